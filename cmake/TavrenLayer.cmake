@@ -1,0 +1,42 @@
+# tavren_layer(<target> [DEPENDS <targets...>])
+# One static library per layer, made of every source file under the current folder.
+function(tavren_layer target)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${L_DEPENDS})
+endfunction()
+
+# tavren_layer_tests(<name> <folder under tests/> [DEPENDS <targets...>])
+# One GoogleTest program per layer, made of every test source under its folder; each test is one CTest case.
+function(tavren_layer_tests name folder)
+  cmake_parse_arguments(T "" "" "DEPENDS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavren_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}"
+               ENVIRONMENT "TAVREN_RESOURCES=${CMAKE_SOURCE_DIR}/resources;TAVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVREN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# tavren_benchmarks(<folder under bench/> [DEPENDS <targets...>])
+# One Google Benchmark program per source file: bench/<folder>/<name>.cpp becomes <name>_bench.
+function(tavren_benchmarks folder)
+  cmake_parse_arguments(B "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/${folder}/*.cpp")
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${stem}_bench ${src})
+    target_include_directories(${stem}_bench PRIVATE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${stem}_bench PRIVATE ${B_DEPENDS} benchmark::benchmark)
+    set_target_properties(${stem}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  endforeach()
+endfunction()

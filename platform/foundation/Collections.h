@@ -1,0 +1,111 @@
+#pragma once
+// Arrays and dictionaries of objects. Dictionary keys are strings; enumeration follows insertion order, and
+// equality ignores order.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+namespace pf {
+
+class MutableArray;
+class MutableDictionary;
+
+class Array : public Object {
+ public:
+  Array() = default;
+  explicit Array(std::vector<Ref<Object>> items) : items_(std::move(items)) {}
+  Array(std::initializer_list<Ref<Object>> items) : items_(items) {}
+
+  uint32_t count() const { return static_cast<uint32_t>(items_.size()); }
+  bool isEmpty() const { return items_.empty(); }
+  // Raises "NSRangeException" past the end.
+  Object* objectAtIndex(uint32_t index) const;
+  Object* operator[](uint32_t index) const { return objectAtIndex(index); }
+  Object* firstObject() const { return items_.empty() ? nullptr : items_.front().get(); }
+  Object* lastObject() const { return items_.empty() ? nullptr : items_.back().get(); }
+  bool containsObject(const Object* o) const { return indexOfObject(o) != NotFound; }
+  // By isEqual, and by identity.
+  uint32_t indexOfObject(const Object* o) const;
+  uint32_t indexOfObjectIdenticalTo(const Object* o) const;
+  const std::vector<Ref<Object>>& items() const { return items_; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  Ref<MutableArray> mutableCopy() const;
+  bool isEqual(const Object* other) const override;
+  size_t hash() const override { return items_.size(); }
+  String description() const override;
+  Ref<Object> copy() const override;
+
+ protected:
+  std::vector<Ref<Object>> items_;
+};
+
+class MutableArray final : public Array {
+ public:
+  using Array::Array;
+  void addObject(Ref<Object> o);
+  void insertObject(Ref<Object> o, uint32_t index);
+  void removeObjectAtIndex(uint32_t index);
+  void removeLastObject();
+  void removeObject(const Object* o);                 // every element equal to o
+  void removeObjectIdenticalTo(const Object* o);      // every element that is o
+  void replaceObjectAtIndex(uint32_t index, Ref<Object> o);
+  void removeAllObjects() { items_.clear(); }
+  void addObjectsFromArray(const Array& other);
+  void sortUsing(const std::function<bool(const Object*, const Object*)>& less);
+  std::vector<Ref<Object>>& mutableItems() { return items_; }
+};
+
+class Dictionary : public Object {
+ public:
+  using Entry = std::pair<String, Ref<Object>>;
+  Dictionary() = default;
+  Dictionary(std::initializer_list<Entry> entries);
+
+  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  bool isEmpty() const { return entries_.empty(); }
+  Object* objectForKey(const String& key) const;
+  template <class T>
+  T* objectForKeyOfClass(const String& key) const { return dynamic_cast<T*>(objectForKey(key)); }
+  // The string stored under key, or the null string.
+  String stringForKey(const String& key) const { return stringValue(objectForKey(key)); }
+  bool containsKey(const String& key) const { return find(key) != NotFound; }
+  std::vector<String> allKeys() const;
+  const std::vector<Entry>& entries() const { return entries_; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  Ref<MutableDictionary> mutableCopy() const;
+  bool isEqual(const Object* other) const override;
+  bool isEqualToDictionary(const Dictionary& other) const;
+  size_t hash() const override { return entries_.size(); }
+  String description() const override;
+  Ref<Object> copy() const override;
+
+ protected:
+  uint32_t find(const String& key) const;
+  void rebuildIndex();
+  std::vector<Entry> entries_;
+  // Built once the dictionary grows past a handful of keys.
+  std::unique_ptr<std::unordered_map<String, uint32_t>> index_;
+};
+
+class MutableDictionary final : public Dictionary {
+ public:
+  using Dictionary::Dictionary;
+  // A null object removes the key. A new key goes last; an existing key keeps its place.
+  void setObject(Ref<Object> o, const String& key);
+  void removeObjectForKey(const String& key);
+  void removeAllObjects();
+  void addEntriesFromDictionary(const Dictionary& other);
+};
+
+}  // namespace pf

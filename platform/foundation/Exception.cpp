@@ -1,0 +1,8 @@
+#include "platform/foundation/Exception.h"
+
+namespace pf {
+
+Exception::Exception(String name, String reason)
+    : name_(std::move(name)), reason_(std::move(reason)), what_(name_.utf8() + ": " + reason_.utf8()) {}
+
+}  // namespace pf

@@ -1,0 +1,86 @@
+#pragma once
+// The root object of the platform layer: an intrusive, thread-safe reference count and the identity operations
+// every object answers (equality, hash, description, copy).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace pf {
+
+class String;
+template <class T> class Ref;
+
+class Object {
+ public:
+  Object() = default;
+  Object(const Object&) : Object() {}
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  void retain() const noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
+  void release() const noexcept {
+    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+  uint32_t retainCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
+
+  // Equality by content; the default is identity. hash() must agree with isEqual().
+  virtual bool isEqual(const Object* other) const { return this == other; }
+  virtual size_t hash() const { return reinterpret_cast<uintptr_t>(this) >> 4; }
+  virtual String description() const;
+  // An immutable copy. Immutable objects answer themselves.
+  virtual Ref<Object> copy() const;
+
+ private:
+  mutable std::atomic<uint32_t> refCount_{0};
+};
+
+// A strong, counted pointer to an object.
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(std::nullptr_t) noexcept {}
+  Ref(T* p) noexcept : p_(p) { if (p_) p_->retain(); }
+  Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) noexcept : p_(o.get()) { if (p_) p_->retain(); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(Ref<U>&& o) noexcept : p_(o.leak()) {}
+  ~Ref() { if (p_) p_->release(); }
+
+  Ref& operator=(const Ref& o) noexcept { Ref(o).swap(*this); return *this; }
+  Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
+  Ref& operator=(std::nullptr_t) noexcept { Ref().swap(*this); return *this; }
+
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  operator T*() const noexcept { return p_; }
+
+  void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+  // Gives up ownership without releasing.
+  T* leak() noexcept { return std::exchange(p_, nullptr); }
+
+ private:
+  T* p_ = nullptr;
+};
+
+template <class T, class... Args>
+Ref<T> make(Args&&... args) {
+  return Ref<T>(new T(std::forward<Args>(args)...));
+}
+
+// Checked downcasts, answering null when the object is of another class.
+template <class T, class U>
+Ref<T> cast(const Ref<U>& o) { return Ref<T>(dynamic_cast<T*>(o.get())); }
+template <class T, class U>
+T* cast(U* o) { return dynamic_cast<T*>(o); }
+
+// Equality of two possibly null objects: both null, the same object, or isEqual.
+bool objectsEqual(const Object* a, const Object* b);
+
+}  // namespace pf

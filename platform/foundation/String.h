@@ -1,0 +1,195 @@
+#pragma once
+// pf::String: a nullable value over shared, immutable UTF-16 text. Lengths and offsets count UTF-16 units.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+namespace pf {
+
+enum StringOptions : unsigned {
+  CaseInsensitiveSearch = 1,
+  LiteralSearch = 2,
+  BackwardsSearch = 4,
+  AnchoredSearch = 8,
+  NumericSearch = 64,
+};
+
+enum ComparisonResult : int { OrderedAscending = -1, OrderedSame = 0, OrderedDescending = 1 };
+
+class FormatArg;
+
+class String {
+ public:
+  // The null string: no text at all, unlike the empty string.
+  String() noexcept = default;
+  String(std::nullptr_t) noexcept {}
+  // UTF-8 text; invalid UTF-8 gives the null string.
+  String(const char* utf8);
+  String(std::u16string_view utf16);
+  String(const char16_t* utf16);
+  String(std::u16string&& utf16);
+
+  static String fromUTF8(std::string_view utf8);
+  static String fromUTF16(const char16_t* units, size_t count);
+  static String withCharacter(char16_t unit);
+  // One code point as one or two UTF-16 units; invalid code points give the null string.
+  static String withCodePoint(char32_t cp);
+
+  // printf-style formatting with %@ for strings and objects. A format that does not fit its arguments (a missing or
+  // extra argument, a number where text is asked or the reverse, an unknown directive) gives the null string and
+  // logs the format; it never reads an argument it was not given.
+  template <class... Args>
+  static String format(const String& fmt, const Args&... args);
+  static String formatArgs(const String& fmt, const FormatArg* args, size_t count);
+
+  bool isNull() const noexcept { return !s_; }
+  // True for the null string and the empty string.
+  bool isEmpty() const noexcept { return !s_ || s_->empty(); }
+  uint32_t length() const noexcept { return s_ ? static_cast<uint32_t>(s_->size()) : 0; }
+  // Raises "NSRangeException" past the end.
+  char16_t characterAtIndex(uint32_t index) const;
+  char16_t operator[](uint32_t index) const noexcept { return (*s_)[index]; }
+  // The code point starting at index (a lone surrogate answers itself).
+  char32_t codePointAtIndex(uint32_t index) const;
+  const char16_t* data() const noexcept { return s_ ? s_->data() : u""; }
+  std::u16string_view view() const noexcept { return s_ ? std::u16string_view(*s_) : std::u16string_view(); }
+  const std::u16string& u16() const noexcept;
+
+  // Substrings raise "NSRangeException" when the range goes past the end.
+  String substring(Range r) const;
+  String substringFromIndex(uint32_t from) const;
+  String substringToIndex(uint32_t to) const;
+
+  // UTF-8 text; unpaired surrogates become U+FFFD. The null string gives "".
+  std::string utf8() const;
+
+  Range rangeOfString(const String& needle, unsigned options = 0) const;
+  Range rangeOfString(const String& needle, unsigned options, Range searchRange) const;
+  bool hasPrefix(const String& prefix) const;
+  bool hasSuffix(const String& suffix) const;
+  bool contains(const String& needle) const { return !rangeOfString(needle).isNotFound(); }
+
+  ComparisonResult compare(const String& other, unsigned options = 0) const;
+  ComparisonResult caseInsensitiveCompare(const String& other) const { return compare(other, CaseInsensitiveSearch); }
+  bool isEqualToString(const String& other) const { return *this == other; }
+
+  // Case mapping and folding in the root locale.
+  String uppercase() const;
+  String lowercase() const;
+  String capitalized() const;
+  String foldCase() const;
+
+  String byAppending(const String& other) const;
+  String byReplacingOccurrences(const String& target, const String& replacement) const;
+  String byReplacingCharacters(Range r, const String& replacement) const;
+  String byTrimmingWhitespace() const;
+  std::vector<String> componentsSeparatedBy(const String& separator) const;
+  static String joined(const std::vector<String>& parts, const String& separator);
+
+  // Number parsing in the C locale, whatever the user's locale: leading white space is skipped, the longest number
+  // prefix is read, and text without a number reads as 0.
+  int32_t intValue() const;
+  int64_t longLongValue() const;
+  double doubleValue() const;
+  float floatValue() const { return static_cast<float>(doubleValue()); }
+  bool boolValue() const;
+
+  size_t hash() const noexcept;
+
+  friend bool operator==(const String& a, const String& b) noexcept;
+  friend bool operator<(const String& a, const String& b) noexcept { return a.view() < b.view(); }
+  friend String operator+(const String& a, const String& b) { return a.byAppending(b); }
+
+ private:
+  explicit String(std::shared_ptr<const std::u16string> s) noexcept : s_(std::move(s)) {}
+  std::shared_ptr<const std::u16string> s_;
+};
+
+// A string boxed as an object, for collections and attribute dictionaries.
+class StringObject final : public Object {
+ public:
+  explicit StringObject(String s) : value_(std::move(s)) {}
+  const String& value() const { return value_; }
+  bool isEqual(const Object* other) const override;
+  size_t hash() const override { return value_.hash(); }
+  String description() const override { return value_; }
+
+ private:
+  String value_;
+};
+
+Ref<StringObject> box(const String& s);
+Ref<StringObject> box(const char* s);
+// The string inside a boxed string, or the null string for anything else.
+String stringValue(const Object* o);
+
+// One argument of String::format, keeping what kind of value it is so that the format can be checked against it.
+class FormatArg {
+ public:
+  enum class Kind { Signed, Unsigned, Double, CString, Text, Object };
+
+  template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>, int> = 0>
+  FormatArg(T v) : kind_(Kind::Signed), bits_(sizeof(T) * 8), i_(v) {}
+  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T>, int> = 0>
+  FormatArg(T v) : kind_(Kind::Unsigned), bits_(sizeof(T) * 8), u_(v) {}
+  template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
+  FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
+  FormatArg(float v) : kind_(Kind::Double), d_(v) {}
+  FormatArg(double v) : kind_(Kind::Double), d_(v) {}
+  FormatArg(const char* s) : kind_(Kind::CString), c_(s) {}
+  FormatArg(const std::string& s) : kind_(Kind::CString), c_(s.c_str()) {}
+  FormatArg(const String& s) : kind_(Kind::Text), s_(&s) {}
+  FormatArg(const Object* o) : kind_(Kind::Object), o_(o) {}
+  template <class T>
+  FormatArg(const Ref<T>& o) : kind_(Kind::Object), o_(o.get()) {}
+
+  Kind kind() const { return kind_; }
+  int bits() const { return bits_; }
+  int64_t signedValue() const { return i_; }
+  uint64_t unsignedValue() const { return u_; }
+  double doubleValue() const { return d_; }
+  const char* cString() const { return c_; }
+  const String& text() const { return *s_; }
+  const Object* object() const { return o_; }
+
+ private:
+  Kind kind_;
+  int bits_ = 64;
+  union {
+    int64_t i_;
+    uint64_t u_;
+    double d_;
+    const char* c_;
+    const String* s_;
+    const Object* o_;
+  };
+};
+
+template <class... Args>
+String String::format(const String& fmt, const Args&... args) {
+  if constexpr (sizeof...(Args) == 0) {
+    return formatArgs(fmt, nullptr, 0);
+  } else {
+    const FormatArg list[] = {FormatArg(args)...};
+    return formatArgs(fmt, list, sizeof...(Args));
+  }
+}
+
+}  // namespace pf
+
+template <>
+struct std::hash<pf::String> {
+  size_t operator()(const pf::String& s) const noexcept { return s.hash(); }
+};
+
+namespace pf {
+// For test failure messages.
+void PrintTo(const String& s, std::ostream* os);
+}  // namespace pf
