@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test through CTest.
+# and runs every test through CTest. When clang is present, the fuzz targets are built with libFuzzer first and
+# each runs briefly as a test.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
+jobs=$(nproc)
 build=${TAVREN_TEST_BUILD_DIR:-build/test}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test "${launcher[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+
+fuzz_args=()
+if command -v clang++ >/dev/null 2>&1 && [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ]; then
+  fuzz=${TAVREN_FUZZ_BUILD_DIR:-build/fuzz}
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREN_FUZZ=ON "${launcher[@]}" >/dev/null
+  cmake --build "$fuzz" --parallel "$jobs"
+  fuzz_args=(-DTAVREN_FUZZ_BIN_DIR="$(pwd)/$fuzz/fuzzers")
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test "${launcher[@]}" "${fuzz_args[@]}"
+cmake --build "$build" --parallel "$jobs"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)"
+ctest --output-on-failure --parallel "$jobs"
