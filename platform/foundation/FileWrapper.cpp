@@ -1,0 +1,368 @@
+#include "platform/foundation/FileWrapper.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace pf {
+
+namespace {
+
+void setError(Ref<Error>* out, Ref<Error> e) {
+  if (out) *out = std::move(e);
+}
+
+// Whether path lies inside root (both canonical).
+bool isInside(const fs::path& path, const fs::path& root) {
+  auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return r == root.end() && p != path.end();
+}
+
+// What one read of a folder tree has used of its limits.
+struct ReadState {
+  const FileWrapperReadLimits& limits;
+  fs::path root;  // canonical
+  uint32_t entries = 0;
+  uint64_t bytes = 0;
+  Ref<Error> error;
+};
+
+Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, ReadState& state) {
+  uint64_t budget = state.limits.maxTotalBytes - state.bytes;
+  Ref<Error> err;
+  Ref<Data> data = readFile(path, &err, budget);
+  if (!data) {
+    state.error = (err && err->code() == FileReadTooLargeError)
+                      ? fileError(FileReadTooLargeError, reported, 0, "The folder is larger than allowed.")
+                      : err;
+    return nullptr;
+  }
+  state.bytes += data->length();
+  return FileWrapper::regularFileWithContents(data);
+}
+
+Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& state) {
+  std::error_code ec;
+  std::vector<fs::path> names;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    if (++state.entries > state.limits.maxEntries) {
+      state.error = fileError(FileReadTooLargeError, path, 0, "The folder holds more files than allowed.");
+      return nullptr;
+    }
+    names.push_back(it->path().filename());
+  }
+  if (ec) {
+    state.error = fileErrorForErrno(ec.value(), path, false);
+    return nullptr;
+  }
+  std::sort(names.begin(), names.end());
+
+  auto folder = FileWrapper::directoryWithFileWrappers();
+  for (const fs::path& name : names) {
+    fs::path child = path / name;
+    fs::file_status st = fs::symlink_status(child, ec);
+    if (ec) {
+      state.error = fileErrorForErrno(ec.value(), child, false);
+      return nullptr;
+    }
+    Ref<FileWrapper> wrapper;
+    if (fs::is_symlink(st)) {
+      // A link is read as the file it leads to, and only when that file is inside the folder being read.
+      fs::path target = fs::canonical(child, ec);
+      if (ec || !isInside(target, state.root) || !fs::is_regular_file(fs::status(target, ec)) || ec) {
+        state.error = fileError(FileReadCorruptFileError, child, 0,
+                                "The folder holds a link that leads outside it or to something other than a file.");
+        return nullptr;
+      }
+      wrapper = readRegular(target, child, state);
+    } else if (fs::is_directory(st)) {
+      if (depth + 1 > state.limits.maxDepth) {
+        state.error = fileError(FileReadTooLargeError, child, 0, "The folder is nested deeper than allowed.");
+        return nullptr;
+      }
+      wrapper = readDirectory(child, depth + 1, state);
+    } else if (fs::is_regular_file(st)) {
+      wrapper = readRegular(child, child, state);
+    } else {
+      state.error = fileError(FileReadCorruptFileError, child, 0, "The folder holds something that is not a file.");
+      return nullptr;
+    }
+    if (!wrapper) return nullptr;
+    String key = stringFromPath(name);
+    wrapper->setPreferredFilename(key);
+    wrapper->setFilename(key);
+    if (folder->addFileWrapper(wrapper).isNull()) {
+      state.error = fileError(FileReadInvalidFileNameError, child, 0);
+      return nullptr;
+    }
+  }
+  return folder;
+}
+
+// Writes one regular file into a folder being built; the file must not exist yet.
+bool writeNewFile(const fs::path& path, const Data* data, bool sync, Ref<Error>* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    setError(error, fileErrorForErrno(errno, path, true));
+    return false;
+  }
+  const uint8_t* p = data ? data->bytes() : nullptr;
+  size_t left = data ? data->length() : 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      setError(error, fileErrorForErrno(e, path, true));
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (sync && ::fsync(fd) != 0) {
+    int e = errno;
+    ::close(fd);
+    setError(error, fileErrorForErrno(e, path, true));
+    return false;
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    setError(error, fileErrorForErrno(errno, path, true));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Ref<FileWrapper> FileWrapper::directoryWithFileWrappers(const std::vector<Ref<FileWrapper>>& children) {
+  Ref<FileWrapper> w(new FileWrapper(Kind::Directory));
+  for (const auto& child : children) {
+    if (w->addFileWrapper(child).isNull()) {
+      log("FileWrapper: child without a usable file name left out: %@", child ? child->preferredFilename() : String());
+    }
+  }
+  return w;
+}
+
+Ref<FileWrapper> FileWrapper::regularFileWithContents(Ref<Data> contents) {
+  Ref<FileWrapper> w(new FileWrapper(Kind::RegularFile));
+  w->contents_ = contents ? std::move(contents) : pf::make<Data>();
+  return w;
+}
+
+Ref<FileWrapper> FileWrapper::withPath(const std::filesystem::path& path, Ref<Error>* error,
+                                       const FileWrapperReadLimits& limits) {
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (ec) {
+    setError(error, fileErrorForErrno(ec.value(), path, false));
+    return nullptr;
+  }
+  ReadState state{limits, {}, 0, 0, nullptr};
+  Ref<FileWrapper> w;
+  if (fs::is_directory(st)) {
+    state.root = fs::canonical(path, ec);
+    if (ec) {
+      setError(error, fileErrorForErrno(ec.value(), path, false));
+      return nullptr;
+    }
+    w = readDirectory(state.root, 0, state);
+  } else if (fs::is_regular_file(st)) {
+    w = readRegular(path, path, state);
+  } else {
+    state.error = fileError(FileReadCorruptFileError, path, 0, "The item is neither a file nor a folder.");
+  }
+  if (!w) {
+    setError(error, state.error ? state.error : fileError(FileReadUnknownError, path));
+    return nullptr;
+  }
+  String name = stringFromPath(path.filename());
+  w->setFilename(name);
+  w->setPreferredFilename(name);
+  return w;
+}
+
+Ref<Dictionary> FileWrapper::fileWrappers() const {
+  auto d = pf::make<MutableDictionary>();
+  for (const auto& [key, child] : children_) d->setObject(child, key);
+  return d;
+}
+
+FileWrapper* FileWrapper::fileWrapperForKey(const String& key) const {
+  for (const auto& [k, child] : children_) {
+    if (k == key) return child.get();
+  }
+  return nullptr;
+}
+
+String FileWrapper::keyForFileWrapper(const FileWrapper* child) const {
+  for (const auto& [k, c] : children_) {
+    if (c.get() == child) return k;
+  }
+  return String();
+}
+
+bool FileWrapper::holds(const FileWrapper* other) const {
+  if (this == other) return true;
+  for (const auto& [k, c] : children_) {
+    if (c->holds(other)) return true;
+  }
+  return false;
+}
+
+String FileWrapper::uniqueKeyFor(const String& name) const {
+  if (!fileWrapperForKey(name)) return name;
+  // "name.ext" becomes "name 2.ext"; a leading dot is part of the name, not an extension.
+  Range dot = name.rangeOfString(".", BackwardsSearch);
+  bool hasExtension = !dot.isNotFound() && dot.location > 0;
+  String stem = hasExtension ? name.substringToIndex(dot.location) : name;
+  String ext = hasExtension ? name.substringFromIndex(dot.location) : String(u"");
+  for (uint32_t n = 2;; ++n) {
+    String candidate = String::format("%@ %u%@", stem, n, ext);
+    if (!fileWrapperForKey(candidate) && isSafeFileName(candidate)) return candidate;
+  }
+}
+
+String FileWrapper::addFileWrapper(Ref<FileWrapper> child) {
+  if (!isDirectory() || !child || !isSafeFileName(child->preferredFilename()) || child->holds(this)) return String();
+  String key = uniqueKeyFor(child->preferredFilename());
+  children_.emplace_back(key, std::move(child));
+  return key;
+}
+
+String FileWrapper::addRegularFile(Ref<Data> contents, const String& preferredFilename) {
+  auto child = regularFileWithContents(std::move(contents));
+  child->setPreferredFilename(preferredFilename);
+  return addFileWrapper(child);
+}
+
+void FileWrapper::removeFileWrapper(const FileWrapper* child) {
+  children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                 [child](const Child& c) { return c.second.get() == child; }),
+                  children_.end());
+}
+
+bool FileWrapper::writeChildrenInto(const std::filesystem::path& folder, bool sync, Ref<Error>* error) const {
+  for (const auto& [key, child] : children_) {
+    if (!isSafeFileName(key)) {
+      setError(error, fileError(FileWriteInvalidFileNameError, folder, 0, "A file name in the folder is not valid."));
+      return false;
+    }
+    fs::path target = folder / pathFromString(key);
+    if (child->isDirectory()) {
+      if (::mkdir(target.c_str(), 0777) != 0) {
+        setError(error, fileErrorForErrno(errno, target, true));
+        return false;
+      }
+      if (!child->writeChildrenInto(target, sync, error)) return false;
+      if (sync) syncDirectory(target);
+    } else if (!writeNewFile(target, child->contents_.get(), sync, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void FileWrapper::updateFilenames(const String& name) {
+  filename_ = name;
+  for (auto& [key, child] : children_) child->updateFilenames(key);
+}
+
+bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically, bool updateNames,
+                              Ref<Error>* error) {
+  fs::path name = path.filename();
+  if (path.empty() || !isSafeFileName(std::string_view(name.native()))) {
+    setError(error, fileError(FileWriteInvalidFileNameError, path, 0, "The file name is not valid."));
+    return false;
+  }
+  if (isRegularFile()) {
+    if (!writeFileAtomically(path, *contents_, error)) return false;
+    if (updateNames) updateFilenames(stringFromPath(name));
+    return true;
+  }
+
+  // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched.
+  fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::string prefix = "." + name.native().substr(0, 200) + ".tmp-";
+  Ref<Error> tempError;
+  fs::path temp = makeTemporaryDirectory(parent, prefix, &tempError);
+  if (temp.empty()) {
+    setError(error, tempError);
+    return false;
+  }
+  auto fail = [&]() {
+    removeItem(temp);
+    return false;
+  };
+  if (!writeChildrenInto(temp, atomically, error)) return fail();
+  struct stat st;
+  mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? (st.st_mode & 07777) : (0777 & ~fileCreationMask());
+  if (::chmod(temp.c_str(), mode) != 0) {
+    setError(error, fileErrorForErrno(errno, path, true));
+    return fail();
+  }
+  if (atomically) syncDirectory(temp);
+
+  std::error_code ec;
+  bool exists = fs::exists(fs::symlink_status(path, ec));
+  if (!exists) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      setError(error, fileErrorForErrno(errno, path, true));
+      return fail();
+    }
+  } else if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    // temp now holds the old item.
+    removeItem(temp);
+  } else {
+    // No exchange on this file system: move the old item aside, move the new one in, and put the old one back
+    // when that fails.
+    fs::path aside = temp;
+    aside += "-old";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+      setError(error, fileErrorForErrno(errno, path, true));
+      return fail();
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      int e = errno;
+      ::rename(aside.c_str(), path.c_str());
+      setError(error, fileErrorForErrno(e, path, true));
+      return fail();
+    }
+    removeItem(aside);
+  }
+  syncDirectory(parent);
+  if (updateNames) updateFilenames(stringFromPath(name));
+  return true;
+}
+
+bool FileWrapper::hasSameContents(const FileWrapper& other) const {
+  if (kind_ != other.kind_) return false;
+  if (isRegularFile()) return contents_->isEqual(other.contents_.get());
+  if (children_.size() != other.children_.size()) return false;
+  for (const auto& [key, child] : children_) {
+    FileWrapper* match = other.fileWrapperForKey(key);
+    if (!match || !child->hasSameContents(*match)) return false;
+  }
+  return true;
+}
+
+String FileWrapper::description() const {
+  if (isRegularFile()) {
+    return String::format("<FileWrapper file %@, %llu bytes>", filename_.isNull() ? preferredFilename_ : filename_,
+                          static_cast<unsigned long long>(contents_->length()));
+  }
+  return String::format("<FileWrapper folder %@, %u children>", filename_.isNull() ? preferredFilename_ : filename_,
+                        static_cast<unsigned>(children_.size()));
+}
+
+}  // namespace pf

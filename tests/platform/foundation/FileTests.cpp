@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/FileWrapper.h"
+#include "support/TestEnvironment.h"
+
+using namespace pf;
+using tavren_test::TempDir;
+using tavren_test::writeFile;
+namespace fs = std::filesystem;
+
+static std::string slurp(const fs::path& p) { return tavren_test::readFile(p); }
+
+namespace {
+
+// Makes every write past `limit` bytes of one file fail (EFBIG) while alive: a real write failure part-way through,
+// which works even for root, who ignores read-only folders.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_;
+  sighandler_t oldHandler_;
+};
+
+std::vector<std::string> entriesOf(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Ref<Data> dataOf(const std::string& s) { return Data::withBytes(s.data(), s.size()); }
+
+}  // namespace
+
+TEST(FileUtilities, AtomicWriteReplacesAndKeepsPermissions) {
+  TempDir dir;
+  fs::path p = dir / "settings.txt";
+  ASSERT_TRUE(writeFileAtomically(p, std::string_view("first")));
+  EXPECT_EQ(slurp(p), "first");
+  fs::permissions(p, fs::perms(0640));
+  ASSERT_TRUE(writeFileAtomically(p, std::string_view("second")));
+  EXPECT_EQ(slurp(p), "second");
+  EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"settings.txt"});  // no temporary left behind
+}
+
+TEST(FileUtilities, FailedAtomicWriteLeavesTheOldFile) {
+  TempDir dir;
+  fs::path p = dir / "doc.txt";
+  writeFile(p, "old contents");
+  {
+    FileSizeLimit limit(1000);
+    Ref<Error> error;
+    EXPECT_FALSE(writeFileAtomically(p, std::string(5000, 'x'), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), CocoaErrorDomain);
+  }
+  EXPECT_EQ(slurp(p), "old contents");
+  EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"doc.txt"});
+
+  // A folder standing at the path is not replaced by a file.
+  fs::create_directory(dir / "folder");
+  writeFile(dir / "folder" / "inside", "kept");
+  EXPECT_FALSE(writeFileAtomically(dir / "folder", std::string_view("x")));
+  EXPECT_EQ(slurp(dir / "folder" / "inside"), "kept");
+
+  // No folder to write into.
+  Ref<Error> error;
+  EXPECT_FALSE(writeFileAtomically(dir / "missing" / "f", std::string_view("x"), &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), FileNoSuchFileError);
+
+  if (geteuid() != 0) {
+    fs::permissions(dir.path(), fs::perms(0500));
+    EXPECT_FALSE(writeFileAtomically(p, std::string_view("new")));
+    fs::permissions(dir.path(), fs::perms(0700));
+    EXPECT_EQ(slurp(p), "old contents");
+  }
+}
+
+TEST(FileUtilities, ReadFileBoundsAndErrors) {
+  TempDir dir;
+  writeFile(dir / "f", std::string(100, 'a'));
+  Ref<Error> error;
+  EXPECT_FALSE(pf::readFile(dir / "f", &error, 99));
+  EXPECT_EQ(error->code(), FileReadTooLargeError);
+  ASSERT_TRUE(pf::readFile(dir / "f", nullptr, 100));
+  EXPECT_EQ(pf::readFile(dir / "f")->length(), 100u);
+  EXPECT_FALSE(pf::readFile(dir / "nothing", &error));
+  EXPECT_EQ(error->code(), FileReadNoSuchFileError);
+  EXPECT_FALSE(pf::readFile(dir.path(), &error));  // a folder is not a file
+}
+
+TEST(FileUtilities, FileNameChecks) {
+  struct Case {
+    const char* name;
+    bool safe;
+  } cases[] = {{"main.xml", true}, {".brisko", true}, {"a b", true}, {"", false}, {".", false}, {"..", false},
+               {"a/b", false},     {"/", false},       {"..a", true}};
+  for (const auto& c : cases) EXPECT_EQ(isSafeFileName(String(c.name)), c.safe) << c.name;
+  EXPECT_FALSE(isSafeFileName(String()));
+  EXPECT_FALSE(isSafeFileName(String(std::u16string(u"a\0b", 3))));
+  EXPECT_FALSE(isSafeFileName(String(std::u16string(1, char16_t(0xD800)))));
+  EXPECT_FALSE(isSafeFileName(String(std::string(256, 'a').c_str())));
+}
+
+TEST(FileUtilities, TemporaryFilesAndFolders) {
+  TempDir dir;
+  fs::path kept;
+  {
+    TemporaryFile t = TemporaryFile::create(dir.path(), "pre-", ".zip");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t.path().parent_path(), dir.path());
+    EXPECT_EQ(t.path().extension(), ".zip");
+    EXPECT_TRUE(t.write("abc", 3));
+    TemporaryFile moved = std::move(t);
+    EXPECT_FALSE(t);
+    kept = moved.path();
+  }
+  EXPECT_FALSE(fs::exists(kept));  // removed unless kept
+  {
+    TemporaryFile t = TemporaryFile::create();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t.path().parent_path(), temporaryDirectory());
+    t.keep();
+    kept = t.path();
+  }
+  EXPECT_TRUE(fs::exists(kept));
+  fs::remove(kept);
+
+  EXPECT_FALSE(TemporaryFile::create(dir.path(), "../escape-"));
+  fs::path d = makeTemporaryDirectory(dir.path(), "work-");
+  ASSERT_FALSE(d.empty());
+  EXPECT_TRUE(fs::is_directory(d));
+  EXPECT_TRUE(makeTemporaryDirectory(dir / "missing").empty());
+}
+
+TEST(FileUtilities, ApplicationFolders) {
+  EXPECT_EQ(settingsDirectory(), fs::path(getenv("XDG_CONFIG_HOME")) / "tavren");
+  EXPECT_EQ(applicationSupportDirectory(), fs::path(getenv("XDG_DATA_HOME")) / "Tavren");
+  EXPECT_EQ(resourcesDirectory(), fs::path(getenv("TAVREN_RESOURCES")));
+}
+
+TEST(FileWrapper, FolderRoundTripWithNestedChildren) {
+  auto images = FileWrapper::directoryWithFileWrappers();
+  images->addRegularFile(dataOf("png bytes"), "1.png");
+  images->addRegularFile(dataOf(""), "empty");
+  images->setPreferredFilename("Images");
+  auto package = FileWrapper::directoryWithFileWrappers({images});
+  EXPECT_EQ(package->addRegularFile(dataOf("<archive/>"), "main.xml"), String("main.xml"));
+  auto deeper = FileWrapper::directoryWithFileWrappers();
+  deeper->setPreferredFilename("a");
+  auto deepest = FileWrapper::directoryWithFileWrappers();
+  deepest->setPreferredFilename("b");
+  deepest->addRegularFile(dataOf("leaf"), "c.txt");
+  deeper->addFileWrapper(deepest);
+  package->addFileWrapper(deeper);
+
+  TempDir dir;
+  fs::path p = dir / "Doc.tavren";
+  ASSERT_TRUE(package->writeToPath(p, true, true));
+  EXPECT_EQ(package->filename(), String("Doc.tavren"));
+  EXPECT_EQ(images->filename(), String("Images"));
+  EXPECT_EQ(slurp(p / "Images" / "1.png"), "png bytes");
+  EXPECT_EQ(slurp(p / "a" / "b" / "c.txt"), "leaf");
+
+  Ref<Error> error;
+  auto back = FileWrapper::withPath(p, &error);
+  ASSERT_TRUE(back) << (error ? error->description().utf8() : "");
+  EXPECT_TRUE(back->isDirectory());
+  EXPECT_EQ(back->filename(), String("Doc.tavren"));
+  EXPECT_TRUE(back->hasSameContents(*package));
+  EXPECT_EQ(back->fileWrapperForKey("main.xml")->preferredFilename(), String("main.xml"));
+  EXPECT_EQ(back->fileWrappers()->count(), 3u);
+
+  // Writing again over the existing package replaces it whole: a child dropped from the wrapper is gone from disk.
+  package->removeFileWrapper(deeper.get());
+  ASSERT_TRUE(package->writeToPath(p, false, false));
+  EXPECT_EQ(entriesOf(p), (std::vector<std::string>{"Images", "main.xml"}));
+  EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Doc.tavren"});
+
+  // A single file wrapper.
+  auto single = FileWrapper::regularFileWithContents(dataOf("xml"));
+  ASSERT_TRUE(single->writeToPath(dir / "one.xml", true, true));
+  auto singleBack = FileWrapper::withPath(dir / "one.xml");
+  ASSERT_TRUE(singleBack && singleBack->isRegularFile());
+  EXPECT_TRUE(singleBack->hasSameContents(*single));
+}
+
+TEST(FileWrapper, ChildNamesAreCheckedAndMadeUnique) {
+  auto folder = FileWrapper::directoryWithFileWrappers();
+  for (const char* bad : {"", ".", "..", "../x", "a/b"}) {
+    EXPECT_TRUE(folder->addRegularFile(dataOf("x"), bad).isNull()) << bad;
+  }
+  EXPECT_TRUE(folder->addRegularFile(dataOf("x"), String()).isNull());
+  EXPECT_EQ(folder->children().size(), 0u);
+
+  EXPECT_EQ(folder->addRegularFile(dataOf("1"), "pic.png"), String("pic.png"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("2"), "pic.png"), String("pic 2.png"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("3"), "pic.png"), String("pic 3.png"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("4"), ".hidden"), String(".hidden"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("5"), ".hidden"), String(".hidden 2"));
+  EXPECT_EQ(folder->keyForFileWrapper(folder->fileWrapperForKey("pic 2.png")), String("pic 2.png"));
+
+  // A folder cannot hold itself or one of its holders, and a file holds no children.
+  folder->setPreferredFilename("self");
+  EXPECT_TRUE(folder->addFileWrapper(folder).isNull());
+  auto inner = FileWrapper::directoryWithFileWrappers();
+  inner->setPreferredFilename("inner");
+  folder->addFileWrapper(inner);
+  EXPECT_TRUE(inner->addFileWrapper(folder).isNull());
+  auto file = FileWrapper::regularFileWithContents(nullptr);
+  EXPECT_TRUE(file->addRegularFile(dataOf("x"), "y").isNull());
+
+  // The target's own name is checked too.
+  TempDir dir;
+  EXPECT_FALSE(folder->writeToPath(dir / "..", true, false));
+  EXPECT_FALSE(folder->writeToPath(fs::path(), true, false));
+}
+
+TEST(FileWrapper, FailedFolderWriteLeavesTheOldPackage) {
+  TempDir dir;
+  fs::path p = dir / "Doc.tavren";
+  auto old = FileWrapper::directoryWithFileWrappers();
+  old->addRegularFile(dataOf("old"), "main.xml");
+  ASSERT_TRUE(old->writeToPath(p, true, false));
+
+  auto replacement = FileWrapper::directoryWithFileWrappers();
+  replacement->addRegularFile(dataOf("new"), "main.xml");
+  replacement->addRegularFile(dataOf(std::string(5000, 'x')), "big.bin");
+  {
+    FileSizeLimit limit(1000);
+    Ref<Error> error;
+    EXPECT_FALSE(replacement->writeToPath(p, true, true, &error));
+    EXPECT_TRUE(error);
+  }
+  EXPECT_EQ(slurp(p / "main.xml"), "old");
+  EXPECT_EQ(entriesOf(p), std::vector<std::string>{"main.xml"});
+  EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Doc.tavren"});  // the temporary folder is gone
+  EXPECT_TRUE(replacement->filename().isNull());                           // names not updated on failure
+
+  // A folder wrapper replaces a plain file standing at the path (a single-file document saved as a package).
+  writeFile(dir / "flat", "flat");
+  ASSERT_TRUE(replacement->writeToPath(dir / "flat", false, false));
+  EXPECT_EQ(slurp(dir / "flat" / "main.xml"), "new");
+}
+
+TEST(FileWrapper, ReadingRefusesEscapingLinksAndBreachedLimits) {
+  TempDir dir;
+  fs::path pkg = dir / "pkg";
+  fs::create_directories(pkg / "sub");
+  writeFile(pkg / "main.xml", "main");
+  writeFile(dir / "secret", "secret");
+
+  // A link to a file inside the folder is read as that file.
+  fs::create_symlink("../main.xml", pkg / "sub" / "alias");
+  auto w = FileWrapper::withPath(pkg);
+  ASSERT_TRUE(w);
+  auto* alias = w->fileWrapperForKey("sub")->fileWrapperForKey("alias");
+  ASSERT_TRUE(alias && alias->isRegularFile());
+  EXPECT_EQ(alias->regularFileContents()->length(), 4u);
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+  } cases[] = {
+      {"link leaving the folder", [&] { fs::create_symlink("../../secret", pkg / "sub" / "out"); },
+       [&] { fs::remove(pkg / "sub" / "out"); }},
+      {"absolute link", [&] { fs::create_symlink(dir / "secret", pkg / "abs"); }, [&] { fs::remove(pkg / "abs"); }},
+      {"link to a folder", [&] { fs::create_directory_symlink("sub", pkg / "loop"); },
+       [&] { fs::remove(pkg / "loop"); }},
+      {"dangling link", [&] { fs::create_symlink("nowhere", pkg / "dangling"); },
+       [&] { fs::remove(pkg / "dangling"); }},
+      {"pipe", [&] { mkfifo((pkg / "fifo").c_str(), 0600); }, [&] { fs::remove(pkg / "fifo"); }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    Ref<Error> error;
+    EXPECT_FALSE(FileWrapper::withPath(pkg, &error)) << c.what;
+    EXPECT_TRUE(error) << c.what;
+    c.undo();
+  }
+
+  FileWrapperReadLimits shallow;
+  shallow.maxDepth = 0;
+  EXPECT_FALSE(FileWrapper::withPath(pkg, nullptr, shallow));
+  FileWrapperReadLimits few;
+  few.maxEntries = 2;
+  EXPECT_FALSE(FileWrapper::withPath(pkg, nullptr, few));
+  FileWrapperReadLimits small;
+  small.maxTotalBytes = 7;  // main.xml and the alias: 8 bytes
+  Ref<Error> error;
+  EXPECT_FALSE(FileWrapper::withPath(pkg, &error, small));
+  EXPECT_EQ(error->code(), FileReadTooLargeError);
+  EXPECT_FALSE(FileWrapper::withPath(dir / "none", &error));
+  EXPECT_EQ(error->code(), FileReadNoSuchFileError);
+}
