@@ -1,0 +1,15 @@
+#include "platform/foundation/UUID.h"
+
+#include <uuid/uuid.h>
+
+namespace pf {
+
+String makeUUIDString() {
+  uuid_t id;
+  uuid_generate_random(id);
+  char text[37];
+  uuid_unparse_lower(id, text);
+  return String(text);
+}
+
+}  // namespace pf
