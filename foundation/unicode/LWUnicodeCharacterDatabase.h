@@ -125,16 +125,16 @@ inline constexpr int32_t LWUDBFlagLetter = 1 << 7;
 
 // One record, shared by every code point with equal properties.
 struct LWUDBCharacterRecord {
-    int32_t script;
-    int32_t direction;
-    int32_t lineBreakClass;
-    int32_t joiningClass;
-    int32_t wordBreakRole;
-    int32_t justificationType;
-    int32_t caseFolding;
-    int32_t decomposition;
-    int32_t uppercase;
-    int32_t flags;
+  int32_t script;
+  int32_t direction;
+  int32_t lineBreakClass;
+  int32_t joiningClass;
+  int32_t wordBreakRole;
+  int32_t justificationType;
+  int32_t caseFolding;
+  int32_t decomposition;
+  int32_t uppercase;
+  int32_t flags;
 };
 
 // The record of every code point without an entry.
@@ -175,7 +175,7 @@ size_t LWUDB_AllocatedByteCount();
 
 inline const LWUDBCharacterRecord* LWUDBGetCharacterRecord(uint32_t c)
 {
-    return LWUDB_FirstLevel[(c >> 16) & 0xFF][(c >> 8) & 0xFF][c & 0xFF];
+  return LWUDB_FirstLevel[(c >> 16) & 0xFF][(c >> 8) & 0xFF][c & 0xFF];
 }
 
 inline int32_t LWUDBGetCharacterScript(uint32_t c) { return LWUDBGetCharacterRecord(c)->script; }
@@ -189,7 +189,7 @@ inline int32_t LWUDBGetJustificationType(uint32_t c) { return LWUDBGetCharacterR
 inline uint32_t LWUDBGetCaseFolding(uint32_t c) { return static_cast<uint32_t>(LWUDBGetCharacterRecord(c)->caseFolding); }
 inline uint32_t LWUDBGetCanonicalDecomposition(uint32_t c)
 {
-    return static_cast<uint32_t>(LWUDBGetCharacterRecord(c)->decomposition);
+  return static_cast<uint32_t>(LWUDBGetCharacterRecord(c)->decomposition);
 }
 inline uint32_t LWUDBGetUppercase(uint32_t c) { return static_cast<uint32_t>(LWUDBGetCharacterRecord(c)->uppercase); }
 
@@ -199,11 +199,11 @@ inline bool LWUDBCharacterHasFlag(uint32_t c, int32_t flag) { return (LWUDBGetCh
 inline bool LWUDBCharacterIsParagraphBreak(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUDBFlagParagraphBreak); }
 inline bool LWUDBSmartPasteShouldAddSpaceAfterCharacter(uint32_t c)
 {
-    return LWUDBCharacterHasFlag(c, LWUDBFlagSmartPasteSpaceAfter);
+  return LWUDBCharacterHasFlag(c, LWUDBFlagSmartPasteSpaceAfter);
 }
 inline bool LWUDBSmartPasteShouldAddSpaceBeforeCharacter(uint32_t c)
 {
-    return LWUDBCharacterHasFlag(c, LWUDBFlagSmartPasteSpaceBefore);
+  return LWUDBCharacterHasFlag(c, LWUDBFlagSmartPasteSpaceBefore);
 }
 inline bool LWUDBCanSqueezeAtLineEnd(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUDBFlagSqueezeAtLineEnd); }
 inline bool LWUDBShouldOpenQuoteAfter(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUDBFlagOpenQuoteAfter); }
@@ -226,15 +226,15 @@ inline bool LWUDB_IsPageStyleBreak(uint32_t c) { return c == 0x0003 || c == 0xF5
 // is treated as 0.
 inline int32_t LWUDBResolveCharacterScript(uint32_t c, int32_t* carriedScript)
 {
-    const LWUDBCharacterRecord* record = LWUDBGetCharacterRecord(c);
-    if (record->script != LWUDBScriptCommon) {
-        if (carriedScript)
-            *carriedScript = record->script;
-        return record->script;
-    }
-    if (record->joiningClass == LWUDBJoiningTransparent)
-        return carriedScript ? *carriedScript : LWUDBScriptCommon;
-    return LWUDBScriptCommon;
+  const LWUDBCharacterRecord* record = LWUDBGetCharacterRecord(c);
+  if (record->script != LWUDBScriptCommon) {
+    if (carriedScript)
+      *carriedScript = record->script;
+    return record->script;
+  }
+  if (record->joiningClass == LWUDBJoiningTransparent)
+    return carriedScript ? *carriedScript : LWUDBScriptCommon;
+  return LWUDBScriptCommon;
 }
 
 // What word and character statistics need of one character: whether it is transparent, whether it ends a paragraph,
@@ -242,12 +242,12 @@ inline int32_t LWUDBResolveCharacterScript(uint32_t c, int32_t* carriedScript)
 // are skipped.
 inline int32_t LWUDBGetStuffForStats(uint32_t c, bool* isTransparent, bool* isParagraphBreak, bool* isNumberSeparator)
 {
-    const LWUDBCharacterRecord* record = LWUDBGetCharacterRecord(c);
-    if (isTransparent)
-        *isTransparent = record->joiningClass == LWUDBJoiningTransparent;
-    if (isParagraphBreak)
-        *isParagraphBreak = (record->flags & LWUDBFlagParagraphBreak) != 0;
-    if (isNumberSeparator)
-        *isNumberSeparator = record->direction == LWUDBDirectionCS || record->direction == LWUDBDirectionES;
-    return record->wordBreakRole;
+  const LWUDBCharacterRecord* record = LWUDBGetCharacterRecord(c);
+  if (isTransparent)
+    *isTransparent = record->joiningClass == LWUDBJoiningTransparent;
+  if (isParagraphBreak)
+    *isParagraphBreak = (record->flags & LWUDBFlagParagraphBreak) != 0;
+  if (isNumberSeparator)
+    *isNumberSeparator = record->direction == LWUDBDirectionCS || record->direction == LWUDBDirectionES;
+  return record->wordBreakRole;
 }

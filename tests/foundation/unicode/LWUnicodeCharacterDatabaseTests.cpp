@@ -1,0 +1,448 @@
+// The character database: the documented examples, the shape of the lookup table, and a sweep over every assigned
+// code point against the Unicode Character Database files and ICU.
+
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+
+namespace {
+
+const char* const kUCD = "/usr/share/unicode";
+
+class CharacterDatabase : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { LWUDB_Initialize(); }
+};
+
+std::vector<uint32_t> poolString(uint32_t value) {
+  std::vector<uint32_t> units;
+  for (const uint32_t* p = LWUDBCharacterPoolGetStringAtOffset(value); *p; ++p) units.push_back(*p);
+  return units;
+}
+
+// A mapping field as the code points it stands for (the character itself for 0).
+std::vector<uint32_t> mappingOf(uint32_t c, uint32_t value) {
+  if (value == 0) return {c};
+  if (LWUDBIsPoolIndex(value)) return poolString(value);
+  return {value};
+}
+
+bool sameRecord(const LWUDBCharacterRecord* a, const LWUDBCharacterRecord* b) {
+  return a->script == b->script && a->direction == b->direction && a->lineBreakClass == b->lineBreakClass &&
+         a->joiningClass == b->joiningClass && a->wordBreakRole == b->wordBreakRole &&
+         a->justificationType == b->justificationType && a->caseFolding == b->caseFolding &&
+         a->decomposition == b->decomposition && a->uppercase == b->uppercase && a->flags == b->flags;
+}
+
+TEST_F(CharacterDatabase, DocumentedExamples) {
+  EXPECT_EQ(LWUDBGetCaseFolding(0x41), 0x61u);
+  ASSERT_TRUE(LWUDBIsPoolIndex(LWUDBGetCaseFolding(0xDF)));
+  EXPECT_EQ(poolString(LWUDBGetCaseFolding(0xDF)), (std::vector<uint32_t>{'s', 's'}));
+
+  EXPECT_EQ(LWUDBGetCanonicalDecomposition(0x212B), 0xC5u);
+  ASSERT_TRUE(LWUDBIsPoolIndex(LWUDBGetCanonicalDecomposition(0xC0)));
+  EXPECT_EQ(poolString(LWUDBGetCanonicalDecomposition(0xC0)), (std::vector<uint32_t>{'A', 0x300}));
+  EXPECT_EQ(LWUDBGetCanonicalDecomposition(0xA0), 0x20u);
+  EXPECT_EQ(poolString(LWUDBGetCanonicalDecomposition(0xFB00)), (std::vector<uint32_t>{'f', 'f'}));
+
+  EXPECT_EQ(LWUDBGetUppercase(0x61), 0x41u);
+  EXPECT_EQ(LWUDBGetUppercase(0x41), 0u);
+  EXPECT_EQ(poolString(LWUDBGetUppercase(0xDF)), (std::vector<uint32_t>{'S', 'S'}));
+
+  EXPECT_EQ(LWUDBGetCharacterScript(0x5D0), LWUDBScriptHebrew);
+  EXPECT_EQ(LWUDBGetCharacaterDirection(0x5D0), LWUDBDirectionR);
+  EXPECT_EQ(LWUDBGetCharacterScript(0x627), LWUDBScriptArabic);
+  EXPECT_EQ(LWUDBGetCharacaterDirection(0x627), LWUDBDirectionAL);
+  EXPECT_EQ(LWUDBGetArabicJoiningClass(0x627), LWUDBJoiningRight);
+  EXPECT_EQ(LWUDBGetArabicJoiningClass(0x628), LWUDBJoiningDual);
+  EXPECT_EQ(LWUDBGetCharacaterDirection(0x660), LWUDBDirectionAN);
+
+  for (uint32_t c : {0xE000u, 0x1F600u, 0x10FFFFu, 0x50000u})
+    EXPECT_TRUE(sameRecord(LWUDBGetCharacterRecord(c), &LWUDBDefaultRecord)) << std::hex << c;
+
+  int32_t carried = 0;
+  EXPECT_EQ(LWUDBResolveCharacterScript(0x5D0, &carried), LWUDBScriptHebrew);
+  EXPECT_EQ(LWUDBResolveCharacterScript(0x300, &carried), LWUDBScriptHebrew);
+  EXPECT_EQ(LWUDBResolveCharacterScript(' ', &carried), LWUDBScriptCommon);
+  EXPECT_EQ(carried, LWUDBScriptHebrew);
+  EXPECT_EQ(LWUDBResolveCharacterScript(0x300, nullptr), LWUDBScriptCommon);
+
+  for (uint32_t c = 0; c < 128; ++c) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    EXPECT_EQ(LWUDBIsAlphanumeric(c), alnum) << c;
+  }
+}
+
+TEST_F(CharacterDatabase, ValueSetsOfTheSystemCharacters) {
+  struct Case {
+    uint32_t c;
+    int32_t direction, lineBreak, wordBreak, justification;
+    bool paragraphBreak, whitespace;
+  };
+  const Case cases[] = {
+      {0x0003, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakControl, LWUDBJustificationStretchableSpace, true, false},
+      {0x000A, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakControl, LWUDBJustificationNone, false, false},
+      {0x000D, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakControl, LWUDBJustificationStretchableSpace, true, true},
+      {0x0009, LWUDBDirectionON, LWUDBLineBreakSpace, LWUDBWordBreakControl, LWUDBJustificationNone, false, true},
+      {0x0020, LWUDBDirectionWS, LWUDBLineBreakSpace, LWUDBWordBreakSpace, LWUDBJustificationStretchableSpace, false, true},
+      {0x00A0, LWUDBDirectionWS, LWUDBLineBreakNoBreak, LWUDBWordBreakSpace, LWUDBJustificationStretchableSpace, false, true},
+      {0x002D, LWUDBDirectionHyphenMinus, LWUDBLineBreakHyphen, LWUDBWordBreakPunctuation, LWUDBJustificationNone, false, false},
+      {0x0028, LWUDBDirectionOpenBracket, LWUDBLineBreakOpenPunctuation, LWUDBWordBreakOpenBracket, LWUDBJustificationNone, false, false},
+      {0x007D, LWUDBDirectionCloseBracket, LWUDBLineBreakClosePunctuation, LWUDBWordBreakCloseBracket, LWUDBJustificationNone, false, false},
+      {0x0027, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakApostrophe, LWUDBJustificationNone, false, false},
+      {0x0026, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakAmpersand, LWUDBJustificationNone, false, false},
+      {0x00BD, LWUDBDirectionEN, LWUDBLineBreakNumeric, LWUDBWordBreakDigit, LWUDBJustificationNone, false, false},
+      {0x00D7, LWUDBDirectionES, LWUDBLineBreakOrdinary, LWUDBWordBreakPunctuation, LWUDBJustificationNone, false, false},
+      {0x200F, LWUDBDirectionRightToLeft, LWUDBLineBreakOrdinary, LWUDBWordBreakControl, LWUDBJustificationNone, false, false},
+      {0x2014, LWUDBDirectionON, LWUDBLineBreakDash, LWUDBWordBreakPunctuation, LWUDBJustificationDashOrEllipsis, false, false},
+      {0x2026, LWUDBDirectionON, LWUDBLineBreakInfixSeparator, LWUDBWordBreakPunctuation, LWUDBJustificationDashOrEllipsis, false, false},
+      {0x0640, LWUDBDirectionAL, LWUDBLineBreakOrdinary, LWUDBWordBreakLetter, LWUDBJustificationKashida, false, false},
+      {0x06F5, LWUDBDirectionEN, LWUDBLineBreakNumeric, LWUDBWordBreakArabicIndicDigit, LWUDBJustificationKashida, false, false},
+      {0x3042, LWUDBDirectionL, LWUDBLineBreakKana, LWUDBWordBreakKana, LWUDBJustificationInterCharacter, false, false},
+      {0x3041, LWUDBDirectionL, LWUDBLineBreakNonStarter, LWUDBWordBreakKana, LWUDBJustificationInterCharacter, false, false},
+      {0x4E00, LWUDBDirectionL, LWUDBLineBreakIdeograph, LWUDBWordBreakIdeograph, LWUDBJustificationInterCharacter, false, false},
+      {0xF500, LWUDBDirectionON, LWUDBLineBreakSpace, LWUDBWordBreakSpace, LWUDBJustificationStretchableSpace, false, true},
+      {0xF501, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakControl, LWUDBJustificationStretchableSpace, true, true},
+      {0xF6FD, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakPrivateCharacter, LWUDBJustificationNone, false, false},
+      {0xFFFC, LWUDBDirectionON, LWUDBLineBreakOrdinary, LWUDBWordBreakObjectReplacement, LWUDBJustificationNone, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << k.c);
+    EXPECT_EQ(LWUDBGetCharacaterDirection(k.c), k.direction);
+    EXPECT_EQ(LWUDBGetCharacterLineBreakClass(k.c), k.lineBreak);
+    EXPECT_EQ(LWUDBGetCharacterWordBreakRole(k.c), k.wordBreak);
+    EXPECT_EQ(LWUDBGetJustificationType(k.c), k.justification);
+    EXPECT_EQ(LWUDBCharacterIsParagraphBreak(k.c), k.paragraphBreak);
+    EXPECT_EQ(LWUDBIsWhitespace(k.c), k.whitespace);
+  }
+
+  // Smart paste: no space goes after an opening bracket or before a closing one and a full stop.
+  EXPECT_FALSE(LWUDBSmartPasteShouldAddSpaceAfterCharacter('('));
+  EXPECT_TRUE(LWUDBSmartPasteShouldAddSpaceBeforeCharacter('('));
+  EXPECT_FALSE(LWUDBSmartPasteShouldAddSpaceBeforeCharacter(')'));
+  EXPECT_TRUE(LWUDBSmartPasteShouldAddSpaceAfterCharacter(')'));
+  EXPECT_FALSE(LWUDBSmartPasteShouldAddSpaceBeforeCharacter('.'));
+  EXPECT_TRUE(LWUDBShouldOpenQuoteAfter(' '));
+  EXPECT_TRUE(LWUDBShouldOpenQuoteAfter('('));
+  EXPECT_FALSE(LWUDBShouldOpenQuoteAfter('a'));
+  EXPECT_TRUE(LWUDBCanSqueezeAtLineEnd(' '));
+  EXPECT_TRUE(LWUDBIsDigit(0x0663));
+  EXPECT_TRUE(LWUDB_ISNonSpacingMark(0x05B4));
+  EXPECT_TRUE(LWUDB_ISNonSpacingMark(0x00AD));
+  EXPECT_FALSE(LWUDB_ISNonSpacingMark(0x200E));
+
+  EXPECT_TRUE(LWUDB_IsSectionBreak(0xF502));
+  EXPECT_FALSE(LWUDB_IsPageStyleBreak(0xF502));
+  EXPECT_TRUE(LWUDB_IsPageStyleBreak(0xF501));
+
+  bool transparent = false, paragraph = false, separator = false;
+  EXPECT_EQ(LWUDBGetStuffForStats(',', &transparent, &paragraph, &separator), LWUDBWordBreakPunctuation);
+  EXPECT_TRUE(separator);
+  EXPECT_EQ(LWUDBGetStuffForStats(0x0301, &transparent, &paragraph, &separator), LWUDBWordBreakCombiningMark);
+  EXPECT_TRUE(transparent);
+  EXPECT_FALSE(separator);
+  EXPECT_EQ(LWUDBGetStuffForStats(0x0D, nullptr, &paragraph, nullptr), LWUDBWordBreakControl);
+  EXPECT_TRUE(paragraph);
+}
+
+// Finds the record a code point should have from the generated range table.
+const LWUDBCharacterRecord* expectedRecord(uint32_t c) {
+  const auto* table = LWUDBRangeTable;
+  const auto* end = table + LWUDBRangeCount;
+  const auto* row = std::upper_bound(table, end, c, [](uint32_t v, const uint32_t(&r)[3]) { return v < r[0]; });
+  if (row == table) return &LWUDBDefaultRecord;
+  --row;
+  return c < (*row)[1] ? &LWUDBRecordTable[(*row)[2]] : &LWUDBDefaultRecord;
+}
+
+TEST_F(CharacterDatabase, TableMatchesTheRangesAndHasNoEmptySlot) {
+  for (uint32_t row = 1; row < LWUDBRangeCount; ++row) {
+    ASSERT_LT(LWUDBRangeTable[row - 1][0], LWUDBRangeTable[row - 1][1]);
+    ASSERT_LE(LWUDBRangeTable[row - 1][1], LWUDBRangeTable[row][0]) << "rows overlap or are out of order";
+    ASSERT_LT(LWUDBRangeTable[row][2], LWUDBRecordCount);
+  }
+  ASSERT_EQ(LWUDBStringPool[LWUDBStringPoolCount - 1], 0u) << "the last pool string is not ended";
+
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_NE(LWUDB_FirstLevel[i], nullptr);
+    for (int j = 0; j < 256; ++j) {
+      ASSERT_NE(LWUDB_FirstLevel[i][j], nullptr);
+      for (int k = 0; k < 256; ++k) ASSERT_NE(LWUDB_FirstLevel[i][j][k], nullptr);
+    }
+  }
+  // Planes without characters share one second-level array.
+  EXPECT_EQ(LWUDB_FirstLevel[0x40], LWUDB_FirstLevel[0xFF]);
+
+  for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (LWUDBGetCharacterRecord(c) != expectedRecord(c)) FAIL() << "wrong record for U+" << std::hex << c;
+  }
+  // Only the low 24 bits of a value are used.
+  EXPECT_EQ(LWUDBGetCharacterScript(0x010005D0), LWUDBScriptHebrew);
+  EXPECT_EQ(LWUDBGetCharacterRecord(0xFFFFFFFF), &LWUDBDefaultRecord);
+}
+
+TEST_F(CharacterDatabase, BuildsOnlyOnceAndReadsThePoolSafely) {
+  size_t bytes = LWUDB_AllocatedByteCount();
+  EXPECT_GT(bytes, 0u);
+  LWUDB_Initialize();
+  EXPECT_EQ(LWUDB_AllocatedByteCount(), bytes);
+
+  EXPECT_EQ(*LWUDBCharacterPoolGetStringAtOffset(LWUDBPoolIndexFlag | 0x7FFFFFFF), 0u);
+  EXPECT_EQ(*LWUDBCharacterPoolGetStringAtOffset(LWUDBStringPoolCount), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The sweep
+// ---------------------------------------------------------------------------------------------------------------
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string data = line.substr(0, line.find('#'));
+  std::stringstream in(data);
+  std::string field;
+  while (std::getline(in, field, ';')) {
+    size_t a = field.find_first_not_of(" \t"), b = field.find_last_not_of(" \t");
+    fields.push_back(a == std::string::npos ? "" : field.substr(a, b - a + 1));
+  }
+  if (!data.empty() && data.back() == ';') fields.push_back("");
+  return fields;
+}
+
+std::vector<uint32_t> codePoints(const std::string& text) {
+  std::vector<uint32_t> result;
+  std::stringstream in(text);
+  std::string word;
+  while (in >> word)
+    if (word[0] != '<') result.push_back(std::stoul(word, nullptr, 16));
+  return result;
+}
+
+struct UCDCharacter {
+  std::string category;
+  std::vector<uint32_t> decomposition, upper, folding;
+  std::string joining = "U";
+};
+
+// The assigned characters with the fields the files give directly.
+std::map<uint32_t, UCDCharacter> readUCD() {
+  std::map<uint32_t, UCDCharacter> chars;
+  std::ifstream data(std::string(kUCD) + "/UnicodeData.txt");
+  std::string line;
+  uint32_t rangeFirst = 0;
+  while (std::getline(data, line)) {
+    auto f = fieldsOf(line);
+    if (f.size() < 15) continue;
+    uint32_t c = std::stoul(f[0], nullptr, 16);
+    if (f[1].find(", First>") != std::string::npos) {
+      rangeFirst = c;
+      continue;
+    }
+    if (f[1].find(", Last>") != std::string::npos) {
+      for (uint32_t r = rangeFirst; r <= c; ++r) chars[r].category = f[2];
+      continue;
+    }
+    UCDCharacter& u = chars[c];
+    u.category = f[2];
+    u.decomposition = codePoints(f[5]);
+    if (!f[12].empty()) u.upper = {static_cast<uint32_t>(std::stoul(f[12], nullptr, 16))};
+  }
+  std::ifstream special(std::string(kUCD) + "/SpecialCasing.txt");
+  while (std::getline(special, line)) {
+    auto f = fieldsOf(line);
+    if (f.size() < 5 || !f[4].empty()) continue;  // conditional mappings
+    chars[std::stoul(f[0], nullptr, 16)].upper = codePoints(f[3]);
+  }
+  std::ifstream folding(std::string(kUCD) + "/CaseFolding.txt");
+  while (std::getline(folding, line)) {
+    auto f = fieldsOf(line);
+    if (f.size() < 3) continue;
+    uint32_t c = std::stoul(f[0], nullptr, 16);
+    if (f[1] == "F" || (f[1] == "C" && chars[c].folding.empty())) chars[c].folding = codePoints(f[2]);
+  }
+  std::ifstream joining(std::string(kUCD) + "/extracted/DerivedJoiningType.txt");
+  while (std::getline(joining, line)) {
+    auto f = fieldsOf(line);
+    if (f.size() < 2) continue;
+    size_t dots = f[0].find("..");
+    uint32_t first = std::stoul(f[0].substr(0, dots), nullptr, 16);
+    uint32_t last = dots == std::string::npos ? first : std::stoul(f[0].substr(dots + 2), nullptr, 16);
+    for (uint32_t c = first; c <= last; ++c)
+      if (chars.count(c)) chars[c].joining = f[1];
+  }
+  return chars;
+}
+
+std::vector<uint32_t> icuString(const UChar* units, int32_t length) {
+  std::vector<uint32_t> result;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(units, i, length, c);
+    result.push_back(static_cast<uint32_t>(c));
+  }
+  return result;
+}
+
+template <typename Convert>
+std::vector<uint32_t> icuMapping(uint32_t c, Convert convert) {
+  UChar source[2], target[32];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, c);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t produced = convert(target, 32, source, length, &status);
+  return U_SUCCESS(status) ? icuString(target, produced) : std::vector<uint32_t>{};
+}
+
+bool inRange(uint32_t c, uint32_t first, uint32_t last) { return c >= first && c <= last; }
+
+// The bidi class the database gives where it deliberately departs from the UCD class; -1 where the UCD class maps
+// straight onto the database's value set.
+int32_t deliberateDirection(uint32_t c, UCharDirection ucd, int8_t category) {
+  if (c == 0) return LWUDBDirectionWS;                                    // NUL counts as whitespace
+  if (category == U_CONTROL_CHAR) return LWUDBDirectionON;                // tab, line ends and controls are neutral
+  if (c == 0x200F) return LWUDBDirectionRightToLeft;                      // the right-to-left mark
+  if (inRange(c, 0x590, 0x5FF) || inRange(c, 0xFB18, 0xFB4F)) return LWUDBDirectionR;  // Hebrew ranges, marks too
+  if (inRange(c, 0x600, 0x6FF) || inRange(c, 0xFB50, 0xFDFF) || inRange(c, 0xFE70, 0xFEFE)) {
+    if (inRange(c, 0x660, 0x669) || c == 0x66B || c == 0x66C) return LWUDBDirectionAN;
+    if (inRange(c, 0x6F0, 0x6F9)) return LWUDBDirectionEN;
+    if (c == 0x66A) return LWUDBDirectionET;
+    return LWUDBDirectionAL;  // the Arabic blocks, marks and number signs included
+  }
+  if ((inRange(c, 0x700, 0x74F) || inRange(c, 0x780, 0x7BF)) && ucd == U_RIGHT_TO_LEFT_ARABIC)
+    return LWUDBDirectionRightToLeft;  // Syriac and Thaana letters
+  if (inRange(c, 0xBC, 0xBE)) return LWUDBDirectionEN;                               // vulgar fractions
+  if (c == 0x3D || c == 0xD7 || c == 0x2260) return LWUDBDirectionES;               // =, ×, ≠
+  if (c == 0xAC || inRange(c, 0xB2, 0xB3) || c == 0x2126 || c == 0x212B) return LWUDBDirectionET;
+  if (c == 0xA0 || c == 0x200B || c == 0x202F || c == 0xFEFF) return LWUDBDirectionWS;
+  if (c == 0x2D) return LWUDBDirectionHyphenMinus;
+  if (c == 0x28 || c == 0x3C || c == 0x5B || c == 0x7B) return LWUDBDirectionOpenBracket;
+  if (c == 0x29 || c == 0x3E || c == 0x5D || c == 0x7D) return LWUDBDirectionCloseBracket;
+  if (inRange(c, 0x21, 0x7E) && (ucd == U_EUROPEAN_NUMBER_TERMINATOR || ucd == U_EUROPEAN_NUMBER_SEPARATOR))
+    return c == 0x25 ? LWUDBDirectionET : c == 0x2B ? LWUDBDirectionES : LWUDBDirectionON;  // # and $
+  if ((inRange(c, 0x2010, 0x2027) || inRange(c, 0x2030, 0x205E)) &&
+      (ucd == U_EUROPEAN_NUMBER_TERMINATOR || ucd == U_COMMON_NUMBER_SEPARATOR || ucd == U_EUROPEAN_NUMBER_SEPARATOR))
+    return LWUDBDirectionON;  // general punctuation
+  if (inRange(c, 0xF300, 0xF302) || inRange(c, 0xF500, 0xF503) || c == 0xF400 || c == 0xF600 ||
+      inRange(c, 0xF6FA, 0xF6FF) || c == 0xF701 || c == 0xF702 || inRange(c, 0xF7EC, 0xF800) || c == 0xF41C || c == 0xF41D)
+    return LWUDBDirectionON;  // the system's own object characters
+  if (ucd == U_BLOCK_SEPARATOR || ucd == U_SEGMENT_SEPARATOR || ucd == U_FIRST_STRONG_ISOLATE ||
+      ucd == U_LEFT_TO_RIGHT_ISOLATE || ucd == U_RIGHT_TO_LEFT_ISOLATE || ucd == U_POP_DIRECTIONAL_ISOLATE)
+    return LWUDBDirectionON;  // classes the value set has no number for
+  return -1;
+}
+
+int32_t directionFromUCD(UCharDirection d) {
+  switch (d) {
+    case U_LEFT_TO_RIGHT: return LWUDBDirectionL;
+    case U_RIGHT_TO_LEFT: return LWUDBDirectionRightToLeft;
+    case U_EUROPEAN_NUMBER: return LWUDBDirectionEN;
+    case U_EUROPEAN_NUMBER_SEPARATOR: return LWUDBDirectionES;
+    case U_EUROPEAN_NUMBER_TERMINATOR: return LWUDBDirectionET;
+    case U_ARABIC_NUMBER: return LWUDBDirectionAN;
+    case U_COMMON_NUMBER_SEPARATOR: return LWUDBDirectionCS;
+    case U_WHITE_SPACE_NEUTRAL: return LWUDBDirectionWS;
+    case U_OTHER_NEUTRAL: return LWUDBDirectionON;
+    case U_LEFT_TO_RIGHT_EMBEDDING: return LWUDBDirectionLRE;
+    case U_LEFT_TO_RIGHT_OVERRIDE: return LWUDBDirectionLRO;
+    case U_RIGHT_TO_LEFT_ARABIC: return LWUDBDirectionAL;
+    case U_RIGHT_TO_LEFT_EMBEDDING: return LWUDBDirectionRLE;
+    case U_RIGHT_TO_LEFT_OVERRIDE: return LWUDBDirectionRLO;
+    case U_POP_DIRECTIONAL_FORMAT: return LWUDBDirectionPDF;
+    case U_DIR_NON_SPACING_MARK: return LWUDBDirectionNSM;
+    case U_BOUNDARY_NEUTRAL: return LWUDBDirectionBN;
+    default: return -1;
+  }
+}
+
+int32_t joiningFromUCD(const std::string& type) {
+  if (type == "R") return LWUDBJoiningRight;
+  if (type == "D") return LWUDBJoiningDual;
+  if (type == "C") return LWUDBJoiningCausing;
+  if (type == "T") return LWUDBJoiningTransparent;
+  return LWUDBJoiningNone;  // U, and L, which the value set does not use
+}
+
+int32_t joiningFromICU(int32_t type) {
+  switch (type) {
+    case U_JT_RIGHT_JOINING: return LWUDBJoiningRight;
+    case U_JT_DUAL_JOINING: return LWUDBJoiningDual;
+    case U_JT_JOIN_CAUSING: return LWUDBJoiningCausing;
+    case U_JT_TRANSPARENT: return LWUDBJoiningTransparent;
+    default: return LWUDBJoiningNone;
+  }
+}
+
+TEST_F(CharacterDatabase, EveryAssignedCharacterAgreesWithTheUCDAndICU) {
+  if (!std::filesystem::exists(std::string(kUCD) + "/UnicodeData.txt")) GTEST_SKIP() << "unicode-data is not installed";
+  std::map<uint32_t, UCDCharacter> ucd = readUCD();
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
+  ASSERT_TRUE(U_SUCCESS(status));
+
+  int failures = 0;
+  auto report = [&](uint32_t c, const char* field) {
+    if (++failures <= 40) ADD_FAILURE() << field << " differs at U+" << std::hex << c;
+  };
+  size_t swept = 0;
+  for (const auto& [c, u] : ucd) {
+    if (u.category == "Cs") continue;
+    ++swept;
+    // The files and ICU are the same Unicode version.
+    ASSERT_NE(u_charType(c), U_UNASSIGNED) << std::hex << c;
+
+    std::vector<uint32_t> folding = mappingOf(c, LWUDBGetCaseFolding(c));
+    std::vector<uint32_t> fileFolding = u.folding.empty() ? std::vector<uint32_t>{c} : u.folding;
+    if (folding != fileFolding || folding != icuMapping(c, [](UChar* d, int32_t n, const UChar* s, int32_t l, UErrorCode* e) {
+          return u_strFoldCase(d, n, s, l, U_FOLD_CASE_DEFAULT, e);
+        }))
+      report(c, "case folding");
+
+    std::vector<uint32_t> upper = mappingOf(c, LWUDBGetUppercase(c));
+    std::vector<uint32_t> fileUpper = u.upper.empty() ? std::vector<uint32_t>{c} : u.upper;
+    if (upper != fileUpper || upper != icuMapping(c, [](UChar* d, int32_t n, const UChar* s, int32_t l, UErrorCode* e) {
+          return u_strToUpper(d, n, s, l, "", e);
+        }))
+      report(c, "uppercase");
+
+    std::vector<uint32_t> decomposition = mappingOf(c, LWUDBGetCanonicalDecomposition(c));
+    std::vector<uint32_t> fileDecomposition = u.decomposition.empty() ? std::vector<uint32_t>{c} : u.decomposition;
+    UChar raw[32];
+    UErrorCode rawStatus = U_ZERO_ERROR;
+    int32_t rawLength = unorm2_getRawDecomposition(nfkd, c, raw, 32, &rawStatus);
+    std::vector<uint32_t> icuDecomposition = rawLength < 0 ? std::vector<uint32_t>{c} : icuString(raw, rawLength);
+    // Hangul syllables decompose by rule, not by a stored mapping, and the database keeps no mapping for them.
+    if (inRange(c, 0xAC00, 0xD7A3)) icuDecomposition = {c};
+    if (decomposition != fileDecomposition || decomposition != icuDecomposition) report(c, "decomposition");
+
+    // Supplementary-plane symbols without any property the engine acts on keep the default record.
+    bool covered = c < 0x10000 || LWUDBGetCharacterRecord(c) != &LWUDBDefaultRecord;
+    if (!covered) continue;
+
+    int32_t joining = LWUDBGetArabicJoiningClass(c);
+    int32_t expectedJoining = joiningFromUCD(u.joining);
+    // Format controls other than the soft hyphen do not attach to a base character.
+    if (u.category == "Cf" && c != 0xAD && expectedJoining == LWUDBJoiningTransparent) expectedJoining = LWUDBJoiningNone;
+    int32_t icuJoining = joiningFromICU(u_getIntPropertyValue(c, UCHAR_JOINING_TYPE));
+    if (u.category == "Cf" && c != 0xAD && icuJoining == LWUDBJoiningTransparent) icuJoining = LWUDBJoiningNone;
+    if (joining != expectedJoining || joining != icuJoining) report(c, "joining class");
+
+    UCharDirection d = u_charDirection(c);
+    int32_t expectedDirection = deliberateDirection(c, d, u_charType(c));
+    if (expectedDirection < 0) expectedDirection = directionFromUCD(d);
+    if (LWUDBGetCharacaterDirection(c) != expectedDirection) report(c, "bidi class");
+  }
+  EXPECT_GT(swept, 140000u);
+  EXPECT_EQ(failures, 0);
+}
+
+}  // namespace

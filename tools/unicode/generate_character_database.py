@@ -1,0 +1,468 @@
+#!/usr/bin/env python3
+"""Builds the character database tables (ranges, records, string pool) from the Unicode Character Database files.
+
+Usage: generate_character_database.py <UCD folder> <output .cpp>
+
+Every code point gets one record of ten fields in the database's own value sets. Only code points whose record
+differs from the default record are written, as runs of equal records. Characters of the supplementary planes are
+recorded only when they carry something the text engine acts on (a case mapping, a decomposition, a joining type,
+a mark, a digit, a right-to-left or numeric bidi class, an ideograph); their symbols and emoji keep the default record.
+"""
+
+import os
+import sys
+
+# --------------------------------------------------------------------------------------------------------------------
+# Reading the UCD files
+# --------------------------------------------------------------------------------------------------------------------
+
+
+def data_lines(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                yield [field.strip() for field in line.split(";")]
+
+
+def code_range(text):
+    if ".." in text:
+        first, last = text.split("..")
+        return int(first, 16), int(last, 16)
+    return int(text, 16), int(text, 16)
+
+
+def read_unicode_data(path):
+    """Answers {code point: (general category, bidi class, decomposition, simple uppercase)}."""
+    chars = {}
+    range_start = None
+    for fields in data_lines(path):
+        cp = int(fields[0], 16)
+        name, gc, bidi, decomposition, upper = fields[1], fields[2], fields[4], fields[5], fields[12]
+        if name.endswith(", First>"):
+            range_start = cp
+            continue
+        if name.endswith(", Last>"):
+            for c in range(range_start, cp + 1):
+                chars[c] = (gc, bidi, "", "")
+            range_start = None
+            continue
+        chars[cp] = (gc, bidi, decomposition, upper)
+    return chars
+
+
+def read_property_file(path):
+    values = {}
+    for fields in data_lines(path):
+        first, last = code_range(fields[0])
+        for c in range(first, last + 1):
+            values[c] = fields[1]
+    return values
+
+
+def read_case_folding(path):
+    """Full case folding: the F mapping where there is one, else the C mapping."""
+    common, full = {}, {}
+    for fields in data_lines(path):
+        cp, status, mapping = int(fields[0], 16), fields[1], [int(x, 16) for x in fields[2].split()]
+        if status == "C":
+            common[cp] = mapping
+        elif status == "F":
+            full[cp] = mapping
+    folding = dict(common)
+    folding.update(full)
+    return folding
+
+
+def read_special_uppercase(path):
+    """Unconditional uppercase mappings of SpecialCasing.txt."""
+    upper = {}
+    for fields in data_lines(path):
+        if len(fields) > 4 and fields[4]:
+            continue  # conditional (language or context)
+        cp = int(fields[0], 16)
+        upper[cp] = [int(x, 16) for x in fields[3].split()]
+    return upper
+
+
+# --------------------------------------------------------------------------------------------------------------------
+# Value sets
+# --------------------------------------------------------------------------------------------------------------------
+
+
+def within(cp, ranges):
+    for first, last in ranges:
+        if first <= cp <= last:
+            return True
+    return False
+
+
+HEBREW = [(0x0590, 0x05FF), (0xFB18, 0xFB4F)]
+ARABIC = [(0x0600, 0x06FF), (0xFB50, 0xFDFF), (0xFE70, 0xFEFE)]
+SYRIAC = [(0x0700, 0x074F)]
+THAANA = [(0x0780, 0x07BF)]
+GREEK = [(0x0370, 0x03FF), (0x1F00, 0x1FFF)]
+CYRILLIC = [(0x0400, 0x04FF)]
+ETHIOPIC = [(0x1200, 0x137F)]
+GEORGIAN = [(0x10A0, 0x10FF)]
+KANA = [(0x3040, 0x30FF), (0x31F0, 0x31FF), (0xFF66, 0xFF9F), (0x1B000, 0x1B16F)]
+CJK_SYMBOLS = [(0x3000, 0x303F), (0xFE10, 0xFE1F), (0xFE30, 0xFE4F)]
+FULL_WIDTH_PUNCTUATION = [(0xFF01, 0xFF0F), (0xFF1A, 0xFF20), (0xFF3B, 0xFF40), (0xFF5B, 0xFF65)]
+IDEOGRAPHS = [(0x3400, 0x9FFF), (0xF900, 0xFAFF)]
+EAST_ASIAN_SCRIPT = [(0x3040, 0x30FF)] + IDEOGRAPHS + CJK_SYMBOLS + FULL_WIDTH_PUNCTUATION
+# Where line breaking treats ideographs and CJK punctuation as such.
+CJK_AREA = [(0x2E80, 0x2FFF), (0x3000, 0x303F), (0x3100, 0x31EF), (0x3200, 0x4DBF), (0x4E00, 0x9FFF),
+            (0xA000, 0xA4CF), (0xF900, 0xFAFF), (0xFE10, 0xFE1F), (0xFE30, 0xFE4F), (0xFF00, 0xFFEF),
+            (0x20000, 0x3FFFD)]
+UNIFIED_IDEOGRAPHS = IDEOGRAPHS + [(0x20000, 0x3FFFD)]
+
+# The system's own private-use characters.
+SELECTION_SENTINELS = [(0xF300, 0xF302)]
+BREAK_CHARACTERS = [(0xF500, 0xF503)]
+OBJECT_CHARACTERS = [(0xF400, 0xF400), (0xF600, 0xF600), (0xF6FA, 0xF6FF), (0xF701, 0xF702), (0xF7EC, 0xF800),
+                     (0xF300, 0xF302), (0xF500, 0xF503), (0xF41C, 0xF41D)]
+
+SCRIPT_RANGES = [
+    (1, HEBREW), (3, GREEK), (4, CYRILLIC), (5, ARABIC), (6, EAST_ASIAN_SCRIPT), (7, SYRIAC), (8, THAANA),
+    (9, ETHIOPIC), (10, GEORGIAN),
+]
+
+WHITESPACE = {0x09, 0x0C, 0x0D, 0x20, 0xA0, 0x2002, 0x2003, 0x2009, 0x200A, 0x200B, 0x2028, 0x202F, 0x3000,
+              0xF500, 0xF501, 0xF502, 0xF503, 0xFEFF}
+DASHES = set(range(0x2012, 0x2016))
+
+
+def script_of(cp):
+    if (0x41 <= cp <= 0x5A) or (0x61 <= cp <= 0x7A) or cp in (0x26, 0x40, 0x5E, 0x5F):
+        return 2
+    if 0xC0 <= cp <= 0x233 and cp not in (0xD7, 0x220, 0x221):
+        return 2
+    for script, ranges in SCRIPT_RANGES:
+        if within(cp, ranges):
+            return script
+    return 0
+
+
+UCD_BIDI = {"L": 0, "LRE": 1, "LRO": 2, "R": 3, "AL": 4, "RLE": 5, "RLO": 6, "PDF": 7, "EN": 8, "ES": 9, "ET": 10,
+            "AN": 11, "CS": 12, "NSM": 13, "BN": 14, "WS": 17, "ON": 18, "B": 18, "S": 18,
+            "LRI": 18, "RLI": 18, "FSI": 18, "PDI": 18}
+
+
+def bidi_of(cp, gc, ucd_bidi):
+    if cp == 0:
+        return 17
+    if gc == "Cc":
+        return 18
+    if cp == 0x200F:
+        return 3
+    if within(cp, HEBREW):
+        return 19
+    if within(cp, ARABIC):
+        if 0x0660 <= cp <= 0x0669 or cp in (0x066B, 0x066C):
+            return 11
+        if 0x06F0 <= cp <= 0x06F9:
+            return 8
+        if cp == 0x066A:
+            return 10
+        return 4
+    if within(cp, SYRIAC + THAANA) and ucd_bidi == "AL":
+        return 3
+    if 0x30 <= cp <= 0x39 or 0xBC <= cp <= 0xBE:
+        return 8
+    if cp in (0x2B, 0x3D, 0xD7, 0x2260):
+        return 9
+    if cp in (0x25, 0xAC, 0xB0, 0xB1, 0xB2, 0xB3, 0x2126, 0x212B, 0x2213):
+        return 10
+    if cp in (0x2C, 0x2E, 0x2F, 0x3A):
+        return 12
+    if 0x0300 <= cp <= 0x036F:
+        return 13
+    if cp in (0x200C, 0x200D):
+        return 14
+    if cp in (0x20, 0xA0, 0x2002, 0x2003, 0x2009, 0x200A, 0x200B, 0x202F, 0x3000, 0xFEFF):
+        return 17
+    if cp == 0x2D:
+        return 20
+    if cp in (0x28, 0x3C, 0x5B, 0x7B):
+        return 21
+    if cp in (0x29, 0x3E, 0x5D, 0x7D):
+        return 22
+    if 0x21 <= cp <= 0x7E and ucd_bidi != "L":
+        return 18  # the other ASCII punctuation
+    if (0x2010 <= cp <= 0x2027 or 0x2030 <= cp <= 0x205E) and ucd_bidi in ("ET", "CS", "ES"):
+        return 18  # general punctuation
+    if within(cp, OBJECT_CHARACTERS):
+        return 18
+    return UCD_BIDI[ucd_bidi]
+
+
+def line_break_of(cp, gc, lb):
+    if cp in (0x09, 0x20, 0x1680, 0x2008, 0x2009, 0x200A, 0x200B, 0x205F, 0x3000, 0xF500) or 0x2000 <= cp <= 0x2006:
+        return 1
+    if cp in (0xA0, 0x2007, 0x202F, 0x2060, 0xFEFF):
+        return 13
+    if lb == "NU" or 0xBC <= cp <= 0xBE or cp in (0x066B, 0x066C):
+        return 2
+    if cp in (0x2D, 0xFF0D, 0x2010):
+        return 6
+    if cp in DASHES or cp in (0xFE31, 0xFE32):
+        return 7
+    if cp == 0x2F or cp == 0xFF0F:
+        return 8
+    if cp in (0x21, 0x3F, 0xFF01, 0xFF1F):
+        return 5
+    if lb == "IS" or cp in (0x2025, 0x2026, 0x3001, 0x3002, 0xFE50, 0xFE51, 0xFE52, 0xFE54, 0xFE55, 0xFF0C, 0xFF0E,
+                            0xFF1A, 0xFF1B, 0xFF61, 0xFF64):
+        return 12
+    if cp in (0x203C, 0x301C) or (lb in ("NS", "CJ") and within(cp, KANA + [(0x3000, 0x303F), (0xFF65, 0xFF65)])):
+        return 11
+    if cp in (0x28, 0x5B, 0x7B) or (lb == "OP" and within(cp, CJK_AREA)):
+        return 3
+    if cp in (0x29, 0x5D, 0x7D) or (lb in ("CL", "CP") and within(cp, CJK_AREA)):
+        return 4
+    if lb == "ID" and within(cp, KANA):
+        return 10
+    if lb == "ID" and within(cp, CJK_AREA):
+        return 9
+    return 0
+
+
+JOINING = {"R": 0, "L": 4, "D": 2, "C": 3, "U": 4, "T": 5}
+
+
+def joining_of(cp, gc, jt):
+    if gc == "Cf" and cp != 0xAD and jt == "T":
+        return 4  # format controls do not sit on a base character
+    return JOINING[jt]
+
+
+def word_break_of(cp, gc):
+    if gc == "Cc" or cp in (0x061C, 0x200E, 0x200F, 0x2028, 0x2029) or 0x202A <= cp <= 0x202E \
+            or 0x2066 <= cp <= 0x2069 or within(cp, SELECTION_SENTINELS) or 0xF501 <= cp <= 0xF503:
+        return 0
+    if cp in (0xAD, 0xF41C, 0xF41D):
+        return 5
+    if cp in (0xF6FA, 0xF6FD, 0xF6FE, 0xF702):
+        return 19
+    if cp == 0xFFFC:
+        return 20
+    if cp in (0x27, 0x2019, 0xFF07):
+        return 9
+    if cp in (0x22, 0xFF02):
+        return 10
+    if cp in (0xAB, 0xBB, 0x2018, 0x201A, 0x201B, 0x201C):
+        return 11
+    if cp == 0x26:
+        return 16
+    if cp in (0x40, 0x7E):
+        return 6
+    if 0x30 <= cp <= 0x39 or 0xBC <= cp <= 0xBE:
+        return 2
+    if 0x0660 <= cp <= 0x0669 or 0x06F0 <= cp <= 0x06F9:
+        return 14
+    if gc == "Zs" or cp == 0xF500:
+        return 3
+    if gc == "Ps":
+        return 6
+    if gc == "Pe":
+        return 7
+    if within(cp, KANA) or (within(cp, CJK_SYMBOLS + FULL_WIDTH_PUNCTUATION) and gc[0] in "PS"):
+        return 1
+    if within(cp, UNIFIED_IDEOGRAPHS) and gc == "Lo":
+        return 17
+    if gc in ("Mn", "Me"):
+        return 18
+    if gc[0] == "L":
+        if within(cp, HEBREW):
+            return 8
+        if within(cp, GREEK):
+            return 12
+        if within(cp, CYRILLIC + [(0x0500, 0x052F)]):
+            return 13
+        return 15
+    if gc == "Nd":
+        return 2
+    if gc[0] in "PS":
+        return 4
+    return 15
+
+
+def justification_of(cp, script, line_break):
+    if cp in (0x20, 0xA0, 0x2028, 0x0C, 0x0D, 0x02, 0x03) or within(cp, BREAK_CHARACTERS):
+        return 1
+    if cp in (0x2014, 0x2026):
+        return 4
+    if script in (5, 7):
+        return 3
+    if script == 6 or line_break in (9, 10, 11):
+        return 2
+    return 0
+
+
+def flags_of(cp, gc, direction, line_break):
+    east_asian_punctuation = within(cp, KANA + CJK_SYMBOLS) or (within(cp, FULL_WIDTH_PUNCTUATION) and gc[0] in "PS")
+    no_space = cp in WHITESPACE or gc == "Zs" or cp in DASHES or east_asian_punctuation \
+        or cp in (0x22, 0x26, 0x27, 0x2D, 0x2F, 0x3D, 0x7C, 0xAD, 0x05BE)
+    flags = 0
+    if cp in (0x03, 0x0C, 0x0D, 0xF501, 0xF502, 0xF503):
+        flags |= 1
+    if not (no_space or cp in (0x28, 0x3C, 0x5B, 0x7B)):
+        flags |= 2
+    if not (no_space or cp in (0x03, 0x21, 0x29, 0x2C, 0x2E, 0x3A, 0x3B, 0x3E, 0x3F, 0x5D, 0x7D, 0xB5, 0xBA)
+            or 0x0300 <= cp <= 0x036F):
+        flags |= 4
+    if justification_of(cp, 0, 0) == 1 or cp in (0x0A, 0x2029):
+        flags |= 8
+    if cp in WHITESPACE or cp in (0x0A, 0x2029, 0x2D) or cp in DASHES or direction == 21 or line_break == 3 \
+            or gc == "Ps":
+        flags |= 16
+    if gc == "Nd" or 0xBC <= cp <= 0xBE:
+        flags |= 32
+    if cp in WHITESPACE:
+        flags |= 64
+    if (gc[0] in "LM" or gc in ("Nl", "Co", "Cn")) and cp not in WHITESPACE:
+        flags |= 128
+    return flags
+
+
+DEFAULT_RECORD = (0, 0, 0, 4, 15, 0, 0, 0, 0, 134)
+
+# --------------------------------------------------------------------------------------------------------------------
+# Building the tables
+# --------------------------------------------------------------------------------------------------------------------
+
+
+class Pool:
+    def __init__(self):
+        self.units = []
+        self.index_of = {}
+
+    def add(self, code_points):
+        key = tuple(code_points)
+        if key not in self.index_of:
+            self.index_of[key] = len(self.units)
+            self.units.extend(code_points)
+            self.units.append(0)
+        return 0x80000000 | self.index_of[key]
+
+
+def mapping_value(cp, mapping, pool):
+    """0 for the character itself, the code point for one character, a pool index for several."""
+    if not mapping or mapping == [cp]:
+        return 0
+    if len(mapping) == 1:
+        return mapping[0]
+    return pool.add(mapping)
+
+
+def build(ucd):
+    chars = read_unicode_data(os.path.join(ucd, "UnicodeData.txt"))
+    bidi = read_property_file(os.path.join(ucd, "extracted", "DerivedBidiClass.txt"))
+    joining = read_property_file(os.path.join(ucd, "extracted", "DerivedJoiningType.txt"))
+    line_break = read_property_file(os.path.join(ucd, "LineBreak.txt"))
+    folding = read_case_folding(os.path.join(ucd, "CaseFolding.txt"))
+    special_upper = read_special_uppercase(os.path.join(ucd, "SpecialCasing.txt"))
+
+    explicit = set()
+    for ranges in (HEBREW, ARABIC, SYRIAC, THAANA, GREEK, CYRILLIC, ETHIOPIC, GEORGIAN, EAST_ASIAN_SCRIPT):
+        for first, last in ranges:
+            explicit.update(range(first, last + 1))
+    candidates = sorted(set(chars) | explicit)
+
+    pool = Pool()
+    records = {DEFAULT_RECORD: -1}
+    record_list = []
+    entries = []  # (code point, record index)
+    for cp in candidates:
+        gc, _, decomposition, simple_upper = chars.get(cp, ("Cn", "", "", ""))
+        if gc == "Cs":
+            continue
+        ucd_bidi = bidi.get(cp, "L")
+        jt = joining.get(cp, "U")
+        script = script_of(cp)
+        direction = bidi_of(cp, gc, ucd_bidi)
+        lb = line_break_of(cp, gc, line_break.get(cp, "XX"))
+        join = joining_of(cp, gc, jt)
+        fold = mapping_value(cp, folding.get(cp), pool)
+        decomp_fields = [x for x in decomposition.split() if not x.startswith("<")]
+        decomp = mapping_value(cp, [int(x, 16) for x in decomp_fields], pool)
+        if cp in special_upper:
+            upper_mapping = special_upper[cp]
+        else:
+            upper_mapping = [int(simple_upper, 16)] if simple_upper else []
+        upper = mapping_value(cp, upper_mapping, pool)
+        if cp >= 0x10000 and cp not in explicit:
+            interesting = fold or decomp or upper or jt != "U" or gc[0] == "M" or gc == "Nd" \
+                or ucd_bidi in ("R", "AL", "AN", "EN", "NSM", "BN") or within(cp, UNIFIED_IDEOGRAPHS + KANA)
+            if not interesting:
+                continue
+        record = (script, direction, lb, join, word_break_of(cp, gc), justification_of(cp, script, lb),
+                  fold, decomp, upper, flags_of(cp, gc, direction, lb))
+        index = records.get(record)
+        if index is None:
+            index = len(record_list)
+            records[record] = index
+            record_list.append(record)
+        if index >= 0:
+            entries.append((cp, index))
+
+    ranges = []
+    for cp, index in entries:
+        if ranges and ranges[-1][1] == cp and ranges[-1][2] == index:
+            ranges[-1][1] = cp + 1
+        else:
+            ranges.append([cp, cp + 1, index])
+    return ranges, record_list, pool.units
+
+
+def field_text(value):
+    if value & 0x80000000:
+        return "int32_t(0x%08Xu)" % value
+    return str(value)
+
+
+def write_source(path, version, ranges, records, pool):
+    out = []
+    out.append("// Generated from the Unicode Character Database %s; do not edit." % version)
+    out.append('#include "foundation/unicode/LWUnicodeCharacterDatabase.h"')
+    out.append("")
+    out.append("const uint32_t LWUDBRangeTable[][3] = {")
+    for first, end, index in ranges:
+        out.append("    {0x%X, 0x%X, %d}," % (first, end, index))
+    out.append("};")
+    out.append("const uint32_t LWUDBRangeCount = %d;" % len(ranges))
+    out.append("")
+    out.append("const LWUDBCharacterRecord LWUDBRecordTable[] = {")
+    for record in records:
+        out.append("    {" + ", ".join(field_text(v) for v in record) + "},")
+    out.append("};")
+    out.append("const uint32_t LWUDBRecordCount = %d;" % len(records))
+    out.append("")
+    out.append("const uint32_t LWUDBStringPool[] = {")
+    for i in range(0, len(pool), 16):
+        out.append("    " + ", ".join("0x%X" % u for u in pool[i:i + 16]) + ",")
+    out.append("};")
+    out.append("const uint32_t LWUDBStringPoolCount = %d;" % len(pool))
+    out.append('const char LWUDBUnicodeVersion[] = "%s";' % version)
+    text = "\n".join(out) + "\n"
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(temporary, path)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: generate_character_database.py <UCD folder> <output .cpp>\n")
+        return 2
+    ucd, output = sys.argv[1], sys.argv[2]
+    with open(os.path.join(ucd, "extracted", "DerivedBidiClass.txt"), encoding="utf-8") as f:
+        header = f.readline()
+    version = header.strip().lstrip("# ").replace("DerivedBidiClass-", "").replace(".txt", "")
+    ranges, records, pool = build(ucd)
+    write_source(output, version, ranges, records, pool)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
