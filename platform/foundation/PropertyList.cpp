@@ -49,7 +49,29 @@ uint64_t bigEndian(const uint8_t* p, unsigned size) {
 
 // The XML parser recurses once per nested container; the nesting is counted here first so that a deep input
 // fails cleanly instead of exhausting the stack. Tags inside comments count too, which errs on the safe side.
+// The parser also cannot hold a NUL inside a string (it stops the string short and trips over the difference), so a
+// NUL byte or a character reference to U+0000 is refused here as well; neither is allowed in XML anyway.
+bool xmlHasNul(const uint8_t* b, size_t n) {
+  if (std::memchr(b, 0, n)) return true;
+  for (size_t i = 0; i + 2 < n; ++i) {
+    if (b[i] != '&' || b[i + 1] != '#') continue;
+    size_t j = i + 2;
+    bool hex = j < n && (b[j] == 'x' || b[j] == 'X');
+    if (hex) ++j;
+    size_t digits = 0;
+    bool nonZero = false;
+    for (; j < n && b[j] != ';'; ++j, ++digits) {
+      bool isDigit = (b[j] >= '0' && b[j] <= '9') || (hex && ((b[j] | 0x20) >= 'a' && (b[j] | 0x20) <= 'f'));
+      if (!isDigit) break;
+      if (b[j] != '0') nonZero = true;
+    }
+    if (digits > 0 && j < n && b[j] == ';' && !nonZero) return true;
+  }
+  return false;
+}
+
 bool xmlNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
+  if (xmlHasNul(b, n)) return false;
   uint32_t depth = 0;
   const auto* end = b + n;
   for (const uint8_t* p = static_cast<const uint8_t*>(std::memchr(b, '<', n)); p;
@@ -75,8 +97,8 @@ bool xmlNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
 }
 
 // The binary form names its objects by index, so nesting (and cycles) are found from the object table alone. Answers
-// false for a table that is malformed, cyclic or nested deeper than maxDepth.
-bool binaryNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
+// false for a table that is malformed, cyclic, nested deeper than maxDepth, or holding a string with a NUL.
+bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
   if (n < BinaryMagic.size() + 32) return false;
   const uint8_t* trailer = b + n - 32;
   unsigned offsetSize = trailer[6], refSize = trailer[7];
@@ -87,6 +109,29 @@ bool binaryNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
   if (count > (body - table) / offsetSize) return false;
 
   auto offsetOf = [&](uint64_t i) { return bigEndian(b + table + i * offsetSize, offsetSize); };
+
+  // Strings must lie inside the objects and hold no NUL, which the parser cannot carry.
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t off = offsetOf(i);
+    if (off < BinaryMagic.size() || off >= table) return false;
+    uint8_t marker = b[off];
+    unsigned type = marker >> 4;
+    if (type != 0x5 && type != 0x6) continue;
+    uint64_t pos = off + 1;
+    uint64_t units = marker & 0xF;
+    if (units == 0xF) {
+      if (pos >= table || (b[pos] >> 4) != 1 || (b[pos] & 0xF) > 3) return false;
+      unsigned size = 1u << (b[pos] & 0xF);
+      if (pos + 1 + size > table) return false;
+      units = bigEndian(b + pos + 1, size);
+      pos += 1 + size;
+    }
+    unsigned unitSize = type == 0x6 ? 2 : 1;
+    if (units > (table - pos) / unitSize) return false;
+    for (uint64_t u = 0; u < units; ++u) {
+      if (bigEndian(b + pos + u * unitSize, unitSize) == 0) return false;
+    }
+  }
   // The references of container object i; false when they run past the objects.
   auto refsOf = [&](uint64_t i, const uint8_t** refs, uint64_t* nrefs) {
     uint64_t off = offsetOf(i);
@@ -178,18 +223,15 @@ Ref<Object> toObject(plist_t node, uint32_t depth, uint32_t maxDepth) {
       return Number::withDouble(v);
     }
     case PLIST_STRING: {
-      char* raw = nullptr;
-      plist_get_string_val(node, &raw);
-      Malloced<char> s(raw);
-      String value = stringOf(raw);
+      uint64_t length = 0;
+      const char* raw = plist_get_string_ptr(node, &length);
+      String value = raw ? String::fromUTF8(std::string_view(raw, length)) : String();
       if (value.isNull()) return nullptr;
       return box(value);
     }
     case PLIST_DATA: {
-      char* raw = nullptr;
       uint64_t length = 0;
-      plist_get_data_val(node, &raw, &length);
-      Malloced<char> d(raw);
+      const char* raw = plist_get_data_ptr(node, &length);
       return Data::withBytes(raw, raw ? length : 0);
     }
     case PLIST_DATE: {
@@ -318,7 +360,7 @@ Ref<Object> PropertyList::read(const void* bytes, size_t length, Format* format,
     return nullptr;
   }
   bool binary = length >= BinaryMagic.size() && std::memcmp(b, BinaryMagic.data(), BinaryMagic.size()) == 0;
-  if (binary ? !binaryNestingWithin(b, length, limits.maxDepth) : !xmlNestingWithin(b, length, limits.maxDepth)) {
+  if (binary ? !binaryTableIsSafe(b, length, limits.maxDepth) : !xmlNestingWithin(b, length, limits.maxDepth)) {
     setError(error, readError("it is malformed or nested too deep"));
     return nullptr;
   }

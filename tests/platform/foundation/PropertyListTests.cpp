@@ -134,6 +134,9 @@ TEST(PropertyList, MalformedAndHostileInputFailsCleanly) {
     return b;
   };
   std::string goodBinary = bytesOf(*PropertyList::write(everyKind().get(), Format::Binary));
+  // The library this rests on aborts on a string holding NUL; such strings are refused before it sees them.
+  std::string nulString = bytesOf(*PropertyList::write(box("abc").get(), Format::Binary));
+  nulString[nulString.find("abc") + 1] = '\0';
   std::string truncated = goodBinary.substr(0, goodBinary.size() - 5);
   std::string badTrailer = goodBinary;
   badTrailer[badTrailer.size() - 25] = char(0xFF);  // object count far past the data
@@ -151,6 +154,9 @@ TEST(PropertyList, MalformedAndHostileInputFailsCleanly) {
       {"truncated binary", truncated},
       {"bad trailer", badTrailer},
       {"magic only", "bplist00"},
+      {"NUL in a binary string", nulString},
+      {"NUL in an XML string", "<plist version=\"1.0\"><string>a&#x00;b</string></plist>"},
+      {"NUL in an XML key", "<plist version=\"1.0\"><dict><key>a&#0;</key><true/></dict></plist>"},
   };
   for (const auto& c : cases) {
     Ref<Error> error;
