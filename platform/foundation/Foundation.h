@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the platform foundation layer.
 
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
