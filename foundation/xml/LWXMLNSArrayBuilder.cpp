@@ -1,0 +1,39 @@
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+
+#include "foundation/xml/LWXMLParser.h"
+
+LWXMLNSArrayBuilder::LWXMLNSArrayBuilder(pf::Ref<LWXMLObjectBuilding> elementBuilder, pf::String elementTag)
+    : elementBuilder_(std::move(elementBuilder)), elementTag_(std::move(elementTag)) {}
+
+void LWXMLNSArrayBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary*) {
+  array_ = nullptr;
+  parser.setDelegate(this);
+}
+
+bool LWXMLNSArrayBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
+                                                pf::Dictionary* attributes) {
+  if (elementBuilder_ && name == elementTag_) {
+    elementBuilder_->attachToParser(parser, attributes);
+  } else {
+    parser.delegateFoundUnknownTag();
+  }
+  return true;
+}
+
+bool LWXMLNSArrayBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
+  if (elementBuilder_ && name == elementTag_) {
+    if (pf::Ref<pf::Object> object = elementBuilder_->makeObject(parser.context())) {
+      if (!array_) array_ = pf::make<pf::MutableArray>();
+      array_->addObject(std::move(object));
+    }
+  }
+  return true;
+}
+
+pf::Ref<pf::MutableArray> LWXMLNSArrayBuilder::takeArray() {
+  pf::Ref<pf::MutableArray> array = array_ ? std::move(array_) : pf::make<pf::MutableArray>();
+  array_ = nullptr;
+  return array;
+}
+
+pf::Ref<pf::Object> LWXMLNSArrayBuilder::makeObject(LWXMLParserContext*) { return takeArray(); }

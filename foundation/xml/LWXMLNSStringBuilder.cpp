@@ -1,0 +1,31 @@
+#include "foundation/xml/LWXMLNSStringBuilder.h"
+
+#include "foundation/xml/LWXMLParser.h"
+
+pf::Ref<LWXMLNSStringBuilder> LWXMLNSStringBuilder::builder() {
+  static pf::Ref<LWXMLNSStringBuilder> shared = pf::make<LWXMLNSStringBuilder>();
+  return shared;
+}
+
+void LWXMLNSStringBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary*) {
+  text_.clear();
+  parser.setDelegate(this);
+}
+
+bool LWXMLNSStringBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String&, pf::Dictionary*) {
+  parser.delegateFoundUnknownTag();
+  return true;
+}
+
+bool LWXMLNSStringBuilder::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
+  text_.append(characters.view());
+  return true;
+}
+
+pf::String LWXMLNSStringBuilder::takeText() {
+  pf::String s{std::u16string_view(text_)};
+  text_.clear();
+  return s;
+}
+
+pf::Ref<pf::Object> LWXMLNSStringBuilder::makeObject(LWXMLParserContext*) { return pf::box(takeText()); }

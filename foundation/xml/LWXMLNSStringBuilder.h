@@ -1,0 +1,27 @@
+#pragma once
+// Reads an element's character data (text inside unknown child elements included) as a string.
+
+#include <string>
+
+#include "foundation/xml/LWEXMParserDelegate.h"
+#include "foundation/xml/LWXMLObjectBuilding.h"
+
+class LWXMLNSStringBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegate {
+ public:
+  // The shared instance.
+  static pf::Ref<LWXMLNSStringBuilder> builder();
+
+  void attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) override;
+  // The text as a string object; an empty string when there was none.
+  pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override;
+
+  bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
+  bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) override;
+
+ protected:
+  // The collected text, forgotten.
+  pf::String takeText();
+
+ private:
+  std::u16string text_;
+};

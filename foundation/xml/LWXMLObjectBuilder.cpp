@@ -1,0 +1,121 @@
+#include "foundation/xml/LWXMLObjectBuilder.h"
+
+#include "foundation/xml/LWXMLParser.h"
+#include "foundation/xml/LWXMLParserContext.h"
+
+namespace {
+// The boolean, integer or float value of a stored child object: numbers by value, strings by their text.
+bool boolOf(const pf::Object* o) {
+  if (auto n = dynamic_cast<const pf::Number*>(o)) return n->boolValue();
+  if (auto s = dynamic_cast<const pf::StringObject*>(o)) return s->value().boolValue();
+  return false;
+}
+int32_t intOf(const pf::Object* o) {
+  if (auto n = dynamic_cast<const pf::Number*>(o)) return n->intValue();
+  if (auto s = dynamic_cast<const pf::StringObject*>(o)) return s->value().intValue();
+  return 0;
+}
+float floatOf(const pf::Object* o) {
+  if (auto n = dynamic_cast<const pf::Number*>(o)) return n->floatValue();
+  if (auto s = dynamic_cast<const pf::StringObject*>(o)) return s->value().floatValue();
+  return 0;
+}
+}  // namespace
+
+LWXMLObjectBuilder::LWXMLObjectBuilder(ObjectClass objectClass, LWXMLBuilderTable subObjectsBuilders)
+    : objectClass_(std::move(objectClass)), subObjectsBuilders_(std::move(subObjectsBuilders)) {}
+
+void LWXMLObjectBuilder::reset() {
+  attributes_ = nullptr;
+  objects_ = nullptr;
+  contents_.clear();
+  hasContents_ = false;
+}
+
+LWXMLObjectBuilding* LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+  auto it = subObjectsBuilders_.find(tag);
+  return it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+}
+
+void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
+  reset();
+  if (attributes) attributes_ = pf::cast<pf::Dictionary>(attributes->copy());
+  parser.setDelegate(this);
+}
+
+bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
+                                               pf::Dictionary* attributes) {
+  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+    sub->attachToParser(parser, attributes);
+  } else {
+    parser.delegateFoundUnknownTag();
+  }
+  return true;
+}
+
+bool LWXMLObjectBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
+  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+    if (pf::Ref<pf::Object> object = sub->makeObject(parser.context())) {
+      if (!objects_) objects_ = pf::make<pf::MutableDictionary>();
+      objects_->setObject(std::move(object), name);
+    }
+  }
+  return true;
+}
+
+bool LWXMLObjectBuilder::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
+  contents_.append(characters.view());
+  hasContents_ = true;
+  return true;
+}
+
+pf::Ref<pf::Object> LWXMLObjectBuilder::makeObject(LWXMLParserContext* context) {
+  context_ = context;
+  pf::Ref<pf::Object> object;
+  try {
+    object = objectClass_ ? objectClass_(*this, attributes_.get()) : nullptr;
+  } catch (...) {
+    context_ = nullptr;
+    reset();
+    throw;
+  }
+  context_ = nullptr;
+  reset();
+  return object;
+}
+
+bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const {
+  return objects_ && objects_->containsKey(key);
+}
+
+pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key) const {
+  return objects_ ? objects_->objectForKey(key) : nullptr;
+}
+
+pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key, pf::Object* defaultObject) const {
+  pf::Object* o = decodeObjectForKey(key);
+  return o ? o : defaultObject;
+}
+
+bool LWXMLObjectBuilder::decodeBoolForKey(const pf::String& key) const { return boolOf(decodeObjectForKey(key)); }
+int32_t LWXMLObjectBuilder::decodeIntegerForKey(const pf::String& key) const { return intOf(decodeObjectForKey(key)); }
+float LWXMLObjectBuilder::decodeFloatForKey(const pf::String& key) const { return floatOf(decodeObjectForKey(key)); }
+
+pf::String LWXMLObjectBuilder::contentsString() const {
+  return hasContents_ ? pf::String(std::u16string_view(contents_)) : pf::String();
+}
+
+pf::Ref<pf::Object> LWXMLObjectBuilder::contentsAttributedString() const {
+  pf::log("LWXMLObjectBuilder: contentsAttributedString returning nil");
+  return nullptr;
+}
+
+pf::Ref<pf::Object> LWXMLObjectBuilder::decodePooledObjectForReference(const pf::String& identifier) const {
+  return context_ ? context_->getPooledObjectForReference(identifier) : nullptr;
+}
+
+pf::Ref<pf::Object> LWXMLObjectBuilder::decodeBinaryObjectForReference(const pf::String& identifier) const {
+  return context_ ? context_->getBinaryObjectForReference(identifier) : nullptr;
+}
+
+int32_t LWXMLObjectBuilder::archiveFormatVersion() const { return context_ ? context_->archiveFormatVersion() : 0; }

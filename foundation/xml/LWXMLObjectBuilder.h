@@ -1,0 +1,59 @@
+#pragma once
+// The builder of a coding class: keeps the element's attributes, concatenates its character data, hands each child
+// whose tag has a sub-builder to that builder and keeps the object it made under the tag, and finally makes the
+// object through the class's initWithLWXMLCoder with itself as the decoder.
+
+#include <functional>
+#include <string>
+
+#include "foundation/xml/LWEXMParserDelegate.h"
+#include "foundation/xml/LWXMLDecoder.h"
+#include "foundation/xml/LWXMLObjectBuilding.h"
+
+class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegate, public LWXMLDecoder {
+ public:
+  // Makes the object from the decoder and the element's attributes (null when it had none).
+  using ObjectClass = std::function<pf::Ref<pf::Object>(LWXMLDecoder& coder, const pf::Dictionary* attributes)>;
+
+  LWXMLObjectBuilder(ObjectClass objectClass, LWXMLBuilderTable subObjectsBuilders);
+  // The builder of a class that offers static initWithLWXMLCoder(LWXMLDecoder&, const pf::Dictionary*).
+  template <class T>
+  static pf::Ref<LWXMLObjectBuilder> forClass(LWXMLBuilderTable subObjectsBuilders = {}) {
+    return pf::make<LWXMLObjectBuilder>(
+        [](LWXMLDecoder& coder, const pf::Dictionary* attributes) {
+          return pf::Ref<pf::Object>(T::initWithLWXMLCoder(coder, attributes));
+        },
+        std::move(subObjectsBuilders));
+  }
+
+  void attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) override;
+  pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override;
+
+  bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
+  bool parserDidEndElement(LWXMLParser& parser, const pf::String& name) override;
+  bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) override;
+
+  bool containsValueForKey(const pf::String& key) const override;
+  pf::Object* decodeObjectForKey(const pf::String& key) const override;
+  pf::Object* decodeObjectForKey(const pf::String& key, pf::Object* defaultObject) const override;
+  bool decodeBoolForKey(const pf::String& key) const override;
+  int32_t decodeIntegerForKey(const pf::String& key) const override;
+  float decodeFloatForKey(const pf::String& key) const override;
+  pf::String contentsString() const override;
+  pf::Ref<pf::Object> contentsAttributedString() const override;
+  pf::Ref<pf::Object> decodePooledObjectForReference(const pf::String& identifier) const override;
+  pf::Ref<pf::Object> decodeBinaryObjectForReference(const pf::String& identifier) const override;
+  int32_t archiveFormatVersion() const override;
+
+ private:
+  LWXMLObjectBuilding* subBuilder(const pf::String& tag) const;
+  void reset();
+
+  ObjectClass objectClass_;
+  LWXMLBuilderTable subObjectsBuilders_;
+  pf::Ref<pf::Dictionary> attributes_;
+  pf::Ref<pf::MutableDictionary> objects_;
+  std::u16string contents_;
+  bool hasContents_ = false;
+  LWXMLParserContext* context_ = nullptr;
+};

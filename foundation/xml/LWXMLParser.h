@@ -1,0 +1,77 @@
+#pragma once
+// The system's XML reader: turns the tokens of LWXMLSyntaxParser into element-level events for a delegate, keeps
+// the element stack, lets a delegate hand the events of a sub-tree to another delegate (builders do) and get them
+// back when the sub-tree ends, and records one error code (LWXMLParserError).
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/xml/LWEXMParserDelegate.h"
+#include "foundation/xml/LWXMLParserError.h"
+#include "foundation/xml/LWXMLSyntaxParser.h"
+#include "platform/foundation/Foundation.h"
+
+class LWXMLParserContext;
+
+class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
+ public:
+  // The deepest element nesting taken; deeper input fails with LWXMLLimitExceeded.
+  static constexpr uint32_t MaximumDepth = 1024;
+
+  explicit LWXMLParser(pf::Ref<pf::Data> data);
+  ~LWXMLParser() override;
+
+  // The text of an error code.
+  static pf::String errorCodeString(int32_t code);
+
+  // Delegates and the context are not owned.
+  void setDelegate(LWEXMParserDelegate* delegate);
+  LWEXMParserDelegate* delegate() const { return delegate_; }
+  void setContext(LWXMLParserContext* context) { context_ = context; }
+  LWXMLParserContext* context() const { return context_; }
+
+  // Parses the whole data once; true when it ends without failure and with every element closed.
+  bool parse();
+  int32_t error() const { return error_; }
+  uint32_t lastOffset() const { return syntaxParser_->lastOffset(); }
+  uint32_t depth() const { return static_cast<uint32_t>(stack_.size()); }
+
+  // For delegates: records the code and answers false, so that a delegate can return the result directly.
+  bool setError(int32_t code);
+  // Records the code; the parse stops at the next event.
+  void flagError(int32_t code);
+  void delegateFoundUnknownTag() { foundUnknownTag_ = true; }
+  bool foundUnknownTag() const { return foundUnknownTag_; }
+
+ private:
+  struct ElementRecord {
+    pf::String name;
+    LWEXMParserDelegate* delegate;
+    pf::Ref<pf::MutableDictionary> attributes;
+  };
+
+  bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) override;
+  void syntaxParserParseErrorOccurred(LWXMLSyntaxParser& parser, int32_t code, uint32_t offset) override;
+  bool syntaxParserProcessingInstruction(LWXMLSyntaxParser& parser, const pf::String& target,
+                                         const pf::String& content) override;
+  bool syntaxParserCommentWithContents(LWXMLSyntaxParser& parser, const pf::String& contents) override;
+  bool syntaxParserCdataWithData(LWXMLSyntaxParser& parser, const pf::Data& data) override;
+  bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name, const pf::String& value) override;
+
+  // Records a code only when none is recorded yet; answers false.
+  bool handleError(int32_t code);
+  bool flushOpenTag();
+  bool afterDelegateCall(bool result) { return (result && error_ == 0) ? true : handleError(LWXMLDelegateAborted); }
+
+  pf::Ref<pf::Data> xmlData_;
+  std::vector<ElementRecord> stack_;
+  bool needToFlushOpenTag_ = false;
+  pf::Ref<LWXMLSyntaxParser> syntaxParser_;
+  LWEXMParserDelegate* delegate_ = nullptr;
+  LWXMLParserContext* context_ = nullptr;
+  int32_t error_ = 0;
+  bool foundUnknownTag_ = false;
+  bool parsed_ = false;
+};

@@ -1,0 +1,389 @@
+#include "foundation/xml/LWXMLSyntaxParser.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "foundation/xml/LWXMLParserError.h"
+
+namespace {
+
+using Byte = uint8_t;
+
+// Byte classes of the tokenizer.
+enum : uint8_t { kTextStop = 1, kNameStart = 2, kNameChar = 4, kSpace = 8 };
+
+struct ByteClasses {
+  uint8_t table[256] = {};
+  constexpr ByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t v = 0;
+      bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (c == '<' || c == '&' || c == '\t' || c == '\n' || c == '\r') v |= kTextStop;
+      if (letter || c == '_' || c == ':' || c >= 0x80) v |= kNameStart | kNameChar;
+      if ((c >= '0' && c <= '9') || c == '.' || c == '-') v |= kNameChar;
+      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') v |= kSpace;
+      table[c] = v;
+    }
+  }
+};
+constexpr ByteClasses kClasses;
+
+inline bool is(Byte c, uint8_t cls) { return (kClasses.table[c] & cls) != 0; }
+
+inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
+  while (i < length && is(p[i], kSpace)) ++i;
+  return i;
+}
+
+// Appends UTF-8 text as UTF-16; false for anything that is not well-formed UTF-8 (overlong forms, encoded
+// surrogates, values above U+10FFFF, truncated sequences).
+bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
+  size_t start = out.size();
+  out.resize(start + n);
+  char16_t* o = out.data() + start;
+  uint32_t i = 0;
+  while (i < n) {
+    Byte c = p[i];
+    if (c < 0x80) {
+      *o++ = c;
+      ++i;
+      continue;
+    }
+    uint32_t cp, need;
+    if (c >= 0xC2 && c <= 0xDF) {
+      cp = c & 0x1F;
+      need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      cp = c & 0x0F;
+      need = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      cp = c & 0x07;
+      need = 3;
+    } else {
+      return false;
+    }
+    if (n - i <= need) return false;
+    for (uint32_t k = 1; k <= need; ++k) {
+      Byte t = p[i + k];
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += need + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *o++ = static_cast<char16_t>(cp);
+    }
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return true;
+}
+
+void appendCodePoint(uint32_t cp, std::u16string& out) {
+  if (cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
+  }
+}
+
+const Byte* find(const Byte* p, uint32_t length, std::string_view needle) {
+  std::string_view hay(reinterpret_cast<const char*>(p), length);
+  size_t at = hay.find(needle);
+  return at == std::string_view::npos ? nullptr : p + at;
+}
+
+}  // namespace
+
+LWXMLSyntaxParser::LWXMLSyntaxParser() = default;
+LWXMLSyntaxParser::~LWXMLSyntaxParser() = default;
+
+bool LWXMLSyntaxParser::parseError(int32_t code, const Byte* errorLocation) {
+  lastOffset_ = static_cast<uint32_t>(errorLocation - base_);
+  errorReported_ = true;
+  if (delegate_) delegate_->syntaxParserParseErrorOccurred(*this, code, lastOffset_);
+  return false;
+}
+
+bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& out) {
+  std::u16string units;
+  units.reserve(length);
+  if (!appendUTF8(p, length, units)) return parseError(LWXMLInvalidUTF8, p);
+  out = pf::String(std::move(units));
+  return true;
+}
+
+pf::String LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, bool ascii, bool& ok) {
+  uint32_t h = 2166136261u;
+  for (uint32_t i = 0; i < length; ++i) h = (h ^ p[i]) * 16777619u;
+  NameSlot& slot = nameCache_[(h ^ (h >> 16)) & (NameCacheSize - 1)];
+  if (slot.length == length && slot.bytes && std::memcmp(slot.bytes, p, length) == 0) return slot.name;
+  std::u16string units;
+  if (ascii) {
+    units.assign(p, p + length);
+  } else if (!appendUTF8(p, length, units)) {
+    ok = false;
+    return pf::String();
+  }
+  slot.bytes = p;
+  slot.length = length;
+  slot.name = pf::String(std::move(units));
+  return slot.name;
+}
+
+bool LWXMLSyntaxParser::parse() {
+  lastOffset_ = 0;
+  errorReported_ = false;
+  for (NameSlot& slot : nameCache_) slot = NameSlot();
+  static const Byte kEmpty = 0;
+  const Byte* p = xmlData_ ? xmlData_->bytes() : &kEmpty;
+  size_t total = xmlData_ ? xmlData_->length() : 0;
+  if (!p) p = &kEmpty;
+  base_ = p;
+  if (total > MaximumInputSize) return parseError(LWXMLLimitExceeded, p);
+  const uint32_t size = static_cast<uint32_t>(total);
+  uint32_t i = 0;
+  auto stopped = [&](uint32_t at) {
+    if (!errorReported_) lastOffset_ = at;
+    return false;
+  };
+  while (i < size) {
+    Byte c = p[i];
+    if (c == '<') {
+      uint32_t skip = 0;
+      if (!parseTag(p + i, size - i, skip)) return stopped(i);
+      i += skip;
+    } else if (c == '&') {
+      uint32_t skip = 0;
+      scratch_.clear();
+      if (!parseEntity(p + i, size - i, skip, scratch_)) return stopped(i);
+      if (!delegate_->syntaxParserPushCharacters(*this, pf::String(scratch_))) return stopped(i);
+      i += skip;
+    } else if (c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+    } else {
+      uint32_t start = i;
+      while (i < size && !is(p[i], kTextStop)) ++i;
+      pf::String text;
+      if (!decodeText(p + start, i - start, text)) return stopped(start);
+      if (!delegate_->syntaxParserPushCharacters(*this, text)) return stopped(start);
+    }
+  }
+  lastOffset_ = size;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  if (length < 3) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  switch (p[1]) {
+    case '!':
+      if (length >= 9 && std::memcmp(p + 2, "DOCTYPE", 7) == 0) return parseDoctype(p, length, skipCount);
+      if (p[2] == '[') return parseCDATA(p, length, skipCount);
+      if (p[2] == '-') return parseComment(p, length, skipCount);
+      return parseError(LWXMLUnexpectedCharacterAfterExclaim, p + 2);
+    case '/':
+      return parseCloseElementTag(p, length, skipCount);
+    case '?':
+      return parseProcessingInstruction(p, length, skipCount);
+    default:
+      return parseOpenElementTag(p, length, skipCount);
+  }
+}
+
+bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_t& skipCount, pf::String& name,
+                                  int32_t noNameError) {
+  if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
+  if (!is(p[0], kNameStart)) return parseError(noNameError, p);
+  uint32_t i = 1;
+  Byte high = p[0] & 0x80;
+  while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
+  bool ok = true;
+  name = internName(p, i, high == 0, ok);
+  if (!ok) return parseError(LWXMLInvalidUTF8, p);
+  skipCount = i;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  uint32_t i = 1, n = 0;
+  pf::String name;
+  if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
+  i += n;
+  if (!delegate_->syntaxParserOpenTagWithName(*this, name)) return false;
+  i = skipSpace(p, i, length);
+  for (;;) {
+    if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
+    if (p[i] == '>') {
+      skipCount = i + 1;
+      return true;
+    }
+    if (p[i] == '/') {
+      if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
+      if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
+      if (!delegate_->syntaxParserCloseTagWithName(*this, name)) return false;
+      skipCount = i + 2;
+      return true;
+    }
+    pf::String attributeName, value;
+    if (!parseName(p + i, length - i, n, attributeName, LWXMLIllegalCharacterAtNameStart)) return false;
+    i = skipSpace(p, i + n, length);
+    if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
+    if (p[i] != '=') return parseError(LWXMLMissingEqualSign, p + i);
+    i = skipSpace(p, i + 1, length);
+    if (!parseAttributeValue(p + i, length - i, n, value)) return false;
+    i = skipSpace(p, i + n, length);
+    if (!delegate_->syntaxParserAddAttribute(*this, attributeName, value)) return false;
+  }
+}
+
+bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  uint32_t i = 2, n = 0;
+  pf::String name;
+  if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
+  i = skipSpace(p, i + n, length);
+  if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
+  if (!delegate_->syntaxParserCloseTagWithName(*this, name)) return false;
+  skipCount = i + 1;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount,
+                                            pf::String& value) {
+  if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
+  Byte quote = p[0];
+  if (quote != '\'' && quote != '"') return parseError(LWXMLAttributeValueMissingQuote, p);
+  const Byte* start = p + 1;
+  const Byte* close = static_cast<const Byte*>(std::memchr(start, quote, length - 1));
+  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  uint32_t valueLength = static_cast<uint32_t>(close - start);
+  const Byte* amp = static_cast<const Byte*>(std::memchr(start, '&', valueLength));
+  if (!amp) {
+    if (!decodeText(start, valueLength, value)) return false;
+  } else {
+    // Rebuilt piece by piece with every reference decoded; a reference ends inside the value.
+    std::u16string units;
+    units.reserve(valueLength);
+    const Byte* q = start;
+    while (q < close) {
+      const Byte* next = static_cast<const Byte*>(std::memchr(q, '&', static_cast<size_t>(close - q)));
+      const Byte* runEnd = next ? next : close;
+      if (!appendUTF8(q, static_cast<uint32_t>(runEnd - q), units)) return parseError(LWXMLInvalidUTF8, q);
+      if (!next) break;
+      uint32_t n = 0;
+      if (!parseEntity(next, static_cast<uint32_t>(close - next), n, units)) return false;
+      q = next + n;
+    }
+    value = pf::String(std::move(units));
+  }
+  skipCount = valueLength + 2;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out) {
+  // An ampersand with fewer than two bytes after it cannot hold a reference.
+  if (length < 3) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  if (p[1] == '#') {
+    const Byte* semicolon = static_cast<const Byte*>(std::memchr(p + 2, ';', length - 2));
+    if (!semicolon) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+    const Byte* d = p + 2;
+    bool hex = *d == 'x';
+    if (hex) ++d;
+    if (d == semicolon) return parseError(LWXMLBadEntity, p);
+    uint32_t cp = 0;
+    for (; d < semicolon; ++d) {
+      uint32_t digit;
+      Byte c = *d;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (hex && c >= 'a' && c <= 'f') {
+        digit = c - 'a' + 10;
+      } else if (hex && c >= 'A' && c <= 'F') {
+        digit = c - 'A' + 10;
+      } else {
+        return parseError(LWXMLBadEntity, p);
+      }
+      // Saturates: anything above U+10FFFF becomes U+FFFD.
+      cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + digit;
+    }
+    appendCodePoint(cp, out);
+    skipCount = static_cast<uint32_t>(semicolon - p) + 1;
+    return true;
+  }
+  struct Named {
+    const char* text;
+    uint32_t length;
+    char16_t value;
+  };
+  static const Named kNamed[] = {{"lt;", 3, u'<'}, {"gt;", 3, u'>'}, {"amp;", 4, u'&'},
+                                 {"apos;", 5, u'\''}, {"quot;", 5, u'"'}};
+  for (const Named& e : kNamed) {
+    if (length - 1 >= e.length && std::memcmp(p + 1, e.text, e.length) == 0) {
+      out.push_back(e.value);
+      skipCount = e.length + 1;
+      return true;
+    }
+  }
+  return parseError(LWXMLBadEntity, p);
+}
+
+bool LWXMLSyntaxParser::parseComment(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  if (length < 4 || p[3] != '-') return parseError(LWXMLBadComment, p);
+  const Byte* end = find(p + 4, length - 4, "-->");
+  if (!end) return parseError(LWXMLBadComment, p);
+  pf::String contents;
+  if (!decodeText(p + 4, static_cast<uint32_t>(end - (p + 4)), contents)) return false;
+  if (!delegate_->syntaxParserCommentWithContents(*this, contents)) return false;
+  skipCount = static_cast<uint32_t>(end - p) + 3;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseCDATA(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  if (length < 9 || std::memcmp(p + 3, "CDATA[", 6) != 0) return parseError(LWXMLBadCDATA, p);
+  const Byte* end = find(p + 9, length - 9, "]]>");
+  if (!end) return parseError(LWXMLBadCDATA, p);
+  pf::Data data(p + 9, static_cast<size_t>(end - (p + 9)));
+  if (!delegate_->syntaxParserCdataWithData(*this, data)) return false;
+  skipCount = static_cast<uint32_t>(end - p) + 3;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseProcessingInstruction(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  uint32_t i = 2, n = 0;
+  pf::String target, content;
+  if (i >= length || !is(p[i], kNameStart)) return parseError(LWXMLBadProcessingInstruction, p + i);
+  if (!parseName(p + i, length - i, n, target, LWXMLBadProcessingInstruction)) return false;
+  i = skipSpace(p, i + n, length);
+  const Byte* end = find(p + i, length - i, "?>");
+  if (!end) return parseError(LWXMLBadProcessingInstruction, p);
+  if (!decodeText(p + i, static_cast<uint32_t>(end - (p + i)), content)) return false;
+  if (!delegate_->syntaxParserProcessingInstruction(*this, target, content)) return false;
+  skipCount = static_cast<uint32_t>(end - p) + 2;
+  return true;
+}
+
+bool LWXMLSyntaxParser::parseDoctype(const Byte* p, uint32_t length, uint32_t& skipCount) {
+  for (uint32_t i = 9; i < length; ++i) {
+    if (p[i] == '>') {
+      skipCount = i + 1;
+      return true;
+    }
+    if (p[i] == '[') {
+      const Byte* close = static_cast<const Byte*>(std::memchr(p + i, ']', length - i));
+      if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+      uint32_t after = static_cast<uint32_t>(close - p) + 1;
+      if (after >= length) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+      if (p[after] != '>') return parseError(LWXMLBadDoctype, p + after);
+      skipCount = after + 1;
+      return true;
+    }
+  }
+  return parseError(LWXMLUnexpectedEndOfFile, p + length);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Tokens of the XML tokenizer, reported to the element layer. Every operation but the error report answers true to
+// go on.
+
+#include <cstdint>
+
+#include "platform/foundation/Foundation.h"
+
+class LWXMLSyntaxParser;
+
+class LWXMLSyntaxParserDelegate {
+ public:
+  virtual ~LWXMLSyntaxParserDelegate() = default;
+  virtual bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
+  virtual bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
+  virtual bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) = 0;
+  virtual void syntaxParserParseErrorOccurred(LWXMLSyntaxParser& parser, int32_t code, uint32_t offset) = 0;
+  virtual bool syntaxParserProcessingInstruction(LWXMLSyntaxParser& parser, const pf::String& target,
+                                                 const pf::String& content) = 0;
+  virtual bool syntaxParserCommentWithContents(LWXMLSyntaxParser& parser, const pf::String& contents) = 0;
+  virtual bool syntaxParserCdataWithData(LWXMLSyntaxParser& parser, const pf::Data& data) = 0;
+  virtual bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name,
+                                        const pf::String& value) = 0;
+};

@@ -1,0 +1,17 @@
+#include "foundation/xml/LWXMLTagAttributesRetainer.h"
+
+void LWXMLTagAttributesRetainer::attachToParser(LWXMLParser&, pf::Dictionary* attributes) {
+  attributes_ = attributes ? pf::Ref<pf::Dictionary>(attributes->mutableCopy()) : nullptr;
+}
+
+pf::Ref<pf::Dictionary> LWXMLTagAttributesRetainer::takeAttributes() {
+  pf::Ref<pf::Dictionary> a = attributes_;
+  attributes_ = nullptr;
+  return a;
+}
+
+pf::Ref<pf::Object> LWXMLTagAttributesRetainer::makeObject(LWXMLParserContext*) {
+  pf::Ref<pf::Dictionary> a = takeAttributes();
+  if (!a) return pf::make<pf::MutableDictionary>();
+  return a;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Reads the archive LWXMLArchiver writes: finds main.xml (or main.xml.gz) in a package file wrapper, or takes a
+// single XML file; checks the archive's versions against the reader's own; builds every pooled object in file order
+// with the builder registered for its tag, then the root object with the root builder; and resolves pooled and
+// binary references for the builders on the way.
+//
+// Subclasses register their pooled builders and side folders in registerBuildersAndFolders (called once, before the
+// first unarchiving), name their writer version, and may read extra "archive" attributes. Failures never raise:
+// they leave a code of LWXMLParserError in error() and no root object.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/xml/LWEXMParserDelegate.h"
+#include "foundation/xml/LWXMLObjectBuilding.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "foundation/xml/LWXMLParserContext.h"
+#include "foundation/xml/LWXMLUnarchiverEnvironment.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Foundation.h"
+
+class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LWXMLParserContext {
+ public:
+  // The largest main.xml taken from main.xml.gz.
+  static constexpr size_t MaximumExpandedSize = size_t(1) << 30;
+
+  explicit LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper);
+  ~LWXMLUnarchiver() override;
+
+  // One-call forms. Unarchiver is this class or a subclass (constructible from a file wrapper), whose
+  // registrations then apply. The environment is told when the unarchiving starts and ends.
+  template <class Unarchiver = LWXMLUnarchiver>
+  static pf::Ref<pf::Object> unarchivedRootObjectWithFileWrapper(pf::Ref<pf::FileWrapper> wrapper,
+                                                                 pf::Ref<LWXMLObjectBuilding> rootBuilder,
+                                                                 LWXMLUnarchiverEnvironment* environment,
+                                                                 int32_t* formatVersionDelta = nullptr,
+                                                                 int32_t* paresError = nullptr) {
+    pf::Ref<Unarchiver> unarchiver = pf::make<Unarchiver>(std::move(wrapper));
+    return unarchiveWith(*unarchiver, std::move(rootBuilder), environment, formatVersionDelta, paresError);
+  }
+  // The data holds a package serialised by LWXMLArchiver::archivedFileWrapperDataWithRootObject.
+  template <class Unarchiver = LWXMLUnarchiver>
+  static pf::Ref<pf::Object> unarchivedRootObjectWithFileWrapperData(const pf::Data& data,
+                                                                     pf::Ref<LWXMLObjectBuilding> rootBuilder,
+                                                                     LWXMLUnarchiverEnvironment* environment,
+                                                                     int32_t* paresError = nullptr) {
+    pf::Ref<pf::FileWrapper> wrapper = wrapperFromData(data);
+    if (!wrapper) {
+      if (paresError) *paresError = LWXMLBadDocumentStructure;
+      return nullptr;
+    }
+    return unarchivedRootObjectWithFileWrapper<Unarchiver>(wrapper, std::move(rootBuilder), environment, nullptr,
+                                                           paresError);
+  }
+  // The data holds either a serialised package (read as above) or an object stored in the platform's older
+  // sequential archive form, which this reader cannot read: that fails with LWXMLBadDocumentStructure.
+  template <class Unarchiver = LWXMLUnarchiver>
+  static pf::Ref<pf::Object> unarchivedRootObjectWithLegacyOrFileWrapperData(const pf::Data& data,
+                                                                             pf::Ref<LWXMLObjectBuilding> rootBuilder,
+                                                                             LWXMLUnarchiverEnvironment* environment,
+                                                                             int32_t* paresError = nullptr) {
+    if (!isSerializedWrapper(data)) {
+      logLegacyForm();
+      if (paresError) *paresError = LWXMLBadDocumentStructure;
+      return nullptr;
+    }
+    return unarchivedRootObjectWithFileWrapperData<Unarchiver>(data, std::move(rootBuilder), environment,
+                                                               paresError);
+  }
+
+  void setRootBuilder(pf::Ref<LWXMLObjectBuilding> builder) { rootObjectBuilder_ = std::move(builder); }
+  void registerPooledBuilder(pf::Ref<LWXMLObjectBuilding> builder, const pf::String& tag);
+  void registerBinaryFolder(const pf::String& folder);
+
+  // Parses the archive and answers the root object (null on failure, or when the archive had no "root").
+  pf::Ref<pf::Object> unarchiveRootObject();
+  int32_t formatVersionDelta() const { return formatVersionDelta_; }
+  int32_t error() const { return error_; }
+  int32_t archiveFormatVersion() const override { return archiveFormatVersion_; }
+  // Whether XML was found in the wrapper.
+  bool hasXMLData() const { return xmlData_ != nullptr; }
+
+  // LWXMLParserContext. A missing pooled object fails the parse with LWXMLPooledObjectNotFound; a missing side file
+  // is simply null.
+  pf::Ref<pf::Object> getPooledObjectForReference(const pf::String& identifier) override;
+  pf::Ref<pf::Object> getBinaryObjectForReference(const pf::String& identifier) override;
+  void loadBinaries();
+
+ protected:
+  // Hooks for subclasses.
+  virtual void registerBuildersAndFolders() {}
+  // This reader's writer version: archives whose compatibility version is higher are refused.
+  virtual int32_t writerVersion() const { return 0; }
+  virtual void archiveElementStart(pf::Dictionary* attributes) { (void)attributes; }
+  virtual void archiveElementEnd() {}
+
+ private:
+  bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
+  bool parserDidEndElement(LWXMLParser& parser, const pf::String& name) override;
+
+  static pf::Ref<pf::Object> unarchiveWith(LWXMLUnarchiver& unarchiver, pf::Ref<LWXMLObjectBuilding> rootBuilder,
+                                           LWXMLUnarchiverEnvironment* environment, int32_t* formatVersionDelta,
+                                           int32_t* paresError);
+  static pf::Ref<pf::FileWrapper> wrapperFromData(const pf::Data& data);
+  static bool isSerializedWrapper(const pf::Data& data);
+  static void logLegacyForm();
+  LWXMLObjectBuilding* pooledBuilder(const pf::String& tag) const;
+
+  pf::Ref<pf::FileWrapper> fileWrapper_;
+  pf::Ref<pf::Data> xmlData_;
+  pf::Ref<LWXMLParser> parser_;
+  pf::Ref<pf::Object> rootObject_;
+  pf::Ref<LWXMLObjectBuilding> rootObjectBuilder_;
+  int32_t state_ = 0;
+  LWXMLBuilderTable pooledBuilders_;
+  std::vector<pf::String> binaryFolders_;
+  std::unordered_map<pf::String, pf::Ref<pf::Object>> pooledObjects_;
+  pf::String currentPooledObjectID_;
+  std::unordered_map<pf::String, pf::Ref<pf::Object>> binaryObjects_;
+  bool didLoadBinaries_ = false;
+  int32_t archiveFormatVersion_ = 0;
+  int32_t formatVersionDelta_ = 0;
+  int32_t error_ = 0;
+  bool registered_ = false;
+  bool sawArchive_ = false;
+  // Open elements inside the pooled element being read whose events reach the unarchiver itself.
+  uint32_t pooledDepth_ = 0;
+};

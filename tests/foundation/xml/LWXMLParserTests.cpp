@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/xml/LWXMLParser.h"
+
+using pf::String;
+
+namespace {
+
+pf::Ref<pf::Data> bytes(std::string_view s) { return pf::Data::withBytes(s.data(), s.size()); }
+
+// Records every event as a compact line of text.
+class Recorder : public pf::Object, public LWEXMParserDelegate {
+ public:
+  std::string log;
+  std::function<bool(LWXMLParser&, const String&)> onStart;
+  std::function<bool(LWXMLParser&, const String&)> onCharacters;
+
+  bool parserDidStartElement(LWXMLParser& p, const String& name, pf::Dictionary* attributes) override {
+    log += "S(" + name.utf8();
+    if (attributes)
+      for (const auto& [k, v] : *attributes) log += " " + k.utf8() + "=" + pf::stringValue(v.get()).utf8();
+    log += ")";
+    return onStart ? onStart(p, name) : true;
+  }
+  bool parserDidEndElement(LWXMLParser&, const String& name) override {
+    log += "E(" + name.utf8() + ")";
+    return true;
+  }
+  bool parserFoundCharacters(LWXMLParser& p, const String& s) override {
+    log += "C(" + s.utf8() + ")";
+    return onCharacters ? onCharacters(p, s) : true;
+  }
+  bool parserFoundCDATA(LWXMLParser&, const pf::Data& d) override {
+    log += "D(" + std::string(reinterpret_cast<const char*>(d.bytes()), d.length()) + ")";
+    return true;
+  }
+  bool parserFoundComment(LWXMLParser&, const String& s) override {
+    log += "M(" + s.utf8() + ")";
+    return true;
+  }
+  bool parserFoundProcessingInstruction(LWXMLParser&, const String& t, const String& c) override {
+    log += "P(" + t.utf8() + "|" + c.utf8() + ")";
+    return true;
+  }
+};
+
+// Parses xml with a recorder; answers the events, or "error N" when the parse failed.
+std::string events(std::string_view xml) {
+  auto parser = pf::make<LWXMLParser>(bytes(xml));
+  Recorder r;
+  parser->setDelegate(&r);
+  if (!parser->parse()) return "error " + std::to_string(parser->error());
+  return r.log;
+}
+
+int errorOf(std::string_view xml) {
+  auto parser = pf::make<LWXMLParser>(bytes(xml));
+  Recorder r;
+  parser->setDelegate(&r);
+  EXPECT_FALSE(parser->parse()) << xml;
+  return parser->error();
+}
+
+TEST(LWXMLParser, ElementEvents) {
+  struct Case {
+    const char* xml;
+    const char* events;
+  } cases[] = {
+      // Line breaks and tabs between elements produce no character events; spaces inside elements do.
+      {"\n\t<a>\r\n<b/>\n</a>\n", "S(a)S(b)E(b)E(a)"},
+      {"<a> <b/> </a>", "S(a)C( )S(b)E(b)C( )E(a)"},
+      // Two attributes without white space between them, the second in double quotes.
+      {"<e x='1'y=\"2\"/>", "S(e x=1 y=2)E(e)"},
+      {"<e x='1' x='2'></e>", "S(e x=2)E(e)"},
+      // References are separate pieces of text; line breaks inside text are dropped.
+      {"<a>&#65;&#x42;</a>", "S(a)C(A)C(B)E(a)"},
+      {"<a>x&amp;y\nz</a>", "S(a)C(x)C(&)C(y)C(z)E(a)"},
+      {"<a>&#x110000;&#x1D11E;&lt;&gt;&apos;&quot;</a>",
+       "S(a)C(\xEF\xBF\xBD)C(\xF0\x9D\x84\x9E)C(<)C(>)C(')C(\")E(a)"},
+      // Attribute values keep white space, accept "<" and decode references.
+      {"<a v='&lt;&#x9;\tz &quot;' w=\"<'\"/>", "S(a v=<\t\tz \" w=<')E(a)"},
+      {"<b></b ><c/>", "S(b)E(b)S(c)E(c)"},
+      {"<?xml version='1.0' ?><!--c--d--><a><![CDATA[<x>]]><!----></a>",
+       "P(xml|version='1.0' )M(c--d)S(a)D(<x>)M()E(a)"},
+      {"<!DOCTYPE a><a/>", "S(a)E(a)"},
+      {"<!DOCTYPE a [<!ELEMENT a ANY>]><a/>", "S(a)E(a)"},
+      {"<\xD7\x90 \xD7\x91='\xD7\x92'/>", "S(\xD7\x90 \xD7\x91=\xD7\x92)E(\xD7\x90)"},
+      {"<a/><b/>", "S(a)E(a)S(b)E(b)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
+}
+
+TEST(LWXMLParser, ErrorTable) {
+  struct Case {
+    const char* xml;
+    int code;
+  } cases[] = {
+      {"<", 5},
+      {"<a", 5},
+      {"<a b='1", 5},
+      {"<a>&#65", 5},
+      {"<a>&", 5},
+      {"<a v='&'/>", 5},
+      {"<!DOCTYPE x", 5},
+      {"<a>", 5},  // ends with an element still open
+      {"<a><b></b>", 5},
+      {"<a b>", 6},
+      {"<!x>", 7},
+      {"<? x?>", 8},
+      {"<?pi no end", 8},
+      {"<!-x-->", 9},
+      {"<!-- no end", 9},
+      {"<![CDAT[x]]>", 10},
+      {"<a><![CDATA[x</a>", 10},
+      {"<1a/>", 13},
+      {"<a/b>", 13},
+      {"<a 1='x'/>", 13},
+      {"<a b=1/>", 14},
+      {"<a></a x>", 15},
+      {"<a></a", 15},
+      {"<a>&foo;</a>", 16},
+      {"<a>&#X41;</a>", 16},
+      {"<a>&#12a;</a>", 16},
+      {"<a>&#;</a>", 16},
+      {"<!DOCTYPE x [ <!ENTITY y 'z'> ]x>", 17},
+      {"</a>", 18},
+      {"<a></b>", 19},
+      {"<a><b></a>", 19},
+      {" <a/>", 21},
+      {"<a/> <b/>", 21},
+      {"<a>\xFF</a>", 28},
+      {"<a b='\xC0\xAF'/>", 28},
+      {"<a b='x&amp;\xED\xA0\x80'/>", 28},
+      {"<a\xE2\x82/>", 28},
+      {"<a><!--\x80--></a>", 28},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.xml), c.code) << c.xml;
+
+  auto parser = pf::make<LWXMLParser>(bytes("<a></b>"));
+  EXPECT_FALSE(parser->parse());
+  EXPECT_EQ(parser->lastOffset(), 3u);
+  EXPECT_FALSE(parser->parse()) << "a parser parses once";
+}
+
+TEST(LWXMLParser, ErrorTexts) {
+  EXPECT_EQ(LWXMLParser::errorCodeString(0), String("No error"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(10), String("Bad_cdata"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(16), String("Bad ampersend entity"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(21), String("Chatacters outside tag"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(27), String("Incompatible format version"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(28), String("Invalid UTF-8 text"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(99), String("unknown error code: 99"));
+  EXPECT_EQ(LWXMLParser::errorCodeString(-1), String("unknown error code: -1"));
+}
+
+TEST(LWXMLParser, NestingIsBounded) {
+  std::string deep;
+  for (uint32_t i = 0; i < LWXMLParser::MaximumDepth; ++i) deep += "<a>";
+  for (uint32_t i = 0; i < LWXMLParser::MaximumDepth; ++i) deep += "</a>";
+  auto ok = pf::make<LWXMLParser>(bytes(deep));
+  EXPECT_TRUE(ok->parse());
+  EXPECT_EQ(errorOf("<a>" + deep + "</a>"), LWXMLLimitExceeded);
+}
+
+TEST(LWXMLParser, DelegatesStopTheParse) {
+  {
+    auto parser = pf::make<LWXMLParser>(bytes("<a>x</a>"));
+    Recorder r;
+    r.onCharacters = [](LWXMLParser&, const String&) { return false; };
+    parser->setDelegate(&r);
+    EXPECT_FALSE(parser->parse());
+    EXPECT_EQ(parser->error(), LWXMLDelegateAborted);
+  }
+  {
+    auto parser = pf::make<LWXMLParser>(bytes("<a><b/></a>"));
+    Recorder r;
+    r.onStart = [](LWXMLParser& p, const String& name) { return name == "b" ? p.setError(25) : true; };
+    parser->setDelegate(&r);
+    EXPECT_FALSE(parser->parse());
+    EXPECT_EQ(parser->error(), 25);
+  }
+  {
+    // A flagged error stops the parse after the call, keeping the flagged code.
+    auto parser = pf::make<LWXMLParser>(bytes("<a><b/><c/></a>"));
+    Recorder r;
+    r.onStart = [](LWXMLParser& p, const String& name) {
+      if (name == "b") p.flagError(26);
+      return true;
+    };
+    parser->setDelegate(&r);
+    EXPECT_FALSE(parser->parse());
+    EXPECT_EQ(parser->error(), 26);
+    EXPECT_EQ(r.log, "S(a)S(b)");
+  }
+}
+
+TEST(LWXMLParser, SubTreesAreHandedToAnotherDelegateAndBack) {
+  auto parser = pf::make<LWXMLParser>(bytes("<doc><sub k='v'><x>t</x></sub><y/></doc>"));
+  Recorder outer, inner;
+  outer.onStart = [&](LWXMLParser& p, const String& name) {
+    if (name == "sub") p.setDelegate(&inner);
+    return true;
+  };
+  parser->setDelegate(&outer);
+  ASSERT_TRUE(parser->parse());
+  EXPECT_EQ(outer.log, "S(doc)S(sub k=v)E(sub)S(y)E(y)E(doc)");
+  EXPECT_EQ(inner.log, "S(x)C(t)E(x)");
+  EXPECT_EQ(parser->delegate(), &outer);
+}
+
+TEST(LWXMLParser, ADelegateStillReadingAnEnclosingElementIsRefused) {
+  // A builder shared between an element and one nested inside it would lose what it collected.
+  auto parser = pf::make<LWXMLParser>(bytes("<doc><sub><sub/></sub></doc>"));
+  Recorder outer, inner;
+  outer.onStart = [&](LWXMLParser& p, const String&) {
+    p.setDelegate(&inner);
+    return true;
+  };
+  inner.onStart = [&](LWXMLParser& p, const String&) {
+    p.setDelegate(&inner);
+    return true;
+  };
+  parser->setDelegate(&outer);
+  EXPECT_FALSE(parser->parse());
+  EXPECT_EQ(parser->error(), LWXMLBadDocumentStructure);
+}
+
+}  // namespace
