@@ -107,6 +107,10 @@ LWTextLocationEdge LWTextLocationEdgeMake(LWTextLocation location, bool leadingE
   return {location, leadingEdge};
 }
 
+LWTextLocationEdge LWTextLocationEdgeMakeFromCharacterEdge(LWCharacterEdge edge) {
+  return {LWTextLocationMakePlain(edge.fOffset), edge.fLeadingEdge};
+}
+
 // ---- Deriving ----
 
 LWTextLocation LWTextLocationMakeByChangingFineOffset(LWTextLocation location, uint32_t offset) {
@@ -224,6 +228,10 @@ pf::Range LWTextLocationRangeGetRange(LWTextLocationRange range) {
 
 bool LWTextLocationInRootRange(LWTextLocation location, pf::Range rootRange) {
   return spanHolds(rootRange.location, rootRange.length, location.rootOffset);
+}
+
+LWCharacterEdge LWTextLocationEdgeGetCharacterEdge(LWTextLocationEdge edge) {
+  return LWCharacterEdgeMake(LWTextLocationGetFineOffset(edge.location), edge.leadingEdge);
 }
 
 LWTextLocation LWTextLocationEdgeGetRealLocation(LWTextLocationEdge edge) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/LWCharacterEdge.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
@@ -74,6 +75,8 @@ LWTextLocationRange LWTextLocationRangeMake(LWTextLocation location, uint32_t le
 LWTextLocationRange LWTextLocationRangeMakeFromNSRange(pf::Range range);
 LWTextLocationRange LWTextLocationRangeMakeEmpty();
 LWTextLocationEdge LWTextLocationEdgeMake(LWTextLocation location, bool leadingEdge);
+// An edge at the plain root location of the character edge's offset, on the same side.
+LWTextLocationEdge LWTextLocationEdgeMakeFromCharacterEdge(LWCharacterEdge edge);
 
 // Deriving a location from another.
 LWTextLocation LWTextLocationMakeByChangingFineOffset(LWTextLocation location, uint32_t offset);
@@ -106,6 +109,8 @@ LWTableCellLocation LWTextLocationGetTableCellLocation(LWTextLocation location);
 LWTableTextLocation LWTextLocationGetLocationInTable(LWTextLocation location);
 pf::Range LWTextLocationRangeGetRange(LWTextLocationRange range);
 bool LWTextLocationInRootRange(LWTextLocation location, pf::Range rootRange);
+// The edge in the location's innermost text: {fine offset, leading edge}.
+LWCharacterEdge LWTextLocationEdgeGetCharacterEdge(LWTextLocationEdge edge);
 // The location of the character the edge belongs to.
 LWTextLocation LWTextLocationEdgeGetRealLocation(LWTextLocationEdge edge);
 pf::String LWTextLocationDescription(LWTextLocation location);

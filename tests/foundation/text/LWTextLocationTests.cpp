@@ -205,6 +205,13 @@ TEST(LWTextLocation, StepAndEdges) {
                                    cell(9, 0, 3)));
   EXPECT_TRUE(LWTextLocationsEqual(LWTextLocationEdgeGetRealLocation(LWTextLocationEdgeMake(plain(0), false)),
                                    plain(0)));
+
+  LWTextLocationEdge fromCharacter = LWTextLocationEdgeMakeFromCharacterEdge(LWCharacterEdgeMake(6, true));
+  EXPECT_TRUE(LWTextLocationsEqual(fromCharacter.location, plain(6)));
+  EXPECT_TRUE(fromCharacter.leadingEdge);
+  LWCharacterEdge inner = LWTextLocationEdgeGetCharacterEdge(LWTextLocationEdgeMake(cellAutotitle(9, 1, 2, 4), false));
+  EXPECT_EQ(inner.fOffset, 4u);
+  EXPECT_FALSE(inner.fLeadingEdge);
 }
 
 TEST(LWTextLocation, AdaptingForBackwardScansRoundTrips) {
