@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "XMLTestModel.h"
+#include "foundation/xml/LWNSDataZip.h"
+#include "foundation/xml/LWXMLDummyTagBuilder.h"
+#include "foundation/xml/LWXMLNSDataBuilder.h"
+#include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "support/TestEnvironment.h"
+
+using namespace xmltest;
+using pf::String;
+
+namespace {
+
+Ref<pf::Data> bytes(std::string_view s) { return pf::Data::withBytes(s.data(), s.size()); }
+std::string str(const pf::Data* d) { return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : ""; }
+
+Ref<pf::FileWrapper> singleFile(std::string_view xml) { return pf::FileWrapper::regularFileWithContents(bytes(xml)); }
+
+// Counts the start and end of unarchivings.
+class Environment : public LWXMLUnarchiverEnvironment {
+ public:
+  int starts = 0, ends = 0;
+  void unarchiveWrapperStart() override { ++starts; }
+  void unarchiveWrapperEnd() override { ++ends; }
+};
+
+struct Result {
+  Ref<pf::Object> root;
+  int32_t error = -1;
+  int32_t delta = -1;
+};
+
+Result read(Ref<pf::FileWrapper> wrapper, Ref<LWXMLObjectBuilding> rootBuilder, int32_t writerVersion = 17) {
+  auto unarchiver = pf::make<TUnarchiver>(std::move(wrapper));
+  unarchiver->writerVersionValue = writerVersion;
+  unarchiver->setRootBuilder(std::move(rootBuilder));
+  Result r;
+  r.root = unarchiver->unarchiveRootObject();
+  r.error = unarchiver->error();
+  r.delta = unarchiver->formatVersionDelta();
+  return r;
+}
+
+Result readXML(std::string_view xml, Ref<LWXMLObjectBuilding> rootBuilder = LWXMLNSStringBuilder::builder(),
+               int32_t writerVersion = 17) {
+  return read(singleFile(xml), std::move(rootBuilder), writerVersion);
+}
+
+const char* const kDocument = "<?xml version='1.0' encoding='UTF-8' ?>\n";
+
+TEST(LWXMLUnarchiver, DocumentRoundTripSharesPooledObjects) {
+  Ref<TDoc> original = pf::make<TDoc>();
+  auto serif = pf::make<TFont>("Serif");
+  original->title = String(u"A\tB \u05D0");
+  original->runs = {pf::make<TRun>("one", pf::make<TStyle>("Body", 12, serif)),
+                    pf::make<TRun>("two", pf::make<TStyle>("Body", 12, pf::make<TFont>("Serif"))),
+                    pf::make<TRun>("three", pf::make<TStyle>("Note", 9.5f, serif))};
+  original->images = {{pf::Data::withBytes("P1", 2), "png"}, {pf::Data::withBytes("J1", 2), "jpg"}};
+  original->draft = true;
+  original->count = 1234567;
+  original->color = LWXMLColor::colorWithDeviceWhite(0.5f, 0.75f);
+  original->props = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"pointSize", pf::box(9.0f)}});
+
+  Environment environment;
+  int32_t delta = -1, error = -1;
+  Ref<pf::Object> root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<TUnarchiver>(
+      LWXMLArchiver::archivedFileWrapperWithRootObject<TArchiver>(original.get()), TDoc::xmlBuilder(), &environment,
+      &delta, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(delta, 0);
+  EXPECT_EQ(environment.starts, 1);
+  EXPECT_EQ(environment.ends, 1);
+  auto doc = pf::cast<TDoc>(root);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->title, original->title);
+  ASSERT_EQ(doc->runs.size(), 3u);
+  EXPECT_EQ(doc->runs[2]->text, String("three"));
+  // Equal styles were written once, so they come back as one object; both styles share one font.
+  EXPECT_EQ(doc->runs[0]->style.get(), doc->runs[1]->style.get());
+  EXPECT_EQ(doc->runs[0]->style->font.get(), doc->runs[2]->style->font.get());
+  EXPECT_EQ(doc->runs[2]->style->size, 9.5f);
+  EXPECT_EQ(doc->runs[2]->style->font->family, String("Serif"));
+  ASSERT_TRUE(doc->imageRecords);
+  ASSERT_EQ(doc->imageRecords->count(), 2u);
+  auto second = dynamic_cast<pf::Dictionary*>(doc->imageRecords->objectAtIndex(1));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->stringForKey("extension"), String("jpg"));
+  EXPECT_EQ(str(second->objectForKeyOfClass<pf::Data>("object")), "J1");
+  EXPECT_TRUE(doc->draft);
+  EXPECT_EQ(doc->count, 1234567);
+  // A device colour comes back as its calibrated form.
+  EXPECT_TRUE(doc->color->isEqual(LWXMLColor::colorWithCalibratedWhite(0.5f, 0.75f).get()));
+  auto size = dynamic_cast<pf::Number*>(doc->props->objectForKey("point-size"));
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->kind(), pf::Number::Kind::Int) << "9 is written without a decimal point";
+}
+
+TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
+  Ref<TDoc> original = pf::make<TDoc>();
+  original->title = "On disk";
+  original->images = {{pf::Data::withBytes("P1", 2), "png"}};
+  tavren_test::TempDir dir;
+  ASSERT_TRUE(LWXMLArchiver::archivedFileWrapperWithRootObject<TArchiver>(original.get())
+                  ->writeToPath(dir / "doc", true, false));
+  Result fromDisk = read(pf::FileWrapper::withPath(dir / "doc"), TDoc::xmlBuilder());
+  ASSERT_EQ(fromDisk.error, 0);
+  auto doc = pf::cast<TDoc>(fromDisk.root);
+  ASSERT_TRUE(doc && doc->imageRecords && doc->imageRecords->count() == 1);
+  EXPECT_EQ(doc->title, String("On disk"));
+
+  Ref<pf::Data> serialised = LWXMLArchiver::archivedFileWrapperDataWithRootObject<TArchiver>(original.get());
+  int32_t error = -1;
+  auto again = pf::cast<TDoc>(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<TUnarchiver>(
+      *serialised, TDoc::xmlBuilder(), nullptr, &error));
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->title, String("On disk"));
+  EXPECT_EQ(str(again->imageRecords->objectAtIndex(0) ? dynamic_cast<pf::Dictionary*>(again->imageRecords->objectAtIndex(0))
+                                                              ->objectForKeyOfClass<pf::Data>("object")
+                                                        : nullptr),
+            "P1");
+  EXPECT_TRUE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(*serialised,
+                                                                                           TDoc::xmlBuilder(), nullptr));
+
+  // The older sequential form cannot be read yet, and damaged serialised data is refused; neither crashes.
+  pf::LogCapture quiet;
+  error = 0;
+  EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData(*bytes("bplist00\x01\x02"),
+                                                                                 TDoc::xmlBuilder(), nullptr, &error));
+  EXPECT_EQ(error, LWXMLBadDocumentStructure);
+  std::string damaged = str(serialised.get());
+  for (size_t cut : {size_t(5), size_t(9), damaged.size() / 2, damaged.size() - 1}) {
+    EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData(*bytes(damaged.substr(0, cut)),
+                                                                          TDoc::xmlBuilder(), nullptr));
+  }
+}
+
+TEST(LWXMLUnarchiver, VersionsAndStructure) {
+  struct Case {
+    const char* archive;
+    int32_t writerVersion;
+    int32_t error;
+    int32_t delta;
+  } cases[] = {
+      {"<archive writer-version='17' compatibility-version='17'><pooled-objects/><root>x</root></archive>", 17, 0, 0},
+      {"<archive writer-version='18' compatibility-version='18'><pooled-objects/><root>x</root></archive>", 17, 27, 0},
+      {"<archive writer-version='20' compatibility-version='10'><pooled-objects/><root>x</root></archive>", 17, 0, 3},
+      {"<archive><pooled-objects/><root>x</root></archive>", 0, 0, 0},  // missing versions read as 0
+      {"<archive writer-version='1'><root>x</root><pooled-objects/></archive>", 17, 23, 0},
+      {"<archive writer-version='1'><root>x</root></archive>", 17, 23, 0},
+      {"<archive><archive/><pooled-objects/><root>x</root></archive>", 17, 23, 0},
+      {"<archive><pooled-objects><pooled-objects/></pooled-objects><root/></archive>", 17, 23, 0},
+      {"<other><pooled-objects/><root>x</root></other>", 17, 23, 0},  // no archive at all
+      {"", 17, 23, 0},
+      {"<archive><pooled-objects/><root>x</root>", 17, 5, 0},  // ends inside the archive
+      {"<archive><pooled-objects><style name='n'/></pooled-objects><root/></archive>", 17, 25, 0},
+      // An unregistered pooled tag builds nothing, so a reference to it fails.
+      {"<archive><pooled-objects><mystery ref='m-0'><x/></mystery></pooled-objects><root/></archive>", 17, 0, -17},
+      {"<archive><pooled-objects><font ref='f-0'>Serif</font></pooled-objects><root/></archive>", 17, 0, -17},
+  };
+  for (const Case& c : cases) {
+    Result r = readXML(std::string(kDocument) + c.archive, LWXMLNSStringBuilder::builder(), c.writerVersion);
+    EXPECT_EQ(r.error, c.error) << c.archive;
+    if (c.error == 0) {
+      EXPECT_EQ(r.delta, c.delta) << c.archive;
+    }
+    EXPECT_EQ(r.root != nullptr, c.error == 0) << c.archive;
+  }
+
+  auto font = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& coder, const pf::Dictionary*) { return coder.decodePooledObjectForReference("m-0"); },
+      LWXMLBuilderTable{});
+  Result missing = readXML(
+      "<archive><pooled-objects><mystery ref='m-0'>x</mystery></pooled-objects><root><y/></root></archive>", font);
+  EXPECT_EQ(missing.error, LWXMLPooledObjectNotFound);
+
+  auto noRootBuilder = pf::make<TUnarchiver>(singleFile("<archive><pooled-objects/><root/></archive>"));
+  EXPECT_FALSE(noRootBuilder->unarchiveRootObject());
+  EXPECT_EQ(noRootBuilder->error(), LWXMLNoBuilderForRoot);
+}
+
+TEST(LWXMLUnarchiver, FindsMainXMLOrItsGzipForm) {
+  const std::string xml = "<archive><pooled-objects/><root>plain</root></archive>";
+  const std::string zippedXML = "<archive><pooled-objects/><root>zipped</root></archive>";
+  Ref<pf::Data> gz = gzip_compress(*bytes(zippedXML));
+
+  auto onlyGz = pf::FileWrapper::directoryWithFileWrappers();
+  onlyGz->addRegularFile(gz, "main.xml.gz");
+  EXPECT_EQ(pf::stringValue(read(onlyGz, LWXMLNSStringBuilder::builder()).root.get()), String("zipped"));
+
+  auto both = pf::FileWrapper::directoryWithFileWrappers();
+  both->addRegularFile(gz, "main.xml.gz");
+  both->addRegularFile(bytes(xml), "main.xml");
+  EXPECT_EQ(pf::stringValue(read(both, LWXMLNSStringBuilder::builder()).root.get()), String("plain"));
+
+  auto damaged = pf::FileWrapper::directoryWithFileWrappers();
+  damaged->addRegularFile(bytes(str(gz.get()).substr(0, gz->length() - 3)), "main.xml.gz");
+  Result r = read(damaged, LWXMLNSStringBuilder::builder());
+  EXPECT_FALSE(r.root);
+  EXPECT_EQ(r.error, LWXMLBadDocumentStructure);
+  EXPECT_FALSE(read(pf::FileWrapper::directoryWithFileWrappers(), LWXMLNSStringBuilder::builder()).root);
+}
+
+TEST(LWXMLUnarchiver, SideFilesKeepTheLastOfOneBaseName) {
+  auto package = pf::FileWrapper::directoryWithFileWrappers();
+  package->addRegularFile(bytes("<archive><pooled-objects/><root>img-0</root></archive>"), "main.xml");
+  auto images = pf::FileWrapper::directoryWithFileWrappers();
+  images->setPreferredFilename("Images");
+  images->addRegularFile(bytes("JPEG"), "img-0.jpg");
+  images->addRegularFile(bytes("PNG"), "img-0.png");
+  package->addFileWrapper(images);
+  Result r = read(package, LWXMLBinaryObjectReferenceBuilder::builder());
+  auto record = pf::cast<pf::Dictionary>(r.root);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->stringForKey("extension"), String("png"));
+  EXPECT_EQ(str(record->objectForKeyOfClass<pf::Data>("object")), "PNG");
+  // A reference without a side file is simply nothing.
+  Result none = read(package, pf::make<LWXMLObjectBuilder>(
+                                  [](LWXMLDecoder& c, const pf::Dictionary*) {
+                                    return c.decodeBinaryObjectForReference("img-9") ? pf::box("found")
+                                                                                     : pf::box("none");
+                                  },
+                                  LWXMLBuilderTable{}));
+  EXPECT_EQ(none.error, 0);
+  EXPECT_EQ(pf::stringValue(none.root.get()), String("none"));
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderRules) {
+  struct Case {
+    const char* value;  // null: no attribute
+    pf::Number::Kind kind;
+    double number;
+  } cases[] = {
+      {"YES", pf::Number::Kind::Bool, 1}, {"No", pf::Number::Kind::Bool, 0},   {" yes\t", pf::Number::Kind::Bool, 1},
+      {"1.5", pf::Number::Kind::Float, 1.5}, {" 12 ", pf::Number::Kind::Int, 12}, {"x", pf::Number::Kind::Int, 0},
+      {"", pf::Number::Kind::Int, 0},     {nullptr, pf::Number::Kind::Int, 0}, {"7", pf::Number::Kind::Int, 7},
+      {"-3", pf::Number::Kind::Int, -3},  {"12abc", pf::Number::Kind::Int, 12},
+      {"0.10000000149011612", pf::Number::Kind::Float, 0.1f},
+  };
+  for (const Case& c : cases) {
+    std::string xml = "<archive><pooled-objects/><root><n";
+    if (c.value) xml += std::string(" value='") + c.value + "'";
+    xml += "/></root></archive>";
+    Result r = readXML(xml, LWXMLDictionaryBuilder::builderWithSingleBuilder(LWXMLNSNumberBuilder::builder()));
+    auto dict = pf::cast<pf::Dictionary>(r.root);
+    ASSERT_TRUE(dict) << xml;
+    auto n = dynamic_cast<pf::Number*>(dict->objectForKey("n"));
+    ASSERT_TRUE(n) << xml;
+    EXPECT_EQ(n->kind(), c.kind) << xml;
+    EXPECT_EQ(n->doubleValue(), c.number) << xml;
+  }
+}
+
+TEST(LWXMLUnarchiver, BuilderKinds) {
+  // Text inside an unknown child counts as the object's own text; known children are read by their builders.
+  auto contents = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& c, const pf::Dictionary* attributes) {
+        auto d = pf::make<pf::MutableDictionary>();
+        d->setObject(pf::box(c.contentsString()), "text");
+        d->setObject(pf::box(attributes ? attributes->stringForKey("k") : String("-")), "k");
+        d->setObject(pf::box(c.containsValueForKey("flag")), "flag");
+        d->setObject(pf::Ref<pf::Object>(c.decodeObjectForKey("missing", pf::box("default").get())), "missing");
+        d->setObject(pf::Ref<pf::Object>(c.decodeObjectForKey("set")), "set");
+        d->setObject(pf::Ref<pf::Object>(c.decodeObjectForKey("attrs")), "attrs");
+        d->setObject(pf::Ref<pf::Object>(c.decodeObjectForKey("data")), "data");
+        d->setObject(pf::Ref<pf::Object>(c.decodeObjectForKey("map")), "map");
+        return pf::Ref<pf::Object>(d);
+      },
+      LWXMLBuilderTable{
+          {"flag", LWXMLDummyTagBuilder::builder()},
+          {"set", LWXMLNSSetBuilder::builderWithElementBuilder(LWXMLNSStringBuilder::builder())},
+          {"attrs", LWXMLTagAttributesRetainer::builder()},
+          {"data", pf::make<LWXMLNSDataBuilder>()},
+          {"map", LWXMLDictionaryBuilder::builderWithElementBuilders(
+                      {{"a", LWXMLNSStringBuilder::builder()}},
+                      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"a", pf::box("alpha")}}))},
+      });
+  Result r = readXML(
+      "<archive><pooled-objects/><root k='v'>one<unknown>two<deeper>three</deeper></unknown>four<flag/>"
+      "<set><element>x</element><element>y</element><element>x</element><other>z</other></set>"
+      "<attrs p='1' q='2'/><data>00aBFf</data><map><a>1</a><b>2</b></map></root></archive>",
+      contents);
+  ASSERT_EQ(r.error, 0);
+  auto d = pf::cast<pf::Dictionary>(r.root);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->stringForKey("text"), String("onetwothreefour"));
+  EXPECT_EQ(d->stringForKey("k"), String("v"));
+  EXPECT_TRUE(d->objectForKeyOfClass<pf::Number>("flag")->boolValue());
+  EXPECT_EQ(d->stringForKey("missing"), String("default"));
+  EXPECT_TRUE(d->objectForKey("set")->isEqual(pf::Array{pf::box("x"), pf::box("y")}.copy().get()));
+  EXPECT_EQ(d->objectForKeyOfClass<pf::Dictionary>("attrs")->stringForKey("q"), String("2"));
+  EXPECT_EQ(str(d->objectForKeyOfClass<pf::Data>("data")), std::string("\x00\xAB\xFF", 3));
+  EXPECT_EQ(d->objectForKeyOfClass<pf::Dictionary>("map")->stringForKey("alpha"), String("1"));
+  EXPECT_FALSE(d->objectForKeyOfClass<pf::Dictionary>("map")->containsKey("b"));
+
+  // Hexadecimal text of odd length fails the parse.
+  Result odd = readXML("<archive><pooled-objects/><root><data>ABC</data></root></archive>", contents);
+  EXPECT_EQ(odd.error, LWXMLDelegateAborted);
+}
+
+TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
+  auto raising = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {
+        pf::Exception::raise(pf::RangeException, "index %d out of bounds", 3);
+      },
+      LWXMLBuilderTable{});
+  pf::LogCapture quiet;
+  Result r = readXML("<archive><pooled-objects/><root/></archive>", raising);
+  EXPECT_FALSE(r.root);
+  EXPECT_EQ(r.error, LWXMLDelegateAborted);
+}
+
+}  // namespace
