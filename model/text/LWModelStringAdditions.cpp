@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/strings/LWBaseStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -130,8 +131,7 @@ pf::Ref<pf::MutableAttributedString> emptyTavrenAttributedStringWithCharacterSty
   attributes->setObject(characterStyle, kCharacterStyleKey);
   attributes->setObject(paragraphStyle, kParagraphStyleKey);
   attributes->setObject(direction, kParagraphDirectionKey);
-  return pf::make<pf::MutableAttributedString>(pf::String::withCharacter(kLWEndOfTextCharacter),
-                                               pf::Ref<pf::Dictionary>(attributes));
+  return pf::make<pf::MutableAttributedString>(eotString(), pf::Ref<pf::Dictionary>(attributes));
 }
 
 void addRelatedStylesToStyleSet(const pf::AttributedString& text, LWStyleSetBase* styleSet, bool doPagesAndSections) {
