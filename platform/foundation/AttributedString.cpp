@@ -277,8 +277,14 @@ bool AttributedString::isEqualToAttributedString(const AttributedString& other) 
     oa += n;
     ob += n;
     remaining -= static_cast<uint32_t>(n);
-    if (oa == x.size()) ++ca, oa = 0;
-    if (ob == y.size()) ++cb, ob = 0;
+    if (oa == x.size()) {
+      ++ca;
+      oa = 0;
+    }
+    if (ob == y.size()) {
+      ++cb;
+      ob = 0;
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // Everything of the platform foundation layer.
 
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
