@@ -58,7 +58,9 @@ TEST(Bidi, ResolvesLevels) {
       {"unpaired closing bracket is neutral", alef + U")" + bet, 0, {1, 1, 1}},
       {"RLO makes Latin right to left", U"\u202Eab\u202C", 0, {1, 1, 1, 1}},
       {"LRE in a right-to-left paragraph", U"\u202Aab\u202C", 3, {2, 2, 2, 2}},
-      {"empty embedding between Latin letters", U"a\u202B\u202Cb", 0, {0, 1, 1, 0}},
+      {"empty embedding before a number", U"\u202B\u202C1", 0, {0, 0, 0}},
+      {"boundary neutral inside an override before a number", U"\u202E\u200D\u202C1", 0, {0, 0, 0, 0}},
+      {"embedding codes between Hebrew and a number", U"\u05D0\u202A\u202C 1", 0, {1, 1, 1, 1, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(levelsOf(c.text, c.direction), c.levels) << c.what;
 }

@@ -204,6 +204,10 @@ int16_t StageX::process(int32_t& direction) {
       }
       return level;
     }
+    case LWBidiBN:
+    case LWBidiB:
+      // Boundary neutrals stay invisible inside an override, and a separator is never overridden.
+      return level_;
     default:
       if (override_ == 2) direction = LWBidiR;
       else if (override_ == 1) direction = LWBidiL;
@@ -222,6 +226,17 @@ void LWBidiAlgorithm::resolveDirectionsUnicode(int32_t paragraphDirection, int32
   // Explicit levels.
   StageX stage(paragraphLevel);
   for (uint32_t i = 0; i < count; i++) levels[i] = stage.process(d[i]);
+
+  // Boundary neutrals (the embedding codes among them) are invisible to the runs: each takes the level of the
+  // character before it (at the start, of the first character after it), so that an empty embedding never splits
+  // a run or changes the neighbours' start and end of run.
+  uint32_t firstVisible = 0;
+  while (firstVisible < count && d[firstVisible] == LWBidiBN) firstVisible++;
+  if (firstVisible < count) {
+    for (uint32_t i = 0; i < firstVisible; i++) levels[i] = levels[firstVisible];
+    for (uint32_t i = firstVisible + 1; i < count; i++)
+      if (d[i] == LWBidiBN) levels[i] = levels[i - 1];
+  }
 
   // Weak and neutral rules per level run; the bracket stack spans the whole paragraph.
   uint32_t* stack = getParanthesisStack(count);
