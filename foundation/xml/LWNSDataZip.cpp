@@ -76,7 +76,7 @@ uint32_t crc(const uint8_t* bytes, size_t length) { return update_crc(0, bytes, 
 uint32_t crc32(const pf::Data& data) { return crc(data.bytes(), data.length()); }
 
 pf::Ref<pf::Data> gzip_compress(const pf::Data& data) {
-  if (data.length() == 0) return pf::Ref<pf::Data>(const_cast<pf::Data*>(&data));
+  if (data.length() == 0) return pf::make<pf::Data>();
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
   std::vector<uint8_t> out(10 + deflateBound(&stream, static_cast<uLong>(data.length())) + 8);
@@ -112,7 +112,7 @@ pf::Ref<pf::Data> gzip_compress(const pf::Data& data) {
 }
 
 pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize) {
-  if (data.length() == 0) return pf::Ref<pf::Data>(const_cast<pf::Data*>(&data));
+  if (data.length() == 0) return pf::make<pf::Data>();
   const uint8_t* p = data.bytes();
   const size_t n = data.length();
   // The output block grows geometrically, never past one byte more than the maximum (which tells the overflow).

@@ -11,11 +11,11 @@
 // exhaust memory.
 inline constexpr size_t LWGzipDefaultMaximumExpandedSize = size_t(1) << 30;
 
-// The data as one gzip member (no name, no time, operating system Unix); empty data answers itself; null when the
+// The data as one gzip member (no name, no time, operating system Unix); empty data gives empty data; null when the
 // compressor cannot be set up.
 pf::Ref<pf::Data> gzip_compress(const pf::Data& data);
 // The bytes of gzip data: one or more members, optional header fields (extra, name, comment, header CRC) skipped,
-// each member's CRC-32 and length checked. Empty data answers itself; null for anything damaged, truncated or
+// each member's CRC-32 and length checked. Empty data gives empty data; null for anything damaged, truncated or
 // expanding past maximumSize.
 pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize = LWGzipDefaultMaximumExpandedSize);
 // The CRC-32 of the bytes (reflected polynomial 0xEDB88320).
