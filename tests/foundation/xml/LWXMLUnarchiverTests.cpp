@@ -290,7 +290,8 @@ TEST(LWXMLUnarchiver, BuilderKinds) {
   EXPECT_EQ(d->stringForKey("k"), String("v"));
   EXPECT_TRUE(d->objectForKeyOfClass<pf::Number>("flag")->boolValue());
   EXPECT_EQ(d->stringForKey("missing"), String("default"));
-  EXPECT_TRUE(d->objectForKey("set")->isEqual(pf::Array{pf::box("x"), pf::box("y")}.copy().get()));
+  EXPECT_TRUE(d->objectForKey("set")->isEqual(
+      pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{pf::box("x"), pf::box("y")}).get()));
   EXPECT_EQ(d->objectForKeyOfClass<pf::Dictionary>("attrs")->stringForKey("q"), String("2"));
   EXPECT_EQ(str(d->objectForKeyOfClass<pf::Data>("data")), std::string("\x00\xAB\xFF", 3));
   EXPECT_EQ(d->objectForKeyOfClass<pf::Dictionary>("map")->stringForKey("alpha"), String("1"));
