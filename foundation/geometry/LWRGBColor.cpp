@@ -1,5 +1,7 @@
 #include "foundation/geometry/LWRGBColor.h"
 
+#include "platform/foundation/Localization.h"
+
 float ExtractOriginalComponantWithAlpha(float component, float alpha) {
   // Fully transparent paint leaves no trace of its colour.
   if (!(alpha > 0)) return 0;
@@ -11,4 +13,18 @@ LWRGBColor LWRGBColorExtractOriginalRGBWithAlpha(LWRGBColor color, float alpha) 
   return LWRGBColor{ExtractOriginalComponantWithAlpha(color.Red, alpha),
                     ExtractOriginalComponantWithAlpha(color.Green, alpha),
                     ExtractOriginalComponantWithAlpha(color.Blue, alpha)};
+}
+
+pf::String LWRGBColorStringDescription(LWRGBColor c) {
+  auto local = [](const char* text) { return pf::localizedString(text); };
+  if (c.Red == c.Green && c.Green == c.Blue) {
+    if (c.Red == 0) return local("black");
+    if (c.Red == 1) return local("white");
+    return pf::String::format(local("grey %.0f%%"), c.Red * 100.0);
+  }
+  if (c.Red == 1 && c.Green == 0 && c.Blue == 0) return local("red");
+  if (c.Red == 0 && c.Green == 1 && c.Blue == 0) return local("green");
+  if (c.Red == 0 && c.Green == 0 && c.Blue == 1) return local("blue");
+  return pf::String::format(local("red: %.0f%%, green: %.0f%%, blue: %.0f%%"), c.Red * 100.0, c.Green * 100.0,
+                            c.Blue * 100.0);
 }

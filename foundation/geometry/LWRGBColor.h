@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/String.h"
+
 struct LWRGBColor {
   float Red;
   float Green;
@@ -31,3 +33,7 @@ inline bool LWGRBColorEqual(LWRGBColor a, LWRGBColor b) {
 // The component before it was blended over white at opacity alpha: (c - 1 + alpha) / alpha, not below 0.
 float ExtractOriginalComponantWithAlpha(float component, float alpha);
 LWRGBColor LWRGBColorExtractOriginalRGBWithAlpha(LWRGBColor color, float alpha);
+
+// A readable, localised name of the colour: "black", "white", "grey 50%", "red", "green", "blue", or the three
+// components in percent.
+pf::String LWRGBColorStringDescription(LWRGBColor color);

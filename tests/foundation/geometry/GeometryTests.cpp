@@ -97,6 +97,18 @@ TEST(Colour, RecordsAndUnblending) {
   EXPECT_TRUE(LWGRBColorEqual(o, LWRGBColorMake(1, 0.5f, 0)));
 }
 
+TEST(Colour, ReadableDescriptions) {
+  struct Case {
+    LWRGBColor colour;
+    const char* text;
+  } cases[] = {
+      {{0, 0, 0}, "black"},        {{1, 1, 1}, "white"},  {{0.5f, 0.5f, 0.5f}, "grey 50%"},
+      {{1, 0, 0}, "red"},          {{0, 1, 0}, "green"},  {{0, 0, 1}, "blue"},
+      {{0.2f, 0.4f, 0.6f}, "red: 20%, green: 40%, blue: 60%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LWRGBColorStringDescription(c.colour), c.text);
+}
+
 TEST(GridGeometry, ContainmentUnionAndDescriptions) {
   struct Case {
     LWGridRect inner, outer;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/strings/LWBaseAttributedStringAdditions.h"
 #include "foundation/strings/LWBaseStringAdditions.h"
 #include "foundation/strings/LWNSDateAdditions.h"
 #include "foundation/strings/LWNumberAdditions.h"
@@ -50,6 +51,21 @@ TEST(StringAdditions, TrimmingSplittingAndComponents) {
   EXPECT_EQ(rangesOfComponantsSeperatedByString("ab;", ";"), (Ranges{{0, 2}, {3, 0}}));
   EXPECT_EQ(rangesOfComponantsSeperatedByString("abc", ";"), (Ranges{{0, 3}}));
   EXPECT_EQ(rangesOfComponantsSeperatedByString("", ";"), (Ranges{{0, 0}}));
+}
+
+TEST(StringAdditions, AttributedPiecesKeepTheirAttributes) {
+  auto bold = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"weight", pf::box("bold")}});
+  auto text = pf::make<pf::MutableAttributedString>(pf::String("ab;cd"));
+  text->setAttributes(bold, pf::Range{3, 2});
+  auto pieces = componentsSeparatedByString(text, ";");
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0]->string(), "ab");
+  EXPECT_EQ(pieces[1]->string(), "cd");
+  EXPECT_TRUE(pieces[1]->attributesAtIndex(0)->isEqual(bold));
+  // One piece: the receiver itself.
+  auto whole = componentsSeparatedByString(text, "--");
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].get(), text.get());
 }
 
 TEST(StringAdditions, HexadecimalDigits) {
