@@ -35,8 +35,9 @@ inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
   return i;
 }
 
-// Appends UTF-8 text as UTF-16; false for anything that is not well-formed UTF-8 (overlong forms, encoded
-// surrogates, values above U+10FFFF, truncated sequences).
+// Appends UTF-8 text as UTF-16; false for anything that is not well-formed UTF-8 (overlong forms, values above
+// U+10FFFF, truncated sequences). A surrogate encoded on its own is taken as that UTF-16 unit: the writer writes an
+// unpaired surrogate of the text that way, and what it writes must read back.
 bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
   size_t start = out.size();
   out.resize(start + n);
@@ -68,9 +69,7 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
       if ((t & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (t & 0x3F);
     }
-    if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
+    if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
     i += need + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;

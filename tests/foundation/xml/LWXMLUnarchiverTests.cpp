@@ -315,3 +315,20 @@ TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
+  // Text cut inside a pair is written with the lone half encoded on its own; reading it must not fail.
+  const String text(std::u16string_view(u"a\xD834" "b\xDD1E\U0001D11E\t", 7));
+  TWriter writer([&](LWXMLEncoder& c) { c.encodeString(text, "t"); });
+  Ref<pf::FileWrapper> file = LWXMLArchiver::archivedSingleFileFileWrapperWithRootObject(&writer);
+  auto builder = LWXMLDictionaryBuilder::builderWithSingleBuilder(LWXMLNSStringBuilder::builder());
+  Result r = read(file, builder);
+  ASSERT_EQ(r.error, 0);
+  auto d = pf::cast<pf::Dictionary>(r.root);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->stringForKey("t").u16(), text.u16());
+}
+
+}  // namespace
