@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <poppler.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -197,6 +198,28 @@ cairo_surface_t* Image::surface(Ref<Error>* error) const {
   }
   if (error) *error = decodeError_;
   return nullptr;
+}
+
+Ref<Data> Image::TIFFRepresentation() const {
+  if (kind_ == ImageKind::TIFF) return data_;
+  std::string bytes;
+  if (isBitmap()) {
+    bytes = imagedecoders::encodeTIFF(surface(), xResolution_, yResolution_);
+  } else if (pdfPage_) {
+    const double width = std::ceil(size_.width), height = std::ceil(size_.height);
+    if (!imagedecoders::dimensionsAllowed(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) return nullptr;
+    cairo_surface_t* page =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(page) == CAIRO_STATUS_SUCCESS) {
+      cairo_t* cr = cairo_create(page);
+      poppler_page_render(pdfPage_, cr);
+      cairo_destroy(cr);
+      bytes = imagedecoders::encodeTIFF(page, 0, 0);
+    }
+    cairo_surface_destroy(page);
+  }
+  if (bytes.empty()) return nullptr;
+  return Data::withBytes(bytes.data(), bytes.size());
 }
 
 String Image::description() const {

@@ -73,6 +73,10 @@ class Image : public Object {
   // The pixels of a bitmap as a premultiplied ARGB32 Cairo surface, decoded on first request and kept; null for the
   // other kinds and when decoding fails (the error is set then, and a later call answers the same).
   cairo_surface_t* surface(Ref<Error>* error = nullptr) const;
+  // The image as a TIFF file: a TIFF's own bytes, the pixels of the other bitmaps, a PDF's first page drawn at 72
+  // dots per inch; null for EPS and PICT and when the pixels cannot be had.
+  Ref<Data> TIFFRepresentation() const;
+
   // The first page of a PDF, for drawing; null for the other kinds.
   PopplerPage* pdfPage() const { return pdfPage_; }
 

@@ -616,6 +616,95 @@ cairo_surface_t* decodeGIF(const uint8_t* bytes, size_t length, std::string& mes
   return surface;
 }
 
+namespace {
+
+struct TIFFSink {
+  std::string bytes;
+  uint64_t position = 0;
+};
+
+tmsize_t sinkRead(thandle_t handle, void* out, tmsize_t count) {
+  auto* sink = static_cast<TIFFSink*>(handle);
+  if (count <= 0 || sink->position >= sink->bytes.size()) return 0;
+  const uint64_t n = std::min<uint64_t>(sink->bytes.size() - sink->position, static_cast<uint64_t>(count));
+  std::memcpy(out, sink->bytes.data() + sink->position, n);
+  sink->position += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t sinkWrite(thandle_t handle, void* in, tmsize_t count) {
+  auto* sink = static_cast<TIFFSink*>(handle);
+  if (count <= 0) return 0;
+  const uint64_t end = sink->position + static_cast<uint64_t>(count);
+  if (end > sink->bytes.size()) sink->bytes.resize(end);
+  std::memcpy(sink->bytes.data() + sink->position, in, static_cast<size_t>(count));
+  sink->position = end;
+  return count;
+}
+
+toff_t sinkSeek(thandle_t handle, toff_t offset, int whence) {
+  auto* sink = static_cast<TIFFSink*>(handle);
+  uint64_t base = whence == SEEK_CUR ? sink->position : whence == SEEK_END ? sink->bytes.size() : 0;
+  sink->position = base + offset;
+  return sink->position;
+}
+
+toff_t sinkSize(thandle_t handle) { return static_cast<TIFFSink*>(handle)->bytes.size(); }
+
+}  // namespace
+
+std::string encodeTIFF(cairo_surface_t* surface, double xResolution, double yResolution) {
+  if (!surface || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return std::string();
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* base = cairo_image_surface_get_data(surface);
+  if (width <= 0 || height <= 0 || !base) return std::string();
+
+  TIFFSink sink;
+  TIFFSource messages{nullptr, 0, 0, {0}};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return std::string();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, tiffErrorHandler, &messages);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, tiffWarningHandler, &messages);
+  TIFF* tiff = TIFFClientOpenExt("memory", "w", &sink, sinkRead, sinkWrite, sinkSeek, tiffClose, sinkSize, tiffMap,
+                                 tiffUnmap, options);
+  TIFFOpenOptionsFree(options);
+  if (!tiff) return std::string();
+  const uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  if (xResolution > 0 && yResolution > 0) {
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(xResolution));
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(yResolution));
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  }
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+  bool ok = true;
+  for (int y = 0; y < height && ok; ++y) {
+    const unsigned char* source = base + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, source + 4 * x, 4);
+      row[4 * x] = static_cast<uint8_t>(pixel >> 16);
+      row[4 * x + 1] = static_cast<uint8_t>(pixel >> 8);
+      row[4 * x + 2] = static_cast<uint8_t>(pixel);
+      row[4 * x + 3] = static_cast<uint8_t>(pixel >> 24);
+    }
+    ok = TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  TIFFClose(tiff);
+  return ok ? std::move(sink.bytes) : std::string();
+}
+
 bool readEPSBoundingBox(const uint8_t* bytes, size_t length, double& width, double& height, std::string& message) {
   // A binary EPS starts with C5 D0 D3 C6 and the offset and length of its PostScript section, little-endian.
   size_t start = 0, end = length;

@@ -2,7 +2,7 @@
 // The readers behind pf::Image, one pair per bitmap format: a header reader (dimensions and resolution) and a
 // decoder into a premultiplied ARGB32 Cairo surface. All of them read from memory, check every size against the
 // image limits and report failure with a message instead of crashing. Also the size readers of the kinds that are
-// kept as bytes only (EPS bounding box, PICT frame).
+// kept as bytes only (EPS bounding box, PICT frame), and the TIFF writer that turns decoded pixels into a file.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,10 @@ cairo_surface_t* decodeTIFF(const uint8_t* bytes, size_t length, std::string& me
 bool readGIFHeader(const uint8_t* bytes, size_t length, BitmapHeader& header, std::string& message);
 // The first frame drawn on the logical screen; the rest of the screen is transparent.
 cairo_surface_t* decodeGIF(const uint8_t* bytes, size_t length, std::string& message);
+
+// The pixels of an ARGB32 surface as a TIFF file (8-bit RGBA with premultiplied alpha, LZW), with the resolution
+// when it is not 0; empty when the surface cannot be written.
+std::string encodeTIFF(cairo_surface_t* surface, double xResolution, double yResolution);
 
 // The "%%BoundingBox:" of an EPS (plain or with the binary preview header), in points.
 bool readEPSBoundingBox(const uint8_t* bytes, size_t length, double& width, double& height, std::string& message);

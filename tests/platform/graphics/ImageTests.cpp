@@ -317,3 +317,27 @@ TEST(Image, FromFileTakesItsNameAndExtension) {
   EXPECT_FALSE(pf::Image::withContentsOfFile(pf::String::fromUTF8((dir / "absent.png").string()), &error));
   EXPECT_TRUE(error);
 }
+
+TEST(Image, TIFFRepresentationReadsBackAsTheSamePixels) {
+  auto png = imageOf(makePNG(quad(true), 144));
+  pf::Ref<pf::Data> tiff = png->TIFFRepresentation();
+  ASSERT_TRUE(tiff);
+  pf::Ref<pf::Error> error;
+  auto back = pf::Image::withData(tiff, "", &error);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->kind(), pf::ImageKind::TIFF);
+  EXPECT_EQ(back->size(), png->size());
+  cairo_surface_t* s = back->surface();
+  ASSERT_NE(s, nullptr);
+  expectPixel(s, 0, 0, 0xFFFF0000);
+  expectPixel(s, 1, 1, 0);
+
+  auto tiffImage = imageOf(makeTIFF(quad(false)));
+  EXPECT_EQ(tiffImage->TIFFRepresentation().get(), tiffImage->data()) << "a TIFF keeps its own bytes";
+  auto pdf = imageOf(makePDF(30, 20));
+  auto page = pf::Image::withData(pdf->TIFFRepresentation());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->pixelsWide(), 30u);
+  EXPECT_EQ(page->pixelsHigh(), 20u);
+  EXPECT_FALSE(imageOf(makeEPS(10, 10))->TIFFRepresentation());
+}
