@@ -232,6 +232,7 @@ struct UCDCharacter {
   std::string category;
   std::vector<uint32_t> decomposition, upper, folding;
   std::string joining = "U";
+  std::string bidi;
 };
 
 // The assigned characters with the fields the files give directly.
@@ -270,16 +271,22 @@ std::map<uint32_t, UCDCharacter> readUCD() {
     uint32_t c = std::stoul(f[0], nullptr, 16);
     if (f[1] == "F" || (f[1] == "C" && chars[c].folding.empty())) chars[c].folding = codePoints(f[2]);
   }
-  std::ifstream joining(std::string(kUCD) + "/extracted/DerivedJoiningType.txt");
-  while (std::getline(joining, line)) {
-    auto f = fieldsOf(line);
-    if (f.size() < 2) continue;
-    size_t dots = f[0].find("..");
-    uint32_t first = std::stoul(f[0].substr(0, dots), nullptr, 16);
-    uint32_t last = dots == std::string::npos ? first : std::stoul(f[0].substr(dots + 2), nullptr, 16);
-    for (uint32_t c = first; c <= last; ++c)
-      if (chars.count(c)) chars[c].joining = f[1];
-  }
+  auto readRanges = [&](const char* file, std::string UCDCharacter::*field) {
+    std::ifstream in(std::string(kUCD) + file);
+    while (std::getline(in, line)) {
+      auto f = fieldsOf(line);
+      if (f.size() < 2) continue;
+      size_t dots = f[0].find("..");
+      uint32_t first = std::stoul(f[0].substr(0, dots), nullptr, 16);
+      uint32_t last = dots == std::string::npos ? first : std::stoul(f[0].substr(dots + 2), nullptr, 16);
+      for (uint32_t c = first; c <= last; ++c) {
+        auto it = chars.find(c);
+        if (it != chars.end()) it->second.*field = f[1];
+      }
+    }
+  };
+  readRanges("/extracted/DerivedJoiningType.txt", &UCDCharacter::joining);
+  readRanges("/extracted/DerivedBidiClass.txt", &UCDCharacter::bidi);
   return chars;
 }
 
@@ -437,6 +444,7 @@ TEST_F(CharacterDatabase, EveryAssignedCharacterAgreesWithTheUCDAndICU) {
     if (joining != expectedJoining || joining != icuJoining) report(c, "joining class");
 
     UCharDirection d = u_charDirection(c);
+    if (u_getPropertyValueEnum(UCHAR_BIDI_CLASS, u.bidi.c_str()) != d) report(c, "bidi class of the file and ICU");
     int32_t expectedDirection = deliberateDirection(c, d, u_charType(c));
     if (expectedDirection < 0) expectedDirection = directionFromUCD(d);
     if (LWUDBGetCharacaterDirection(c) != expectedDirection) report(c, "bidi class");
