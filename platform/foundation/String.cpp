@@ -560,7 +560,10 @@ void formatNumber(std::u16string& out, const Directive& d, const FormatArg& a) {
   if (d.plus) spec += '+';
   if (d.space) spec += ' ';
   if (d.width >= 0) spec += std::to_string(d.width);
-  if (d.precision >= 0) spec += "." + std::to_string(d.precision);
+  if (d.precision >= 0) {
+    spec += '.';
+    spec += std::to_string(d.precision);
+  }
   char buf[512];
   int n;
   locale_t old = uselocale(cLocale());
