@@ -1,10 +1,13 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
+#include "model/values/LWTextLanguage.h"
+
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   // Pooled builders, in this order as their classes exist: character, paragraph, list, note, section and page
   // styles; character, paragraph, list, section and page overrides; note streams; cell attributes; reference
   // formats; change authors; character, paragraph, list, section and page attribute changes; insertions and
   // deletions; text languages.
+  registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");
   registerBinaryFolder("Template info");

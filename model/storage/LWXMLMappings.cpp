@@ -13,6 +13,7 @@
 #include "model/values/LWCaseType.h"
 #include "model/values/LWCellVerticalAlignment.h"
 #include "model/values/LWCharacterDirection.h"
+#include "model/values/LWCharacterFont.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
 #include "model/values/LWFillType.h"
@@ -25,6 +26,7 @@
 #include "model/values/LWNotePosition.h"
 #include "model/values/LWNoteSeperatorPlacement.h"
 #include "model/values/LWNoteSplittingPermission.h"
+#include "model/values/LWOpenTypeFeatures.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWPageStyleType.h"
 #include "model/values/LWParagraphAlignment.h"
@@ -33,6 +35,8 @@
 #include "model/values/LWSectionStartOn.h"
 #include "model/values/LWStrokeType.h"
 #include "model/values/LWSupersubType.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTextLanguage.h"
 
 const pf::String xml_character_style = "character-style";
 const pf::String xml_character_style_variation = "character-style-variation";
@@ -237,9 +241,12 @@ KeyPairs characterPairs() {
 }
 
 BuilderList characterBuilders() {
-  // Read by builders that come with their value classes: "character-style", "lang", "main-font", "secondary-font",
-  // "opentype".
+  // Read by builders that come with their value classes: "character-style".
   return {
+      {xml_lang, LWTextLanguage::xmlBuilder()},
+      {xml_main_font, LWCharacterFont::xmlBuilder()},
+      {xml_secondary_font, LWCharacterFont::xmlBuilder()},
+      {xml_opentype, LWOpenTypeFeatures::xmlBuilder()},
       {xml_character_style_variation, LWCharacterStyleVariation::xmlBuilder()},
       {xml_marker, LWMarkerType::xmlBuilder()},
       {xml_main_font_size, LWXMLNSNumberBuilder::builder()},
@@ -281,9 +288,9 @@ KeyPairs paragraphPairs() {
 }
 
 BuilderList paragraphBuilders() {
-  // Read by builders that come with their value classes: "paragraph-style", "margins", "tab-stops", "line-
-  // spacing".
+  // Read by builders that come with their value classes: "paragraph-style", "margins", "line-spacing".
   return {
+      {xml_tab_stops, LWTabGroup::xmlBuilder()},
       {xml_direction, LWParagraphDirection::xmlBuilder()},
       {xml_alignment, LWParagraphAlignment::xmlBuilder()},
       {xml_space_above, LWFloat::xmlBuilder()},
