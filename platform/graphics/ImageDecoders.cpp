@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdlib>
@@ -78,6 +79,14 @@ void convertRGBARows(cairo_surface_t* surface, uint32_t width, uint32_t height) 
 
 // ----- PNG -----
 
+// Dots per inch from dots per metre. Whole-number resolutions do not survive the metric form exactly (72 dpi is
+// stored as 2835, read back as 72.009), so a result within 0.05 of a whole number is taken as that number.
+double inchResolutionOfMetric(uint32_t dotsPerMeter) {
+  const double dpi = dotsPerMeter * MetersPerInch;
+  const double whole = std::round(dpi);
+  return std::fabs(dpi - whole) < 0.05 ? whole : dpi;
+}
+
 struct PNGSource {
   const uint8_t* bytes;
   size_t length;
@@ -134,8 +143,8 @@ bool readPNG(const uint8_t* bytes, size_t length, BitmapHeader& header, cairo_su
   png_uint_32 xppu = 0, yppu = 0;
   int unit = 0;
   if (png_get_pHYs(png, info, &xppu, &yppu, &unit) && unit == PNG_RESOLUTION_METER && xppu > 0 && yppu > 0) {
-    header.xResolution = xppu * MetersPerInch;
-    header.yResolution = yppu * MetersPerInch;
+    header.xResolution = inchResolutionOfMetric(xppu);
+    header.yResolution = inchResolutionOfMetric(yppu);
   }
   if (!surfaceOut) {
     png_destroy_read_struct(&png, &info, nullptr);
