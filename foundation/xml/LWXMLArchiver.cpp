@@ -19,8 +19,7 @@ pf::String LWXMLArchiver::identifier(const pf::String& prefix, uint32_t index) {
 }
 
 LWXMLBuffer& LWXMLArchiver::current() {
-  if (!currBuffer_)
-    throw pf::Exception(kArchiverError, "encoding outside encodeRootObject");
+  if (!currBuffer_) throw pf::Exception(kArchiverError, "encoding outside encodeRootObject");
   return *currBuffer_;
 }
 

@@ -98,8 +98,7 @@ class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
   void encodePooledObjectReference(const pf::Object* object, const pf::String& type) override;
   void encodePooledObjectReferenceWithTag(const pf::Object* object, const pf::String& type,
                                           std::string_view tag) override;
-  void encodeBinaryObjectReference(const pf::Data* data, const pf::String& type,
-                                   const pf::String& extension) override;
+  void encodeBinaryObjectReference(const pf::Data* data, const pf::String& type, const pf::String& extension) override;
   void encodeBinaryObjectReferenceWithTag(const pf::Data* data, const pf::String& type, std::string_view tag,
                                           const pf::String& extension) override;
   pf::String getBinaryObjectReference(const pf::Data* data, const pf::String& type,

@@ -30,8 +30,7 @@ void LWXMLBuffer::ensureBufferForAddedSize(uint32_t added) {
   uint64_t needed = uint64_t(logicalSize_) + added;
   if (needed <= physicalSize_) return;
   // One byte stays free for the NUL of asCString.
-  if (needed >= std::numeric_limits<uint32_t>::max())
-    throw pf::Exception(kWriteError, "XML output larger than 4 GB");
+  if (needed >= std::numeric_limits<uint32_t>::max()) throw pf::Exception(kWriteError, "XML output larger than 4 GB");
   uint64_t grown = std::max<uint64_t>(kInitialSize, uint64_t(physicalSize_) * 2);
   while (grown < needed) grown *= 2;
   if (grown >= std::numeric_limits<uint32_t>::max()) grown = std::numeric_limits<uint32_t>::max() - 1;
@@ -135,8 +134,15 @@ void LWXMLBuffer::closeElement(std::string_view name) {
 }
 
 void LWXMLBuffer::pushHexEndcodedUnishortEntity(uint16_t value) {
-  char ref[9] = {'&', '#', 'x', kHexDigits[(value >> 12) & 15], kHexDigits[(value >> 8) & 15],
-                 kHexDigits[(value >> 4) & 15], kHexDigits[value & 15], ';', 0};
+  char ref[9] = {'&',
+                 '#',
+                 'x',
+                 kHexDigits[(value >> 12) & 15],
+                 kHexDigits[(value >> 8) & 15],
+                 kHexDigits[(value >> 4) & 15],
+                 kHexDigits[value & 15],
+                 ';',
+                 0};
   appendRaw(ref, 8);
 }
 
@@ -157,12 +163,24 @@ void LWXMLBuffer::pushAttributeStringValue(std::string_view value) {
     if (p == end) break;
     unsigned char c = static_cast<unsigned char>(*p++);
     switch (c) {
-      case '"': pushCString("&quot;"); break;
-      case '&': pushCString("&amp;"); break;
-      case '\'': pushCString("&apos;"); break;
-      case '<': pushCString("&lt;"); break;
-      case '>': pushCString("&gt;"); break;
-      default: pushHexEndcodedUnishortEntity(c); break;
+      case '"':
+        pushCString("&quot;");
+        break;
+      case '&':
+        pushCString("&amp;");
+        break;
+      case '\'':
+        pushCString("&apos;");
+        break;
+      case '<':
+        pushCString("&lt;");
+        break;
+      case '>':
+        pushCString("&gt;");
+        break;
+      default:
+        pushHexEndcodedUnishortEntity(c);
+        break;
     }
   }
   appendByte('\'');
@@ -177,57 +195,67 @@ void LWXMLBuffer::pushUnishortBuffer(const char16_t* units, uint32_t length) {
     uint32_t chunkEnd = length - i > 4096 ? i + 4096 : length;
     ensureBufferForAddedSize((chunkEnd - i + 1) * 8);
     while (i < chunkEnd) {
-    uint32_t c = units[i++];
-    if (c >= 0x80) {
-      if (c >= 0xD800 && c <= 0xDBFF && i < length && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
-      }
-      uint8_t* out = buffer_.data() + logicalSize_;
-      if (c < 0x800) {
-        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        logicalSize_ += 2;
-      } else if (c >= 0x10000) {
-        out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
-        out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-        out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        logicalSize_ += 4;
-      } else {
-        // Unpaired surrogates are written as their own three-byte sequence.
-        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
-        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        logicalSize_ += 3;
-      }
-      continue;
-    }
-    const char* entity = nullptr;
-    switch (c) {
-      case '"': entity = "&quot;"; break;
-      case '&': entity = "&amp;"; break;
-      case '\'': entity = "&apos;"; break;
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      default:
-        if (c < 0x20) {
-          pushHexEndcodedUnishortEntity(static_cast<uint16_t>(c));
+      uint32_t c = units[i++];
+      if (c >= 0x80) {
+        if (c >= 0xD800 && c <= 0xDBFF && i < length && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+        }
+        uint8_t* out = buffer_.data() + logicalSize_;
+        if (c < 0x800) {
+          out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+          out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+          logicalSize_ += 2;
+        } else if (c >= 0x10000) {
+          out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+          out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+          out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+          out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+          logicalSize_ += 4;
         } else {
-          buffer_[logicalSize_++] = static_cast<uint8_t>(c);
+          // Unpaired surrogates are written as their own three-byte sequence.
+          out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+          out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+          out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+          logicalSize_ += 3;
         }
         continue;
-    }
-    size_t n = std::strlen(entity);
-    std::memcpy(buffer_.data() + logicalSize_, entity, n);
-    logicalSize_ += static_cast<uint32_t>(n);
+      }
+      const char* entity = nullptr;
+      switch (c) {
+        case '"':
+          entity = "&quot;";
+          break;
+        case '&':
+          entity = "&amp;";
+          break;
+        case '\'':
+          entity = "&apos;";
+          break;
+        case '<':
+          entity = "&lt;";
+          break;
+        case '>':
+          entity = "&gt;";
+          break;
+        default:
+          if (c < 0x20) {
+            pushHexEndcodedUnishortEntity(static_cast<uint16_t>(c));
+          } else {
+            buffer_[logicalSize_++] = static_cast<uint8_t>(c);
+          }
+          continue;
+      }
+      size_t n = std::strlen(entity);
+      std::memcpy(buffer_.data() + logicalSize_, entity, n);
+      logicalSize_ += static_cast<uint32_t>(n);
     }
   }
 }
 
 void LWXMLBuffer::pushString(const pf::String& s, pf::Range range) {
   if (range.location > s.length() || range.length > s.length() - range.location)
-    pf::Exception::raise(pf::RangeException, "LWXMLBuffer pushString: range {%u, %u} out of bounds %u",
-                         range.location, range.length, s.length());
+    pf::Exception::raise(pf::RangeException, "LWXMLBuffer pushString: range {%u, %u} out of bounds %u", range.location,
+                         range.length, s.length());
   pushUnishortBuffer(s.data() + range.location, range.length);
 }
 

@@ -11,8 +11,16 @@ class LWXMLDecoder;
 
 class LWXMLColor final : public pf::Object, public LWXMLCoding {
  public:
-  enum class ColorSpace { CalibratedRGB, DeviceRGB, CalibratedWhite, DeviceWhite, CalibratedBlack, DeviceBlack,
-                          DeviceCMYK, Pattern };
+  enum class ColorSpace {
+    CalibratedRGB,
+    DeviceRGB,
+    CalibratedWhite,
+    DeviceWhite,
+    CalibratedBlack,
+    DeviceBlack,
+    DeviceCMYK,
+    Pattern
+  };
 
   static pf::Ref<LWXMLColor> colorWithCalibratedRed(float red, float green, float blue, float alpha);
   static pf::Ref<LWXMLColor> colorWithDeviceRed(float red, float green, float blue, float alpha);

@@ -3,10 +3,10 @@
 namespace {
 // The numbers 0 to 9 and the two booleans, made once.
 pf::Number* sharedDigit(int d) {
-  static pf::Ref<pf::Number> digits[10] = {
-      pf::Number::withInt(0), pf::Number::withInt(1), pf::Number::withInt(2), pf::Number::withInt(3),
-      pf::Number::withInt(4), pf::Number::withInt(5), pf::Number::withInt(6), pf::Number::withInt(7),
-      pf::Number::withInt(8), pf::Number::withInt(9)};
+  static pf::Ref<pf::Number> digits[10] = {pf::Number::withInt(0), pf::Number::withInt(1), pf::Number::withInt(2),
+                                           pf::Number::withInt(3), pf::Number::withInt(4), pf::Number::withInt(5),
+                                           pf::Number::withInt(6), pf::Number::withInt(7), pf::Number::withInt(8),
+                                           pf::Number::withInt(9)};
   return digits[d].get();
 }
 pf::Number* sharedBool(bool b) {

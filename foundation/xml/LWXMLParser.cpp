@@ -81,10 +81,9 @@ bool LWXMLParser::handleError(int32_t code) {
 bool LWXMLParser::flushOpenTag() {
   needToFlushOpenTag_ = false;
   if (!delegate_) return true;
+  // The stack does not change during a delegate call.
   const ElementRecord& top = stack_.back();
-  pf::String name = top.name;
-  pf::Ref<pf::MutableDictionary> attributes = top.attributes;
-  return afterDelegateCall(delegate_->parserDidStartElement(*this, name, attributes.get()));
+  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name, top.attributes.get()));
 }
 
 bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
@@ -95,11 +94,12 @@ bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::Stri
   return true;
 }
 
-bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name, const pf::String& value) {
+bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name,
+                                           const pf::Ref<pf::StringObject>& value) {
   if (!needToFlushOpenTag_) return handleError(LWXMLAttributeOutsideTag);
   ElementRecord& top = stack_.back();
   if (!top.attributes) top.attributes = pf::make<pf::MutableDictionary>();
-  top.attributes->setObject(pf::make<pf::StringObject>(value), name);
+  top.attributes->setObject(value, name);
   return true;
 }
 

@@ -58,7 +58,8 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
                                          const pf::String& content) override;
   bool syntaxParserCommentWithContents(LWXMLSyntaxParser& parser, const pf::String& contents) override;
   bool syntaxParserCdataWithData(LWXMLSyntaxParser& parser, const pf::Data& data) override;
-  bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name, const pf::String& value) override;
+  bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name,
+                                const pf::Ref<pf::StringObject>& value) override;
 
   // Records a code only when none is recorded yet; answers false.
   bool handleError(int32_t code);

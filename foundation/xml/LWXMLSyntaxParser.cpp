@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "foundation/xml/LWXMLParserError.h"
 
@@ -44,6 +45,16 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
   char16_t* o = out.data() + start;
   uint32_t i = 0;
   while (i < n) {
+    // Eight ASCII bytes at a time.
+    while (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+      o += 8;
+      i += 8;
+    }
+    if (i >= n) break;
     Byte c = p[i];
     if (c < 0x80) {
       *o++ = c;
@@ -94,6 +105,35 @@ void appendCodePoint(uint32_t cp, std::u16string& out) {
   }
 }
 
+// A cheap hash of a short byte string, for the name and value caches (a miss only costs a comparison).
+inline uint32_t quickHash(const Byte* p, uint32_t length) {
+  if (length == 0) return 0;
+  uint32_t h = length * 0x9E3779B1u;
+  h ^= p[0] * 0x85EBCA6Bu;
+  h ^= p[length - 1] * 0xC2B2AE35u;
+  h ^= p[length / 2] * 0x27D4EB2Fu;
+  if (length > 3) h ^= p[length / 4] * 0x165667B1u + p[length - 2];
+  return h ^ (h >> 15);
+}
+
+// Whether two short byte strings are equal; names and cached values are short, so a plain loop beats a call.
+inline bool sameBytes(const Byte* a, const Byte* b, uint32_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// One shared string per ASCII character, for references and one-character text.
+const pf::String& singleUnitString(char16_t unit) {
+  static const std::vector<pf::String> table = [] {
+    std::vector<pf::String> t;
+    for (char16_t u = 0; u < 128; ++u) t.push_back(pf::String::withCharacter(u));
+    return t;
+  }();
+  return table[unit];
+}
+
 const Byte* find(const Byte* p, uint32_t length, std::string_view needle) {
   std::string_view hay(reinterpret_cast<const char*>(p), length);
   size_t at = hay.find(needle);
@@ -113,6 +153,10 @@ bool LWXMLSyntaxParser::parseError(int32_t code, const Byte* errorLocation) {
 }
 
 bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& out) {
+  if (length == 1 && p[0] < 0x80) {
+    out = singleUnitString(p[0]);
+    return true;
+  }
   std::u16string units;
   units.reserve(length);
   if (!appendUTF8(p, length, units)) return parseError(LWXMLInvalidUTF8, p);
@@ -120,28 +164,27 @@ bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& o
   return true;
 }
 
-pf::String LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, bool ascii, bool& ok) {
-  uint32_t h = 2166136261u;
-  for (uint32_t i = 0; i < length; ++i) h = (h ^ p[i]) * 16777619u;
-  NameSlot& slot = nameCache_[(h ^ (h >> 16)) & (NameCacheSize - 1)];
-  if (slot.length == length && slot.bytes && std::memcmp(slot.bytes, p, length) == 0) return slot.name;
+const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, bool ascii) {
+  NameSlot& slot = nameCache_[quickHash(p, length) & (NameCacheSize - 1)];
+  if (slot.length == length && slot.bytes && sameBytes(slot.bytes, p, length)) return &slot.name;
   std::u16string units;
   if (ascii) {
     units.assign(p, p + length);
   } else if (!appendUTF8(p, length, units)) {
-    ok = false;
-    return pf::String();
+    return nullptr;
   }
   slot.bytes = p;
   slot.length = length;
   slot.name = pf::String(std::move(units));
-  return slot.name;
+  return &slot.name;
 }
 
 bool LWXMLSyntaxParser::parse() {
   lastOffset_ = 0;
   errorReported_ = false;
   for (NameSlot& slot : nameCache_) slot = NameSlot();
+  for (ValueSlot& slot : valueCache_) slot = ValueSlot();
+  for (NameSlot& slot : textCache_) slot = NameSlot();
   static const Byte kEmpty = 0;
   const Byte* p = xmlData_ ? xmlData_->bytes() : &kEmpty;
   size_t total = xmlData_ ? xmlData_->length() : 0;
@@ -164,15 +207,31 @@ bool LWXMLSyntaxParser::parse() {
       uint32_t skip = 0;
       scratch_.clear();
       if (!parseEntity(p + i, size - i, skip, scratch_)) return stopped(i);
-      if (!delegate_->syntaxParserPushCharacters(*this, pf::String(scratch_))) return stopped(i);
+      bool ok = scratch_.size() == 1 && scratch_[0] < 128
+                    ? delegate_->syntaxParserPushCharacters(*this, singleUnitString(scratch_[0]))
+                    : delegate_->syntaxParserPushCharacters(*this, pf::String(scratch_));
+      if (!ok) return stopped(i);
       i += skip;
     } else if (c == '\t' || c == '\n' || c == '\r') {
       ++i;
     } else {
       uint32_t start = i;
       while (i < size && !is(p[i], kTextStop)) ++i;
+      uint32_t length = i - start;
+      if (length <= MaximumCachedTextLength) {
+        NameSlot& slot = textCache_[quickHash(p + start, length) & (TextCacheSize - 1)];
+        if (!(slot.bytes && slot.length == length && sameBytes(slot.bytes, p + start, length))) {
+          pf::String text;
+          if (!decodeText(p + start, length, text)) return stopped(start);
+          slot.bytes = p + start;
+          slot.length = length;
+          slot.name = std::move(text);
+        }
+        if (!delegate_->syntaxParserPushCharacters(*this, slot.name)) return stopped(start);
+        continue;
+      }
       pf::String text;
-      if (!decodeText(p + start, i - start, text)) return stopped(start);
+      if (!decodeText(p + start, length, text)) return stopped(start);
       if (!delegate_->syntaxParserPushCharacters(*this, text)) return stopped(start);
     }
   }
@@ -197,26 +256,26 @@ bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipC
   }
 }
 
-bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_t& skipCount, pf::String& name,
+bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name,
                                   int32_t noNameError) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   if (!is(p[0], kNameStart)) return parseError(noNameError, p);
   uint32_t i = 1;
   Byte high = p[0] & 0x80;
   while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
-  bool ok = true;
-  name = internName(p, i, high == 0, ok);
-  if (!ok) return parseError(LWXMLInvalidUTF8, p);
+  name = internName(p, i, high == 0);
+  if (!name) return parseError(LWXMLInvalidUTF8, p);
   skipCount = i;
   return true;
 }
 
 bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
   uint32_t i = 1, n = 0;
-  pf::String name;
-  if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
+  const pf::String* interned = nullptr;
+  if (!parseName(p + i, length - i, n, interned, LWXMLIllegalCharacterAtNameStart)) return false;
+  const uint32_t nameLength = n;
   i += n;
-  if (!delegate_->syntaxParserOpenTagWithName(*this, name)) return false;
+  if (!delegate_->syntaxParserOpenTagWithName(*this, *interned)) return false;
   i = skipSpace(p, i, length);
   for (;;) {
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -227,11 +286,16 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     if (p[i] == '/') {
       if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
       if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
-      if (!delegate_->syntaxParserCloseTagWithName(*this, name)) return false;
+      // Looked up again: reading the attribute names may have reused the name's cache slot.
+      bool ascii = true;
+      for (uint32_t k = 1; k <= nameLength; ++k) ascii = ascii && p[k] < 0x80;
+      const pf::String* name = internName(p + 1, nameLength, ascii);
+      if (!name || !delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
       skipCount = i + 2;
       return true;
     }
-    pf::String attributeName, value;
+    const pf::String* attributeName = nullptr;
+    pf::Ref<pf::StringObject> value;
     if (!parseName(p + i, length - i, n, attributeName, LWXMLIllegalCharacterAtNameStart)) return false;
     i = skipSpace(p, i + n, length);
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -239,33 +303,51 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     i = skipSpace(p, i + 1, length);
     if (!parseAttributeValue(p + i, length - i, n, value)) return false;
     i = skipSpace(p, i + n, length);
-    if (!delegate_->syntaxParserAddAttribute(*this, attributeName, value)) return false;
+    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, value)) return false;
   }
 }
 
 bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
   uint32_t i = 2, n = 0;
-  pf::String name;
+  const pf::String* name = nullptr;
   if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
   i = skipSpace(p, i + n, length);
   if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
-  if (!delegate_->syntaxParserCloseTagWithName(*this, name)) return false;
+  if (!delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
   skipCount = i + 1;
   return true;
 }
 
 bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount,
-                                            pf::String& value) {
+                                            pf::Ref<pf::StringObject>& value) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   Byte quote = p[0];
   if (quote != '\'' && quote != '"') return parseError(LWXMLAttributeValueMissingQuote, p);
   const Byte* start = p + 1;
-  const Byte* close = static_cast<const Byte*>(std::memchr(start, quote, length - 1));
-  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* end = p + length;
+  // Values are short: one pass finds the closing quote and tells whether a reference stands before it.
+  const Byte* close = start;
+  const Byte* amp = nullptr;
+  while (close < end && *close != quote) {
+    if (*close == '&' && !amp) amp = close;
+    ++close;
+  }
+  if (close == end) return parseError(LWXMLUnexpectedEndOfFile, p + length);
   uint32_t valueLength = static_cast<uint32_t>(close - start);
-  const Byte* amp = static_cast<const Byte*>(std::memchr(start, '&', valueLength));
-  if (!amp) {
-    if (!decodeText(start, valueLength, value)) return false;
+  if (!amp && valueLength <= MaximumCachedValueLength) {
+    ValueSlot& slot = valueCache_[quickHash(start, valueLength) & (ValueCacheSize - 1)];
+    if (!(slot.bytes && slot.length == valueLength && sameBytes(slot.bytes, start, valueLength))) {
+      pf::String text;
+      if (!decodeText(start, valueLength, text)) return false;
+      slot.bytes = start;
+      slot.length = valueLength;
+      slot.value = pf::make<pf::StringObject>(std::move(text));
+    }
+    value = slot.value;
+  } else if (!amp) {
+    pf::String text;
+    if (!decodeText(start, valueLength, text)) return false;
+    value = pf::make<pf::StringObject>(std::move(text));
   } else {
     // Rebuilt piece by piece with every reference decoded; a reference ends inside the value.
     std::u16string units;
@@ -280,7 +362,7 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
       if (!parseEntity(next, static_cast<uint32_t>(close - next), n, units)) return false;
       q = next + n;
     }
-    value = pf::String(std::move(units));
+    value = pf::make<pf::StringObject>(pf::String(std::move(units)));
   }
   skipCount = valueLength + 2;
   return true;
@@ -321,8 +403,8 @@ bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& sk
     uint32_t length;
     char16_t value;
   };
-  static const Named kNamed[] = {{"lt;", 3, u'<'}, {"gt;", 3, u'>'}, {"amp;", 4, u'&'},
-                                 {"apos;", 5, u'\''}, {"quot;", 5, u'"'}};
+  static const Named kNamed[] = {
+      {"lt;", 3, u'<'}, {"gt;", 3, u'>'}, {"amp;", 4, u'&'}, {"apos;", 5, u'\''}, {"quot;", 5, u'"'}};
   for (const Named& e : kNamed) {
     if (length - 1 >= e.length && std::memcmp(p + 1, e.text, e.length) == 0) {
       out.push_back(e.value);
@@ -356,9 +438,11 @@ bool LWXMLSyntaxParser::parseCDATA(const Byte* p, uint32_t length, uint32_t& ski
 
 bool LWXMLSyntaxParser::parseProcessingInstruction(const Byte* p, uint32_t length, uint32_t& skipCount) {
   uint32_t i = 2, n = 0;
-  pf::String target, content;
+  const pf::String* interned = nullptr;
+  pf::String content;
   if (i >= length || !is(p[i], kNameStart)) return parseError(LWXMLBadProcessingInstruction, p + i);
-  if (!parseName(p + i, length - i, n, target, LWXMLBadProcessingInstruction)) return false;
+  if (!parseName(p + i, length - i, n, interned, LWXMLBadProcessingInstruction)) return false;
+  const pf::String target = *interned;
   i = skipSpace(p, i + n, length);
   const Byte* end = find(p + i, length - i, "?>");
   if (!end) return parseError(LWXMLBadProcessingInstruction, p);

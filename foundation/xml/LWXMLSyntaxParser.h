@@ -30,8 +30,9 @@ class LWXMLSyntaxParser : public pf::Object {
   bool parseTag(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, pf::String& name, int32_t noNameError);
-  bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, pf::String& value);
+  // name points at a string the name cache keeps until the next name is read.
+  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, int32_t noNameError);
+  bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, pf::Ref<pf::StringObject>& value);
   bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out);
   bool parseComment(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCDATA(const Byte* p, uint32_t length, uint32_t& skipCount);
@@ -40,7 +41,7 @@ class LWXMLSyntaxParser : public pf::Object {
   bool parseError(int32_t code, const Byte* errorLocation);
   bool decodeText(const Byte* p, uint32_t length, pf::String& out);
   // Names repeat all through a document; a small cache hands out one string per distinct name.
-  pf::String internName(const Byte* p, uint32_t length, bool ascii, bool& ok);
+  const pf::String* internName(const Byte* p, uint32_t length, bool ascii);
 
   pf::Ref<pf::Data> xmlData_;
   LWXMLSyntaxParserDelegate* delegate_ = nullptr;
@@ -54,5 +55,18 @@ class LWXMLSyntaxParser : public pf::Object {
   };
   static constexpr uint32_t NameCacheSize = 256;
   NameSlot nameCache_[NameCacheSize];
+  // Attribute values repeat as much as names do (numbers, "yes", identifiers); short ones are shared the same way.
+  struct ValueSlot {
+    const Byte* bytes = nullptr;
+    uint32_t length = 0;
+    pf::Ref<pf::StringObject> value;
+  };
+  static constexpr uint32_t ValueCacheSize = 512;
+  static constexpr uint32_t MaximumCachedValueLength = 48;
+  ValueSlot valueCache_[ValueCacheSize];
+  // Short runs of text repeat too (pooled-object identifiers are written as text).
+  static constexpr uint32_t TextCacheSize = 256;
+  static constexpr uint32_t MaximumCachedTextLength = 24;
+  NameSlot textCache_[TextCacheSize];
   std::u16string scratch_;
 };

@@ -19,6 +19,7 @@ class LWXMLSyntaxParserDelegate {
                                                  const pf::String& content) = 0;
   virtual bool syntaxParserCommentWithContents(LWXMLSyntaxParser& parser, const pf::String& contents) = 0;
   virtual bool syntaxParserCdataWithData(LWXMLSyntaxParser& parser, const pf::Data& data) = 0;
+  // The value comes boxed: repeated values are handed out as one shared object.
   virtual bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name,
-                                        const pf::String& value) = 0;
+                                        const pf::Ref<pf::StringObject>& value) = 0;
 };

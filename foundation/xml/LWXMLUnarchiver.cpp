@@ -6,12 +6,12 @@
 namespace {
 // States of the archive structure.
 enum State : int32_t {
-  kOutside = 0,          // outside "archive"
-  kInArchive = 1,        // inside "archive", before "pooled-objects"
-  kInPool = 2,           // between pooled elements (also set when "root" starts)
-  kInPooledObject = 3,   // inside one pooled element
-  kAfterPool = 4,        // after "pooled-objects", before "root"
-  kAfterRoot = 6,        // after "root"
+  kOutside = 0,         // outside "archive"
+  kInArchive = 1,       // inside "archive", before "pooled-objects"
+  kInPool = 2,          // between pooled elements (also set when "root" starts)
+  kInPooledObject = 3,  // inside one pooled element
+  kAfterPool = 4,       // after "pooled-objects", before "root"
+  kAfterRoot = 6,       // after "root"
 };
 
 // Ends the environment's unarchiving however the unarchiving ends.
@@ -204,9 +204,10 @@ void LWXMLUnarchiver::loadBinaries() {
   }
 }
 
-pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveWith(LWXMLUnarchiver& unarchiver, pf::Ref<LWXMLObjectBuilding> rootBuilder,
-                                                   LWXMLUnarchiverEnvironment* environment,
-                                                   int32_t* formatVersionDelta, int32_t* paresError) {
+pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveWith(LWXMLUnarchiver& unarchiver,
+                                                   pf::Ref<LWXMLObjectBuilding> rootBuilder,
+                                                   LWXMLUnarchiverEnvironment* environment, int32_t* formatVersionDelta,
+                                                   int32_t* paresError) {
   unarchiver.setRootBuilder(std::move(rootBuilder));
   pf::Ref<pf::Object> root;
   {

@@ -65,8 +65,7 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
       if (paresError) *paresError = LWXMLBadDocumentStructure;
       return nullptr;
     }
-    return unarchivedRootObjectWithFileWrapperData<Unarchiver>(data, std::move(rootBuilder), environment,
-                                                               paresError);
+    return unarchivedRootObjectWithFileWrapperData<Unarchiver>(data, std::move(rootBuilder), environment, paresError);
   }
 
   void setRootBuilder(pf::Ref<LWXMLObjectBuilding> builder) { rootObjectBuilder_ = std::move(builder); }

@@ -30,7 +30,8 @@ pf::Ref<pf::Object> collect(LWXMLDecoder& coder, const pf::Dictionary* attribute
   auto d = pf::make<pf::MutableDictionary>();
   if (attributes) d->setObject(attributes->copy(), "attributes");
   d->setObject(pf::box(coder.contentsString()), "text");
-  for (const char* key : {"n", "s", "list", "set", "map", "data", "ref", "bin", "color", "print", "flag", "attrs", "node"}) {
+  for (const char* key :
+       {"n", "s", "list", "set", "map", "data", "ref", "bin", "color", "print", "flag", "attrs", "node"}) {
     if (pf::Object* o = coder.decodeObjectForKey(key)) d->setObject(pf::Ref<pf::Object>(o), key);
   }
   (void)coder.decodeBoolForKey("n");

@@ -9,7 +9,9 @@
 namespace {
 
 pf::Ref<pf::Data> bytes(std::string_view s) { return pf::Data::withBytes(s.data(), s.size()); }
-std::string str(const pf::Data* d) { return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : "<null>"; }
+std::string str(const pf::Data* d) {
+  return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : "<null>";
+}
 
 bool haveGzip() { return std::system("command -v gzip >/dev/null 2>&1") == 0; }
 
@@ -79,7 +81,11 @@ TEST(LWNSDataZip, OptionalHeaderFieldsAreSkipped) {
   std::string deflate = z.substr(10);  // raw deflate stream and trailer
   // FEXTRA (two bytes of length, then the field), FNAME, FCOMMENT and FHCRC.
   std::string header("\x1F\x8B\x08\x1E\x00\x00\x00\x00\x00\x03", 10);
-  header += std::string("\x04\x00" "abcd", 6) + std::string("name.xml\0", 9) + std::string("a comment\0", 10);
+  header += std::string(
+                "\x04\x00"
+                "abcd",
+                6) +
+            std::string("name.xml\0", 9) + std::string("a comment\0", 10);
   uint32_t headerCRC = crc(reinterpret_cast<const uint8_t*>(header.data()), header.size());
   header.push_back(static_cast<char>(headerCRC & 0xFF));
   header.push_back(static_cast<char>((headerCRC >> 8) & 0xFF));

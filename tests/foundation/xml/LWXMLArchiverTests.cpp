@@ -11,7 +11,9 @@ using pf::String;
 
 namespace {
 
-std::string str(const pf::Data* d) { return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : ""; }
+std::string str(const pf::Data* d) {
+  return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : "";
+}
 
 // The document of the round trips: two runs share equal (but distinct) styles, a third uses another style with the
 // same font; three image references hold two distinct images.
@@ -115,7 +117,11 @@ TEST(LWXMLArchiver, EncoderOperations) {
        },
        "<a code='TEXT' f='0.10000000149011612' d='2.5' y='yes' n='no' i='42'/>"},
       {[](LWXMLEncoder& c) { c.encodeArray(pf::make<pf::Array>().get(), "list", "element"); }, "<list/>"},
-      {[](LWXMLEncoder& c) { c.encodeObject(nullptr, "o"); c.encodeString(String(), "s"); }, "<o/><s/>"},
+      {[](LWXMLEncoder& c) {
+         c.encodeObject(nullptr, "o");
+         c.encodeString(String(), "s");
+       },
+       "<o/><s/>"},
       {[](LWXMLEncoder& c) {
          c.standAloneTag("t");
          c.standAloneTagAttributeStringValue("u", "v", "it's");
@@ -145,8 +151,7 @@ TEST(LWXMLArchiver, MisuseRaises) {
     }
     return "";
   };
-  EXPECT_EQ(reason([](LWXMLEncoder& c) { c.endChild(); }),
-            "LWXMLArchiverError: endChild without matching startChild");
+  EXPECT_EQ(reason([](LWXMLEncoder& c) { c.endChild(); }), "LWXMLArchiverError: endChild without matching startChild");
   EXPECT_EQ(reason([](LWXMLEncoder& c) { c.getPooledObjectReference(pf::box("x").get(), "nope"); }),
             "LWXMLArchiverError: unknown pooled type");
   EXPECT_EQ(reason([](LWXMLEncoder& c) { c.getBinaryObjectReference(pf::make<pf::Data>().get(), "nope", "png"); }),

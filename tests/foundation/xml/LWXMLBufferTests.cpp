@@ -49,9 +49,13 @@ TEST(LWXMLBuffer, CharacterDataEscapes) {
       {u"\t\n\r<&>\"'", "&#x0009;&#x000A;&#x000D;&lt;&amp;&gt;&quot;&apos;"},
       {std::u16string(u"a\0b", 3), "a&#x0000;b"},
       {u"\u00E9\u05D0\u20AC", "\xC3\xA9\xD7\x90\xE2\x82\xAC"},
-      {u"\U0001D11E", "\xF0\x9D\x84\x9E"},                       // a pair becomes one four-byte sequence
-      {u"x\xD834", "x\xED\xA0\xB4"},                             // an unpaired high surrogate at the end
-      {std::u16string(u"\xDD1E" "a", 2), "\xED\xB4\x9E" "a"},   // an unpaired low surrogate
+      {u"\U0001D11E", "\xF0\x9D\x84\x9E"},  // a pair becomes one four-byte sequence
+      {u"x\xD834", "x\xED\xA0\xB4"},        // an unpaired high surrogate at the end
+      {std::u16string(u"\xDD1E"
+                      "a",
+                      2),
+       "\xED\xB4\x9E"
+       "a"},  // an unpaired low surrogate
       {u"\x1F\x7F", "&#x001F;\x7F"},
   };
   for (const Case& c : cases) {

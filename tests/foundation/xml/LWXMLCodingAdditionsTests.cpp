@@ -18,8 +18,8 @@ std::string encoded(const pf::Object* value) {
 // Reads "<v .../>" written inside root with the builder.
 Ref<pf::Object> decoded(const std::string& element, Ref<LWXMLObjectBuilding> builder) {
   std::string xml = "<archive><pooled-objects/><root>" + element + "</root></archive>";
-  auto unarchiver = pf::make<LWXMLUnarchiver>(
-      pf::FileWrapper::regularFileWithContents(pf::Data::withBytes(xml.data(), xml.size())));
+  auto unarchiver =
+      pf::make<LWXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(pf::Data::withBytes(xml.data(), xml.size())));
   unarchiver->setRootBuilder(LWXMLDictionaryBuilder::builderWithElementBuilders({{"v", builder}}));
   auto dict = pf::cast<pf::Dictionary>(unarchiver->unarchiveRootObject());
   return dict ? Ref<pf::Object>(dict->objectForKey("v")) : nullptr;
@@ -50,8 +50,8 @@ TEST(LWXMLCodingAdditions, StringsArraysAndDictionaries) {
   // An empty string still completes the start tag, as any character data does.
   pf::Array strings{pf::box("a"), pf::box("b&"), pf::box("")};
   EXPECT_EQ(encoded(&strings), "<v><element>a</element><element>b&amp;</element><element></element></v>");
-  auto back = decoded(encoded(&strings),
-                      LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLNSStringBuilder::builder()));
+  auto back =
+      decoded(encoded(&strings), LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLNSStringBuilder::builder()));
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->isEqual(&strings));
 

@@ -68,8 +68,9 @@ TEST(LWXMLGenericXML, WritesBackWhatItRead) {
 TEST(LWXMLGenericXML, WriterSkipsItemsOfTheWrongKind) {
   auto element = pf::make<pf::MutableDictionary>();
   element->setObject(pf::box("e"), "name");
-  element->setObject(pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{pf::box("a<"), pf::box(int32_t(3))}),
-                     "sub-elements");
+  element->setObject(
+      pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{pf::box("a<"), pf::box(int32_t(3))}),
+      "sub-elements");
   auto document = pf::make<pf::MutableDictionary>();
   document->setObject(pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{element}), "sub-elements");
   pf::LogCapture log;

@@ -78,8 +78,7 @@ TEST(LWXMLParser, ElementEvents) {
       // References are separate pieces of text; line breaks inside text are dropped.
       {"<a>&#65;&#x42;</a>", "S(a)C(A)C(B)E(a)"},
       {"<a>x&amp;y\nz</a>", "S(a)C(x)C(&)C(y)C(z)E(a)"},
-      {"<a>&#x110000;&#x1D11E;&lt;&gt;&apos;&quot;</a>",
-       "S(a)C(\xEF\xBF\xBD)C(\xF0\x9D\x84\x9E)C(<)C(>)C(')C(\")E(a)"},
+      {"<a>&#x110000;&#x1D11E;&lt;&gt;&apos;&quot;</a>", "S(a)C(\xEF\xBF\xBD)C(\xF0\x9D\x84\x9E)C(<)C(>)C(')C(\")E(a)"},
       // Attribute values keep white space, accept "<" and decode references.
       {"<a v='&lt;&#x9;\tz &quot;' w=\"<'\"/>", "S(a v=<\t\tz \" w=<')E(a)"},
       {"<b></b ><c/>", "S(b)E(b)S(c)E(c)"},

@@ -16,7 +16,9 @@ using pf::String;
 namespace {
 
 Ref<pf::Data> bytes(std::string_view s) { return pf::Data::withBytes(s.data(), s.size()); }
-std::string str(const pf::Data* d) { return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : ""; }
+std::string str(const pf::Data* d) {
+  return d ? std::string(reinterpret_cast<const char*>(d->bytes()), d->length()) : "";
+}
 
 Ref<pf::FileWrapper> singleFile(std::string_view xml) { return pf::FileWrapper::regularFileWithContents(bytes(xml)); }
 
@@ -63,7 +65,8 @@ TEST(LWXMLUnarchiver, DocumentRoundTripSharesPooledObjects) {
   original->draft = true;
   original->count = 1234567;
   original->color = LWXMLColor::colorWithDeviceWhite(0.5f, 0.75f);
-  original->props = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"pointSize", pf::box(9.0f)}});
+  original->props =
+      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"pointSize", pf::box(9.0f)}});
 
   Environment environment;
   int32_t delta = -1, error = -1;
@@ -118,18 +121,19 @@ TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
       *serialised, TDoc::xmlBuilder(), nullptr, &error));
   ASSERT_TRUE(again) << error;
   EXPECT_EQ(again->title, String("On disk"));
-  EXPECT_EQ(str(again->imageRecords->objectAtIndex(0) ? dynamic_cast<pf::Dictionary*>(again->imageRecords->objectAtIndex(0))
-                                                              ->objectForKeyOfClass<pf::Data>("object")
-                                                        : nullptr),
-            "P1");
-  EXPECT_TRUE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(*serialised,
-                                                                                           TDoc::xmlBuilder(), nullptr));
+  EXPECT_EQ(
+      str(again->imageRecords->objectAtIndex(0) ? dynamic_cast<pf::Dictionary*>(again->imageRecords->objectAtIndex(0))
+                                                      ->objectForKeyOfClass<pf::Data>("object")
+                                                : nullptr),
+      "P1");
+  EXPECT_TRUE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+      *serialised, TDoc::xmlBuilder(), nullptr));
 
   // The older sequential form cannot be read yet, and damaged serialised data is refused; neither crashes.
   pf::LogCapture quiet;
   error = 0;
   EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData(*bytes("bplist00\x01\x02"),
-                                                                                 TDoc::xmlBuilder(), nullptr, &error));
+                                                                                TDoc::xmlBuilder(), nullptr, &error));
   EXPECT_EQ(error, LWXMLBadDocumentStructure);
   std::string damaged = str(serialised.get());
   for (size_t cut : {size_t(5), size_t(9), damaged.size() / 2, damaged.size() - 1}) {
@@ -218,12 +222,12 @@ TEST(LWXMLUnarchiver, SideFilesKeepTheLastOfOneBaseName) {
   EXPECT_EQ(record->stringForKey("extension"), String("png"));
   EXPECT_EQ(str(record->objectForKeyOfClass<pf::Data>("object")), "PNG");
   // A reference without a side file is simply nothing.
-  Result none = read(package, pf::make<LWXMLObjectBuilder>(
-                                  [](LWXMLDecoder& c, const pf::Dictionary*) {
-                                    return c.decodeBinaryObjectForReference("img-9") ? pf::box("found")
-                                                                                     : pf::box("none");
-                                  },
-                                  LWXMLBuilderTable{}));
+  Result none =
+      read(package, pf::make<LWXMLObjectBuilder>(
+                        [](LWXMLDecoder& c, const pf::Dictionary*) {
+                          return c.decodeBinaryObjectForReference("img-9") ? pf::box("found") : pf::box("none");
+                        },
+                        LWXMLBuilderTable{}));
   EXPECT_EQ(none.error, 0);
   EXPECT_EQ(pf::stringValue(none.root.get()), String("none"));
 }
@@ -234,11 +238,12 @@ TEST(LWXMLUnarchiver, NumberBuilderRules) {
     pf::Number::Kind kind;
     double number;
   } cases[] = {
-      {"YES", pf::Number::Kind::Bool, 1}, {"No", pf::Number::Kind::Bool, 0},   {" yes\t", pf::Number::Kind::Bool, 1},
-      {"1.5", pf::Number::Kind::Float, 1.5}, {" 12 ", pf::Number::Kind::Int, 12}, {"x", pf::Number::Kind::Int, 0},
-      {"", pf::Number::Kind::Int, 0},     {nullptr, pf::Number::Kind::Int, 0}, {"7", pf::Number::Kind::Int, 7},
-      {"-3", pf::Number::Kind::Int, -3},  {"12abc", pf::Number::Kind::Int, 12},
-      {"0.10000000149011612", pf::Number::Kind::Float, 0.1f},
+      {"YES", pf::Number::Kind::Bool, 1},    {"No", pf::Number::Kind::Bool, 0},
+      {" yes\t", pf::Number::Kind::Bool, 1}, {"1.5", pf::Number::Kind::Float, 1.5},
+      {" 12 ", pf::Number::Kind::Int, 12},   {"x", pf::Number::Kind::Int, 0},
+      {"", pf::Number::Kind::Int, 0},        {nullptr, pf::Number::Kind::Int, 0},
+      {"7", pf::Number::Kind::Int, 7},       {"-3", pf::Number::Kind::Int, -3},
+      {"12abc", pf::Number::Kind::Int, 12},  {"0.10000000149011612", pf::Number::Kind::Float, 0.1f},
   };
   for (const Case& c : cases) {
     std::string xml = "<archive><pooled-objects/><root><n";
@@ -320,7 +325,10 @@ namespace {
 
 TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
   // Text cut inside a pair is written with the lone half encoded on its own; reading it must not fail.
-  const String text(std::u16string_view(u"a\xD834" "b\xDD1E\U0001D11E\t", 7));
+  const String text(
+      std::u16string_view(u"a\xD834"
+                          "b\xDD1E\U0001D11E\t",
+                          7));
   TWriter writer([&](LWXMLEncoder& c) { c.encodeString(text, "t"); });
   Ref<pf::FileWrapper> file = LWXMLArchiver::archivedSingleFileFileWrapperWithRootObject(&writer);
   auto builder = LWXMLDictionaryBuilder::builderWithSingleBuilder(LWXMLNSStringBuilder::builder());

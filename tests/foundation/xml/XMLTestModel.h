@@ -118,8 +118,8 @@ class TDoc : public pf::Object, public LWXMLCoding {
     return LWXMLObjectBuilder::forClass<TDoc>({
         {"title", LWXMLNSStringBuilder::builder()},
         {"runs", LWXMLNSArrayBuilder::builderWithElementBuilder(TRun::xmlBuilder(), "run")},
-        {"images", LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLBinaryObjectReferenceBuilder::builder(),
-                                                                  "image")},
+        {"images",
+         LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLBinaryObjectReferenceBuilder::builder(), "image")},
         {"draft", LWXMLNSNumberBuilder::builder()},
         {"count", LWXMLNSNumberBuilder::builder()},
         {"color", LWXMLColor::xmlBuilder()},

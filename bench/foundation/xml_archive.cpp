@@ -1,0 +1,223 @@
+// The XML archive stack on a 5 MB archive: our writer (archiver), our parser (element events to a delegate that
+// does nothing) and the unarchiver with builders, side by side with libxml2's SAX parser on the same bytes. After
+// the benchmarks, the two parsers are timed once more in the same run and the ratio is printed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "foundation/xml/LWXMLArchiver.h"
+#include "foundation/xml/LWXMLCoding.h"
+#include "foundation/xml/LWXMLDecoder.h"
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLNSNumberBuilder.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilder.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
+#include "foundation/xml/LWXMLUnarchiver.h"
+
+#ifdef TAVREN_HAVE_LIBXML2
+#include <libxml/parser.h>
+#endif
+
+namespace {
+
+// A paragraph of a document: a style reference, a few attributes and numbers, and text with characters to escape.
+class Paragraph : public pf::Object, public LWXMLCoding {
+ public:
+  Paragraph(int i, pf::Ref<pf::StringObject> style) : index(i), style(std::move(style)) {
+    text = pf::String::format(
+        "Paragraph %d of the benchmark text, with <markup> & \"quotes\", a\ttab and "
+        "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA: %d.",
+        i, i * 7);
+  }
+  int index;
+  pf::Ref<pf::StringObject> style;
+  pf::String text;
+
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override {
+    coder.addAttributeIntValue("index", index);
+    coder.addAttributeFloatValue("indent", 0.25f * (index % 8));
+    coder.encodePooledObjectReferenceWithTag(style.get(), "style", "style");
+    coder.encodeBool(index % 3 == 0, "keep-with-next");
+    coder.encodeFloat(12.5f, "space-before");
+    coder.encodeString(text, "text");
+  }
+};
+
+class Document : public pf::Object, public LWXMLCoding {
+ public:
+  explicit Document(int paragraphs) {
+    for (int s = 0; s < 40; ++s) styles.push_back(pf::box(pf::String::format("Style %d", s)));
+    for (int i = 0; i < paragraphs; ++i) items.push_back(pf::make<Paragraph>(i, styles[i % 40]));
+  }
+  std::vector<pf::Ref<pf::StringObject>> styles;
+  std::vector<pf::Ref<Paragraph>> items;
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override {
+    coder.startChild("paragraphs");
+    for (const auto& p : items) coder.encodeObject(p.get(), "p");
+    coder.endChild();
+  }
+};
+
+class Archiver : public LWXMLArchiver {
+ public:
+  Archiver() {
+    setWriterVersion(17);
+    setCompatibilityVersion(10);
+    addPooledType("style", 0, "s");
+  }
+};
+
+class Unarchiver : public LWXMLUnarchiver {
+ public:
+  using LWXMLUnarchiver::LWXMLUnarchiver;
+
+ protected:
+  void registerBuildersAndFolders() override { registerPooledBuilder(LWXMLNSStringBuilder::builder(), "style"); }
+  int32_t writerVersion() const override { return 17; }
+};
+
+pf::Ref<pf::Object> readParagraph(LWXMLDecoder& coder, const pf::Dictionary*) {
+  auto d = pf::make<pf::MutableDictionary>();
+  for (const char* key : {"style", "keep-with-next", "space-before", "text"})
+    if (pf::Object* o = coder.decodeObjectForKey(key)) d->setObject(pf::Ref<pf::Object>(o), key);
+  return d;
+}
+
+const Document& document() {
+  // About 5 MB of XML.
+  static const pf::Ref<Document> doc = pf::make<Document>(21000);
+  return *doc;
+}
+
+pf::Ref<pf::Data> archiveBytes() {
+  auto archiver = pf::make<Archiver>();
+  archiver->encodeRootObject(&document());
+  archiver->makeMainBuffer();
+  return archiver->detachMainBuffer();
+}
+
+const pf::Data& xml() {
+  static const pf::Ref<pf::Data> bytes = archiveBytes();
+  return *bytes;
+}
+
+class NullDelegate : public LWEXMParserDelegate {
+ public:
+  size_t events = 0;
+  bool parserDidStartElement(LWXMLParser&, const pf::String&, pf::Dictionary*) override { return ++events, true; }
+  bool parserDidEndElement(LWXMLParser&, const pf::String&) override { return ++events, true; }
+  bool parserFoundCharacters(LWXMLParser&, const pf::String&) override { return ++events, true; }
+};
+
+size_t ourParse() {
+  auto parser = pf::make<LWXMLParser>(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
+  NullDelegate delegate;
+  parser->setDelegate(&delegate);
+  if (!parser->parse()) std::abort();
+  return delegate.events;
+}
+
+#ifdef TAVREN_HAVE_LIBXML2
+size_t libxmlParse() {
+  size_t events = 0;
+  xmlSAXHandler handler{};
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                              const xmlChar**) { ++*static_cast<size_t*>(ctx); };
+  handler.endElementNs = [](void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ++*static_cast<size_t*>(ctx);
+  };
+  handler.characters = [](void* ctx, const xmlChar*, int) { ++*static_cast<size_t*>(ctx); };
+  const pf::Data& d = xml();
+  if (xmlSAXUserParseMemory(&handler, &events, reinterpret_cast<const char*>(d.bytes()),
+                            static_cast<int>(d.length())) != 0)
+    std::abort();
+  return events;
+}
+#endif
+
+void BM_OurWriter(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    pf::Ref<pf::Data> data = archiveBytes();
+    bytes = data->length();
+    benchmark::DoNotOptimize(data.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_OurWriter)->Unit(benchmark::kMillisecond);
+
+void BM_OurParser(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ourParse());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml().length()));
+}
+BENCHMARK(BM_OurParser)->Unit(benchmark::kMillisecond);
+
+#ifdef TAVREN_HAVE_LIBXML2
+void BM_Libxml2SAXParser(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(libxmlParse());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml().length()));
+}
+BENCHMARK(BM_Libxml2SAXParser)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_OurUnarchiver(benchmark::State& state) {
+  auto root = LWXMLDictionaryBuilder::builderWithElementBuilders(
+      {{"paragraphs", LWXMLNSArrayBuilder::builderWithElementBuilder(
+                          pf::make<LWXMLObjectBuilder>(
+                              readParagraph, LWXMLBuilderTable{{"style", LWXMLPooledObjectReferenceBuilder::builder()},
+                                                               {"keep-with-next", LWXMLNSNumberBuilder::builder()},
+                                                               {"space-before", LWXMLNSNumberBuilder::builder()},
+                                                               {"text", LWXMLNSStringBuilder::builder()}}),
+                          "p")}});
+  auto wrapper = pf::FileWrapper::regularFileWithContents(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
+  for (auto _ : state) {
+    int32_t error = 0;
+    pf::Ref<pf::Object> object =
+        LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<Unarchiver>(wrapper, root, nullptr, nullptr, &error);
+    if (!object || error) std::abort();
+    benchmark::DoNotOptimize(object.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml().length()));
+}
+BENCHMARK(BM_OurUnarchiver)->Unit(benchmark::kMillisecond);
+
+#ifdef TAVREN_HAVE_LIBXML2
+// The best of many runs of each parser, taken in turns so that both see the same machine load; in seconds.
+std::pair<double, double> bestTimes() {
+  double ours = 1e9, theirs = 1e9;
+  auto time = [](const std::function<size_t()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int i = 0; i < 30; ++i) {
+    ours = std::min(ours, time(ourParse));
+    theirs = std::min(theirs, time(libxmlParse));
+  }
+  return {ours, theirs};
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("archive: %zu bytes\n", xml().length());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+#ifdef TAVREN_HAVE_LIBXML2
+  auto [ours, theirs] = bestTimes();
+  std::printf("parser on %.1f MB: ours %.2f ms, libxml2 SAX %.2f ms; speed ratio ours/libxml2 = %.2f\n",
+              xml().length() / 1e6, ours * 1e3, theirs * 1e3, theirs / ours);
+#endif
+  return 0;
+}
