@@ -19,6 +19,7 @@
 #include "model/values/LWFillType.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWLanguage.h"
+#include "model/values/LWLineSpacing.h"
 #include "model/values/LWLineType.h"
 #include "model/values/LWListLevel.h"
 #include "model/values/LWMarkerType.h"
@@ -27,10 +28,12 @@
 #include "model/values/LWNoteSeperatorPlacement.h"
 #include "model/values/LWNoteSplittingPermission.h"
 #include "model/values/LWOpenTypeFeatures.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWPageStyleType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
+#include "model/values/LWParagraphMargins.h"
 #include "model/values/LWScript.h"
 #include "model/values/LWSectionStartOn.h"
 #include "model/values/LWStrokeType.h"
@@ -288,9 +291,11 @@ KeyPairs paragraphPairs() {
 }
 
 BuilderList paragraphBuilders() {
-  // Read by builders that come with their value classes: "paragraph-style", "margins", "line-spacing".
+  // Read by builders that come with their value classes: "paragraph-style".
   return {
+      {xml_margins, LWParagraphMargins::xmlBuilder()},
       {xml_tab_stops, LWTabGroup::xmlBuilder()},
+      {xml_line_spacing, LWLineSpacing::xmlBuilder()},
       {xml_direction, LWParagraphDirection::xmlBuilder()},
       {xml_alignment, LWParagraphAlignment::xmlBuilder()},
       {xml_space_above, LWFloat::xmlBuilder()},
@@ -425,10 +430,11 @@ KeyPairs pagePairs() {
 }
 
 BuilderList pageBuilders() {
-  // Read by builders that come with their value classes: "page-style", "margins-and-orientation", "odd-background-
-  // image", "odd-header-text", "odd-footer-text", "even-background-image", "even-header-text", "even-footer-text",
-  // "first-page-background-image", "first-page-header-text", "first-page-footer-text".
+  // Read by builders that come with their value classes: "page-style", "odd-background-image", "odd-header-text",
+  // "odd-footer-text", "even-background-image", "even-header-text", "even-footer-text", "first-page-background-image",
+  // "first-page-header-text", "first-page-footer-text".
   return {
+      {xml_margins_and_orientation, LWPageMarginsAndOrientation::xmlBuilder()},
       {xml_page_number_type, LWPageNumberType::xmlBuilder()},
       {xml_different_first_page, LWBool::xmlBuilder()},
       {xml_different_odd_and_even, LWBool::xmlBuilder()},

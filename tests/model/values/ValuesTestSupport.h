@@ -58,6 +58,14 @@ inline pf::Ref<pf::Object> readValueXML(const std::string& inner, pf::Ref<LWXMLO
   return unarchive(pf::FileWrapper::regularFileWithContents(data), std::move(builder));
 }
 
+// Reads an archive whose root holds an empty <value> element with the attributes.
+inline pf::Ref<pf::Object> readValueAttributes(const std::string& attributes, pf::Ref<LWXMLObjectBuilding> builder) {
+  std::string xml = "<archive writer-version='17' compatibility-version='10'><pooled-objects/><root><value " + attributes +
+                    "/></root></archive>";
+  auto data = pf::Data::withBytes(xml.data(), xml.size());
+  return unarchive(pf::FileWrapper::regularFileWithContents(data), std::move(builder));
+}
+
 // The concrete font of the tests: no platform font behind it.
 class TestFont final : public LWCharacterFont {
  public:
