@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "foundation/xml/LWXMLGenericXML.h"
 #include "foundation/xml/LWXMLGenericXMLExtractor.h"
 #include "foundation/xml/LWXMLGenericXMLWriter.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "support/TestEnvironment.h"
 
 using pf::String;
 
@@ -59,10 +61,15 @@ TEST(LWXMLGenericXML, WritesBackWhatItRead) {
   EXPECT_EQ(str(out.get()),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
             "<update version='2.1'><notes lang='en'>Fixes &amp; more</notes><empty/></update>");
-  // What was written reads back to the same dictionaries.
+  // What was written reads back to the same dictionaries, and xmllint accepts it.
   auto again = extract(str(out.get()));
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->isEqual(document.get()));
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    tavren_test::TempDir dir;
+    tavren_test::writeFile(dir / "update.xml", str(out.get()));
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "update.xml").string() + "'").c_str()), 0);
+  }
 }
 
 TEST(LWXMLGenericXML, WriterSkipsItemsOfTheWrongKind) {
