@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "foundation/xml/LWXMLColor.h"
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "foundation/xml/LWXMLParserError.h"
+#include "model/storage/LWXMLHelper.h"
+#include "model/storage/LWXMLMappings.h"
+#include "model/text/LWDeepEquality.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/EnumsTestSupport.h"
+#include "model/values/LWAbsorelativeFloat.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWLanguage.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWListLevel.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWNoteSeperatorPlacement.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWPageStyleType.h"
+#include "model/values/LWStrokeType.h"
+#include "platform/foundation/Foundation.h"
+
+namespace {
+
+using enumstest::archiveXML;
+using enumstest::unarchiveRoot;
+
+struct Group {
+  const char* name;
+  pf::Dictionary* (*toXML)();
+  pf::Dictionary* (*toInternal)();
+  uint32_t count;
+};
+
+TEST(LWXMLMappings, EveryGroupReversesExactly) {
+  const Group groups[] = {
+      {"character", character_internalToXMLMapping, character_xmlToInternalMapping, 28},
+      {"paragraph", paragraph_internalToXMLMapping, paragraph_xmlToInternalMapping, 9},
+      {"par_char", par_char_internalToXMLMapping, par_char_xmlToInternalMapping, 37},
+      {"note", note_internalToXMLMapping, note_xmlToInternalMapping, 16},
+      {"section", section_internalToXMLMapping, section_xmlToInternalMapping, 16},
+      {"page", page_internalToXMLMapping, page_xmlToInternalMapping, 38},
+      {"list", list_internalToXMLMapping, list_xmlToInternalMapping, 20},
+      {"list_startAt", list_startAt_internalToXMLMapping, list_startAt_xmlToInternalMapping, 9},
+      {"document_setup", document_setup_internalToXMLMaping, document_setup_xmlToInternalMapping, 8},
+  };
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    pf::Dictionary* toXML = g.toXML();
+    EXPECT_EQ(toXML, g.toXML());  // built once and kept
+    EXPECT_EQ(toXML->count(), g.count);
+    EXPECT_EQ(g.toInternal()->count(), g.count);
+    for (const auto& [key, name] : *toXML) EXPECT_EQ(g.toInternal()->stringForKey(pf::stringValue(name.get())), key);
+  }
+}
+
+TEST(LWXMLMappings, NamesThatNeedCare) {
+  // The text language is "lang"; "language" belongs to the older language key. Both are read.
+  EXPECT_EQ(character_internalToXMLMapping()->stringForKey(kTextLanguageKey), "lang");
+  EXPECT_EQ(character_xmlToInternalMapping()->stringForKey("language"), kCharacterLanguageKey_deprecated);
+  EXPECT_EQ(character_attributeXMLBuilders().count(xml_language_deprecated), 1u);
+  // "background-color" is a colour for characters and a background value elsewhere: the group decides.
+  EXPECT_EQ(character_xmlToInternalMapping()->stringForKey("background-color"), kCharacterBackgroundColorKey);
+  EXPECT_EQ(section_xmlToInternalMapping()->stringForKey("background-color"), kColumnBackColorOverride);
+  // Misspellings of the stored format stay.
+  EXPECT_EQ(page_internalToXMLMapping()->stringForKey(kDifferentOddAndEvenPagesOverride), "different-odd-and_even");
+  EXPECT_EQ(page_internalToXMLMapping()->stringForKey(kFirstPageAutoHeaderHeightOverride),
+            "first-auto-page-header-height");
+  EXPECT_EQ(note_internalToXMLMapping()->stringForKey("seperatorPlacmentOverride"), "separator-placment");
+  EXPECT_EQ(list_internalToXMLMapping()->stringForKey("ListAttributeOverride_9"), "level-9-override");
+  EXPECT_EQ(list_startAt_internalToXMLMapping()->stringForKey("ListStartAt_3"), "level-3-start");
+  EXPECT_EQ(document_setup_internalToXMLMaping()->stringForKey("dsLeftMargin"), "inner-margin");
+  // Builders exist for the values that exist, including the paragraph ones in the joined table.
+  EXPECT_EQ(par_char_attributeXMLBuilders().count("alignment"), 1u);
+  EXPECT_EQ(par_char_attributeXMLBuilders().count("line-type"), 1u);
+  EXPECT_EQ(table_cell_attributeXMLBuilders().count("vertical-alignment"), 1u);
+}
+
+TEST(LWXMLMappings, TranslatingKeepsUnmappedKeysAndLogsThem) {
+  pf::Dictionary attributes{{kCharacterLineTypeKey, LWLineType::lineTypeWithValue(1)},
+                            {"somethingElse", pf::box(3)}};
+  pf::LogCapture log;
+  pf::Ref<pf::Dictionary> translated = translatedDictionaryWithMapping(attributes, *character_internalToXMLMapping());
+  EXPECT_EQ(translated->count(), 2u);
+  EXPECT_EQ(translated->objectForKey("line-type"), LWLineType::lineTypeWithValue(1));
+  EXPECT_TRUE(translated->objectForKey("somethingElse")->isEqual(pf::box(3)));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "translatedDictionaryWithMapping: no mapping for: \"somethingElse\"");
+  pf::Ref<pf::Dictionary> reversed = reversedDictionary(pf::Dictionary{{"a", pf::box("x")}, {"b", pf::box("y")}});
+  EXPECT_EQ(reversed->stringForKey("y"), "b");
+}
+
+TEST(LWXMLHelper, BooleansAndFourCharacterCodes) {
+  for (const char* yes : {"yes", "YES", "Yes"}) EXPECT_TRUE(lwxml_boolValue(yes)) << yes;
+  for (const char* no : {"no", "true", "", "yess"}) EXPECT_FALSE(lwxml_boolValue(no)) << no;
+  EXPECT_FALSE(lwxml_boolValue(pf::String()));
+  EXPECT_EQ(lwxml_FourCharCodeValue("abcd"), 0x61626364u);
+  pf::LogCapture log;
+  EXPECT_EQ(lwxml_FourCharCodeValue("abc"), 0x3F3F3F3Fu);
+  EXPECT_EQ(lwxml_FourCharCodeValue("abcde"), 0x3F3F3F3Fu);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0], "illegal four char code: abc");
+}
+
+// Attribute dictionaries of every value kind that exists go through the document archive under their XML names and
+// come back under their model keys, deeply equal.
+TEST(LWXMLMappings, AttributeDictionariesRoundTripThroughTheDocumentArchive) {
+  struct Case {
+    const char* name;
+    pf::Ref<pf::Dictionary> attributes;
+    pf::Dictionary* toXML;
+    pf::Dictionary* toInternal;
+    const LWXMLBuilderTable* builders;
+  };
+  const Case cases[] = {
+      {"character",
+       pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+           {kMarkerKey, LWMarkerType::markerTypeWithValue(3)},
+           {kCharacterMainSizeKey, pf::box(12.5f)},
+           {kCharacterColorKey, LWXMLColor::colorWithCalibratedRed(0.25f, 0.5f, 1.0f, 1.0f)},
+           {kCharacterStrokeWeightKey, LWAbsorelativeFloat::absorelativeFloatWithValue(150.0f, false)},
+           {kCharacterLineTypeKey, LWLineType::lineTypeWithValue(17)},
+           {kCharacterBaselineShiftKey, LWFloat::floatWithNumber(-2.5f)},
+           {kCharacterKashidaKey, LWBool::yes()},
+           {kCharacterLanguageKey_deprecated, LWLanguage::instanceWithXMLValue("Hebrew")},
+           {kPOK_Alignment, LWParagraphAlignment::alignmentWithValue(3)},
+           {kParagraphDirectionKey, LWParagraphDirection::rightToLeft()},
+           {kPOK_SpaceBefore, LWFloat::floatWithNumber(6.0f)},
+       }),
+       par_char_internalToXMLMapping(), par_char_xmlToInternalMapping(), &par_char_attributeXMLBuilders()},
+      {"note",
+       pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+           {kSeperatorPlacmentOverride, LWNoteSeperatorPlacement::center()},
+           {kSeperatorLineTypeOverride, LWStrokeType::strokeTypeWithValue(5)},
+           {kMaySeperateOverride, LWBool::no()},
+           {kNoteTextAttributesOverride,
+            pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                {kCharacterLigaturesKey, LWBool::yes()},
+                {kPOK_Alignment, LWParagraphAlignment::alignmentWithValue(1)}})},
+       }),
+       note_internalToXMLMapping(), note_xmlToInternalMapping(), &note_attributeXMLBuilders()},
+      {"list",
+       pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+           {kListLevelKey, LWListLevel::listLevelWithValue(4)},
+           {LWListStartAtKey(2), pf::box(5)},
+       }),
+       list_internalToXMLMapping(), list_xmlToInternalMapping(), &list_attributeXMLBuilders()},
+      {"page",
+       pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+           {kPageStyleTypeOverride_deprecated, LWPageStyleType::pageStyleTypeWithValue(1)},
+           {kOddHeaderHeightOverride, LWFloat::floatWithNumber(36.0f)},
+           {kEvenBackgroundColorKey, LWXMLColor::colorWithCalibratedWhite(0.5f, 1.0f)},
+       }),
+       page_internalToXMLMapping(), page_xmlToInternalMapping(), &page_attributeXMLBuilders()},
+      {"document setup",
+       pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+           {kDSLeftMarginKey, pf::box(72.5f)},
+           {kDSFacingPagesKey, LWBool::yes()},
+           {kDSBindingDirectionKey, LWParagraphDirection::rightToLeft()},
+       }),
+       document_setup_internalToXMLMaping(), document_setup_xmlToInternalMapping(),
+       &document_setup_attributeXMLBuilders()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The nested note text attributes are written under their XML names too.
+    pf::Ref<pf::MutableDictionary> written = translatedDictionaryWithMapping(*c.attributes, *c.toXML)->mutableCopy();
+    if (pf::Dictionary* nested = c.attributes->objectForKeyOfClass<pf::Dictionary>(kNoteTextAttributesOverride)) {
+      written->setObject(translatedDictionaryWithMapping(*nested, *par_char_internalToXMLMapping()),
+                         "note-text-attributes");
+    }
+    const std::string xml = archiveXML(written.get(), "attributes");
+    LWXMLBuilderTable root;
+    root.emplace("attributes", LWXMLDictionaryBuilder::builderWithElementBuilders(*c.builders, c.toInternal));
+    int32_t error = -1;
+    pf::Ref<pf::Object> read = unarchiveRoot(xml, LWXMLDictionaryBuilder::builderWithElementBuilders(root), &error);
+    EXPECT_EQ(error, 0);
+    pf::Dictionary* dictionary = dynamic_cast<pf::Dictionary*>(read.get());
+    ASSERT_NE(dictionary, nullptr) << xml;
+    EXPECT_TRUE(LWIsDeeplyEqual(c.attributes.get(), dictionary->objectForKey("attributes"), false)) << xml;
+  }
+}
+
+}  // namespace
