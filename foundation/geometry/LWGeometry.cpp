@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Beep.h"
+
 int32_t LWLimitInteger(int32_t value, int32_t minimum, int32_t maximum, bool beep, bool* clamped) {
   int32_t limited = value < minimum ? minimum : value > maximum ? maximum : value;
-  (void)beep;  // the alert sound belongs to the interface layer, which asks through `clamped`
+  if (beep && limited != value) pf::beep();
   if (clamped) *clamped = limited != value;
   return limited;
 }
 
 float LWLimitFloat(float value, float minimum, float maximum, bool beep, bool* clamped) {
   float limited = value < minimum ? minimum : value > maximum ? maximum : value;
-  (void)beep;
+  if (beep && limited != value) pf::beep();
   if (clamped) *clamped = limited != value;
   return limited;
 }

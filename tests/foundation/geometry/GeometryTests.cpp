@@ -7,6 +7,7 @@
 #include "foundation/geometry/LWGridGeometry.h"
 #include "foundation/geometry/LWIdentifiers.h"
 #include "foundation/geometry/LWRGBColor.h"
+#include "platform/foundation/Beep.h"
 #include "platform/foundation/Foundation.h"
 
 TEST(Identifiers, PrefixAndFreshLowerCaseUUID) {
@@ -31,7 +32,9 @@ TEST(Identifiers, PrefixAndFreshLowerCaseUUID) {
   EXPECT_EQ(generateUUID().length(), 36u);
 }
 
-TEST(Geometry, ClampingReportsWhenItClamped) {
+TEST(Geometry, ClampingReportsWhenItClampedAndBeepsWhenAsked) {
+  int beeps = 0;
+  auto previous = pf::setBeepHandler([&] { ++beeps; });
   struct Case {
     int32_t value;
     int32_t expected;
@@ -44,6 +47,9 @@ TEST(Geometry, ClampingReportsWhenItClamped) {
     EXPECT_EQ(LWLimitFloat(float(c.value), 10, 20, false, &clamped), float(c.expected));
     EXPECT_EQ(clamped, c.clamped) << c.value;
   }
+  // Only the clamped integers asked for the sound.
+  EXPECT_EQ(beeps, 2);
+  pf::setBeepHandler(previous);
   float a = 1, b = 2;
   SwapFloats(&a, &b);
   EXPECT_EQ(a, 2);
