@@ -19,6 +19,7 @@
 #include "model/values/LWFillType.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWLanguage.h"
+#include "model/values/LWLineNumbering.h"
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWLineType.h"
 #include "model/values/LWListLevel.h"
@@ -368,8 +369,9 @@ KeyPairs sectionPairs() {
 }
 
 BuilderList sectionBuilders() {
-  // Read by builders that come with their value classes: "section-style", "background-color", "line-numbering".
+  // Read by builders that come with their value classes: "section-style", "background-color".
   return {
+      {xml_line_numbering, LWLineNumbering::xmlBuilder()},
       {xml_column_order, LWColumnOrder::xmlBuilder()},
       {xml_section_start_on, LWSectionStartOn::xmlBuilder()},
       {xml_section_tag, LWXMLNSStringBuilder::builder()},
