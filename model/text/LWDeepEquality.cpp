@@ -1,5 +1,7 @@
 #include "model/text/LWDeepEquality.h"
 
+#include "foundation/xml/LWXMLColor.h"
+#include "foundation/xml/LWXMLPrintInfo.h"
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -39,7 +41,10 @@ bool LWIsDeeplyEqual(const pf::Object* receiver, const pf::Object* other, bool i
     return otherText &&
            LWAttributedStringDeepComparator::deeplyCompareAttributedString(*text, *otherText, false, ignoreStyleIDs);
   }
-  if (dynamic_cast<const pf::Number*>(receiver)) return receiver->isEqual(other);
+  // Numbers, colours and print settings compare as values.
+  if (dynamic_cast<const pf::Number*>(receiver) || dynamic_cast<const LWXMLColor*>(receiver) ||
+      dynamic_cast<const LWXMLPrintInfo*>(receiver))
+    return receiver->isEqual(other);
   pf::log("isDeeplyEqual not implemented by class: %@", receiver);
   return receiver->isEqual(other);
 }

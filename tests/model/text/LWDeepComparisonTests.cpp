@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/xml/LWXMLColor.h"
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -193,6 +194,10 @@ TEST(LWDeepEquality, PlatformValues) {
   pf::LogCapture capture;
   auto one = pf::Number::withInt(1);
   EXPECT_TRUE(LWIsDeeplyEqual(one.get(), pf::Number::withDouble(1.0).get(), false));
+  // Colours compare as values, without the fallback's log line.
+  auto grey = LWXMLColor::colorWithCalibratedWhite(0.5f, 1);
+  EXPECT_TRUE(LWIsDeeplyEqual(grey.get(), LWXMLColor::colorWithCalibratedWhite(0.5f, 1).get(), false));
+  EXPECT_FALSE(LWIsDeeplyEqual(grey.get(), LWXMLColor::colorWithCalibratedWhite(0.25f, 1).get(), false));
   EXPECT_TRUE(capture.lines().empty());
 
   // Plain strings go through the fallback: one log line per comparison, then string equality.
