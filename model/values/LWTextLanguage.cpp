@@ -55,8 +55,12 @@ pf::Ref<LWTextLanguage> LWTextLanguage::languageWithName(const pf::String& name,
 pf::String LWTextLanguage::generateUniqueIdentifier() { return generateUUIDWithFormat(LWTextLanguageIDFormat); }
 
 LWTextLanguage* LWTextLanguage::noneLanguage() {
-  static const pf::Ref<LWTextLanguage> none =
-      languageWithName("None", "none", 0x21212121, pf::String(u""), pf::String());
+  // Registered as it is made, so that a document's "none" language is this one shared object.
+  static const pf::Ref<LWTextLanguage> none = [] {
+    pf::Ref<LWTextLanguage> language = languageWithName("None", "none", 0x21212121, pf::String(u""), pf::String());
+    registry().emplace_back(language);
+    return language;
+  }();
   return none.get();
 }
 
@@ -73,6 +77,7 @@ LWTextLanguage* LWTextLanguage::skankyApplyLanguageOnNone(const LWTextLanguage* 
 
 pf::Ref<LWTextLanguage> LWTextLanguage::matchAndRegisterInContext(LWTextLanguage* language) {
   if (!language) return nullptr;
+  noneLanguage();
   for (const pf::Ref<LWTextLanguage>& registered : registry())
     if (registered->identifier_ == language->identifier_) return registered;
   registry().emplace_back(language);

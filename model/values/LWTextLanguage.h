@@ -41,7 +41,8 @@ class LWTextLanguage final : public pf::Object, public LWXMLPooledObjectCoding, 
 
   // "LWTL-" and a new lower-case UUID.
   static pf::String generateUniqueIdentifier();
-  // The shared None language: "None", identifier "none", tag "!!!!", no spelling language, no input method.
+  // The shared None language: "None", identifier "none", tag "!!!!", no spelling language, no input method. It is
+  // registered from the start.
   static LWTextLanguage* noneLanguage();
   // Gives the None language the identifier, name, tag, spelling language and input method of language, without
   // notifications, and answers it.

@@ -126,6 +126,13 @@ TEST(LWTextLanguage, NoneLanguageAndIcons) {
             std::string::npos)
       << xml;
 
+  // A document's None language is the shared one.
+  auto read = readValueXML("tl-0", LWTextLanguage::xmlBuilder(),
+                           "<text-language ref=\"tl-0\" unique-id=\"none\" name=\"Nothing\" "
+                           "open-type-language-tag=\"!!!!\" spelling-language=\"\"/>");
+  EXPECT_EQ(read.get(), none);
+  EXPECT_EQ(none->name(), pf::String("None"));
+
   auto english = pf::box("english icon");
   auto custom = pf::box("custom icon");
   LWTextLanguage::setApplicationImageLookup([&](const pf::String& name) -> pf::Ref<pf::Object> {
