@@ -2,8 +2,8 @@
 
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWLineNumbering.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Foundation.h"
 
 using namespace values_test;
 
@@ -19,7 +19,8 @@ pf::Ref<Attributes> customised() {
   characterAttributes->setObject(pf::Number::withFloat(9), kCharacterMainSizeKey);
   characterAttributes->setObject(LWXMLColor::colorWithCalibratedRed(1, 0, 0, 1), kCharacterColorKey);
   return defaults()
-      ->lineNumberingAttributesBySettingRestartMode(LWLineNumberingRestartMode::instanceWithXMLValue("restart-with-page"))
+      ->lineNumberingAttributesBySettingRestartMode(
+          LWLineNumberingRestartMode::instanceWithXMLValue("restart-with-page"))
       ->lineNumberingAttributesBySettingIncrement(pf::Number::withInt(2))
       ->lineNumberingAttributesBySettingNumberingType(LWNumericNotationType::instanceWithXMLValue("roman-small"))
       ->lineNumberingAttributesBySettingNumberingChannel(LWLineNumberingChannel::instanceWithXMLValue("3"))
@@ -65,7 +66,8 @@ TEST(LWLineNumberingAttributes, BySettingChangesOneSettingOnly) {
   EXPECT_FALSE(changed->isEqual(d));
   EXPECT_TRUE(changed->lineNumberingAttributesBySettingSeperatorWeight(LWFloat::floatWithNumber(1))->isEqual(d));
   EXPECT_TRUE(d->lineNumberingAttributesBySettingStartAt(pf::Number::withInt(10))->isEqual(d));
-  auto paragraphs = d->lineNumberingAttributesBySettingNumberWhat(LWLineNumberingWhat::instanceWithXMLValue("paragraphs"));
+  auto paragraphs =
+      d->lineNumberingAttributesBySettingNumberWhat(LWLineNumberingWhat::instanceWithXMLValue("paragraphs"));
   EXPECT_FALSE(paragraphs->isEqual(d));
   EXPECT_EQ(paragraphs->numberingPosition(), d->numberingPosition());
 }
@@ -104,15 +106,17 @@ TEST(LWLineNumbering, XMLRoundTrips) {
   std::string xml = valueXML(LWLineNumbering::lineNumberingWithAttributes(customised()));
   EXPECT_NE(xml.find("<restart-mode value='restart-with-page'/><number-increment value='2'/>"), std::string::npos)
       << xml;
-  EXPECT_NE(xml.find("<character-attributes><main-font-size value='9'/><char-color type='calibrated-rgb'"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<character-attributes><main-font-size value='9'/><char-color type='calibrated-rgb'"),
+            std::string::npos)
+      << xml;
 }
 
 TEST(LWLineNumbering, MissingOrBadElementsReadAsDefaults) {
   // Only two settings stored; the rest must come back as the defaults, not as empty fields.
-  auto read = pf::cast<LWLineNumbering>(readValueXML(
-      "<attributes><number-type value='roman-caps'/><display-every value='0'/>"
-      "<number-increment value='2.5'/></attributes>",
-      LWLineNumbering::xmlBuilder()));
+  auto read =
+      pf::cast<LWLineNumbering>(readValueXML("<attributes><number-type value='roman-caps'/><display-every value='0'/>"
+                                             "<number-increment value='2.5'/></attributes>",
+                                             LWLineNumbering::xmlBuilder()));
   ASSERT_TRUE(read);
   ASSERT_TRUE(read->attributes());
   auto expected = defaults()->lineNumberingAttributesBySettingNumberingType(

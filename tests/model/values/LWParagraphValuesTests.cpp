@@ -5,8 +5,8 @@
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphMargins.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Foundation.h"
 
 using namespace values_test;
 
@@ -23,7 +23,8 @@ TEST(LWParagraphMargins, EqualityAndXML) {
   EXPECT_TRUE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, -12)));
   EXPECT_FALSE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, 12)));
   EXPECT_FALSE(margins->isEqual(pf::make<LookAlikeMargins>()));
-  EXPECT_FALSE(LWParagraphMargins::marginsWithStart(NAN, 0, 0)->isEqual(LWParagraphMargins::marginsWithStart(NAN, 0, 0)));
+  EXPECT_FALSE(
+      LWParagraphMargins::marginsWithStart(NAN, 0, 0)->isEqual(LWParagraphMargins::marginsWithStart(NAN, 0, 0)));
 
   auto copy = pf::make<LWParagraphMargins>(*margins);
   copy->setIndent(4);
@@ -34,7 +35,8 @@ TEST(LWParagraphMargins, EqualityAndXML) {
   EXPECT_TRUE(margins->isDeeplyEqual(roundTrip(margins.get(), LWParagraphMargins::xmlBuilder()), false));
   auto partial = pf::cast<LWParagraphMargins>(readValueAttributes("end='5'", LWParagraphMargins::xmlBuilder()));
   ASSERT_TRUE(partial);
-  EXPECT_TRUE(partial->isEqual(LWParagraphMargins::marginsWithStart(0, 5, 0))) << partial->start() << " " << partial->end();
+  EXPECT_TRUE(partial->isEqual(LWParagraphMargins::marginsWithStart(0, 5, 0)))
+      << partial->start() << " " << partial->end();
 
   EXPECT_EQ(LWParagraphMargins::marginsWithStart(18, 0, -9)->stringDescription(),
             pf::String("Start: 18 pt, End: 0 pt, Indent: -9 pt"));
@@ -58,8 +60,11 @@ TEST(LWLineSpacing, XMLFormAndDescription) {
     const char* attributes;
     int32_t method;
     float number;
-  } cases[] = {{"type='fixed' value='14'", 1, 14}, {"type='Fixed' value='14'", 0, 14}, {"type='auto' value='1.5'", 0, 1.5f},
-               {"value='2'", 0, 2}, {"type='fixed'", 1, 0}};
+  } cases[] = {{"type='fixed' value='14'", 1, 14},
+               {"type='Fixed' value='14'", 0, 14},
+               {"type='auto' value='1.5'", 0, 1.5f},
+               {"value='2'", 0, 2},
+               {"type='fixed'", 1, 0}};
   for (const Case& c : cases) {
     auto spacing = readSpacing(c.attributes);
     ASSERT_TRUE(spacing) << c.attributes;

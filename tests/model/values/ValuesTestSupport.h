@@ -53,15 +53,16 @@ inline pf::Ref<pf::Object> readValueXML(const std::string& inner, pf::Ref<LWXMLO
                                         const std::string& pools = "") {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><archive writer-version=\"17\" compatibility-version=\"10\">"
-      "<pooled-objects>" + pools + "</pooled-objects><root><value>" + inner + "</value></root></archive>";
+      "<pooled-objects>" +
+      pools + "</pooled-objects><root><value>" + inner + "</value></root></archive>";
   auto data = pf::Data::withBytes(xml.data(), xml.size());
   return unarchive(pf::FileWrapper::regularFileWithContents(data), std::move(builder));
 }
 
 // Reads an archive whose root holds an empty <value> element with the attributes.
 inline pf::Ref<pf::Object> readValueAttributes(const std::string& attributes, pf::Ref<LWXMLObjectBuilding> builder) {
-  std::string xml = "<archive writer-version='17' compatibility-version='10'><pooled-objects/><root><value " + attributes +
-                    "/></root></archive>";
+  std::string xml = "<archive writer-version='17' compatibility-version='10'><pooled-objects/><root><value " +
+                    attributes + "/></root></archive>";
   auto data = pf::Data::withBytes(xml.data(), xml.size());
   return unarchive(pf::FileWrapper::regularFileWithContents(data), std::move(builder));
 }
