@@ -9,8 +9,10 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWAbsorelativeFloat.h"
+#include "model/values/LWBackgroundColor.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWCaseType.h"
+#include "model/values/LWCellBorder.h"
 #include "model/values/LWCellVerticalAlignment.h"
 #include "model/values/LWCharacterDirection.h"
 #include "model/values/LWCharacterFont.h"
@@ -29,6 +31,7 @@
 #include "model/values/LWNoteSeperatorPlacement.h"
 #include "model/values/LWNoteSplittingPermission.h"
 #include "model/values/LWOpenTypeFeatures.h"
+#include "model/values/LWPageBackgroundImage.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWPageStyleType.h"
@@ -369,8 +372,9 @@ KeyPairs sectionPairs() {
 }
 
 BuilderList sectionBuilders() {
-  // Read by builders that come with their value classes: "section-style", "background-color".
+  // Read by builders that come with their value classes: "section-style".
   return {
+      {xml_background_color, LWBackgroundColor::xmlBuilder()},
       {xml_line_numbering, LWLineNumbering::xmlBuilder()},
       {xml_column_order, LWColumnOrder::xmlBuilder()},
       {xml_section_start_on, LWSectionStartOn::xmlBuilder()},
@@ -432,10 +436,13 @@ KeyPairs pagePairs() {
 }
 
 BuilderList pageBuilders() {
-  // Read by builders that come with their value classes: "page-style", "odd-background-image", "odd-header-text",
-  // "odd-footer-text", "even-background-image", "even-header-text", "even-footer-text", "first-page-background-image",
-  // "first-page-header-text", "first-page-footer-text".
+  // Read by builders that come with their value classes: "page-style", "odd-header-text", "odd-footer-text",
+  // "even-header-text", "even-footer-text", "first-page-header-text", "first-page-footer-text".
   return {
+      {xml_odd_background_image, LWPageBackgroundImage::xmlBuilder()},
+      {xml_even_background_image, LWPageBackgroundImage::xmlBuilder()},
+      {xml_first_page_background_image, LWPageBackgroundImage::xmlBuilder()},
+      {xml_first_page_background_color, LWXMLColor::xmlBuilder()},
       {xml_margins_and_orientation, LWPageMarginsAndOrientation::xmlBuilder()},
       {xml_page_number_type, LWPageNumberType::xmlBuilder()},
       {xml_different_first_page, LWBool::xmlBuilder()},
@@ -537,11 +544,16 @@ BuilderList document_setupBuilders() {
 }
 
 BuilderList tableCellBuilders() {
-  // Read by builders that come with their value classes: "background-color", "top-border", "bottom-border",
-  // "leading-border", "trailing-border", "ascending-diagonal", "descending-diagonal".
   return {
       {xml_vertical_alignment, LWCellVerticalAlignment::xmlBuilder()},
       {xml_padding, LWXMLNSNumberBuilder::builder()},
+      {xml_background_color, LWBackgroundColor::xmlBuilder()},
+      {xml_top_border, LWCellBorder::xmlBuilder()},
+      {xml_bottom_border, LWCellBorder::xmlBuilder()},
+      {xml_leading_border, LWCellBorder::xmlBuilder()},
+      {xml_trailing_border, LWCellBorder::xmlBuilder()},
+      {xml_ascending_diagonal, LWCellBorder::xmlBuilder()},
+      {xml_descending_diagonal, LWCellBorder::xmlBuilder()},
   };
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "model/storage/LWXMLMappings.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellBorder.h"
 #include "model/values/LWLineNumbering.h"
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWMutableTabGroup.h"
@@ -70,6 +72,8 @@ TEST(AttributeDictionaries, ValuesRoundTripThroughTheDocumentVocabularyDeeplyEqu
                          LWLineNumberingAttributes::defaultLineNumberingAttributes()
                              ->lineNumberingAttributesBySettingDisplayEvery(pf::Number::withInt(5))),
                      kLineNumberingKey);
+  section->setObject(LWBackgroundColor::backgroundColorWithColor(LWXMLColor::colorWithCalibratedRed(0.2f, 0.4f, 0.6f, 1)),
+                     kColumnBackColorOverride);
   auto readSection = roundTripAttributes(section, section_internalToXMLMapping(), section_xmlToInternalMapping(),
                                          section_attributeXMLBuilders());
   ASSERT_TRUE(readSection);
@@ -79,10 +83,22 @@ TEST(AttributeDictionaries, ValuesRoundTripThroughTheDocumentVocabularyDeeplyEqu
   page->setObject(LWPageMarginsAndOrientation::defaultMarginsAndOrientation()
                       ->marginsAndOrierntationBySettingLandscapeOrientation(true),
                   kMarginsAndOrientationOverride);
+  page->setObject(LWXMLColor::colorWithCalibratedWhite(0.75f, 1), kFirstPageBackgroundColorKey);
   auto readPage = roundTripAttributes(page, page_internalToXMLMapping(), page_xmlToInternalMapping(),
                                       page_attributeXMLBuilders());
   ASSERT_TRUE(readPage);
   EXPECT_TRUE(LWIsDeeplyEqual(readPage.get(), page.get(), false));
+
+  // Table-cell attributes are stored under their XML names; the group's builders read fills and borders.
+  auto cell = pf::make<pf::MutableDictionary>();
+  cell->setObject(LWBackgroundColor::backgroundColorWithColor(LWXMLColor::colorWithCalibratedWhite(0.9f, 1)),
+                  xml_background_color);
+  cell->setObject(LWCellBorder::cellBorderWithBorderType(1, 2, LWXMLColor::colorWithCalibratedRed(1, 0, 0, 1)),
+                  xml_top_border);
+  cell->setObject(LWCellBorder::cellBorderWithBorderType(2, 0.5f, LWXMLColor::blackColor()), xml_descending_diagonal);
+  auto readCell = roundTripAttributes(cell, nullptr, nullptr, table_cell_attributeXMLBuilders());
+  ASSERT_TRUE(readCell);
+  EXPECT_TRUE(LWIsDeeplyEqual(readCell.get(), cell.get(), false)) << readCell->description().utf8();
 }
 
 }  // namespace
