@@ -65,7 +65,8 @@ Ref<MutableAttributedString> AttributedString::mutableCopy() const { return make
 Ref<Dictionary> AttributedString::frozen(const Ref<Dictionary>& attributes) {
   static const Ref<Dictionary> empty = make<Dictionary>();
   if (!attributes) return empty;
-  if (typeid(*attributes) == typeid(Dictionary)) return attributes;
+  const Dictionary& dictionary = *attributes;
+  if (typeid(dictionary) == typeid(Dictionary)) return attributes;
   return cast<Dictionary>(attributes->copy());
 }
 

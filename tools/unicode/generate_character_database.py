@@ -443,6 +443,8 @@ def write_source(path, version, ranges, records, pool):
         out.append("    " + ", ".join("0x%X" % u for u in pool[i:i + 16]) + ",")
     out.append("};")
     out.append("const uint32_t LWUDBStringPoolCount = %d;" % len(pool))
+    # The Unicode version the tables were made from, kept in the program for inspection.
+    out.append('extern const char LWUDBUnicodeVersion[];')
     out.append('const char LWUDBUnicodeVersion[] = "%s";' % version)
     text = "\n".join(out) + "\n"
     temporary = path + ".tmp"
