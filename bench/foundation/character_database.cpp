@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 
 namespace {
@@ -62,25 +63,11 @@ void ICULookups(benchmark::State& state) {
 }
 BENCHMARK(ICULookups);
 
-// Prints as the console does and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.times.find("OurLookups"), icu = reporter.times.find("ICULookups");
-  if (ours != reporter.times.end() && icu != reporter.times.end() && ours->second > 0)
-    std::printf("ICU time / our time: %.2fx (target: at least 3x)\n", icu->second / ours->second);
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarksWithRatio(argc, argv, "OurLookups", "ICULookups", "ICU time / our time (target: at least 3x)");
 }
+

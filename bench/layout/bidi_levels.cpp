@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
+#include "bench/support/RatioReporter.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 
 #ifdef TAVREN_HAVE_FRIBIDI
@@ -97,27 +98,11 @@ void BM_Fribidi(benchmark::State& state) {
 BENCHMARK(BM_Fribidi)->Unit(benchmark::kMillisecond);
 #endif
 
-// Keeps each benchmark's time per iteration to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto ours = reporter.times.find("BM_Ours"), fribidi = reporter.times.find("BM_Fribidi");
-  if (ours != reporter.times.end() && fribidi != reporter.times.end() && ours->second > 0)
-    std::printf("fribidi time / our time: %.2f (above 1: ours is faster)\n", fribidi->second / ours->second);
-  return 0;
+  return runBenchmarksWithRatio(argc, argv, "BM_Ours", "BM_Fribidi", "fribidi time / our time (target: at least 1x)");
 }
+

@@ -293,7 +293,9 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
 
   // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched.
   fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string prefix = "." + name.native().substr(0, 200) + ".tmp-";
+  std::string prefix(1, '.');
+  prefix.append(name.native(), 0, 200);
+  prefix.append(".tmp-");
   Ref<Error> tempError;
   fs::path temp = makeTemporaryDirectory(parent, prefix, &tempError);
   if (temp.empty()) {

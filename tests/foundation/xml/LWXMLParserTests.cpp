@@ -19,9 +19,16 @@ class Recorder : public pf::Object, public LWEXMParserDelegate {
   std::function<bool(LWXMLParser&, const String&)> onCharacters;
 
   bool parserDidStartElement(LWXMLParser& p, const String& name, pf::Dictionary* attributes) override {
-    log += "S(" + name.utf8();
-    if (attributes)
-      for (const auto& [k, v] : *attributes) log += " " + k.utf8() + "=" + pf::stringValue(v.get()).utf8();
+    log += "S(";
+    log += name.utf8();
+    if (attributes) {
+      for (const auto& [k, v] : *attributes) {
+        log += ' ';
+        log += k.utf8();
+        log += '=';
+        log += pf::stringValue(v.get()).utf8();
+      }
+    }
     log += ")";
     return onStart ? onStart(p, name) : true;
   }
