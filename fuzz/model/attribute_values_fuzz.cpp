@@ -1,0 +1,97 @@
+// Attribute values read from an outside document archive: every attribute group of the document vocabulary and an
+// inline image, read with the document unarchiver, then compared deeply and written again. Whatever the input, a
+// value is either built whole or not at all; reading, comparing and writing never crash.
+
+#include <cstdint>
+
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "model/storage/LWXMLMappings.h"
+#include "model/text/LWDeepEquality.h"
+#include "model/values/LWCharacterFont.h"
+#include "platform/foundation/Foundation.h"
+
+namespace {
+
+// The concrete font stands in for the platform's fonts.
+class FuzzFont final : public LWCharacterFont {
+ public:
+  FuzzFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
+  bool isSubstituted() const override { return false; }
+  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
+    return pf::make<FuzzFont>(family, "Regular", false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
+    return pf::make<FuzzFont>(family, font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
+    return pf::make<FuzzFont>(font->family(), face, false);
+  }
+};
+
+struct Group {
+  const char* element;
+  pf::Dictionary* (*internalToXML)();
+  pf::Dictionary* (*xmlToInternal)();
+  const LWXMLBuilderTable& (*builders)();
+};
+
+pf::Dictionary* none() { return nullptr; }
+
+const Group kGroups[] = {
+    {"character", character_internalToXMLMapping, character_xmlToInternalMapping, character_attributeXMLBuilders},
+    {"paragraph", par_char_internalToXMLMapping, par_char_xmlToInternalMapping, par_char_attributeXMLBuilders},
+    {"list", list_internalToXMLMapping, list_xmlToInternalMapping, list_attributeXMLBuilders},
+    {"section", section_internalToXMLMapping, section_xmlToInternalMapping, section_attributeXMLBuilders},
+    {"page", page_internalToXMLMapping, page_xmlToInternalMapping, page_attributeXMLBuilders},
+    {"note", note_internalToXMLMapping, note_xmlToInternalMapping, note_attributeXMLBuilders},
+    {"cell", none, none, table_cell_attributeXMLBuilders},
+    {"setup", document_setup_internalToXMLMaping, document_setup_xmlToInternalMapping,
+     document_setup_attributeXMLBuilders},
+};
+
+// Writes what was read back under the document's names.
+class Holder final : public pf::Object, public LWXMLCoding {
+ public:
+  explicit Holder(pf::Ref<pf::Dictionary> root) : root_(std::move(root)) {}
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override {
+    for (const Group& g : kGroups) {
+      if (auto* d = root_->objectForKeyOfClass<pf::Dictionary>(g.element))
+        coder.encodeDictionary(d, g.element, g.internalToXML());
+    }
+    if (pf::Object* image = root_->objectForKey("image")) coder.encodeObject(image, "image");
+  }
+
+ private:
+  pf::Ref<pf::Dictionary> root_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = [] {
+    LWCharacterFont::setConcreteSubclass<FuzzFont>();
+    return true;
+  }();
+  (void)once;
+  pf::LogCapture quiet;
+
+  LWXMLBuilderTable rootBuilders;
+  for (const Group& g : kGroups)
+    rootBuilders.emplace(
+        g.element, LWXMLDictionaryBuilder::builderWithElementBuilders(g.builders(), pf::Ref<pf::Dictionary>(g.xmlToInternal())));
+  rootBuilders.emplace("image", LWInlineImage::xmlBuilder());
+  auto rootBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders(rootBuilders);
+
+  auto wrapper = pf::FileWrapper::regularFileWithContents(pf::Data::withBytes(data, size));
+  pf::Ref<pf::Object> root =
+      LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>(wrapper, rootBuilder, nullptr);
+  auto dictionary = pf::cast<pf::Dictionary>(root);
+  if (!dictionary) return 0;
+  if (!LWIsDeeplyEqual(dictionary.get(), dictionary.get(), false)) __builtin_trap();
+  auto holder = pf::make<Holder>(dictionary);
+  (void)LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(holder.get());
+  return 0;
+}
