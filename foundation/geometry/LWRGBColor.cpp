@@ -1,6 +1,7 @@
 #include "foundation/geometry/LWRGBColor.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/graphics/GraphicsContext.h"
 
 float ExtractOriginalComponantWithAlpha(float component, float alpha) {
   // Fully transparent paint leaves no trace of its colour.
@@ -27,4 +28,12 @@ pf::String LWRGBColorStringDescription(LWRGBColor c) {
   if (c.Red == 0 && c.Green == 0 && c.Blue == 1) return local("blue");
   return pf::String::format(local("red: %.0f%%, green: %.0f%%, blue: %.0f%%"), c.Red * 100.0, c.Green * 100.0,
                             c.Blue * 100.0);
+}
+
+void LWRGBColorSetFillColor(pf::GraphicsContext* context, LWRGBColor color, float alpha) {
+  if (context) context->setFillColor(color.Red, color.Green, color.Blue, alpha);
+}
+
+void LWRGBColorSetStrokeColor(pf::GraphicsContext* context, LWRGBColor color) {
+  if (context) context->setStrokeColor(color.Red, color.Green, color.Blue, 1);
 }

@@ -5,6 +5,10 @@
 
 #include "platform/foundation/String.h"
 
+namespace pf {
+class GraphicsContext;
+}
+
 struct LWRGBColor {
   float Red;
   float Green;
@@ -29,6 +33,10 @@ inline LWRGBColor LWRGBColorMakeInteger(int32_t red, int32_t green, int32_t blue
 inline bool LWGRBColorEqual(LWRGBColor a, LWRGBColor b) {
   return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
 }
+
+// Sets the context's fill colour to the record at the opacity, and its stroke colour to the record, opaque.
+void LWRGBColorSetFillColor(pf::GraphicsContext* context, LWRGBColor color, float alpha);
+void LWRGBColorSetStrokeColor(pf::GraphicsContext* context, LWRGBColor color);
 
 // The component before it was blended over white at opacity alpha: (c - 1 + alpha) / alpha, not below 0.
 float ExtractOriginalComponantWithAlpha(float component, float alpha);

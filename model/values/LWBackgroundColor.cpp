@@ -25,12 +25,16 @@ pf::Ref<LWBackgroundColor> LWBackgroundColor::backgroundColorWithIsDrawn(bool is
 
 LWRGBColor LWBackgroundColor::lwRGBColor() const {
   if (!gotRGBColor_) {
-    pf::Ref<LWXMLColor> rgb = color_ ? color_->colorUsingColorSpace(LWXMLColor::ColorSpace::CalibratedRGB) : nullptr;
-    lwRGBColor_ = rgb ? LWRGBColorMake(rgb->component(0), rgb->component(1), rgb->component(2))
-                      : LWRGBColorMake(0, 0, 0);
+    lwRGBColor_ = ::lwRGBColor(color_.get());
     gotRGBColor_ = true;
   }
   return lwRGBColor_;
+}
+
+bool LWBackgroundColor::setInContext(pf::GraphicsContext* context) const {
+  if (!isDrawn_) return false;
+  LWRGBColorSetFillColor(context, lwRGBColor(), 1.0f);
+  return true;
 }
 
 pf::String LWBackgroundColor::stringDescription() const {

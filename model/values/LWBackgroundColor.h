@@ -5,6 +5,7 @@
 // In an archive: the colour as the element "value" and the switch as the boolean element "opaque" (false when
 // absent).
 
+#include "foundation/geometry/LWNSColorAdditions.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLColor.h"
@@ -28,6 +29,9 @@ class LWBackgroundColor final : public pf::Object, public LWXMLCoding, public LW
   bool isDrawn() const { return isDrawn_; }
   // The colour's RGB components, worked out on first use; 0, 0, 0 without a colour.
   LWRGBColor lwRGBColor() const;
+  // When drawn, sets the context's fill colour to the colour, opaque, and answers true; otherwise leaves the
+  // context alone and answers false.
+  bool setInContext(pf::GraphicsContext* context) const;
   // The colour's readable name when drawn, else the localized "none".
   pf::String stringDescription() const;
 

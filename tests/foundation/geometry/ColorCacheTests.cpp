@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/geometry/LWNSColorAdditions.h"
+#include "platform/graphics/GraphicsContext.h"
 
 TEST(ColorCache, KeepsTheFourLatestColoursByIdentity) {
   init_lwRGBColorCache();
@@ -28,4 +29,13 @@ TEST(ColorCache, KeepsTheFourLatestColoursByIdentity) {
   EXPECT_TRUE(LWGRBColorEqual(lwRGBColor(pattern.get()), LWRGBColorMake(0, 0, 0)));
   init_lwRGBColorCache();
   EXPECT_EQ(pattern->retainCount(), 1u);
+}
+
+TEST(ColorCache, RecordsSetContextColours) {
+  auto context = pf::GraphicsContext::imageContext(1, 1);
+  LWRGBColorSetFillColor(context.get(), LWRGBColorMake(0.25f, 0.5f, 0.75f), 0.5f);
+  LWRGBColorSetStrokeColor(context.get(), LWRGBColorMake(1, 0, 0));
+  EXPECT_EQ(context->fillColor(), (pf::RGBAComponents{0.25f, 0.5f, 0.75f, 0.5f}));
+  EXPECT_EQ(context->strokeColor(), (pf::RGBAComponents{1, 0, 0, 1}));
+  LWRGBColorSetFillColor(nullptr, LWRGBColorMake(0, 0, 0), 1);  // no context: nothing happens
 }

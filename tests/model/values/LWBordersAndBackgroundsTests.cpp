@@ -4,6 +4,7 @@
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWPageBackgroundImage.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageFixtures.h"
 
 using namespace imagefixtures;
@@ -42,6 +43,14 @@ TEST(LWBackgroundColor, ClearColorAndTheDrawnSwitch) {
   EXPECT_EQ(grey.Blue, 0.5f);
   const LWRGBColor none = pf::make<LWBackgroundColor>(nullptr, true)->lwRGBColor();
   EXPECT_EQ(none.Red + none.Green + none.Blue, 0);
+
+  // Only a drawn value sets the fill, always opaque.
+  auto context = pf::GraphicsContext::imageContext(2, 2);
+  context->setFillColor(0, 0, 1, 0.5f);
+  EXPECT_FALSE(clear->setInContext(context.get()));
+  EXPECT_EQ(context->fillColor(), (pf::RGBAComponents{0, 0, 1, 0.5f}));
+  EXPECT_TRUE(red->setInContext(context.get()));
+  EXPECT_EQ(context->fillColor(), (pf::RGBAComponents{1, 0, 0, 1}));
 }
 
 TEST(LWBackgroundColor, XMLFormAndDefaults) {
