@@ -11,8 +11,20 @@ build=${TAVREN_TEST_BUILD_DIR:-build/test}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 
+# libFuzzer is usable when clang can link a fuzzer with it.
+can_fuzz() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' > "$probe/p.cpp"
+  clang++ -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
+  local rc=$?
+  rm -rf "$probe"
+  return $rc
+}
+
 fuzz_args=()
-if command -v clang++ >/dev/null 2>&1 && [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ]; then
+if [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ] && can_fuzz; then
   fuzz=${TAVREN_FUZZ_BUILD_DIR:-build/fuzz}
   CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREN_FUZZ=ON "${launcher[@]}" >/dev/null
   cmake --build "$fuzz" --parallel "$jobs"
