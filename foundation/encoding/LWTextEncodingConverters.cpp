@@ -440,24 +440,36 @@ bool IsDigitSeperator(uint8_t byte, const uint8_t* separators) {
   return false;
 }
 
+namespace {
+
+// The end of the number whose first digit is at start: digits, and single separators between digits.
+template <class IsDigit, class IsSeparator>
+uint32_t numberEnd(const uint8_t* bytes, uint32_t start, uint32_t length, IsDigit isDigit, IsSeparator isSeparator) {
+  uint32_t end = start + 1;
+  while (end < length) {
+    if (isDigit(bytes[end]))
+      ++end;
+    else if (isSeparator(bytes[end]) && end + 1 < length && isDigit(bytes[end + 1]))
+      end += 2;
+    else
+      break;
+  }
+  return end;
+}
+
+}  // namespace
+
 uint32_t LWFlipMacRTLNumbers(uint8_t* bytes, uint32_t length, const uint8_t* separators) {
   if (!bytes) return 0;
   auto isDigit = [](uint8_t b) { return b >= 0xB0 && b <= 0xB9; };
+  auto isSeparator = [separators](uint8_t b) { return IsDigitSeperator(b, separators); };
   uint32_t i = 0;
   while (i < length) {
     if (!isDigit(bytes[i])) {
       ++i;
       continue;
     }
-    uint32_t end = i + 1;
-    while (end < length) {
-      if (isDigit(bytes[end]))
-        ++end;
-      else if (IsDigitSeperator(bytes[end], separators) && end + 1 < length && isDigit(bytes[end + 1]))
-        end += 2;
-      else
-        break;
-    }
+    uint32_t end = numberEnd(bytes, i, length, isDigit, isSeparator);
     if (end - i >= 2) std::reverse(bytes + i, bytes + end);
     i = end;
   }
@@ -473,15 +485,7 @@ uint32_t LWRepositionMacHebrewPercent(uint8_t* bytes, uint32_t length) {
       ++i;
       continue;
     }
-    uint32_t end = i + 1;
-    while (end < length) {
-      if (isDigit(bytes[end]))
-        ++end;
-      else if ((bytes[end] == '.' || bytes[end] == ',') && end + 1 < length && isDigit(bytes[end + 1]))
-        end += 2;
-      else
-        break;
-    }
+    uint32_t end = numberEnd(bytes, i + 1, length, isDigit, [](uint8_t b) { return b == '.' || b == ','; });
     // The sign moves from before the number to after it.
     std::rotate(bytes + i, bytes + i + 1, bytes + end);
     i = end;
