@@ -21,8 +21,8 @@ void LWObjectMap::addSource(pf::Object* source, pf::Object* mapped) {
     pf::log("LWObjectMap:addSource:andMap nil argument");
     return;
   }
-  sourceObjects->addObject(source);
-  mappedObjects->addObject(mapped);
+  sourceObjects->addObject(pf::Ref<pf::Object>(source));
+  mappedObjects->addObject(pf::Ref<pf::Object>(mapped));
 }
 
 pf::Object* LWObjectMap::getMappedObjectForSource(const pf::Object* source) const {
@@ -42,6 +42,6 @@ void LWObjectMap::setMapping(pf::Object* mapped, pf::Object* source) {
   } else if (!mapped) {
     pf::log("LWObjectMap:addSource:andMap nil argument");
   } else {
-    mappedObjects->replaceObjectAtIndex(i, mapped);
+    mappedObjects->replaceObjectAtIndex(i, pf::Ref<pf::Object>(mapped));
   }
 }

@@ -8,28 +8,28 @@
 using Space = LWXMLColor::ColorSpace;
 
 pf::Ref<LWXMLColor> LWXMLColor::colorWithCalibratedRed(float r, float g, float b, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::CalibratedRGB, r, g, b, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::CalibratedRGB, r, g, b, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithDeviceRed(float r, float g, float b, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::DeviceRGB, r, g, b, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::DeviceRGB, r, g, b, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithCalibratedWhite(float w, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::CalibratedWhite, w, 0, 0, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::CalibratedWhite, w, 0, 0, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithDeviceWhite(float w, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::DeviceWhite, w, 0, 0, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::DeviceWhite, w, 0, 0, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithCalibratedBlack(float k, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::CalibratedBlack, k, 0, 0, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::CalibratedBlack, k, 0, 0, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithDeviceBlack(float k, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::DeviceBlack, k, 0, 0, 0, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::DeviceBlack, k, 0, 0, 0, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::colorWithDeviceCyan(float c, float m, float y, float k, float a) {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::DeviceCMYK, c, m, y, k, a));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::DeviceCMYK, c, m, y, k, a));
 }
 pf::Ref<LWXMLColor> LWXMLColor::patternColor() {
-  return pf::Ref<LWXMLColor>(new LWXMLColor(Space::Pattern, 0, 0, 0, 0, 1));
+  return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(Space::Pattern, 0, 0, 0, 0, 1));
 }
 
 pf::Ref<LWXMLColor> LWXMLColor::colorUsingColorSpace(Space space) const {
@@ -62,13 +62,13 @@ pf::Ref<LWXMLColor> LWXMLColor::colorUsingColorSpace(Space space) const {
   switch (space) {
     case Space::CalibratedRGB:
     case Space::DeviceRGB:
-      return pf::Ref<LWXMLColor>(new LWXMLColor(space, r, g, b, 0, alpha_));
+      return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(space, r, g, b, 0, alpha_));
     case Space::CalibratedWhite:
     case Space::DeviceWhite:
-      return pf::Ref<LWXMLColor>(new LWXMLColor(space, grey, 0, 0, 0, alpha_));
+      return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(space, grey, 0, 0, 0, alpha_));
     case Space::CalibratedBlack:
     case Space::DeviceBlack:
-      return pf::Ref<LWXMLColor>(new LWXMLColor(space, 1 - grey, 0, 0, 0, alpha_));
+      return pf::Ref<LWXMLColor>::adopt(new LWXMLColor(space, 1 - grey, 0, 0, 0, alpha_));
     default:
       return nullptr;
   }

@@ -21,10 +21,10 @@ pf::Ref<LWXMLNSNumberBuilder> LWXMLNSNumberBuilder::builder() {
 }
 
 pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& value) {
-  if (value.isEmpty()) return sharedDigit(0);
+  if (value.isEmpty()) return pf::Ref<pf::Number>(sharedDigit(0));
   if (value.length() == 1) {
     char16_t c = value[0];
-    return sharedDigit(c >= u'0' && c <= u'9' ? c - u'0' : 0);
+    return pf::Ref<pf::Number>(sharedDigit(c >= u'0' && c <= u'9' ? c - u'0' : 0));
   }
   // Trimmed of white space; "yes" and "no" in any letter case are booleans.
   std::u16string_view v = value.view();
@@ -37,8 +37,8 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
       if ((v[i] | 0x20) != word[i]) return false;
     return true;
   };
-  if (equalsIgnoringCase(u"yes")) return sharedBool(true);
-  if (equalsIgnoringCase(u"no")) return sharedBool(false);
+  if (equalsIgnoringCase(u"yes")) return pf::Ref<pf::Number>(sharedBool(true));
+  if (equalsIgnoringCase(u"no")) return pf::Ref<pf::Number>(sharedBool(false));
   pf::String trimmed(v);
   if (v.find(u'.') != std::u16string_view::npos) return pf::Number::withFloat(trimmed.floatValue());
   int32_t i = trimmed.intValue();

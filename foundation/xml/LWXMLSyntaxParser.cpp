@@ -430,8 +430,9 @@ bool LWXMLSyntaxParser::parseCDATA(const Byte* p, uint32_t length, uint32_t& ski
   if (length < 9 || std::memcmp(p + 3, "CDATA[", 6) != 0) return parseError(LWXMLBadCDATA, p);
   const Byte* end = find(p + 9, length - 9, "]]>");
   if (!end) return parseError(LWXMLBadCDATA, p);
-  pf::Data data(p + 9, static_cast<size_t>(end - (p + 9)));
-  if (!delegate_->syntaxParserCdataWithData(*this, data)) return false;
+  // On the heap: a delegate may keep the data.
+  auto data = pf::make<pf::Data>(p + 9, static_cast<size_t>(end - (p + 9)));
+  if (!delegate_->syntaxParserCdataWithData(*this, *data)) return false;
   skipCount = static_cast<uint32_t>(end - p) + 3;
   return true;
 }

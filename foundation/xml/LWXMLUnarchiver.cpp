@@ -36,13 +36,13 @@ LWXMLUnarchiver::LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper) : fileWra
   if (fileWrapper_->isDirectory()) {
     pf::FileWrapper* main = fileWrapper_->fileWrapperForKey("main.xml");
     if (main && main->isRegularFile()) {
-      xmlData_ = main->regularFileContents();
+      xmlData_ = pf::Ref<pf::Data>(main->regularFileContents());
     } else if (pf::FileWrapper* zipped = fileWrapper_->fileWrapperForKey("main.xml.gz");
                zipped && zipped->isRegularFile() && zipped->regularFileContents()) {
       xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
     }
   } else {
-    xmlData_ = fileWrapper_->regularFileContents();
+    xmlData_ = pf::Ref<pf::Data>(fileWrapper_->regularFileContents());
   }
 }
 

@@ -68,7 +68,7 @@ void LWImageData::loadImageFromOriginalData() const {
   if (cache_image_) {
     if (!originalFileName_.isNull()) cache_image_->setName(originalFileName_);
   } else {
-    cache_image_ = LWMissingImage::missingImage();
+    cache_image_ = pf::Ref<pf::Image>(LWMissingImage::missingImage());
   }
 }
 

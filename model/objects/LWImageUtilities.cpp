@@ -25,10 +25,10 @@ pf::Ref<pf::Data> bestImageRepresentationData(const pf::Image* image, pf::String
   pf::Ref<pf::Data> data;
   if (image) {
     switch (image->kind()) {
-      case pf::ImageKind::PDF: kind = "pdf"; data = image->data(); break;
-      case pf::ImageKind::EPS: kind = "eps"; data = image->data(); break;
+      case pf::ImageKind::PDF: kind = "pdf"; data = pf::Ref<pf::Data>(image->data()); break;
+      case pf::ImageKind::EPS: kind = "eps"; data = pf::Ref<pf::Data>(image->data()); break;
       // The image keeps PICT bytes with their file header already in front.
-      case pf::ImageKind::PICT: kind = "pict"; data = image->data(); break;
+      case pf::ImageKind::PICT: kind = "pict"; data = pf::Ref<pf::Data>(image->data()); break;
       default:
         kind = "tiff";
         data = image->TIFFRepresentation();

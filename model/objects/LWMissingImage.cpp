@@ -10,7 +10,7 @@ pf::Ref<LWMissingImage> LWMissingImage::withData(pf::Ref<pf::Data> data) {
   if (!data) return nullptr;
   const pf::ImageKind kind = pf::Image::kindOfData(data->bytes(), data->length());
   if (kind == pf::ImageKind::Unknown) return nullptr;
-  pf::Ref<LWMissingImage> image(new LWMissingImage(std::move(data), kind));
+  auto image = pf::Ref<LWMissingImage>::adopt(new LWMissingImage(std::move(data), kind));
   if (!image->readHeader(nullptr)) return nullptr;
   image->setName("missing_image");
   return image;

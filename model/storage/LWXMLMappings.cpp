@@ -335,7 +335,7 @@ BuilderList noteBuilders() {
   return {
       {xml_note_symbol_tab, LWBool::xmlBuilder()},
       {xml_note_text_attributes, LWXMLDictionaryBuilder::builderWithElementBuilders(par_char_attributeXMLBuilders(),
-                                                                        par_char_xmlToInternalMapping())},
+                                                                        pf::Ref<pf::Dictionary>(par_char_xmlToInternalMapping()))},
       {xml_note_position, LWNotePosition::xmlBuilder()},
       {xml_note_splitting_permission, LWNoteSplittingPermission::xmlBuilder()},
       {xml_indexing_type, LWNoteIndexingType::xmlBuilder()},

@@ -17,7 +17,7 @@ pf::Ref<pf::Dictionary> extract(const pf::Dictionary& source, std::initializer_l
                                 std::initializer_list<const pf::String*> extra = {}) {
   auto result = pf::make<pf::MutableDictionary>();
   auto take = [&](const pf::String& key) {
-    if (pf::Object* value = source.objectForKey(key)) result->setObject(value, key);
+    if (pf::Object* value = source.objectForKey(key)) result->setObject(pf::Ref<pf::Object>(value), key);
   };
   for (const Keys* keys : lists)
     for (const pf::String& key : *keys) take(key);

@@ -285,7 +285,7 @@ void stripAllAttributesExceptVariationsInRange(pf::MutableAttributedString& text
               [](const pf::Dictionary& attributes) -> pf::Ref<pf::Dictionary> {
                 auto kept = pf::make<pf::MutableDictionary>();
                 if (pf::Object* variation = attributes.objectForKey(kCharacterStyleVariationKey))
-                  kept->setObject(variation, kCharacterStyleVariationKey);
+                  kept->setObject(pf::Ref<pf::Object>(variation), kCharacterStyleVariationKey);
                 return kept;
               });
 }

@@ -64,6 +64,8 @@ inline LWEnumInstances LWEnumInstancesMake(int32_t value, const pf::String& xmlV
 
 class LWEnum : public pf::Object, public LWXMLCoding, public LWDeepComparing, public LWEnumerationValue {
  public:
+  // Enumeration values are made once per class and kept for the whole process.
+  static constexpr bool pfSharedInstance = true;
   int32_t value() const override { return value_; }
 
   // The rows of the receiver's class, and their count.
@@ -165,7 +167,6 @@ class LWEnumClass : public LWEnum {
     std::vector<LWEnumInstances> rows = T::makeRows();
     for (LWEnumInstances& row : rows) {
       T* instance = new T(row.value);
-      instance->retain();  // kept for the whole process
       row.instance = instance;
     }
     T::classSetUp();

@@ -130,7 +130,7 @@ pf::Ref<pf::Dictionary> LWLineNumberingAttributes::resolvedCharacterAttributes()
 
 template <class F>
 pf::Ref<LWLineNumberingAttributes> LWLineNumberingAttributes::copyWith(F change) const {
-  pf::Ref<LWLineNumberingAttributes> copy(new LWLineNumberingAttributes(*this));
+  auto copy = pf::Ref<LWLineNumberingAttributes>::adopt(new LWLineNumberingAttributes(*this));
   change(*copy);
   return copy;
 }
@@ -265,7 +265,7 @@ pf::Ref<LWXMLObjectBuilding> Attributes::xmlBuilder() {
       {kSeparatorColor, LWXMLColor::xmlBuilder()},
       {kSeparatorDistance, LWFloat::xmlBuilder()},
       {kCharacterAttributes, LWXMLDictionaryBuilder::builderWithElementBuilders(character_attributeXMLBuilders(),
-                                                                                character_xmlToInternalMapping())},
+                                                                                pf::Ref<pf::Dictionary>(character_xmlToInternalMapping()))},
   });
 }
 

@@ -49,7 +49,7 @@ pf::Ref<LWOpenTypeFeatures> LWOpenTypeFeatures::featuresWithSequentialValue(uint
 pf::Ref<LWOpenTypeFeatures> LWOpenTypeFeatures::featuresWithBits(uint32_t bits, uint32_t mask) const {
   uint32_t newValue = (value_ & ~mask) | bits;
   if (newValue == value_) return pf::Ref<LWOpenTypeFeatures>(const_cast<LWOpenTypeFeatures*>(this));
-  if (newValue == 0) return noFeatures();
+  if (newValue == 0) return pf::Ref<LWOpenTypeFeatures>(noFeatures());
   return featuresWithValue(newValue);
 }
 

@@ -9,7 +9,6 @@
 LWPageBackgroundImage* LWPageBackgroundImage::nullImage() {
   static LWPageBackgroundImage* shared = [] {
     auto* image = new LWPageBackgroundImage(pf::String(), nullptr, nullptr, 0);
-    image->retain();  // kept for the whole process
     return image;
   }();
   return shared;

@@ -36,7 +36,7 @@ bool LWParagraphMargins::isDeeplyEqual(const pf::Object* other, bool) const { re
 pf::String LWParagraphMargins::stringDescription() const {
   LWMeasureUnitFormatter formatter;
   auto text = [&formatter](float value) {
-    pf::String s = formatter.stringForObjectValue(pf::box(value));
+    pf::String s = formatter.stringForObjectValue(pf::box(value).get());
     return s.isNull() ? pf::String(u"") : s;
   };
   return pf::String::format(pf::localizedString("Start: %@, End: %@, Indent: %@"), text(start_), text(end_),

@@ -145,7 +145,7 @@ bool writeNewFile(const fs::path& path, const Data* data, bool sync, Ref<Error>*
 }  // namespace
 
 Ref<FileWrapper> FileWrapper::directoryWithFileWrappers(const std::vector<Ref<FileWrapper>>& children) {
-  Ref<FileWrapper> w(new FileWrapper(Kind::Directory));
+  auto w = Ref<FileWrapper>::adopt(new FileWrapper(Kind::Directory));
   for (const auto& child : children) {
     if (w->addFileWrapper(child).isNull()) {
       log("FileWrapper: child without a usable file name left out: %@", child ? child->preferredFilename() : String());
@@ -155,7 +155,7 @@ Ref<FileWrapper> FileWrapper::directoryWithFileWrappers(const std::vector<Ref<Fi
 }
 
 Ref<FileWrapper> FileWrapper::regularFileWithContents(Ref<Data> contents) {
-  Ref<FileWrapper> w(new FileWrapper(Kind::RegularFile));
+  auto w = Ref<FileWrapper>::adopt(new FileWrapper(Kind::RegularFile));
   w->contents_ = contents ? std::move(contents) : pf::make<Data>();
   return w;
 }

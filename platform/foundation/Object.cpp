@@ -1,12 +1,23 @@
 #include "platform/foundation/Object.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/foundation/String.h"
 
 namespace pf {
 
-Object::~Object() = default;
+Object::~Object() {
+#ifndef NDEBUG
+  // 0: released by its last reference; 1: an object that no Ref ever held. More means references are left.
+  uint32_t left = refCount_.load(std::memory_order_relaxed);
+  if (left > 1) {
+    std::fprintf(stderr, "pf::Object %p destroyed with %u references left\n", static_cast<void*>(this), left - 1);
+    std::abort();
+  }
+#endif
+}
 
 String Object::description() const {
   return String::format("<%s: %p>", typeid(*this).name(), this);

@@ -12,6 +12,16 @@ namespace pf {
 class String;
 template <class T> class Ref;
 
+// Classes whose instances are shared for the whole process (enumeration values) declare
+// `static constexpr bool pfSharedInstance = true;`: a Ref may be made from their raw pointers implicitly, since
+// such an instance can never be freed by its references.
+template <class U>
+concept SharedInstance = requires { requires U::pfSharedInstance; };
+
+// Objects are adopted at birth: the count starts at 1 and belongs to whoever made the object, which is always
+// `make<T>()` (or `Ref<T>::adopt`). An object that is never handed to a `Ref` (a member or a stack value) keeps
+// its count of 1 and is never deleted by a `Ref` that reaches it; the debug check in the destructor catches one
+// that dies while references to it are still held.
 class Object {
  public:
   Object() = default;
@@ -33,7 +43,7 @@ class Object {
   virtual Ref<Object> copy() const;
 
  private:
-  mutable std::atomic<uint32_t> refCount_{0};
+  mutable std::atomic<uint32_t> refCount_{1};
 };
 
 // A strong, counted pointer to an object.
@@ -42,7 +52,11 @@ class Ref {
  public:
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
-  Ref(T* p) noexcept : p_(p) { if (p_) p_->retain(); }
+  // Retains: the caller keeps its own reference.
+  explicit Ref(T* p) noexcept : p_(p) { if (p_) p_->retain(); }
+  template <class U>
+    requires(SharedInstance<U> && std::is_convertible_v<U*, T*>)
+  Ref(U* p) noexcept : p_(p) { if (p_) p_->retain(); }
   Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -59,11 +73,19 @@ class Ref {
   T* operator->() const noexcept { return p_; }
   T& operator*() const noexcept { return *p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  operator T*() const noexcept { return p_; }
+  // A raw pointer only from a Ref that outlives the expression; a temporary's pointer would dangle.
+  operator T*() const& noexcept { return p_; }
+  operator T*() const&& = delete;
 
   void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
   // Gives up ownership without releasing.
   T* leak() noexcept { return std::exchange(p_, nullptr); }
+  // Takes over the reference the caller owns, without retaining.
+  static Ref adopt(T* p) noexcept {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
 
  private:
   T* p_ = nullptr;
@@ -71,7 +93,7 @@ class Ref {
 
 template <class T, class... Args>
 Ref<T> make(Args&&... args) {
-  return Ref<T>(new T(std::forward<Args>(args)...));
+  return Ref<T>::adopt(new T(std::forward<Args>(args)...));
 }
 
 // Checked downcasts, answering null when the object is of another class.

@@ -31,7 +31,7 @@ Timer::Timer(double interval, bool repeats, Callback callback, Ref<Object> userI
 }
 
 Ref<Timer> Timer::make(double interval, bool repeats, Callback callback, Ref<Object> userInfo) {
-  return Ref<Timer>(new Timer(interval, repeats, std::move(callback), std::move(userInfo)));
+  return Ref<Timer>::adopt(new Timer(interval, repeats, std::move(callback), std::move(userInfo)));
 }
 
 Ref<Timer> Timer::scheduled(double interval, bool repeats, Callback callback, Ref<Object> userInfo) {

@@ -138,13 +138,13 @@ void UserDefaults::ensureGlobalDomain() const {
 }
 
 Ref<Object> UserDefaults::objectForKey(const String& key) const {
-  if (Object* o = values_->objectForKey(key)) return o;
+  if (Object* o = values_->objectForKey(key)) return Ref<Object>(o);
   for (const auto& s : suites_) {
-    if (Object* o = s.values->objectForKey(key)) return o;
+    if (Object* o = s.values->objectForKey(key)) return Ref<Object>(o);
   }
   ensureGlobalDomain();
-  if (Object* o = global_.values->objectForKey(key)) return o;
-  if (Object* o = registration_->objectForKey(key)) return o;
+  if (Object* o = global_.values->objectForKey(key)) return Ref<Object>(o);
+  if (Object* o = registration_->objectForKey(key)) return Ref<Object>(o);
   if (key == String("AppleLanguages")) return preferredLanguagesFromEnvironment();
   return nullptr;
 }

@@ -9,31 +9,31 @@
 namespace pf {
 
 Ref<Number> Number::withBool(bool v) {
-  static Number* yes = [] { auto* n = new Number(Kind::Bool); n->i_ = 1; n->retain(); return n; }();
-  static Number* no = [] { auto* n = new Number(Kind::Bool); n->i_ = 0; n->retain(); return n; }();
+  static Number* yes = [] { auto* n = new Number(Kind::Bool); n->i_ = 1; return n; }();
+  static Number* no = [] { auto* n = new Number(Kind::Bool); n->i_ = 0; return n; }();
   return Ref<Number>(v ? yes : no);
 }
 
 Ref<Number> Number::make(Kind k, int64_t v) {
-  Ref<Number> n(new Number(k));
+  auto n = Ref<Number>::adopt(new Number(k));
   n->i_ = v;
   return n;
 }
 
 Ref<Number> Number::makeUnsigned(Kind k, uint64_t v) {
-  Ref<Number> n(new Number(k));
+  auto n = Ref<Number>::adopt(new Number(k));
   n->u_ = v;
   return n;
 }
 
 Ref<Number> Number::withFloat(float v) {
-  Ref<Number> n(new Number(Kind::Float));
+  auto n = Ref<Number>::adopt(new Number(Kind::Float));
   n->d_ = v;
   return n;
 }
 
 Ref<Number> Number::withDouble(double v) {
-  Ref<Number> n(new Number(Kind::Double));
+  auto n = Ref<Number>::adopt(new Number(Kind::Double));
   n->d_ = v;
   return n;
 }
@@ -108,7 +108,7 @@ String Number::description() const {
 }
 
 Null* Null::shared() {
-  static Null* null = [] { auto* n = new Null(); n->retain(); return n; }();
+  static Null* null = [] { auto* n = new Null(); return n; }();
   return null;
 }
 

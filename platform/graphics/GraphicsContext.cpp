@@ -22,7 +22,7 @@ Ref<GraphicsContext> GraphicsContext::imageContext(int32_t width, int32_t height
     return nullptr;
   }
   cairo_t* cr = cairo_create(surface);
-  Ref<GraphicsContext> context(new GraphicsContext(cr, surface));
+  auto context = Ref<GraphicsContext>::adopt(new GraphicsContext(cr, surface));
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   return context;

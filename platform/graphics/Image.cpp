@@ -85,7 +85,7 @@ Ref<Image> Image::withData(const Ref<Data>& data, const String& extensionHint, R
     setError(error, ImageErrorUnknownFormat, "the data are of no known image kind");
     return nullptr;
   }
-  Ref<Image> image(new Image(data, kind));
+  auto image = Ref<Image>::adopt(new Image(data, kind));
   if (!image->readHeader(error)) return nullptr;
   return image;
 }

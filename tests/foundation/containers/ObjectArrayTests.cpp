@@ -40,8 +40,7 @@ std::pair<std::string, std::string> raised(F&& f) {
 
 TEST(LWObject, FreedAtTheReleaseThatDropsTheLastCount) {
   int freed = 0;
-  Tracked* o = new Tracked(&freed);
-  o->retain();  // the creator's count
+  Tracked* o = new Tracked(&freed);  // born with its creator's count
   EXPECT_EQ(o->lwobjectRetainCount(), 1u);
   o->retain();
   o->retain();

@@ -10,7 +10,7 @@ pf::Ref<pf::Object> tag(const char* s) { return pf::box(s); }
 // Entries named by their offsets, for readable expectations.
 LWOffsetMappedArray arrayWith(std::initializer_list<uint32_t> offsets, uint32_t end) {
   LWOffsetMappedArray a;
-  for (uint32_t o : offsets) a.setObject(pf::box(std::to_string(o).c_str()), o);
+  for (uint32_t o : offsets) a.setObject(pf::box(std::to_string(o).c_str()).get(), o);
   a.setEndOffset(end);
   return a;
 }
@@ -52,7 +52,7 @@ TEST(LWOffsetMappedArray, FollowsTextChanges) {
 
 TEST(LWOffsetMappedArray, LookupsByOffset) {
   auto a = arrayWith({5, 10, 20}, 30);
-  a.setObject(tag("10b"), 10);  // after the entry of equal offset
+  a.setObject(tag("10b").get(), 10);  // after the entry of equal offset
   EXPECT_EQ(pf::stringValue(a.objectAtIndex(2)), "10b");
   EXPECT_TRUE(a.objectAtOffset(10));
   EXPECT_FALSE(a.objectAtOffset(11));
@@ -87,7 +87,7 @@ TEST(LWOffsetMappedArray, MisuseRaises) {
     return std::string();
   };
   EXPECT_EQ(reason([&] { a.setObject(nullptr, 0); }), "LWOffsetMappedArray: null pointer");
-  EXPECT_EQ(reason([&] { a.insertObject(tag("x"), 0, 2); }), "LWOffsetMappedArray: index 2 out of bounds 1");
+  EXPECT_EQ(reason([&] { a.insertObject(tag("x").get(), 0, 2); }), "LWOffsetMappedArray: index 2 out of bounds 1");
   EXPECT_EQ(reason([&] { a.offsetAtIndex(1); }), "LWOffsetMappedArray: index 1 out of bounds 1");
   EXPECT_EQ(reason([&] { a.removeObjectAtIndex(1); }), "LWOffsetMappedArray: removeObjectAtIndex: no object");
   EXPECT_EQ(reason([&] { a.removeObjectsInRange(pf::Range{0, 2}); }),

@@ -11,18 +11,18 @@ TEST(LWObjectMap, LooksUpBothWaysAndReplacesOrAppends) {
   auto mapped = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{pf::box("A"), pf::box("B")});
   auto map = LWObjectMap::withSourceObjects(sources, mapped);
   ASSERT_TRUE(map);
-  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("b"))), "B");  // by equality, not identity
-  EXPECT_EQ(pf::stringValue(map->getSourceObjectForMapped(pf::box("A"))), "a");
-  EXPECT_EQ(map->getMappedObjectForSource(pf::box("z")), nullptr);
+  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("b").get())), "B");  // by equality, not identity
+  EXPECT_EQ(pf::stringValue(map->getSourceObjectForMapped(pf::box("A").get())), "a");
+  EXPECT_EQ(map->getMappedObjectForSource(pf::box("z").get()), nullptr);
 
-  map->setMapping(pf::box("B2"), pf::box("b"));
-  map->setMapping(pf::box("C"), pf::box("c"));
+  map->setMapping(pf::box("B2").get(), pf::box("b").get());
+  map->setMapping(pf::box("C").get(), pf::box("c").get());
   EXPECT_EQ(map->count(), 3u);
-  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("b"))), "B2");
-  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("c"))), "C");
+  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("b").get())), "B2");
+  EXPECT_EQ(pf::stringValue(map->getMappedObjectForSource(pf::box("c").get())), "C");
 
   pf::LogCapture log;
-  map->addSource(nullptr, pf::box("x"));
+  map->addSource(nullptr, pf::box("x").get());
   EXPECT_EQ(map->count(), 3u);
   auto shorter = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{pf::box("A")});
   EXPECT_FALSE(LWObjectMap::withSourceObjects(sources, shorter));

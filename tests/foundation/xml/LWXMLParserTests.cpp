@@ -18,6 +18,7 @@ class Recorder : public pf::Object, public LWEXMParserDelegate {
   std::function<bool(LWXMLParser&, const String&)> onStart;
   std::function<bool(LWXMLParser&, const String&)> onCharacters;
 
+  pf::Ref<pf::Data> keptCDATA;
   bool parserDidStartElement(LWXMLParser& p, const String& name, pf::Dictionary* attributes) override {
     log += "S(";
     log += name.utf8();
@@ -42,6 +43,7 @@ class Recorder : public pf::Object, public LWEXMParserDelegate {
   }
   bool parserFoundCDATA(LWXMLParser&, const pf::Data& d) override {
     log += "D(" + std::string(reinterpret_cast<const char*>(d.bytes()), d.length()) + ")";
+    keptCDATA = pf::Ref<pf::Data>(const_cast<pf::Data*>(&d));  // a delegate may keep what it is handed
     return true;
   }
   bool parserFoundComment(LWXMLParser&, const String& s) override {

@@ -170,7 +170,7 @@ class TUnarchiver : public LWXMLUnarchiver {
     registerBinaryFolder("Images");
   }
   int32_t writerVersion() const override { return writerVersionValue; }
-  void archiveElementStart(pf::Dictionary* attributes) override { archiveAttributes = attributes; }
+  void archiveElementStart(pf::Dictionary* attributes) override { archiveAttributes = pf::Ref<pf::Dictionary>(attributes); }
 };
 
 // A root object that writes whatever the function writes.

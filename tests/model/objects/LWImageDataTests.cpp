@@ -69,10 +69,10 @@ TEST(LWImageData, BaselineShiftOfPICTData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(extractBaselineDataFromPICTData(toData(c.bytes)), c.shift);
+    EXPECT_EQ(extractBaselineDataFromPICTData(toData(c.bytes).get()), c.shift);
   }
   auto exactly14 = marker + std::string("\x00\x05", 2) + std::string(6, '\0');
-  EXPECT_EQ(extractBaselineDataFromPICTData(toData(exactly14)), 0);
+  EXPECT_EQ(extractBaselineDataFromPICTData(toData(exactly14).get()), 0);
   EXPECT_EQ(extractBaselineDataFromPICTData(nullptr), 0);
 }
 

@@ -228,7 +228,7 @@ TEST(LWObjectCharacters, CharacterSets) {
   EXPECT_TRUE(tablesAndHyperlinks->characterIsMember(0xF702));
   EXPECT_FALSE(tablesAndHyperlinks->characterIsMember(0xF600));
   EXPECT_TRUE(diggingPlacesCharacterSetWithDiggingPlaceType(127)->isEqual(
-      pf::make<pf::CharacterSet>(std::vector<char32_t>{0xF400, 0xF600, 0xF6FD, 0xF6FE, 0xF702, 0xF6FC, 0xF6FA})));
+      pf::make<pf::CharacterSet>(std::vector<char32_t>{0xF400, 0xF600, 0xF6FD, 0xF6FE, 0xF702, 0xF6FC, 0xF6FA}).get()));
 
   auto breaks = sectionBreaksCharacterSet();
   EXPECT_EQ(breaks.get(), sectionBreaksCharacterSet().get());

@@ -49,11 +49,12 @@ inline pf::Ref<TestValue> value(const char* content, const char* identifier = ""
 // One shared instance per integer, as enumeration values are.
 class TestEnum : public pf::Object, public LWEnumerationValue {
  public:
+  static constexpr bool pfSharedInstance = true;
   static TestEnum* withValue(int32_t v) {
     static std::vector<pf::Ref<TestEnum>> instances;
     for (auto& i : instances)
       if (i->value_ == v) return i.get();
-    instances.push_back(pf::Ref<TestEnum>(new TestEnum(v)));
+    instances.push_back(pf::Ref<TestEnum>::adopt(new TestEnum(v)));
     return instances.back().get();
   }
   int32_t value() const override { return value_; }

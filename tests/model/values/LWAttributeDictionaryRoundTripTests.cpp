@@ -35,7 +35,7 @@ class AttributeHolder : public pf::Object, public LWXMLCoding {
 pf::Ref<pf::Dictionary> roundTripAttributes(pf::Ref<pf::Dictionary> attributes, pf::Dictionary* internalToXML,
                                             pf::Dictionary* xmlToInternal, const LWXMLBuilderTable& builders) {
   auto holder = pf::make<AttributeHolder>(attributes, internalToXML);
-  auto attributesBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders(builders, xmlToInternal);
+  auto attributesBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders(builders, pf::Ref<pf::Dictionary>(xmlToInternal));
   // The holder writes <value><attributes>...</attributes></value>; read the inner dictionary.
   auto valueBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders({{"attributes", attributesBuilder}});
   auto value = pf::cast<pf::Dictionary>(unarchive(archive(holder.get()), valueBuilder));

@@ -138,7 +138,7 @@ TEST(LWPageBackgroundImage, NullImageCopiesAndDeepEquality) {
 
 TEST(LWPageBackgroundImage, XMLFormAndDefaults) {
   EXPECT_EQ(values_test::valueXML(LWPageBackgroundImage::nullImage()), "");
-  auto unnamed = pf::make<LWPageBackgroundImage>(pf::String(), paperImage()->imageData(),
+  auto unnamed = pf::make<LWPageBackgroundImage>(pf::String(), pf::Ref<LWImageData>(paperImage()->imageData()),
                                                  paperImage()->positioning(), 1);
   EXPECT_EQ(values_test::valueXML(unnamed.get()), "");
   EXPECT_EQ(values_test::roundTrip(LWPageBackgroundImage::nullImage(), LWPageBackgroundImage::xmlBuilder()).get(),

@@ -37,11 +37,11 @@ TEST(LWCharacterFont, FaceNamesMapToGenericFacesIgnoringCase) {
 TEST(LWCharacterFont, EqualityAndGenericMatching) {
   TestFontRegistration registration;
   auto timesBold = font("Times", "Bold");
-  EXPECT_TRUE(timesBold->isEqual(font("Times", "Bold")));
+  EXPECT_TRUE(timesBold->isEqual(font("Times", "Bold").get()));
   EXPECT_EQ(timesBold->hash(), font("Times", "Bold")->hash());
-  EXPECT_FALSE(timesBold->isEqual(font("Times", "Italic")));
+  EXPECT_FALSE(timesBold->isEqual(font("Times", "Italic").get()));
   // A null name and an empty one differ.
-  EXPECT_FALSE(font("Times", pf::String())->isEqual(font("Times", pf::String(u""))));
+  EXPECT_FALSE(font("Times", pf::String())->isEqual(font("Times", pf::String(u"")).get()));
 
   auto anyTimes = font("Times", pf::String());
   EXPECT_TRUE(font("Times", "Italic")->isEqualToGenericFont(anyTimes));
@@ -55,8 +55,8 @@ TEST(LWCharacterFont, EqualityAndGenericMatching) {
   auto nullFont = font(pf::String(), pf::String());
   EXPECT_TRUE(nullFont->isNullFont());
   EXPECT_TRUE(timesBold->isEqualToGenericFont(nullFont));
-  EXPECT_TRUE(timesBold->isEqualToGenericFont(font("Times", "Bold")));
-  EXPECT_FALSE(timesBold->isEqualToGenericFont(font("Times", "Regular")));
+  EXPECT_TRUE(timesBold->isEqualToGenericFont(font("Times", "Bold").get()));
+  EXPECT_FALSE(timesBold->isEqualToGenericFont(font("Times", "Regular").get()));
 }
 
 TEST(LWCharacterFont, StringDescription) {

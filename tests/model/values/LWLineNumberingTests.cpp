@@ -53,10 +53,10 @@ TEST(LWLineNumberingAttributes, Defaults) {
   EXPECT_EQ(d->numberingAlignment()->lwxmlValue(), pf::String("natural"));
   EXPECT_EQ(d->seperatorLineType()->lwxmlValue(), pf::String("none"));
   EXPECT_EQ(d->seperatorWeight()->number(), 1);
-  EXPECT_TRUE(d->seperatorColor()->isEqual(LWXMLColor::blackColor()));
+  EXPECT_TRUE(d->seperatorColor()->isEqual(LWXMLColor::blackColor().get()));
   EXPECT_EQ(d->seperatorDistanceFromLine()->number(), 6);
   EXPECT_EQ(d->numberingCharacterAttributes()->count(), 0u);
-  EXPECT_TRUE(d->isEqual(defaults()));
+  EXPECT_TRUE(d->isEqual(defaults().get()));
 }
 
 TEST(LWLineNumberingAttributes, BySettingChangesOneSettingOnly) {
@@ -65,7 +65,7 @@ TEST(LWLineNumberingAttributes, BySettingChangesOneSettingOnly) {
   EXPECT_EQ(d->seperatorWeight()->number(), 1);
   EXPECT_FALSE(changed->isEqual(d));
   EXPECT_TRUE(changed->lineNumberingAttributesBySettingSeperatorWeight(LWFloat::floatWithNumber(1))->isEqual(d));
-  EXPECT_TRUE(d->lineNumberingAttributesBySettingStartAt(pf::Number::withInt(10))->isEqual(d));
+  EXPECT_TRUE(d->lineNumberingAttributesBySettingStartAt(pf::Number::withInt(10).get())->isEqual(d));
   auto paragraphs =
       d->lineNumberingAttributesBySettingNumberWhat(LWLineNumberingWhat::instanceWithXMLValue("paragraphs"));
   EXPECT_FALSE(paragraphs->isEqual(d));
@@ -94,7 +94,7 @@ TEST(LWLineNumbering, XMLRoundTrips) {
   auto noneBack = pf::cast<LWLineNumbering>(roundTrip(none.get(), LWLineNumbering::xmlBuilder()));
   ASSERT_TRUE(noneBack);
   EXPECT_EQ(noneBack->attributes(), nullptr);
-  EXPECT_TRUE(noneBack->isEqual(LWLineNumbering::noLineNumbering()));
+  EXPECT_TRUE(noneBack->isEqual(LWLineNumbering::noLineNumbering().get()));
 
   for (const pf::Ref<Attributes>& attributes : {defaults(), customised()}) {
     auto numbering = LWLineNumbering::lineNumberingWithAttributes(attributes);
@@ -103,7 +103,7 @@ TEST(LWLineNumbering, XMLRoundTrips) {
     ASSERT_TRUE(back->attributes());
     EXPECT_TRUE(back->isDeeplyEqual(numbering.get(), false)) << valueXML(numbering);
   }
-  std::string xml = valueXML(LWLineNumbering::lineNumberingWithAttributes(customised()));
+  std::string xml = valueXML(LWLineNumbering::lineNumberingWithAttributes(customised()).get());
   EXPECT_NE(xml.find("<restart-mode value='restart-with-page'/><number-increment value='2'/>"), std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<character-attributes><main-font-size value='9'/><char-color type='calibrated-rgb'"),
@@ -128,7 +128,7 @@ TEST(LWLineNumbering, MissingOrBadElementsReadAsDefaults) {
 
   auto empty = pf::cast<LWLineNumbering>(readValueXML("<attributes/>", LWLineNumbering::xmlBuilder()));
   ASSERT_TRUE(empty && empty->attributes());
-  EXPECT_TRUE(empty->attributes()->isEqual(defaults()));
+  EXPECT_TRUE(empty->attributes()->isEqual(defaults().get()));
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ TEST_F(MeasureUnitTest, FormatTable) {
     f->setDontTrimZeros(!c.trim);
     f->setDecimalSeparator(c.separator);
     const pf::String expected = c.showUnit ? withUnit(c.number, unitKeys[c.unit]) : pf::String(c.number);
-    EXPECT_EQ(f->stringForObjectValue(pf::Number::withFloat(c.points)), expected) << c.points << " " << c.unit;
-    EXPECT_EQ(f->stringForObjectValue(LWFloat::floatWithNumber(c.points)), expected);
+    EXPECT_EQ(f->stringForObjectValue(pf::Number::withFloat(c.points).get()), expected) << c.points << " " << c.unit;
+    EXPECT_EQ(f->stringForObjectValue(LWFloat::floatWithNumber(c.points).get()), expected);
   }
   pf::Ref<LWMeasureUnitFormatter> f = pf::make<LWMeasureUnitFormatter>();
-  EXPECT_TRUE(f->stringForObjectValue(pf::box("12")).isNull());
+  EXPECT_TRUE(f->stringForObjectValue(pf::box("12").get()).isNull());
   EXPECT_TRUE(f->stringForObjectValue(nullptr).isNull());
-  EXPECT_TRUE(pf::make<LWMeasureUnitFormatter>(7, true, true, 3, false)->stringForObjectValue(pf::box(1.0f)).isNull());
+  EXPECT_TRUE(pf::make<LWMeasureUnitFormatter>(7, true, true, 3, false)->stringForObjectValue(pf::box(1.0f).get()).isNull());
 }
 
 TEST_F(MeasureUnitTest, ParseTable) {
@@ -110,7 +110,7 @@ TEST_F(MeasureUnitTest, ParseErrors) {
     pf::String error;
     EXPECT_FALSE(f->getObjectValue(&value, c.text, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
-    EXPECT_TRUE(value->isEqual(pf::box(99)));
+    EXPECT_TRUE(value->isEqual(pf::box(99).get()));
   }
   pf::Ref<pf::Object> value;
   EXPECT_TRUE(pf::make<LWMeasureUnitFormatter>(0, true, true, 3, true)->getObjectValue(&value, "-3", nullptr));
@@ -141,11 +141,11 @@ TEST_F(MeasureUnitTest, UnreadableStoredUnit) {
   EXPECT_EQ(LWMeasureUnit::defaultMeasureUnit(), nullptr);
   EXPECT_TRUE(log.contains("LWEnum:lookupInstance:Can't find instance"));
   pf::Ref<LWMeasureUnitFormatter> f = pf::make<LWMeasureUnitFormatter>();
-  EXPECT_TRUE(f->stringForObjectValue(pf::box(3.0f)).isNull());
+  EXPECT_TRUE(f->stringForObjectValue(pf::box(3.0f).get()).isNull());
   f->setShowsUnit(false);
   pf::Ref<pf::Object> value;
   ASSERT_TRUE(f->getObjectValue(&value, "3", nullptr));
-  EXPECT_TRUE(value->isEqual(pf::box(3.0f)));
+  EXPECT_TRUE(value->isEqual(pf::box(3.0f).get()));
   EXPECT_EQ(LWMeasureUnit::incrementPointValue(3.0f, 1, false), 4.0f);
 }
 
@@ -176,7 +176,7 @@ TEST(LWMeasureUnitFormatter, UserSeparatorComesFromTheEnvironment) {
   EXPECT_FALSE(separator.isEmpty());
   pf::Ref<LWMeasureUnitFormatter> f = pf::make<LWMeasureUnitFormatter>(0, true, false, 1, false);
   EXPECT_EQ(f->decimalSeparator(), separator);
-  EXPECT_EQ(f->stringForObjectValue(pf::box(1.5f)), pf::String("1") + separator + pf::String("5"));
+  EXPECT_EQ(f->stringForObjectValue(pf::box(1.5f).get()), pf::String("1") + separator + pf::String("5"));
 }
 
 }  // namespace

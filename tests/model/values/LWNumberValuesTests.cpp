@@ -15,15 +15,15 @@ using enumstest::unarchiveXML;
 
 TEST(LWFloat, EqualityAndSharedZero) {
   EXPECT_EQ(LWFloat::zero(), LWFloat::zero());
-  EXPECT_TRUE(LWFloat::zero()->isEqual(LWFloat::floatWithNumber(0.0f)));
-  EXPECT_TRUE(LWFloat::zero()->isEqual(LWFloat::floatWithNumber(-0.0f)));
+  EXPECT_TRUE(LWFloat::zero()->isEqual(LWFloat::floatWithNumber(0.0f).get()));
+  EXPECT_TRUE(LWFloat::zero()->isEqual(LWFloat::floatWithNumber(-0.0f).get()));
   EXPECT_EQ(LWFloat::zero()->hash(), LWFloat::floatWithNumber(-0.0f)->hash());
   pf::Ref<LWFloat> two = LWFloat::floatWithNumber(2.0f);
-  EXPECT_TRUE(two->isDeeplyEqual(LWFloat::floatWithNumber(2.0f), true));
-  EXPECT_FALSE(two->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(2.0f, true)));
-  EXPECT_FALSE(two->isEqual(pf::Number::withFloat(2.0f)));
+  EXPECT_TRUE(two->isDeeplyEqual(LWFloat::floatWithNumber(2.0f).get(), true));
+  EXPECT_FALSE(two->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(2.0f, true).get()));
+  EXPECT_FALSE(two->isEqual(pf::Number::withFloat(2.0f).get()));
   pf::Ref<LWFloat> nan = LWFloat::floatWithNumber(std::nanf(""));
-  EXPECT_FALSE(nan->isEqual(LWFloat::floatWithNumber(std::nanf(""))));
+  EXPECT_FALSE(nan->isEqual(LWFloat::floatWithNumber(std::nanf("")).get()));
   EXPECT_TRUE(nan->isEqual(nan.get()));  // the same object
   EXPECT_TRUE(two->description().hasSuffix(", value: 2.000")) << two->description().utf8();
 }
@@ -35,7 +35,7 @@ TEST(LWFloat, ArchiveRoundTripAndMissingValue) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(value->isDeeplyEqual(read.get(), false)) << f;
   }
-  std::string xml = archiveXML(LWFloat::floatWithNumber(1.5f));
+  std::string xml = archiveXML(LWFloat::floatWithNumber(1.5f).get());
   const std::string element = "<value value='1.5'/>";
   ASSERT_NE(xml.find(element), std::string::npos) << xml;
   for (const char* replacement : {"<value/>", "<value value='abc'/>"}) {
@@ -52,9 +52,9 @@ TEST(LWAbsorelativeFloat, KindsEqualityAndEncodedValue) {
   EXPECT_EQ(relative->encodedFloatValue(), -50.0f);
   EXPECT_EQ(LWAbsorelativeFloat::absorelativeFloatWithValue(0.5f, true)->encodedFloatValue(), 0.5f);
   EXPECT_FALSE(LWAbsorelativeFloat::absorelativeFloatWithValue(2.0f, true)
-                   ->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(2.0f, false)));
-  EXPECT_TRUE(relative->isDeeplyEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(50.0f, false), false));
-  EXPECT_FALSE(relative->isEqual(LWFloat::floatWithNumber(50.0f)));
+                   ->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(2.0f, false).get()));
+  EXPECT_TRUE(relative->isDeeplyEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(50.0f, false).get(), false));
+  EXPECT_FALSE(relative->isEqual(LWFloat::floatWithNumber(50.0f).get()));
   EXPECT_TRUE(relative->description().hasSuffix(", value: 50.000 - Relative")) << relative->description().utf8();
 }
 
@@ -79,7 +79,7 @@ TEST(LWAbsorelativeFloat, ArchiveForms) {
     std::string changed = xml;
     changed.replace(changed.find(element), element.size(), c.element);
     pf::Ref<pf::Object> read = unarchiveXML(changed, LWAbsorelativeFloat::xmlBuilder(), nullptr, "stroke-weight");
-    EXPECT_TRUE(read && read->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(c.value, c.absolute)))
+    EXPECT_TRUE(read && read->isEqual(LWAbsorelativeFloat::absorelativeFloatWithValue(c.value, c.absolute).get()))
         << c.element;
   }
 }

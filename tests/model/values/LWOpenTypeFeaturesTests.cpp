@@ -18,16 +18,16 @@ TEST(LWOpenTypeFeatures, FeaturesWithBitsKeepsOrSharesValues) {
   EXPECT_EQ(features->featuresWithBits(0x1000, 0xF000).get(), features.get());
   EXPECT_EQ(features->featuresWithBits(0x2000, 0xF000)->value(), 0x2041u);
   EXPECT_EQ(features->featuresWithBits(0, 0xFFFFFFFF).get(), LWOpenTypeFeatures::noFeatures());
-  EXPECT_TRUE(features->isEqual(LWOpenTypeFeatures::featuresWithValue(0x1041)));
+  EXPECT_TRUE(features->isEqual(LWOpenTypeFeatures::featuresWithValue(0x1041).get()));
   EXPECT_FALSE(features->isEqual(LWOpenTypeFeatures::noFeatures()));
   EXPECT_EQ(LWOpenTypeFeatures::valueAndTagMapping().size(), 22u);
 }
 
 TEST(LWOpenTypeFeatures, XMLForm) {
-  EXPECT_EQ(valueXML(LWOpenTypeFeatures::featuresWithValue(0x1041)),
+  EXPECT_EQ(valueXML(LWOpenTypeFeatures::featuresWithValue(0x1041).get()),
             "<ligatures/><contextual-alternates/><tabular-lining/>");
   // The combined small-capitals row is only read.
-  EXPECT_EQ(valueXML(LWOpenTypeFeatures::featuresWithValue(0x100080)), "<small-caps/><small-caps-from-caps/>");
+  EXPECT_EQ(valueXML(LWOpenTypeFeatures::featuresWithValue(0x100080).get()), "<small-caps/><small-caps-from-caps/>");
   EXPECT_EQ(readFeatures("<small-caps/><small-caps-from-caps/>"), 0x100080u);
   EXPECT_EQ(readFeatures("<all-small-saps/>"), 0x100080u);
   EXPECT_EQ(readFeatures("<all-small-saps/><small-caps/>"), 0x100080u);
@@ -40,7 +40,7 @@ TEST(LWOpenTypeFeatures, XMLForm) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->value(), 0x1FFFFFu);
   auto some = LWOpenTypeFeatures::featuresWithValue(0x8204);
-  EXPECT_TRUE(some->isDeeplyEqual(roundTrip(some.get(), LWOpenTypeFeatures::xmlBuilder()), false));
+  EXPECT_TRUE(some->isDeeplyEqual(roundTrip(some.get(), LWOpenTypeFeatures::xmlBuilder()).get(), false));
 }
 
 TEST(LWOpenTypeFeatures, SequentialSmallCapitals) {

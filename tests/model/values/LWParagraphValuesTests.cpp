@@ -20,11 +20,11 @@ class LookAlikeMargins : public pf::Object {
 
 TEST(LWParagraphMargins, EqualityAndXML) {
   auto margins = LWParagraphMargins::marginsWithStart(18, 9.5f, -12);
-  EXPECT_TRUE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, -12)));
-  EXPECT_FALSE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, 12)));
-  EXPECT_FALSE(margins->isEqual(pf::make<LookAlikeMargins>()));
+  EXPECT_TRUE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, -12).get()));
+  EXPECT_FALSE(margins->isEqual(LWParagraphMargins::marginsWithStart(18, 9.5f, 12).get()));
+  EXPECT_FALSE(margins->isEqual(pf::make<LookAlikeMargins>().get()));
   EXPECT_FALSE(
-      LWParagraphMargins::marginsWithStart(NAN, 0, 0)->isEqual(LWParagraphMargins::marginsWithStart(NAN, 0, 0)));
+      LWParagraphMargins::marginsWithStart(NAN, 0, 0)->isEqual(LWParagraphMargins::marginsWithStart(NAN, 0, 0).get()));
 
   auto copy = pf::make<LWParagraphMargins>(*margins);
   copy->setIndent(4);
@@ -32,10 +32,10 @@ TEST(LWParagraphMargins, EqualityAndXML) {
 
   EXPECT_EQ(valueXML(margins), "");  // attributes only
   EXPECT_NE(mainXML(*archive(margins)).find("<value start='18' end='9.5' indent='-12'/>"), std::string::npos);
-  EXPECT_TRUE(margins->isDeeplyEqual(roundTrip(margins.get(), LWParagraphMargins::xmlBuilder()), false));
+  EXPECT_TRUE(margins->isDeeplyEqual(roundTrip(margins.get(), LWParagraphMargins::xmlBuilder()).get(), false));
   auto partial = pf::cast<LWParagraphMargins>(readValueAttributes("end='5'", LWParagraphMargins::xmlBuilder()));
   ASSERT_TRUE(partial);
-  EXPECT_TRUE(partial->isEqual(LWParagraphMargins::marginsWithStart(0, 5, 0)))
+  EXPECT_TRUE(partial->isEqual(LWParagraphMargins::marginsWithStart(0, 5, 0).get()))
       << partial->start() << " " << partial->end();
 
   EXPECT_EQ(LWParagraphMargins::marginsWithStart(18, 0, -9)->stringDescription(),
@@ -47,9 +47,9 @@ pf::Ref<LWLineSpacing> readSpacing(const std::string& attributes) {
 }
 
 TEST(LWLineSpacing, XMLFormAndDescription) {
-  EXPECT_NE(mainXML(*archive(pf::make<LWLineSpacing>(1, 14))).find("<value type='fixed' value='14'/>"),
+  EXPECT_NE(mainXML(*archive(pf::make<LWLineSpacing>(1, 14).get())).find("<value type='fixed' value='14'/>"),
             std::string::npos);
-  EXPECT_NE(mainXML(*archive(LWLineSpacing::defaultLineSpacing())).find("<value type='auto' value='1'/>"),
+  EXPECT_NE(mainXML(*archive(LWLineSpacing::defaultLineSpacing().get())).find("<value type='auto' value='1'/>"),
             std::string::npos);
   // Any method other than automatic is stored as fixed.
   auto method2 = pf::cast<LWLineSpacing>(roundTrip(pf::make<LWLineSpacing>(2, 3).get(), LWLineSpacing::xmlBuilder()));
@@ -73,7 +73,7 @@ TEST(LWLineSpacing, XMLFormAndDescription) {
   }
   EXPECT_EQ(LWLineSpacing::defaultLineSpacing()->stringDescription(), pf::String("1.0 lines"));
   EXPECT_EQ(pf::make<LWLineSpacing>(1, 14)->stringDescription(), pf::String("14.0 points"));
-  EXPECT_FALSE(LWLineSpacing::defaultLineSpacing()->isEqual(pf::make<LWLineSpacing>(1, 1)));
+  EXPECT_FALSE(LWLineSpacing::defaultLineSpacing()->isEqual(pf::make<LWLineSpacing>(1, 1).get()));
 }
 
 TEST(LWPageMarginsAndOrientation, DefaultsRecordsAndCopies) {
@@ -101,11 +101,11 @@ TEST(LWPageMarginsAndOrientation, XMLForm) {
   EXPECT_EQ(valueXML(value),
             "<facing-pages value='yes'/><landscape-orientation value='no'/><top-margin value='90'/>"
             "<bottom-margin value='90'/><outer-margin value='72'/><inner-margin value='54.5'/>");
-  EXPECT_TRUE(value->isDeeplyEqual(roundTrip(value.get(), LWPageMarginsAndOrientation::xmlBuilder()), false));
+  EXPECT_TRUE(value->isDeeplyEqual(roundTrip(value.get(), LWPageMarginsAndOrientation::xmlBuilder()).get(), false));
   auto partial = pf::cast<LWPageMarginsAndOrientation>(readValueXML(
       "<landscape-orientation value='yes'/><bottom-margin value='80'/>", LWPageMarginsAndOrientation::xmlBuilder()));
   ASSERT_TRUE(partial);
-  EXPECT_TRUE(partial->isEqual(pf::make<LWPageMarginsAndOrientation>(false, true, 0, 80, 0, 0)));
+  EXPECT_TRUE(partial->isEqual(pf::make<LWPageMarginsAndOrientation>(false, true, 0, 80, 0, 0).get()));
 }
 
 }  // namespace

@@ -98,12 +98,12 @@ TEST(LWTabGroup, EqualityAndIgnoredIdentifications) {
   EXPECT_TRUE(a->isEqual(b));
   LWTab::setIgnoreTabIdentificationWhenComparing(false);
   // The alignment character only counts for decimal tabs.
-  EXPECT_TRUE(tab(LWTabType::regularTab(), 18, 1, u'.')->isEqual(tab(LWTabType::regularTab(), 18, 1, u',')));
-  EXPECT_FALSE(tab(LWTabType::decimalTab(), 18, 1, u'.')->isEqual(tab(LWTabType::decimalTab(), 18, 1, u',')));
+  EXPECT_TRUE(tab(LWTabType::regularTab(), 18, 1, u'.')->isEqual(tab(LWTabType::regularTab(), 18, 1, u',').get()));
+  EXPECT_FALSE(tab(LWTabType::decimalTab(), 18, 1, u'.')->isEqual(tab(LWTabType::decimalTab(), 18, 1, u',').get()));
   EXPECT_FALSE(tab(LWTabType::regularTab(), 18, 1)->isEqual(
-      tab(LWTabType::regularTab(), 18, 1, u'.', LWTabLeaderType::tabLeaderTypeWithValue(1))));
+      tab(LWTabType::regularTab(), 18, 1, u'.', LWTabLeaderType::tabLeaderTypeWithValue(1)).get()));
   // A mutable group is of another class.
-  EXPECT_FALSE(a->isEqual(pf::make<LWMutableTabGroup>(*a)));
+  EXPECT_FALSE(a->isEqual(pf::make<LWMutableTabGroup>(*a).get()));
 }
 
 TEST(LWMutableTabGroup, IdentificationsComeFromAGrowingSeed) {
@@ -129,7 +129,7 @@ TEST(LWMutableTabGroup, IdentificationsComeFromAGrowingSeed) {
   mutableGroup->setTabGroup(*group({tab(LWTabType::regularTab(), 1, 0)}));
   EXPECT_TRUE(log.contains("calculateIdentificationSeed:Ilegal identification"));
   EXPECT_EQ(mutableGroup->identificationSeed(), 9u);
-  EXPECT_TRUE(mutableGroup->immutableTabGroup()->isEqual(group({tab(LWTabType::regularTab(), 1, 0)})));
+  EXPECT_TRUE(mutableGroup->immutableTabGroup()->isEqual(group({tab(LWTabType::regularTab(), 1, 0)}).get()));
 }
 
 TEST(LWMutableTabGroup, EnforceComboTabsExclusiveness) {
@@ -164,7 +164,7 @@ TEST(LWTabGroup, XMLForm) {
   EXPECT_EQ(valueXML(stored),
             "<tab-array><tab-stop type='regular' pos='18' identi='1'/>"
             "<tab-stop type='decimal' pos='40.5' align-char=',' leader='dot' identi='2'/></tab-array>");
-  EXPECT_TRUE(stored->isDeeplyEqual(roundTrip(stored.get(), LWTabGroup::xmlBuilder()), false));
+  EXPECT_TRUE(stored->isDeeplyEqual(roundTrip(stored.get(), LWTabGroup::xmlBuilder()).get(), false));
 
   // A regular tab ignores "align-char"; a decimal one without it takes the default character.
   LWTab::setDefaultAlignmentCharacter(u';');

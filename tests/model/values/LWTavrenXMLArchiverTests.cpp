@@ -76,7 +76,7 @@ TEST(LWTavrenXMLArchiver, ImagesGoToTheirSideFolder) {
   class Image final : public pf::Object, public LWXMLCoding {
    public:
     void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override {
-      coder.encodeBinaryObjectReference(pf::Data::withBytes("PNG", 3), "Images", "png");
+      coder.encodeBinaryObjectReference(pf::Data::withBytes("PNG", 3).get(), "Images", "png");
     }
   };
   pf::Ref<LWTavrenXMLArchiver> archiver = pf::make<LWTavrenXMLArchiver>();
@@ -90,7 +90,7 @@ TEST(LWTavrenXMLArchiver, ImagesGoToTheirSideFolder) {
 
 // The reader refuses archives that ask for a newer reader and reads those merely written by a newer writer.
 TEST(LWTavrenXMLUnarchiver, CompatibilityVersions) {
-  const std::string xml = archiveXML(LWFloat::floatWithNumber(2.0f));
+  const std::string xml = archiveXML(LWFloat::floatWithNumber(2.0f).get());
   auto withVersions = [&](const char* writer, const char* compatibility) {
     std::string changed = xml;
     changed.replace(changed.find("writer-version='17'"), 19, std::string("writer-version='") + writer + "'");
@@ -101,7 +101,7 @@ TEST(LWTavrenXMLUnarchiver, CompatibilityVersions) {
   int32_t error = -1;
   pf::Ref<pf::Object> read = unarchiveXML(withVersions("30", "17"), LWFloat::xmlBuilder(), &error);
   EXPECT_EQ(error, 0);
-  EXPECT_TRUE(read && read->isEqual(LWFloat::floatWithNumber(2.0f)));
+  EXPECT_TRUE(read && read->isEqual(LWFloat::floatWithNumber(2.0f).get()));
   read = unarchiveXML(withVersions("30", "18"), LWFloat::xmlBuilder(), &error);
   EXPECT_EQ(error, LWXMLIncompatibleFormatVersion);
   EXPECT_FALSE(read);

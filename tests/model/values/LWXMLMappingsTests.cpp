@@ -79,16 +79,17 @@ TEST(LWXMLMappings, NamesThatNeedCare) {
 }
 
 TEST(LWXMLMappings, TranslatingKeepsUnmappedKeysAndLogsThem) {
-  pf::Dictionary attributes{{kCharacterLineTypeKey, LWLineType::lineTypeWithValue(1)},
-                            {"somethingElse", pf::box(3)}};
+  auto attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kCharacterLineTypeKey, LWLineType::lineTypeWithValue(1)}, {"somethingElse", pf::box(3)}});
   pf::LogCapture log;
-  pf::Ref<pf::Dictionary> translated = translatedDictionaryWithMapping(attributes, *character_internalToXMLMapping());
+  pf::Ref<pf::Dictionary> translated = translatedDictionaryWithMapping(*attributes, *character_internalToXMLMapping());
   EXPECT_EQ(translated->count(), 2u);
   EXPECT_EQ(translated->objectForKey("line-type"), LWLineType::lineTypeWithValue(1));
-  EXPECT_TRUE(translated->objectForKey("somethingElse")->isEqual(pf::box(3)));
+  EXPECT_TRUE(translated->objectForKey("somethingElse")->isEqual(pf::box(3).get()));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0], "translatedDictionaryWithMapping: no mapping for: \"somethingElse\"");
-  pf::Ref<pf::Dictionary> reversed = reversedDictionary(pf::Dictionary{{"a", pf::box("x")}, {"b", pf::box("y")}});
+  pf::Ref<pf::Dictionary> reversed = reversedDictionary(*pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{"a", pf::box("x")}, {"b", pf::box("y")}}));
   EXPECT_EQ(reversed->stringForKey("y"), "b");
 }
 
@@ -173,7 +174,7 @@ TEST(LWXMLMappings, AttributeDictionariesRoundTripThroughTheDocumentArchive) {
     }
     const std::string xml = archiveXML(written.get(), "attributes");
     LWXMLBuilderTable root;
-    root.emplace("attributes", LWXMLDictionaryBuilder::builderWithElementBuilders(*c.builders, c.toInternal));
+    root.emplace("attributes", LWXMLDictionaryBuilder::builderWithElementBuilders(*c.builders, pf::Ref<pf::Dictionary>(c.toInternal)));
     int32_t error = -1;
     pf::Ref<pf::Object> read = unarchiveRoot(xml, LWXMLDictionaryBuilder::builderWithElementBuilders(root), &error);
     EXPECT_EQ(error, 0);

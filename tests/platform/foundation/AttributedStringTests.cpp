@@ -321,7 +321,7 @@ TEST(AttributedString, EmptyStringHasNoRunsAndOutOfRangeRaises) {
   std::mt19937 rng(1);
   EXPECT_TRUE(matches(*s, modelOf(*fixture(kDefault)), rng));
   // A null range pointer is allowed.
-  EXPECT_TRUE(same(c.attributesAtIndex(0, nullptr), attrs(1)));
+  EXPECT_TRUE(same(c.attributesAtIndex(0, nullptr).get(), attrs(1).get()));
 }
 
 TEST(AttributedString, CopiesShareAttributeDictionaries) {
@@ -332,7 +332,7 @@ TEST(AttributedString, CopiesShareAttributeDictionaries) {
   auto mutableAttrs = attrs(2)->mutableCopy();
   s->setAttributes(mutableAttrs, Range{3, 3});
   mutableAttrs->setObject(box("Mono"), "font");
-  EXPECT_TRUE(same(s->attributesAtIndex(4), attrs(2)));
+  EXPECT_TRUE(same(s->attributesAtIndex(4).get(), attrs(2).get()));
 
   auto frozenCopy = cast<AttributedString>(s->copy());
   auto editable = s->mutableCopy();

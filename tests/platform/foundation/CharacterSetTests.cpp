@@ -9,9 +9,9 @@ TEST(CharacterSet, MembershipEqualityAndMaking) {
   for (char32_t c : {char32_t('d'), char32_t('`'), char32_t(0x1F601), char32_t(0)})
     EXPECT_FALSE(fromList->characterIsMember(c));
   // The same members however they were given.
-  EXPECT_TRUE(fromList->isEqual(pf::CharacterSet::withCharactersInString(u"b\U0001F600ca")));
-  EXPECT_FALSE(fromList->isEqual(pf::CharacterSet::withCharactersInString(u"abc")));
-  EXPECT_TRUE(pf::CharacterSet::withRange('a', 3)->isEqual(pf::CharacterSet::withCharactersInString(u"cab")));
+  EXPECT_TRUE(fromList->isEqual(pf::CharacterSet::withCharactersInString(u"b\U0001F600ca").get()));
+  EXPECT_FALSE(fromList->isEqual(pf::CharacterSet::withCharactersInString(u"abc").get()));
+  EXPECT_TRUE(pf::CharacterSet::withRange('a', 3)->isEqual(pf::CharacterSet::withCharactersInString(u"cab").get()));
   EXPECT_TRUE(pf::CharacterSet::withRange('a', 0)->isEmpty());
   EXPECT_EQ(fromList->description(), pf::String("{U+0061-U+0063, U+1F600}"));
 }

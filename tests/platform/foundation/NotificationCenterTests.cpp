@@ -57,7 +57,7 @@ TEST(NotificationCenter, DeliversNameObjectAndUserInfo) {
   NotificationCenter center;
   Ref<Object> sender = make<Object>();
   Ref<const Notification> kept;
-  center.addObserver(nullptr, "N", nullptr, [&](const Notification& n) { kept = &n; });
+  center.addObserver(nullptr, "N", nullptr, [&](const Notification& n) { kept = Ref<const Notification>(&n); });
   auto info = make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"key", box("value")}});
   center.postNotification("N", sender, info);
   // The observer may keep the notification after the post.

@@ -3,7 +3,6 @@
 LWBlankGlypher* LWBlankGlypher::sharedBlankGlypher() {
   static LWBlankGlypher* shared = [] {
     auto* g = new LWBlankGlypher();
-    g->retain();
     return g;
   }();
   return shared;
