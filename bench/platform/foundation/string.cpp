@@ -16,6 +16,9 @@ namespace {
 std::atomic<uint64_t> gAllocations{0};
 }
 
+// The replacements pair malloc with free; the compiler cannot see that through inlined standard containers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
