@@ -27,7 +27,7 @@ bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Strict UTF-8 decoding: no overlong forms, no surrogates, nothing above U+10FFFF. Reads the code point at p
 // (before end), advancing p; answers false for a malformed sequence.
-bool nextUTF8(const unsigned char*& p, const unsigned char* end, char32_t& out) {
+inline bool nextUTF8(const unsigned char*& p, const unsigned char* end, char32_t& out) {
   unsigned char b = *p;
   if (b < 0x80) {
     out = b;
@@ -75,7 +75,11 @@ void decodeUTF8(std::string_view in, char16_t* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    char32_t cp;
+    if (*p < 0x80) {
+      *out++ = *p++;
+      continue;
+    }
+    char32_t cp = 0;
     nextUTF8(p, end, cp);
     if (cp >= 0x10000) {
       cp -= 0x10000;
