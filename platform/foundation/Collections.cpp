@@ -77,6 +77,8 @@ bool Array::isEqual(const Object* other) const {
   if (other == this) return true;
   auto* a = dynamic_cast<const Array*>(other);
   if (!a || a->items_.size() != items_.size()) return false;
+  size_t h = hash_.get(), otherHash = a->hash_.get();
+  if (h && otherHash && h != otherHash) return false;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!objectsEqual(items_[i].get(), a->items_[i].get())) return false;
   }
@@ -195,6 +197,9 @@ Ref<MutableDictionary> Dictionary::mutableCopy() const {
 bool Dictionary::isEqualToDictionary(const Dictionary& other) const {
   if (&other == this) return true;
   if (other.entries_.size() != entries_.size()) return false;
+  // Kept hashes that differ settle it without visiting the entries.
+  size_t h = hash_.get(), otherHash = other.hash_.get();
+  if (h && otherHash && h != otherHash) return false;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     // Most equal dictionaries share their order: try the same place first.

@@ -102,6 +102,7 @@ TEST(Hash, EqualValuesHashAlike) {
        make<Array>(std::initializer_list<Ref<Object>>{mutableArray})},
       {make<Data>("abc", 3), make<MutableData>("abc", 3)},
       {box("text"), box(String(u"text"))},
+      {Error::make("Domain", 3, "Lost"), Error::make(String(u"Domain"), 3, "Lost")},
   };
   for (size_t i = 0; i < equalPairs.size(); ++i) {
     const auto& [a, b] = equalPairs[i];
