@@ -71,7 +71,7 @@ class String {
   uint32_t length() const noexcept { return r_ ? r_->length : 0; }
   // Raises "NSRangeException" past the end.
   char16_t characterAtIndex(uint32_t index) const;
-  // Unchecked in spirit, but never reads outside the text: past the end (and for the null string) answers 0.
+  // Past the end, and for the null string, answers 0 rather than reading outside the text.
   char16_t operator[](uint32_t index) const noexcept { return index < length() ? r_->units()[index] : u'\0'; }
   // The code point starting at index (a lone surrogate answers itself).
   char32_t codePointAtIndex(uint32_t index) const;
