@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "XMLTestModel.h"
@@ -177,3 +178,31 @@ TEST(LWXMLArchiver, NamedBinariesReplaceByName) {
 }
 
 }  // namespace
+
+TEST(LWXMLArchiver, PoolFindsEqualDictionariesWhateverTheirOrderOrNumberKinds) {
+  // Equal dictionaries (keys in another order, numbers of another kind, a mutable form) share one identifier;
+  // dictionaries with the same keys and other values each get their own.
+  auto archiver = pf::make<TArchiver>();
+  std::vector<String> references;
+  auto writer = pf::make<TWriter>([&](LWXMLEncoder& c) {
+    using Entries = std::initializer_list<pf::Dictionary::Entry>;
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"size", pf::box(12)}, {"font", pf::box("Serif")}}).get(), "style"));
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(12.0)}}).get(), "style"));
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(12.0f)}})->mutableCopy().get(),
+        "style"));
+    for (int i = 0; i < 500; ++i)
+      references.push_back(c.getPooledObjectReference(
+          pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(13 + i)}}).get(), "style"));
+  });
+  archiver->encodeRootObject(writer.get());
+  ASSERT_EQ(references.size(), 503u);
+  EXPECT_EQ(references[0], String("s-0"));
+  EXPECT_EQ(references[1], references[0]);
+  EXPECT_EQ(references[2], references[0]);
+  std::set<String> distinct(references.begin(), references.end());
+  EXPECT_EQ(distinct.size(), 501u);
+  EXPECT_EQ(references.back(), String("s-500"));
+}
