@@ -44,6 +44,8 @@ class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
   // The main.xml bytes; the archiver holds no output afterwards.
   pf::Ref<pf::Data> detachMainBuffer();
   // The package (a folder with main.xml and the side folders), or with singleFile one file holding only main.xml.
+  // Raises LWXMLArchiverError when a file or folder cannot be stored under its name (unsafe or taken), so that no
+  // package is ever written with a file missing.
   pf::Ref<pf::FileWrapper> makeFileWrapper(bool singleFile);
   // Extra attributes of the "archive" element, in order; none by default.
   virtual pf::Ref<pf::Dictionary> customArchiveAttributes() const { return nullptr; }

@@ -93,7 +93,7 @@ std::vector<std::string> listing(const fs::path& folder) {
 }  // namespace
 
 TEST(ZippedPackages, OneItemPackageGetsTheDummyAndReadsBackWithTheZipTools) {
-  if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/unzip")) << "unzip must be installed";
   tavren_test::TempDir dir;
   auto pkg = package({{"main.xml", "<archive/>"}});
   auto zipped = fileWrapperByZipping(*pkg);
@@ -117,7 +117,7 @@ TEST(ZippedPackages, OneItemPackageGetsTheDummyAndReadsBackWithTheZipTools) {
 }
 
 TEST(ZippedPackages, FoldersRoundTripAndLargerPackagesAreZippedUnchanged) {
-  if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/unzip")) << "unzip must be installed";
   tavren_test::TempDir dir;
   auto pkg = package({{"main.xml", "<archive>text</archive>"}});
   auto images = pf::FileWrapper::directoryWithFileWrappers();

@@ -53,7 +53,7 @@ TEST(LWNSDataZip, CompressWritesOurHeaderAndTrailer) {
 }
 
 TEST(LWNSDataZip, TheGzipToolReadsWhatWeWriteAndWeReadWhatItWrites) {
-  if (!haveGzip()) GTEST_SKIP() << "gzip is not installed";
+  ASSERT_TRUE(haveGzip()) << "gzip must be installed";
   tavren_test::TempDir dir;
   std::string s = sample();
   tavren_test::writeFile(dir / "ours.gz", str(gzip_compress(*bytes(s)).get()));

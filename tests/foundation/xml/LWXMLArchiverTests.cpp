@@ -46,7 +46,7 @@ void expectGolden(const std::string& actual, const std::string& name) {
 
 // xmllint accepts the file as well-formed XML.
 void expectWellFormed(const std::filesystem::path& file) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) must be installed";
   std::string command = "xmllint --noout '" + file.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << file;
 }
@@ -175,6 +175,37 @@ TEST(LWXMLArchiver, NamedBinariesReplaceByName) {
   ASSERT_TRUE(folder);
   EXPECT_EQ(folder->children().size(), 2u);
   EXPECT_EQ(str(folder->fileWrapperForKey("preview.png")->regularFileContents()), "new");
+}
+
+TEST(LWXMLArchiver, ASideFileThatCannotBeStoredFailsTheSave) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path path = dir / "doc.tvr";
+  ASSERT_TRUE(pf::FileWrapper::regularFileWithContents(pf::Data::withBytes("old", 3))->writeToPath(path, true, false));
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  // Names the package folder refuses, or that are taken by main.xml.
+  const Case cases[] = {{"../escape.png", "QuickLook"}, {"a/b.png", "QuickLook"}, {"", "QuickLook"},
+                        {"..", "QuickLook"},            {"x.png", ".."},        {"x.png", "main.xml"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.folder << "/" << k.name);
+    auto archiver = pf::make<LWXMLArchiver>();
+    auto writer = pf::make<TWriter>([&](LWXMLEncoder& c) {
+      c.encodeNamedBinary(pf::Data::withBytes("ok", 2).get(), "fine.png", "Previews");
+      c.encodeNamedBinary(pf::Data::withBytes("x", 1).get(), k.name, k.folder);
+    });
+    archiver->encodeRootObject(writer.get());
+    // A save makes the wrapper and then writes it; the wrapper is refused, so the old file stays.
+    Ref<pf::FileWrapper> package;
+    try {
+      package = archiver->makeFileWrapper(false);
+      ADD_FAILURE() << "the archive was made without the file";
+    } catch (const pf::Exception& e) {
+      EXPECT_EQ(e.name().utf8(), "LWXMLArchiverError");
+    }
+    EXPECT_EQ(tavren_test::readFile(path), "old");
+  }
 }
 
 }  // namespace
