@@ -478,7 +478,9 @@ TEST(TextEncoding, ISO2022KRShiftsInBeforeTheReplacement) {
     for (uint8_t b : bytes) {
       if (b == 0x0E) shifted = true;
       if (b == 0x0F) shifted = false;
-      if (b == '?') EXPECT_FALSE(shifted);
+      if (b == '?') {
+        EXPECT_FALSE(shifted);
+      }
     }
     checkCapacities<uint8_t>("ISO-2022-KR", [&](uint8_t* d, uint32_t c) {
       return LWConvertFromUnicodeTo8Bit(LWEncodingISO2022KR, LWNoMappingQuestionMark, text.data(), text.size(), d, c);
