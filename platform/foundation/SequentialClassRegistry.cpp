@@ -16,6 +16,11 @@ void SequentialClassRegistry::addEncodable(std::type_index type, std::vector<Seq
   encoders_[type] = EncodableClass{std::move(chain), std::move(encoder)};
 }
 
+void SequentialClassRegistry::addEncodableKind(std::function<bool(const Object&)> matches,
+                                               std::vector<SequentialClassVersion> chain, Encoder encoder) {
+  kinds_.emplace_back(std::move(matches), EncodableClass{std::move(chain), std::move(encoder)});
+}
+
 const SequentialClassRegistry::Decoder* SequentialClassRegistry::decoderForClassName(std::string_view name) const {
   auto found = decoders_.find(std::string(name));
   return found == decoders_.end() ? nullptr : &found->second;
@@ -23,7 +28,11 @@ const SequentialClassRegistry::Decoder* SequentialClassRegistry::decoderForClass
 
 const SequentialClassRegistry::EncodableClass* SequentialClassRegistry::encodableClassOf(const Object& object) const {
   auto found = encoders_.find(std::type_index(typeid(object)));
-  return found == encoders_.end() ? nullptr : &found->second;
+  if (found != encoders_.end()) return &found->second;
+  for (const auto& kind : kinds_) {
+    if (kind.first(object)) return &kind.second;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -56,12 +56,17 @@ class SequentialClassRegistry {
     addEncodable(typeid(T), std::move(chain), std::move(encoder));
   }
 
+  // Objects that match (subclasses of a class, say) are written with chain when no exact type is registered.
+  void addEncodableKind(std::function<bool(const Object&)> matches, std::vector<SequentialClassVersion> chain,
+                        Encoder encoder);
+
   const Decoder* decoderForClassName(std::string_view name) const;
   const EncodableClass* encodableClassOf(const Object& object) const;
 
  private:
   std::unordered_map<std::string, Decoder> decoders_;
   std::unordered_map<std::type_index, EncodableClass> encoders_;
+  std::vector<std::pair<std::function<bool(const Object&)>, EncodableClass>> kinds_;
 };
 
 // The chain of a class derived directly from the root class.
