@@ -15,6 +15,7 @@
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/text/LWDeepEquality.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWBool.h"
@@ -280,6 +281,24 @@ TEST(LWSequentialOracle, IndependentReaderFindsTheSameClassesAndValues) {
   std::map<std::string, std::string> read = readWithOracle(oracle / "node_modules", files);
   for (const Case& c : cases) {
     EXPECT_EQ(read[c.name + ".typedstream"], c.expected) << c.name;
+  }
+
+  // Our own reader reads every one of them back to an equal value (enumerations to their shared instance).
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::string bytes = tavren_test::readFile(files[i]);
+    std::string reason;
+    Ref<pf::Object> back = pf::SequentialUnarchiver::unarchiveObjectWithData(
+        *pf::Data::withBytes(bytes.data(), bytes.size()), LWSequentialValueClasses::registry(), &reason);
+    ASSERT_TRUE(back) << cases[i].name << ": " << reason;
+    const pf::Object* value = cases[i].value.get();
+    if (dynamic_cast<const LWEnum*>(value)) {
+      EXPECT_EQ(back.get(), value) << cases[i].name;
+    } else if (auto* wrapper = dynamic_cast<const pf::FileWrapper*>(value)) {
+      auto* backWrapper = dynamic_cast<pf::FileWrapper*>(back.get());
+      EXPECT_TRUE(backWrapper && backWrapper->hasSameContents(*wrapper)) << cases[i].name;
+    } else {
+      EXPECT_TRUE(LWIsDeeplyEqual(back.get(), value, false)) << cases[i].name;
+    }
   }
 }
 
