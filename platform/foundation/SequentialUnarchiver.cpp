@@ -149,7 +149,7 @@ uint32_t SequentialUnarchiver::referenceIndex(int8_t head, size_t tableSize) {
   return static_cast<uint32_t>(index);
 }
 
-std::string SequentialUnarchiver::readSharedString(int8_t head, bool* isNil) {
+std::string SequentialUnarchiver::readSharedString(int8_t head, bool* isNil, size_t* index) {
   if (isNil) *isNil = false;
   if (head == TagNil) {
     if (!isNil) fail("string expected");
@@ -159,23 +159,31 @@ std::string SequentialUnarchiver::readSharedString(int8_t head, bool* isNil) {
   if (head == TagNew) {
     std::string s = readUnsharedString(readSignedByte());
     sharedStrings_.push_back(s);
+    parsedEncodings_.emplace_back();
+    if (index) *index = sharedStrings_.size() - 1;
     return s;
   }
-  return sharedStrings_[referenceIndex(head, sharedStrings_.size())];
+  uint32_t i = referenceIndex(head, sharedStrings_.size());
+  if (index) *index = i;
+  return sharedStrings_[i];
 }
 
 const SequentialType& SequentialUnarchiver::nextStoredType(const SequentialType& wanted) {
-  if (pendingIndex_ >= pending_.size()) {
+  if (!pending_ || pendingIndex_ >= pending_->size()) {
     int8_t head = readSignedByte();
     if (head == TagEndOfObject) fail("object ends before all its values were read");
-    std::string encoding = readSharedString(head);
-    std::vector<SequentialType> types;
-    std::string reason;
-    if (!SequentialTypes::parse(encoding, &types, &reason)) fail(reason);
-    pending_ = std::move(types);
+    size_t index = 0;
+    std::string encoding = readSharedString(head, nullptr, &index);
+    if (!parsedEncodings_[index]) {
+      auto types = std::make_shared<std::vector<SequentialType>>();
+      std::string reason;
+      if (!SequentialTypes::parse(encoding, types.get(), &reason)) fail(reason);
+      parsedEncodings_[index] = std::move(types);
+    }
+    pending_ = parsedEncodings_[index];
     pendingIndex_ = 0;
   }
-  const SequentialType& stored = pending_[pendingIndex_];
+  const SequentialType& stored = (*pending_)[pendingIndex_];
   if (!SequentialTypes::compatible(wanted, stored)) {
     fail("value of type " + stored.encoding + " where " + wanted.encoding + " was expected");
   }
@@ -194,8 +202,8 @@ void SequentialUnarchiver::decodeValuesOfObjCTypes(const char* types, std::initi
   if (wanted.size() != addresses.size()) fail("one address per type is needed");
   size_t i = 0;
   for (void* address : addresses) {
-    // Copy: reading an object replaces the pending group while it reads the object's contents.
-    SequentialType stored = nextStoredType(wanted[i]);
+    // Parsed encodings live as long as the reader, so the reference outlasts the reading of a nested object.
+    const SequentialType& stored = nextStoredType(wanted[i]);
     readValue(stored.isScalar() ? wanted[i] : stored, address);
     ++i;
   }
@@ -319,14 +327,14 @@ Ref<Object> SequentialUnarchiver::readObject() {
   const SequentialClassRegistry::Decoder* decoder = classes_.decoderForClassName(cls.name);
   if (!decoder) fail("class not allowed in this archive: " + cls.name);
 
-  std::vector<SequentialType> outerPending = std::move(pending_);
+  std::shared_ptr<const std::vector<SequentialType>> outerPending = std::move(pending_);
   size_t outerIndex = pendingIndex_;
-  pending_.clear();
+  pending_.reset();
   pendingIndex_ = 0;
   ++depth_;
   Ref<Object> object = (*decoder)(*this, cls.version);
   --depth_;
-  if (pendingIndex_ < pending_.size()) fail("object of class " + cls.name + " ends inside a group of values");
+  if (pending_ && pendingIndex_ < pending_->size()) fail("object of class " + cls.name + " ends inside a group of values");
   if (readSignedByte() != TagEndOfObject) fail("object of class " + cls.name + " holds more than its class reads");
   pending_ = std::move(outerPending);
   pendingIndex_ = outerIndex;

@@ -13,6 +13,7 @@
 // ("ii") may be read one value at a time. When a decoder returns, the object's end mark must follow.
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,7 +108,7 @@ class SequentialUnarchiver {
   float readFloat();
   double readDouble();
   std::string readUnsharedString(int8_t head, bool* isNil = nullptr);
-  std::string readSharedString(int8_t head, bool* isNil = nullptr);
+  std::string readSharedString(int8_t head, bool* isNil = nullptr, size_t* index = nullptr);
   uint32_t referenceIndex(int8_t head, size_t tableSize);
   // Makes sure a stored type is ready to be read and answers it, matched against the wanted type.
   const SequentialType& nextStoredType(const SequentialType& wanted);
@@ -125,11 +126,14 @@ class SequentialUnarchiver {
   bool bigEndian_ = false;
   int32_t systemVersion_ = 0;
   std::vector<std::string> sharedStrings_;
+  // The types of each shared string once it has been used as a type encoding: parsed once, however often a
+  // reference to it comes back.
+  std::vector<std::shared_ptr<const std::vector<SequentialType>>> parsedEncodings_;
   std::vector<TableEntry> table_;
   std::vector<ClassEntry> classEntries_;
   std::unordered_map<std::string, int32_t> versions_;
   // The stored types of the current group not read yet, in order.
-  std::vector<SequentialType> pending_;
+  std::shared_ptr<const std::vector<SequentialType>> pending_;
   size_t pendingIndex_ = 0;
   uint32_t depth_ = 0;
 };

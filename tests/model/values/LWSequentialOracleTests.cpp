@@ -296,8 +296,10 @@ TEST(LWSequentialOracle, IndependentReaderFindsTheSameClassesAndValues) {
     } else if (auto* wrapper = dynamic_cast<const pf::FileWrapper*>(value)) {
       auto* backWrapper = dynamic_cast<pf::FileWrapper*>(back.get());
       EXPECT_TRUE(backWrapper && backWrapper->hasSameContents(*wrapper)) << cases[i].name;
-    } else {
+    } else if (dynamic_cast<const LWDeepComparing*>(value)) {
       EXPECT_TRUE(LWIsDeeplyEqual(back.get(), value, false)) << cases[i].name;
+    } else {
+      EXPECT_TRUE(back->isEqual(value)) << cases[i].name;
     }
   }
 }
