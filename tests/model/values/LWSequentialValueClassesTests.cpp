@@ -134,7 +134,9 @@ TEST(LWSequentialValueClasses, ValuesRoundTrip) {
     std::string reason;
     Ref<pf::Object> back = roundTrip(value.get(), classes(), &reason);
     ASSERT_TRUE(back) << value->description().utf8() << ": " << reason;
-    EXPECT_EQ(typeid(*back), typeid(*value)) << value->description().utf8();
+    const pf::Object& backObject = *back;
+    const pf::Object& valueObject = *value;
+    EXPECT_EQ(typeid(backObject), typeid(valueObject)) << value->description().utf8();
     EXPECT_TRUE(LWIsDeeplyEqual(back.get(), value.get(), false)) << value->description().utf8();
   }
   // Small capitals from an older archive also set small capitals from capitals.

@@ -69,7 +69,9 @@ TEST(SequentialArchive, PlatformValuesRoundTrip) {
     Ref<Object> back = roundTrip(value.get(), &reason);
     ASSERT_TRUE(back) << value->description().utf8() << ": " << reason;
     EXPECT_TRUE(back->isEqual(value.get())) << value->description().utf8();
-    EXPECT_EQ(typeid(*back), typeid(*value)) << value->description().utf8();
+    const pf::Object& backObject = *back;
+    const pf::Object& valueObject = *value;
+    EXPECT_EQ(typeid(backObject), typeid(valueObject)) << value->description().utf8();
     if (auto* n = dynamic_cast<Number*>(value.get())) {
       auto* m = static_cast<Number*>(back.get());
       EXPECT_EQ(std::signbit(n->doubleValue()), std::signbit(m->doubleValue()));
