@@ -145,7 +145,9 @@ SequentialClassRegistry* makePlatformClasses() {
   };
 
   auto decodeString = [](SequentialUnarchiver& coder, int32_t) -> Ref<Object> {
-    return box(String::fromUTF8(coder.decodeBytes()));
+    String s = String::fromUTF8(coder.decodeBytes());
+    if (s.isNull()) coder.fail("string that is not UTF-8");
+    return box(s);
   };
   r->addClass<StringObject>(chain({{"NSString", 1}}), decodeString, [](const Object& o, SequentialArchiver& coder) {
     std::string utf8 = static_cast<const StringObject&>(o).value().utf8();

@@ -158,6 +158,13 @@ TEST(SequentialArchive, TypedValuesAndClassVersions) {
   archiver.encodeValueOfObjCType("{_NSRect={_NSPoint=ff}{_NSSize=ff}}", &rect);
   int16_t shorts[3] = {1, -2, 300};
   archiver.encodeValueOfObjCType("[3s]", shorts);
+  struct Mixed {
+    int8_t c;
+    int32_t i;
+    double d;
+    uint16_t s;
+  } mixed{-3, 70000, 0.125, 0xFFFF};
+  archiver.encodeValueOfObjCType("{mixed=cidS}", &mixed);
   archiver.encodeObject(pf::make<MutableArray>().get());
   archiver.encodeUnsignedShort(0x2E);
   archiver.encodeBool(true);
@@ -173,6 +180,12 @@ TEST(SequentialArchive, TypedValuesAndClassVersions) {
   int16_t shortsBack[3] = {};
   unarchiver.decodeValueOfObjCType("[3s]", shortsBack);
   EXPECT_EQ(shortsBack[2], 300);
+  Mixed mixedBack{};
+  unarchiver.decodeValueOfObjCType("{mixed=cidS}", &mixedBack);
+  EXPECT_EQ(mixedBack.c, -3);
+  EXPECT_EQ(mixedBack.i, 70000);
+  EXPECT_EQ(mixedBack.d, 0.125);
+  EXPECT_EQ(mixedBack.s, 0xFFFF);
   EXPECT_TRUE(unarchiver.decodeObjectOfClass<MutableArray>());
   EXPECT_EQ(unarchiver.versionForClassName("NSMutableArray"), 0);
   EXPECT_EQ(unarchiver.versionForClassName("NSArray"), 0);
@@ -218,6 +231,9 @@ TEST(SequentialArchive, BadInputFailsWithAReason) {
   notAllowed.replace(notAllowed.find("NSString"), 8, "NSXString");
   notAllowed[notAllowed.find("NSXString") - 1] = 9;
   bad(notAllowed, "class not allowed in this archive: NSXString");
+  std::string latin1 = hello;
+  latin1[latin1.find("hello") + 1] = '\xe9';
+  bad(latin1, "string that is not UTF-8");
   bad("\x04\x0bstreamtypes\x81\xe8\x03"s, "unknown signature");
   bad("\x03\x0bstreamtyped\x81\xe8\x03"s, "streamer version 4");
   // A string longer than the bytes left.
