@@ -120,6 +120,13 @@ void SequentialArchiver::encodeValueOfObjCType(const char* type, const void* add
 }
 
 void SequentialArchiver::encodeValuesOfObjCTypes(const char* types, std::initializer_list<const void*> addresses) {
+  if (types[0] && !types[1] && addresses.size() == 1) {
+    if (const SequentialType* type = SequentialTypes::scalar(types[0])) {
+      writeGroupHeader(type->encoding);
+      writeValue(*type, *addresses.begin());
+      return;
+    }
+  }
   std::vector<SequentialType> parsed;
   std::string reason;
   if (!SequentialTypes::parse(types, &parsed, &reason)) fail(reason);
@@ -137,7 +144,9 @@ void SequentialArchiver::encodeObject(const Object* object) {
 void SequentialArchiver::encodeDataObject(const Data& data) {
   if (data.length() > uint64_t(std::numeric_limits<int32_t>::max())) fail("data too long for the archive");
   encodeInt(static_cast<int32_t>(data.length()));
-  std::string type = "[" + std::to_string(data.length()) + "c]";
+  // The encoding of a byte array of that length, "[<length>c]".
+  std::string type(1, '[');
+  type.append(std::to_string(data.length())).append("c]");
   writeGroupHeader(type);
   writeRaw(data.bytes(), data.length());
 }

@@ -21,8 +21,8 @@ void SequentialClassRegistry::addEncodableKind(std::function<bool(const Object&)
   kinds_.emplace_back(std::move(matches), EncodableClass{std::move(chain), std::move(encoder)});
 }
 
-const SequentialClassRegistry::Decoder* SequentialClassRegistry::decoderForClassName(std::string_view name) const {
-  auto found = decoders_.find(std::string(name));
+const SequentialClassRegistry::Decoder* SequentialClassRegistry::decoderForClassName(const std::string& name) const {
+  auto found = decoders_.find(name);
   return found == decoders_.end() ? nullptr : &found->second;
 }
 

@@ -60,7 +60,7 @@ class SequentialClassRegistry {
   void addEncodableKind(std::function<bool(const Object&)> matches, std::vector<SequentialClassVersion> chain,
                         Encoder encoder);
 
-  const Decoder* decoderForClassName(std::string_view name) const;
+  const Decoder* decoderForClassName(const std::string& name) const;
   const EncodableClass* encodableClassOf(const Object& object) const;
 
  private:

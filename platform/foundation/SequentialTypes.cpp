@@ -143,6 +143,22 @@ bool SequentialTypes::parse(std::string_view encoding, std::vector<SequentialTyp
   return true;
 }
 
+const SequentialType* SequentialTypes::scalar(char code) {
+  static const std::vector<SequentialType>* const table = [] {
+    auto* t = new std::vector<SequentialType>(128);
+    for (int c = 1; c < 128; ++c) {
+      if (isScalarCode(char(c))) {
+        (*t)[c].code = char(c);
+        (*t)[c].encoding = std::string(1, char(c));
+      }
+    }
+    return t;
+  }();
+  if (code <= 0) return nullptr;
+  const SequentialType& type = (*table)[static_cast<unsigned char>(code)];
+  return type.code ? &type : nullptr;
+}
+
 bool SequentialTypes::compatible(const SequentialType& wanted, const SequentialType& stored) {
   if (wanted.encoding == stored.encoding) return true;
   if (!wanted.isScalar() || !stored.isScalar()) return false;

@@ -40,6 +40,8 @@ class SequentialTypes {
   // The types of an encoding string, in order; false and a reason when the string is not an encoding that can be
   // read or written.
   static bool parse(std::string_view encoding, std::vector<SequentialType>* types, std::string* reason);
+  // The shared type of a one-character scalar encoding, or null: the common case without parsing.
+  static const SequentialType* scalar(char code);
   // Whether two encodings of one scalar are interchangeable: equal, or integers of one width that differ in sign.
   static bool compatible(const SequentialType& wanted, const SequentialType& stored);
 };

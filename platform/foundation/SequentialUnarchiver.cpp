@@ -173,11 +173,16 @@ const SequentialType& SequentialUnarchiver::nextStoredType(const SequentialType&
     int8_t head = readSignedByte();
     if (head == TagEndOfObject) fail("object ends before all its values were read");
     size_t index = 0;
-    std::string encoding = readSharedString(head, nullptr, &index);
+    if (head == TagNew) {
+      readSharedString(head, nullptr, &index);
+    } else {
+      // A reference: the string is only needed when it has not been parsed yet.
+      index = referenceIndex(head, sharedStrings_.size());
+    }
     if (!parsedEncodings_[index]) {
       auto types = std::make_shared<std::vector<SequentialType>>();
       std::string reason;
-      if (!SequentialTypes::parse(encoding, types.get(), &reason)) fail(reason);
+      if (!SequentialTypes::parse(sharedStrings_[index], types.get(), &reason)) fail(reason);
       parsedEncodings_[index] = std::move(types);
     }
     pending_ = parsedEncodings_[index];
@@ -196,6 +201,13 @@ void SequentialUnarchiver::decodeValueOfObjCType(const char* type, void* address
 }
 
 void SequentialUnarchiver::decodeValuesOfObjCTypes(const char* types, std::initializer_list<void*> addresses) {
+  if (types[0] && !types[1] && addresses.size() == 1) {
+    if (const SequentialType* wanted = SequentialTypes::scalar(types[0])) {
+      nextStoredType(*wanted);
+      readValue(*wanted, *addresses.begin());
+      return;
+    }
+  }
   std::vector<SequentialType> wanted;
   std::string reason;
   if (!SequentialTypes::parse(types, &wanted, &reason)) fail(reason);
@@ -323,19 +335,23 @@ Ref<Object> SequentialUnarchiver::readObject() {
   size_t slot = table_.size();
   table_.push_back(TableEntry(TableEntry::Kind::Object, true));
   uint32_t classIndex = readClass(readSignedByte());
-  const ClassEntry cls = classEntries_[classIndex];
-  const SequentialClassRegistry::Decoder* decoder = classes_.decoderForClassName(cls.name);
-  if (!decoder) fail("class not allowed in this archive: " + cls.name);
+  const SequentialClassRegistry::Decoder* decoder = classes_.decoderForClassName(classEntries_[classIndex].name);
+  if (!decoder) fail("class not allowed in this archive: " + classEntries_[classIndex].name);
+  const int32_t version = classEntries_[classIndex].version;
 
   std::shared_ptr<const std::vector<SequentialType>> outerPending = std::move(pending_);
   size_t outerIndex = pendingIndex_;
   pending_.reset();
   pendingIndex_ = 0;
   ++depth_;
-  Ref<Object> object = (*decoder)(*this, cls.version);
+  Ref<Object> object = (*decoder)(*this, version);
   --depth_;
-  if (pending_ && pendingIndex_ < pending_->size()) fail("object of class " + cls.name + " ends inside a group of values");
-  if (readSignedByte() != TagEndOfObject) fail("object of class " + cls.name + " holds more than its class reads");
+  if (pending_ && pendingIndex_ < pending_->size()) {
+    fail("object of class " + classEntries_[classIndex].name + " ends inside a group of values");
+  }
+  if (readSignedByte() != TagEndOfObject) {
+    fail("object of class " + classEntries_[classIndex].name + " holds more than its class reads");
+  }
   pending_ = std::move(outerPending);
   pendingIndex_ = outerIndex;
 
@@ -362,7 +378,9 @@ String SequentialUnarchiver::decodeStringObject(bool allowNull) {
 Ref<Data> SequentialUnarchiver::decodeDataObject() {
   int32_t length = decodeInt();
   checkCount(length, 1);
-  std::string type = "[" + std::to_string(length) + "c]";
+  // The encoding of a byte array of that length, "[<length>c]".
+  std::string type(1, '[');
+  type.append(std::to_string(length)).append("c]");
   std::vector<SequentialType> wanted;
   std::string reason;
   if (!SequentialTypes::parse(type, &wanted, &reason)) fail(reason);
