@@ -395,6 +395,12 @@ std::string SequentialUnarchiver::decodeBytes() {
   return bytes;
 }
 
+size_t SequentialUnarchiver::parsedEncodingCount() const {
+  size_t count = 0;
+  for (const auto& parsed : parsedEncodings_) count += parsed ? 1 : 0;
+  return count;
+}
+
 int32_t SequentialUnarchiver::versionForClassName(std::string_view name) const {
   auto found = versions_.find(std::string(name));
   return found == versions_.end() ? NoVersion : found->second;

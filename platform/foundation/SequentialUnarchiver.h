@@ -79,6 +79,8 @@ class SequentialUnarchiver {
   int32_t systemVersion() const { return systemVersion_; }
   bool isBigEndian() const { return bigEndian_; }
   const SequentialClassRegistry& classes() const { return classes_; }
+  // How many distinct type encodings have been parsed so far.
+  size_t parsedEncodingCount() const;
 
   // Fails the read unless count items of at least minimumBytes each can still follow.
   void checkCount(int64_t count, uint64_t minimumBytes) const;

@@ -196,6 +196,36 @@ TEST(SequentialArchive, TypedValuesAndClassVersions) {
   EXPECT_THROW(unarchiver.decodeInt(), Exception);
 }
 
+// Type encodings are parsed once per shared string: a new encoding between two uses of an old one reads right, and
+// the reader keeps one parsed form per distinct encoding however often it comes back.
+TEST(SequentialArchive, ParsedEncodingsAreKeptOncePerEncoding) {
+  SequentialArchiver archiver;
+  archiver.encodeInt(1);
+  archiver.encodeFloat(2.5f);
+  archiver.encodeInt(3);
+  int32_t a = 4, b = 5;
+  archiver.encodeValuesOfObjCTypes("ii", {&a, &b});
+  archiver.encodeFloat(6.5f);
+  std::vector<Ref<Object>> numbers;
+  for (int i = 0; i < 50; ++i) numbers.push_back(Number::withInt(i));
+  archiver.encodeObject(pf::make<Array>(numbers).get());
+
+  SequentialUnarchiver unarchiver(*archiver.archiverData());
+  EXPECT_EQ(unarchiver.decodeInt(), 1);
+  EXPECT_EQ(unarchiver.decodeFloat(), 2.5f);
+  EXPECT_EQ(unarchiver.decodeInt(), 3);
+  EXPECT_EQ(unarchiver.parsedEncodingCount(), 2u);
+  EXPECT_EQ(unarchiver.decodeInt(), 4);
+  EXPECT_EQ(unarchiver.decodeInt(), 5);
+  EXPECT_EQ(unarchiver.decodeFloat(), 6.5f);
+  EXPECT_EQ(unarchiver.parsedEncodingCount(), 3u);
+  auto array = unarchiver.decodeObjectOfClass<Array>();
+  ASSERT_TRUE(array);
+  EXPECT_TRUE(array->isEqual(pf::make<Array>(numbers).get()));
+  // "@" and "*" join "i", "f" and "ii"; the class names are shared strings too but never parsed.
+  EXPECT_EQ(unarchiver.parsedEncodingCount(), 5u);
+}
+
 TEST(SequentialArchive, WritingWhatTheFormCannotHoldFails) {
   struct Unknown final : Object {};
   std::string reason;
