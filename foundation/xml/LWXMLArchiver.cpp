@@ -4,7 +4,9 @@
 
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/SequentialArchiver.h"
 
 namespace {
 const char* const kArchiverError = "LWXMLArchiverError";
@@ -165,7 +167,8 @@ pf::Ref<pf::FileWrapper> LWXMLArchiver::makeFileWrapper(bool singleFile) {
 }
 
 pf::Ref<pf::Data> LWXMLArchiver::serializeWrapper(const pf::FileWrapper* wrapper) {
-  return wrapper ? LWXMLSerializedFileWrapper::dataWithFileWrapper(*wrapper) : nullptr;
+  return wrapper ? pf::SequentialArchiver::archivedDataWithRootObject(wrapper, LWXMLSequentialClasses::registry())
+                 : nullptr;
 }
 
 void LWXMLArchiver::startChild(std::string_view tag) {

@@ -63,8 +63,8 @@ class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
     archiver->encodeRootObject(root);
     return archiver->makeFileWrapper(true);
   }
-  // The package serialised into one data object (LWXMLSerializedFileWrapper), as it travels in stored resources and
-  // on the clipboard.
+  // The package serialised into one data object (the platform's sequential archive of the file wrapper), as it
+  // travels in stored resources and on the clipboard.
   template <class Archiver = LWXMLArchiver>
   static pf::Ref<pf::Data> archivedFileWrapperDataWithRootObject(const pf::Object* root) {
     return serializeWrapper(archivedFileWrapperWithRootObject<Archiver>(root).get());

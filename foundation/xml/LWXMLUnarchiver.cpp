@@ -1,7 +1,9 @@
 #include "foundation/xml/LWXMLUnarchiver.h"
 
 #include "foundation/xml/LWNSDataZip.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 
 namespace {
 // States of the archive structure.
@@ -220,6 +222,9 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveWith(LWXMLUnarchiver& unarchiver,
 }
 
 pf::Ref<pf::FileWrapper> LWXMLUnarchiver::wrapperFromData(const pf::Data& data) {
+  if (pf::SequentialUnarchiver::hasSequentialForm(data)) {
+    return pf::cast<pf::FileWrapper>(legacyObjectFromData(data, nullptr));
+  }
   return LWXMLSerializedFileWrapper::fileWrapperWithData(data);
 }
 
@@ -227,6 +232,13 @@ bool LWXMLUnarchiver::isSerializedWrapper(const pf::Data& data) {
   return LWXMLSerializedFileWrapper::hasSerializedForm(data);
 }
 
-void LWXMLUnarchiver::logLegacyForm() {
-  pf::log("LWXMLUnarchiver: data in the sequential archive form cannot be read");
+pf::Ref<pf::Object> LWXMLUnarchiver::legacyObjectFromData(const pf::Data& data,
+                                                          const pf::SequentialClassRegistry* classes) {
+  std::string reason;
+  pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(
+      data, classes ? *classes : LWXMLSequentialClasses::registry(), &reason);
+  if (!object) {
+    pf::log("LWXMLUnarchiver: data in the sequential archive form cannot be read: %@", pf::String::fromUTF8(reason));
+  }
+  return object;
 }

@@ -7,7 +7,11 @@
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
+#include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "support/TestEnvironment.h"
 
 using namespace xmltest;
@@ -129,7 +133,7 @@ TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
   EXPECT_TRUE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
       *serialised, TDoc::xmlBuilder(), nullptr));
 
-  // The older sequential form cannot be read yet, and damaged serialised data is refused; neither crashes.
+  // Data in neither form, and damaged serialised data, are refused; neither crashes.
   pf::LogCapture quiet;
   error = 0;
   EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData(*bytes("bplist00\x01\x02"),
@@ -139,6 +143,56 @@ TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
   for (size_t cut : {size_t(5), size_t(9), damaged.size() / 2, damaged.size() - 1}) {
     EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData(*bytes(damaged.substr(0, cut)),
                                                                           TDoc::xmlBuilder(), nullptr));
+  }
+}
+
+TEST(LWXMLUnarchiver, LegacySequentialArchives) {
+  Ref<TDoc> original = pf::make<TDoc>();
+  original->title = "Legacy";
+  Ref<pf::FileWrapper> package = LWXMLArchiver::archivedFileWrapperWithRootObject<TArchiver>(original.get());
+  // A package in the sequential form, written by the platform's archiver, and in the older serialised form.
+  Ref<pf::Data> sequential =
+      pf::SequentialArchiver::archivedDataWithRootObject(package.get(), LWXMLSequentialClasses::registry());
+  ASSERT_TRUE(sequential && pf::SequentialUnarchiver::hasSequentialForm(*sequential));
+  EXPECT_EQ(str(LWXMLArchiver::archivedFileWrapperDataWithRootObject<TArchiver>(original.get()).get()),
+            str(sequential.get()));
+  for (const Ref<pf::Data>& data : {sequential, LWXMLSerializedFileWrapper::dataWithFileWrapper(*package)}) {
+    int32_t error = -1;
+    auto doc = pf::cast<TDoc>(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+        *data, TDoc::xmlBuilder(), nullptr, &error));
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(doc->title, String("Legacy"));
+  }
+
+  // Any other object archived directly is the answer itself.
+  auto settings = pf::make<pf::MutableDictionary>();
+  settings->setObject(pf::box("value"), "key");
+  Ref<pf::Data> direct = pf::SequentialArchiver::archivedDataWithRootObject(settings.get());
+  Environment environment;
+  Ref<pf::Object> object = LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+      *direct, TDoc::xmlBuilder(), &environment);
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(object->isEqual(settings.get()));
+  EXPECT_EQ(environment.starts, 0);
+
+  // A class the caller does not allow, and damaged data, fail with the structure error and a log line.
+  pf::LogCapture log;
+  pf::SequentialClassRegistry onlyStrings;
+  int32_t error = 0;
+  EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+      *direct, TDoc::xmlBuilder(), nullptr, &error, &onlyStrings));
+  EXPECT_EQ(error, LWXMLBadDocumentStructure);
+  EXPECT_TRUE(log.contains("LWXMLUnarchiver: data in the sequential archive form cannot be read: class not allowed "
+                           "in this archive: NSMutableDictionary (at byte 72)"));
+  std::string damaged = str(sequential.get());
+  for (size_t cut : {size_t(14), size_t(40), damaged.size() / 2, damaged.size() - 1}) {
+    error = 0;
+    EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+        *bytes(damaged.substr(0, cut)), TDoc::xmlBuilder(), nullptr, &error));
+    EXPECT_EQ(error, LWXMLBadDocumentStructure);
+    EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<TUnarchiver>(
+        *bytes(damaged.substr(0, cut)), TDoc::xmlBuilder(), nullptr));
   }
 }
 
