@@ -117,6 +117,18 @@ uint16_t FontFile::glyphWithName(const char* name) const {
 
 uint32_t FontFile::charIndex(uint32_t codePoint) const { return FT_Get_Char_Index(face_, codePoint); }
 
+std::vector<std::pair<uint32_t, uint32_t>> FontFile::unicodeCharacterMap() const {
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) return pairs;
+  FT_UInt glyph = 0;
+  FT_ULong code = FT_Get_First_Char(face_, &glyph);
+  while (glyph != 0 && pairs.size() < 0x110000) {
+    pairs.emplace_back(static_cast<uint32_t>(code), glyph);
+    code = FT_Get_Next_Char(face_, code, &glyph);
+  }
+  return pairs;
+}
+
 cairo_font_face_t* FontFile::cairoFontFace() const {
   if (!cairoFace_) {
     // Cairo keeps its own reference to the FreeType face until its font face is gone.

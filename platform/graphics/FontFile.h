@@ -47,6 +47,9 @@ class FontFile final : public Object {
   uint16_t glyphWithName(const char* name) const;
   // FreeType's character-to-glyph answer, 0 when the font has no glyph.
   uint32_t charIndex(uint32_t codePoint) const;
+  // Every (code point, glyph) pair of the face's Unicode character map as FreeType reads it, in code order; fonts
+  // without sfnt tables (Type 1) have no 'cmap' and map their characters through this.
+  std::vector<std::pair<uint32_t, uint32_t>> unicodeCharacterMap() const;
 
   // The Cairo face that draws this font; owned by the file, valid for its life.
   cairo_font_face_t* cairoFontFace() const;

@@ -177,6 +177,15 @@ LWFont::~LWFont() { UnicodeTableDispose(cmap_); }
 LWUnicodeTable* LWFont::unicodeTable() {
   if (!cmap_) {
     if (platformFont_) cmap_ = UnicodeTableCreate(platformFont_.get());
+    if (!cmap_ && platformFont_ && platformFont_->useNSFont()) {
+      // A font without sfnt tables: its characters as the platform maps them.
+      cmap_ = new LWUnicodeTable;
+      for (const auto& [code, glyph] : platformFont_->fontFile()->unicodeCharacterMap()) {
+        if (code <= 0xFFFF && glyph < numOfGlyphs_) cmap_->flat.push_back({uint16_t(code), uint16_t(glyph)});
+      }
+      cmap_->type = LWUnicodeTableFlatSorted;
+      UnicodeTableSort(cmap_);
+    }
     if (!cmap_) cmap_ = UTAllocateSingleGIDTable(0xFFFF);
     spaceGlyph_ = UnicodeTableLookupGlyphID(cmap_, 0x20);
   }
