@@ -164,6 +164,7 @@ pf::Ref<LWFont> LWFont::emptyFont() {
 LWFont::LWFont(pf::Ref<LWPlatformFont> platformFont, pf::String name)
     : platformFont_(std::move(platformFont)), postscriptName_(std::move(name)) {
   configurePools();
+  LWUDB_Initialize();  // the point widths ask the character database; later calls do nothing
   if (platformFont_) {
     unitsPerEM_ = platformFont_->getUnitesPerEM();
     numOfGlyphs_ = platformFont_->numberOfGlyphs();
