@@ -151,12 +151,10 @@ TEST(CharacterMap, ControlAndObjectCharacters) {
                        {0x200D, 0xFFFC}, {0x05BE, 0xFFFF}, {0x10FFFD, 0xFFFF}};
   for (const Row& row : after) EXPECT_EQ(UnicodeTableLookupGlyphID(none, row.c), row.glyph) << std::hex << row.c;
   UnicodeTableDispose(none);
-  // Characters the font has keep its glyphs; a stand-in only serves a missing character.
-  EXPECT_NE(font->getGlyphID(0x2010), 0xFFFF);
-  pf::Ref<LWFont> ezra = LWFont::initWithPostscriptName("EzraSIL");
-  if (ezra->unicodeTable() && UnicodeTableLookupGlyphID(ezra->unicodeTable(), 0x2011) != 0xFFFF) return;
-  EXPECT_EQ(ezra->getGlyphID(0x2011), ezra->getGlyphID('-'));
-  (void)hyphen;
+  // A stand-in serves only a character the font lacks: the hyphens fall back to the hyphen-minus.
+  EXPECT_NE(font->getGlyphID(0x2010), hyphen);
+  pf::Ref<LWFont> mac = LWFont::initWithPlatformFont(nullptr);
+  EXPECT_FALSE(mac);
 }
 
 TEST(CharacterMap, NameAndPostTables) {

@@ -21,7 +21,7 @@ def box():
     return pen.glyph()
 
 
-def build(path, names, subtables, widths=None):
+def build(path, names, subtables, widths=None, features=None, post=None):
     """names: glyph order; subtables: list of (platform, encoding, format, {code: glyph name})."""
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(names)
@@ -31,7 +31,7 @@ def build(path, names, subtables, widths=None):
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Tavren Test", "styleName": "Regular"})
     fb.setupOS2()
-    fb.setupPost()
+    fb.setupPost(**(post or {}))
     tables = []
     for platform, encoding, fmt, mapping in subtables:
         sub = CmapSubtable.newSubtable(fmt)
@@ -43,6 +43,9 @@ def build(path, names, subtables, widths=None):
         sub.cmap = mapping
         tables.append(sub)
     fb.font["cmap"].tables = tables
+    if features:
+        from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+        addOpenTypeFeaturesFromString(fb.font, features)
     fb.save(path)
 
 
@@ -87,6 +90,10 @@ def main(out):
     # A format-12 map beyond the BMP and a symbol map.
     build(os.path.join(out, "format-12.ttf"), [".notdef", "A", "smile"],
           [(3, 10, 12, {0x41: "A", 0x1F600: "smile"}), (3, 1, 4, {0x41: "A"})])
+    # Positioning only, for one script; no underline in 'post'.
+    build(os.path.join(out, "gpos-only.ttf"), [".notdef", "A", "B"], [(3, 1, 4, {0x41: "A", 0x42: "B"})],
+          features="languagesystem latn dflt; feature kern { pos A B -50; } kern;",
+          post={"underlinePosition": 0, "underlineThickness": 0})
     build(os.path.join(out, "symbol.ttf"), [".notdef", "A"], [(3, 0, 4, {0xF041: "A"})])
 
 
