@@ -212,9 +212,13 @@ uint16_t lookupFont(LWUnicodeTable* t, uint32_t code) {
       return g == 0 && t->rangeWords[t->cacheSegment] != 0 ? 0xFFFF : g;
     }
     case LWUnicodeTableFormat12: {
+      if (t->groups.empty()) return 0xFFFF;
+      const LWCmapGroup* cached = &t->groups[t->cacheGroup];
+      if (code >= cached->start && code <= cached->end) return static_cast<uint16_t>(cached->glyph + (code - cached->start));
       auto it = std::lower_bound(t->groups.begin(), t->groups.end(), code,
                                  [](const LWCmapGroup& g, uint32_t c) { return g.end < c; });
       if (it == t->groups.end() || it->start > code) return 0xFFFF;
+      t->cacheGroup = static_cast<uint32_t>(it - t->groups.begin());
       return static_cast<uint16_t>(it->glyph + (code - it->start));
     }
     case LWUnicodeTableSingleGlyph:
@@ -314,24 +318,35 @@ void UnicodeTableDump(const LWUnicodeTable* table) {
   }
 }
 
+namespace {
+// Whether the code point is one the map answers before the font (most text never meets one).
+inline bool answeredBeforeTheFont(uint32_t c) {
+  if (c < 0x2002) return c <= 0x0D || c == 0xA0 || c == 0xAD;
+  if (c <= 0x202F) return true;
+  return c >= 0xF41A && (c <= 0xF500 || c >= 0xFEFF);
+}
+}  // namespace
+
 uint16_t UnicodeTableLookupGlyphID(LWUnicodeTable* table, uint32_t c) {
   for (int again = 0; again < 2; ++again) {
-    switch (c) {
-      case 0x0003: case 0xF41B: return 0xFFFD;
-      case 0x0009: case 0xFFFC: return 1;
-      case 0x000C: return 0xFFEB;
-      case 0x000D: return 0xFFEC;
-      case 0x00AD: return 0xFFEA;
-      case 0x2002: return 0xFFF9;
-      case 0x2003: return 0xFFF8;
-      case 0x2009: return 0xFFF7;
-      case 0x200A: return 0xFFF6;
-      case 0x200B: case 0xFEFF: return 0xFFFC;
-      case 0x2028: return 0xFFED;
-      case 0x202F: return 0xFFF5;
-      case 0xF41A: return 0xFFE6;
-      case 0x00A0: case 0xF500: c = 0x20; break;
-      default: break;
+    if (answeredBeforeTheFont(c)) {
+      switch (c) {
+        case 0x0003: case 0xF41B: return 0xFFFD;
+        case 0x0009: case 0xFFFC: return 1;
+        case 0x000C: return 0xFFEB;
+        case 0x000D: return 0xFFEC;
+        case 0x00AD: return 0xFFEA;
+        case 0x2002: return 0xFFF9;
+        case 0x2003: return 0xFFF8;
+        case 0x2009: return 0xFFF7;
+        case 0x200A: return 0xFFF6;
+        case 0x200B: case 0xFEFF: return 0xFFFC;
+        case 0x2028: return 0xFFED;
+        case 0x202F: return 0xFFF5;
+        case 0xF41A: return 0xFFE6;
+        case 0x00A0: case 0xF500: c = 0x20; break;
+        default: break;
+      }
     }
     uint16_t g = lookupFont(table, c);
     if (g != 0xFFFF) return g;

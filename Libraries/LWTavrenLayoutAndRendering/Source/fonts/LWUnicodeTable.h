@@ -44,6 +44,7 @@ struct LWUnicodeTable {
   std::vector<uint16_t> rangeWords;       // idRangeOffset array followed by the glyph array, as in the subtable
   uint16_t cacheStart = 0, cacheEnd = 0, cacheSegment = 0;
   std::vector<LWCmapGroup> groups;        // type 2, sorted, not overlapping
+  uint32_t cacheGroup = 0;                // the group of the last hit
   uint32_t startCode10 = 0;               // type 7
   std::vector<uint16_t> glyphs10;
   uint16_t singleGlyph = 0xFFFF;          // type 6

@@ -108,6 +108,18 @@ TEST(FontObject, OpenTypeFlagsAndScript) {
   LWFontMetrics m = gposOnly->metrics();
   EXPECT_FLOAT_EQ(m.underlinePosition, 0.1f);
   EXPECT_FLOAT_EQ(m.underlineThickness, 0.05f);
+  // Every common format fontTools writes passes the checks: contextual and chained formats, extension-free
+  // lookups, class and mark-attachment definitions.
+  pf::Ref<LWFont> layout =
+      LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open((dir / "layout.ttf").string(), 0)));
+  ASSERT_TRUE(layout);
+  ASSERT_NE(layout->gsub(), nullptr);
+  ASSERT_NE(layout->gpos(), nullptr);
+  ASSERT_NE(layout->gdef(), nullptr);
+  EXPECT_EQ(GetGlyphClass(layout->gdef()->at(layout->gdef()->glyphClassDefOffset()), 4), 3);  // m is a mark
+  LWIA* liga = LWGSUB_GetLookupArray(layout->gsub(), LWTag("hebr"), LWTag("IWR "), LWTag("liga"));
+  EXPECT_EQ(liga->count, 1u);
+  LWIA_Dispose(liga);
   pf::Ref<LWFont> plain = LWFont::initWithPlatformFont(
       LWPlatformFont::initWithFontFile(pf::FontFile::open((dir / "mac-roman-0.ttf").string(), 0)));
   EXPECT_EQ(plain->glypherFlags(&script), 0u);

@@ -8,6 +8,19 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
+LAYOUT = """
+languagesystem DFLT dflt; languagesystem hebr dflt; languagesystem hebr IWR;
+@BASE = [A B C]; @MARK = [m];
+table GDEF { GlyphClassDef @BASE, , @MARK, ; } GDEF;
+lookup one { sub A by B; } one;
+feature liga { sub A B by C; } liga;
+feature calt { sub A B' lookup one C; } calt;
+feature ccmp { sub C by A B; sub B from [A C]; } ccmp;
+markClass m <anchor 0 500> @TOP;
+feature mark { pos base [A B] <anchor 200 500> mark @TOP; } mark;
+feature kern { pos A B -50; pos [A B] [C] 20; pos C' 10 A; } kern;
+"""
+
 HEBREW = [0x05D0 + i for i in range(27)]
 
 
@@ -94,6 +107,9 @@ def main(out):
     build(os.path.join(out, "gpos-only.ttf"), [".notdef", "A", "B"], [(3, 1, 4, {0x41: "A", 0x42: "B"})],
           features="languagesystem latn dflt; feature kern { pos A B -50; } kern;",
           post={"underlinePosition": 0, "underlineThickness": 0})
+    # Substitution, positioning and glyph definitions with every common format the engines read.
+    build(os.path.join(out, "layout.ttf"), [".notdef", "A", "B", "C", "m"],
+          [(3, 1, 4, {0x41: "A", 0x42: "B", 0x43: "C", 0x5B4: "m"})], features=LAYOUT)
     build(os.path.join(out, "symbol.ttf"), [".notdef", "A"], [(3, 0, 4, {0xF041: "A"})])
 
 
