@@ -117,6 +117,21 @@ TEST_F(CharacterMapTest, OldHebrewFontsAreRepaired) {
   EXPECT_EQ(blocked->getGlyphID(0x05D0), 1);
 }
 
+TEST_F(CharacterMapTest, HebrewType1FontsKnownByTheirFamilyResource) {
+  // A Mac Roman map without Hebrew letters, in a font whose family resource lies in the Mac Hebrew range: the Mac
+  // Roman bytes are read as Mac Hebrew (without rows 0x46 and 0x47). Byte 0x41 holds glyph 2 ("A").
+  pf::Ref<pf::Data> cmap = LWPlatformFont::initWithFontFile(pf::FontFile::open(path("mac-roman-0.ttf"), 0))
+                               ->getTableWithTag(LWTag("cmap"));
+  ASSERT_TRUE(cmap);
+  for (uint16_t resource : {uint16_t(0x4000 + 4 * 512), uint16_t(0xFFFF)}) {
+    LWUnicodeTable* table = UnicodeTableCreateFromCmap(cmap->bytes(), uint32_t(cmap->length()), 6, resource);
+    bool hebrew = resource != 0xFFFF;
+    EXPECT_EQ(UnicodeTableLookupGlyphID(table, 0xE817), hebrew ? 2 : 0xFFFF);
+    EXPECT_EQ(UnicodeTableLookupGlyphID(table, 'A'), hebrew ? 0xFFFF : 2);
+    UnicodeTableDispose(table);
+  }
+}
+
 TEST_F(CharacterMapTest, HebrewPointsTakeNoAdvance) {
   pf::Ref<LWFont> points = font("hebrew-points.ttf");
   EXPECT_FLOAT_EQ(points->getGlyphWidth(points->getGlyphID(0x05D0)), 0.6f);

@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWPlatformFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/fonts/FontTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/FontDatabase.h"
 #include "platform/graphics/GraphicsContext.h"
 
@@ -88,6 +89,29 @@ TEST(FontObject, DrawsGlyphsAndInvisibleMarks) {
   font->drawGlyphs(text, 2, pf::Point{10, 40}, *plain, false, 30, 0, 0, 0, false, 0x4);
   ASSERT_TRUE(plain->pixelAt(33, 42, px));
   EXPECT_EQ(px[3], 0);
+}
+
+// Glyphs stand upright whichever way user space turns y: a T keeps its bar at the top.
+TEST(FontObject, GlyphsStandUprightInFlippedSpace) {
+  pf::Ref<LWFont> font = fontNamed("DejaVuSans");
+  const LWGlyphElement t[] = {{font->getGlyphID('T'), 40, 0, false}};
+  for (bool flipped : {false, true}) {
+    auto context = pf::GraphicsContext::imageContext(60, 60);
+    context->setFillColor(0, 0, 0, 1);
+    float baseline = 45;
+    if (flipped) {
+      context->translate(0, 60);
+      context->scale(1, -1);
+      baseline = 60 - 45;  // the same device row
+    }
+    font->drawGlyphs(t, 1, pf::Point{10, baseline}, *context, false, 40, 0, 0, 0, false, 0);
+    uint8_t bar[4], belowBar[4];
+    // The bar is 29 pixels above the baseline at 40 points; its left end has no stem beneath it.
+    ASSERT_TRUE(context->pixelAt(12, 45 - 27, bar));
+    ASSERT_TRUE(context->pixelAt(12, 45 - 5, belowBar));
+    EXPECT_GT(bar[3], 128) << flipped;
+    EXPECT_EQ(belowBar[3], 0) << flipped;
+  }
 }
 
 TEST(FontObject, OpenTypeFlagsAndScript) {
@@ -229,6 +253,29 @@ TEST(FontManager, SubstitutedFamiliesAndFaces) {
     EXPECT_TRUE(member.isSubstituted);
   }
   EXPECT_EQ(faces, (std::vector<std::string>{"Black", "Bold", "Condensed", "Italic", "Roman"}));
+}
+
+// Names that are not installed here reach installed fonts through the alias table, which a setting extends.
+TEST(FontManager, AliasesAndTheirSetting) {
+  pf::FontDatabase& database = pf::FontDatabase::shared();
+  const pf::FontFaceInfo* helvetica = database.faceWithPostscriptName("Helvetica");
+  ASSERT_NE(helvetica, nullptr);
+  EXPECT_EQ(helvetica->family, pf::String("Liberation Sans"));
+  EXPECT_EQ(database.faceWithPostscriptName("Times-Bold")->postscriptName, pf::String("LiberationSerif-Bold"));
+  EXPECT_FALSE(database.membersOfFamily("Lucida Grande").empty());
+  EXPECT_EQ(database.traitsOfFont("Helvetica-BoldOblique"), uint32_t(pf::FontTraitBold | pf::FontTraitItalic));
+
+  auto setting = pf::make<pf::MutableDictionary>();
+  setting->setObject(pf::box("Amiri"), "Tavren Fancy");
+  setting->setObject(pf::box("DejaVu Serif"), "Times");
+  pf::UserDefaults::standardUserDefaults()->setObject(setting, "LWFontAliases");
+  database.reload();
+  EXPECT_EQ(database.membersOfFamily("Tavren Fancy").front()->family, pf::String("Amiri"));
+  EXPECT_EQ(database.membersOfFamily("Times").front()->family, pf::String("DejaVu Serif"));
+  pf::UserDefaults::standardUserDefaults()->removeObjectForKey("LWFontAliases");
+  database.reload();
+  EXPECT_TRUE(database.membersOfFamily("Tavren Fancy").empty());
+  EXPECT_EQ(database.membersOfFamily("Times").front()->family, pf::String("Liberation Serif"));
 }
 
 TEST(FontManager, FallbacksAreNeverNull) {
