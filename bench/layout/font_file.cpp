@@ -20,13 +20,17 @@
 namespace {
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Fonts of about 0.8 MB (with every layout table) and 3.4 MB (Noto Serif Tangut, from fonts-noto-extra).
+const char* const kOpenFonts[] = {kFont, "/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf"};
+
+pf::Ref<pf::Data> readFont(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return pf::make<pf::Data>(std::move(bytes));
+}
 
 pf::Ref<pf::Data> fontBytes() {
-  static pf::Ref<pf::Data> data = [] {
-    std::ifstream in(kFont, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return pf::make<pf::Data>(std::move(bytes));
-  }();
+  static pf::Ref<pf::Data> data = readFont(kFont);
   return data;
 }
 
@@ -46,7 +50,11 @@ const std::vector<uint32_t>& characters() {
 }
 
 void BM_OpenAndCheck(benchmark::State& state) {
-  pf::Ref<pf::Data> data = fontBytes();
+  pf::Ref<pf::Data> data = readFont(kOpenFonts[state.range(0)]);
+  if (data->length() == 0) {
+    state.SkipWithError("font not installed");
+    return;
+  }
   for (auto _ : state) {
     pf::Ref<LWSFNTFile> file = LWSFNTFile::initWithFileData(data);
     uint32_t length = 0;
@@ -58,13 +66,13 @@ void BM_OpenAndCheck(benchmark::State& state) {
     auto p = LWOTLayoutTable::load(gpos, length, LWOTLayoutTable::GPOS);
     const uint8_t* gdef = file->tableBytes(LWTag("GDEF"), &length);
     auto d = LWOTLayoutTable::load(gdef, length, LWOTLayoutTable::GDEF);
-    if (!g || !p || !d || !table) state.SkipWithError("the font was refused");
+    if ((gsub && !g) || (gpos && !p) || (gdef && !d) || !table) state.SkipWithError("the font was refused");
     benchmark::DoNotOptimize(table);
     UnicodeTableDispose(table);
   }
   state.counters["bytes"] = double(data->length());
 }
-BENCHMARK(BM_OpenAndCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LookupOurs(benchmark::State& state) {
   pf::Ref<pf::Data> data = fontBytes();

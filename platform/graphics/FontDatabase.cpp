@@ -31,7 +31,7 @@ constexpr AliasRow kDefaultAliases[] = {
     {"Times New Roman", "Liberation Serif"},  {"TimesNewRomanPSMT", "LiberationSerif"},
     {"Courier", "Liberation Mono"},           {"Courier New", "Liberation Mono"},
     {"CourierNewPSMT", "LiberationMono"},     {"Geeza Pro", "Noto Naskh Arabic"},
-    {"Arial Hebrew", "Noto Sans Hebrew"},     {"Lucida Grande Bold", "DejaVu Sans Bold"},
+    {"Arial Hebrew", "Noto Sans Hebrew"},
 };
 
 String fcString(FcPattern* pattern, const char* object) {
