@@ -6,6 +6,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontManager.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWPlatformFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWInvisibleMarks.h"
 #include "Libraries/LWTavrenLayoutAndRendering/fonts/FontTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -89,6 +90,34 @@ TEST(FontObject, DrawsGlyphsAndInvisibleMarks) {
   font->drawGlyphs(text, 2, pf::Point{10, 40}, *plain, false, 30, 0, 0, 0, false, 0x4);
   ASSERT_TRUE(plain->pixelAt(33, 42, px));
   EXPECT_EQ(px[3], 0);
+}
+
+// The figures of invisible characters land where their origins say (pixels of the figure's first rectangle).
+TEST(FontObject, InvisibleMarkOrigins) {
+  struct Row {
+    void (*draw)(pf::GraphicsContext&, float, float, float, float, bool);
+    float advance;
+    bool rtl;
+    int filledX, filledY;
+  };
+  auto space = [](pf::GraphicsContext& c, float x, float y, float a, float s, bool r) { drawHiddenSpace(c, x, y, a, s, r); };
+  const Row rows[] = {
+      {space, 0, false, 21, 10 + 4 - 1},              // a zero-width space: 1 point right of the pen
+      {space, 0, true, 18, 10 + 4 - 1},               // right to left: 2 points left
+      {space, 11, false, 25, 10 + 4 - 1},             // centred in its advance
+      {drawHiddenTab, 40, true, 20 + 40 - 6 + 2, 10 + 3 - 2},  // the left arrow ends at the tab's end
+      {drawHiddenTab, 40, false, 20 + 3, 10 + 3 - 2},
+      {drawHiddenReturn, 0, false, 20 + 1 + 2, 10 - 1 + 3},
+      {drawHiddenReturn, 0, true, 20 - 6 + 2, 10 - 1 + 3},
+  };
+  for (const Row& row : rows) {
+    auto context = pf::GraphicsContext::imageContext(80, 30);
+    context->setFillColor(0, 0, 0, 1);
+    row.draw(*context, 20, 10, row.advance, 12, row.rtl);
+    uint8_t px[4];
+    ASSERT_TRUE(context->pixelAt(row.filledX, row.filledY, px));
+    EXPECT_EQ(px[3], 255) << row.filledX << "," << row.filledY;
+  }
 }
 
 // Glyphs stand upright whichever way user space turns y: a T keeps its bar at the top.
