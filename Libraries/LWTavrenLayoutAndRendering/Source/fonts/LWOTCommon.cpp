@@ -19,46 +19,21 @@ bool LWOTValidator::fits(uint64_t offset, uint64_t bytes) {
 }
 
 bool LWOTValidator::coverage(uint32_t offset) {
+  // Glyphs and ranges out of order (some shipping fonts have them) make a binary search miss, never read outside:
+  // only the bounds are required.
   if (offset == 0 || !fits(offset, 4)) return false;
   uint16_t format = word(offset);
   uint16_t count = word(offset + 2);
-  if (format == 1) {
-    if (!fits(offset + 4, uint64_t(count) * 2)) return false;
-    for (uint32_t i = 1; i < count; ++i) {
-      if (word(offset + 4 + 2 * i) <= word(offset + 2 + 2 * i)) return false;
-    }
-    return true;
-  }
-  if (format == 2) {
-    if (!fits(offset + 4, uint64_t(count) * 6)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t r = offset + 4 + 6 * i;
-      if (word(r) > word(r + 2)) return false;
-      if (i > 0 && word(r) <= word(r - 4)) return false;  // starts after the previous range's end
-    }
-    return true;
-  }
+  if (format == 1) return fits(offset + 4, uint64_t(count) * 2);
+  if (format == 2) return fits(offset + 4, uint64_t(count) * 6);
   return false;
 }
 
 bool LWOTValidator::classDef(uint32_t offset) {
   if (offset == 0 || !fits(offset, 2)) return false;
   uint16_t format = word(offset);
-  if (format == 1) {
-    if (!fits(offset, 6)) return false;
-    return fits(offset + 6, uint64_t(word(offset + 4)) * 2);
-  }
-  if (format == 2) {
-    if (!fits(offset, 4)) return false;
-    uint16_t count = word(offset + 2);
-    if (!fits(offset + 4, uint64_t(count) * 6)) return false;
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t r = offset + 4 + 6 * i;
-      if (word(r) > word(r + 2)) return false;
-      if (i > 0 && word(r) <= word(r - 4)) return false;
-    }
-    return true;
-  }
+  if (format == 1) return fits(offset, 6) && fits(offset + 6, uint64_t(word(offset + 4)) * 2);
+  if (format == 2) return fits(offset, 4) && fits(offset + 4, uint64_t(word(offset + 2)) * 6);
   return false;
 }
 
@@ -70,36 +45,255 @@ namespace {
 
 uint32_t read32(const LWOTValidator& v, uint32_t offset) { return (uint32_t(v.word(offset)) << 16) | v.word(offset + 2); }
 
-// Checks the coverage tables a subtable of the (resolved) lookup type begins with.
-bool validateSubtableCoverage(LWOTValidator& v, LWOTLayoutTable::Kind kind, uint16_t type, uint32_t sub) {
-  if (!v.fits(sub, 4)) return false;
-  uint16_t format = v.word(sub);
-  bool contextual = (kind == LWOTLayoutTable::GSUB && type == 5) || (kind == LWOTLayoutTable::GPOS && type == 7);
-  bool chained = (kind == LWOTLayoutTable::GSUB && type == 6) || (kind == LWOTLayoutTable::GPOS && type == 8);
-  auto coverages = [&](uint32_t at, uint32_t count) {
-    if (!v.fits(at, uint64_t(count) * 2)) return false;
+// The number of coverage indices of a checked coverage table.
+uint32_t coverageCount(const LWOTValidator& v, uint32_t offset) {
+  uint16_t count = v.word(offset + 2);
+  if (v.word(offset) == 1) return count;
+  uint32_t most = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t r = offset + 4 + 6 * i;
+    if (v.word(r) > v.word(r + 2)) continue;  // a range that holds no glyph
+    most = std::max<uint32_t>(most, uint32_t(v.word(r + 4)) + v.word(r + 2) - v.word(r) + 1);
+  }
+  return most;
+}
+
+// The highest class a checked class definition gives.
+uint32_t maxClass(const LWOTValidator& v, uint32_t offset) {
+  uint32_t most = 0;
+  if (v.word(offset) == 1) {
+    for (uint32_t i = 0; i < v.word(offset + 4); ++i) most = std::max<uint32_t>(most, v.word(offset + 6 + 2 * i));
+  } else {
+    for (uint32_t i = 0; i < v.word(offset + 2); ++i) most = std::max<uint32_t>(most, v.word(offset + 8 + 6 * i));
+  }
+  return most;
+}
+
+// Checks one subtable of a (resolved) lookup type: every offset, count and index the substitution and positioning
+// engines follow, so that they read without checks. Arrays indexed by coverage index hold at least as many entries
+// as the coverage has indices; arrays indexed by class hold every class the class definitions give; nested lookup
+// records name existing lookups.
+class SubtableChecker {
+ public:
+  SubtableChecker(LWOTValidator& v, uint16_t lookupCount) : v_(v), lookupCount_(lookupCount) {}
+
+  bool check(LWOTLayoutTable::Kind kind, uint16_t type, uint32_t sub) {
+    if (!v_.fits(sub, 4)) return false;
+    format_ = v_.word(sub);
+    sub_ = sub;
+    if (kind == LWOTLayoutTable::GSUB) {
+      switch (type) {
+        case 1: return format_ == 1 ? cov(2) && v_.fits(sub, 6) : format_ == 2 && cov(2) && glyphArray(4, true);
+        case 2:
+        case 3: return format_ == 1 && cov(2) && offsetArray(4, true, [&](uint32_t at) { return glyphList(at); });
+        case 4:
+          return format_ == 1 && cov(2) && offsetArray(4, true, [&](uint32_t set) {
+                   return listAt(set, [&](uint32_t lig) {
+                     return v_.fits(lig, 4) && v_.word(lig + 2) >= 1 &&
+                            v_.fits(lig + 4, uint64_t(v_.word(lig + 2) - 1) * 2);
+                   });
+                 });
+        case 5: return context();
+        case 6: return chained();
+        case 8: {
+          if (format_ != 1 || !cov(2)) return false;
+          uint32_t at = sub + 4;
+          for (int part = 0; part < 2; ++part) {
+            if (!v_.fits(at, 2) || !coverages(at + 2, v_.word(at))) return false;
+            at += 2 + 2u * v_.word(at);
+          }
+          return v_.fits(at, 2) && v_.word(at) >= coverageCount(v_, sub + v_.word(sub + 2)) &&
+                 v_.fits(at + 2, uint64_t(v_.word(at)) * 2);
+        }
+        default: return false;
+      }
+    }
+    switch (type) {
+      case 1:
+        if (!cov(2) || !v_.fits(sub, 6)) return false;
+        if (format_ == 1) return v_.valueRecord(sub + 6, v_.word(sub + 4));
+        return format_ == 2 && v_.fits(sub, 8) && v_.word(sub + 6) >= covered() &&
+               v_.fits(sub + 8, uint64_t(v_.word(sub + 6)) * 2 * ValueRecordSize(v_.word(sub + 4)));
+      case 2: {
+        if (!cov(2) || !v_.fits(sub, 8)) return false;
+        uint32_t pair = 2 * (ValueRecordSize(v_.word(sub + 4)) + ValueRecordSize(v_.word(sub + 6)));
+        if (format_ == 1) {
+          return offsetArray(8, true, [&](uint32_t set) {
+            return v_.fits(set, 2) && v_.fits(set + 2, uint64_t(v_.word(set)) * (2 + pair));
+          });
+        }
+        if (format_ != 2 || !v_.fits(sub, 16)) return false;
+        uint32_t class1 = sub + v_.word(sub + 8), class2 = sub + v_.word(sub + 10);
+        uint32_t count1 = v_.word(sub + 12), count2 = v_.word(sub + 14);
+        if (!v_.classDef(class1) || !v_.classDef(class2)) return false;
+        if (maxClass(v_, class1) >= count1 || maxClass(v_, class2) >= count2) return false;
+        return v_.fits(sub + 16, uint64_t(count1) * count2 * pair);
+      }
+      case 3:
+        return format_ == 1 && cov(2) && v_.fits(sub, 6) && v_.word(sub + 4) >= covered() &&
+               v_.fits(sub + 6, uint64_t(v_.word(sub + 4)) * 4) && anchors(sub + 6, uint32_t(v_.word(sub + 4)) * 2, sub);
+      case 4:
+      case 6:
+        return format_ == 1 && markAttachment(false);
+      case 5:
+        return format_ == 1 && markAttachment(true);
+      case 7: return context();
+      case 8: return chained();
+      default: return false;
+    }
+  }
+
+ private:
+  bool cov(uint32_t field) { return v_.fits(sub_ + field, 2) && v_.coverage(sub_ + v_.word(sub_ + field)); }
+  uint32_t covered() { return coverageCount(v_, sub_ + v_.word(sub_ + 2)); }
+  bool coverages(uint32_t at, uint32_t count) {
+    if (!v_.fits(at, uint64_t(count) * 2)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-      if (!v.coverage(sub + v.word(at + 2 * i))) return false;
+      if (!v_.coverage(sub_ + v_.word(at + 2 * i))) return false;
     }
     return true;
-  };
-  if (contextual && format == 3) {
-    if (!v.fits(sub, 6)) return false;
-    return coverages(sub + 6, v.word(sub + 2)) && v.fits(sub + 6 + 2u * v.word(sub + 2), uint64_t(v.word(sub + 4)) * 4);
   }
-  if (chained && format == 3) {
-    uint32_t at = sub + 2;
+  // A count at sub + field, then that many glyphs; at least one per coverage index when asked.
+  bool glyphArray(uint32_t field, bool perCoverage) {
+    if (!v_.fits(sub_ + field, 2)) return false;
+    uint16_t count = v_.word(sub_ + field);
+    if (perCoverage && count < covered()) return false;
+    return v_.fits(sub_ + field + 2, uint64_t(count) * 2);
+  }
+  bool glyphList(uint32_t at) { return v_.fits(at, 2) && v_.fits(at + 2, uint64_t(v_.word(at)) * 2); }
+  // A count at sub + field, then offsets from the subtable, each checked (0 allowed where absent sets are).
+  template <class F>
+  bool offsetArray(uint32_t field, bool perCoverage, F each, bool zeroAllowed = false) {
+    if (!v_.fits(sub_ + field, 2)) return false;
+    uint16_t count = v_.word(sub_ + field);
+    if (perCoverage && count < covered()) return false;
+    if (!v_.fits(sub_ + field + 2, uint64_t(count) * 2)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint16_t offset = v_.word(sub_ + field + 2 + 2 * i);
+      if (offset == 0 && zeroAllowed) continue;
+      if (offset == 0 || !each(sub_ + offset)) return false;
+    }
+    return true;
+  }
+  // A count at base, then offsets from base, each checked.
+  template <class F>
+  bool listAt(uint32_t base, F each) {
+    if (!v_.fits(base, 2)) return false;
+    uint16_t count = v_.word(base);
+    if (!v_.fits(base + 2, uint64_t(count) * 2)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!each(base + v_.word(base + 2 + 2 * i))) return false;
+    }
+    return true;
+  }
+  // count records {sequence index, lookup index} at at.
+  bool lookupRecords(uint32_t at, uint32_t count, uint32_t inputLength) {
+    if (!v_.fits(at, uint64_t(count) * 4)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (v_.word(at + 4 * i) >= inputLength || v_.word(at + 4 * i + 2) >= lookupCount_) return false;
+    }
+    return true;
+  }
+  // Rules of glyphs or classes: glyphCount (>= 1), records count, input, records.
+  bool rule(uint32_t at) {
+    if (!v_.fits(at, 4)) return false;
+    uint16_t glyphs = v_.word(at), records = v_.word(at + 2);
+    if (glyphs == 0 || !v_.fits(at + 4, uint64_t(glyphs - 1) * 2)) return false;
+    return lookupRecords(at + 4 + 2u * (glyphs - 1), records, glyphs);
+  }
+  bool chainRule(uint32_t at) {
+    if (!v_.fits(at, 2)) return false;
+    at += 2 + 2u * v_.word(at);  // backtrack
+    if (!v_.fits(at, 2)) return false;
+    uint16_t input = v_.word(at);
+    if (input == 0 || !v_.fits(at + 2, uint64_t(input - 1) * 2)) return false;
+    at += 2 + 2u * (input - 1);
+    if (!v_.fits(at, 2)) return false;
+    at += 2 + 2u * v_.word(at);  // lookahead
+    return v_.fits(at, 2) && lookupRecords(at + 2, v_.word(at), input);
+  }
+  bool context() {
+    if (format_ == 1) return cov(2) && offsetArray(4, true, [&](uint32_t set) { return listAt(set, [&](uint32_t r) { return rule(r); }); });
+    if (format_ == 2) {
+      // Fonts leave out trailing empty class sets: a class at or above the set count has no rules.
+      if (!cov(2) || !v_.fits(sub_, 8) || !v_.classDef(sub_ + v_.word(sub_ + 4))) return false;
+      return offsetArray(6, false, [&](uint32_t set) { return listAt(set, [&](uint32_t r) { return rule(r); }); }, true);
+    }
+    if (format_ != 3 || !v_.fits(sub_, 6)) return false;
+    uint16_t glyphs = v_.word(sub_ + 2);
+    return glyphs >= 1 && coverages(sub_ + 6, glyphs) && lookupRecords(sub_ + 6 + 2u * glyphs, v_.word(sub_ + 4), glyphs);
+  }
+  bool chained() {
+    if (format_ == 1) {
+      return cov(2) && offsetArray(4, true, [&](uint32_t set) { return listAt(set, [&](uint32_t r) { return chainRule(r); }); });
+    }
+    if (format_ == 2) {
+      if (!cov(2) || !v_.fits(sub_, 12)) return false;
+      for (uint32_t field : {4u, 6u, 8u}) {
+        uint16_t offset = v_.word(sub_ + field);
+        if (offset && !v_.classDef(sub_ + offset)) return false;
+      }
+      if (v_.word(sub_ + 6) == 0) return false;  // the input classes are required; a class past the sets has no rules
+      return offsetArray(10, false, [&](uint32_t set) { return listAt(set, [&](uint32_t r) { return chainRule(r); }); }, true);
+    }
+    if (format_ != 3) return false;
+    uint32_t at = sub_ + 2;
+    uint16_t input = 0;
     for (int part = 0; part < 3; ++part) {
-      if (!v.fits(at, 2)) return false;
-      uint16_t count = v.word(at);
+      if (!v_.fits(at, 2)) return false;
+      uint16_t count = v_.word(at);
+      if (part == 1) input = count;
       if (!coverages(at + 2, count)) return false;
       at += 2 + 2u * count;
     }
-    return v.fits(at, 2) && v.fits(at + 2, uint64_t(v.word(at)) * 4);
+    return input >= 1 && v_.fits(at, 2) && lookupRecords(at + 2, v_.word(at), input);
   }
-  if (format == 0) return false;
-  return v.coverage(sub + v.word(sub + 2));
-}
+  bool anchor(uint32_t at) {
+    if (!v_.fits(at, 2)) return false;
+    uint16_t format = v_.word(at);
+    return format >= 1 && format <= 3 && v_.fits(at, format == 1 ? 6 : format == 2 ? 8 : 10);
+  }
+  // count anchor offsets at at, from base; 0 means no anchor.
+  bool anchors(uint32_t at, uint32_t count, uint32_t base) {
+    for (uint32_t i = 0; i < count; ++i) {
+      uint16_t offset = v_.word(at + 2 * i);
+      if (offset && !anchor(base + offset)) return false;
+    }
+    return true;
+  }
+  bool markAttachment(bool ligatures) {
+    if (!cov(2) || !cov(4) || !v_.fits(sub_, 12)) return false;
+    uint16_t classes = v_.word(sub_ + 6);
+    uint32_t marks = sub_ + v_.word(sub_ + 8), bases = sub_ + v_.word(sub_ + 10);
+    if (!v_.fits(marks, 2)) return false;
+    uint16_t markCount = v_.word(marks);
+    if (markCount < coverageCount(v_, sub_ + v_.word(sub_ + 2)) || !v_.fits(marks + 2, uint64_t(markCount) * 4)) return false;
+    for (uint32_t i = 0; i < markCount; ++i) {
+      if (v_.word(marks + 2 + 4 * i) >= classes || !anchor(marks + v_.word(marks + 4 + 4 * i))) return false;
+    }
+    if (!v_.fits(bases, 2)) return false;
+    uint16_t baseCount = v_.word(bases);
+    if (baseCount < coverageCount(v_, sub_ + v_.word(sub_ + 4))) return false;
+    if (!ligatures) {
+      return v_.fits(bases + 2, uint64_t(baseCount) * classes * 2) && anchors(bases + 2, uint32_t(baseCount) * classes, bases);
+    }
+    if (!v_.fits(bases + 2, uint64_t(baseCount) * 2)) return false;
+    for (uint32_t i = 0; i < baseCount; ++i) {
+      uint32_t attach = bases + v_.word(bases + 2 + 2 * i);
+      if (!v_.fits(attach, 2)) return false;
+      uint16_t components = v_.word(attach);
+      if (!v_.fits(attach + 2, uint64_t(components) * classes * 2) ||
+          !anchors(attach + 2, uint32_t(components) * classes, attach))
+        return false;
+    }
+    return true;
+  }
+
+  LWOTValidator& v_;
+  uint16_t lookupCount_;
+  uint32_t sub_ = 0;
+  uint16_t format_ = 0;
+};
 
 }  // namespace
 
@@ -181,7 +375,7 @@ bool LWOTLayoutTable::validateLayout(LWOTValidator& v) {
         record.type = subType;
         sub = static_cast<uint32_t>(target);
       }
-      if (!validateSubtableCoverage(v, kind_, subType, sub)) return false;
+      if (!SubtableChecker(v, lookupCount).check(kind_, subType, sub)) return false;
       subtables_.push_back(sub);
     }
     lookups_.push_back(record);

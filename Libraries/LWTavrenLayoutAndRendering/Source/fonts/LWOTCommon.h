@@ -6,9 +6,13 @@
 // LWFIL).
 //
 // A layout table is refused (no table) unless every offset and count of its header, script list, language systems,
-// feature list, lookup list, lookups (extension subtables resolved), the coverage each lookup subtable begins with
-// and, for 'GDEF', its class definitions and mark-set coverages, lies inside the table; coverage glyphs and class
-// ranges must ascend so that binary searches hold. The work of a check is bounded by the table's size.
+// feature list, lookup list, lookups (extension subtables resolved) and every lookup subtable (coverages, class
+// definitions, rule sets and rules, nested lookup records, value records, anchors, mark and base arrays), and for
+// 'GDEF' its class definitions, attachment lists and mark-set coverages, lies inside the table; arrays indexed by
+// coverage index or class hold every index the coverage or class definition gives, and nested lookup records name
+// existing lookups. In class-based context rules a class at or above the rule-set count has no rules (fonts leave
+// out trailing empty sets), which the engines compare before indexing. Glyphs out of order in a coverage or class table are accepted (a search then misses them, as in
+// other engines). The work of a check is bounded by the table's size.
 
 #include <cstdint>
 #include <memory>

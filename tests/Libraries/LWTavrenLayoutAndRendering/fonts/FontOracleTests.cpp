@@ -170,6 +170,30 @@ TEST(FontOracle, LayoutTablesOfInstalledFontsAreAccepted) {
   }
 }
 
+// The checks refuse broken tables, not the fonts people have: every layout table of every installed font passes.
+TEST(FontOracle, LayoutTablesOfEveryInstalledFontAreAccepted) {
+  pf::FontDatabase& database = pf::FontDatabase::shared();
+  std::set<std::string> seen;
+  uint32_t tables = 0;
+  for (const pf::String& family : database.families()) {
+    for (const pf::FontFaceInfo* face : database.membersOfFamily(family)) {
+      if (!seen.insert(face->path + "#" + std::to_string(face->faceIndex)).second) continue;
+      pf::Ref<pf::FontFile> file = pf::FontFile::open(face->path, face->faceIndex);
+      if (!file) continue;
+      for (auto [tag, kind] : {std::pair{LWTag("GSUB"), LWOTLayoutTable::GSUB},
+                               std::pair{LWTag("GPOS"), LWOTLayoutTable::GPOS},
+                               std::pair{LWTag("GDEF"), LWOTLayoutTable::GDEF}}) {
+        pf::Ref<pf::Data> data = file->tableWithTag(tag);
+        if (!data) continue;
+        ++tables;
+        EXPECT_TRUE(LWOTLayoutTable::load(data->bytes(), uint32_t(data->length()), kind))
+            << face->path << " " << std::hex << tag;
+      }
+    }
+  }
+  EXPECT_GT(tables, 100u);
+}
+
 // A Type 1 font (Culmus ships some) opens through FreeType: glyphs, widths and characters from FreeType.
 TEST(FontOracle, Type1FontMapsItsCharacters) {
   pf::Ref<LWFont> font = LWFont::initWithPostscriptName("AharoniCLM-Book");

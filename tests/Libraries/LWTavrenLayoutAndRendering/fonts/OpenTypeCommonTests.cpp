@@ -230,11 +230,12 @@ TEST(OpenTypeCommon, CoverageChecks) {
   };
   const Row rows[] = {
       {{1, 3, 10, 20, 30}, true},
-      {{1, 3, 10, 30, 20}, false},      // not ascending
+      {{1, 3, 10, 30, 20}, true},       // out of order: searches may miss, reads stay inside
       {{1, 4, 10, 20, 30}, false},      // count beyond the table
       {{2, 2, 10, 12, 0, 20, 20, 3}, true},
-      {{2, 2, 10, 12, 0, 12, 20, 3}, false},  // overlapping ranges
-      {{2, 1, 12, 10, 0}, false},       // start above end
+      {{2, 2, 10, 12, 0, 12, 20, 3}, true},   // overlapping ranges
+      {{2, 1, 12, 10, 0}, true},        // a range that holds nothing
+      {{2, 2, 10, 12, 0, 20}, false},   // the second range cut short
       {{3, 0}, false},
   };
   for (const Row& row : rows) {
@@ -243,6 +244,9 @@ TEST(OpenTypeCommon, CoverageChecks) {
     words.insert(words.end(), row.words.begin(), row.words.end());
     LWOTValidator v(words.data(), uint32_t(words.size() * 2));
     EXPECT_EQ(v.coverage(2), row.valid) << row.words[0] << "/" << row.words[1];
+    if (row.valid) {
+      for (uint16_t g : {0, 10, 11, 12, 20, 30, 65535}) (void)GetCoverageIndex(words.data() + 1, g);
+    }
   }
 }
 
