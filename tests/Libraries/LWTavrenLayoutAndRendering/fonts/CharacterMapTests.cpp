@@ -78,6 +78,26 @@ TEST_F(CharacterMapTest, MacSubtablesGoThroughTheirCodePages) {
   }
 }
 
+// A face of a collection: its own tables, through FreeType and through the sfnt reader alike.
+TEST_F(CharacterMapTest, CollectionFaces) {
+  pf::Ref<pf::FontFile> second = pf::FontFile::open(path("pair.ttc"), 1);
+  ASSERT_TRUE(second);
+  pf::Ref<pf::FontFile> alone = pf::FontFile::open(path("format-12.ttf"), 0);
+  ASSERT_TRUE(second->tableWithTag(LWTag("cmap"))->isEqual(alone->tableWithTag(LWTag("cmap")).get()));
+  EXPECT_FALSE(pf::FontFile::open(path("pair.ttc"), 2));
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(second));
+  EXPECT_EQ(font->getGlyphID(0x1F600), 2);
+
+  std::ifstream in(path("pair.ttc"), std::ios::binary);
+  auto bytes = pf::make<pf::Data>(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  pf::Ref<LWSFNTFile> first = LWSFNTFile::initWithFileData(bytes, 0);
+  pf::Ref<LWSFNTFile> other = LWSFNTFile::initWithFileData(bytes, 1);
+  ASSERT_TRUE(first && other);
+  EXPECT_TRUE(other->copyTableAsData(LWTag("cmap"))->isEqual(alone->tableWithTag(LWTag("cmap")).get()));
+  EXPECT_FALSE(first->copyTableAsData(LWTag("cmap"))->isEqual(alone->tableWithTag(LWTag("cmap")).get()));
+  EXPECT_FALSE(LWSFNTFile::initWithFileData(bytes, 2));
+}
+
 TEST_F(CharacterMapTest, Format12AndSymbolMaps) {
   pf::Ref<LWFont> wide = font("format-12.ttf");
   EXPECT_EQ(wide->unicodeTable()->type, LWUnicodeTableFormat12);

@@ -111,6 +111,12 @@ def main(out):
     build(os.path.join(out, "layout.ttf"), [".notdef", "A", "B", "C", "m"],
           [(3, 1, 4, {0x41: "A", 0x42: "B", 0x43: "C", 0x5B4: "m"})], features=LAYOUT)
     build(os.path.join(out, "symbol.ttf"), [".notdef", "A"], [(3, 0, 4, {0xF041: "A"})])
+    # A collection of two of them.
+    from fontTools.ttLib import TTFont
+    from fontTools.ttLib.ttCollection import TTCollection
+    collection = TTCollection()
+    collection.fonts = [TTFont(os.path.join(out, "mac-roman-0.ttf")), TTFont(os.path.join(out, "format-12.ttf"))]
+    collection.save(os.path.join(out, "pair.ttc"))
 
 
 if __name__ == "__main__":
