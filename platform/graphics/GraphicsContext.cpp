@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
 
 namespace pf {
@@ -159,6 +160,33 @@ bool GraphicsContext::pixelAt(int32_t x, int32_t y, uint8_t rgba[4]) const {
   rgba[2] = unpremultiply(pixel & 0xFF);
   rgba[3] = a;
   return true;
+}
+
+void GraphicsContext::showGlyphs(const FontFile& font, float size, const uint16_t* glyphs, const Point* positions,
+                                 size_t count) {
+  if (count == 0 || !(size > 0)) return;
+  cairo_font_face_t* face = font.cairoFontFace();
+  if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return;
+  cairo_matrix_t user;
+  cairo_get_matrix(cairo_, &user);
+  double determinant = user.xx * user.yy - user.xy * user.yx;
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init_scale(&fontMatrix, size, determinant < 0 ? -size : size);
+  cairo_set_font_face(cairo_, face);
+  cairo_set_font_matrix(cairo_, &fontMatrix);
+  std::vector<cairo_glyph_t> run(count);
+  for (size_t i = 0; i < count; ++i) run[i] = cairo_glyph_t{glyphs[i], positions[i].x, positions[i].y};
+  const RGBAComponents& c = states_.back().fill;
+  cairo_set_source_rgba(cairo_, c.red, c.green, c.blue, c.alpha);
+  cairo_show_glyphs(cairo_, run.data(), static_cast<int>(count));
+}
+
+void GraphicsContext::fillRects(const Rect* rects, size_t count) {
+  if (count == 0) return;
+  const RGBAComponents& c = states_.back().fill;
+  cairo_set_source_rgba(cairo_, c.red, c.green, c.blue, c.alpha);
+  for (size_t i = 0; i < count; ++i) cairo_rectangle(cairo_, rects[i].minX(), rects[i].minY(), rects[i].width(), rects[i].height());
+  cairo_fill(cairo_);
 }
 
 }  // namespace pf

@@ -14,6 +14,7 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace pf {
 
 class Image;
+class FontFile;
 
 struct RGBAComponents {
   float red = 0, green = 0, blue = 0, alpha = 1;
@@ -53,6 +54,13 @@ class GraphicsContext final : public Object {
   // destination, source over, at the opacity. Bitmaps draw their pixels, PDF images their first page; EPS and PICT
   // images, and bitmaps that cannot be decoded, draw a placeholder frame.
   void drawImage(const Image& image, const Rect& destination, const Rect& source, float alpha);
+
+  // Fills glyphs of the font at size (points per em) at positions in user space, in the fill colour. The glyphs
+  // stand upright whichever way the current transform turns y: where user space grows upward, the font is flipped
+  // to match. Glyph IDs are the font's own.
+  void showGlyphs(const FontFile& font, float size, const uint16_t* glyphs, const Point* positions, size_t count);
+  // Fills rectangles in the fill colour.
+  void fillRects(const Rect* rects, size_t count);
 
   cairo_t* cairo() const { return cairo_; }
   // The image the context draws into, for image contexts; null otherwise.
