@@ -142,10 +142,13 @@ int underlyingErrno(const Error* e) {
 
 }  // namespace
 
-Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_t maxBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_t maxBytes, bool followLinks) {
+  // Opened without blocking, so that a pipe without a writer or a device cannot hang the open; the type is checked
+  // on the open descriptor, so it cannot change between the check and the read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    setError(error, fileErrorForErrno(errno, path, false));
+    int e = errno;
+    setError(error, e == ELOOP && !followLinks ? fileError(FileReadUnknownError, path, e) : fileErrorForErrno(e, path, false));
     return nullptr;
   }
   struct stat st;
@@ -165,6 +168,8 @@ Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_
     setError(error, fileError(FileReadTooLargeError, path, EFBIG));
     return nullptr;
   }
+  // A regular file never blocks; reads go on in the usual way.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];

@@ -53,10 +53,11 @@ Ref<Error> fileErrorForErrno(int posixError, const std::filesystem::path& path, 
 bool isSafeFileName(const String& name);
 bool isSafeFileName(std::string_view utf8);
 
-// The whole file, or null and an error. Refuses anything but a regular file (after following links) and files larger
-// than maxBytes (FileReadTooLargeError).
+// The whole file, or null and an error. Refuses anything but a regular file (after following links, unless
+// followLinks is false, when a link is refused too) and files larger than maxBytes (FileReadTooLargeError). A pipe,
+// device or socket is refused without waiting on it.
 Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error = nullptr,
-                   uint64_t maxBytes = DefaultMaximumFileSize);
+                   uint64_t maxBytes = DefaultMaximumFileSize, bool followLinks = true);
 
 // Writes bytes to path through a temporary file in the same folder, flushed to disk and renamed over the old file,
 // then flushes the folder. The old file keeps its permissions; a new file gets 0666 less the umask. On any failure

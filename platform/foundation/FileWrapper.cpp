@@ -36,10 +36,11 @@ struct ReadState {
   Ref<Error> error;
 };
 
-Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, ReadState& state) {
+Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, ReadState& state, bool followLinks) {
   uint64_t budget = state.limits.maxTotalBytes - state.bytes;
   Ref<Error> err;
-  Ref<Data> data = readFile(path, &err, budget);
+  // Inside a folder, links were resolved and checked by the caller; one that appears since is not followed.
+  Ref<Data> data = readFile(path, &err, budget, followLinks);
   if (!data) {
     state.error = (err && err->code() == FileReadTooLargeError)
                       ? fileError(FileReadTooLargeError, reported, 0, "The folder is larger than allowed.")
@@ -83,7 +84,7 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
                                 "The folder holds a link that leads outside it or to something other than a file.");
         return nullptr;
       }
-      wrapper = readRegular(target, child, state);
+      wrapper = readRegular(target, child, state, false);
     } else if (fs::is_directory(st)) {
       if (depth + 1 > state.limits.maxDepth) {
         state.error = fileError(FileReadTooLargeError, child, 0, "The folder is nested deeper than allowed.");
@@ -91,7 +92,7 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
       }
       wrapper = readDirectory(child, depth + 1, state);
     } else if (fs::is_regular_file(st)) {
-      wrapper = readRegular(child, child, state);
+      wrapper = readRegular(child, child, state, false);
     } else {
       state.error = fileError(FileReadCorruptFileError, child, 0, "The folder holds something that is not a file.");
       return nullptr;
@@ -178,7 +179,7 @@ Ref<FileWrapper> FileWrapper::withPath(const std::filesystem::path& path, Ref<Er
     }
     w = readDirectory(state.root, 0, state);
   } else if (fs::is_regular_file(st)) {
-    w = readRegular(path, path, state);
+    w = readRegular(path, path, state, true);
   } else {
     state.error = fileError(FileReadCorruptFileError, path, 0, "The item is neither a file nor a folder.");
   }
@@ -199,10 +200,8 @@ Ref<Dictionary> FileWrapper::fileWrappers() const {
 }
 
 FileWrapper* FileWrapper::fileWrapperForKey(const String& key) const {
-  for (const auto& [k, child] : children_) {
-    if (k == key) return child.get();
-  }
-  return nullptr;
+  auto it = childrenByKey_.find(key);
+  return it == childrenByKey_.end() ? nullptr : it->second;
 }
 
 String FileWrapper::keyForFileWrapper(const FileWrapper* child) const {
@@ -227,15 +226,37 @@ String FileWrapper::uniqueKeyFor(const String& name) const {
   bool hasExtension = !dot.isNotFound() && dot.location > 0;
   String stem = hasExtension ? name.substringToIndex(dot.location) : name;
   String ext = hasExtension ? name.substringFromIndex(dot.location) : String(u"");
-  for (uint32_t n = 2;; ++n) {
-    String candidate = String::format("%@ %u%@", stem, n, ext);
+  constexpr size_t MaxNameBytes = 255;
+  size_t extBytes = ext.utf8().size();
+  if (extBytes + 12 > MaxNameBytes) {
+    // An extension too long to keep beside a number is treated as part of the name.
+    stem = name;
+    ext = String(u"");
+    extBytes = 0;
+  }
+  std::string stemBytes = stem.utf8();
+  // Candidates differ in their number alone, so one of the first count + 1 is free.
+  for (uint64_t n = 2; n <= children_.size() + 2; ++n) {
+    std::string suffix = " " + std::to_string(n);
+    size_t room = MaxNameBytes - extBytes - suffix.size();
+    std::string head = stemBytes;
+    if (head.size() > room) {
+      // Shortened on a character boundary.
+      head.resize(room);
+      while (!head.empty() && (static_cast<unsigned char>(head.back()) & 0xC0) == 0x80) head.pop_back();
+      if (!head.empty() && static_cast<unsigned char>(head.back()) >= 0xC0) head.pop_back();
+    }
+    String candidate = String::fromUTF8(head + suffix) + ext;
     if (!fileWrapperForKey(candidate) && isSafeFileName(candidate)) return candidate;
   }
+  return String();
 }
 
 String FileWrapper::addFileWrapper(Ref<FileWrapper> child) {
   if (!isDirectory() || !child || !isSafeFileName(child->preferredFilename()) || child->holds(this)) return String();
   String key = uniqueKeyFor(child->preferredFilename());
+  if (key.isNull()) return key;
+  childrenByKey_.emplace(key, child.get());
   children_.emplace_back(key, std::move(child));
   return key;
 }
@@ -247,6 +268,9 @@ String FileWrapper::addRegularFile(Ref<Data> contents, const String& preferredFi
 }
 
 void FileWrapper::removeFileWrapper(const FileWrapper* child) {
+  for (const auto& [key, c] : children_) {
+    if (c.get() == child) childrenByKey_.erase(key);
+  }
   children_.erase(std::remove_if(children_.begin(), children_.end(),
                                  [child](const Child& c) { return c.second.get() == child; }),
                   children_.end());

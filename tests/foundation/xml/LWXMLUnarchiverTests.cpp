@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "XMLTestModel.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
 #include "support/TestEnvironment.h"
 
@@ -337,6 +339,32 @@ TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
   auto d = pf::cast<pf::Dictionary>(r.root);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->stringForKey("t").u16(), text.u16());
+}
+
+}  // namespace
+
+namespace {
+
+// A serialised package folder holding one empty file under each name.
+std::string serialisedFolder(const std::vector<std::string>& names) {
+  auto le = [](uint64_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+  };
+  std::string out = "LWFW\x01";
+  out += "D" + le(3, 4) + "pkg" + le(names.size(), 4);
+  for (const std::string& name : names) out += "F" + le(name.size(), 4) + name + le(0, 8);
+  return out;
+}
+
+TEST(LWXMLSerializedFileWrapper, NamesStoredTwiceAreRefused) {
+  for (size_t length : {size_t(1), size_t(200), size_t(254), size_t(255)}) {
+    const std::string name(length, 'n');
+    EXPECT_TRUE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other"})))) << length;
+    EXPECT_FALSE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other", name}))))
+        << length;
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/PropertyList.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;
@@ -106,6 +108,25 @@ TEST(FileUtilities, ReadFileBoundsAndErrors) {
   EXPECT_FALSE(pf::readFile(dir / "nothing", &error));
   EXPECT_EQ(error->code(), FileReadNoSuchFileError);
   EXPECT_FALSE(pf::readFile(dir.path(), &error));  // a folder is not a file
+}
+
+TEST(FileUtilities, ReadFileRefusesPipesDevicesAndUnwantedLinksWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  writeFile(dir / "f", "contents");
+  fs::create_symlink(dir / "f", dir / "link");
+  Ref<Error> error;
+  // A pipe without a writer would block an ordinary open for ever.
+  EXPECT_FALSE(pf::readFile(dir / "pipe", &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), FileReadUnknownError);
+  EXPECT_FALSE(pf::readFile("/dev/zero", &error));
+  // A link is followed unless told otherwise.
+  ASSERT_TRUE(pf::readFile(dir / "link"));
+  EXPECT_FALSE(pf::readFile(dir / "link", &error, DefaultMaximumFileSize, false));
+  ASSERT_TRUE(pf::readFile(dir / "f", &error, DefaultMaximumFileSize, false));
+  // Readers built on it stop too.
+  EXPECT_FALSE(PropertyList::readFromFile(dir / "pipe", nullptr, &error));
 }
 
 TEST(FileUtilities, FileNameChecks) {
@@ -233,6 +254,51 @@ TEST(FileWrapper, ChildNamesAreCheckedAndMadeUnique) {
   TempDir dir;
   EXPECT_FALSE(folder->writeToPath(dir / "..", true, false));
   EXPECT_FALSE(folder->writeToPath(fs::path(), true, false));
+}
+
+TEST(FileWrapper, UniqueKeysForLongNamesFitAndTheSearchEnds) {
+  // Names at or near the length limit are shortened to make room for the number, on a character boundary, keeping
+  // the extension when it fits.
+  struct Case {
+    std::string name;
+    std::string second;  // the key the second child of that name gets
+  };
+  const std::string a253(253, 'a'), a255(255, 'a'), ext(".png");
+  std::string alef;
+  for (int i = 0; i < 127; ++i) alef += "\xD7\x90";  // 254 bytes of two-byte characters
+  const Case cases[] = {
+      {a253, a253 + " 2"},
+      {std::string(254, 'a'), a253 + " 2"},
+      {a255, a253 + " 2"},
+      {std::string(251, 'a') + ext, std::string(249, 'a') + " 2" + ext},
+      {"a." + std::string(253, 'x'), "a." + std::string(251, 'x') + " 2"},  // no room for the extension
+      {alef, alef.substr(0, 252) + " 2"},
+  };
+  for (const Case& c : cases) {
+    auto folder = FileWrapper::directoryWithFileWrappers();
+    ASSERT_EQ(folder->addRegularFile(dataOf("1"), String::fromUTF8(c.name)), String::fromUTF8(c.name));
+    String second = folder->addRegularFile(dataOf("2"), String::fromUTF8(c.name));
+    EXPECT_EQ(second.utf8(), c.second) << c.name.size();
+    EXPECT_TRUE(isSafeFileName(second));
+    // Many more of the same name each get a key of their own that fits.
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(folder->addRegularFile(dataOf("n"), String::fromUTF8(c.name)).isNull());
+    EXPECT_EQ(folder->children().size(), 22u);
+    EXPECT_EQ(folder->fileWrappers()->count(), 22u);
+  }
+}
+
+TEST(FileWrapper, ChildrenAreFoundByKeyAfterRemoval) {
+  auto folder = FileWrapper::directoryWithFileWrappers();
+  folder->addRegularFile(dataOf("a"), "a");
+  folder->addRegularFile(dataOf("b"), "b");
+  FileWrapper* a = folder->fileWrapperForKey("a");
+  ASSERT_TRUE(a);
+  folder->removeFileWrapper(a);
+  EXPECT_FALSE(folder->fileWrapperForKey("a"));
+  EXPECT_TRUE(folder->fileWrapperForKey("b"));
+  // The freed name is taken again as it stands.
+  EXPECT_EQ(folder->addRegularFile(dataOf("a2"), "a"), String("a"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("b2"), "b"), String("b 2"));
 }
 
 TEST(FileWrapper, FailedFolderWriteLeavesTheOldPackage) {
