@@ -208,6 +208,14 @@ TEST(LWXMLUnarchiver, FindsMainXMLOrItsGzipForm) {
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLBadDocumentStructure);
   EXPECT_FALSE(read(pf::FileWrapper::directoryWithFileWrappers(), LWXMLNSStringBuilder::builder()).root);
+
+  // What other tools write: gzip output padded with zeros, XML with a byte-order mark.
+  auto padded = pf::FileWrapper::directoryWithFileWrappers();
+  padded->addRegularFile(bytes(str(gz.get()) + std::string(512, '\0')), "main.xml.gz");
+  EXPECT_EQ(pf::stringValue(read(padded, LWXMLNSStringBuilder::builder()).root.get()), String("zipped"));
+  auto marked = pf::FileWrapper::directoryWithFileWrappers();
+  marked->addRegularFile(bytes("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\n" + xml), "main.xml");
+  EXPECT_EQ(pf::stringValue(read(marked, LWXMLNSStringBuilder::builder()).root.get()), String("plain"));
 }
 
 TEST(LWXMLUnarchiver, SideFilesKeepTheLastOfOneBaseName) {
