@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -327,6 +331,24 @@ TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
   Result r = readXML("<archive><pooled-objects/><root/></archive>", raising);
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLDelegateAborted);
+
+  // Running out of memory, or any other exception, fails it the same way instead of escaping.
+  const std::function<void()> throwers[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::length_error("vector"); },
+      [] { throw 7; },
+  };
+  for (size_t i = 0; i < std::size(throwers); ++i) {
+    auto failing = pf::make<LWXMLObjectBuilder>(
+        [&](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {
+          throwers[i]();
+          return nullptr;
+        },
+        LWXMLBuilderTable{});
+    Result failed = readXML("<archive><pooled-objects/><root/></archive>", failing);
+    EXPECT_FALSE(failed.root) << i;
+    EXPECT_EQ(failed.error, LWXMLDelegateAborted) << i;
+  }
 }
 
 }  // namespace
