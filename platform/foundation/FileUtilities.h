@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Error.h"
@@ -66,6 +67,16 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
                          Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, const Data& data, Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, Ref<Error>* error = nullptr);
+
+// Temporary items of a save sit beside its target, named "." + the target's name (its first 200 bytes) + ".tmp-" and six
+// characters ("-old" added for the old item moved aside during a swap), and are locked (flock) while the save runs.
+// The prefix of those names for target:
+std::string temporaryNamePrefixFor(const std::filesystem::path& target);
+// Locks a temporary item made for a save (a file or folder descriptor); false when it is locked already.
+bool lockTemporaryItem(int fd);
+// Removes the temporary items that saves of target killed before they ended left beside it: those not locked by a
+// save still running. An old item moved aside is removed only when target exists, as it may be the only copy.
+void removeStaleTemporaryItems(const std::filesystem::path& target);
 
 // The process's file-creation mask (umask), for giving new files and folders the usual permissions.
 unsigned fileCreationMask();

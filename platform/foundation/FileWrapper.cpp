@@ -317,15 +317,21 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
 
   // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched.
   fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string prefix(1, '.');
-  prefix.append(name.native(), 0, 200);
-  prefix.append(".tmp-");
   Ref<Error> tempError;
-  fs::path temp = makeTemporaryDirectory(parent, prefix, &tempError);
+  fs::path temp = makeTemporaryDirectory(parent, temporaryNamePrefixFor(path), &tempError);
   if (temp.empty()) {
     setError(error, tempError);
     return false;
   }
+  // Locked while the save runs, so that another save of the same package does not take it for one left by a killed
+  // save.
+  struct Lock {
+    int fd;
+    ~Lock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lock{::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (lock.fd >= 0) lockTemporaryItem(lock.fd);
   auto fail = [&]() {
     removeItem(temp);
     return false;
@@ -367,6 +373,7 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     removeItem(aside);
   }
   syncDirectory(parent);
+  removeStaleTemporaryItems(path);
   if (updateNames) updateFilenames(stringFromPath(name));
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,42 @@ TEST(FileUtilities, ReadFileRefusesPipesDevicesAndUnwantedLinksWithoutWaiting) {
   ASSERT_TRUE(pf::readFile(dir / "f", &error, DefaultMaximumFileSize, false));
   // Readers built on it stop too.
   EXPECT_FALSE(PropertyList::readFromFile(dir / "pipe", nullptr, &error));
+}
+
+TEST(FileUtilities, SavesRemoveWhatKilledSavesOfTheSameTargetLeft) {
+  TempDir dir;
+  // What killed saves of doc.xml and of the package Doc.tavren left: files, folders, and an old item moved aside.
+  const std::vector<std::string> stale = {".doc.xml.tmp-AbC123", ".doc.xml.tmp-zzzzzz", ".Doc.tavren.tmp-Q1w2E3",
+                                          ".Doc.tavren.tmp-Q1w2E3-old"};
+  // What must stay: other targets' items, names that only look alike, and an item a running save holds.
+  const std::vector<std::string> kept = {".other.xml.tmp-AbC123", ".doc.xml.tmp-AbC12", ".doc.xml.tmp-AbC123.bak",
+                                         "doc.xml.tmp-AbC123", ".doc.xml.tmp-Live01"};
+  writeFile(dir / stale[0], "partial");
+  writeFile(dir / stale[1], "partial");
+  fs::create_directories(dir / stale[2] / "Images");
+  writeFile(dir / stale[2] / "main.xml", "partial");
+  fs::create_directories(dir / stale[3]);
+  for (const std::string& name : kept) writeFile(dir / name, "keep");
+  int live = ::open((dir / kept.back()).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_TRUE(lockTemporaryItem(live));
+
+  ASSERT_TRUE(writeFileAtomically(dir / "doc.xml", std::string_view("saved")));
+  auto package = FileWrapper::directoryWithFileWrappers();
+  package->addRegularFile(dataOf("<archive/>"), "main.xml");
+  ASSERT_TRUE(package->writeToPath(dir / "Doc.tavren", true, false));
+  ::close(live);
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("Doc.tavren");
+  expected.push_back("doc.xml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+
+  // An old item moved aside stays while the target is missing: it may be the only copy.
+  fs::create_directories(dir / ".gone.tmp-abcdef-old");
+  removeStaleTemporaryItems(dir / "gone");
+  EXPECT_TRUE(fs::exists(dir / ".gone.tmp-abcdef-old"));
 }
 
 TEST(FileUtilities, FileNameChecks) {
