@@ -1,5 +1,6 @@
-// Packages with many entries: 100,000 files read from a folder on disk, unzipped from one archive, and added to a
-// folder wrapper in memory. Each must take well under a second.
+// Packages with many entries: 100,000 files added to a folder wrapper in memory, read from a folder on disk (where
+// the file system's own cost of opening 100,000 files dominates), read from the serialised form, and unzipped from
+// one archive. Each must take well under a second beyond what the file system takes.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 
@@ -23,7 +25,8 @@ std::string entryName(int i) {
   return name;
 }
 
-// A package of kEntries small files spread over a few folders, in memory.
+// A package of nearly kEntries small files spread over a few folders (with them, within the readers' limits), in
+// memory.
 pf::Ref<pf::FileWrapper> package() {
   auto top = pf::FileWrapper::directoryWithFileWrappers();
   top->setPreferredFilename("Doc.tavren");
@@ -31,7 +34,7 @@ pf::Ref<pf::FileWrapper> package() {
   for (int folder = 0; folder < 4; ++folder) {
     auto sub = pf::FileWrapper::directoryWithFileWrappers();
     sub->setPreferredFilename(pf::String::format("folder-%d", folder));
-    for (int i = folder; i < kEntries - 4; i += 4) sub->addRegularFile(payload, pf::String::fromUTF8(entryName(i)));
+    for (int i = folder; i < kEntries - 8; i += 4) sub->addRegularFile(payload, pf::String::fromUTF8(entryName(i)));
     top->addFileWrapper(sub);
   }
   return top;
@@ -68,6 +71,17 @@ void ReadFolderFromDisk(benchmark::State& state) {
   state.counters["entries"] = kEntries;
 }
 BENCHMARK(ReadFolderFromDisk)->Unit(benchmark::kMillisecond);
+
+void ReadSerialisedPackage(benchmark::State& state) {
+  auto data = LWXMLSerializedFileWrapper::dataWithFileWrapper(*package());
+  for (auto _ : state) {
+    auto read = LWXMLSerializedFileWrapper::fileWrapperWithData(*data);
+    if (!read) state.SkipWithError("cannot read the package");
+    benchmark::DoNotOptimize(read.get());
+  }
+  state.counters["entries"] = kEntries;
+}
+BENCHMARK(ReadSerialisedPackage)->Unit(benchmark::kMillisecond);
 
 void UnzipPackage(benchmark::State& state) {
   auto doc = package();

@@ -204,8 +204,7 @@ Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_
     setError(error, fileError(FileReadTooLargeError, path, EFBIG));
     return nullptr;
   }
-  // A regular file never blocks; reads go on in the usual way.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads of a regular file never block, so the descriptor is read as it was opened.
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];

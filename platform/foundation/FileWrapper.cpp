@@ -53,13 +53,17 @@ Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, Rea
 
 Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& state) {
   std::error_code ec;
-  std::vector<fs::path> names;
+  // Each name with the type the folder listing gives (when it gives one), which spares a status call per file: a
+  // file is read without following links and its type checked again on the open descriptor anyway.
+  std::vector<std::pair<fs::path, fs::file_type>> names;
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
     if (++state.entries > state.limits.maxEntries) {
       state.error = fileError(FileReadTooLargeError, path, 0, "The folder holds more files than allowed.");
       return nullptr;
     }
-    names.push_back(it->path().filename());
+    std::error_code typeError;
+    fs::file_type type = it->symlink_status(typeError).type();
+    names.emplace_back(it->path().filename(), typeError ? fs::file_type::none : type);
   }
   if (ec) {
     state.error = fileErrorForErrno(ec.value(), path, false);
@@ -68,12 +72,15 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
   std::sort(names.begin(), names.end());
 
   auto folder = FileWrapper::directoryWithFileWrappers();
-  for (const fs::path& name : names) {
+  for (const auto& [name, listedType] : names) {
     fs::path child = path / name;
-    fs::file_status st = fs::symlink_status(child, ec);
-    if (ec) {
-      state.error = fileErrorForErrno(ec.value(), child, false);
-      return nullptr;
+    fs::file_status st(listedType);
+    if (listedType == fs::file_type::none || listedType == fs::file_type::unknown) {
+      st = fs::symlink_status(child, ec);
+      if (ec) {
+        state.error = fileErrorForErrno(ec.value(), child, false);
+        return nullptr;
+      }
     }
     Ref<FileWrapper> wrapper;
     if (fs::is_symlink(st)) {
