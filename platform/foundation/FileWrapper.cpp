@@ -244,7 +244,8 @@ String FileWrapper::uniqueKeyFor(const String& name) const {
   std::string stemBytes = stem.utf8();
   // Candidates differ in their number alone, so one of the first count + 1 is free.
   for (uint64_t n = 2; n <= children_.size() + 2; ++n) {
-    std::string suffix = " " + std::to_string(n);
+    std::string suffix(1, ' ');
+    suffix += std::to_string(n);
     size_t room = MaxNameBytes - extBytes - suffix.size();
     std::string head = stemBytes;
     if (head.size() > room) {
