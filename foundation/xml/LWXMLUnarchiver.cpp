@@ -41,7 +41,12 @@ LWXMLUnarchiver::LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper) : fileWra
       xmlData_ = pf::Ref<pf::Data>(main->regularFileContents());
     } else if (pf::FileWrapper* zipped = fileWrapper_->fileWrapperForKey("main.xml.gz");
                zipped && zipped->isRegularFile() && zipped->regularFileContents()) {
-      xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
+      try {
+        xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
+      } catch (const std::bad_alloc&) {
+        // No memory for the expansion: no XML, so the unarchiving fails.
+        pf::log("LWXMLUnarchiver: no memory to expand main.xml.gz");
+      }
     }
   } else {
     xmlData_ = pf::Ref<pf::Data>(fileWrapper_->regularFileContents());
@@ -84,8 +89,17 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveRootObject() {
   try {
     ok = parser_->parse();
   } catch (const pf::Exception& e) {
-    // A model class that raises on what it read fails the unarchiving like any other bad input.
+    // A model class that raises on what it read fails the unarchiving like any other bad input, and so does running
+    // out of memory or any other failure: nothing escapes to the caller.
     pf::log("LWXMLUnarchiver: %@: %@", e.name(), e.reason());
+    parser_->flagError(LWXMLDelegateAborted);
+    ok = false;
+  } catch (const std::exception& e) {
+    pf::log("LWXMLUnarchiver: %s", e.what());
+    parser_->flagError(LWXMLDelegateAborted);
+    ok = false;
+  } catch (...) {
+    pf::log("LWXMLUnarchiver: unknown exception");
     parser_->flagError(LWXMLDelegateAborted);
     ok = false;
   }
@@ -222,10 +236,15 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveWith(LWXMLUnarchiver& unarchiver,
 }
 
 pf::Ref<pf::FileWrapper> LWXMLUnarchiver::wrapperFromData(const pf::Data& data) {
-  if (pf::SequentialUnarchiver::hasSequentialForm(data)) {
-    return pf::cast<pf::FileWrapper>(legacyObjectFromData(data, nullptr));
+  try {
+    if (pf::SequentialUnarchiver::hasSequentialForm(data)) {
+      return pf::cast<pf::FileWrapper>(legacyObjectFromData(data, nullptr));
+    }
+    return LWXMLSerializedFileWrapper::fileWrapperWithData(data);
+  } catch (const std::bad_alloc&) {
+    pf::log("LWXMLUnarchiver: no memory to read the serialised package");
+    return nullptr;
   }
-  return LWXMLSerializedFileWrapper::fileWrapperWithData(data);
 }
 
 bool LWXMLUnarchiver::isSerializedWrapper(const pf::Data& data) {

@@ -23,8 +23,9 @@
 
 class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LWXMLParserContext {
  public:
-  // The largest main.xml taken from main.xml.gz.
-  static constexpr size_t MaximumExpandedSize = size_t(1) << 30;
+  // The largest main.xml taken from main.xml.gz: far above any real document, and small enough that reading it
+  // (a few times its size at the most) cannot exhaust memory.
+  static constexpr size_t MaximumExpandedSize = size_t(256) << 20;
 
   explicit LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper);
   ~LWXMLUnarchiver() override;

@@ -142,6 +142,26 @@ TEST(ZippedPackages, FoldersRoundTripAndLargerPackagesAreZippedUnchanged) {
   EXPECT_TRUE(back->hasSameContents(*pkg));
 }
 
+TEST(ZippedPackages, PackagesOf65535EntriesOrMoreReadBack) {
+  // The entry count of the end record holds 65,534 at the most; past that the zip64 end record counts.
+  for (int count : {65534, 65535}) {
+    auto pkg = pf::FileWrapper::directoryWithFileWrappers();
+    auto folder = pf::FileWrapper::directoryWithFileWrappers();
+    folder->setPreferredFilename("Images");
+    auto empty = pf::make<pf::Data>();
+    for (int i = 1; i < count; ++i) folder->addRegularFile(empty, pf::String::format("%d", i));
+    pkg->addFileWrapper(folder);
+    auto zipped = fileWrapperByZipping(*pkg);  // the folder and its files, and the dummy beside the folder
+    LWZipLimits limits;
+    limits.maxEntries = 100000;
+    auto back = fileWrapperByUnzipping(*zipped, limits);
+    ASSERT_TRUE(back) << count;
+    EXPECT_TRUE(back->hasSameContents(*pkg)) << count;
+    ASSERT_TRUE(back->fileWrapperForKey("Images"));
+    EXPECT_EQ(back->fileWrapperForKey("Images")->children().size(), static_cast<size_t>(count - 1));
+  }
+}
+
 TEST(ZippedPackages, MacExtrasAreSkipped) {
   tavren_test::TempDir dir;
   std::string zip = craftZip(dir / "mac.zip", {{"__MACOSX/", "", S_IFDIR | 0755},

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "XMLTestModel.h"
 #include "foundation/xml/LWNSDataZip.h"
@@ -260,6 +265,14 @@ TEST(LWXMLUnarchiver, FindsMainXMLOrItsGzipForm) {
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLBadDocumentStructure);
   EXPECT_FALSE(read(pf::FileWrapper::directoryWithFileWrappers(), LWXMLNSStringBuilder::builder()).root);
+
+  // What other tools write: gzip output padded with zeros, XML with a byte-order mark.
+  auto padded = pf::FileWrapper::directoryWithFileWrappers();
+  padded->addRegularFile(bytes(str(gz.get()) + std::string(512, '\0')), "main.xml.gz");
+  EXPECT_EQ(pf::stringValue(read(padded, LWXMLNSStringBuilder::builder()).root.get()), String("zipped"));
+  auto marked = pf::FileWrapper::directoryWithFileWrappers();
+  marked->addRegularFile(bytes("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\n" + xml), "main.xml");
+  EXPECT_EQ(pf::stringValue(read(marked, LWXMLNSStringBuilder::builder()).root.get()), String("plain"));
 }
 
 TEST(LWXMLUnarchiver, SideFilesKeepTheLastOfOneBaseName) {
@@ -371,6 +384,24 @@ TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
   Result r = readXML("<archive><pooled-objects/><root/></archive>", raising);
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLDelegateAborted);
+
+  // Running out of memory, or any other exception, fails it the same way instead of escaping.
+  const std::function<void()> throwers[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::length_error("vector"); },
+      [] { throw 7; },
+  };
+  for (size_t i = 0; i < std::size(throwers); ++i) {
+    auto failing = pf::make<LWXMLObjectBuilder>(
+        [&](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {
+          throwers[i]();
+          return nullptr;
+        },
+        LWXMLBuilderTable{});
+    Result failed = readXML("<archive><pooled-objects/><root/></archive>", failing);
+    EXPECT_FALSE(failed.root) << i;
+    EXPECT_EQ(failed.error, LWXMLDelegateAborted) << i;
+  }
 }
 
 }  // namespace
@@ -391,6 +422,32 @@ TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
   auto d = pf::cast<pf::Dictionary>(r.root);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->stringForKey("t").u16(), text.u16());
+}
+
+}  // namespace
+
+namespace {
+
+// A serialised package folder holding one empty file under each name.
+std::string serialisedFolder(const std::vector<std::string>& names) {
+  auto le = [](uint64_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+  };
+  std::string out = "LWFW\x01";
+  out += "D" + le(3, 4) + "pkg" + le(names.size(), 4);
+  for (const std::string& name : names) out += "F" + le(name.size(), 4) + name + le(0, 8);
+  return out;
+}
+
+TEST(LWXMLSerializedFileWrapper, NamesStoredTwiceAreRefused) {
+  for (size_t length : {size_t(1), size_t(200), size_t(254), size_t(255)}) {
+    const std::string name(length, 'n');
+    EXPECT_TRUE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other"})))) << length;
+    EXPECT_FALSE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other", name}))))
+        << length;
+  }
 }
 
 }  // namespace
