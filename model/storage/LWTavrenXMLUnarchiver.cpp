@@ -1,5 +1,7 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/values/LWTextLanguage.h"
 
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
@@ -7,6 +9,8 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   // styles; character, paragraph, list, section and page overrides; note streams; cell attributes; reference
   // formats; change authors; character, paragraph, list, section and page attribute changes; insertions and
   // deletions; text languages.
+  registerPooledBuilder(LWCharacterStyle::pooledObjectXMLBuilder(), LWCharacterStyle::pooledObjectTag());
+  registerPooledBuilder(LWParagraphStyle::pooledObjectXMLBuilder(), LWParagraphStyle::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");

@@ -6,6 +6,8 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWBackgroundColor.h"
@@ -93,7 +95,7 @@ std::vector<LWXMLMapping> listStartAtRows() {
 
 const std::vector<LWXMLMapping>& character_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kCharacterStyleKey, "character-style", nullptr},
+      {kCharacterStyleKey, "character-style", &LWCharacterStyle::xmlBuilder},
       {kCharacterStyleVariationKey, "character-style-variation", &LWCharacterStyleVariation::xmlBuilder},
       {kTextLanguageKey, "lang", &LWTextLanguage::xmlBuilder},
       {kMarkerKey, "marker", &LWMarkerType::xmlBuilder},
@@ -127,7 +129,7 @@ const std::vector<LWXMLMapping>& character_xmlMappings() {
 
 const std::vector<LWXMLMapping>& paragraph_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kParagraphStyleKey, "paragraph-style", nullptr},
+      {kParagraphStyleKey, "paragraph-style", &LWParagraphStyle::xmlBuilder},
       {kParagraphDirectionKey, "direction", &LWParagraphDirection::xmlBuilder},
       {kPOK_Alignment, "alignment", &LWParagraphAlignment::xmlBuilder},
       {kPOK_Margins, "margins", &LWParagraphMargins::xmlBuilder},
