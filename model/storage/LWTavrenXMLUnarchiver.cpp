@@ -1,7 +1,9 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/values/LWTextLanguage.h"
 
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
@@ -11,6 +13,8 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   // deletions; text languages.
   registerPooledBuilder(LWCharacterStyle::pooledObjectXMLBuilder(), LWCharacterStyle::pooledObjectTag());
   registerPooledBuilder(LWParagraphStyle::pooledObjectXMLBuilder(), LWParagraphStyle::pooledObjectTag());
+  registerPooledBuilder(LWNoteStyle::pooledObjectXMLBuilder(), LWNoteStyle::pooledObjectTag());
+  registerPooledBuilder(LWSectionStyle::pooledObjectXMLBuilder(), LWSectionStyle::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");

@@ -7,7 +7,9 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWBackgroundColor.h"
@@ -144,9 +146,9 @@ const std::vector<LWXMLMapping>& paragraph_xmlMappings() {
 
 const std::vector<LWXMLMapping>& note_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kNoteStyleKey, "note-style", nullptr},
-      {kNoteReferenceSymbolAttributesOverride, "reference-symbol-attributes", nullptr},
-      {kNoteSymbolAttributesOverride, "note-symbol-attributes", nullptr},
+      {kNoteStyleKey, "note-style", &LWNoteStyle::xmlBuilder},
+      {kNoteReferenceSymbolAttributesOverride, "reference-symbol-attributes", &LWNoteSymbolAttributes::xmlBuilder},
+      {kNoteSymbolAttributesOverride, "note-symbol-attributes", &LWNoteSymbolAttributes::xmlBuilder},
       {kNoteSymbolTabOverride, "note-symbol-tab", &LWBool::xmlBuilder},
       {kNoteTextAttributesOverride, "note-text-attributes", parCharDictionaryBuilder},
       {kNotePositionOverride, "note-position", &LWNotePosition::xmlBuilder},
@@ -166,7 +168,7 @@ const std::vector<LWXMLMapping>& note_xmlMappings() {
 
 const std::vector<LWXMLMapping>& section_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kSectionStyleKey, "section-style", nullptr},
+      {kSectionStyleKey, "section-style", &LWSectionStyle::xmlBuilder},
       {kColumnOrderKey, "column-order", &LWColumnOrder::xmlBuilder},
       {kSectionStartOnKey, "section-start-on", &LWSectionStartOn::xmlBuilder},
       {kSectionTagKey, "section-tag", stringBuilder},

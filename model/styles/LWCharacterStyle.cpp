@@ -212,6 +212,17 @@ int32_t LWCharacterStyle::indexForCharacterAttributeKey(const pf::String& key) {
   return it == indexByKey().end() ? 0 : it->second;
 }
 
+pf::Ref<pf::Dictionary> LWCharacterStyle::checkedCharacterAttributes(const pf::Dictionary* attributes) {
+  auto checked = pf::make<pf::MutableDictionary>();
+  if (!attributes) return checked;
+  for (const auto& [key, value] : *attributes) {
+    if (key == kCharacterStyleKey && !isA<LWCharacterStyle>(value.get())) continue;
+    if (key == kCharacterStyleVariationKey && !isA<LWCharacterStyleVariation>(value.get())) continue;
+    if (acceptable(key, value.get())) checked->setObject(value, key);
+  }
+  return checked;
+}
+
 bool LWCharacterStyle::isAcceptableValue(Index index, const pf::Object* value) {
   return value && index >= 0 && index < kAttributeCount && attributeRows()[index].accepts(value);
 }

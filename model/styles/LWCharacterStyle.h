@@ -74,6 +74,9 @@ class LWCharacterStyle final : public LWStyle {
   static int32_t indexForCharacterAttributeKey(const pf::String& key);
   // Whether value may stand under the attribute (it is present and of the attribute's class).
   static bool isAcceptableValue(Index index, const pf::Object* value);
+  // A copy of run attributes without the values whose class does not fit their key (the 25 style attributes, the
+  // character style and its variation); other keys are kept.
+  static pf::Ref<pf::Dictionary> checkedCharacterAttributes(const pf::Dictionary* attributes);
   // The 24 base defaults (all but "characterLanguage").
   static pf::Ref<pf::MutableDictionary> defaultbaseVariationDict();
 

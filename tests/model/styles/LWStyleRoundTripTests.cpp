@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/values/LWBackgroundColor.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWKeepLinesType.h"
 #include "model/values/LWStyleSetLockingState.h"
@@ -32,7 +35,19 @@ pf::Ref<LWStyleSet> fullStyleSet() {
   heading->setTabs(LWParagraphStyle::systemParagraphStyle()->tabs());
   heading->setHyphenDictionaryName("en_US");
   pf::Ref<LWParagraphStyle> plain = LWParagraphStyle::styleWithParagraphStyleName("Plain");
-  for (const pf::Ref<LWStyle>& style : std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain})
+  pf::Ref<LWSectionStyle> columns = LWSectionStyle::styleWithSectionStyleName("Columns");
+  columns->setAttributeAtIndex(LWSectionStyle::kColumnCount, pf::box(2));
+  columns->setAttributeAtIndex(LWSectionStyle::kBackgroundColor,
+                               LWBackgroundColor::backgroundColorWithColor(LWXMLColor::colorWithCalibratedWhite(0.9f, 1)));
+  pf::Ref<LWNoteStyle> notes = LWNoteStyle::styleWithNoteStyleName("Notes", emphasis, heading);
+  notes->setAttributeAtIndex(LWNoteStyle::kReferenceSymbolAttributes,
+                             pf::make<LWNoteSymbolAttributes>(
+                                 pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                                     {kCharacterStyleKey, body},
+                                     {kCharacterStyleVariationKey, LWCharacterStyleVariation::characterStyleVariationWithValue(2)}}).get(),
+                                 nullptr, nullptr));
+  for (const pf::Ref<LWStyle>& style :
+       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes})
     set->addStyle(style);
   set->setDefaultStyle(LWStyleKind::character, body);
   set->setDefaultStyle(LWStyleKind::paragraph, plain);
