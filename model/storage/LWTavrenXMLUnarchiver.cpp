@@ -1,6 +1,7 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -13,6 +14,7 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   // deletions; text languages.
   registerPooledBuilder(LWCharacterStyle::pooledObjectXMLBuilder(), LWCharacterStyle::pooledObjectTag());
   registerPooledBuilder(LWParagraphStyle::pooledObjectXMLBuilder(), LWParagraphStyle::pooledObjectTag());
+  registerPooledBuilder(LWListStyle::pooledObjectXMLBuilder(), LWListStyle::pooledObjectTag());
   registerPooledBuilder(LWNoteStyle::pooledObjectXMLBuilder(), LWNoteStyle::pooledObjectTag());
   registerPooledBuilder(LWSectionStyle::pooledObjectXMLBuilder(), LWSectionStyle::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());

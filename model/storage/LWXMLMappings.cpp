@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -234,7 +235,7 @@ const std::vector<LWXMLMapping>& page_xmlMappings() {
 
 const std::vector<LWXMLMapping>& list_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kListStyleKey, "list-style", nullptr},
+      {kListStyleKey, "list-style", &LWListStyle::xmlBuilder},
       {kListLevelKey, "list-level", &LWListLevel::xmlBuilder},
       {LWListStartAtKey(1), "level-1-start", numberBuilder},
       {LWListStartAtKey(2), "level-2-start", numberBuilder},
@@ -245,15 +246,15 @@ const std::vector<LWXMLMapping>& list_xmlMappings() {
       {LWListStartAtKey(7), "level-7-start", numberBuilder},
       {LWListStartAtKey(8), "level-8-start", numberBuilder},
       {LWListStartAtKey(9), "level-9-start", numberBuilder},
-      {LWListLevelOverrideKey(1), "level-1-override", nullptr},
-      {LWListLevelOverrideKey(2), "level-2-override", nullptr},
-      {LWListLevelOverrideKey(3), "level-3-override", nullptr},
-      {LWListLevelOverrideKey(4), "level-4-override", nullptr},
-      {LWListLevelOverrideKey(5), "level-5-override", nullptr},
-      {LWListLevelOverrideKey(6), "level-6-override", nullptr},
-      {LWListLevelOverrideKey(7), "level-7-override", nullptr},
-      {LWListLevelOverrideKey(8), "level-8-override", nullptr},
-      {LWListLevelOverrideKey(9), "level-9-override", nullptr},
+      {LWListLevelOverrideKey(1), "level-1-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(2), "level-2-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(3), "level-3-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(4), "level-4-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(5), "level-5-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(6), "level-6-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(7), "level-7-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(8), "level-8-override", &LWListLevelAttributesOverride::xmlBuilder},
+      {LWListLevelOverrideKey(9), "level-9-override", &LWListLevelAttributesOverride::xmlBuilder},
   };
   return *rows;
 }

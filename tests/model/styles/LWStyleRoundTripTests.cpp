@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
@@ -46,8 +47,10 @@ pf::Ref<LWStyleSet> fullStyleSet() {
                                      {kCharacterStyleKey, body},
                                      {kCharacterStyleVariationKey, LWCharacterStyleVariation::characterStyleVariationWithValue(2)}}).get(),
                                  nullptr, nullptr));
+  pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", emphasis);
+  numbers->setListLevelAttributes(pf::make<LWListLevelAttributes>(20, 10, 5, 3, 4, body.get(), 3), 2);
   for (const pf::Ref<LWStyle>& style :
-       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes})
+       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes, numbers})
     set->addStyle(style);
   set->setDefaultStyle(LWStyleKind::character, body);
   set->setDefaultStyle(LWStyleKind::paragraph, plain);
