@@ -3,6 +3,7 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/values/LWTextLanguage.h"
@@ -17,6 +18,7 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   registerPooledBuilder(LWListStyle::pooledObjectXMLBuilder(), LWListStyle::pooledObjectTag());
   registerPooledBuilder(LWNoteStyle::pooledObjectXMLBuilder(), LWNoteStyle::pooledObjectTag());
   registerPooledBuilder(LWSectionStyle::pooledObjectXMLBuilder(), LWSectionStyle::pooledObjectTag());
+  registerPooledBuilder(LWPageStyle::pooledObjectXMLBuilder(), LWPageStyle::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");

@@ -9,6 +9,7 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -191,7 +192,7 @@ const std::vector<LWXMLMapping>& section_xmlMappings() {
 
 const std::vector<LWXMLMapping>& page_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
-      {kPageStyleKey, "page-style", nullptr},
+      {kPageStyleKey, "page-style", &LWPageStyle::xmlBuilder},
       {kPageNumberTypeOverride, "page-number-type", &LWPageNumberType::xmlBuilder},
       {kMarginsAndOrientationOverride, "margins-and-orientation", &LWPageMarginsAndOrientation::xmlBuilder},
       {kDifferentFirstPageOverride, "different-first-page", &LWBool::xmlBuilder},

@@ -3,6 +3,7 @@
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWBackgroundColor.h"
@@ -49,8 +50,14 @@ pf::Ref<LWStyleSet> fullStyleSet() {
                                  nullptr, nullptr));
   pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", emphasis);
   numbers->setListLevelAttributes(pf::make<LWListLevelAttributes>(20, 10, 5, 3, 4, body.get(), 3), 2);
+  // Header and footer texts stay empty: their coding comes with the document storage code.
+  pf::Ref<LWPageStyle> pages = LWPageStyle::styleWithPageStyleName("Pages", LWParagraphStyle::defaultParagraphStyle(),
+                                                                   LWCharacterStyle::defaultCharacterStyle());
+  pages->setAttribute(LWBool::yes(), kFirstPageFooterVisibleOverride);
+  pages->setAttribute(LWFloat::floatWithNumber(30), kEvenHeaderHeightOverride);
+  pages->setDifferentFirstPage(LWBool::yes());
   for (const pf::Ref<LWStyle>& style :
-       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes, numbers})
+       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes, numbers, pages})
     set->addStyle(style);
   set->setDefaultStyle(LWStyleKind::character, body);
   set->setDefaultStyle(LWStyleKind::paragraph, plain);
