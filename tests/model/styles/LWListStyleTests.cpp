@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
+#include "model/storage/LWXMLMappings.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -121,6 +122,25 @@ TEST(LWListStyle, OverridesWriteOnlyTheirActiveElementsAndStylesReadBackNineLeve
     const float last = count == 0 ? 42.0f : static_cast<float>(std::min(count, 9) - 1);
     EXPECT_EQ(style->listLevelAttributesForLevel(9)->marginPosition(), last) << count;
   }
+}
+
+// Paragraph list attributes with a style and level overrides go through the list vocabulary and come back.
+TEST(LWListStyle, ListAttributesRoundTripThroughTheVocabulary) {
+  FontRegistration fonts;
+  pf::Ref<LWCharacterStyle> symbols = LWCharacterStyle::styleWithCharacterStyleName("Symbols");
+  pf::Ref<LWListStyle> style = LWListStyle::styleWithListStyleName("Numbers", symbols);
+  pf::Dictionary attributes{
+      {kListStyleKey, style},
+      {LWListLevelOverrideKey(2),
+       LWListLevelAttributesOverride::emptyOverride()->listLevelAttributesOverrideByAddingSymbolCharacterStyle(symbols)},
+      {LWListLevelOverrideKey(9),
+       LWListLevelAttributesOverride::emptyOverride()->listLevelAttributesOverrideByAddingSymbolCharacterStyleVariation(4)}};
+  pf::Ref<pf::Object> read =
+      unarchive(archive(translatedDictionaryWithMapping(attributes, *list_internalToXMLMapping())),
+                LWXMLDictionaryBuilder::builderWithElementBuilders(list_attributeXMLBuilders(),
+                                                                   pf::Ref<pf::Dictionary>(list_xmlToInternalMapping())));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(LWIsDeeplyEqual(&attributes, read, false)) << read->description().utf8();
 }
 
 TEST(LWListStyle, ReloadingRebindsSymbolStyles) {

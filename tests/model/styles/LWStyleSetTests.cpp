@@ -6,6 +6,8 @@
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWArrayStyleAdditions.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "model/styles/LWCharacterStyleCache.h"
+#include "model/styles/LWStyleList.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
@@ -194,6 +196,32 @@ TEST(LWArrayStyleAdditions, MatchingAndPruning) {
   a = nullptr;
   LWArrayUnloadUnusedStyles(list);
   EXPECT_EQ(list->count(), 0u);
+}
+
+// The cache keeps one style per content: a matching style is answered, not added.
+TEST(LWCharacterStyleCache, KeepsOneStylePerContent) {
+  FontRegistration fonts;
+  pf::Ref<LWCharacterStyleCache> cache = pf::make<LWCharacterStyleCache>();
+  pf::Ref<LWCharacterStyle> a = LWCharacterStyle::styleWithCharacterStyleName("A");
+  pf::Ref<LWCharacterStyle> otherID = pf::cast<LWCharacterStyle>(a->copyStyle(true));
+  EXPECT_EQ(cache->addOrMatchStyle(a, true), a.get());
+  EXPECT_EQ(cache->addOrMatchStyle(otherID, true), a.get());
+  EXPECT_EQ(cache->count(), 1u);
+  EXPECT_EQ(cache->addOrMatchStyle(otherID, false), otherID.get());
+  EXPECT_EQ(cache->count(), 2u);
+  // A changed style is new content.
+  pf::Ref<LWCharacterStyle> changed = pf::cast<LWCharacterStyle>(a->copyStyle(false));
+  changed->setMainFontSize(30.0f, 0);
+  EXPECT_EQ(cache->addOrMatchStyle(changed, true), changed.get());
+  EXPECT_EQ(cache->count(), 3u);
+
+  pf::Ref<LWStyleList> list = pf::make<LWStyleList>();
+  list->addStyle(a);
+  list->addStyle(pf::cast<LWCharacterStyle>(a->copyStyle(false)));
+  EXPECT_EQ(list->matchStyle(otherID), nullptr);
+  EXPECT_EQ(list->matchStyleIgnoringID(otherID), a.get());
+  list->unloadUnusedStyles();
+  EXPECT_EQ(list->styleArray()->count(), 1u);
 }
 
 TEST(LWAppliedCharacterAttributes, ResolvesFromTheStyleInTheRunsVariation) {
