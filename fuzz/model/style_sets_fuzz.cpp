@@ -61,8 +61,8 @@ void exercise(LWStyleSet& set, LWStyleEnvironment* environment) {
             (void)characters->resolved(static_cast<LWCharacterStyle::Index>(i), v);
           (void)characters->matchVariationWithVariationMatcingValue(static_cast<uint32_t>(v) * 9);
         }
-        pf::Dictionary run{{kCharacterStyleKey, pf::Ref<pf::Object>(characters)}};
-        (void)LWAppliedCharacterAttributes::appliedAttributesWithAttributes(&run);
+        const pf::Ref<pf::Dictionary> run = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, pf::Ref<pf::Object>(characters)}});
+        (void)LWAppliedCharacterAttributes::appliedAttributesWithAttributes(run.get());
       }
       if (auto* list = dynamic_cast<LWListStyle*>(style)) {
         for (int32_t level = 1; level <= LWListStyle::kLevelCount; ++level)

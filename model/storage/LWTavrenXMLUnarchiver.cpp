@@ -1,5 +1,6 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
+#include "model/storage/LWTavrenXMLOverrideCollection.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -19,6 +20,18 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   registerPooledBuilder(LWNoteStyle::pooledObjectXMLBuilder(), LWNoteStyle::pooledObjectTag());
   registerPooledBuilder(LWSectionStyle::pooledObjectXMLBuilder(), LWSectionStyle::pooledObjectTag());
   registerPooledBuilder(LWPageStyle::pooledObjectXMLBuilder(), LWPageStyle::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLCharacterOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLCharacterOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLParagraphOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLParagraphOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLListOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLListOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLSectionOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLSectionOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLPageOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLPageOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLTableCellAttributeCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLTableCellAttributeCollection::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");

@@ -47,8 +47,8 @@ const FieldRow kFields[] = {
 pf::Ref<LWAppliedCharacterAttributes> LWAppliedCharacterAttributes::appliedAttributesWithAttributes(
     const pf::Dictionary* attributes, bool allowNil) {
   auto applied = pf::make<LWAppliedCharacterAttributes>();
-  static const pf::Dictionary empty;
-  const pf::Dictionary& d = attributes ? *attributes : empty;
+  static const pf::Ref<pf::Dictionary> empty = pf::make<pf::Dictionary>();
+  const pf::Dictionary& d = attributes ? *attributes : *empty;
   applied->characterStyle_ = pf::Ref<LWCharacterStyle>(d.objectForKeyOfClass<LWCharacterStyle>(kCharacterStyleKey));
   applied->styleVariation_ =
       pf::Ref<LWCharacterStyleVariation>(d.objectForKeyOfClass<LWCharacterStyleVariation>(kCharacterStyleVariationKey));

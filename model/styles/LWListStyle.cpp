@@ -112,9 +112,9 @@ void LWListStyle::addReferredStylesToStyleSet(LWStyleSet* styleSet) {
 }
 
 void LWListStyle::reloadInternalsWithEnvironment(LWStyleEnvironment* environment) {
-  pf::Dictionary parts{{"levels", levels_}};
+  const pf::Ref<pf::Dictionary> parts = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"levels", levels_}});
   pf::Ref<pf::Dictionary> read = LWStyleReloadParts(
-      &parts,
+      parts.get(),
       {{"levels", LWXMLNSArrayBuilder::builderWithElementBuilder(LWListLevelAttributes::xmlBuilder())}},
       environment);
   if (auto* levels = read ? read->objectForKeyOfClass<pf::Array>("levels") : nullptr) levels_ = repairedLevels(levels);

@@ -110,12 +110,12 @@ void LWNoteStyle::addReferredStylesToStyleSet(LWStyleSet* styleSet) {
 }
 
 void LWNoteStyle::reloadInternalsWithEnvironment(LWStyleEnvironment* environment) {
-  pf::Dictionary parts{
+  const pf::Ref<pf::Dictionary> parts = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
       {"reference-symbol-attributes", pf::Ref<pf::Object>(referenceSymbolAttributes())},
       {"note-symbol-attributes", pf::Ref<pf::Object>(noteSymbolAttributes())},
       {"note-text-attributes", translatedDictionaryWithMapping(*noteTextAttributes(), *par_char_internalToXMLMapping())},
-  };
-  pf::Ref<pf::Dictionary> read = LWStyleReloadParts(&parts,
+  });
+  pf::Ref<pf::Dictionary> read = LWStyleReloadParts(parts.get(),
                                                     {{"reference-symbol-attributes", LWNoteSymbolAttributes::xmlBuilder()},
                                                      {"note-symbol-attributes", LWNoteSymbolAttributes::xmlBuilder()},
                                                      {"note-text-attributes", textAttributesBuilder()}},

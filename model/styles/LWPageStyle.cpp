@@ -161,8 +161,8 @@ pf::Ref<pf::Array> LWPageStyle::collectRedundentOverrideKeys(const pf::Dictionar
 }
 
 pf::Ref<pf::Dictionary> LWPageStyle::convertOverridesFromPre29(const pf::Dictionary* given) const {
-  static const pf::Dictionary empty;
-  const pf::Dictionary& overrides = given ? *given : empty;
+  static const pf::Ref<pf::Dictionary> empty = pf::make<pf::Dictionary>();
+  const pf::Dictionary& overrides = given ? *given : *empty;
   pf::Ref<pf::MutableDictionary> work = overrides.mutableCopy();
   auto flag = [](pf::Object* value) {
     auto* b = dynamic_cast<LWBool*>(value);
@@ -266,9 +266,9 @@ void LWPageStyle::addReferredStylesToStyleSet(LWStyleSet* styleSet) {
 }
 
 void LWPageStyle::reloadInternalsWithEnvironment(LWStyleEnvironment* environment) {
-  pf::Dictionary parts{{kPartTags[0], f_.oddAttributes}, {kPartTags[1], f_.evenAttributes},
-                       {kPartTags[2], f_.firstAttributes}};
-  pf::Ref<pf::Dictionary> read = LWStyleReloadParts(&parts,
+  const pf::Ref<pf::Dictionary> parts = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kPartTags[0], f_.oddAttributes}, {kPartTags[1], f_.evenAttributes},
+                       {kPartTags[2], f_.firstAttributes}});
+  pf::Ref<pf::Dictionary> read = LWStyleReloadParts(parts.get(),
                                                     {{kPartTags[0], LWSpreadPartAttributes::xmlBuilder()},
                                                      {kPartTags[1], LWSpreadPartAttributes::xmlBuilder()},
                                                      {kPartTags[2], LWSpreadPartAttributes::xmlBuilder()}},

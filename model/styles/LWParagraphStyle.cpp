@@ -440,9 +440,9 @@ void LWParagraphStyle::addReferredStylesToStyleSet(LWStyleSet* styleSet) {
 
 void LWParagraphStyle::reloadInternalsWithEnvironment(LWStyleEnvironment* environment) {
   if (!f_.characterStyle) return;
-  pf::Dictionary parts{{"character-style", f_.characterStyle}};
+  const pf::Ref<pf::Dictionary> parts = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"character-style", f_.characterStyle}});
   pf::Ref<pf::Dictionary> read =
-      LWStyleReloadParts(&parts, {{"character-style", LWCharacterStyle::xmlBuilder()}}, environment);
+      LWStyleReloadParts(parts.get(), {{"character-style", LWCharacterStyle::xmlBuilder()}}, environment);
   if (!read) return;
   if (auto* style = read->objectForKeyOfClass<LWCharacterStyle>("character-style"))
     f_.characterStyle = pf::Ref<LWCharacterStyle>(style);

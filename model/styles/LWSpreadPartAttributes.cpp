@@ -164,8 +164,8 @@ pf::Ref<LWSpreadPartAttributes> LWSpreadPartAttributes::spreadPartAttributesBySe
 
 pf::Ref<LWSpreadPartAttributes> LWSpreadPartAttributes::spreadPartAttributesBySettingValue(pf::Object* value,
                                                                                            const pf::String& key) const {
-  pf::Dictionary one{{key, pf::Ref<pf::Object>(value)}};
-  return spreadPartAttributesBySettingAttributes({key}, &one);
+  const pf::Ref<pf::Dictionary> one = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{key, pf::Ref<pf::Object>(value)}});
+  return spreadPartAttributesBySettingAttributes({key}, one.get());
 }
 
 pf::Ref<LWSpreadPartAttributes> LWSpreadPartAttributes::spreadPartWithFields(

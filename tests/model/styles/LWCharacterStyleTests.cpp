@@ -140,20 +140,20 @@ TEST(LWCharacterStyle, RedundantOverridesAndAppliedOverrides) {
   FontRegistration fonts;
   pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithCharacterStyleName("Body");
   style->setAttribute(LWLineType::lookupInstance(1), kCharacterLineTypeKey, 1);
-  pf::Dictionary run{{kCharacterStyleVariationKey, LWCharacterStyleVariation::characterStyleVariationWithValue(1)},
+  const pf::Ref<pf::Dictionary> run = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleVariationKey, LWCharacterStyleVariation::characterStyleVariationWithValue(1)},
                      {kCharacterLineTypeKey, LWLineType::lookupInstance(1)},
                      {kCharacterMainSizeKey, pf::box(12.0f)},
-                     {kCharacterFillTypeKey, LWFillType::lookupInstance(0)}};
-  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(&run);
+                     {kCharacterFillTypeKey, LWFillType::lookupInstance(0)}});
+  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(run.get());
   ASSERT_NE(keys, nullptr);
   ASSERT_EQ(keys->count(), 2u);
   EXPECT_EQ(pf::stringValue(keys->objectAtIndex(0)), kCharacterMainSizeKey);
   EXPECT_EQ(pf::stringValue(keys->objectAtIndex(1)), kCharacterLineTypeKey);
   EXPECT_EQ(style->collectRedundentOverrideKeys(pf::make<pf::Dictionary>().get()), nullptr);
 
-  EXPECT_TRUE(style->applyCharacterOverridesFromDictionary(&run, 0));
+  EXPECT_TRUE(style->applyCharacterOverridesFromDictionary(run.get(), 0));
   EXPECT_EQ(style->fillTypeInVariation(0)->value(), 0);
-  EXPECT_FALSE(style->applyCharacterOverridesFromDictionary(&run, 0));  // nothing left to change
+  EXPECT_FALSE(style->applyCharacterOverridesFromDictionary(run.get(), 0));  // nothing left to change
 }
 
 TEST(LWCharacterStyle, CopiesEqualityAndApplying) {

@@ -86,11 +86,11 @@ TEST(LWListLevelAttributesOverride, AddingComparingAndResolving) {
   EXPECT_TRUE(sameStyle->isRedundantOverrideToStyle(style, 1));
   EXPECT_FALSE(equalStyle->isRedundantOverrideToStyle(style, 1));
   EXPECT_TRUE(equalStyle->isEqual(sameStyle));
-  pf::Dictionary paragraph{{LWListLevelOverrideKey(1), sameStyle}, {LWListLevelOverrideKey(3), position}};
-  EXPECT_EQ(style->collectRedundentOverrideKeys(&paragraph), nullptr);  // no list level
-  pf::Dictionary withLevel{{kListLevelKey, pf::box(1)}, {LWListLevelOverrideKey(1), sameStyle},
-                           {LWListLevelOverrideKey(3), position}};
-  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(&withLevel);
+  const pf::Ref<pf::Dictionary> paragraph = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{LWListLevelOverrideKey(1), sameStyle}, {LWListLevelOverrideKey(3), position}});
+  EXPECT_EQ(style->collectRedundentOverrideKeys(paragraph.get()), nullptr);  // no list level
+  const pf::Ref<pf::Dictionary> withLevel = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kListLevelKey, pf::box(1)}, {LWListLevelOverrideKey(1), sameStyle},
+                           {LWListLevelOverrideKey(3), position}});
+  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(withLevel.get());
   ASSERT_NE(keys, nullptr);
   ASSERT_EQ(keys->count(), 1u);
   EXPECT_EQ(pf::stringValue(keys->objectAtIndex(0)), LWListLevelOverrideKey(1));
@@ -129,18 +129,18 @@ TEST(LWListStyle, ListAttributesRoundTripThroughTheVocabulary) {
   FontRegistration fonts;
   pf::Ref<LWCharacterStyle> symbols = LWCharacterStyle::styleWithCharacterStyleName("Symbols");
   pf::Ref<LWListStyle> style = LWListStyle::styleWithListStyleName("Numbers", symbols);
-  pf::Dictionary attributes{
+  const pf::Ref<pf::Dictionary> attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
       {kListStyleKey, style},
       {LWListLevelOverrideKey(2),
        LWListLevelAttributesOverride::emptyOverride()->listLevelAttributesOverrideByAddingSymbolCharacterStyle(symbols)},
       {LWListLevelOverrideKey(9),
-       LWListLevelAttributesOverride::emptyOverride()->listLevelAttributesOverrideByAddingSymbolCharacterStyleVariation(4)}};
+       LWListLevelAttributesOverride::emptyOverride()->listLevelAttributesOverrideByAddingSymbolCharacterStyleVariation(4)}});
   pf::Ref<pf::Object> read =
-      unarchive(archive(translatedDictionaryWithMapping(attributes, *list_internalToXMLMapping())),
+      unarchive(archive(translatedDictionaryWithMapping(*attributes, *list_internalToXMLMapping())),
                 LWXMLDictionaryBuilder::builderWithElementBuilders(list_attributeXMLBuilders(),
                                                                    pf::Ref<pf::Dictionary>(list_xmlToInternalMapping())));
   ASSERT_NE(read, nullptr);
-  EXPECT_TRUE(LWIsDeeplyEqual(&attributes, read, false)) << read->description().utf8();
+  EXPECT_TRUE(LWIsDeeplyEqual(attributes.get(), read, false)) << read->description().utf8();
 }
 
 TEST(LWListStyle, ReloadingRebindsSymbolStyles) {

@@ -46,21 +46,21 @@ TEST(LWPageStyle, OneSpreadPartUntilAKindIsChanged) {
 TEST(LWPageStyle, MarginsAndOrientationMarkARenderingChange) {
   FontRegistration fonts;
   pf::Ref<LWPageStyle> style = newPageStyle();
-  pf::Dictionary overrides{
+  const pf::Ref<pf::Dictionary> overrides = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
       {kMarginsAndOrientationOverride,
-       LWPageMarginsAndOrientation::defaultMarginsAndOrientation()->marginsAndOrierntationBySettingLandscapeOrientation(true)}};
-  EXPECT_TRUE(style->applyPageOverridesFromDictionary(&overrides, false));
-  EXPECT_FALSE(style->applyPageOverridesFromDictionary(&overrides, false));
+       LWPageMarginsAndOrientation::defaultMarginsAndOrientation()->marginsAndOrierntationBySettingLandscapeOrientation(true)}});
+  EXPECT_TRUE(style->applyPageOverridesFromDictionary(overrides.get(), false));
+  EXPECT_FALSE(style->applyPageOverridesFromDictionary(overrides.get(), false));
   EXPECT_TRUE(style->applyPageOverridesFromDictionary(pf::make<pf::Dictionary>().get(), true));
 }
 
 TEST(LWPageStyle, RedundantOverrides) {
   FontRegistration fonts;
   pf::Ref<LWPageStyle> style = newPageStyle();
-  pf::Dictionary none{{kOddHeaderVisibleOverride, LWBool::yes()}};
-  EXPECT_EQ(style->collectRedundentOverrideKeys(&none), nullptr);
-  pf::Dictionary same{{kOddHeaderVisibleOverride, LWBool::no()}, {kEvenFooterHeightOverride, LWFloat::floatWithNumber(7)}};
-  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(&same);
+  const pf::Ref<pf::Dictionary> none = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kOddHeaderVisibleOverride, LWBool::yes()}});
+  EXPECT_EQ(style->collectRedundentOverrideKeys(none.get()), nullptr);
+  const pf::Ref<pf::Dictionary> same = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kOddHeaderVisibleOverride, LWBool::no()}, {kEvenFooterHeightOverride, LWFloat::floatWithNumber(7)}});
+  pf::Ref<pf::Array> keys = style->collectRedundentOverrideKeys(same.get());
   ASSERT_NE(keys, nullptr);
   ASSERT_EQ(keys->count(), 1u);
   EXPECT_EQ(pf::stringValue(keys->objectAtIndex(0)), kOddHeaderVisibleOverride);

@@ -61,19 +61,19 @@ TEST(LWParagraphStyle, DefaultsOfNewAndSystemStyles) {
 
 TEST(LWParagraphStyle, OverridesAppliedAndFoundRedundant) {
   pf::Ref<LWParagraphStyle> style = LWParagraphStyle::styleWithParagraphStyleName("Body");
-  pf::Dictionary attributes{{kPOK_Alignment, LWParagraphAlignment::alignmentWithValue(1)},
+  const pf::Ref<pf::Dictionary> attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kPOK_Alignment, LWParagraphAlignment::alignmentWithValue(1)},
                             {kPOK_SpaceBefore, LWFloat::floatWithNumber(6)},
                             {kPOK_Margins, LWParagraphMargins::marginsWithStart(0, 0, 0)},
-                            {kPOK_Tabs, pf::box(3)}};  // of the wrong class: ignored
-  pf::Ref<pf::Array> redundant = style->collectRedundentOverrideKeys(&attributes);
+                            {kPOK_Tabs, pf::box(3)}});  // of the wrong class: ignored
+  pf::Ref<pf::Array> redundant = style->collectRedundentOverrideKeys(attributes.get());
   ASSERT_EQ(redundant->count(), 1u);
   EXPECT_EQ(pf::stringValue(redundant->objectAtIndex(0)), kPOK_Margins);
   EXPECT_EQ(style->collectRedundentOverrideKeys(pf::make<pf::Dictionary>().get())->count(), 0u);
 
-  EXPECT_TRUE(style->applyParagraphOverridesFromDictionary(&attributes));
+  EXPECT_TRUE(style->applyParagraphOverridesFromDictionary(attributes.get()));
   EXPECT_EQ(style->alignment()->value(), 1);
   EXPECT_EQ(style->spaceBefore()->number(), 6.0f);
-  EXPECT_EQ(style->collectRedundentOverrideKeys(&attributes)->count(), 3u);
+  EXPECT_EQ(style->collectRedundentOverrideKeys(attributes.get())->count(), 3u);
   pf::LogCapture log;
   style->applyOverride(LWBool::yes(), "paragraphDirection");
   ASSERT_EQ(log.lines().size(), 1u);

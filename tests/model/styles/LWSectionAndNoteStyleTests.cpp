@@ -35,24 +35,24 @@ TEST(LWSectionStyle, NewStyleOverridesAndRenderingChanges) {
   EXPECT_TRUE(style->endModification());
 
   EXPECT_EQ(style->collectRedundentOverrideKeys(pf::make<pf::Dictionary>().get())->count(), 0u);
-  pf::Dictionary overrides{{kColumnCountOverride, pf::box(2)},
+  const pf::Ref<pf::Dictionary> overrides = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kColumnCountOverride, pf::box(2)},
                            {kColumnGutterLineTypeOverride, LWStrokeType::strokeTypeWithValue(1)},
                            {kBalanceColumnOverride, LWBool::yes()},
-                           {"sectionTagKey", pf::box(7)}};
-  pf::Ref<pf::Array> redundant = style->collectRedundentOverrideKeys(&overrides);
+                           {"sectionTagKey", pf::box(7)}});
+  pf::Ref<pf::Array> redundant = style->collectRedundentOverrideKeys(overrides.get());
   ASSERT_EQ(redundant->count(), 1u);
   EXPECT_EQ(pf::stringValue(redundant->objectAtIndex(0)), kBalanceColumnOverride);
   style->startModification();
-  style->applyOverridesFromDictionary(&overrides, false);
+  style->applyOverridesFromDictionary(overrides.get(), false);
   EXPECT_TRUE(style->endModification());
   EXPECT_EQ(style->columnCount()->intValue(), 2);
   // Only keys outside the eleven: nothing changes, unless forced.
-  pf::Dictionary outside{{"sectionTagKey", pf::box(7)}};
+  const pf::Ref<pf::Dictionary> outside = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"sectionTagKey", pf::box(7)}});
   style->startModification();
-  style->applyOverridesFromDictionary(&outside, false);
+  style->applyOverridesFromDictionary(outside.get(), false);
   EXPECT_FALSE(style->endModification());
   style->startModification();
-  style->applyOverridesFromDictionary(&outside, true);
+  style->applyOverridesFromDictionary(outside.get(), true);
   EXPECT_TRUE(style->endModification());
 
   pf::Ref<LWSectionStyle> copy = pf::cast<LWSectionStyle>(style->copyStyle(true));
@@ -90,19 +90,19 @@ TEST(LWNoteStyle, NewStyleSymbolsAndOverrides) {
             2);
   EXPECT_EQ(static_cast<LWFloat*>(style->attributeAtIndex(LWNoteStyle::kSeperatorCoverage))->number(), 30.0f);
 
-  pf::Dictionary surrounding{{kCharacterMainSizeKey, pf::box(9.0f)}, {kPOK_Alignment, pf::box(1)}};
+  const pf::Ref<pf::Dictionary> surrounding = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterMainSizeKey, pf::box(9.0f)}, {kPOK_Alignment, pf::box(1)}});
   auto symbol = pf::make<LWNoteSymbolAttributes>(pf::make<pf::Dictionary>().get(), LWNoteSymbolType::noteRuleWithValue(0),
                                                  LWNoteSymbolFormat::noteSymbolFormatWithValue(3));
-  pf::Ref<pf::AttributedString> text = symbol->generateNoteSymbolStringWithIndex(3, &surrounding, true);
+  pf::Ref<pf::AttributedString> text = symbol->generateNoteSymbolStringWithIndex(3, surrounding.get(), true);
   EXPECT_EQ(text->string(), pf::String("3."));
-  EXPECT_EQ(symbol->generateNoteSymbolStringWithIndex(3, &surrounding, false)->string(), pf::String("3"));
-  pf::Ref<pf::Dictionary> attributes = symbol->noteSymbolAttributesWithSurroundingAttributes(&surrounding);
+  EXPECT_EQ(symbol->generateNoteSymbolStringWithIndex(3, surrounding.get(), false)->string(), pf::String("3"));
+  pf::Ref<pf::Dictionary> attributes = symbol->noteSymbolAttributesWithSurroundingAttributes(surrounding.get());
   EXPECT_TRUE(attributes->containsKey(kCharacterMainSizeKey));
   EXPECT_FALSE(attributes->containsKey(kPOK_Alignment));
 
-  pf::Dictionary overrides{{kNoteSplittingPermissionKey, LWNoteSplittingPermission::noteSplittingPermissionWithValue(0)}};
+  const pf::Ref<pf::Dictionary> overrides = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kNoteSplittingPermissionKey, LWNoteSplittingPermission::noteSplittingPermissionWithValue(0)}});
   style->startModification();
-  style->applyOverridesFromDictionary(&overrides, false);
+  style->applyOverridesFromDictionary(overrides.get(), false);
   EXPECT_TRUE(style->endModification());
   style->startModification();
   style->applyOverridesFromDictionary(pf::make<pf::Dictionary>().get(), false);

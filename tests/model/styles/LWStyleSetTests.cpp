@@ -228,27 +228,27 @@ TEST(LWAppliedCharacterAttributes, ResolvesFromTheStyleInTheRunsVariation) {
   FontRegistration fonts;
   pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithCharacterStyleName("Body");
   style->setAttribute(font("Lucida Grande", "Bold"), kCharacterMainFontKey, 1);
-  pf::Dictionary run{{kCharacterStyleKey, style},
+  const pf::Ref<pf::Dictionary> run = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, style},
                      {kCharacterStyleVariationKey, LWCharacterStyleVariation::characterStyleVariationWithValue(1)},
-                     {kCharacterMainSizeKey, pf::box(16.0f)}};
-  pf::Ref<LWAppliedCharacterAttributes> applied = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(&run);
+                     {kCharacterMainSizeKey, pf::box(16.0f)}});
+  pf::Ref<LWAppliedCharacterAttributes> applied = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(run.get());
   EXPECT_EQ(applied->mainFont()->face(), pf::String("Bold"));
   EXPECT_EQ(applied->mainFontSize()->floatValue(), 16.0f);
   EXPECT_TRUE(applied->ligatures());
-  pf::Ref<LWAppliedCharacterAttributes> again = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(&run);
+  pf::Ref<LWAppliedCharacterAttributes> again = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(run.get());
   EXPECT_NE(applied.get(), again.get());
   EXPECT_TRUE(applied->isEqualToAppliedCharacterAttributes(again));
   EXPECT_EQ(applied->hash(), again->hash());
 
-  pf::Dictionary onlyStyle{{kCharacterStyleKey, style}};
-  pf::Ref<LWAppliedCharacterAttributes> base = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(&onlyStyle);
+  const pf::Ref<pf::Dictionary> onlyStyle = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, style}});
+  pf::Ref<LWAppliedCharacterAttributes> base = LWAppliedCharacterAttributes::appliedAttributesWithAttributes(onlyStyle.get());
   EXPECT_EQ(base->styleVariation()->value(), 0);
   EXPECT_EQ(base->mainFont()->face(), pf::String("Regular"));
   EXPECT_FALSE(base->isEqualToAppliedCharacterAttributes(applied));
 
-  pf::Dictionary onlyFont{{kCharacterMainFontKey, font("Times", "Roman")}};
+  const pf::Ref<pf::Dictionary> onlyFont = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterMainFontKey, font("Times", "Roman")}});
   pf::Ref<LWAppliedCharacterAttributes> bare =
-      LWAppliedCharacterAttributes::appliedAttributesWithAttributes(&onlyFont, true);
+      LWAppliedCharacterAttributes::appliedAttributesWithAttributes(onlyFont.get(), true);
   EXPECT_EQ(bare->characterStyle(), nullptr);
   EXPECT_EQ(bare->styleVariation(), nullptr);
   EXPECT_EQ(bare->mainFontSize(), nullptr);
