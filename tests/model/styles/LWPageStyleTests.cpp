@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/xml/LWXMLEncoder.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -124,6 +126,35 @@ TEST(LWPageStyle, SpreadPartsWithoutImageWriteNoImageElement) {
   pf::Ref<LWSpreadPartAttributes> read = pf::cast<LWSpreadPartAttributes>(unarchive(archive(part), LWSpreadPartAttributes::xmlBuilder()));
   ASSERT_NE(read, nullptr);
   EXPECT_TRUE(read->isDeeplyEqual(part, false));
+}
+
+// Header and footer texts are written by the registered text coding; without one they read back empty.
+class PlainTextBuilder final : public LWXMLNSStringBuilder {
+ public:
+  pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override {
+    pf::String text = pf::stringValue(LWXMLNSStringBuilder::makeObject(context).get());
+    return pf::make<pf::AttributedString>(text.isNull() ? pf::String(u"") : text);
+  }
+};
+
+TEST(LWSpreadPartAttributes, TextsGoThroughTheRegisteredTextCoding) {
+  FontRegistration fonts;
+  pf::Ref<LWSpreadPartAttributes> part = LWSpreadPartAttributes::defaultSpreadPart()->spreadPartWithFields(
+      {{LWSpreadPartAttributes::kHeaderText, pf::make<pf::AttributedString>(pf::String("Chapter"))}});
+  pf::Ref<LWSpreadPartAttributes> unregistered =
+      pf::cast<LWSpreadPartAttributes>(unarchive(archive(part), LWSpreadPartAttributes::xmlBuilder()));
+  ASSERT_NE(unregistered, nullptr);
+  EXPECT_EQ(unregistered->headerText()->string(), pf::String(u"\u0003"));
+
+  LWSpreadPartAttributes::setTextCoding({[](LWXMLEncoder& coder, const pf::AttributedString& text) {
+                                           coder.pushString(text.string());
+                                         },
+                                         [] { return pf::Ref<LWXMLObjectBuilding>(pf::make<PlainTextBuilder>()); }});
+  pf::Ref<LWSpreadPartAttributes> read =
+      pf::cast<LWSpreadPartAttributes>(unarchive(archive(part), LWSpreadPartAttributes::xmlBuilder()));
+  LWSpreadPartAttributes::setTextCoding({});
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->headerText()->string(), pf::String("Chapter"));
 }
 
 }  // namespace
