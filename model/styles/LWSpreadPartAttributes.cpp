@@ -190,6 +190,13 @@ bool LWSpreadPartAttributes::isDeeplyEqual(const pf::Object* other, bool ignoreS
          LWObjectsOrNilsDeeplyEqual(values_[kBackgroundImage], o[kBackgroundImage], ignoreStyleIDs);
 }
 
+size_t LWSpreadPartAttributes::hash() const {
+  // From what equality compares by identity or value: the two flags and the two heights.
+  auto identity = [](const pf::Object* o) { return reinterpret_cast<uintptr_t>(o) >> 4; };
+  return identity(values_[kHasHeader].get()) * 31 + identity(values_[kHasFooter].get()) * 7 +
+         values_[kHeaderHeight]->hash() * 3 + values_[kFooterHeight]->hash();
+}
+
 bool LWSpreadPartAttributes::isEqual(const pf::Object* other) const { return isDeeplyEqual(other, false); }
 
 void LWSpreadPartAttributes::addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) {

@@ -71,7 +71,7 @@ class LWSpreadPartAttributes final : public pf::Object,
 
   bool isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const override;
   bool isEqual(const pf::Object* other) const override;
-  size_t hash() const override { return 17; }
+  size_t hash() const override;
   void addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) override;
 
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;

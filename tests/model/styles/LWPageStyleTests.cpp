@@ -126,6 +126,7 @@ TEST(LWPageStyle, SpreadPartsWithoutImageWriteNoImageElement) {
   pf::Ref<LWSpreadPartAttributes> read = pf::cast<LWSpreadPartAttributes>(unarchive(archive(part), LWSpreadPartAttributes::xmlBuilder()));
   ASSERT_NE(read, nullptr);
   EXPECT_TRUE(read->isDeeplyEqual(part, false));
+  EXPECT_EQ(read->hash(), part->hash());
 }
 
 // Header and footer texts are written by the registered text coding; without one they read back empty.
