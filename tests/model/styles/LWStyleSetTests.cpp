@@ -6,6 +6,7 @@
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWArrayStyleAdditions.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/styles/LWCharacterStyleCache.h"
 #include "model/styles/LWStyleList.h"
 #include "model/styles/LWStyleSet.h"
@@ -178,6 +179,28 @@ TEST(LWArrayBasedStyleEnvironment, EqualDecodedStylesBecomeOneObject) {
   paragraph->setStyleID(a->styleID());
   EXPECT_EQ(environment->matchStyleAndRegisterInContext(paragraph), nullptr);
   EXPECT_EQ(environment->styleArray()->count(), 2u);
+}
+
+// A decode that fails with an exception under an environment leaves no context installed.
+TEST(LWArrayBasedStyleEnvironment, AFailingDecodeLeavesNoContext) {
+  pf::Ref<LWArrayBasedStyleEnvironment> environment = pf::make<LWArrayBasedStyleEnvironment>(nullptr);
+  bool ran = false;
+  auto failing = pf::make<LWXMLObjectBuilder>(
+      [&ran](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {
+        ran = LWStyleContextOverride(LWStyleKind::list) != nullptr;
+        throw pf::Exception("TestException", "decode failed");
+      },
+      LWXMLBuilderTable{});
+  try {  // the unarchiver may fail the read or let the exception through; either way the context goes
+    pf::LogCapture quiet;
+    EXPECT_EQ(readArchive("<archive writer-version='17' compatibility-version='10'><pooled-objects/><root>"
+                          "<value/></root></archive>",
+                          failing, environment.get()),
+              nullptr);
+  } catch (const pf::Exception&) {
+  }
+  EXPECT_TRUE(ran);
+  for (int k = 0; k < LWStyleKindCount; ++k) EXPECT_EQ(LWStyleContextOverride(static_cast<LWStyleKind>(k)), nullptr);
 }
 
 TEST(LWArrayStyleAdditions, MatchingAndPruning) {
