@@ -28,6 +28,11 @@ LWParagraphStyle::HyphenatorMaker& hyphenatorMaker() {
   return maker;
 }
 
+LWParagraphStyle::HyphenationDictionaryLookup& dictionaryLookup() {
+  static LWParagraphStyle::HyphenationDictionaryLookup lookup;
+  return lookup;
+}
+
 bool floatsEqual(const LWFloat* a, const LWFloat* b) {
   if (a == b) return true;
   return a && b && a->isEqualToFloat(*b);
@@ -158,6 +163,15 @@ LWParagraphStyle* LWParagraphStyle::systemParagraphStyle() {
 LWParagraphStyle* LWParagraphStyle::defaultParagraphStyle() {
   static const pf::Ref<LWParagraphStyle> style = styleWithParagraphStyle(systemParagraphStyle(), true);
   return style.get();
+}
+
+void LWParagraphStyle::setHyphenationDictionaryLookup(HyphenationDictionaryLookup lookup) {
+  dictionaryLookup() = std::move(lookup);
+}
+
+pf::Ref<pf::Object> LWParagraphStyle::hyphenationDictionary() const {
+  const HyphenationDictionaryLookup& lookup = dictionaryLookup();
+  return lookup ? lookup(f_.hyphenDictionaryName) : nullptr;
 }
 
 pf::Object* LWParagraphStyle::hyphenator() {

@@ -61,6 +61,9 @@ class LWParagraphStyle final : public LWStyle {
   // Makes the hyphenator of a style (null when it has none); the hyphenation code registers it.
   using HyphenatorMaker = std::function<pf::Ref<pf::Object>(const LWParagraphStyle& style)>;
   static void setHyphenatorMaker(HyphenatorMaker maker);
+  // Finds a hyphenation dictionary by name (null when unknown); the hyphenation code registers it.
+  using HyphenationDictionaryLookup = std::function<pf::Ref<pf::Object>(const pf::String& name)>;
+  static void setHyphenationDictionaryLookup(HyphenationDictionaryLookup lookup);
 
   explicit LWParagraphStyle(Fields fields);
   static pf::Ref<LWParagraphStyle> styleWithParagraphStyleName(const pf::String& name);
@@ -97,6 +100,8 @@ class LWParagraphStyle final : public LWStyle {
   uint32_t keepOptions() const { return keepOptions_; }
   // The cached hyphenator (see above).
   pf::Object* hyphenator();
+  // The dictionary named by hyphenDictionaryName, or null (also while no lookup is registered).
+  pf::Ref<pf::Object> hyphenationDictionary() const;
 
   void setName(const pf::String& name) { setNameValue(name); }
   void setStyleID(const pf::String& styleID) { setStyleIDValue(styleID); }

@@ -124,6 +124,13 @@ TEST(LWParagraphStyle, HyphenatorIsMadeOnceAndAfterHyphenationChanges) {
   EXPECT_TRUE(style->hyphenator()->isEqual(pf::box(7)));
   EXPECT_EQ(made, 2);
   LWParagraphStyle::setHyphenatorMaker(nullptr);
+
+  EXPECT_EQ(style->hyphenationDictionary(), nullptr);
+  style->setHyphenDictionaryName("en_US");
+  LWParagraphStyle::setHyphenationDictionaryLookup(
+      [](const pf::String& name) -> pf::Ref<pf::Object> { return name == pf::String("en_US") ? pf::box(1) : nullptr; });
+  EXPECT_NE(style->hyphenationDictionary(), nullptr);
+  LWParagraphStyle::setHyphenationDictionaryLookup(nullptr);
 }
 
 TEST(LWParagraphStyle, RelatedStylesAndMissingStoredElements) {
