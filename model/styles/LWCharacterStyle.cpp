@@ -1,5 +1,6 @@
 #include "model/styles/LWCharacterStyle.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "foundation/xml/LWXMLColor.h"
@@ -26,6 +27,7 @@
 #include "model/values/LWStrokeType.h"
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Localization.h"
 
 namespace {
 
@@ -316,6 +318,70 @@ void LWCharacterStyle::setMainFontSize(float size, int32_t variation) {
 
 void LWCharacterStyle::setSecondaryFontScale(float scale, int32_t variation) {
   setAttribute(pf::box(scale).get(), kSecondaryFontScale, variation);
+}
+
+pf::String LWCharacterStyle::summeryForVariation(int32_t v) const {
+  auto L = [](const char* key) { return pf::localizedString(key); };
+  auto text = [](const pf::Object* o) { return o ? o->description() : pf::String(u""); };
+  auto describe = [](const LWEnum* e) { return e ? e->stringDescription() : pf::String(u""); };
+  auto value = [](const LWEnum* e) { return e ? e->value() : 0; };
+  std::vector<pf::String> lines;
+  LWCharacterFont* main = mainFontInVariation(v);
+  const double size = mainFontSizeInVariation(v) ? mainFontSizeInVariation(v)->doubleValue() : 0.0;
+  lines.push_back(pf::String::format(L("Main font: %@ %@ %.3f\n"), main ? main->family() : pf::String(u""),
+                                     main ? main->face() : pf::String(u""), size));
+  if (value(secondaryFontScriptInVariation(v)) != 0) {
+    LWCharacterFont* secondary = secondaryFontInVariation(v);
+    const double scale = secondaryFontScaleInVariation(v) ? secondaryFontScaleInVariation(v)->doubleValue() : 100.0;
+    lines.push_back(pf::String::format(L("Secondary font: %@ %@ %.0f (%.0f%%), Script: %@\n"),
+                                       secondary ? secondary->family() : pf::String(u""),
+                                       secondary ? secondary->face() : pf::String(u""), std::round(size * scale / 100.0),
+                                       scale, describe(secondaryFontScriptInVariation(v))));
+  } else {
+    lines.push_back(L("No secondary font\n"));
+  }
+  lines.push_back(value(fillTypeInVariation(v)) == 1
+                      ? pf::String::format(L("Fill colour: %@\n"), text(fillColorInVariation(v)))
+                      : L("No fill\n"));
+  auto weightUnit = [&L](const LWAbsorelativeFloat* weight) {
+    return weight && weight->isAbsolute() ? L(" pt") : pf::String("%");
+  };
+  auto weightValue = [](const LWAbsorelativeFloat* weight) { return weight ? static_cast<double>(weight->value()) : 0.0; };
+  if (value(strokeTypeInVariation(v)) != 0) {
+    lines.push_back(pf::String::format(L("Stroke type: %@, Colour: %@, Weight: %.2f%@\n"),
+                                       describe(strokeTypeInVariation(v)), text(strokeColorInVariation(v)),
+                                       weightValue(strokeWeightInVariation(v)), weightUnit(strokeWeightInVariation(v))));
+  } else {
+    lines.push_back(L("No stroke\n"));
+  }
+  if (value(lineTypeInVariation(v)) != 0) {
+    lines.push_back(pf::String::format(L("Line: %@\n"), describe(lineTypeInVariation(v))));
+    if (value(lineStrokeTypeInVariation(v)) != 0)
+      lines.push_back(pf::String::format(L("Line stroke type: %@, Colour: %@, Weight: %.2f %@\n"),
+                                         describe(lineStrokeTypeInVariation(v)), text(lineStrokeColorInVariation(v)),
+                                         weightValue(lineStrokeWeightInVariation(v)),
+                                         weightUnit(lineStrokeWeightInVariation(v))));
+  } else {
+    lines.push_back(L("No line\n"));
+  }
+  lines.push_back(value(backgroundTypeInVariation(v)) != 0
+                      ? pf::String::format(L("Background colour: %@\n"), text(backgroundColorInVariation(v)))
+                      : L("No background\n"));
+  lines.push_back(value(directionInVariation(v)) != 0
+                      ? pf::String::format(L("Direction: %@\n"), describe(directionInVariation(v)))
+                      : L("Default direction\n"));
+  lines.push_back(pf::String::format(L("Position: %@\n"), describe(supersubTypeInVariation(v))));
+  LWFloat* shift = baselineShiftInVariation(v);
+  lines.push_back(pf::String::format(L("Baseline shift: %.0f pt\n"), shift ? static_cast<double>(shift->number()) : 0.0));
+  lines.push_back(ligaturesInVariation(v) && ligaturesInVariation(v)->boolValue() ? L("Ligatures on\n")
+                                                                                  : L("Ligatures off\n"));
+  lines.push_back(kashidaInVariation(v) && kashidaInVariation(v)->boolValue() ? L("Kashida on\n") : L("Kashida off\n"));
+  LWOpenTypeFeatures* features = opentypeFeaturesInVariation(v);
+  lines.push_back(pf::String::format(L("OpenType: %@\n"), features ? features->stringDescription() : pf::String(u"")));
+  lines.push_back(pf::String::format(L("Case: %@"), describe(caseTypeInVariation(v))));
+  pf::String summary(u"");
+  for (const pf::String& line : lines) summary = pf::String::format("%@%@", summary, line);
+  return summary;
 }
 
 bool LWCharacterStyle::hasVariations() const {

@@ -130,6 +130,9 @@ class LWCharacterStyle final : public LWStyle {
   void setMainFontSize(float size, int32_t variation);
   void setSecondaryFontScale(float scale, int32_t variation);
 
+  // A multi-line text of the resolved values of a variation, for the style editors.
+  pf::String summeryForVariation(int32_t variation) const;
+
   bool hasVariations() const;
   bool hasVariation(int32_t variation) const;
   void clearVariation(int32_t variation);

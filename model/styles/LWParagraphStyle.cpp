@@ -14,12 +14,14 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWKeepLinesType.h"
 #include "model/values/LWLineSpacing.h"
+#include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/LWTab.h"
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabLeaderType.h"
 #include "model/values/LWTabType.h"
+#include "platform/foundation/Localization.h"
 
 namespace {
 
@@ -172,6 +174,57 @@ void LWParagraphStyle::setHyphenationDictionaryLookup(HyphenationDictionaryLooku
 pf::Ref<pf::Object> LWParagraphStyle::hyphenationDictionary() const {
   const HyphenationDictionaryLookup& lookup = dictionaryLookup();
   return lookup ? lookup(f_.hyphenDictionaryName) : nullptr;
+}
+
+pf::String LWParagraphStyle::summery() const {
+  auto L = [](const char* key) { return pf::localizedString(key); };
+  const pf::Ref<LWMeasureUnitFormatter> formatter = pf::make<LWMeasureUnitFormatter>();
+  auto length = [&formatter](const LWFloat* value) {
+    pf::String text = value ? formatter->stringForObjectValue(value) : pf::String();
+    return text.isNull() ? pf::String(u"") : text;
+  };
+  std::vector<pf::String> lines;
+  lines.push_back(pf::String::format(L("Alignment: %@"), f_.alignment->stringDescription()));
+  lines.push_back(pf::String::format(L("Margins: %@"), f_.margins->stringDescription()));
+  lines.push_back(pf::String::format(L("Line spacing: %@"), f_.lineSpacing->stringDescription()));
+  if (f_.spaceBefore->number() > 0) {
+    lines.push_back(pf::String::format(f_.spaceBeforeAtTop->boolValue() ? L("Space above: %@,  Top of column/page: yes")
+                                                                         : L("Space above: %@,  Top of column/page: no"),
+                                       length(f_.spaceBefore.get())));
+  } else {
+    lines.push_back(L("No space above"));
+  }
+  lines.push_back(f_.spaceAfter->number() > 0 ? pf::String::format(L("Space below: %@"), length(f_.spaceAfter.get()))
+                                              : L("No space below"));
+  lines.push_back(f_.characterStyle
+                      ? pf::String::format(L("Associated character style: %@"), f_.characterStyle->name())
+                      : L("No associated character style"));
+  lines.push_back(!f_.nextStyleName.isNull() ? pf::String::format(L("Next paragraph style: %@"), f_.nextStyleName)
+                                             : L("No next paragraph style"));
+  if (f_.keepLinesTogether->boolValue()) {
+    lines.push_back(f_.keepLinesType->value() == 1
+                        ? pf::String::format(L("Keep first: %d lines, Keep last: %d lines"), f_.keepFirstCount,
+                                             f_.keepLastCount)
+                        : L("Keep entire paragpah together"));
+  } else {
+    lines.push_back(L("Don't keep lines together"));
+  }
+  lines.push_back(f_.keepWithNumber < 1 ? L("Keep With off")
+                                        : pf::String::format(L("Keep With next %d lines"), f_.keepWithNumber));
+  if (!f_.hyphenOn->boolValue()) {
+    lines.push_back(L("Hyphenation off"));
+  } else if (f_.hyphenCustomizeMinimums->boolValue()) {
+    lines.push_back(pf::String::format(L("Hyphenation dictionary \"%@\", Min word length: %d\nMin before hyphen: %d, "
+                                         "Min after hyphen: %d\nHyphenation zone: %@, Hyphen limit: %d"),
+                                       f_.hyphenDictionaryName, f_.hyphenMinWordLength, f_.hyphenMinBeforeHyphen,
+                                       f_.hyphenMinAfterHyphen, length(f_.hyphenZone.get()), f_.hyphenLimit));
+  } else {
+    lines.push_back(pf::String::format(L("Hyphenation dictionary \"%@\"\nHyphenation zone: %@, Hyphen limit: %d"),
+                                       f_.hyphenDictionaryName, length(f_.hyphenZone.get()), f_.hyphenLimit));
+  }
+  pf::String summary = lines[0];
+  for (size_t i = 1; i < lines.size(); ++i) summary = pf::String::format("%@\n%@", summary, lines[i]);
+  return summary;
 }
 
 pf::Object* LWParagraphStyle::hyphenator() {

@@ -98,6 +98,8 @@ class LWParagraphStyle final : public LWStyle {
   LWFloat* hyphenZone() const { return f_.hyphenZone.get(); }
   int32_t hyphenLimit() const { return f_.hyphenLimit; }
   uint32_t keepOptions() const { return keepOptions_; }
+  // A ten-line text of the style's values, for the style editors.
+  pf::String summery() const;
   // The cached hyphenator (see above).
   pf::Object* hyphenator();
   // The dictionary named by hyphenDictionaryName, or null (also while no lookup is registered).

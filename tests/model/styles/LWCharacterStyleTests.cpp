@@ -220,3 +220,32 @@ TEST(LWCharacterStyle, FontsAndSubstitution) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> linesOf(const pf::String& text) {
+  std::vector<std::string> lines;
+  std::string s = text.utf8();
+  size_t from = 0;
+  for (size_t at; (at = s.find('\n', from)) != std::string::npos; from = at + 1) lines.push_back(s.substr(from, at - from));
+  lines.push_back(s.substr(from));
+  return lines;
+}
+
+TEST(LWCharacterStyle, SummaryOfAVariation) {
+  FontRegistration fonts;
+  pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  std::vector<std::string> lines = linesOf(style->summeryForVariation(0));
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines.front(), "Main font: Lucida Grande Regular 12.000");
+  EXPECT_EQ(lines[1], "No secondary font");
+  EXPECT_EQ(lines.back(), "Case: " + LWCaseType::lookupInstance(0)->stringDescription().utf8());
+  style->setAttribute(LWLineType::lookupInstance(1), kCharacterLineTypeKey, 2);
+  style->setAttribute(LWStrokeType::lookupInstance(1), kCharacterLineStrokeTypeKey, 2);
+  lines = linesOf(style->summeryForVariation(2));
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[4].rfind("Line: ", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[5].rfind("Line stroke type: Solid", 0), 0u) << lines[5];
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -154,6 +156,25 @@ TEST(LWParagraphStyle, RelatedStylesAndMissingStoredElements) {
   pf::Ref<LWParagraphStyle> defaults = LWParagraphStyle::styleWithParagraphStyleName("Sparse");
   defaults->setStyleID(pf::String(u""));
   EXPECT_TRUE(read->isEqualToParagraphStyle(defaults, false, false, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LWParagraphStyle, Summary) {
+  pf::Ref<LWParagraphStyle> style = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  pf::String summary = style->summery();
+  const std::string text = summary.utf8();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+  EXPECT_NE(summary.utf8().find("Don't keep lines together\nKeep With off\nHyphenation off"), std::string::npos)
+      << summary.utf8();
+  style->setHyphenOn(LWBool::yes());
+  style->setHyphenCustomizeMinimums(LWBool::yes());
+  style->setKeepLinesTogether(LWBool::yes());
+  summary = style->summery();
+  EXPECT_NE(summary.utf8().find("Keep entire paragpah together"), std::string::npos) << summary.utf8();
+  EXPECT_NE(summary.utf8().find("Min before hyphen: 2, Min after hyphen: 2"), std::string::npos) << summary.utf8();
 }
 
 }  // namespace
