@@ -1,0 +1,228 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUserHyphenationDictionary.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWInlineAccessString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+LWUserHyphenationDictionary* gSharedUserDictionary = nullptr;
+
+// Minimums are letter counts; anything outside [0, 1000] from a file is clamped so sums never overflow.
+bool readMinimum(const pf::Dictionary& plist, const char* key, int32_t* value, bool required) {
+  auto* number = plist.objectForKeyOfClass<pf::Number>(key);
+  if (!number) return !required;
+  int64_t v = number->isFloatingPoint() ? static_cast<int64_t>(std::clamp(number->doubleValue(), 0.0, 1000.0))
+                                        : number->longLongValue();
+  *value = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 1000));
+  return true;
+}
+
+}  // namespace
+
+void LWHyphenationDictionary::setSharedUserDictionary(LWUserHyphenationDictionary* dictionary) {
+  gSharedUserDictionary = dictionary;
+  LWUserHyphenationDictionaryGeneration++;
+}
+
+LWUserHyphenationDictionary* LWHyphenationDictionary::sharedUserDictionary() { return gSharedUserDictionary; }
+
+pf::Ref<pf::Dictionary> LWHyphenationDictionary::readPropertyList() const {
+  pf::Ref<pf::Object> plist = data_ ? pf::PropertyList::read(*data_) : pf::PropertyList::readFromFile(path_);
+  if (!plist) return nullptr;
+  auto* dictionary = dynamic_cast<pf::Dictionary*>(plist.get());
+  return dictionary ? pf::Ref<pf::Dictionary>(dictionary) : nullptr;
+}
+
+bool LWHyphenationDictionary::readHeader(const pf::Dictionary& plist) {
+  for (const char* key : {"HLTitle", "HLVersion", "HLDescription", "HLCredit"})
+    if (!plist.objectForKeyOfClass<pf::StringObject>(key)) return false;
+  if (!plist.objectForKeyOfClass<pf::Data>("HLPatterns")) return false;
+  name_ = plist.stringForKey("HLTitle");
+  return readMinimum(plist, "HLWordLengthMinimum", &minimumWordLength_, true) &&
+         readMinimum(plist, "HLPreHyphenMinimum", &minimumBeforeHyphen_, true) &&
+         readMinimum(plist, "HLPostHyphenMinimum", &minimumAfterHyphen_, true) &&
+         readMinimum(plist, "HLParEndPreHyphenMinimum", &minimumBeforeHyphenAtParagraphEnd_, false) &&
+         readMinimum(plist, "HLParEndPostHyphenMinimum", &minimumAfterHyphenAtParagraphEnd_, false);
+}
+
+pf::Ref<LWHyphenationDictionary> LWHyphenationDictionary::withPath(const std::filesystem::path& path) {
+  auto dictionary = pf::make<LWHyphenationDictionary>();
+  dictionary->path_ = path;
+  pf::Ref<pf::Dictionary> plist = dictionary->readPropertyList();
+  if (!plist || !dictionary->readHeader(*plist)) return nullptr;
+  return dictionary;
+}
+
+pf::Ref<LWHyphenationDictionary> LWHyphenationDictionary::withData(const pf::Data& data) {
+  auto dictionary = pf::make<LWHyphenationDictionary>();
+  dictionary->data_ = pf::Data::withBytes(data.bytes(), data.length());
+  pf::Ref<pf::Dictionary> plist = dictionary->readPropertyList();
+  if (!plist || !dictionary->readHeader(*plist)) return nullptr;
+  return dictionary;
+}
+
+void LWHyphenationDictionary::loadMetadata() {
+  if (loadedMetadata_) return;
+  loadedMetadata_ = true;
+  pf::Ref<pf::Dictionary> plist = readPropertyList();
+  if (!plist) return;
+  version_ = plist->stringForKey("HLVersion");
+  dictionaryDescription_ = plist->stringForKey("HLDescription");
+  credit_ = plist->stringForKey("HLCredit");
+}
+
+pf::String LWHyphenationDictionary::version() {
+  loadMetadata();
+  return version_;
+}
+
+pf::String LWHyphenationDictionary::dictionaryDescription() {
+  loadMetadata();
+  return dictionaryDescription_;
+}
+
+pf::String LWHyphenationDictionary::credit() {
+  loadMetadata();
+  return credit_;
+}
+
+void LWHyphenationDictionary::loadTables() {
+  if (loadedTables_) return;
+  loadedTables_ = true;
+  pf::Ref<pf::Dictionary> plist = readPropertyList();
+  auto* patterns = plist ? plist->objectForKeyOfClass<pf::Data>("HLPatterns") : nullptr;
+  if (!patterns) {
+    pf::log("LWHyphenationDictionary: Can't load patterns table");
+    return;
+  }
+  auto* reversed = plist->objectForKeyOfClass<pf::Number>("HLPatternsReversed");
+  patternsReversed_ = reversed && reversed->boolValue();
+  switch (LWUnicharStateTableRead(patterns->bytes(), patterns->length(), LWStateTableKind::Patterns, patternTable_)) {
+    case LWStateTableReadResult::OK: break;
+    case LWStateTableReadResult::UnknownVersion:
+      pf::log("LWHyphenationDictionary: unknown version for pattern table");
+      break;
+    case LWStateTableReadResult::Damaged: pf::log("LWHyphenationDictionary: damaged pattern table"); break;
+  }
+  auto* exceptions = plist->objectForKeyOfClass<pf::Data>("HLExceptions");
+  if (!exceptions) return;
+  switch (LWUnicharStateTableRead(exceptions->bytes(), exceptions->length(), LWStateTableKind::Exceptions,
+                                  exceptionsTable_)) {
+    case LWStateTableReadResult::OK: break;
+    case LWStateTableReadResult::UnknownVersion:
+      pf::log("LWHyphenationDictionary: unknown version for exceptions table");
+      break;
+    case LWStateTableReadResult::Damaged: pf::log("LWHyphenationDictionary: damaged exceptions table"); break;
+  }
+}
+
+void LWHyphenationDictionary::loadUserDictionary() {
+  needToCheckUserDictionary_ = false;
+  userDictionaryGeneration_ = LWUserHyphenationDictionaryGeneration;
+  userDictionary_ = gSharedUserDictionary ? pf::Ref<LWUnicharStateTable>(gSharedUserDictionary->table()) : nullptr;
+  userExceptionsTable_ =
+      userDictionary_ && userDictionary_->stateTableSize() ? userDictionary_->stateTable() : nullptr;
+}
+
+char16_t* LWHyphenationDictionary::wordBufferWithSize(uint32_t n) {
+  if (cache_wordBuffer_.size() < n) cache_wordBuffer_.resize(std::max<size_t>(n, 64));
+  return cache_wordBuffer_.data();
+}
+
+uint8_t* LWHyphenationDictionary::breakpointsBufferWithSize(uint32_t n) {
+  if (cache_breakpoints_.size() < n) cache_breakpoints_.resize(std::max<size_t>(n, 64));
+  std::memset(cache_breakpoints_.data(), 0, n);
+  return cache_breakpoints_.data();
+}
+
+bool LWHyphenationDictionary::lookupExceptionsWithWord(const char16_t* word, uint32_t wordLength,
+                                                       const LWUnicharStateNode* table, const uint8_t** result) {
+  uint32_t consumed = 0;
+  const LWUnicharStateNode* node = nodeForString(table, word, wordLength, &consumed);
+  if (!node || consumed != wordLength) return false;
+  *result = nullptr;
+  if (node->value == 0) return true;
+  uint8_t* breaks = breakpointsBufferWithSize(wordLength + 1);
+  for (uint32_t k = 0; k < node->value; k++) breaks[(node[k / 4].parameter >> (24 - 8 * (k % 4))) & 0xFF] = 1;
+  *result = breaks;
+  return true;
+}
+
+namespace {
+
+// Raises the values from start by those of an output node (8 nibbles per parameter, the first one highest).
+inline void applyPatternOutput(const LWUnicharStateNode* node, uint8_t* values) {
+  uint32_t n = node->value;
+  for (uint32_t j = 0; j < n; j++) {
+    uint8_t v = (node[j >> 3].parameter >> (28 - 4 * (j & 7))) & 0xF;
+    if (v > values[j]) values[j] = v;
+  }
+}
+
+}  // namespace
+
+const uint8_t* LWHyphenationDictionary::hyphenationPointsForWord(const char16_t* word, uint32_t length) {
+  loadTables();
+  if (needToCheckUserDictionary_ || userDictionaryGeneration_ != LWUserHyphenationDictionaryGeneration)
+    loadUserDictionary();
+  if (length == 0) return nullptr;
+  // The dotted word: a full stop, the folded letters, a full stop.
+  char16_t* dotted = wordBufferWithSize(length + 2);
+  dotted[0] = u'.';
+  for (uint32_t i = 0; i < length; i++) {
+    char16_t unit = word[i];
+    if (unit == 0x00AD) return nullptr;
+    dotted[i + 1] = LWHyphenationFoldUnit(unit);
+  }
+  dotted[length + 1] = u'.';
+  const uint8_t* result = nullptr;
+  if (userExceptionsTable_ && lookupExceptionsWithWord(dotted + 1, length, userExceptionsTable_, &result))
+    return result;
+  if (!exceptionsTable_.empty() && lookupExceptionsWithWord(dotted + 1, length, exceptionsTable_.data(), &result))
+    return result;
+  if (patternTable_.empty()) return nullptr;
+
+  const uint32_t dottedLength = length + 2;
+  uint8_t* values = breakpointsBufferWithSize(length + 3);
+  const LWUnicharStateNode* table = patternTable_.data();
+  uint32_t consumed = 0;
+  if (!patternsReversed_) {
+    for (uint32_t i = 0; i <= length; i++) {
+      const LWUnicharStateNode* node = nodeForString(table, dotted + i, dottedLength - i, &consumed);
+      if (node) applyPatternOutput(node, values + i);
+    }
+  } else {
+    if (cache_reversedWord_.size() < dottedLength) cache_reversedWord_.resize(std::max<uint32_t>(dottedLength, 64));
+    char16_t* reversed = cache_reversedWord_.data();
+    for (uint32_t k = 0; k < dottedLength; k++) reversed[k] = dotted[dottedLength - 1 - k];
+    // At every end position the longest stored string ending there applies; it starts consumed - 1 units earlier.
+    for (uint32_t end = 0; end < dottedLength; end++) {
+      uint32_t r = dottedLength - 1 - end;
+      const LWUnicharStateNode* node = nodeForString(table, reversed + r, dottedLength - r, &consumed);
+      if (node && node->value) applyPatternOutput(node, values + (end + 1 - consumed));
+    }
+  }
+  for (uint32_t k = 1; k <= length + 1; k++)
+    if (values[k] & 1) return values + 1;
+  return nullptr;
+}
+
+const uint8_t* LWHyphenationDictionary::hyphenationPointsForWord(pf::Range range, const pf::String& string) {
+  if (range.length == 0 || range.location > string.length() || range.length > string.length() - range.location)
+    return nullptr;
+  return hyphenationPointsForWord(string.data() + range.location, range.length);
+}
+
+const uint8_t* LWHyphenationDictionary::hyphenationPointsForWord(pf::Range range, LWInlineAccessString* string) {
+  if (!string || range.length == 0 || range.location > string->length() ||
+      range.length > string->length() - range.location)
+    return nullptr;
+  std::vector<char16_t> units(range.length);
+  string->getCharacters(units.data(), range);
+  return hyphenationPointsForWord(units.data(), range.length);
+}
