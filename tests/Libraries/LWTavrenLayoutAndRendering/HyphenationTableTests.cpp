@@ -165,3 +165,34 @@ TEST(HyphenationPatterns, SuffixAndPrefixMatching) {
   EXPECT_TRUE(compiler->addPattern("a2b"));
   EXPECT_EQ(compiler->numberOfPatterns(), 1u);
 }
+
+TEST(HyphenationPatternCompiler, ReadsPatternFilesInBothForms) {
+  LWUDB_Initialize();
+  // Latin-1 with a compound level, comments, a replacement rule, upper case, a replaced pattern and two words a line.
+  auto levels = LWHyphenationDictionary::withPath(std::string(TAVREN_HYPHENATION_TEST_DICTIONARIES) + "/levels.thyphen");
+  ASSERT_TRUE(levels);
+  EXPECT_EQ(levels->minimumBeforeHyphen(), 3);
+  EXPECT_EQ(levels->minimumAfterHyphen(), 2);
+  EXPECT_EQ(levels->minimumWordLength(), 5);
+  struct Case {
+    const char16_t* word;
+    std::vector<uint32_t> points;
+  } cases[] = {
+      {u"zzzz", {}},       // the compound level before NEXTLEVEL is skipped
+      {u"\u00E4b", {1}},   // Latin-1 letters
+      {u"AC", {1}},        // patterns are folded like words
+      {u"xy", {}},         // x2y replaced x1y
+      {u"de", {1}},        // the first word of a line counts
+      {u"fg", {}},         // the second does not
+      {u"schiff", {}},     // replacement rules are skipped
+      {u"1a1", {}},        // comments
+  };
+  for (const Case& c : cases) EXPECT_EQ(pointsOf(levels.get(), c.word), c.points) << pf::String(c.word).utf8();
+
+  auto tex = LWHyphenationDictionary::withPath(std::string(TAVREN_HYPHENATION_TEST_DICTIONARIES) + "/tex.thyphen");
+  ASSERT_TRUE(tex);
+  EXPECT_TRUE(tex->hasExceptions());
+  EXPECT_EQ(pointsOf(tex.get(), u"abcde"), (std::vector<uint32_t>{1, 2, 4}));
+  EXPECT_EQ(pointsOf(tex.get(), u"table"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(pointsOf(tex.get(), u"hyphenation"), (std::vector<uint32_t>{2, 6}));
+}
