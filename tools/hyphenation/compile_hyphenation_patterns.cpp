@@ -3,8 +3,8 @@
 //
 //   compile_hyphenation_patterns INPUT OUTPUT --title T [--version V] [--description D] [--credit C] [--prefix]
 //
-// The patterns are compiled by LWPatternTableCompiler, for suffix matching unless --prefix asks for prefix matching
-// (see there); \hyphenation words go through the exception compiler.
+// The patterns are compiled by LWPatternTableCompiler, for longest-suffix matching unless --prefix asks for prefix
+// matching (see there); \hyphenation words go through the exception compiler.
 //
 // Of the non-standard extensions, replacement rules (a '/' in a pattern) and the compound level before NEXTLEVEL are
 // skipped with a log line; NOHYPHEN and the compound minimums are ignored with a log line. LEFTHYPHENMIN and

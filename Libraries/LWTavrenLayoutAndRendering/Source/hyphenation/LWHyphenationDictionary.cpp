@@ -1,6 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUserHyphenationDictionary.h"
@@ -12,6 +13,29 @@ namespace {
 
 LWUserHyphenationDictionary* gSharedUserDictionary = nullptr;
 
+// The node a SWITCH leads to for a unit, or 0 (also for an OUTPUT, which has no children).
+inline uint32_t childTarget(const LWUnicharStateNode* table, uint32_t state, char16_t unit) {
+  if (table[state].type != LWStateNodeSwitch) return 0;
+  const LWUnicharStateNode* lo = table + state + 1;
+  uint32_t n = table[state].value;
+  if (n <= 8) {  // a short run is faster to read in order
+    for (const LWUnicharStateNode* end = lo + n; lo < end && lo->value <= unit; lo++)
+      if (lo->value == unit) return lo->parameter;
+    return 0;
+  }
+  while (n > 0) {
+    uint32_t half = n >> 1;
+    if (lo[half].value < unit) {
+      lo += half + 1;
+      n -= half + 1;
+    } else {
+      n = half;
+    }
+  }
+  return lo < table + state + 1 + table[state].value && lo->value == unit ? lo->parameter : 0;
+}
+
+
 // Minimums are letter counts; anything outside [0, 1000] from a file is clamped so sums never overflow.
 bool readMinimum(const pf::Dictionary& plist, const char* key, int32_t* value, bool required) {
   auto* number = plist.objectForKeyOfClass<pf::Number>(key);
@@ -20,6 +44,17 @@ bool readMinimum(const pf::Dictionary& plist, const char* key, int32_t* value, b
                                         : number->longLongValue();
   *value = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 1000));
   return true;
+}
+
+// The folding of the first 256 units, read on every letter.
+const char16_t* latinFolding() {
+  static const std::array<char16_t, 256> table = [] {
+    LWUDB_Initialize();
+    std::array<char16_t, 256> t{};
+    for (uint32_t u = 0; u < 256; u++) t[u] = LWHyphenationFoldUnit(char16_t(u));
+    return t;
+  }();
+  return table.data();
 }
 
 }  // namespace
@@ -100,8 +135,8 @@ void LWHyphenationDictionary::loadTables() {
     pf::log("LWHyphenationDictionary: Can't load patterns table");
     return;
   }
-  auto* reversed = plist->objectForKeyOfClass<pf::Number>("HLPatternsReversed");
-  patternsReversed_ = reversed && reversed->boolValue();
+  auto* longestSuffix = plist->objectForKeyOfClass<pf::Number>("HLPatternsLongestSuffix");
+  patternsLongestSuffix_ = longestSuffix && longestSuffix->boolValue();
   switch (LWUnicharStateTableRead(patterns->bytes(), patterns->length(), LWStateTableKind::Patterns, patternTable_)) {
     case LWStateTableReadResult::OK: break;
     case LWStateTableReadResult::UnknownVersion:
@@ -109,6 +144,7 @@ void LWHyphenationDictionary::loadTables() {
       break;
     case LWStateTableReadResult::Damaged: pf::log("LWHyphenationDictionary: damaged pattern table"); break;
   }
+  if (patternsLongestSuffix_ && !patternTable_.empty() && patternTable_[0].type == LWStateNodeSwitch) buildAutomaton();
   auto* exceptions = plist->objectForKeyOfClass<pf::Data>("HLExceptions");
   if (!exceptions) return;
   switch (LWUnicharStateTableRead(exceptions->bytes(), exceptions->length(), LWStateTableKind::Exceptions,
@@ -118,6 +154,45 @@ void LWHyphenationDictionary::loadTables() {
       pf::log("LWHyphenationDictionary: unknown version for exceptions table");
       break;
     case LWStateTableReadResult::Damaged: pf::log("LWHyphenationDictionary: damaged exceptions table"); break;
+  }
+}
+
+void LWHyphenationDictionary::buildAutomaton() {
+  const LWUnicharStateNode* table = patternTable_.data();
+  const uint32_t count = static_cast<uint32_t>(patternTable_.size());
+  rootTargets_.assign(256, 0);
+  automaton_.assign(count, AutomatonState{0, 0, 0});
+  auto children = [&](uint32_t state) {
+    return table[state].type == LWStateNodeSwitch ? table[state].value : 0u;
+  };
+  // Breadth first, so that a node's fallback is known before its children are reached.
+  std::vector<uint32_t> queue{0};
+  for (size_t q = 0; q < queue.size(); q++) {
+    uint32_t s = queue[q];
+    const LWUnicharStateNode& node = table[s];
+    uint32_t out = node.type == LWStateNodeOutput ? s : node.parameter;
+    automaton_[s].output = out && table[out].value ? out : 0;
+    for (uint32_t c = s + 1; c <= s + children(s); c++) {
+      char16_t unit = table[c].value;
+      uint32_t t = table[c].parameter;
+      if (s == 0 && unit < 256) rootTargets_[unit] = t;
+      automaton_[t].depth = automaton_[s].depth + 1;
+      uint32_t f = 0;
+      if (s != 0) {
+        uint32_t g = automaton_[s].fallback;
+        for (;;) {
+          uint32_t next = childTarget(table, g, unit);
+          if (next) {
+            f = next;
+            break;
+          }
+          if (g == 0) break;
+          g = automaton_[g].fallback;
+        }
+      }
+      automaton_[t].fallback = f;
+      queue.push_back(t);
+    }
   }
 }
 
@@ -177,7 +252,7 @@ const uint8_t* LWHyphenationDictionary::hyphenationPointsForWord(const char16_t*
   for (uint32_t i = 0; i < length; i++) {
     char16_t unit = word[i];
     if (unit == 0x00AD) return nullptr;
-    dotted[i + 1] = LWHyphenationFoldUnit(unit);
+    dotted[i + 1] = unit < 256 ? latinFolding()[unit] : LWHyphenationFoldUnit(unit);
   }
   dotted[length + 1] = u'.';
   const uint8_t* result = nullptr;
@@ -191,20 +266,28 @@ const uint8_t* LWHyphenationDictionary::hyphenationPointsForWord(const char16_t*
   uint8_t* values = breakpointsBufferWithSize(length + 3);
   const LWUnicharStateNode* table = patternTable_.data();
   uint32_t consumed = 0;
-  if (!patternsReversed_) {
+  if (!patternsLongestSuffix_) {
     for (uint32_t i = 0; i <= length; i++) {
       const LWUnicharStateNode* node = nodeForString(table, dotted + i, dottedLength - i, &consumed);
       if (node) applyPatternOutput(node, values + i);
     }
-  } else {
-    if (cache_reversedWord_.size() < dottedLength) cache_reversedWord_.resize(std::max<uint32_t>(dottedLength, 64));
-    char16_t* reversed = cache_reversedWord_.data();
-    for (uint32_t k = 0; k < dottedLength; k++) reversed[k] = dotted[dottedLength - 1 - k];
-    // At every end position the longest stored string ending there applies; it starts consumed - 1 units earlier.
-    for (uint32_t end = 0; end < dottedLength; end++) {
-      uint32_t r = dottedLength - 1 - end;
-      const LWUnicharStateNode* node = nodeForString(table, reversed + r, dottedLength - r, &consumed);
-      if (node && node->value) applyPatternOutput(node, values + (end + 1 - consumed));
+  } else if (!rootTargets_.empty()) {
+    // One pass of the automaton: after each unit the state is the longest trie string ending there.
+    const AutomatonState* automaton = automaton_.data();
+    uint32_t state = 0;
+    for (uint32_t position = 0; position < dottedLength; position++) {
+      char16_t unit = dotted[position];
+      for (;;) {
+        uint32_t next = state == 0 ? (unit < 256 ? rootTargets_[unit] : childTarget(table, 0, unit))
+                                   : childTarget(table, state, unit);
+        if (next || state == 0) {
+          state = next;
+          break;
+        }
+        state = automaton[state].fallback;
+      }
+      if (const AutomatonState& a = automaton[state]; a.output)
+        applyPatternOutput(&table[a.output], values + (position + 1 - a.depth));
     }
   }
   for (uint32_t k = 1; k <= length + 1; k++)

@@ -6,9 +6,10 @@
 // Keys: "HLTitle", "HLVersion", "HLDescription", "HLCredit" (strings), "HLPatterns" (data), "HLExceptions" (data,
 // optional), "HLWordLengthMinimum", "HLPreHyphenMinimum", "HLPostHyphenMinimum" (numbers),
 // "HLParEndPreHyphenMinimum", "HLParEndPostHyphenMinimum" (numbers, optional, 100 when absent) and
-// "HLPatternsReversed" (boolean, optional): the pattern keys are stored reversed and matched as the longest stored
-// suffix at every end position, the way pattern files written for suffix automata expect; otherwise they are matched
-// as the longest stored prefix at every start position.
+// "HLPatternsLongestSuffix" (boolean, optional). Without it, the longest stored pattern at each start position
+// applies, each pattern carrying the values of its shorter prefixes. With it, each end position takes the values of the
+// longest string of the trie (a pattern or a prefix of one) that ends there, and nothing when that string is not a
+// pattern: the semantics of pattern automata, for which many public pattern files are tuned.
 
 #include <cstdint>
 #include <filesystem>
@@ -82,7 +83,16 @@ class LWHyphenationDictionary final : public pf::Object {
   bool loadedTables_ = false;
   bool needToCheckUserDictionary_ = true;
   uint64_t userDictionaryGeneration_ = 0;
-  bool patternsReversed_ = false;
+  bool patternsLongestSuffix_ = false;
+  // Made from the validated pattern table when it is loaded, for longest-suffix matching: the root's child for each
+  // unit below 256 (0: none), and per node the node of the longest proper suffix of its string (its fallback), the
+  // length of its string and its output node (0: none or empty).
+  void buildAutomaton();
+  struct AutomatonState {
+    uint32_t fallback, depth, output;
+  };
+  std::vector<uint32_t> rootTargets_;
+  std::vector<AutomatonState> automaton_;
   pf::Ref<LWUnicharStateTable> userDictionary_;
   const LWUnicharStateNode* userExceptionsTable_ = nullptr;
   std::vector<LWUnicharStateNode> exceptionsTable_;
@@ -94,5 +104,4 @@ class LWHyphenationDictionary final : public pf::Object {
   int32_t minimumAfterHyphenAtParagraphEnd_ = 100;
   std::vector<char16_t> cache_wordBuffer_;
   std::vector<uint8_t> cache_breakpoints_;
-  std::vector<char16_t> cache_reversedWord_;
 };

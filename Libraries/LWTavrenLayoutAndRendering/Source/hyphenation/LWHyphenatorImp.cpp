@@ -114,7 +114,10 @@ pf::Ref<LWHyphenationResult> LWHyphenatorImp::hyphenate(uint32_t lineBreakOffset
   if (lineBreakOffset >= end) return nullptr;
 
   // Cut the words from the offset up to the next break opportunity or paragraph break.
-  std::vector<Word> words;
+  // Rarely more than a few words stand between two break opportunities.
+  Word inlineWords[8];
+  std::vector<Word> moreWords;
+  uint32_t wordCount = 0;
   uint32_t lineState = 0, scanState = 0, wordStart = lineBreakOffset;
   auto record = [&](uint32_t to) {
     if (scanState == 1 || to <= wordStart) return;
@@ -123,16 +126,21 @@ pf::Ref<LWHyphenationResult> LWHyphenatorImp::hyphenate(uint32_t lineBreakOffset
                                            LWUDBWordBreakSoftHyphen;
     bool softAfter = LWUDBGetCharacterWordBreakRole(text.at(to)) == LWUDBWordBreakSoftHyphen;
     if (softBefore || softAfter) return;
-    words.push_back({wordStart, to - wordStart, scanState == 2});
+    Word w{wordStart, to - wordStart, scanState == 2};
+    if (wordCount < std::size(inlineWords))
+      inlineWords[wordCount] = w;
+    else
+      moreWords.push_back(w);
+    wordCount++;
   };
   for (uint32_t position = lineBreakOffset; position < end; position++) {
-    char16_t c = text.at(position);
-    lineState = LineBreakeStateStep(lineState, static_cast<uint32_t>(LWUDBGetCharacterLineBreakClass(c)));
-    if (LWUDBCharacterIsParagraphBreak(c) || lineState == LWLineBreakAllowed) {
+    const LWUDBCharacterRecord* r = LWUDBGetCharacterRecord(text.at(position));
+    lineState = LineBreakeStateStep(lineState, static_cast<uint32_t>(r->lineBreakClass));
+    if ((r->flags & LWUDBFlagParagraphBreak) || lineState == LWLineBreakAllowed) {
       record(position);
       break;
     }
-    uint32_t wordClass = static_cast<uint32_t>(LWUDBGetCharacterWordBreakRole(c));
+    uint32_t wordClass = static_cast<uint32_t>(r->wordBreakRole);
     uint32_t next = HyphenationWordScanStateStep(scanState, wordClass);
     if (next == 6) {
       record(position);
@@ -145,7 +153,8 @@ pf::Ref<LWHyphenationResult> LWHyphenatorImp::hyphenate(uint32_t lineBreakOffset
 
   pf::Ref<LWHyphenationResult> result;
   std::vector<char16_t> scratch;
-  for (const Word& word : words) {
+  for (uint32_t w = 0; w < wordCount; w++) {
+    const Word& word = w < std::size(inlineWords) ? inlineWords[w] : moreWords[w - std::size(inlineWords)];
     if (static_cast<int64_t>(word.length) < minWordLength_) continue;
     int32_t before = minBeforeHyphen_, after = minAfterHyphen_;
     if (minBeforeHyphenParEnd_ >= 1 && minAfterHyphenParEnd_ >= 1 && !mustTry) {

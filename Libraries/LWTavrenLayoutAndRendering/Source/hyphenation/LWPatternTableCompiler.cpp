@@ -23,30 +23,15 @@ pf::Ref<LWUnicharStateTable> LWPatternTableCompiler::compile(bool suffixMatching
   keys_.clear();
   values_.clear();
   if (patterns_.empty()) return nullptr;
-  if (suffixMatching) {
-    std::map<std::u16string, std::vector<uint8_t>> states;
-    for (const auto& [letters, values] : patterns_)
-      for (size_t l = 1; l <= letters.size(); l++) {
-        std::u16string prefix = letters.substr(0, l);
-        auto found = patterns_.find(prefix);
-        states[std::u16string(prefix.rbegin(), prefix.rend())] =
-            found != patterns_.end() ? found->second : std::vector<uint8_t>{};
-      }
-    for (auto& [key, values] : states) {
-      keys_.push_back(key);
-      values_.push_back(std::move(values));
+  for (const auto& [letters, values] : patterns_) {
+    std::vector<uint8_t> merged = values;
+    for (size_t l = 1; !suffixMatching && l < letters.size(); l++) {
+      auto shorter = patterns_.find(letters.substr(0, l));
+      if (shorter == patterns_.end()) continue;
+      for (size_t j = 0; j < shorter->second.size(); j++) merged[j] = std::max(merged[j], shorter->second[j]);
     }
-  } else {
-    for (const auto& [letters, values] : patterns_) {
-      std::vector<uint8_t> merged = values;
-      for (size_t l = 1; l < letters.size(); l++) {
-        auto shorter = patterns_.find(letters.substr(0, l));
-        if (shorter == patterns_.end()) continue;
-        for (size_t j = 0; j < shorter->second.size(); j++) merged[j] = std::max(merged[j], shorter->second[j]);
-      }
-      keys_.push_back(letters);
-      values_.push_back(std::move(merged));
-    }
+    keys_.push_back(letters);
+    values_.push_back(std::move(merged));
   }
   auto table = pf::make<LWUnicharStateTable>();
   table->compile(this);
@@ -77,7 +62,7 @@ pf::Ref<pf::MutableDictionary> LWPatternTableCompiler::dictionaryPropertyList(co
   plist->setObject(pf::box(f.description), "HLDescription");
   plist->setObject(pf::box(f.credit), "HLCredit");
   if (f.patterns) plist->setObject(f.patterns->dataRepresentation(), "HLPatterns");
-  plist->setObject(pf::Number::withBool(f.suffixMatching), "HLPatternsReversed");
+  plist->setObject(pf::Number::withBool(f.suffixMatching), "HLPatternsLongestSuffix");
   if (f.exceptions) plist->setObject(f.exceptions->dataRepresentation(), "HLExceptions");
   plist->setObject(pf::Number::withInt(f.wordLengthMinimum), "HLWordLengthMinimum");
   plist->setObject(pf::Number::withInt(f.preHyphenMinimum), "HLPreHyphenMinimum");

@@ -2,11 +2,10 @@
 // LWPatternTableCompiler: compiles Liang patterns ("a1b", ".ab3r", digits between letters) into a pattern state table.
 //
 // Keys are the letters of each pattern with its digits stripped ('.' kept), case-folded; a later pattern with the same
-// letters replaces an earlier one. Suffix matching (the default) stores every pattern and every prefix of one with its
-// key reversed, prefixes that are not patterns carrying an empty output: the dictionary then applies, at each end
-// position, the longest stored string ending there, the semantics of pattern files written for suffix automata.
-// Prefix matching stores the patterns with each carrying the values of the shorter patterns that are its prefixes, so
-// that the longest match at each start position gives the union of all matching patterns.
+// letters replaces an earlier one. Longest-suffix matching (the default) stores each pattern's own values: the
+// dictionary then applies at each end position only the longest trie string ending there, the semantics of pattern
+// automata that many public pattern files are tuned for. Prefix matching stores each pattern with the values of the
+// shorter patterns that are its prefixes, so that the longest match at each start gives the union of all matches.
 
 #include <map>
 #include <string>
