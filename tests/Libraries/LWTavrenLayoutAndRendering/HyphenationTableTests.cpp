@@ -134,8 +134,12 @@ TEST(HyphenationStateTable, ValidationRefusesDamagedTables) {
   // Children out of order.
   std::vector<LWUnicharStateNode> two = nodesOf(*exceptionTable({"ab", "cd"}));
   ASSERT_TRUE(LWUnicharStateTableValidate(two.data(), uint32_t(two.size()), LWStateTableKind::Exceptions));
+  std::vector<LWUnicharStateNode> shared = two;
   std::swap(two[1], two[2]);
   EXPECT_FALSE(LWUnicharStateTableValidate(two.data(), uint32_t(two.size()), LWStateTableKind::Exceptions));
+  // Two children leading to one node.
+  shared[2].parameter = shared[1].parameter;
+  EXPECT_FALSE(LWUnicharStateTableValidate(shared.data(), uint32_t(shared.size()), LWStateTableKind::Exceptions));
   EXPECT_FALSE(LWUnicharStateTableValidate(two.data(), 0, LWStateTableKind::Exceptions));
 }
 

@@ -160,12 +160,12 @@ bool LWUnicharStateTableValidate(const LWUnicharStateNode* nodes, uint32_t count
   constexpr uint32_t kUnreached = 0xFFFFFFFF, kInside = 0xFFFFFFFE;
   std::vector<uint32_t> depth(count, kUnreached);
   depth[0] = 0;
+  // The table must be a tree: a node reached twice could make walks that share it, and the work built on them,
+  // grow without bound.
   auto reach = [&](uint32_t target, uint32_t d) {
-    if (depth[target] == kUnreached) {
-      depth[target] = d;
-      return true;
-    }
-    return depth[target] == d;
+    if (depth[target] != kUnreached) return false;
+    depth[target] = d;
+    return true;
   };
   const uint32_t perParameter = kind == LWStateTableKind::Patterns ? 8 : 4;
   for (uint32_t i = 0; i < count; i++) {

@@ -76,8 +76,9 @@ const LWUnicharStateNode* nodeForString(const LWUnicharStateNode* table, const c
 // Swaps the three fields of count nodes.
 void UnicharStateTableFlipEndianess(LWUnicharStateNode* nodes, uint32_t count);
 
-// Whether nodes form a well-made table of the given kind: every child, target and output index in range and of the
-// right type, children sorted, nothing pointing backwards, and no output holding more data than its string allows.
+// Whether nodes form a well-made table of the given kind: a tree in which every child, target and output index is in
+// range and of the right type, children are sorted, nothing points backwards or is reached twice, and no output holds
+// more data than its string allows.
 bool LWUnicharStateTableValidate(const LWUnicharStateNode* nodes, uint32_t count, LWStateTableKind kind);
 
 // Reads the compiled form (mark, version, nodes), swapping when the mark says so, and validates it. Answers false
