@@ -191,6 +191,13 @@ TEST(HyphenationDictionary, FilesAndTheirKeys) {
   EXPECT_FALSE(d->hasExceptions()) << "a file without exceptions loads";
   EXPECT_EQ(pointsOf(d.get(), u"abcdef"), (std::vector<uint32_t>{1, 2, 4}));
 
+  // Tables are read once: a changed file shows only in a dictionary made after the change.
+  ASSERT_TRUE(pf::PropertyList::writeToFile(propertyListFor({{"c1d"}}).get(), dir / "test.thyphen",
+                                            pf::PropertyList::Format::Binary));
+  EXPECT_EQ(pointsOf(d.get(), u"abcdef"), (std::vector<uint32_t>{1, 2, 4}));
+  EXPECT_EQ(pointsOf(LWHyphenationDictionary::withPath(dir / "test.thyphen").get(), u"abcdef"),
+            std::vector<uint32_t>{3});
+
   for (const char* key : {"HLTitle", "HLVersion", "HLDescription", "HLCredit", "HLPatterns", "HLWordLengthMinimum",
                           "HLPreHyphenMinimum", "HLPostHyphenMinimum"}) {
     auto copy = propertyListFor(kSpec);
