@@ -149,3 +149,12 @@ TEST(HyphenationOracle, GermanWordListMatchesTheReference) {
   // Words with letters outside the pattern file's Latin-1 cannot be handed to the reference.
   EXPECT_LT(c.skipped, c.words / 100);
 }
+
+TEST(HyphenationOracle, FrenchPatternsMatchTheReferenceOnBothLists) {
+  // No French list is at hand; the words of the other two still exercise every French pattern that fits them.
+  for (const char* list : {TAVREN_HUNSPELL_DIR "/en_US.dic", TAVREN_HUNSPELL_DIR "/de_DE.dic"}) {
+    Comparison c = compare("hyph_fr.dic", "French", list);
+    expectIdentical(c, 45000);
+    EXPECT_EQ(c.skipped, 0u);
+  }
+}
