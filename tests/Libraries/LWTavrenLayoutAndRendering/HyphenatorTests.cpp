@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "GlyphTestSupport.h"
@@ -208,10 +209,12 @@ TEST(HyphenationDictionary, FilesAndTheirKeys) {
   withEnds->setObject(pf::Number::withInt(3), "HLParEndPreHyphenMinimum");
   withEnds->setObject(pf::Number::withLongLong(-5), "HLParEndPostHyphenMinimum");
   withEnds->setObject(pf::Number::withLongLong(1LL << 40), "HLPreHyphenMinimum");
+  withEnds->setObject(pf::Number::withDouble(std::nan("")), "HLPostHyphenMinimum");
   auto ends = dictionaryFrom(*withEnds);
   EXPECT_EQ(ends->minimumBeforeHyphenAtParagraphEnd(), 3);
   EXPECT_EQ(ends->minimumAfterHyphenAtParagraphEnd(), 0) << "clamped";
   EXPECT_EQ(ends->minimumBeforeHyphen(), 1000) << "clamped";
+  EXPECT_EQ(ends->minimumAfterHyphen(), 0) << "not a number";
 
   std::ofstream(dir / "junk.thyphen") << "not a property list";
   EXPECT_FALSE(LWHyphenationDictionary::withPath(dir / "junk.thyphen"));

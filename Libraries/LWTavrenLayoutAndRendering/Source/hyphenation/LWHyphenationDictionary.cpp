@@ -40,8 +40,10 @@ inline uint32_t childTarget(const LWUnicharStateNode* table, uint32_t state, cha
 bool readMinimum(const pf::Dictionary& plist, const char* key, int32_t* value, bool required) {
   auto* number = plist.objectForKeyOfClass<pf::Number>(key);
   if (!number) return !required;
-  int64_t v = number->isFloatingPoint() ? static_cast<int64_t>(std::clamp(number->doubleValue(), 0.0, 1000.0))
-                                        : number->longLongValue();
+  double d = number->doubleValue();  // NaN reads as 0
+  int64_t v = !number->isFloatingPoint() ? number->longLongValue()
+              : d >= 0                   ? static_cast<int64_t>(std::min(d, 1000.0))
+                                         : 0;
   *value = static_cast<int32_t>(std::clamp<int64_t>(v, 0, 1000));
   return true;
 }
