@@ -56,7 +56,8 @@ Language& language(int index) {
     bool letters = !word.empty();
     std::string bytes;
     for (char16_t u : word) {
-      if (LWUDBGetCharacterWordBreakRole(u) != LWUDBWordBreakLetter || (u > 0xFF && !l.reference->utf8)) letters = false;
+      if (LWUDBGetCharacterWordBreakRole(u) != LWUDBWordBreakLetter || (u > 0xFF && !l.reference->utf8))
+        letters = false;
       char16_t f = LWHyphenationFoldUnit(u);
       if (!l.reference->utf8) bytes += static_cast<char>(f);
     }

@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compile_hyphenation_patterns: %s: skipped %zu replacement rules\n", o.input.c_str(),
                  replacements);
   if (compoundLevel)
-    std::fprintf(stderr, "compile_hyphenation_patterns: %s: skipped %zu patterns of the compound level before NEXTLEVEL\n",
+    std::fprintf(stderr,
+                 "compile_hyphenation_patterns: %s: skipped %zu patterns of the compound level before NEXTLEVEL\n",
                  o.input.c_str(), compoundLevel);
   if (compiler->numberOfPatterns() == 0) return fail("no patterns in " + o.input);
 

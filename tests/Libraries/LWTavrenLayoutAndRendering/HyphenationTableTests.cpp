@@ -173,7 +173,8 @@ TEST(HyphenationPatterns, SuffixAndPrefixMatching) {
 TEST(HyphenationPatternCompiler, ReadsPatternFilesInBothForms) {
   LWUDB_Initialize();
   // Latin-1 with a compound level, comments, a replacement rule, upper case, a replaced pattern and two words a line.
-  auto levels = LWHyphenationDictionary::withPath(std::string(TAVREN_HYPHENATION_TEST_DICTIONARIES) + "/levels.thyphen");
+  const std::string folder = TAVREN_HYPHENATION_TEST_DICTIONARIES;
+  auto levels = LWHyphenationDictionary::withPath(folder + "/levels.thyphen");
   ASSERT_TRUE(levels);
   EXPECT_EQ(levels->minimumBeforeHyphen(), 3);
   EXPECT_EQ(levels->minimumAfterHyphen(), 2);
@@ -193,7 +194,7 @@ TEST(HyphenationPatternCompiler, ReadsPatternFilesInBothForms) {
   };
   for (const Case& c : cases) EXPECT_EQ(pointsOf(levels.get(), c.word), c.points) << pf::String(c.word).utf8();
 
-  auto tex = LWHyphenationDictionary::withPath(std::string(TAVREN_HYPHENATION_TEST_DICTIONARIES) + "/tex.thyphen");
+  auto tex = LWHyphenationDictionary::withPath(folder + "/tex.thyphen");
   ASSERT_TRUE(tex);
   EXPECT_TRUE(tex->hasExceptions());
   EXPECT_EQ(pointsOf(tex.get(), u"abcde"), (std::vector<uint32_t>{1, 2, 4}));

@@ -34,7 +34,8 @@ pf::Ref<LWHyphenator> LWHyphenatorForSettings(const LWHyphenationSettings& s) {
                                    d->minimumAfterHyphenAtParagraphEnd(), s.zone, static_cast<uint8_t>(s.limit));
 }
 
-std::vector<pf::Ref<LWHyphenationDictionary>> LWLoadHyphenationDictionariesInFolder(const std::filesystem::path& folder) {
+std::vector<pf::Ref<LWHyphenationDictionary>> LWLoadHyphenationDictionariesInFolder(
+    const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> paths;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))

@@ -36,7 +36,8 @@ pf::Ref<LWHyphenationDictionary> LWHyphenationDictionaryNamed(const pf::String& 
 pf::Ref<LWHyphenator> LWHyphenatorForSettings(const LWHyphenationSettings& settings);
 
 // The dictionaries (*.thyphen) of a folder, in name order; files that are not dictionaries are skipped.
-std::vector<pf::Ref<LWHyphenationDictionary>> LWLoadHyphenationDictionariesInFolder(const std::filesystem::path& folder);
+std::vector<pf::Ref<LWHyphenationDictionary>> LWLoadHyphenationDictionariesInFolder(
+    const std::filesystem::path& folder);
 // The folders of bundled dictionaries: "hyphenation" in the resources folder, then the one the build generates.
 std::vector<std::filesystem::path> LWBundledHyphenationDictionaryFolders();
 // The dictionaries of those folders, loaded once.
