@@ -5,6 +5,9 @@
 
 #include "GlyphTestSupport.h"
 #include "HyphenationTestSupport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWBool.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUserHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
@@ -289,4 +292,27 @@ TEST(HyphenationDictionary, BundledDictionariesAreCompiledAndLoadedOnce) {
   EXPECT_EQ(pointsOf(en.get(), u"hyphenation"), (std::vector<uint32_t>{2, 6}));
   ASSERT_TRUE(LWHyphenationDictionaryNamed("German"));
   ASSERT_TRUE(LWHyphenationDictionaryNamed("French"));
+}
+
+// The paragraph style's hyphenation category, once installed, finds bundled dictionaries by name and makes a
+// hyphenator with the style's own minimums, zone and limit; it answers none while hyphenation is off.
+TEST(HyphenationDictionary, ParagraphStylesMakeTheirHyphenatorOnceInstalled) {
+  LWInstallParagraphStyleHyphenation();
+  pf::Ref<LWParagraphStyle> style = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  style->setHyphenDictionaryName("English (United States)");
+  EXPECT_EQ(style->hyphenationDictionary().get(), LWHyphenationDictionaryNamed("English (United States)").get());
+  style->setHyphenOn(LWBool::no());
+  EXPECT_EQ(style->hyphenator(), nullptr);
+  style->setHyphenOn(LWBool::yes());
+  style->setHyphenCustomizeMinimums(LWBool::yes());
+  style->setHyphenMinBeforeHyphen(3);
+  style->setHyphenLimit(4);
+  auto* hyphenator = dynamic_cast<LWHyphenator*>(style->hyphenator());
+  ASSERT_NE(hyphenator, nullptr);
+  EXPECT_EQ(hyphenator->minimumBeforeHyphen(), 3);
+  EXPECT_EQ(hyphenator->hyphenationLimit(), 4);
+  style->setHyphenDictionaryName("no such dictionary");
+  EXPECT_EQ(style->hyphenator(), nullptr);
+  LWParagraphStyle::setHyphenatorMaker(nullptr);
+  LWParagraphStyle::setHyphenationDictionaryLookup(nullptr);
 }
