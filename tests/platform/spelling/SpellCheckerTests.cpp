@@ -109,7 +109,9 @@ TEST(SpellChecker, ResolvesLanguageIdentifiersToOneDictionaryEach) {
   EXPECT_EQ(checker->openDictionaryCount(), 2u);
 
   std::vector<String> languages = strings(checker->availableLanguages().get());
-  auto at = [&](const char* id) { return std::find(languages.begin(), languages.end(), String(id)) - languages.begin(); };
+  auto at = [&](const char* id) {
+    return std::find(languages.begin(), languages.end(), String(id)) - languages.begin();
+  };
   for (const char* id : {"en", "en_US", "he", "he_IL", "ar", "ar_EG", "de", "de_DE"})
     EXPECT_LT(at(id), static_cast<long>(languages.size())) << id;
   EXPECT_LT(at("en"), at("en_US"));
