@@ -373,9 +373,9 @@ void SpellChecker::closeSpellDocumentWithTag(int64_t tag) { ignored_.erase(tag);
 
 void SpellChecker::ignoreWord(const String& word, int64_t tag) {
   std::u16string key;
-  if (tag == 0 || word.isEmpty() || word.length() > MaximumWordLength ||
-      !lookupForm(word.data(), static_cast<int32_t>(word.length()), key))
-    return;
+  if (tag == 0 || word.isEmpty() || word.length() > MaximumWordLength) return;
+  // A word that is never checked (it holds digits) is still kept, so that a document's list comes back whole.
+  if (!lookupForm(word.data(), static_cast<int32_t>(word.length()), key)) key = word.u16();
   WordList& list = ignored_[tag];
   if (list.keys.insert(key).second) list.words.push_back(word);
 }

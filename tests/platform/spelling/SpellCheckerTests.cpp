@@ -152,9 +152,11 @@ TEST(SpellChecker, IgnoredWordsBelongToOneSpellDocument) {
   EXPECT_FALSE(checker->ignoredWordsInSpellDocumentWithTag(b));
 
   Ref<pf::Array> stored = pf::make<pf::Array>(
-      std::vector<Ref<pf::Object>>{pf::box(String("teh")), pf::Number::withInt(3), pf::box(String(""))});
+      std::vector<Ref<pf::Object>>{pf::box(String("teh")), pf::Number::withInt(3), pf::box(String("")),
+                                   pf::box(String("MP3x"))});
   checker->setIgnoredWords(stored.get(), b);
-  EXPECT_EQ(strings(checker->ignoredWordsInSpellDocumentWithTag(b).get()), (std::vector<String>{String("teh")}));
+  EXPECT_EQ(strings(checker->ignoredWordsInSpellDocumentWithTag(b).get()),
+            (std::vector<String>{String("teh"), String("MP3x")}));
   EXPECT_EQ(checker->checkSpellingOfString(text, 0, String("en"), false, b), (Range{0, 5}));
 
   checker->closeSpellDocumentWithTag(a);
