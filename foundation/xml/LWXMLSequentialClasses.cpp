@@ -3,6 +3,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "foundation/xml/LWXMLSizeValue.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"
@@ -98,6 +99,29 @@ void LWXMLSequentialClasses::addTo(pf::SequentialClassRegistry& r) {
       [](const pf::Object& o, pf::SequentialArchiver& coder) {
         pf::Ref<pf::Data> data = LWXMLSerializedFileWrapper::dataWithFileWrapper(static_cast<const pf::FileWrapper&>(o));
         coder.encodeDataObject(*data);
+      });
+
+  r.addClass<LWXMLSizeValue>(
+      {{"NSValue", 0}, {"NSObject", 0}},
+      [](pf::SequentialUnarchiver& coder, int32_t) -> pf::Ref<pf::Object> {
+        std::string type = coder.decodeCString();
+        if (type == "{_NSSize=ff}" || type == "{CGSize=ff}") {
+          struct { float width, height; } v{};
+          coder.decodeValueOfObjCType(type.c_str(), &v);
+          return pf::make<LWXMLSizeValue>(pf::Size{v.width, v.height});
+        }
+        if (type == "{CGSize=dd}") {
+          struct { double width, height; } v{};
+          coder.decodeValueOfObjCType(type.c_str(), &v);
+          return pf::make<LWXMLSizeValue>(pf::Size{static_cast<float>(v.width), static_cast<float>(v.height)});
+        }
+        coder.fail("value of a type other than a size");
+      },
+      [](const pf::Object& o, pf::SequentialArchiver& coder) {
+        pf::Size size = static_cast<const LWXMLSizeValue&>(o).sizeValue();
+        struct { float width, height; } v{size.width, size.height};
+        coder.encodeCString("{_NSSize=ff}");
+        coder.encodeValueOfObjCType("{_NSSize=ff}", &v);
       });
 
   r.addClass<LWXMLPrintInfo>(

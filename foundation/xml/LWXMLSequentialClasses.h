@@ -1,7 +1,8 @@
 #pragma once
 // The classes of the platform's sequential (typed-stream) archives that the foundation adds to the platform's own:
-// colours ("NSColor", as LWXMLColor), file wrappers ("NSFileWrapper") and print settings ("NSPrintInfo", kept as
-// LWXMLPrintInfo, its settings dictionary as archived bytes).
+// colours ("NSColor", as LWXMLColor), file wrappers ("NSFileWrapper"), print settings ("NSPrintInfo", kept as
+// LWXMLPrintInfo, its settings dictionary as archived bytes) and boxed sizes ("NSValue" of a size, LWXMLSizeValue,
+// as print settings hold their paper size).
 //
 // Colour: a colour-space code (type "c"), then the components as floats: 1 calibrated RGB and 2 device RGB "ffff"
 // (red, green, blue, alpha), 3 calibrated white and 4 device white "ff" (white, alpha), 5 device CMYK "fffff";
