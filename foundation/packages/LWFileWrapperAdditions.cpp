@@ -248,7 +248,10 @@ class Unzipper {
       return refuse(LWUnzipTooLarge, name, "contents too large");
     int r = unzOpenCurrentFile(uf);
     if (r != UNZ_OK) return refuse(r, name, "damaged entry");
-    bytes->reserve(static_cast<size_t>(info.uncompressed_size));
+    // The claimed size is never trusted for allocation: at most what the stored bytes can inflate to is reserved
+    // (deflate expands at most 1032 to 1), so a small archive claiming a huge entry costs nothing up front.
+    const uint64_t stored = std::min<uint64_t>(info.compressed_size, file_.size);
+    bytes->reserve(static_cast<size_t>(std::min<uint64_t>(info.uncompressed_size, stored * 1032 + 4096)));
     chunk_.resize(kChunk);
     for (;;) {
       int n = unzReadCurrentFile(uf, chunk_.data(), kChunk);

@@ -47,10 +47,7 @@ CommandResult run(const std::string& command) {
   return result;
 }
 
-std::string indexer() {
-  const char* binary = std::getenv("TAVREN_BINARY_DIR");
-  return std::string(binary ? binary : ".") + "/bin/tavren-indexer";
-}
+std::string indexer() { return TAVREN_INDEXER_PATH; }
 
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
