@@ -75,8 +75,9 @@ pf::Ref<pf::Object> decodeAttributedString(pf::SequentialUnarchiver& coder, int3
   uint64_t covered = 0;
   int32_t attributesSeen = 0;
   while (covered < length) {
-    int32_t reference = 0, runLength = 0;
-    coder.decodeValuesOfObjCTypes("ii", {&reference, &runLength});
+    // One group of two integers (signed or not, as the writer chose), read a value at a time.
+    const int32_t reference = coder.decodeInt();
+    const int32_t runLength = coder.decodeInt();
     if (runLength <= 0 || uint64_t(runLength) > length - covered) coder.fail("attributed string run out of range");
     if (reference <= 0 || reference > attributesSeen + 1) coder.fail("attributed string run refers to no attributes");
     if (reference == attributesSeen + 1) {

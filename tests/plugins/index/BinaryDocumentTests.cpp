@@ -49,13 +49,14 @@ pf::Ref<pf::Object> stored(std::string name, int32_t version, std::function<void
 }
 
 // An attributed string: its string, then (reference, length) runs, each new reference followed by its attributes.
-pf::Ref<pf::Object> attributed(const pf::String& text, std::vector<std::pair<int32_t, pf::Ref<pf::Dictionary>>> runs) {
-  return stored("NSAttributedString", 0, [text, runs](pf::SequentialArchiver& coder) {
+pf::Ref<pf::Object> attributed(const pf::String& text, std::vector<std::pair<int32_t, pf::Ref<pf::Dictionary>>> runs,
+                               const char* runTypes = "ii") {
+  return stored("NSAttributedString", 0, [text, runs, runTypes](pf::SequentialArchiver& coder) {
     coder.encodeObject(pf::box(text).get());
     int32_t seen = 0;
     for (const auto& [length, attributes] : runs) {
       int32_t reference = ++seen;
-      coder.encodeValuesOfObjCTypes("ii", {&reference, &length});
+      coder.encodeValuesOfObjCTypes(runTypes, {&reference, &length});
       coder.encodeObject(attributes.get());
     }
   });
@@ -154,6 +155,10 @@ TEST(BinaryDocument, DocumentInformationForms) {
   pf::Ref<pf::Object> body = attributed("text", {{4, attributes("k", nullptr)}});
   // Without document information: empty strings.
   pf::Ref<pf::Dictionary> none = TavrenFileToDictionary(*document(body, nullptr));
+  // Runs stored with an unsigned length read the same.
+  EXPECT_EQ(value(*TavrenFileToDictionary(*document(attributed("text", {{4, attributes("k", nullptr)}}, "iI"), nullptr)),
+                  LWMainTextKey),
+            "text");
   for (const char* key : {LWTitleKey, LWSubjectKey, LWAuthorKey, LWKeywordsKey, LWCategoryKey, LWCommentsKey})
     EXPECT_EQ(value(*none, key), "") << key;
 
