@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -54,11 +55,21 @@ LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(const std::filesystem::pa
     return;
   }
   if (std::filesystem::is_directory(status)) {
-    // Only regular files inside the folder are read (readFile refuses anything else after following links, and a
-    // link may only name a file, never leave the read bounded).
+    // Only regular files inside the folder are read: readFile refuses anything but a regular file after following
+    // links, and a link is followed only when it stays inside the package.
+    const std::filesystem::path folder = std::filesystem::canonical(path, ec);
     auto readChild = [&](const char* name) -> pf::Ref<pf::Data> {
       std::filesystem::path child = path / name;
-      if (!std::filesystem::exists(std::filesystem::symlink_status(child, ec))) return nullptr;
+      auto linkStatus = std::filesystem::symlink_status(child, ec);
+      if (!std::filesystem::exists(linkStatus)) return nullptr;
+      if (std::filesystem::is_symlink(linkStatus)) {
+        std::filesystem::path target = std::filesystem::canonical(child, ec);
+        auto [end, rest] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+        if (ec || folder.empty() || end != folder.end() || rest == target.end()) {
+          pf::log("LWXMLDocumentTextExtractor: %@ links outside the package", pf::String::fromUTF8(child.string()));
+          return nullptr;
+        }
+      }
       pf::Ref<pf::Error> error;
       pf::Ref<pf::Data> data = pf::readFile(child, &error, limits.maxFileBytes);
       if (!data) pf::log("LWXMLDocumentTextExtractor: cannot read %@", pf::String::fromUTF8(child.string()));

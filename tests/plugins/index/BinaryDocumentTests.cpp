@@ -27,7 +27,7 @@ const pf::SequentialClassRegistry& writerClasses() {
   static const pf::SequentialClassRegistry* registry = [] {
     auto* r = new pf::SequentialClassRegistry(pf::SequentialClassRegistry::platformClasses());
     for (const char* name : {"NSAttributedString", "LWTextModel", "LWExternalCitation", "LWNote", "LWTableCell",
-                             "LWTavrenDocumentInfo", "LWAutonumber", "LWBool", "LWUnknownThing"}) {
+                             "LWTavrenDocumentInfo", "LWAutonumber", "LWBool", "LWUnknownThing", "LWTable"}) {
       for (int32_t version = 0; version < 8; ++version) {
         std::string n = name;
         r->addEncodableKind(
@@ -110,21 +110,19 @@ TEST(BinaryDocument, BodyTextThenInlineTextsInDecodingOrder) {
     coder.encodeFloat(0);
   });
   pf::Ref<pf::Object> enumValue = stored("LWBool", 0, [](pf::SequentialArchiver& coder) { coder.encodeInt(1); });
-  pf::Ref<pf::Object> body = attributed(
-      text, {{5, attributes("bold", enumValue)},
-             {1, attributes("inlineExternalCitationKey", citation("A"))},
-             {1, attributes("inlineExternalCitationKey", citation("B"))},
-             {5, attributes("x", nullptr)},
-             {1, attributes("inlineNotekey", note)},
-             {1, attributes("inlineTablekey", stored("LWTable", 0, nullptr))},
-             {1, attributes("y", nullptr)}});
-  // The table itself is not stored in this document: replace it by a cell directly.
-  body = attributed(text, {{5, attributes("bold", enumValue)},
+  pf::Ref<pf::Object> table = stored("LWTable", 0, [cell](pf::SequentialArchiver& coder) {
+    auto cells = pf::make<pf::MutableArray>();
+    cells->addObject(cell);
+    coder.encodeObject(cells.get());
+    coder.encodeObject(nullptr);
+    coder.encodeFloat(1), coder.encodeFloat(2), coder.encodeUnsignedInt(3);
+  });
+  pf::Ref<pf::Object> body = attributed(text, {{5, attributes("bold", enumValue)},
                            {1, attributes("inlineExternalCitationKey", citation("A"))},
                            {1, attributes("inlineExternalCitationKey", citation("B"))},
                            {5, attributes("x", nullptr)},
                            {1, attributes("inlineNotekey", note)},
-                           {1, attributes("inlineTablekey", cell)},
+                           {1, attributes("inlineTablekey", table)},
                            {1, attributes("y", nullptr)}});
   auto variables = pf::make<pf::MutableArray>();
   for (const char* v : {"Title", "Subject", "Author", "four"}) variables->addObject(pf::box(v));

@@ -172,6 +172,16 @@ TEST(TextExtractor, PackageFolderForms) {
   std::filesystem::remove(dir / "damaged.tavren" / "main.xml");
   EXPECT_EQ(textOf(dir / "damaged.tavren").rfind("error: ", 0), 0u);
 
+  // A link is followed only inside the package.
+  writeFile(dir / "secret.xml", *bytesOf("<a><p><c>secret</c></p></a>"));
+  std::filesystem::create_directory(dir / "links-out.tavren");
+  std::filesystem::create_symlink(dir / "secret.xml", dir / "links-out.tavren" / "main.xml");
+  EXPECT_EQ(textOf(dir / "links-out.tavren").rfind("error: ", 0), 0u);
+  std::filesystem::create_directory(dir / "links-in.tavren");
+  writeFile(dir / "links-in.tavren" / "document.xml", *xml);
+  std::filesystem::create_symlink("document.xml", dir / "links-in.tavren" / "main.xml");
+  EXPECT_EQ(textOf(dir / "links-in.tavren"), "Hello\n");
+
   // A gzip bomb is cut off at the limit.
   std::filesystem::create_directory(dir / "bomb.tavren");
   writeFile(dir / "bomb.tavren" / "main.xml.gz", *gzip_compress(pf::Data(std::vector<uint8_t>(4 << 20, ' '))));
