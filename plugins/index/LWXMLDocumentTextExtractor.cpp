@@ -101,15 +101,17 @@ pf::Ref<pf::Data> LWXMLDocumentTextExtractor::extractMainFromZip(const pf::Ref<p
     pf::log("extractMainFromZip: failed");
     return nullptr;
   }
-  // The whole archive is checked (names, links, counts, sizes and CRCs) before anything of it is used, so a hostile
-  // entry anywhere refuses the package. Nothing is written to disk.
+  // The whole archive is checked (names, links, kinds and counts of every entry; sizes and CRCs of what is read)
+  // before anything of it is used, so a hostile entry anywhere refuses the package. Nothing is written to disk.
   pf::Ref<pf::FileWrapper> zipFile = pf::FileWrapper::regularFileWithContents(zip);
   LWZipLimits zipLimits;
   zipLimits.maxEntries = limits.maxZipEntries;
   zipLimits.maxTotalBytes = limits.maxXMLBytes;
   pf::Ref<pf::FileWrapper> folder;
   try {
-    folder = fileWrapperByUnzipping(*zipFile, zipLimits);
+    // Images and other side files are checked but not expanded: only the XML is needed.
+    static const std::vector<std::string> wanted = {"main.xml.gz", "main.xml"};
+    folder = fileWrapperByUnzippingOnly(*zipFile, &wanted, zipLimits);
   } catch (const pf::Exception& e) {
     *reason = e.reason().utf8();
     pf::log("extractMainFromZip: failed");

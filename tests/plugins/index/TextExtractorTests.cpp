@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
@@ -34,14 +36,19 @@ void writeFile(const std::filesystem::path& path, const pf::Data& data) {
   out.write(reinterpret_cast<const char*>(data.bytes()), static_cast<std::streamsize>(data.length()));
 }
 
-// A zip archive written entry by entry with the zip library, names as given (hostile ones included).
+// A zip archive written entry by entry with the zip library, names as given (hostile ones included); a name
+// starting with "@" is stored, without the "@", as a symbolic link.
 pf::Ref<pf::Data> rawZip(const std::filesystem::path& where,
                          const std::vector<std::pair<std::string, std::string>>& entries) {
   zipFile zf = zipOpen64(where.c_str(), APPEND_STATUS_CREATE);
   EXPECT_NE(zf, nullptr);
-  for (const auto& [name, contents] : entries) {
+  for (const auto& [stored, contents] : entries) {
+    const bool link = stored.rfind("@", 0) == 0;
+    const std::string name = link ? stored.substr(1) : stored;
     zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1),
+    info.external_fa = uLong(link ? (S_IFLNK | 0777) : (S_IFREG | 0644)) << 16;
+    EXPECT_EQ(zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0,
+                                      -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20, 0, 1),
               ZIP_OK);
     EXPECT_EQ(zipWriteInFileInZip(zf, contents.data(), static_cast<unsigned>(contents.size())), ZIP_OK);
     zipCloseFileInZip(zf);
@@ -219,7 +226,8 @@ TEST(TextExtractor, HostileZippedPackagesAreRefused) {
   const Case cases[] = {
       {"zip-slip", {{"main.xml", xml}, {"../escaped.txt", "x"}}},
       {"absolute path", {{"main.xml", xml}, {"/tmp/escaped.txt", "x"}}},
-      {"bomb", {{"main.xml", xml}, {"Images/IMG-0.png", std::string(3 << 20, '\0')}}},
+      {"bomb", {{"main.xml", xml + std::string(3 << 20, ' ')}}},
+      {"link", {{"main.xml", xml}, {"@Images/IMG-0.png", "/etc/passwd"}}},
       {"no main.xml", {{"other.xml", xml}}},
       {"main.xml is a folder", {{"main.xml/", ""}, {"main.xml/inner", xml}}},
       {"truncated main.xml", {{"main.xml", xml.substr(0, xml.size() - 20)}}},
@@ -235,6 +243,11 @@ TEST(TextExtractor, HostileZippedPackagesAreRefused) {
     EXPECT_FALSE(extractor->reason().empty()) << c.label;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escaped.txt"));
+
+  // Side files are checked but not expanded: a large image does not count against the limit.
+  rawZip(dir / "large-image.tavren", {{"main.xml", xml}, {"Images/IMG-0.png", std::string(3 << 20, '\0')}});
+  auto extractor = pf::make<LWXMLDocumentTextExtractor>(dir / "large-image.tavren", limits);
+  EXPECT_TRUE(extractor->extractDocumentDictionary()) << extractor->reason();
 
   // A truncated zip file and bytes that only start like one.
   rawZip(dir / "whole.zip", {{"main.xml", xml}});
