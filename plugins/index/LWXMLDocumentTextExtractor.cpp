@@ -24,22 +24,18 @@ bool looksLikeZip(const pf::Data& data) {
          ((data.bytes()[2] == 3 && data.bytes()[3] == 4) || (data.bytes()[2] == 5 && data.bytes()[3] == 6));
 }
 
-// The XML of a package: main.xml.gz when it expands, else main.xml.
-pf::Ref<pf::Data> xmlOfPackageFiles(const pf::Data* gz, const pf::Data* plain, uint64_t maxXMLBytes,
-                                    std::string* reason) {
+// The XML of a package: main.xml.gz when it expands, else main.xml (read only when needed).
+template <class ReadFile>
+pf::Ref<pf::Data> xmlOfPackageFiles(ReadFile&& read, uint64_t maxXMLBytes, std::string* reason) {
+  pf::Ref<pf::Data> gz = read("main.xml.gz");
   if (gz) {
-    pf::Ref<pf::Data> expanded = gzip_expand(*gz, static_cast<size_t>(maxXMLBytes));
-    if (expanded) return expanded;
-    if (!plain) *reason = "main.xml.gz cannot be expanded";
+    if (pf::Ref<pf::Data> expanded = gzip_expand(*gz, static_cast<size_t>(maxXMLBytes))) return expanded;
   }
-  if (plain) {
-    if (plain->length() > maxXMLBytes) {
-      *reason = "main.xml is too large";
-      return nullptr;
-    }
-    return pf::Ref<pf::Data>(const_cast<pf::Data*>(plain));
-  }
-  if (reason->empty()) *reason = "the package holds neither main.xml nor main.xml.gz";
+  pf::Ref<pf::Data> plain = read("main.xml");
+  if (plain && plain->length() <= maxXMLBytes) return plain;
+  *reason = plain ? "main.xml is too large"
+            : gz  ? "main.xml.gz cannot be expanded"
+                  : "the package holds neither main.xml nor main.xml.gz";
   return nullptr;
 }
 
@@ -75,12 +71,7 @@ LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(const std::filesystem::pa
       if (!data) pf::log("LWXMLDocumentTextExtractor: cannot read %@", pf::String::fromUTF8(child.string()));
       return data;
     };
-    pf::Ref<pf::Data> gz = readChild("main.xml.gz");
-    pf::Ref<pf::Data> plain;
-    pf::Ref<pf::Data> expanded;
-    if (gz) expanded = gzip_expand(*gz, static_cast<size_t>(limits.maxXMLBytes));
-    if (!expanded) plain = readChild("main.xml");
-    fileData_ = expanded ? expanded : xmlOfPackageFiles(gz.get(), plain.get(), limits.maxXMLBytes, &reason_);
+    fileData_ = xmlOfPackageFiles(readChild, limits.maxXMLBytes, &reason_);
     return;
   }
   pf::Ref<pf::Error> error;
@@ -117,11 +108,11 @@ pf::Ref<pf::Data> LWXMLDocumentTextExtractor::extractMainFromZip(const pf::Ref<p
     pf::log("extractMainFromZip: failed");
     return nullptr;
   }
-  auto contents = [&](const char* name) -> const pf::Data* {
+  auto contents = [&](const char* name) -> pf::Ref<pf::Data> {
     pf::FileWrapper* child = folder->fileWrapperForKey(name);
-    return child && child->isRegularFile() ? child->regularFileContents() : nullptr;
+    return pf::Ref<pf::Data>(child && child->isRegularFile() ? child->regularFileContents() : nullptr);
   };
-  pf::Ref<pf::Data> xml = xmlOfPackageFiles(contents("main.xml.gz"), contents("main.xml"), limits.maxXMLBytes, reason);
+  pf::Ref<pf::Data> xml = xmlOfPackageFiles(contents, limits.maxXMLBytes, reason);
   if (!xml) pf::log("extractMainFromZip: failed");
   return xml;
 }
