@@ -168,6 +168,12 @@ class Unzipper {
     file_.size = zip.length();
   }
 
+  // Reads the contents of these paths only; every other file is checked the same way but stands as an empty file.
+  void readOnly(const std::vector<std::string>& paths) {
+    only_ = paths;
+    readOnly_ = true;
+  }
+
   // ZIP_OK / UNZ_OK (0) and the folder, or the refusal or reader code.
   int run(pf::Ref<pf::FileWrapper>* result) {
     zlib_filefunc64_def functions = memoryFunctions();
@@ -268,8 +274,10 @@ class Unzipper {
     if (isFolder) return UNZ_OK;
 
     std::vector<uint8_t> bytes;
-    r = readContents(uf, info, name, &bytes);
-    if (r != UNZ_OK) return r;
+    if (!readOnly_ || std::find(only_.begin(), only_.end(), path) != only_.end()) {
+      r = readContents(uf, info, name, &bytes);
+      if (r != UNZ_OK) return r;
+    }
     pf::String key = pf::String::fromUTF8(parts.back());
     if (parent->fileWrapperForKey(key)) return refuse(LWUnzipConflictingEntry, name, "stored twice");
     auto file = pf::FileWrapper::regularFileWithContents(pf::make<pf::Data>(std::move(bytes)));
@@ -297,7 +305,10 @@ class Unzipper {
       return refuse(LWUnzipTooLarge, name, "contents too large");
     int r = unzOpenCurrentFile(uf);
     if (r != UNZ_OK) return refuse(r, name, "damaged entry");
-    bytes->reserve(static_cast<size_t>(info.uncompressed_size));
+    // The claimed size is never trusted for allocation: at most what the stored bytes can inflate to is reserved
+    // (deflate expands at most 1032 to 1), so a small archive claiming a huge entry costs nothing up front.
+    const uint64_t stored = std::min<uint64_t>(info.compressed_size, file_.size);
+    bytes->reserve(static_cast<size_t>(std::min<uint64_t>(info.uncompressed_size, stored * 1032 + 4096)));
     chunk_.resize(kChunk);
     for (;;) {
       int n = unzReadCurrentFile(uf, chunk_.data(), kChunk);
@@ -327,6 +338,8 @@ class Unzipper {
   pf::Ref<pf::FileWrapper> root_;
   std::map<std::string, pf::FileWrapper*> folders_;
   std::vector<uint8_t> chunk_;
+  std::vector<std::string> only_;
+  bool readOnly_ = false;
 };
 
 }  // namespace
@@ -365,9 +378,15 @@ pf::Ref<pf::FileWrapper> fileWrapperByZipping(pf::FileWrapper& package) {
 }
 
 pf::Ref<pf::FileWrapper> fileWrapperByUnzipping(const pf::FileWrapper& zipFile, const LWZipLimits& limits) {
+  return fileWrapperByUnzippingOnly(zipFile, nullptr, limits);
+}
+
+pf::Ref<pf::FileWrapper> fileWrapperByUnzippingOnly(const pf::FileWrapper& zipFile,
+                                                    const std::vector<std::string>* paths, const LWZipLimits& limits) {
   const pf::Data* contents = zipFile.regularFileContents();
   if (!zipFile.isRegularFile() || !contents) throw pf::Exception(pf::GenericException, "could not write zip file");
   Unzipper unzipper(*contents, limits);
+  if (paths) unzipper.readOnly(*paths);
   pf::Ref<pf::FileWrapper> folder;
   int r = unzipper.run(&folder);
   if (r != UNZ_OK) pf::Exception::raise(pf::GenericException, "unzipping failed %d (file %@)", r, zipFile.filename());

@@ -6,6 +6,8 @@
 // "._" resource-fork files) is skipped. Failures raise the generic exception.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/FileWrapper.h"
 
@@ -40,3 +42,9 @@ pf::Ref<pf::FileWrapper> fileWrapperByZipping(pf::FileWrapper& package);
 // "could not write zip file" when the receiver holds no bytes and "unzipping failed %d (file %@)" when the archive
 // cannot be read or is refused.
 pf::Ref<pf::FileWrapper> fileWrapperByUnzipping(const pf::FileWrapper& zipFile, const LWZipLimits& limits = {});
+// The same folder, every entry checked the same way, but with the contents of the given paths only (a path as it
+// stands in the archive, "main.xml" or "Images/IMG-0.png"); every other file stands as an empty file. For readers
+// that need one or two files of a package. Null paths read everything.
+pf::Ref<pf::FileWrapper> fileWrapperByUnzippingOnly(const pf::FileWrapper& zipFile,
+                                                    const std::vector<std::string>* paths,
+                                                    const LWZipLimits& limits = {});

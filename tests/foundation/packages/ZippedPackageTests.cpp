@@ -255,3 +255,22 @@ TEST(ZippedPackages, WhatIsNotAZipOrNotAPackage) {
   EXPECT_TRUE(back->isDirectory());
   EXPECT_TRUE(back->children().empty());
 }
+
+TEST(ZippedPackages, UnzippingOnlySomeFilesChecksEveryEntry) {
+  tavren_test::TempDir dir;
+  const std::string image(3 << 20, '\0');
+  LWZipLimits limits{100, 1 << 20, 8};
+  std::string zip = craftZip(dir / "a.zip", {{"main.xml", "<archive/>"}, {"Images/IMG-0.png", image}});
+  const std::vector<std::string> wanted = {"main.xml"};
+  // The image is past the limit but never expanded; it stands as an empty file.
+  auto folder = fileWrapperByUnzippingOnly(*zipWrapper(zip), &wanted, limits);
+  EXPECT_EQ(folder->fileWrapperForKey("main.xml")->regularFileContents()->length(), 10u);
+  EXPECT_EQ(folder->fileWrapperForKey("Images")->fileWrapperForKey("IMG-0.png")->regularFileContents()->length(), 0u);
+  // Asking for it reads it, against the limit.
+  const std::vector<std::string> both = {"main.xml", "Images/IMG-0.png"};
+  pf::LogCapture log;
+  EXPECT_THROW(fileWrapperByUnzippingOnly(*zipWrapper(zip), &both, limits), pf::Exception);
+  // Entries not read are refused all the same.
+  std::string hostile = craftZip(dir / "b.zip", {{"main.xml", "<archive/>"}, {"../evil", "x"}});
+  EXPECT_THROW(fileWrapperByUnzippingOnly(*zipWrapper(hostile), &wanted, limits), pf::Exception);
+}

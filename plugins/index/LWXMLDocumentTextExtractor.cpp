@@ -1,0 +1,206 @@
+#include "plugins/index/LWXMLDocumentTextExtractor.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/xml/LWNSDataZip.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+enum CollectedKey { Keywords = 0, Category = 1, Comments = 2 };
+const char* const kCollectedKeys[3] = {LWKeywordsKey, LWCategoryKey, LWCommentsKey};
+
+// Whether the bytes start like a zip archive (a local entry, or the end record of an empty archive).
+bool looksLikeZip(const pf::Data& data) {
+  return data.length() >= 4 && data.bytes()[0] == 'P' && data.bytes()[1] == 'K' &&
+         ((data.bytes()[2] == 3 && data.bytes()[3] == 4) || (data.bytes()[2] == 5 && data.bytes()[3] == 6));
+}
+
+// The XML of a package: main.xml.gz when it expands, else main.xml (read only when needed).
+template <class ReadFile>
+pf::Ref<pf::Data> xmlOfPackageFiles(ReadFile&& read, uint64_t maxXMLBytes, std::string* reason) {
+  pf::Ref<pf::Data> gz = read("main.xml.gz");
+  if (gz) {
+    if (pf::Ref<pf::Data> expanded = gzip_expand(*gz, static_cast<size_t>(maxXMLBytes))) return expanded;
+  }
+  pf::Ref<pf::Data> plain = read("main.xml");
+  if (plain && plain->length() <= maxXMLBytes) return plain;
+  *reason = plain ? "main.xml is too large"
+            : gz  ? "main.xml.gz cannot be expanded"
+                  : "the package holds neither main.xml nor main.xml.gz";
+  return nullptr;
+}
+
+}  // namespace
+
+LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(pf::Ref<pf::Data> xml) : fileData_(std::move(xml)) {}
+
+LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(const std::filesystem::path& path, const Limits& limits) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    reason_ = "no such file or folder";
+    return;
+  }
+  if (std::filesystem::is_directory(status)) {
+    // Only regular files inside the folder are read: readFile refuses anything but a regular file after following
+    // links, and a link is followed only when it stays inside the package.
+    const std::filesystem::path folder = std::filesystem::canonical(path, ec);
+    auto readChild = [&](const char* name) -> pf::Ref<pf::Data> {
+      std::filesystem::path child = path / name;
+      auto linkStatus = std::filesystem::symlink_status(child, ec);
+      if (!std::filesystem::exists(linkStatus)) return nullptr;
+      if (std::filesystem::is_symlink(linkStatus)) {
+        std::filesystem::path target = std::filesystem::canonical(child, ec);
+        auto [end, rest] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+        if (ec || folder.empty() || end != folder.end() || rest == target.end()) {
+          pf::log("LWXMLDocumentTextExtractor: %@ links outside the package", pf::String::fromUTF8(child.string()));
+          return nullptr;
+        }
+      }
+      pf::Ref<pf::Error> error;
+      pf::Ref<pf::Data> data = pf::readFile(child, &error, limits.maxFileBytes);
+      if (!data) pf::log("LWXMLDocumentTextExtractor: cannot read %@", pf::String::fromUTF8(child.string()));
+      return data;
+    };
+    fileData_ = xmlOfPackageFiles(readChild, limits.maxXMLBytes, &reason_);
+    return;
+  }
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> zip = pf::readFile(path, &error, limits.maxFileBytes);
+  if (!zip) {
+    reason_ = "the file cannot be read or is too large";
+    return;
+  }
+  fileData_ = extractMainFromZip(zip, limits, &reason_);
+}
+
+pf::Ref<pf::Data> LWXMLDocumentTextExtractor::extractMainFromZip(const pf::Ref<pf::Data>& zip, const Limits& limits,
+                                                                 std::string* reason) {
+  std::string ignored;
+  if (!reason) reason = &ignored;
+  if (!zip || !looksLikeZip(*zip)) {
+    *reason = "not a zipped package";
+    pf::log("extractMainFromZip: failed");
+    return nullptr;
+  }
+  // The whole archive is checked (names, links, kinds and counts of every entry; sizes and CRCs of what is read)
+  // before anything of it is used, so a hostile entry anywhere refuses the package. Nothing is written to disk.
+  pf::Ref<pf::FileWrapper> zipFile = pf::FileWrapper::regularFileWithContents(zip);
+  LWZipLimits zipLimits;
+  zipLimits.maxEntries = limits.maxZipEntries;
+  zipLimits.maxTotalBytes = limits.maxXMLBytes;
+  pf::Ref<pf::FileWrapper> folder;
+  try {
+    // Images and other side files are checked but not expanded: only the XML is needed.
+    static const std::vector<std::string> wanted = {"main.xml.gz", "main.xml"};
+    folder = fileWrapperByUnzippingOnly(*zipFile, &wanted, zipLimits);
+  } catch (const pf::Exception& e) {
+    *reason = e.reason().utf8();
+    pf::log("extractMainFromZip: failed");
+    return nullptr;
+  }
+  auto contents = [&](const char* name) -> pf::Ref<pf::Data> {
+    pf::FileWrapper* child = folder->fileWrapperForKey(name);
+    return pf::Ref<pf::Data>(child && child->isRegularFile() ? child->regularFileContents() : nullptr);
+  };
+  pf::Ref<pf::Data> xml = xmlOfPackageFiles(contents, limits.maxXMLBytes, reason);
+  if (!xml) pf::log("extractMainFromZip: failed");
+  return xml;
+}
+
+const LWXMLDocumentTextExtractor::Rule* LWXMLDocumentTextExtractor::ruleForElement(const pf::String& name) {
+  // The scheme: elements not named here neither add characters nor end lines.
+  static const Rule rules[] = {
+      {"p", true, false, -1, false, 0},
+      {"cell", true, false, -1, false, 0},
+      {"c", false, true, -1, false, 0},
+      {"autotitle", true, true, -1, false, 0},
+      {"citation", true, true, -1, false, 0},
+      {"variable", false, false, -1, true, 0},
+      {"keywords", false, false, Keywords, false, 0},
+      {"category", false, false, Category, false, 0},
+      {"comments", false, false, Comments, false, 0},
+      {"tab", false, false, -1, false, u'\t'},
+  };
+  static const Rule none = {"", false, false, -1, false, 0};
+  // A handful of rows: the first unit and the length rule out nearly every other element before a comparison.
+  const uint32_t length = name.length();
+  const char16_t first = name[0];
+  for (const Rule& rule : rules) {
+    if (static_cast<char16_t>(rule.element[0]) == first && std::strlen(rule.element) == length && name == rule.element)
+      return &rule;
+  }
+  return &none;
+}
+
+bool LWXMLDocumentTextExtractor::parserDidStartElement(LWXMLParser&, const pf::String& name, pf::Dictionary*) {
+  const Rule* rule = ruleForElement(name);
+  stack_.push_back(rule);
+  if (rule->characterArray) variables_.emplace_back();
+  return true;
+}
+
+bool LWXMLDocumentTextExtractor::parserDidEndElement(LWXMLParser&, const pf::String&) {
+  if (stack_.empty()) return true;
+  const Rule* rule = stack_.back();
+  if (rule->addReturn) mainText_.push_back(u'\n');
+  if (rule->addCharacter) mainText_.push_back(rule->addCharacter);
+  stack_.pop_back();
+  return true;
+}
+
+bool LWXMLDocumentTextExtractor::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
+  if (stack_.empty()) return true;
+  const Rule* rule = stack_.back();
+  if (rule->addCharactersToMain) {
+    mainText_.append(characters.view());
+  } else if (rule->characterKey >= 0) {
+    collected_[rule->characterKey].append(characters.view());
+    hasCollected_[rule->characterKey] = true;
+  } else if (rule->characterArray && !variables_.empty()) {
+    variables_.back().append(characters.view());
+  }
+  return true;
+}
+
+pf::Ref<pf::Dictionary> LWXMLDocumentTextExtractor::extractDocumentDictionary() {
+  if (!fileData_) return nullptr;
+  mainText_.clear();
+  variables_.clear();
+  stack_.clear();
+  for (int i = 0; i < 3; ++i) {
+    collected_[i].clear();
+    hasCollected_[i] = false;
+  }
+  auto parser = pf::make<LWXMLParser>(fileData_);
+  parser->setDelegate(this);
+  if (!parser->parse()) {
+    reason_ = "the XML does not parse: " + LWXMLParser::errorCodeString(parser->error()).utf8();
+    return nullptr;
+  }
+  auto dictionary = pf::make<pf::MutableDictionary>();
+  dictionary->setObject(pf::box(pf::String(std::move(mainText_))), LWMainTextKey);
+  mainText_.clear();
+  // A document with fewer than three variables keeps empty strings for the ones it lacks.
+  const char* const variableKeys[3] = {LWTitleKey, LWSubjectKey, LWAuthorKey};
+  auto variables = pf::make<pf::MutableArray>();
+  for (const std::u16string& v : variables_) variables->addObject(pf::box(pf::String(std::u16string_view(v))));
+  for (size_t i = 0; i < 3; ++i) {
+    pf::String value = i < variables_.size() ? pf::String(std::u16string_view(variables_[i])) : pf::String(u"");
+    dictionary->setObject(pf::box(value), variableKeys[i]);
+  }
+  dictionary->setObject(variables, "variables");
+  for (int i = 0; i < 3; ++i) {
+    if (hasCollected_[i]) dictionary->setObject(pf::box(pf::String(std::u16string_view(collected_[i]))), kCollectedKeys[i]);
+  }
+  return dictionary;
+}

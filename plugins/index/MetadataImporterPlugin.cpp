@@ -1,0 +1,199 @@
+#include "plugins/index/MetadataImporterPlugin.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
+#include "plugins/index/LWXMLDocumentTextExtractor.h"
+#include "plugins/index/TavrenFileToDictionary.h"
+#include "plugins/index/TavrenIndexAttributes.h"
+
+namespace {
+
+MetadataImporterInterfaceStruct kInterfaceTable = {
+    nullptr, MetadataImporterQueryInterface, MetadataImporterPluginAddRef, MetadataImporterPluginRelease,
+    GetMetadataForFile};
+
+// Instances made per factory identifier, as the host's plug-in registry counts them.
+std::mutex registryMutex;
+std::unordered_map<std::string, uint32_t>& registeredInstances() {
+  static auto* counts = new std::unordered_map<std::string, uint32_t>();
+  return *counts;
+}
+
+bool sameUUID(const TavrenUUIDBytes& a, const char* text) {
+  TavrenUUIDBytes b;
+  return TavrenUUIDFromString(text, &b) && std::memcmp(a.bytes, b.bytes, 16) == 0;
+}
+
+// The largest binary document read whole.
+constexpr uint64_t kMaximumBinaryDocumentBytes = uint64_t(256) << 20;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out) {
+  if (!text || !out || std::strlen(text) != 36) return false;
+  int n = 0;
+  for (int k = 0; k < 36; ++k) {
+    if (k == 8 || k == 13 || k == 18 || k == 23) {
+      if (text[k] != '-') return false;
+      continue;
+    }
+    int high = hexValue(text[k]), low = hexValue(text[k + 1]);
+    if (high < 0 || low < 0 || k + 1 == 8 || k + 1 == 13 || k + 1 == 18 || k + 1 == 23) return false;
+    out->bytes[n++] = static_cast<uint8_t>(high * 16 + low);
+    ++k;
+  }
+  return n == 16;
+}
+
+void* MetadataImporterPluginFactory(void* allocator, const char* typeID) {
+  (void)allocator;
+  if (!typeID || std::strcmp(typeID, TAVREN_METADATA_IMPORTER_TYPE_ID) != 0) return nullptr;
+  return AllocMetadataImporterPluginType(TAVREN_INDEXER_FACTORY_ID);
+}
+
+MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID) {
+  auto* instance = static_cast<MetadataImporterPluginType*>(std::calloc(1, sizeof(MetadataImporterPluginType)));
+  if (!instance) return nullptr;
+  instance->conduitInterface = &kInterfaceTable;
+  if (factoryID) {
+    instance->factoryID = strdup(factoryID);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    ++registeredInstances()[factoryID];
+  }
+  instance->refCount = 1;
+  return instance;
+}
+
+void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) {
+  if (!instance) return;
+  if (instance->factoryID) {
+    {
+      std::lock_guard<std::mutex> lock(registryMutex);
+      auto found = registeredInstances().find(instance->factoryID);
+      if (found != registeredInstances().end() && found->second > 0 && --found->second == 0)
+        registeredInstances().erase(found);
+    }
+    std::free(instance->factoryID);
+  }
+  std::free(instance);
+}
+
+uint32_t TavrenIndexerInstanceCount(const char* factoryID) {
+  if (!factoryID) return 0;
+  std::lock_guard<std::mutex> lock(registryMutex);
+  auto found = registeredInstances().find(factoryID);
+  return found == registeredInstances().end() ? 0 : found->second;
+}
+
+int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) {
+  if (!out) return TAVREN_E_NOINTERFACE;
+  if (instance && (sameUUID(interfaceID, TAVREN_METADATA_IMPORTER_INTERFACE_ID) ||
+                   sameUUID(interfaceID, TAVREN_BASE_INTERFACE_ID))) {
+    MetadataImporterPluginAddRef(instance);
+    *out = instance;
+    return 0;
+  }
+  *out = nullptr;
+  return TAVREN_E_NOINTERFACE;
+}
+
+uint32_t MetadataImporterPluginAddRef(void* instance) {
+  auto* plugin = static_cast<MetadataImporterPluginType*>(instance);
+  return ++plugin->refCount;
+}
+
+uint32_t MetadataImporterPluginRelease(void* instance) {
+  auto* plugin = static_cast<MetadataImporterPluginType*>(instance);
+  if (plugin->refCount == 0 || --plugin->refCount == 0) {
+    DeallocMetadataImporterPluginType(plugin);
+    return 0;
+  }
+  return plugin->refCount;
+}
+
+bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
+                        const char* pathToFile) {
+  (void)instance;
+  if (!attributes || !contentTypeUTI || !pathToFile) return false;
+  pf::Ref<pf::Dictionary> metadata;
+  try {
+    const std::filesystem::path path(pathToFile);
+    if (std::strcmp(contentTypeUTI, TAVREN_PACKAGE_DOCUMENT_TYPE) == 0 ||
+        std::strcmp(contentTypeUTI, TAVREN_ZPACKAGE_DOCUMENT_TYPE) == 0) {
+      auto extractor = pf::make<LWXMLDocumentTextExtractor>(path);
+      metadata = extractor->extractDocumentDictionary();
+      if (!metadata) pf::log("GetMetadataForFile: %s: %s", pathToFile, extractor->reason().c_str());
+    } else {
+      pf::Ref<pf::Error> error;
+      pf::Ref<pf::Data> contents = pf::readFile(path, &error, kMaximumBinaryDocumentBytes);
+      if (!contents) {
+        pf::log("GetMetadataForFile: %s: the file cannot be read or is too large", pathToFile);
+        return false;
+      }
+      metadata = TavrenFileToDictionary(*contents);
+    }
+  } catch (const pf::Exception& e) {
+    pf::log("GetMetadataForFile: Caught %@: %@", e.name(), e.reason());
+    return false;
+  } catch (const std::bad_alloc&) {
+    pf::log("GetMetadataForFile: Caught %@: %@", pf::String("NSMallocException"), pf::String("out of memory"));
+    return false;
+  }
+  if (!metadata) return false;
+
+  // The reader's keys onto the attributes: keywords and authors as arrays of one string; subject and category
+  // are collected but not set.
+  struct Mapping {
+    const char* key;
+    const char* attribute;
+    bool asArray;
+  };
+  static const Mapping mappings[] = {{LWMainTextKey, "textContent", false},
+                                     {LWKeywordsKey, "keywords", true},
+                                     {LWAuthorKey, "authors", true},
+                                     {LWCommentsKey, "comment", false},
+                                     {LWTitleKey, "title", false}};
+  for (const Mapping& m : mappings) {
+    auto* value = dynamic_cast<pf::StringObject*>(metadata->objectForKey(m.key));
+    if (!value) continue;
+    if (m.asArray) {
+      auto array = pf::make<pf::MutableArray>();
+      array->addObject(pf::box(value->value()));
+      attributes->values->setObject(array, m.attribute);
+    } else {
+      attributes->values->setObject(pf::box(value->value()), m.attribute);
+    }
+  }
+  return true;
+}
+
+TavrenIndexAttributes* TavrenIndexAttributesCreate(void) { return new TavrenIndexAttributes(); }
+
+void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) { delete attributes; }
+
+char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) {
+  if (!attributes) return nullptr;
+  std::string json = jsonOfAttributes(*attributes->values);
+  char* copy = static_cast<char*>(std::malloc(json.size() + 1));
+  if (copy) std::memcpy(copy, json.c_str(), json.size() + 1);
+  return copy;
+}
+
+}  // extern "C"

@@ -1,0 +1,72 @@
+#pragma once
+// The indexer's plug-in binding, kept as a small C entry table: a factory that makes a reference-counted instance
+// for the metadata importer type, an interface query, add-reference and release, and the metadata function that
+// reads one document file into an attribute set. The tavren-indexer command goes through these entries, so they
+// behave as a host loading the plug-in would see them.
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct TavrenUUIDBytes {
+  uint8_t bytes[16];
+} TavrenUUIDBytes;
+
+// The attributes a metadata call fills; made and freed by the caller (TavrenIndexAttributesCreate/Free).
+typedef struct TavrenIndexAttributes TavrenIndexAttributes;
+
+typedef struct MetadataImporterInterfaceStruct {
+  void* reserved;
+  int32_t (*QueryInterface)(void* instance, TavrenUUIDBytes interfaceID, void** out);
+  uint32_t (*AddRef)(void* instance);
+  uint32_t (*Release)(void* instance);
+  bool (*GetMetadataForFile)(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
+                             const char* pathToFile);
+} MetadataImporterInterfaceStruct;
+
+// The plug-in instance: the interface table, the factory identifier (owned copy) and the count.
+typedef struct MetadataImporterPluginType {
+  MetadataImporterInterfaceStruct* conduitInterface;
+  char* factoryID;
+  uint32_t refCount;
+} MetadataImporterPluginType;
+
+// Identifiers.
+#define TAVREN_METADATA_IMPORTER_TYPE_ID "8B08C4BF-415B-11D8-B3F9-0003936726FC"
+#define TAVREN_METADATA_IMPORTER_INTERFACE_ID "6EBC27C4-899C-11D8-84AE-0003936726FC"
+#define TAVREN_BASE_INTERFACE_ID "00000000-0000-0000-C000-000000000046"
+#define TAVREN_INDEXER_FACTORY_ID "336B01DA-785F-4FD7-8CFE-3D05F640FE5F"
+#define TAVREN_E_NOINTERFACE ((int32_t)0x80000004)
+
+// Content type identifiers the metadata function tells apart.
+#define TAVREN_PACKAGE_DOCUMENT_TYPE "com.brisko.tavren.package.document"
+#define TAVREN_ZPACKAGE_DOCUMENT_TYPE "com.brisko.tavren.zpackage.document"
+#define TAVREN_BINARY_DOCUMENT_TYPE "com.brisko.tavren.binary.document"
+
+// The 16 bytes of an identifier in its textual form; false when the text is not one.
+bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out);
+
+// An instance for the metadata importer type, or null for any other requested type.
+void* MetadataImporterPluginFactory(void* allocator, const char* typeID);
+MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID);
+void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance);
+int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out);
+uint32_t MetadataImporterPluginAddRef(void* instance);
+uint32_t MetadataImporterPluginRelease(void* instance);
+bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
+                        const char* pathToFile);
+// How many instances are registered for the factory identifier (made and not yet freed).
+uint32_t TavrenIndexerInstanceCount(const char* factoryID);
+
+TavrenIndexAttributes* TavrenIndexAttributesCreate(void);
+void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes);
+// The attributes as one JSON object in UTF-8 ("textContent", "title", "authors", "keywords", "comment"; the
+// arrays of one string each; absent attributes are left out). The caller frees the text with free().
+char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes);
+
+#ifdef __cplusplus
+}
+#endif
