@@ -147,7 +147,11 @@ PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
 
 PDFDocument::~PDFDocument() {
   if (page_) endPage();
-  if (surface_) cairo_surface_destroy(surface_);
+  if (surface_) {
+    // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
+    cairo_surface_finish(surface_);
+    cairo_surface_destroy(surface_);
+  }
 }
 
 int PDFDocument::writeBytes(void* closure, const unsigned char* data, unsigned int length) {

@@ -104,7 +104,7 @@ void Path::addEllipseInRect(const Rect& rect) {
 
 void Path::arcSegments(Point center, double radius, double start, double sweep) {
   // At most a quarter turn per cubic segment keeps the error far below a device pixel.
-  int count = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
+  int count = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-6)));
   double step = sweep / count;
   double k = 4.0 / 3.0 * std::tan(step / 4);
   double angle = start;
