@@ -191,10 +191,8 @@ void PDFDocument::endPage() {
 void PDFDocument::addDestination(const String& name, Point point) {
   if (!page_ || name.length() == 0) return;
   std::string bytes = destinationNameBytes(name);
-  if (destinationIndex_.count(bytes)) {
-    log("PDF destination named twice, the first one kept: %@", name);
-    return;
-  }
+  // A title that runs over two lines adds its destination once per line; the first one is where it begins.
+  if (destinationIndex_.count(bytes)) return;
   destinationIndex_.emplace(bytes, destinations_.size());
   destinations_.push_back(Destination{std::move(bytes), pageSizes_.size() - 1, point});
 }

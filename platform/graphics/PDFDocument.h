@@ -46,7 +46,7 @@ class PDFDocument final : public Object {
   size_t pageCount() const { return pageSizes_.size(); }
 
   // Ends an open page and writes the file. Links to destinations that no page added are left out and logged; of
-  // two destinations of one name the first counts. False with *error when nothing could be written; the old file
+  // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with *error when nothing could be written; the old file
   // is then left as it was.
   bool close(Ref<Error>* error = nullptr);
 

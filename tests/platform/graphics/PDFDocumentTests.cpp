@@ -6,6 +6,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <poppler.h>
+
 #include <cstdio>
 #include <map>
 
@@ -121,12 +123,11 @@ TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
   ASSERT_TRUE(page);
   page->addDestinationAtPoint("chapter (2)\\x", pf::Point{150, 110});
   page->addDestinationAtPoint("\u05E4\u05E8\u05E7", pf::Point{100, 100});  // a Hebrew name
-  page->addDestinationAtPoint("intro", pf::Point{0, 0});                   // a second "intro": the first counts
+  page->addDestinationAtPoint("intro", pf::Point{0, 0});  // a second "intro" (a title over two lines): the first counts
   page->setDestinationForRect("\u05E4\u05E8\u05E7", pf::Rect(110, 120, 20, 20));
   EXPECT_TRUE(page->setURLForRect("mailto:someone@example.org?subject=Hi", pf::Rect(110, 200, 20, 20)));
   ASSERT_TRUE(document->close());
   EXPECT_TRUE(capture.contains("PDF link to a destination no page has, left out: nowhere"));
-  EXPECT_TRUE(capture.contains("PDF destination named twice, the first one kept: intro"));
 
   expectCleanCheck(path);
   ReadBack back = readBack(path);
@@ -160,6 +161,38 @@ TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
   EXPECT_NE(dests.find("\"chapter (2)\\x\""), std::string::npos) << dests;
   std::string info = run("pdfinfo " + quoted(path), &status);
   EXPECT_NE(info.find("A title"), std::string::npos) << info;
+
+  // A reader follows the links: poppler resolves each named link to its page and point.
+  GError* gerror = nullptr;
+  std::string uri = "file://" + path.string();
+  PopplerDocument* reader = poppler_document_new_from_file(uri.c_str(), nullptr, &gerror);
+  ASSERT_TRUE(reader);
+  std::vector<std::string> resolved;
+  for (int index = 0; index < 2; ++index) {
+    PopplerPage* readerPage = poppler_document_get_page(reader, index);
+    GList* mapping = poppler_page_get_link_mapping(readerPage);
+    for (GList* item = mapping; item; item = item->next) {
+      auto* link = static_cast<PopplerLinkMapping*>(item->data);
+      if (link->action->type == POPPLER_ACTION_URI) {
+        resolved.push_back(std::string("uri ") + link->action->uri.uri);
+      } else if (link->action->type == POPPLER_ACTION_GOTO_DEST &&
+                 link->action->goto_dest.dest->type == POPPLER_DEST_NAMED) {
+        PopplerDest* dest = poppler_document_find_dest(reader, link->action->goto_dest.dest->named_dest);
+        resolved.push_back(dest ? "page " + std::to_string(dest->page_num) + " at " +
+                                      std::to_string(static_cast<int>(dest->left)) + "," +
+                                      std::to_string(static_cast<int>(dest->top))
+                                : "unresolved");
+        if (dest) poppler_dest_free(dest);
+      }
+    }
+    poppler_page_free_link_mapping(mapping);
+    g_object_unref(readerPage);
+  }
+  g_object_unref(reader);
+  std::sort(resolved.begin(), resolved.end());
+  EXPECT_EQ(resolved, (std::vector<std::string>{"page 2 at 0,250", "page 2 at 50,240",
+                                                "uri https://example.org/%C3%A9t%C3%A9?q=1#top",
+                                                "uri mailto:someone@example.org?subject=Hi"}));
 
   // The drawing landed where it was drawn: red in the top-left corner of the first page.
   auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
