@@ -233,6 +233,17 @@ TEST(PDFDocument, FailedWritesKeepTheOldFileAndBadPagesAreRefused) {
   EXPECT_TRUE(error);
   EXPECT_EQ(tavren_test::readFile(path), "old contents");
   EXPECT_FALSE(locked->close());  // closes once
+
+  // A document dropped unclosed writes nothing, even while its page context outlives it.
+  pf::Ref<pf::GraphicsContext> stale;
+  {
+    auto dropped = pf::make<pf::PDFDocument>(path);
+    stale = dropped->beginPage(pf::Rect(0, 0, 100, 100));
+    ASSERT_TRUE(stale);
+  }
+  stale->fillRect(pf::Rect(0, 0, 10, 10));
+  stale = nullptr;
+  EXPECT_EQ(tavren_test::readFile(path), "old contents");
 }
 
 TEST(PDFDocument, OnlyWellFormedWebAndMailAddressesBecomeLinks) {
