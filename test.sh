@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test through CTest. When clang is present, the fuzz targets are built with libFuzzer first and
-# each runs briefly as a test.
+# and runs every test through CTest. The fuzz targets are built with clang's libFuzzer first and each runs briefly
+# as a test (TAVREN_SKIP_FUZZ=1 leaves that out; without a working libFuzzer the script fails).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -24,7 +24,11 @@ can_fuzz() {
 }
 
 fuzz_args=()
-if [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ] && can_fuzz; then
+if [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ]; then
+  if ! can_fuzz; then
+    echo "test.sh: clang cannot link a libFuzzer program; install clang and libclang-rt-14-dev (scripts/debian-packages.txt)" >&2
+    exit 1
+  fi
   fuzz=${TAVREN_FUZZ_BUILD_DIR:-build/fuzz}
   CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREN_FUZZ=ON "${launcher[@]}" >/dev/null
   cmake --build "$fuzz" --parallel "$jobs"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # run-fuzzer.sh <fuzzer> <seed corpus folder> <seconds>: a short libFuzzer run on a scratch copy of the corpus,
-# with the dictionary <seed corpus folder>.dict when there is one.
+# with the dictionary <seed corpus folder>.dict when there is one. A crash, leak, timeout or undefined behaviour
+# fails the run; its input is kept in fuzz-findings/<fuzzer>/ under the folder the run started in (to become a seed
+# and a test row).
 set -euo pipefail
-fuzzer=$1 corpus=$2 seconds=$3
+fuzzer=$(realpath "$1") corpus=$(realpath -m "$2") seconds=$3
+findings="$(pwd)/fuzz-findings/$(basename "$fuzzer")"
+mkdir -p "$findings"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
@@ -10,4 +14,5 @@ if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work/corpus/" 2>/dev/null || true;
 dict=()
 if [ -f "$corpus.dict" ]; then dict=(-dict="$corpus.dict"); fi
 cd "$work"
-"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${dict[@]}" "$work/corpus"
+"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$findings/" "${dict[@]}" "$work/corpus"

@@ -12,7 +12,12 @@ for pkg in "${wanted[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# npm comes with some builds of nodejs and is a package of its own in Debian's (where the two conflict, the one
+# that came with nodejs is kept).
+npm_missing=0
+if ! command -v npm >/dev/null 2>&1; then npm_missing=1; fi
+
+if [ ${#missing[@]} -eq 0 ] && [ $npm_missing -eq 0 ]; then
   exit 0
 fi
 
@@ -21,4 +26,9 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  $sudo apt-get install -y --no-install-recommends npm
+fi

@@ -33,3 +33,26 @@ extern const uint16_t LWCodePageMacCroatian[256];
 extern const uint16_t LWCodePageMacIcelandic[256];
 extern const uint16_t LWCodePageMacRomanian[256];
 extern const uint16_t LWCodePageZapfDingbats[256];
+
+// A double-byte Mac encoding. A byte is a character, the lead of a pair, or undefined.
+struct LWDoubleByteTable {
+  // Per byte: the UTF-16 unit, a sequence (kSequenceFlag | length << 20 | offset in sequences), or kUndefined.
+  const uint32_t* singles;
+  // Per byte: 0, or 1 + the index of its row of 256 entries (by trail byte, same coding) in pairs.
+  const uint8_t* leadIndex;
+  const uint32_t* pairs;
+  const char16_t* sequences;
+  // Per high byte of a BMP character: 0, or 1 + the index of its page of 256 values in encodePages. A value is
+  // one byte (below 0x100), a pair (lead << 8 | trail), or kUnmapped.
+  const uint8_t* encodePageIndex;
+  const uint16_t* encodePages;
+
+  static constexpr uint32_t kUndefined = 0xFFFFFFFF;
+  static constexpr uint32_t kSequenceFlag = 0x80000000;
+  static constexpr uint16_t kUnmapped = 0xFFFF;
+};
+
+extern const LWDoubleByteTable LWDoubleByteMacJapanese;
+extern const LWDoubleByteTable LWDoubleByteMacChineseTrad;
+extern const LWDoubleByteTable LWDoubleByteMacChineseSimp;
+extern const LWDoubleByteTable LWDoubleByteMacKorean;

@@ -67,19 +67,98 @@ uint8_t substituteFor(const uint16_t* table, int32_t behaviour, bool rightToLeft
 bool isHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// The Mac double-byte encodings have tables of their own; the platform converter's standard encodings disagree
+// with them on many bytes.
+const LWDoubleByteTable* doubleByteTable(int32_t encoding) {
+  switch (encoding) {
+    case LWEncodingMacJapanese: return &LWDoubleByteMacJapanese;
+    case LWEncodingMacTraditionalChinese: return &LWDoubleByteMacChineseTrad;
+    case LWEncodingMacSimplifiedChinese: return &LWDoubleByteMacChineseSimp;
+    case LWEncodingMacKorean: return &LWDoubleByteMacKorean;
+    default: return nullptr;
+  }
+}
+
+// Bytes to UTF-16: an undefined byte, or a lead byte without a valid trail after it, becomes U+FFFD and decoding
+// goes on at the next byte. Writes whole characters only, stopping at the first that does not fit.
+uint32_t decodeDoubleByte(const LWDoubleByteTable& table, const uint8_t* bytes, uint32_t count, char16_t* destination,
+                          uint32_t capacity) {
+  uint32_t produced = 0;
+  uint32_t i = 0;
+  while (i < count) {
+    uint32_t entry = table.singles[bytes[i]];
+    uint32_t lead = table.leadIndex[bytes[i]];
+    uint32_t consumed = 1;
+    if (lead != 0 && i + 1 < count) {
+      uint32_t pair = table.pairs[(lead - 1) * 256 + bytes[i + 1]];
+      if (pair != LWDoubleByteTable::kUndefined) {
+        entry = pair;
+        consumed = 2;
+      }
+    }
+    char16_t single;
+    const char16_t* units = &single;
+    uint32_t length = 1;
+    if (entry == LWDoubleByteTable::kUndefined) {
+      single = 0xFFFD;
+    } else if (entry & LWDoubleByteTable::kSequenceFlag) {
+      length = (entry >> 20) & 0x7FF;
+      units = table.sequences + (entry & 0xFFFFF);
+    } else {
+      single = static_cast<char16_t>(entry);
+    }
+    if (destination) {
+      if (capacity - produced < length) break;
+      std::memcpy(destination + produced, units, size_t(length) * sizeof(char16_t));
+    }
+    produced += length;
+    i += consumed;
+  }
+  return produced;
+}
+
+// UTF-16 to bytes: a character without bytes (a surrogate pair counts as one) becomes '?'. Writes whole characters
+// only, stopping at the first that does not fit.
+uint32_t encodeDoubleByte(const LWDoubleByteTable& table, const char16_t* units, uint32_t count, uint8_t* destination,
+                          uint32_t capacity) {
+  uint32_t produced = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t unit = units[i];
+    uint32_t value = LWDoubleByteTable::kUnmapped;
+    if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
+      ++i;
+    } else if (uint32_t page = table.encodePageIndex[unit >> 8]) {
+      value = table.encodePages[(page - 1) * 256 + (unit & 0xFF)];
+    }
+    uint8_t bytes[2];
+    uint32_t length = 1;
+    if (value == LWDoubleByteTable::kUnmapped) {
+      bytes[0] = '?';
+    } else if (value < 0x100) {
+      bytes[0] = static_cast<uint8_t>(value);
+    } else {
+      bytes[0] = static_cast<uint8_t>(value >> 8);
+      bytes[1] = static_cast<uint8_t>(value);
+      length = 2;
+    }
+    if (destination) {
+      if (capacity - produced < length) break;
+      std::memcpy(destination + produced, bytes, length);
+    }
+    produced += length;
+  }
+  return produced;
+}
+
 // The platform converter's name of an East Asian encoding.
 const char* converterName(int32_t encoding) {
   switch (encoding) {
-    case LWEncodingMacJapanese: return "SHIFT_JIS";
     case LWEncodingWindows932: return "CP932";
     case LWEncodingShiftJIS: return "SHIFT_JIS";
     case LWEncodingEUCJP: return "EUC-JP";
-    case LWEncodingMacTraditionalChinese: return "BIG5";
     case LWEncodingWindows950: return "CP950";
-    case LWEncodingMacSimplifiedChinese: return "EUC-CN";
     case LWEncodingWindows936: return "CP936";
     case LWEncodingGB18030: return "GB18030";
-    case LWEncodingMacKorean: return "EUC-KR";
     case LWEncodingWindows949: return "CP949";
     case LWEncodingISO2022KR: return "ISO-2022-KR";
     case LWEncodingEUCKR: return "EUC-KR";
@@ -105,10 +184,12 @@ class Converter {
 };
 
 // Runs one conversion through the platform converter. Input it cannot convert is replaced (by the replacement
-// given, in the target encoding) and skipped, so the conversion always goes on to the end. Without a destination
-// the output goes in 64-byte pieces into scratch memory to be counted. Answers the bytes produced.
+// given: in the source encoding when replacementIsInput, else in the target encoding) and skipped, so the
+// conversion always goes on to the end. Without a destination the output goes in 64-byte pieces into scratch
+// memory to be counted. Answers the bytes produced.
 size_t convertWithPlatform(iconv_t cd, const char* input, size_t inputLength, size_t unitSize, char* destination,
-                           size_t capacity, const char* replacement, size_t replacementLength) {
+                           size_t capacity, const char* replacement, size_t replacementLength,
+                           bool replacementIsInput) {
   char scratch[64];
   const bool counting = destination == nullptr;
   char* in = const_cast<char*>(input);
@@ -145,11 +226,26 @@ size_t convertWithPlatform(iconv_t cd, const char* input, size_t inputLength, si
       std::memcpy(&next, in + 2, 2);
       if (isHighSurrogate(unit) && isLowSurrogate(next)) skip = 4;
     }
-    if (outLeft < replacementLength) return produced;
-    std::memcpy(out, replacement, replacementLength);
-    out += replacementLength;
-    outLeft -= replacementLength;
-    take();
+    if (replacementIsInput) {
+      // Through the converter, so a stateful target (ISO-2022-KR) shifts back in before the replacement and the
+      // next character is shifted again.
+      char* r = const_cast<char*>(replacement);
+      size_t rLeft = replacementLength;
+      while (rLeft > 0) {
+        size_t rc2 = iconv(cd, &r, &rLeft, &out, &outLeft);
+        int error2 = errno;
+        take();
+        if (rc2 != static_cast<size_t>(-1)) break;
+        if (error2 == E2BIG && counting) continue;
+        return produced;
+      }
+    } else {
+      if (outLeft < replacementLength) return produced;
+      std::memcpy(out, replacement, replacementLength);
+      out += replacementLength;
+      outLeft -= replacementLength;
+      take();
+    }
     in += skip;
     inLeft -= skip;
   }
@@ -383,25 +479,32 @@ uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16
 
 uint32_t LWConvertFromUnicodeToMultibyte(int32_t encoding, const char16_t* units, uint32_t count, uint8_t* destination,
                                          uint32_t capacity) {
+  if (!units) return 0;
+  if (const LWDoubleByteTable* table = doubleByteTable(encoding))
+    return encodeDoubleByte(*table, units, count, destination, capacity);
   const char* name = converterName(encoding);
-  if (!name || !units) return 0;
+  if (!name) return 0;
   Converter converter(name, hostUTF16());
   if (!converter.ok()) return 0;
+  const char16_t question = u'?';
   return static_cast<uint32_t>(convertWithPlatform(converter.get(), reinterpret_cast<const char*>(units),
                                                    size_t(count) * 2, 2, reinterpret_cast<char*>(destination),
-                                                   capacity, "?", 1));
+                                                   capacity, reinterpret_cast<const char*>(&question), 2, true));
 }
 
 uint32_t LWConvertFromMultibyteToUnicode(int32_t encoding, const uint8_t* bytes, uint32_t count, char16_t* destination,
                                          uint32_t capacity) {
+  if (!bytes) return 0;
+  if (const LWDoubleByteTable* table = doubleByteTable(encoding))
+    return decodeDoubleByte(*table, bytes, count, destination, capacity);
   const char* name = converterName(encoding);
-  if (!name || !bytes) return 0;
+  if (!name) return 0;
   Converter converter(hostUTF16(), name);
   if (!converter.ok()) return 0;
   const char16_t replacement = 0xFFFD;
   size_t produced = convertWithPlatform(converter.get(), reinterpret_cast<const char*>(bytes), count, 1,
                                         reinterpret_cast<char*>(destination), size_t(capacity) * 2,
-                                        reinterpret_cast<const char*>(&replacement), 2);
+                                        reinterpret_cast<const char*>(&replacement), 2, false);
   return static_cast<uint32_t>(produced / 2);
 }
 

@@ -115,7 +115,8 @@ uint32_t LWConvertFromUnicodeToUTF8(const char16_t* units, uint32_t count, uint8
 // values. Writes whole characters only and answers the unit count of everything decodable.
 uint32_t LWConvertFromUTF8ToUnicode(const uint8_t* bytes, uint32_t count, char16_t* destination, uint32_t capacity);
 
-// The East Asian encodings 33 to 45 through the platform converter; 0 when it cannot be set up.
+// The East Asian encodings 33 to 45: the Mac encodings (33, 37, 39, 42) through their own tables, the others through
+// the platform converter (0 when it cannot be set up). A character without bytes becomes "?".
 uint32_t LWConvertFromUnicodeToMultibyte(int32_t encoding, const char16_t* units, uint32_t count, uint8_t* destination,
                                          uint32_t capacity);
 uint32_t LWConvertFromMultibyteToUnicode(int32_t encoding, const uint8_t* bytes, uint32_t count, char16_t* destination,

@@ -1,5 +1,8 @@
 #include "foundation/geometry/LWGridGeometry.h"
 
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
+
 #include <algorithm>
 
 LWGridRect LWGridRectUnion(LWGridRect a, LWGridRect b) {
@@ -25,4 +28,36 @@ pf::String describeGridSize(LWGridSize s) { return pf::String::format("width: %d
 
 pf::String describeGridRect(LWGridRect r) {
   return pf::String::format("origin: %@, size:%@", describeGridPoint(r.origin), describeGridSize(r.size));
+}
+
+void encodeTableGridPoint(pf::SequentialArchiver& coder, LWGridPoint p) { coder.encodeValuesOfObjCTypes("ii", {&p.x, &p.y}); }
+
+LWGridPoint decodeTableGridPoint(pf::SequentialUnarchiver& coder) {
+  LWGridPoint p{};
+  coder.decodeValueOfObjCType("i", &p.x);
+  coder.decodeValueOfObjCType("i", &p.y);
+  return p;
+}
+
+void encodeTableGridSize(pf::SequentialArchiver& coder, LWGridSize s) {
+  coder.encodeValuesOfObjCTypes("ii", {&s.width, &s.height});
+}
+
+LWGridSize decodeTableGridSize(pf::SequentialUnarchiver& coder) {
+  LWGridSize s{};
+  coder.decodeValueOfObjCType("i", &s.width);
+  coder.decodeValueOfObjCType("i", &s.height);
+  return s;
+}
+
+void encodeTableGridRect(pf::SequentialArchiver& coder, LWGridRect r) {
+  encodeTableGridPoint(coder, r.origin);
+  encodeTableGridSize(coder, r.size);
+}
+
+LWGridRect decodeTableGridRect(pf::SequentialUnarchiver& coder) {
+  LWGridRect r{};
+  r.origin = decodeTableGridPoint(coder);
+  r.size = decodeTableGridSize(coder);
+  return r;
 }

@@ -5,6 +5,11 @@
 
 #include "platform/foundation/String.h"
 
+namespace pf {
+class SequentialArchiver;
+class SequentialUnarchiver;
+}  // namespace pf
+
 struct LWGridPoint {
   int32_t x;
   int32_t y;
@@ -44,3 +49,13 @@ bool LWGridRectInRect(LWGridRect a, LWGridRect b);
 pf::String describeGridPoint(LWGridPoint p);
 pf::String describeGridSize(LWGridSize s);
 pf::String describeGridRect(LWGridRect r);
+
+// The grid geometry in the platform's sequential archives: a point or a size as one group of two "i" integers (x
+// then y, width then height), a rectangle as its point then its size. Reading also takes the two integers as two
+// groups of one.
+void encodeTableGridPoint(pf::SequentialArchiver& coder, LWGridPoint p);
+LWGridPoint decodeTableGridPoint(pf::SequentialUnarchiver& coder);
+void encodeTableGridSize(pf::SequentialArchiver& coder, LWGridSize s);
+LWGridSize decodeTableGridSize(pf::SequentialUnarchiver& coder);
+void encodeTableGridRect(pf::SequentialArchiver& coder, LWGridRect r);
+LWGridRect decodeTableGridRect(pf::SequentialUnarchiver& coder);

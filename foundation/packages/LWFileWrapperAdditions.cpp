@@ -81,9 +81,12 @@ constexpr uLong kVersionMadeBy = (3 << 8) | 20;
 constexpr uLong kUTF8NamesFlag = 0x800;
 constexpr uint32_t kChunk = 1 << 16;
 
-// Writes the children of a folder under prefix; answers the first error of the zip library, or ZIP_OK.
-int zipChildren(zipFile zf, const pf::FileWrapper& folder, const std::string& prefix, const zip_fileinfo& base) {
+// Writes the children of a folder under prefix, counting the entries; answers the first error of the zip library,
+// or ZIP_OK.
+int zipChildren(zipFile zf, const pf::FileWrapper& folder, const std::string& prefix, const zip_fileinfo& base,
+                uint64_t& entries) {
   for (const auto& [key, child] : folder.children()) {
+    ++entries;
     std::string name = prefix + key.utf8();
     zip_fileinfo info = base;
     if (child->isDirectory()) {
@@ -92,7 +95,7 @@ int zipChildren(zipFile zf, const pf::FileWrapper& folder, const std::string& pr
       int r = zipOpenNewFileInZip4_64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, -MAX_WBITS,
                                       8, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUTF8NamesFlag, 0);
       if (r == ZIP_OK) r = zipCloseFileInZip(zf);
-      if (r == ZIP_OK) r = zipChildren(zf, *child, name, base);
+      if (r == ZIP_OK) r = zipChildren(zf, *child, name, base, entries);
       if (r != ZIP_OK) return r;
       continue;
     }
@@ -113,6 +116,48 @@ int zipChildren(zipFile zf, const pf::FileWrapper& folder, const std::string& pr
     if (r != ZIP_OK) return r;
   }
   return ZIP_OK;
+}
+
+void putLE(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t getLE(const uint8_t* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// The zip library writes 0xFFFF as the entry count of an archive of 65,535 entries or more without the zip64 end
+// record that gives the true count, and then cannot read the archive back; the record and its locator are added
+// before the end record here. Answers false when the archive does not end as expected.
+bool addZip64EndRecord(std::vector<uint8_t>& zip, uint64_t entries) {
+  constexpr size_t EndSize = 22, LocatorSize = 20;
+  if (zip.size() < EndSize || getLE(zip.data() + zip.size() - EndSize, 4) != 0x06054b50) return false;
+  const size_t end = zip.size() - EndSize;
+  // Already there (the library adds it for archives past 4 GiB).
+  if (end >= LocatorSize && getLE(zip.data() + end - LocatorSize, 4) == 0x07064b50) return true;
+  const uint64_t directorySize = getLE(zip.data() + end + 12, 4), directoryOffset = getLE(zip.data() + end + 16, 4);
+  std::vector<uint8_t> records;
+  putLE(records, 0x06064b50, 4);        // zip64 end of central directory record
+  putLE(records, 44, 8);                // size of the rest of the record
+  putLE(records, (3 << 8) | 45, 2);     // made by (Unix), version 4.5
+  putLE(records, 45, 2);                // needed to extract
+  putLE(records, 0, 4);                 // this disk
+  putLE(records, 0, 4);                 // disk of the central directory
+  putLE(records, entries, 8);           // entries on this disk
+  putLE(records, entries, 8);           // entries in all
+  putLE(records, directorySize, 8);
+  putLE(records, directoryOffset, 8);
+  putLE(records, 0x07064b50, 4);        // zip64 end of central directory locator
+  putLE(records, 0, 4);                 // disk of the zip64 end record
+  putLE(records, end, 8);               // its offset
+  putLE(records, 1, 4);                 // disks in all
+  zip.insert(zip.begin() + static_cast<std::ptrdiff_t>(end), records.begin(), records.end());
+  // The end record's counts say "see the zip64 record".
+  const size_t moved = end + records.size();
+  for (size_t field : {size_t(8), size_t(10)}) zip[moved + field] = zip[moved + field + 1] = 0xFF;
+  return true;
 }
 
 // Reading an archive into a folder wrapper, refusing what a package never holds.
@@ -164,7 +209,11 @@ class Unzipper {
       int e = readEntry(uf);
       if (e != UNZ_OK) return e;
     }
-    return r == UNZ_END_OF_LIST_OF_FILE ? UNZ_OK : refuse(r, "", "damaged directory");
+    // The zip reader takes a count of exactly 0xFFFF for "unknown" and reads on past the last entry into the end
+    // records; with that count and that many entries read, the directory is complete.
+    bool complete = r == UNZ_END_OF_LIST_OF_FILE ||
+                    (r == UNZ_BADZIPFILE && global.number_entry == 0xFFFF && entries == 0xFFFF);
+    return complete ? UNZ_OK : refuse(r, "", "damaged directory");
   }
 
   int readEntry(unzFile uf) {
@@ -305,10 +354,12 @@ pf::Ref<pf::FileWrapper> fileWrapperByZipping(pf::FileWrapper& package) {
   base.tmz_date = tm_zip{static_cast<uInt>(local.tm_sec), static_cast<uInt>(local.tm_min),
                          static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
                          static_cast<uInt>(local.tm_mon), static_cast<uInt>(local.tm_year + 1900)};
-  int r = zipChildren(zf, package, "", base);
+  uint64_t entries = 0;
+  int r = zipChildren(zf, package, "", base, entries);
   int closed = zipClose(zf, nullptr);
   if (r == ZIP_OK) r = closed;
   if (r == ZIP_OK && file.failed) r = ZIP_ERRNO;
+  if (r == ZIP_OK && entries >= 0xFFFF && !addZip64EndRecord(bytes, entries)) r = ZIP_INTERNALERROR;
   if (r != ZIP_OK) pf::Exception::raise(pf::GenericException, "zipping failed %d", r);
   return pf::FileWrapper::regularFileWithContents(pf::make<pf::Data>(std::move(bytes)));
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -115,8 +116,14 @@ pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize) {
   if (data.length() == 0) return pf::make<pf::Data>();
   const uint8_t* p = data.bytes();
   const size_t n = data.length();
-  // The output block grows geometrically, never past one byte more than the maximum (which tells the overflow).
-  std::vector<uint8_t> out(std::min(maximumSize + 1, std::max<size_t>(n * 3, 16384)));
+  // The last member's trailer gives its length (modulo 2^32); for the usual single member that is the whole
+  // output, made in one block of the right size. A length deflate cannot reach from this input (at most 1032 bytes
+  // out for each byte in) or past the maximum is not believed. Otherwise, or when the hint falls short, the block
+  // grows geometrically, never past one byte more than the maximum (which tells the overflow).
+  size_t hint = n >= 18 ? getLE32(p + n - 4) : 0;
+  size_t initial = std::max<size_t>(n * 3, 16384);
+  if (hint > 0 && hint <= maximumSize && hint / 1032 <= n) initial = hint + 1;
+  std::vector<uint8_t> out(std::min(maximumSize + 1, initial));
   size_t produced = 0;
   auto grow = [&] {
     size_t want = std::min(maximumSize + 1, std::max<size_t>(out.size() * 2, 16384));
@@ -167,7 +174,11 @@ pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize) {
     if (update_crc(0, out.data() + memberStart, memberLength) != expectedCRC ||
         static_cast<uint32_t>(memberLength) != expectedLength)
       return nullptr;
+    // Zero bytes after the last member pad the file to a block size, as tapes and some tools do; gzip ignores them.
+    if (std::all_of(p + offset, p + n, [](uint8_t b) { return b == 0; })) break;
   } while (offset < n);
   out.resize(produced);
+  // A block that grew well past the output is given back rather than kept beside it.
+  if (out.capacity() - produced > produced / 8) out.shrink_to_fit();
   return pf::make<pf::Data>(std::move(out));
 }

@@ -4,7 +4,9 @@
 
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/SequentialArchiver.h"
 
 namespace {
 const char* const kArchiverError = "LWXMLArchiverError";
@@ -126,34 +128,47 @@ pf::Ref<pf::Data> LWXMLArchiver::detachMainBuffer() {
   return data;
 }
 
+namespace {
+
+// Every file of the package is stored under exactly the name the XML refers to it by; a name the folder refuses
+// (unsafe, or taken) fails the whole archive, so that a save never writes a package with a file missing.
+void store(pf::FileWrapper& folder, const pf::Ref<pf::FileWrapper>& child, const pf::String& name) {
+  child->setPreferredFilename(name);
+  pf::String key = folder.addFileWrapper(child);
+  if (key.isNull() || key != name)
+    pf::Exception::raise(kArchiverError, "cannot store the file \"%@\" in the package", name);
+}
+
+}  // namespace
+
 pf::Ref<pf::FileWrapper> LWXMLArchiver::makeFileWrapper(bool singleFile) {
   makeMainBuffer();
   pf::Ref<pf::Data> xml = detachMainBuffer();
   if (singleFile) return pf::FileWrapper::regularFileWithContents(xml);
   pf::Ref<pf::FileWrapper> package = pf::FileWrapper::directoryWithFileWrappers();
-  package->addRegularFile(xml, "main.xml");
+  store(*package, pf::FileWrapper::regularFileWithContents(xml), "main.xml");
   for (const BinaryType& type : binaryTypes_) {
     if (type.entries.empty()) continue;
     pf::Ref<pf::FileWrapper> folder = pf::FileWrapper::directoryWithFileWrappers();
-    folder->setPreferredFilename(type.tag);
     for (uint32_t i = 0; i < type.entries.size(); ++i) {
       const BinaryEntry& e = type.entries[i];
-      folder->addRegularFile(e.object, pf::String::format("%@-%d.%@", type.prefix, i, e.extension));
+      store(*folder, pf::FileWrapper::regularFileWithContents(e.object),
+            pf::String::format("%@-%d.%@", type.prefix, i, e.extension));
     }
-    package->addFileWrapper(folder);
+    store(*package, folder, type.tag);
   }
   for (const NamedBinaryFolder& named : namedBinaryTypes_) {
     if (named.files.empty()) continue;
     pf::Ref<pf::FileWrapper> folder = pf::FileWrapper::directoryWithFileWrappers();
-    folder->setPreferredFilename(named.folder);
-    for (const auto& [name, data] : named.files) folder->addRegularFile(data, name);
-    package->addFileWrapper(folder);
+    for (const auto& [name, data] : named.files) store(*folder, pf::FileWrapper::regularFileWithContents(data), name);
+    store(*package, folder, named.folder);
   }
   return package;
 }
 
 pf::Ref<pf::Data> LWXMLArchiver::serializeWrapper(const pf::FileWrapper* wrapper) {
-  return wrapper ? LWXMLSerializedFileWrapper::dataWithFileWrapper(*wrapper) : nullptr;
+  return wrapper ? pf::SequentialArchiver::archivedDataWithRootObject(wrapper, LWXMLSequentialClasses::registry())
+                 : nullptr;
 }
 
 void LWXMLArchiver::startChild(std::string_view tag) {

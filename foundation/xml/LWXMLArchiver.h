@@ -44,6 +44,8 @@ class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
   // The main.xml bytes; the archiver holds no output afterwards.
   pf::Ref<pf::Data> detachMainBuffer();
   // The package (a folder with main.xml and the side folders), or with singleFile one file holding only main.xml.
+  // Raises LWXMLArchiverError when a file or folder cannot be stored under its name (unsafe or taken), so that no
+  // package is ever written with a file missing.
   pf::Ref<pf::FileWrapper> makeFileWrapper(bool singleFile);
   // Extra attributes of the "archive" element, in order; none by default.
   virtual pf::Ref<pf::Dictionary> customArchiveAttributes() const { return nullptr; }
@@ -61,8 +63,8 @@ class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
     archiver->encodeRootObject(root);
     return archiver->makeFileWrapper(true);
   }
-  // The package serialised into one data object (LWXMLSerializedFileWrapper), as it travels in stored resources and
-  // on the clipboard.
+  // The package serialised into one data object (the platform's sequential archive of the file wrapper), as it
+  // travels in stored resources and on the clipboard.
   template <class Archiver = LWXMLArchiver>
   static pf::Ref<pf::Data> archivedFileWrapperDataWithRootObject(const pf::Object* root) {
     return serializeWrapper(archivedFileWrapperWithRootObject<Archiver>(root).get());

@@ -13,6 +13,11 @@ class LWXMLDictionaryBuilder : public LWXMLObjectBuilding, public LWEXMParserDel
                                                                     pf::Ref<pf::Dictionary> tagMappings = nullptr) {
     return pf::make<LWXMLDictionaryBuilder>(std::move(elementBuilders), std::move(tagMappings), nullptr);
   }
+  // The mapping tables are kept for the whole process; the builder keeps its own reference.
+  static pf::Ref<LWXMLDictionaryBuilder> builderWithElementBuilders(LWXMLBuilderTable elementBuilders,
+                                                                    pf::Dictionary* tagMappings) {
+    return builderWithElementBuilders(std::move(elementBuilders), pf::Ref<pf::Dictionary>(tagMappings));
+  }
   static pf::Ref<LWXMLDictionaryBuilder> builderWithSingleBuilder(pf::Ref<LWXMLObjectBuilding> builder) {
     return pf::make<LWXMLDictionaryBuilder>(LWXMLBuilderTable{}, nullptr, std::move(builder));
   }

@@ -88,7 +88,7 @@ bool LWXMLParser::flushOpenTag() {
 
 bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  if (stack_.size() >= MaximumDepth) return handleError(LWXMLLimitExceeded);
+  if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
   stack_.push_back(ElementRecord{name, delegate_, nullptr});
   needToFlushOpenTag_ = true;
   return true;

@@ -17,6 +17,9 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
  public:
   // The deepest element nesting taken; deeper input fails with LWXMLLimitExceeded.
   static constexpr uint32_t MaximumDepth = 1024;
+  // The most elements one parse takes, far above any real document; more fails with LWXMLLimitExceeded, so that
+  // millions of tiny elements cannot make the objects built from them exhaust memory.
+  static constexpr uint64_t DefaultMaximumElements = uint64_t(1) << 22;
 
   explicit LWXMLParser(pf::Ref<pf::Data> data);
   ~LWXMLParser() override;
@@ -29,6 +32,8 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   LWEXMParserDelegate* delegate() const { return delegate_; }
   void setContext(LWXMLParserContext* context) { context_ = context; }
   LWXMLParserContext* context() const { return context_; }
+
+  void setMaximumElements(uint64_t count) { maximumElements_ = count; }
 
   // Parses the whole data once; true when it ends without failure and with every element closed.
   bool parse();
@@ -73,6 +78,8 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   LWEXMParserDelegate* delegate_ = nullptr;
   LWXMLParserContext* context_ = nullptr;
   int32_t error_ = 0;
+  uint64_t elements_ = 0;
+  uint64_t maximumElements_ = DefaultMaximumElements;
   bool foundUnknownTag_ = false;
   bool parsed_ = false;
 };

@@ -4,6 +4,18 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
+
+pf::Ref<LWXMLPrintInfo> LWXMLPrintInfo::printInfoWithSettings(const pf::Dictionary* settings) {
+  if (!settings) return pf::make<LWXMLPrintInfo>();
+  return pf::make<LWXMLPrintInfo>(pf::SequentialArchiver::archivedDataWithRootObject(settings));
+}
+
+pf::Ref<pf::Dictionary> LWXMLPrintInfo::settings() const {
+  if (!archivedSettings_) return nullptr;
+  return pf::cast<pf::Dictionary>(pf::SequentialUnarchiver::unarchiveObjectWithData(*archivedSettings_));
+}
 
 void LWXMLPrintInfo::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
   const pf::Data* d = archivedSettings_.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The print settings as the XML vocabulary stores them: a child element "data" holding, in hexadecimal, the
 // settings dictionary in the platform's sequential archive form. That form is kept as read, byte for byte, and
-// written back unchanged; the settings themselves are the defaults until a reader of that form exists.
+// written back unchanged; settings() reads the dictionary out of it when it holds only the platform's own values.
 
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
@@ -15,8 +15,13 @@ class LWXMLPrintInfo final : public pf::Object, public LWXMLCoding {
   LWXMLPrintInfo() = default;
   explicit LWXMLPrintInfo(pf::Ref<pf::Data> archivedSettings) : archivedSettings_(std::move(archivedSettings)) {}
 
+  // Print info holding a settings dictionary (null: the defaults), archived in the sequential form.
+  static pf::Ref<LWXMLPrintInfo> printInfoWithSettings(const pf::Dictionary* settings);
+
   // The settings in their stored sequential-archive form, or null.
   pf::Data* archivedSettings() const { return archivedSettings_.get(); }
+  // The settings dictionary read from that form; null when there is none or it cannot be read.
+  pf::Ref<pf::Dictionary> settings() const;
 
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();

@@ -77,7 +77,8 @@ struct Reader {
     for (uint64_t i = 0; i < count; ++i) {
       pf::String childName;
       pf::Ref<pf::FileWrapper> child = entry(depth + 1, childName);
-      if (!child || !pf::isSafeFileName(childName)) return nullptr;
+      // A name stored twice is damage, not something to rename.
+      if (!child || !pf::isSafeFileName(childName) || folder->fileWrapperForKey(childName)) return nullptr;
       child->setPreferredFilename(childName);
       if (folder->addFileWrapper(child) != childName) return nullptr;
     }

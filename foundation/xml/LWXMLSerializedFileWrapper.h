@@ -1,7 +1,10 @@
 #pragma once
-// A package file wrapper serialised into one data object, for packages that travel as one value (stored resources,
-// the clipboard). The form: the magic "LWFW", a version byte (1), then the root entry; an entry is a kind byte ('F'
-// file, 'D' folder), the name's UTF-8 length (32-bit little-endian) and bytes, then for a file its length (64-bit
+// A package file wrapper serialised into one data object. Packages travel as one value (stored resources, the
+// clipboard) in the platform's sequential archive of their file wrapper, which holds this form as its contents
+// (LWXMLSequentialClasses); data of this form on its own, as earlier builds wrote it, is still read.
+//
+// The form: the magic "LWFW", a version byte (1), then the root entry; an entry is a kind byte ('F' file, 'D'
+// folder), the name's UTF-8 length (32-bit little-endian) and bytes, then for a file its length (64-bit
 // little-endian) and bytes, for a folder the number of children (32-bit little-endian) and the children.
 //
 // Reading checks every length against the bytes left, bounds depth and entry count, and refuses child names that

@@ -192,7 +192,8 @@ bool LWXMLSyntaxParser::parse() {
   base_ = p;
   if (total > MaximumInputSize) return parseError(LWXMLLimitExceeded, p);
   const uint32_t size = static_cast<uint32_t>(total);
-  uint32_t i = 0;
+  // A byte-order mark, as some editors start UTF-8 with, is not text.
+  uint32_t i = size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
   auto stopped = [&](uint32_t at) {
     if (!errorReported_) lastOffset_ = at;
     return false;

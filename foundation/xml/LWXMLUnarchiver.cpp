@@ -1,7 +1,9 @@
 #include "foundation/xml/LWXMLUnarchiver.h"
 
 #include "foundation/xml/LWNSDataZip.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 
 namespace {
 // States of the archive structure.
@@ -39,7 +41,12 @@ LWXMLUnarchiver::LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper) : fileWra
       xmlData_ = pf::Ref<pf::Data>(main->regularFileContents());
     } else if (pf::FileWrapper* zipped = fileWrapper_->fileWrapperForKey("main.xml.gz");
                zipped && zipped->isRegularFile() && zipped->regularFileContents()) {
-      xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
+      try {
+        xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
+      } catch (const std::bad_alloc&) {
+        // No memory for the expansion: no XML, so the unarchiving fails.
+        pf::log("LWXMLUnarchiver: no memory to expand main.xml.gz");
+      }
     }
   } else {
     xmlData_ = pf::Ref<pf::Data>(fileWrapper_->regularFileContents());
@@ -82,8 +89,17 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveRootObject() {
   try {
     ok = parser_->parse();
   } catch (const pf::Exception& e) {
-    // A model class that raises on what it read fails the unarchiving like any other bad input.
+    // A model class that raises on what it read fails the unarchiving like any other bad input, and so does running
+    // out of memory or any other failure: nothing escapes to the caller.
     pf::log("LWXMLUnarchiver: %@: %@", e.name(), e.reason());
+    parser_->flagError(LWXMLDelegateAborted);
+    ok = false;
+  } catch (const std::exception& e) {
+    pf::log("LWXMLUnarchiver: %s", e.what());
+    parser_->flagError(LWXMLDelegateAborted);
+    ok = false;
+  } catch (...) {
+    pf::log("LWXMLUnarchiver: unknown exception");
     parser_->flagError(LWXMLDelegateAborted);
     ok = false;
   }
@@ -220,13 +236,28 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveWith(LWXMLUnarchiver& unarchiver,
 }
 
 pf::Ref<pf::FileWrapper> LWXMLUnarchiver::wrapperFromData(const pf::Data& data) {
-  return LWXMLSerializedFileWrapper::fileWrapperWithData(data);
+  try {
+    if (pf::SequentialUnarchiver::hasSequentialForm(data)) {
+      return pf::cast<pf::FileWrapper>(legacyObjectFromData(data, nullptr));
+    }
+    return LWXMLSerializedFileWrapper::fileWrapperWithData(data);
+  } catch (const std::bad_alloc&) {
+    pf::log("LWXMLUnarchiver: no memory to read the serialised package");
+    return nullptr;
+  }
 }
 
 bool LWXMLUnarchiver::isSerializedWrapper(const pf::Data& data) {
   return LWXMLSerializedFileWrapper::hasSerializedForm(data);
 }
 
-void LWXMLUnarchiver::logLegacyForm() {
-  pf::log("LWXMLUnarchiver: data in the sequential archive form cannot be read");
+pf::Ref<pf::Object> LWXMLUnarchiver::legacyObjectFromData(const pf::Data& data,
+                                                          const pf::SequentialClassRegistry* classes) {
+  std::string reason;
+  pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(
+      data, classes ? *classes : LWXMLSequentialClasses::registry(), &reason);
+  if (!object) {
+    pf::log("LWXMLUnarchiver: data in the sequential archive form cannot be read: %@", pf::String::fromUTF8(reason));
+  }
+  return object;
 }

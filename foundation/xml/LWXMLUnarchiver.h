@@ -19,11 +19,13 @@
 #include "foundation/xml/LWXMLUnarchiverEnvironment.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Foundation.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 
 class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LWXMLParserContext {
  public:
-  // The largest main.xml taken from main.xml.gz.
-  static constexpr size_t MaximumExpandedSize = size_t(1) << 30;
+  // The largest main.xml taken from main.xml.gz: far above any real document, and small enough that reading it
+  // (a few times its size at the most) cannot exhaust memory.
+  static constexpr size_t MaximumExpandedSize = size_t(256) << 20;
 
   explicit LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper);
   ~LWXMLUnarchiver() override;
@@ -39,7 +41,8 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
     pf::Ref<Unarchiver> unarchiver = pf::make<Unarchiver>(std::move(wrapper));
     return unarchiveWith(*unarchiver, std::move(rootBuilder), environment, formatVersionDelta, paresError);
   }
-  // The data holds a package serialised by LWXMLArchiver::archivedFileWrapperDataWithRootObject.
+  // The data holds a package serialised by LWXMLArchiver::archivedFileWrapperDataWithRootObject (the sequential
+  // archive of a file wrapper; the older serialised form is read too).
   template <class Unarchiver = LWXMLUnarchiver>
   static pf::Ref<pf::Object> unarchivedRootObjectWithFileWrapperData(const pf::Data& data,
                                                                      pf::Ref<LWXMLObjectBuilding> rootBuilder,
@@ -53,19 +56,29 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
     return unarchivedRootObjectWithFileWrapper<Unarchiver>(wrapper, std::move(rootBuilder), environment, nullptr,
                                                            paresError);
   }
-  // The data holds either a serialised package (read as above) or an object stored in the platform's older
-  // sequential archive form, which this reader cannot read: that fails with LWXMLBadDocumentStructure.
+  // The data holds a serialised package (read as above) or any object stored in the platform's sequential archive
+  // form: when that object is a file wrapper, the archive in it is read; otherwise the object itself is the answer.
+  // Only the classes of the registry are read from the sequential form (by default the platform's and the
+  // foundation's); data that cannot be read logs and fails with LWXMLBadDocumentStructure.
   template <class Unarchiver = LWXMLUnarchiver>
-  static pf::Ref<pf::Object> unarchivedRootObjectWithLegacyOrFileWrapperData(const pf::Data& data,
-                                                                             pf::Ref<LWXMLObjectBuilding> rootBuilder,
-                                                                             LWXMLUnarchiverEnvironment* environment,
-                                                                             int32_t* paresError = nullptr) {
-    if (!isSerializedWrapper(data)) {
-      logLegacyForm();
+  static pf::Ref<pf::Object> unarchivedRootObjectWithLegacyOrFileWrapperData(
+      const pf::Data& data, pf::Ref<LWXMLObjectBuilding> rootBuilder, LWXMLUnarchiverEnvironment* environment,
+      int32_t* paresError = nullptr, const pf::SequentialClassRegistry* classes = nullptr) {
+    if (isSerializedWrapper(data)) {
+      return unarchivedRootObjectWithFileWrapperData<Unarchiver>(data, std::move(rootBuilder), environment,
+                                                                 paresError);
+    }
+    pf::Ref<pf::Object> object = legacyObjectFromData(data, classes);
+    if (!object) {
       if (paresError) *paresError = LWXMLBadDocumentStructure;
       return nullptr;
     }
-    return unarchivedRootObjectWithFileWrapperData<Unarchiver>(data, std::move(rootBuilder), environment, paresError);
+    if (auto* wrapper = dynamic_cast<pf::FileWrapper*>(object.get())) {
+      return unarchivedRootObjectWithFileWrapper<Unarchiver>(pf::Ref<pf::FileWrapper>(wrapper), std::move(rootBuilder),
+                                                             environment, nullptr, paresError);
+    }
+    if (paresError) *paresError = 0;
+    return object;
   }
 
   void setRootBuilder(pf::Ref<LWXMLObjectBuilding> builder) { rootObjectBuilder_ = std::move(builder); }
@@ -101,9 +114,11 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
   static pf::Ref<pf::Object> unarchiveWith(LWXMLUnarchiver& unarchiver, pf::Ref<LWXMLObjectBuilding> rootBuilder,
                                            LWXMLUnarchiverEnvironment* environment, int32_t* formatVersionDelta,
                                            int32_t* paresError);
+  // The package in data: the sequential archive of a file wrapper, or the older serialised form.
   static pf::Ref<pf::FileWrapper> wrapperFromData(const pf::Data& data);
   static bool isSerializedWrapper(const pf::Data& data);
-  static void logLegacyForm();
+  // The root object of a sequential archive; null, logged, when it cannot be read.
+  static pf::Ref<pf::Object> legacyObjectFromData(const pf::Data& data, const pf::SequentialClassRegistry* classes);
   LWXMLObjectBuilding* pooledBuilder(const pf::String& tag) const;
 
   pf::Ref<pf::FileWrapper> fileWrapper_;

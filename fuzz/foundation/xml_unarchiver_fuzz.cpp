@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 2 && data[0] == 0x1F && data[1] == 0x8B) {
     wrapper = pf::FileWrapper::directoryWithFileWrappers();
     wrapper->addRegularFile(bytes, "main.xml.gz");
-  } else if (size >= 4 && std::memcmp(data, "LWFW", 4) == 0) {
+  } else if ((size >= 4 && std::memcmp(data, "LWFW", 4) == 0) || (size >= 2 && data[0] == 0x04 && data[1] == 0x0B)) {
     int32_t error = 0;
     (void)LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<Unarchiver>(*bytes, root, nullptr, &error);
     return 0;

@@ -1,5 +1,12 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
+#include "model/storage/LWTavrenXMLOverrideCollection.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/values/LWTextLanguage.h"
 
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
@@ -7,6 +14,24 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   // styles; character, paragraph, list, section and page overrides; note streams; cell attributes; reference
   // formats; change authors; character, paragraph, list, section and page attribute changes; insertions and
   // deletions; text languages.
+  registerPooledBuilder(LWCharacterStyle::pooledObjectXMLBuilder(), LWCharacterStyle::pooledObjectTag());
+  registerPooledBuilder(LWParagraphStyle::pooledObjectXMLBuilder(), LWParagraphStyle::pooledObjectTag());
+  registerPooledBuilder(LWListStyle::pooledObjectXMLBuilder(), LWListStyle::pooledObjectTag());
+  registerPooledBuilder(LWNoteStyle::pooledObjectXMLBuilder(), LWNoteStyle::pooledObjectTag());
+  registerPooledBuilder(LWSectionStyle::pooledObjectXMLBuilder(), LWSectionStyle::pooledObjectTag());
+  registerPooledBuilder(LWPageStyle::pooledObjectXMLBuilder(), LWPageStyle::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLCharacterOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLCharacterOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLParagraphOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLParagraphOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLListOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLListOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLSectionOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLSectionOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLPageOverrideCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLPageOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWTavrenXMLTableCellAttributeCollection::pooledObjectXMLBuilder(),
+                        LWTavrenXMLTableCellAttributeCollection::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");

@@ -1,8 +1,9 @@
 #pragma once
 // The shared vocabulary between attribute dictionaries and the document XML: every stored attribute has a model key
 // (the key constants of the text model, such as "characterStyle") and an XML element name (such as
-// "character-style"). Per attribute group there are up to three tables, each built on first use and kept for the
-// life of the program:
+// "character-style"). Each attribute group is one table of rows {model key, XML name, builder}, written once in
+// LWXMLMappings.cpp (<group>_xmlMappings()); every other table is derived from the rows, built on first use and kept
+// for the life of the program:
 //   <group>_internalToXMLMapping    model key to XML name (for writing a dictionary through the archiver)
 //   <group>_xmlToInternalMapping    XML name to model key (its exact reverse)
 //   <group>_attributeXMLBuilders    XML name to the builder that reads the value back
@@ -10,160 +11,19 @@
 // nine start values alone, no builders), table_cell (builders only; its keys are XML names) and document_setup
 // (whose first table is spelled document_setup_internalToXMLMaping).
 //
-// A builder table holds an entry for every XML name whose value class exists: enumerations answer their class's
-// xmlBuilder, LWFloat and LWAbsorelativeFloat theirs, numbers LWXMLNSNumberBuilder, colours LWXMLColor. A value
-// class added later gets its line in the group's builder list in LWXMLMappings.cpp; until then its elements are
-// unknown tags to the dictionary reader, which skips them.
+// A row's builder makes the builder that reads the value back: enumerations answer their class's xmlBuilder, LWFloat
+// and LWAbsorelativeFloat theirs, numbers LWXMLNSNumberBuilder, colours LWXMLColor. A row whose value class does not
+// exist yet has no builder; until it gets one its elements are unknown tags to the dictionary reader, which skips
+// them. The par_char rows are the character rows followed by the paragraph rows; the list_startAt rows are the nine
+// start-value rows of the list group.
 //
 // Misspelled names ("different-odd-and_even", "separator-placment", "first-auto-page-header-height", the
 // "Seperator" model keys) are part of the stored format and stay as they are.
 
+#include <vector>
+
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "platform/foundation/Foundation.h"
-
-// XML element names.
-extern const pf::String xml_character_style;
-extern const pf::String xml_character_style_variation;
-extern const pf::String xml_lang;
-extern const pf::String xml_marker;
-extern const pf::String xml_main_font;
-extern const pf::String xml_main_font_size;
-extern const pf::String xml_secondary_font_script;
-extern const pf::String xml_secondary_font;
-extern const pf::String xml_secondary_font_scale;
-extern const pf::String xml_direction_override;
-extern const pf::String xml_fill_type;
-extern const pf::String xml_char_color;
-extern const pf::String xml_stroke_type;
-extern const pf::String xml_stroke_color;
-extern const pf::String xml_stroke_weight;
-extern const pf::String xml_line_type;
-extern const pf::String xml_line_stroke_type;
-extern const pf::String xml_line_stroke_color;
-extern const pf::String xml_line_stroke_weight;
-extern const pf::String xml_background_type;
-extern const pf::String xml_background_color;
-extern const pf::String xml_position;
-extern const pf::String xml_baseline_shift;
-extern const pf::String xml_ligatures;
-extern const pf::String xml_kashida;
-extern const pf::String xml_opentype;
-extern const pf::String xml_language_deprecated;
-extern const pf::String xml_case_type;
-extern const pf::String xml_paragraph_style;
-extern const pf::String xml_direction;
-extern const pf::String xml_alignment;
-extern const pf::String xml_margins;
-extern const pf::String xml_tab_stops;
-extern const pf::String xml_line_spacing;
-extern const pf::String xml_space_above;
-extern const pf::String xml_space_below;
-extern const pf::String xml_space_above_top;
-extern const pf::String xml_note_style;
-extern const pf::String xml_reference_symbol_attributes;
-extern const pf::String xml_note_symbol_attributes;
-extern const pf::String xml_note_symbol_tab;
-extern const pf::String xml_note_text_attributes;
-extern const pf::String xml_note_position;
-extern const pf::String xml_note_splitting_permission;
-extern const pf::String xml_indexing_type;
-extern const pf::String xml_may_separate;
-extern const pf::String xml_space_above_separator;
-extern const pf::String xml_space_below_separator;
-extern const pf::String xml_separator_placment;
-extern const pf::String xml_separator_line_type;
-extern const pf::String xml_separator_color;
-extern const pf::String xml_separator_weight;
-extern const pf::String xml_separator_coverage;
-extern const pf::String xml_section_style;
-extern const pf::String xml_column_order;
-extern const pf::String xml_section_start_on;
-extern const pf::String xml_section_tag;
-extern const pf::String xml_column_count;
-extern const pf::String xml_balance_columns;
-extern const pf::String xml_gutter_width;
-extern const pf::String xml_gutter_line_type;
-extern const pf::String xml_gutter_line_color;
-extern const pf::String xml_gutter_line_width;
-extern const pf::String xml_gutter_line_top;
-extern const pf::String xml_gutter_line_bottom;
-extern const pf::String xml_space_above_column;
-extern const pf::String xml_line_numbering;
-extern const pf::String xml_line_numbering_start_at;
-extern const pf::String xml_page_style;
-extern const pf::String xml_page_number_type;
-extern const pf::String xml_margins_and_orientation;
-extern const pf::String xml_different_first_page;
-extern const pf::String xml_different_odd_and_even;
-extern const pf::String xml_odd_background_color;
-extern const pf::String xml_odd_background_image;
-extern const pf::String xml_odd_header_visible;
-extern const pf::String xml_odd_header_height;
-extern const pf::String xml_odd_auto_header_height;
-extern const pf::String xml_odd_header_text;
-extern const pf::String xml_odd_footer_visible;
-extern const pf::String xml_odd_footer_height;
-extern const pf::String xml_odd_auto_footer_height;
-extern const pf::String xml_odd_footer_text;
-extern const pf::String xml_even_background_color;
-extern const pf::String xml_even_background_image;
-extern const pf::String xml_even_header_visible;
-extern const pf::String xml_even_header_height;
-extern const pf::String xml_even_auto_header_height;
-extern const pf::String xml_even_header_text;
-extern const pf::String xml_even_footer_visible;
-extern const pf::String xml_even_footer_height;
-extern const pf::String xml_even_auto_footer_height;
-extern const pf::String xml_even_footer_text;
-extern const pf::String xml_first_page_background_color;
-extern const pf::String xml_first_page_background_image;
-extern const pf::String xml_first_page_header_visible;
-extern const pf::String xml_first_page_header_height;
-extern const pf::String xml_first_auto_page_header_height;
-extern const pf::String xml_first_page_header_text;
-extern const pf::String xml_first_page_footer_visible;
-extern const pf::String xml_first_page_footer_height;
-extern const pf::String xml_first_page_auto_footer_height;
-extern const pf::String xml_first_page_footer_text;
-extern const pf::String xml_page_style_type_deprecated;
-extern const pf::String xml_first_header_visible_deprecated;
-extern const pf::String xml_first_footer_visible_deprecated;
-extern const pf::String xml_list_style;
-extern const pf::String xml_list_level;
-extern const pf::String xml_level_1_start;
-extern const pf::String xml_level_2_start;
-extern const pf::String xml_level_3_start;
-extern const pf::String xml_level_4_start;
-extern const pf::String xml_level_5_start;
-extern const pf::String xml_level_6_start;
-extern const pf::String xml_level_7_start;
-extern const pf::String xml_level_8_start;
-extern const pf::String xml_level_9_start;
-extern const pf::String xml_level_1_override;
-extern const pf::String xml_level_2_override;
-extern const pf::String xml_level_3_override;
-extern const pf::String xml_level_4_override;
-extern const pf::String xml_level_5_override;
-extern const pf::String xml_level_6_override;
-extern const pf::String xml_level_7_override;
-extern const pf::String xml_level_8_override;
-extern const pf::String xml_level_9_override;
-extern const pf::String xml_inner_margin;
-extern const pf::String xml_outer_margin;
-extern const pf::String xml_top_margin;
-extern const pf::String xml_bottom_margin;
-extern const pf::String xml_facing_pages;
-extern const pf::String xml_binding_direction;
-extern const pf::String xml_use_screen_background_color;
-extern const pf::String xml_screen_background_color;
-extern const pf::String xml_vertical_alignment;
-extern const pf::String xml_padding;
-extern const pf::String xml_top_border;
-extern const pf::String xml_bottom_border;
-extern const pf::String xml_leading_border;
-extern const pf::String xml_trailing_border;
-extern const pf::String xml_ascending_diagonal;
-extern const pf::String xml_descending_diagonal;
 
 // Model keys of the document setup.
 extern const pf::String kDSLeftMarginKey;
@@ -174,6 +34,24 @@ extern const pf::String kDSFacingPagesKey;
 extern const pf::String kDSBindingDirectionKey;
 extern const pf::String kDSBackgroundColorOnKey;
 extern const pf::String kDSBackgroundColorKey;
+
+// One stored attribute of a group.
+struct LWXMLMapping {
+  pf::String key;                                // the model key
+  pf::String xmlName;                            // the XML element name
+  pf::Ref<LWXMLObjectBuilding> (*builder)();     // makes the builder that reads the value; null when none exists yet
+};
+
+const std::vector<LWXMLMapping>& character_xmlMappings();
+const std::vector<LWXMLMapping>& paragraph_xmlMappings();
+const std::vector<LWXMLMapping>& par_char_xmlMappings();
+const std::vector<LWXMLMapping>& note_xmlMappings();
+const std::vector<LWXMLMapping>& section_xmlMappings();
+const std::vector<LWXMLMapping>& page_xmlMappings();
+const std::vector<LWXMLMapping>& list_xmlMappings();
+const std::vector<LWXMLMapping>& list_startAt_xmlMappings();
+const std::vector<LWXMLMapping>& table_cell_xmlMappings();   // keys are the XML names
+const std::vector<LWXMLMapping>& document_setup_xmlMappings();
 
 pf::Dictionary* character_internalToXMLMapping();
 pf::Dictionary* character_xmlToInternalMapping();

@@ -12,8 +12,6 @@ class LWBackgroundImagePositioning final : public LWEnumClass<LWBackgroundImageP
   static LWBackgroundImagePositioning* backgroundImagePositioningWithValue(int32_t value) {
     return lookupInstance(value);
   }
-  // The display name, localized.
-  pf::String stringDescription() const override;
   // The application image of the placement in menus.
   pf::String imageDescription() const override;
 

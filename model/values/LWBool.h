@@ -10,8 +10,6 @@ class LWBool final : public LWEnumClass<LWBool> {
 
   static LWBool* no() { return lookupInstance(0); }
   static LWBool* yes() { return lookupInstance(1); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
   // The instance of a boolean.
   static LWBool* boolWithValue(bool value) { return lookupInstance(value ? 1 : 0); }
   bool boolValue() const { return value() != 0; }

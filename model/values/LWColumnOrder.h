@@ -12,8 +12,6 @@ class LWColumnOrder final : public LWEnumClass<LWColumnOrder> {
   static LWColumnOrder* columnOrderWithValue(int32_t value) { return lookupInstance(value); }
   static LWColumnOrder* leftToRight() { return lookupInstance(0); }
   static LWColumnOrder* rightToLeft() { return lookupInstance(1); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWColumnOrder>;

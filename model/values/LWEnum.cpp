@@ -1,11 +1,24 @@
 #include "model/values/LWEnum.h"
 
 #include "foundation/xml/LWXMLEncoder.h"
+#include "platform/foundation/Localization.h"
 
 pf::String LWEnum::lwxmlValue() const {
   uint32_t count = 0;
   const LWEnumInstances* rows = instances(&count);
   return xmlValueWithInstance(this, rows, count);
+}
+
+pf::String LWEnum::stringDescription() const {
+  uint32_t count = 0;
+  const LWEnumInstances* rows = instances(&count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (rows[i].instance != this) continue;
+    if (!rows[i].displayName) break;
+    const pf::String name(rows[i].displayName);
+    return rows[i].localizesDisplayName ? pf::localizedString(name, pf::String(), pf::String(u"")) : name;
+  }
+  return pf::String(u"");
 }
 
 bool LWEnum::isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const {

@@ -7,6 +7,9 @@
 // holders of the same value hold the same object and values compare by identity. Instances are made only while a
 // class builds its table and live for the whole process; there is no copy.
 //
+// A row may carry the value's display name: LWEnumInstancesMake localizes it, LWEnumInstancesMakeLiteral shows it as
+// written; stringDescription() answers it (a class with computed names overrides stringDescription instead).
+//
 // Row order is fixed per class: it is the order of allInstances() (menus list values in it), and row 0 is the
 // default instance, the fallback for XML values that are not in the table. Integer values need not be contiguous
 // or sorted.
@@ -18,12 +21,11 @@
 //     static constexpr const char* kClassName = "LWFoo";
 //     static constexpr const char* kTag = "foo";            // its own element name; nullptr for the generic one
 //     static LWFoo* fooWithValue(int32_t value) { return lookupInstance(value); }
-//     pf::String stringDescription() const override;        // optional: the localized display name
 //    private:
 //     friend class LWEnumClass<LWFoo>;
 //     using LWEnumClass::LWEnumClass;
 //     static std::vector<LWEnumInstances> makeRows() {      // the rows, in row order
-//       return {LWEnumInstancesMake(0, "none"), LWEnumInstancesMake(1, "some")};
+//       return {LWEnumInstancesMake(0, "none", "None"), LWEnumInstancesMake(1, "some", "Some")};
 //     }
 //     static void classSetUp() {}                            // optional: runs once, after the instances exist;
 //                                                            // it must not use the class's own lookups
@@ -56,10 +58,18 @@ struct LWEnumInstances {
   int32_t value;
   LWEnum* instance;
   pf::String xmlValue;
+  const char* displayName = nullptr;  // null: the class names its values itself, or has no names
+  bool localizesDisplayName = true;
 };
 
-inline LWEnumInstances LWEnumInstancesMake(int32_t value, const pf::String& xmlValue) {
-  return LWEnumInstances{value, nullptr, xmlValue};
+inline LWEnumInstances LWEnumInstancesMake(int32_t value, const pf::String& xmlValue,
+                                           const char* displayName = nullptr) {
+  return LWEnumInstances{value, nullptr, xmlValue, displayName, true};
+}
+
+// A row whose display name is shown as written, never localized.
+inline LWEnumInstances LWEnumInstancesMakeLiteral(int32_t value, const pf::String& xmlValue, const char* displayName) {
+  return LWEnumInstances{value, nullptr, xmlValue, displayName, false};
 }
 
 class LWEnum : public pf::Object, public LWXMLCoding, public LWDeepComparing, public LWEnumerationValue {
@@ -73,8 +83,9 @@ class LWEnum : public pf::Object, public LWXMLCoding, public LWDeepComparing, pu
 
   // The XML value of this instance, from its class's table.
   pf::String lwxmlValue() const;
-  // The localized display name of the value; the empty string when the class has none.
-  virtual pf::String stringDescription() const { return pf::String(u""); }
+  // The display name of the value from its row (localized unless the row says otherwise); the empty string when
+  // the row has none.
+  virtual pf::String stringDescription() const;
   // The name of the application image that shows the value in menus; the null string when it has none.
   virtual pf::String imageDescription() const { return pf::String(); }
 

@@ -10,8 +10,6 @@ class LWLineNumberingRestartMode final : public LWEnumClass<LWLineNumberingResta
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWLineNumberingRestartMode* lineNumberingRestartModeWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWLineNumberingRestartMode>;

@@ -10,8 +10,6 @@ class LWLineType final : public LWEnumClass<LWLineType> {
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWLineType* lineTypeWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWLineType>;

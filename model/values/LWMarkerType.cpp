@@ -38,9 +38,8 @@ void LWMarkerType::classSetUp() {
       pf::Dictionary{{kMarkerNamesKey, pf::make<pf::Array>(std::move(defaults))}});
 }
 
-bool LWMarkerType::isEqual(const pf::Object* other) const {
-  if (other == this) return true;
-  const LWMarkerType* marker = dynamic_cast<const LWMarkerType*>(other);
+bool LWMarkerType::matchesMarker(const LWMarkerType* marker) const {
+  if (marker == this) return true;
   if (!marker) return false;
   if (value() == kAnyMarker) return marker->value() != 0;
   if (marker->value() == kAnyMarker) return value() != 0;

@@ -15,10 +15,10 @@ class LWMarkerType final : public LWEnumClass<LWMarkerType> {
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWMarkerType* markerTypeWithValue(int32_t value) { return lookupInstance(value); }
   static LWMarkerType* anyMarkerType() { return lookupInstance(65535); }
-  // "any" equals every marker but "none" (and is equal to itself); other markers are equal only to themselves.
-  bool isEqual(const pf::Object* other) const override;
-  // One value for all markers, as "any" equals most of them.
-  size_t hash() const override { return 0x4d61726b; }
+  // Equality is identity (one shared instance per value), so runs with different markers never merge. What a
+  // search means by "any" is matchesMarker: "any" matches every marker but "none" and itself; other markers match
+  // only themselves.
+  bool matchesMarker(const LWMarkerType* other) const;
 
   // The names under the user default "LWDefaultMarkerNames".
   static pf::Ref<pf::Array> defaultMarkerNames();

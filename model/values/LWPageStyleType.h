@@ -10,8 +10,6 @@ class LWPageStyleType final : public LWEnumClass<LWPageStyleType> {
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWPageStyleType* pageStyleTypeWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWPageStyleType>;

@@ -10,8 +10,6 @@ class LWParagraphAlignment final : public LWEnumClass<LWParagraphAlignment> {
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWParagraphAlignment* alignmentWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWParagraphAlignment>;

@@ -1,20 +1,10 @@
 #include "model/values/LWParagraphDirection.h"
 
-#include "platform/foundation/Localization.h"
-
 std::vector<LWEnumInstances> LWParagraphDirection::makeRows() {
   return {
-      LWEnumInstancesMake(0, "ltr"),
-      LWEnumInstancesMake(1, "rtl"),
+      LWEnumInstancesMake(0, "ltr", "Left to Right"),
+      LWEnumInstancesMake(1, "rtl", "Right to Left"),
   };
-}
-
-pf::String LWParagraphDirection::stringDescription() const {
-  switch (value()) {
-    case 0: return pf::localizedString("Left to Right", pf::String(), pf::String(u""));
-    case 1: return pf::localizedString("Right to Left", pf::String(), pf::String(u""));
-    default: return pf::String(u"");
-  }
 }
 
 LWParagraphDirection* LWParagraphDirection::paragraphDirectionWithEncodingValue(int32_t encoding) {

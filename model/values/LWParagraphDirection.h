@@ -12,8 +12,6 @@ class LWParagraphDirection final : public LWEnumClass<LWParagraphDirection> {
   static LWParagraphDirection* paragraphDirectionWithValue(int32_t value) { return lookupInstance(value); }
   static LWParagraphDirection* leftToRight() { return lookupInstance(0); }
   static LWParagraphDirection* rightToLeft() { return lookupInstance(1); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
   static LWParagraphDirection* paragraphDirectionWithIsRTL(bool isRTL) { return isRTL ? rightToLeft() : leftToRight(); }
   // Right to left for the Hebrew (4, 5, 6), Arabic and Farsi (16 to 19) encodings; left to right for every other
   // number.

@@ -10,8 +10,6 @@ class LWScript final : public LWEnumClass<LWScript> {
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWScript* scriptWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
   // The localized name of the script.
   pf::String caption() const { return stringDescription(); }
 

@@ -10,8 +10,6 @@ class LWStrokeType final : public LWEnumClass<LWStrokeType> {
 
   // The shared instance of value; null (logged) for a value that is not in the table.
   static LWStrokeType* strokeTypeWithValue(int32_t value) { return lookupInstance(value); }
-  // The display name (not localized).
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWStrokeType>;

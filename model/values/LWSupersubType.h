@@ -13,8 +13,6 @@ class LWSupersubType final : public LWEnumClass<LWSupersubType> {
   static LWSupersubType* none() { return lookupInstance(0); }
   static LWSupersubType* superscript() { return lookupInstance(1); }
   static LWSupersubType* subscript() { return lookupInstance(2); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
 
  private:
   friend class LWEnumClass<LWSupersubType>;

@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Localization.h"
 
 namespace {
@@ -43,6 +44,12 @@ bool LWTabGroup::isEqual(const pf::Object* other) const {
   if (other == this) return true;
   if (!other || typeid(*other) != typeid(*this)) return false;
   return isEqualToTabGroup(static_cast<const LWTabGroup*>(other));
+}
+
+size_t LWTabGroup::hash() const {
+  uint64_t h = count();
+  for (uint32_t i = 0; i < count(); ++i) h = pf::hashMix(h + tabAtIndex(i)->hash());
+  return static_cast<size_t>(h);
 }
 
 bool LWTabGroup::isDeeplyEqual(const pf::Object* other, bool) const { return isEqual(other); }

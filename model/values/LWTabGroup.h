@@ -29,7 +29,8 @@ class LWTabGroup : public pf::Object, public LWXMLCoding, public LWDeepComparing
   bool isEqualToTabGroup(const LWTabGroup* group) const;
   // The same class and equal tabs.
   bool isEqual(const pf::Object* other) const override;
-  size_t hash() const override { return array_->count(); }
+  // By the tabs in order, as equality goes.
+  size_t hash() const override;
   bool isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const override;
 
   // The index of the first tab with the identification, or pf::NotFound.

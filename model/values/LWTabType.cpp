@@ -1,30 +1,15 @@
 #include "model/values/LWTabType.h"
 
-#include "platform/foundation/Localization.h"
-
 std::vector<LWEnumInstances> LWTabType::makeRows() {
   return {
-      LWEnumInstancesMake(0, "combo-margin"),
-      LWEnumInstancesMake(1, "combo-indent"),
-      LWEnumInstancesMake(2, "regular"),
-      LWEnumInstancesMake(3, "indent"),
-      LWEnumInstancesMake(4, "reverse"),
-      LWEnumInstancesMake(5, "center"),
-      LWEnumInstancesMake(6, "decimal"),
+      LWEnumInstancesMake(0, "combo-margin", "Combo Tab"),
+      LWEnumInstancesMake(1, "combo-indent", "Combo Tab"),
+      LWEnumInstancesMake(2, "regular", "Regular Tab"),
+      LWEnumInstancesMake(3, "indent", "Indent Tab"),
+      LWEnumInstancesMake(4, "reverse", "Reverse Tab"),
+      LWEnumInstancesMake(5, "center", "Centre Tab"),
+      LWEnumInstancesMake(6, "decimal", "Decimal Tab"),
   };
-}
-
-pf::String LWTabType::stringDescription() const {
-  switch (value()) {
-    case 0: return pf::localizedString("Combo Tab", pf::String(), pf::String(u""));
-    case 1: return pf::localizedString("Combo Tab", pf::String(), pf::String(u""));
-    case 2: return pf::localizedString("Regular Tab", pf::String(), pf::String(u""));
-    case 3: return pf::localizedString("Indent Tab", pf::String(), pf::String(u""));
-    case 4: return pf::localizedString("Reverse Tab", pf::String(), pf::String(u""));
-    case 5: return pf::localizedString("Centre Tab", pf::String(), pf::String(u""));
-    case 6: return pf::localizedString("Decimal Tab", pf::String(), pf::String(u""));
-    default: return pf::String(u"");
-  }
 }
 
 namespace {

@@ -18,8 +18,6 @@ class LWTabType final : public LWEnumClass<LWTabType> {
   static LWTabType* oppositeTab() { return lookupInstance(4); }
   static LWTabType* centerTab() { return lookupInstance(5); }
   static LWTabType* decimalTab() { return lookupInstance(6); }
-  // The display name, localized.
-  pf::String stringDescription() const override;
   // Every kind except the two combo halves.
   bool isSingularTab() const { return value() > 1; }
   // The application image of the kind in menus and tab wells.

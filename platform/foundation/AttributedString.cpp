@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/foundation/Exception.h"
 
@@ -518,17 +519,18 @@ template <class Change>
 void MutableAttributedString::changeAttributes(Range range, Change change) {
   if (range.length == 0) return;
   std::vector<Piece> pieces = piecesInRange(range);
-  const Dictionary* lastOld = nullptr;
-  Ref<Dictionary> lastNew;
+  // Each distinct dictionary is changed once, and every run that shared it shares the result. The pieces hold the
+  // old dictionaries, so their addresses stay valid keys for the whole call.
+  std::unordered_map<const Dictionary*, Ref<Dictionary>> replacements;
   bool changed = false;
   for (Piece& piece : pieces) {
-    if (piece.attributes.get() != lastOld) {
-      lastOld = piece.attributes.get();
-      lastNew = change(*piece.attributes);
-      if (!lastNew) lastNew = piece.attributes;
+    auto [it, added] = replacements.try_emplace(piece.attributes.get());
+    if (added) {
+      it->second = change(*piece.attributes);
+      if (!it->second) it->second = piece.attributes;
     }
-    if (lastNew.get() != piece.attributes.get()) {
-      piece.attributes = lastNew;
+    if (it->second.get() != piece.attributes.get()) {
+      piece.attributes = it->second;
       changed = true;
     }
   }

@@ -1,13 +1,38 @@
 #include "platform/foundation/Collections.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Values.h"
 
 namespace pf {
 
 namespace {
+
 constexpr size_t kIndexThreshold = 12;
+
+}  // namespace
+
+// The hash of an object held in a collection; stable becomes false when that hash may change later, because the
+// object (or something it holds) is of a mutable class.
+size_t collectionElementHash(const Object* o, bool& stable) {
+  if (!o) return 0;
+  bool own = true;
+  size_t h = 0;
+  if (auto* a = dynamic_cast<const Array*>(o)) {
+    h = a->hash_.get();
+    if (!h) h = a->computeHash(own);
+  } else if (auto* d = dynamic_cast<const Dictionary*>(o)) {
+    h = d->hash_.get();
+    if (!h) h = d->computeHash(own);
+  } else {
+    if (dynamic_cast<const MutableData*>(o) || dynamic_cast<const MutableAttributedString*>(o)) stable = false;
+    return o->hash();
+  }
+  if (!own) stable = false;
+  return h;
 }
 
 Object* Array::objectAtIndex(uint32_t index) const {
@@ -30,12 +55,30 @@ uint32_t Array::indexOfObjectIdenticalTo(const Object* o) const {
   return NotFound;
 }
 
+size_t Array::computeHash(bool& stable) const {
+  if (typeid(*this) != typeid(Array)) stable = false;
+  uint64_t h = items_.size();
+  for (const auto& o : items_) h = hashMix(h + collectionElementHash(o.get(), stable));
+  size_t result = HashCache::nonZero(static_cast<size_t>(h));
+  if (stable) hash_.set(result);
+  return result;
+}
+
+size_t Array::hash() const {
+  size_t h = hash_.get();
+  if (h) return h;
+  bool stable = true;
+  return computeHash(stable);
+}
+
 Ref<MutableArray> Array::mutableCopy() const { return make<MutableArray>(items_); }
 
 bool Array::isEqual(const Object* other) const {
   if (other == this) return true;
   auto* a = dynamic_cast<const Array*>(other);
   if (!a || a->items_.size() != items_.size()) return false;
+  size_t h = hash_.get(), otherHash = a->hash_.get();
+  if (h && otherHash && h != otherHash) return false;
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!objectsEqual(items_[i].get(), a->items_[i].get())) return false;
   }
@@ -154,6 +197,9 @@ Ref<MutableDictionary> Dictionary::mutableCopy() const {
 bool Dictionary::isEqualToDictionary(const Dictionary& other) const {
   if (&other == this) return true;
   if (other.entries_.size() != entries_.size()) return false;
+  // Kept hashes that differ settle it without visiting the entries.
+  size_t h = hash_.get(), otherHash = other.hash_.get();
+  if (h && otherHash && h != otherHash) return false;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     // Most equal dictionaries share their order: try the same place first.
@@ -168,6 +214,24 @@ bool Dictionary::isEqualToDictionary(const Dictionary& other) const {
     if (!objectsEqual(e.second.get(), o->second.get())) return false;
   }
   return true;
+}
+
+size_t Dictionary::computeHash(bool& stable) const {
+  if (typeid(*this) != typeid(Dictionary)) stable = false;
+  // A sum of the entries' hashes, so that the order of the entries does not count.
+  uint64_t sum = 0;
+  for (const auto& [key, value] : entries_) sum += hashMix(key.hash() ^ hashMix(collectionElementHash(value.get(), stable) + 1));
+  uint64_t h = hashMix(sum + entries_.size());
+  size_t result = HashCache::nonZero(static_cast<size_t>(h));
+  if (stable) hash_.set(result);
+  return result;
+}
+
+size_t Dictionary::hash() const {
+  size_t h = hash_.get();
+  if (h) return h;
+  bool stable = true;
+  return computeHash(stable);
 }
 
 bool Dictionary::isEqual(const Object* other) const {

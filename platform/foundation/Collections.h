@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -16,6 +17,8 @@ namespace pf {
 
 class MutableArray;
 class MutableDictionary;
+// The hash of an object held in a collection; stable becomes false when that hash may change later.
+size_t collectionElementHash(const Object* o, bool& stable);
 
 class Array : public Object {
  public:
@@ -40,12 +43,19 @@ class Array : public Object {
 
   Ref<MutableArray> mutableCopy() const;
   bool isEqual(const Object* other) const override;
-  size_t hash() const override { return items_.size(); }
+  // By content and order; kept once computed when neither the array nor anything in it can change.
+  size_t hash() const override;
   String description() const override;
   Ref<Object> copy() const override;
 
  protected:
   std::vector<Ref<Object>> items_;
+
+ private:
+  friend size_t collectionElementHash(const Object* o, bool& stable);
+  // The hash; stable becomes false when it may change later.
+  size_t computeHash(bool& stable) const;
+  HashCache hash_;
 };
 
 class MutableArray final : public Array {
@@ -86,7 +96,9 @@ class Dictionary : public Object {
   Ref<MutableDictionary> mutableCopy() const;
   bool isEqual(const Object* other) const override;
   bool isEqualToDictionary(const Dictionary& other) const;
-  size_t hash() const override { return entries_.size(); }
+  // By content, whatever the order of the entries; kept once computed when neither the dictionary nor anything in
+  // it can change.
+  size_t hash() const override;
   String description() const override;
   Ref<Object> copy() const override;
 
@@ -96,6 +108,11 @@ class Dictionary : public Object {
   std::vector<Entry> entries_;
   // Built once the dictionary grows past a handful of keys.
   std::unique_ptr<std::unordered_map<String, uint32_t>> index_;
+
+ private:
+  friend size_t collectionElementHash(const Object* o, bool& stable);
+  size_t computeHash(bool& stable) const;
+  HashCache hash_;
 };
 
 class MutableDictionary final : public Dictionary {

@@ -1,5 +1,7 @@
 #include "platform/foundation/Error.h"
 
+#include "platform/foundation/Hashing.h"
+
 namespace pf {
 
 Error::Error(String domain, int64_t code, Ref<Dictionary> userInfo)
@@ -21,6 +23,10 @@ bool Error::isEqual(const Object* other) const {
   if (other == this) return true;
   auto* e = dynamic_cast<const Error*>(other);
   return e && e->domain_ == domain_ && e->code_ == code_ && e->userInfo_->isEqual(userInfo_.get());
+}
+
+size_t Error::hash() const {
+  return static_cast<size_t>(hashMix(domain_.hash() + static_cast<uint64_t>(code_)));
 }
 
 String Error::description() const {

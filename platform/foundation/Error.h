@@ -21,6 +21,8 @@ class Error final : public Object {
   String localizedDescription() const;
 
   bool isEqual(const Object* other) const override;
+  // By domain and code (equal errors also have equal user info).
+  size_t hash() const override;
   String description() const override;
 
  private:

@@ -7,10 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #ifndef TAVREN_INSTALL_PREFIX
 #define TAVREN_INSTALL_PREFIX "/usr/local"
@@ -109,13 +114,6 @@ void setError(Ref<Error>* out, Ref<Error> e) {
   if (out) *out = std::move(e);
 }
 
-// A file-name part built from the target's name for its temporary sibling, short enough that the whole name fits.
-std::string temporaryPrefixFor(const fs::path& target) {
-  std::string name = target.filename().native();
-  if (name.size() > 200) name.resize(200);
-  return "." + name + ".tmp-";
-}
-
 fs::path parentOf(const fs::path& path) {
   fs::path parent = path.parent_path();
   return parent.empty() ? fs::path(".") : parent;
@@ -142,10 +140,51 @@ int underlyingErrno(const Error* e) {
 
 }  // namespace
 
-Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_t maxBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string temporaryNamePrefixFor(const std::filesystem::path& target) {
+  // Short enough that the whole name fits.
+  std::string name = target.filename().native();
+  if (name.size() > 200) name.resize(200);
+  return "." + name + ".tmp-";
+}
+
+bool lockTemporaryItem(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void removeStaleTemporaryItems(const std::filesystem::path& target) {
+  const std::string prefix = temporaryNamePrefixFor(target);
+  const fs::path parent = parentOf(target);
+  std::error_code ec;
+  const bool targetExists = fs::exists(fs::symlink_status(target, ec));
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().native();
+    if (name.size() < prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    bool unique = std::all_of(rest.begin(), rest.begin() + 6, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::string_view tail = rest.substr(6);
+    if (!unique || !(tail.empty() || (tail == "-old" && targetExists))) continue;
+    stale.push_back(it->path());
+  }
+  for (const fs::path& item : stale) {
+    // A save still running holds its lock; the lock is held while the item goes.
+    int fd = ::open(item.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    if (lockTemporaryItem(fd)) removeItem(item);
+    ::close(fd);
+  }
+}
+
+Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_t maxBytes, bool followLinks) {
+  // Opened without blocking, so that a pipe without a writer or a device cannot hang the open; the type is checked
+  // on the open descriptor, so it cannot change between the check and the read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    setError(error, fileErrorForErrno(errno, path, false));
+    int e = errno;
+    setError(error, e == ELOOP && !followLinks ? fileError(FileReadUnknownError, path, e) : fileErrorForErrno(e, path, false));
     return nullptr;
   }
   struct stat st;
@@ -165,6 +204,7 @@ Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error, uint64_
     setError(error, fileError(FileReadTooLargeError, path, EFBIG));
     return nullptr;
   }
+  // Reads of a regular file never block, so the descriptor is read as it was opened.
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[65536];
@@ -210,11 +250,14 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
   }
   fs::path parent = parentOf(path);
   Ref<Error> tempError;
-  TemporaryFile temp = TemporaryFile::create(parent, temporaryPrefixFor(path), "", &tempError);
+  TemporaryFile temp = TemporaryFile::create(parent, temporaryNamePrefixFor(path), "", &tempError);
   if (!temp) {
     setError(error, fileErrorForErrno(underlyingErrno(tempError.get()), path, true));
     return false;
   }
+  // Locked until it is renamed into place, so that another save of the same file does not take it for one left by a
+  // killed save.
+  lockTemporaryItem(temp.fd());
   // The replacement keeps the old file's permissions; a new file gets the usual ones.
   struct stat st;
   mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777)
@@ -226,10 +269,11 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
   if (::fchmod(temp.fd(), mode) != 0) return fail(errno);
   if (!temp.write(bytes, length)) return fail(errno);
   if (!temp.sync()) return fail(errno);
-  if (!temp.close()) return fail(errno);
   if (::rename(temp.path().c_str(), path.c_str()) != 0) return fail(errno);
   temp.keep();
+  temp.close();
   syncDirectory(parent);
+  removeStaleTemporaryItems(path);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Error.h"
@@ -53,10 +54,11 @@ Ref<Error> fileErrorForErrno(int posixError, const std::filesystem::path& path, 
 bool isSafeFileName(const String& name);
 bool isSafeFileName(std::string_view utf8);
 
-// The whole file, or null and an error. Refuses anything but a regular file (after following links) and files larger
-// than maxBytes (FileReadTooLargeError).
+// The whole file, or null and an error. Refuses anything but a regular file (after following links, unless
+// followLinks is false, when a link is refused too) and files larger than maxBytes (FileReadTooLargeError). A pipe,
+// device or socket is refused without waiting on it.
 Ref<Data> readFile(const std::filesystem::path& path, Ref<Error>* error = nullptr,
-                   uint64_t maxBytes = DefaultMaximumFileSize);
+                   uint64_t maxBytes = DefaultMaximumFileSize, bool followLinks = true);
 
 // Writes bytes to path through a temporary file in the same folder, flushed to disk and renamed over the old file,
 // then flushes the folder. The old file keeps its permissions; a new file gets 0666 less the umask. On any failure
@@ -65,6 +67,16 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
                          Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, const Data& data, Ref<Error>* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, Ref<Error>* error = nullptr);
+
+// Temporary items of a save sit beside its target, named "." + the target's name (its first 200 bytes) + ".tmp-" and six
+// characters ("-old" added for the old item moved aside during a swap), and are locked (flock) while the save runs.
+// The prefix of those names for target:
+std::string temporaryNamePrefixFor(const std::filesystem::path& target);
+// Locks a temporary item made for a save (a file or folder descriptor); false when it is locked already.
+bool lockTemporaryItem(int fd);
+// Removes the temporary items that saves of target killed before they ended left beside it: those not locked by a
+// save still running. An old item moved aside is removed only when target exists, as it may be the only copy.
+void removeStaleTemporaryItems(const std::filesystem::path& target);
 
 // The process's file-creation mask (umask), for giving new files and folders the usual permissions.
 unsigned fileCreationMask();

@@ -36,10 +36,11 @@ struct ReadState {
   Ref<Error> error;
 };
 
-Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, ReadState& state) {
+Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, ReadState& state, bool followLinks) {
   uint64_t budget = state.limits.maxTotalBytes - state.bytes;
   Ref<Error> err;
-  Ref<Data> data = readFile(path, &err, budget);
+  // Inside a folder, links were resolved and checked by the caller; one that appears since is not followed.
+  Ref<Data> data = readFile(path, &err, budget, followLinks);
   if (!data) {
     state.error = (err && err->code() == FileReadTooLargeError)
                       ? fileError(FileReadTooLargeError, reported, 0, "The folder is larger than allowed.")
@@ -52,13 +53,17 @@ Ref<FileWrapper> readRegular(const fs::path& path, const fs::path& reported, Rea
 
 Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& state) {
   std::error_code ec;
-  std::vector<fs::path> names;
+  // Each name with the type the folder listing gives (when it gives one), which spares a status call per file: a
+  // file is read without following links and its type checked again on the open descriptor anyway.
+  std::vector<std::pair<fs::path, fs::file_type>> names;
   for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
     if (++state.entries > state.limits.maxEntries) {
       state.error = fileError(FileReadTooLargeError, path, 0, "The folder holds more files than allowed.");
       return nullptr;
     }
-    names.push_back(it->path().filename());
+    std::error_code typeError;
+    fs::file_type type = it->symlink_status(typeError).type();
+    names.emplace_back(it->path().filename(), typeError ? fs::file_type::none : type);
   }
   if (ec) {
     state.error = fileErrorForErrno(ec.value(), path, false);
@@ -67,12 +72,15 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
   std::sort(names.begin(), names.end());
 
   auto folder = FileWrapper::directoryWithFileWrappers();
-  for (const fs::path& name : names) {
+  for (const auto& [name, listedType] : names) {
     fs::path child = path / name;
-    fs::file_status st = fs::symlink_status(child, ec);
-    if (ec) {
-      state.error = fileErrorForErrno(ec.value(), child, false);
-      return nullptr;
+    fs::file_status st(listedType);
+    if (listedType == fs::file_type::none || listedType == fs::file_type::unknown) {
+      st = fs::symlink_status(child, ec);
+      if (ec) {
+        state.error = fileErrorForErrno(ec.value(), child, false);
+        return nullptr;
+      }
     }
     Ref<FileWrapper> wrapper;
     if (fs::is_symlink(st)) {
@@ -83,7 +91,7 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
                                 "The folder holds a link that leads outside it or to something other than a file.");
         return nullptr;
       }
-      wrapper = readRegular(target, child, state);
+      wrapper = readRegular(target, child, state, false);
     } else if (fs::is_directory(st)) {
       if (depth + 1 > state.limits.maxDepth) {
         state.error = fileError(FileReadTooLargeError, child, 0, "The folder is nested deeper than allowed.");
@@ -91,7 +99,7 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
       }
       wrapper = readDirectory(child, depth + 1, state);
     } else if (fs::is_regular_file(st)) {
-      wrapper = readRegular(child, child, state);
+      wrapper = readRegular(child, child, state, false);
     } else {
       state.error = fileError(FileReadCorruptFileError, child, 0, "The folder holds something that is not a file.");
       return nullptr;
@@ -178,7 +186,7 @@ Ref<FileWrapper> FileWrapper::withPath(const std::filesystem::path& path, Ref<Er
     }
     w = readDirectory(state.root, 0, state);
   } else if (fs::is_regular_file(st)) {
-    w = readRegular(path, path, state);
+    w = readRegular(path, path, state, true);
   } else {
     state.error = fileError(FileReadCorruptFileError, path, 0, "The item is neither a file nor a folder.");
   }
@@ -199,10 +207,8 @@ Ref<Dictionary> FileWrapper::fileWrappers() const {
 }
 
 FileWrapper* FileWrapper::fileWrapperForKey(const String& key) const {
-  for (const auto& [k, child] : children_) {
-    if (k == key) return child.get();
-  }
-  return nullptr;
+  auto it = childrenByKey_.find(key);
+  return it == childrenByKey_.end() ? nullptr : it->second;
 }
 
 String FileWrapper::keyForFileWrapper(const FileWrapper* child) const {
@@ -227,15 +233,38 @@ String FileWrapper::uniqueKeyFor(const String& name) const {
   bool hasExtension = !dot.isNotFound() && dot.location > 0;
   String stem = hasExtension ? name.substringToIndex(dot.location) : name;
   String ext = hasExtension ? name.substringFromIndex(dot.location) : String(u"");
-  for (uint32_t n = 2;; ++n) {
-    String candidate = String::format("%@ %u%@", stem, n, ext);
+  constexpr size_t MaxNameBytes = 255;
+  size_t extBytes = ext.utf8().size();
+  if (extBytes + 12 > MaxNameBytes) {
+    // An extension too long to keep beside a number is treated as part of the name.
+    stem = name;
+    ext = String(u"");
+    extBytes = 0;
+  }
+  std::string stemBytes = stem.utf8();
+  // Candidates differ in their number alone, so one of the first count + 1 is free.
+  for (uint64_t n = 2; n <= children_.size() + 2; ++n) {
+    std::string suffix(1, ' ');
+    suffix += std::to_string(n);
+    size_t room = MaxNameBytes - extBytes - suffix.size();
+    std::string head = stemBytes;
+    if (head.size() > room) {
+      // Shortened on a character boundary.
+      head.resize(room);
+      while (!head.empty() && (static_cast<unsigned char>(head.back()) & 0xC0) == 0x80) head.pop_back();
+      if (!head.empty() && static_cast<unsigned char>(head.back()) >= 0xC0) head.pop_back();
+    }
+    String candidate = String::fromUTF8(head + suffix) + ext;
     if (!fileWrapperForKey(candidate) && isSafeFileName(candidate)) return candidate;
   }
+  return String();
 }
 
 String FileWrapper::addFileWrapper(Ref<FileWrapper> child) {
   if (!isDirectory() || !child || !isSafeFileName(child->preferredFilename()) || child->holds(this)) return String();
   String key = uniqueKeyFor(child->preferredFilename());
+  if (key.isNull()) return key;
+  childrenByKey_.emplace(key, child.get());
   children_.emplace_back(key, std::move(child));
   return key;
 }
@@ -247,6 +276,9 @@ String FileWrapper::addRegularFile(Ref<Data> contents, const String& preferredFi
 }
 
 void FileWrapper::removeFileWrapper(const FileWrapper* child) {
+  for (const auto& [key, c] : children_) {
+    if (c.get() == child) childrenByKey_.erase(key);
+  }
   children_.erase(std::remove_if(children_.begin(), children_.end(),
                                  [child](const Child& c) { return c.second.get() == child; }),
                   children_.end());
@@ -293,15 +325,21 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
 
   // The folder is built whole beside the old one and swapped in, so a failure leaves the old folder untouched.
   fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string prefix(1, '.');
-  prefix.append(name.native(), 0, 200);
-  prefix.append(".tmp-");
   Ref<Error> tempError;
-  fs::path temp = makeTemporaryDirectory(parent, prefix, &tempError);
+  fs::path temp = makeTemporaryDirectory(parent, temporaryNamePrefixFor(path), &tempError);
   if (temp.empty()) {
     setError(error, tempError);
     return false;
   }
+  // Locked while the save runs, so that another save of the same package does not take it for one left by a killed
+  // save.
+  struct Lock {
+    int fd;
+    ~Lock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lock{::open(temp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (lock.fd >= 0) lockTemporaryItem(lock.fd);
   auto fail = [&]() {
     removeItem(temp);
     return false;
@@ -343,6 +381,7 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     removeItem(aside);
   }
   syncDirectory(parent);
+  removeStaleTemporaryItems(path);
   if (updateNames) updateFilenames(stringFromPath(name));
   return true;
 }

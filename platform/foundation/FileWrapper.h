@@ -14,6 +14,7 @@
 // Main thread, or one thread per wrapper tree.
 
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,8 +67,8 @@ class FileWrapper final : public Object {
   // The key of a child, or the null string.
   String keyForFileWrapper(const FileWrapper* child) const;
 
-  // Adds child under its preferred file name, made unique ("name 2.ext", "name 3.ext" …) when the name is taken, and
-  // answers the key. Answers the null string and adds nothing when the receiver is not a folder, the child has no
+  // Adds child under its preferred file name, made unique ("name 2.ext", "name 3.ext" …, the name shortened where
+  // the number would make it too long) when the name is taken, and answers the key. Answers the null string and adds nothing when the receiver is not a folder, the child has no
   // usable preferred name (see isSafeFileName), or the child is the receiver or holds it.
   String addFileWrapper(Ref<FileWrapper> child);
   // Adds a regular file holding contents under preferredFilename; answers the key as addFileWrapper does.
@@ -97,6 +98,7 @@ class FileWrapper final : public Object {
   String preferredFilename_;
   Ref<Data> contents_;
   std::vector<Child> children_;
+  std::unordered_map<String, FileWrapper*> childrenByKey_;  // the same children, by key
 };
 
 }  // namespace pf

@@ -11,7 +11,7 @@ namespace pf {
 Object::~Object() {
 #ifndef NDEBUG
   // 0: released by its last reference; 1: an object that no Ref ever held. More means references are left.
-  uint32_t left = refCount_.load(std::memory_order_relaxed);
+  uint32_t left = retainCount();
   if (left > 1) {
     std::fprintf(stderr, "pf::Object %p destroyed with %u references left\n", static_cast<void*>(this), left - 1);
     std::abort();

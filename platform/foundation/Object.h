@@ -2,10 +2,11 @@
 // The root object of the platform layer: an intrusive, thread-safe reference count and the identity operations
 // every object answers (equality, hash, description, copy).
 
-#include <atomic>
+// Kept light: every header of the system includes this one. The count uses the compiler's atomic built-ins
+// rather than <atomic>, which alone preprocesses to tens of thousands of lines.
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <type_traits>
 
 namespace pf {
 
@@ -29,11 +30,11 @@ class Object {
   Object& operator=(const Object&) { return *this; }
   virtual ~Object();
 
-  void retain() const noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
+  void retain() const noexcept { __atomic_fetch_add(&refCount_, 1u, __ATOMIC_RELAXED); }
   void release() const noexcept {
-    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (__atomic_fetch_sub(&refCount_, 1u, __ATOMIC_ACQ_REL) == 1) delete this;
   }
-  uint32_t retainCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
+  uint32_t retainCount() const noexcept { return __atomic_load_n(&refCount_, __ATOMIC_RELAXED); }
 
   // Equality by content; the default is identity. hash() must agree with isEqual().
   virtual bool isEqual(const Object* other) const { return this == other; }
@@ -43,7 +44,7 @@ class Object {
   virtual Ref<Object> copy() const;
 
  private:
-  mutable std::atomic<uint32_t> refCount_{1};
+  mutable uint32_t refCount_ = 1;
 };
 
 // A strong, counted pointer to an object.
@@ -58,7 +59,7 @@ class Ref {
     requires(SharedInstance<U> && std::is_convertible_v<U*, T*>)
   Ref(U* p) noexcept : p_(p) { if (p_) p_->retain(); }
   Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
-  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) noexcept : p_(o.get()) { if (p_) p_->retain(); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -66,7 +67,7 @@ class Ref {
   ~Ref() { if (p_) p_->release(); }
 
   Ref& operator=(const Ref& o) noexcept { Ref(o).swap(*this); return *this; }
-  Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
+  Ref& operator=(Ref&& o) noexcept { Ref(static_cast<Ref&&>(o)).swap(*this); return *this; }
   Ref& operator=(std::nullptr_t) noexcept { Ref().swap(*this); return *this; }
 
   T* get() const noexcept { return p_; }
@@ -77,9 +78,17 @@ class Ref {
   operator T*() const& noexcept { return p_; }
   operator T*() const&& = delete;
 
-  void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+  void swap(Ref& o) noexcept {
+    T* p = p_;
+    p_ = o.p_;
+    o.p_ = p;
+  }
   // Gives up ownership without releasing.
-  T* leak() noexcept { return std::exchange(p_, nullptr); }
+  T* leak() noexcept {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
   // Takes over the reference the caller owns, without retaining.
   static Ref adopt(T* p) noexcept {
     Ref r;
@@ -93,7 +102,7 @@ class Ref {
 
 template <class T, class... Args>
 Ref<T> make(Args&&... args) {
-  return Ref<T>::adopt(new T(std::forward<Args>(args)...));
+  return Ref<T>::adopt(new T(static_cast<Args&&>(args)...));
 }
 
 // Checked downcasts, answering null when the object is of another class.

@@ -2,12 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/FileUtilities.h"
 
@@ -47,8 +49,11 @@ uint64_t bigEndian(const uint8_t* p, unsigned size) {
   return v;
 }
 
-// The XML parser recurses once per nested container; the nesting is counted here first so that a deep input
-// fails cleanly instead of exhausting the stack. Tags inside comments count too, which errs on the safe side.
+// The XML parser builds its tree one level per nested container, and freeing that tree recurses as deep, so the
+// nesting is counted here first and a deep input fails cleanly instead of exhausting the stack. Comments, CDATA
+// sections and processing instructions hold no elements and are skipped whole, as the parser skips them; markup
+// declarations (a document type with its internal subset) are skipped for closing tags only, so that whatever the
+// parser makes of them the count never falls short.
 // The parser also cannot hold a NUL inside a string (it stops the string short and trips over the difference), so a
 // NUL byte or a character reference to U+0000 is refused here as well; neither is allowed in XML anyway.
 bool xmlHasNul(const uint8_t* b, size_t n) {
@@ -70,12 +75,67 @@ bool xmlHasNul(const uint8_t* b, size_t n) {
   return false;
 }
 
+const uint8_t* findBytes(const uint8_t* from, const uint8_t* end, std::string_view what) {
+  if (from >= end) return nullptr;
+  std::string_view hay(reinterpret_cast<const char*>(from), static_cast<size_t>(end - from));
+  size_t at = hay.find(what);
+  return at == std::string_view::npos ? nullptr : from + at;
+}
+
+bool startsWith(const uint8_t* p, const uint8_t* end, std::string_view what) {
+  return static_cast<size_t>(end - p) >= what.size() && std::memcmp(p, what.data(), what.size()) == 0;
+}
+
 bool xmlNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
   if (xmlHasNul(b, n)) return false;
   uint32_t depth = 0;
   const auto* end = b + n;
+  // Closing tags before this point lie inside a markup declaration and are not counted.
+  const uint8_t* declarationEnd = b;
   for (const uint8_t* p = static_cast<const uint8_t*>(std::memchr(b, '<', n)); p;
-       p = static_cast<const uint8_t*>(std::memchr(p + 1, '<', static_cast<size_t>(end - p - 1)))) {
+       p = p + 1 < end ? static_cast<const uint8_t*>(std::memchr(p + 1, '<', static_cast<size_t>(end - p - 1)))
+                       : nullptr) {
+    // Sections the parser skips: whatever they hold is text. An unterminated one is refused (the parser refuses it
+    // too).
+    struct Skipped {
+      std::string_view open, close;
+    };
+    static constexpr Skipped kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    bool skipped = false;
+    // Inside a declaration nothing is skipped: opening tags there still count.
+    for (const Skipped& k : kSkipped) {
+      if (p < declarationEnd) break;
+      if (!startsWith(p, end, k.open)) continue;
+      const uint8_t* close = findBytes(p + k.open.size(), end, k.close);
+      if (!close) return false;
+      p = close + k.close.size() - 1;
+      skipped = true;
+      break;
+    }
+    if (skipped) continue;
+    if (p >= declarationEnd && startsWith(p, end, "<!")) {
+      // A declaration ends at its '>', or, with an internal subset, at the first ']' followed by '>'.
+      const uint8_t* gt = static_cast<const uint8_t*>(std::memchr(p, '>', static_cast<size_t>(end - p)));
+      const uint8_t* bracket = static_cast<const uint8_t*>(std::memchr(p, '[', static_cast<size_t>(end - p)));
+      const uint8_t* last = gt;
+      if (bracket && (!gt || bracket < gt)) {
+        last = nullptr;
+        for (const uint8_t* q = bracket; (q = static_cast<const uint8_t*>(
+                                              std::memchr(q, ']', static_cast<size_t>(end - q)))) != nullptr;
+             ++q) {
+          const uint8_t* r = q + 1;
+          while (r < end && (*r == ' ' || *r == '\t' || *r == '\n' || *r == '\r')) ++r;
+          if (r < end && *r == '>') {
+            last = r;
+            break;
+          }
+          if (q + 1 >= end) break;
+        }
+      }
+      if (!last) return false;
+      declarationEnd = std::max(declarationEnd, last);
+      continue;
+    }
     const uint8_t* q = p + 1;
     bool closing = q < end && *q == '/';
     if (closing) ++q;
@@ -86,19 +146,26 @@ bool xmlNestingWithin(const uint8_t* b, size_t n, uint32_t maxDepth) {
     const auto* gt = static_cast<const uint8_t*>(std::memchr(q, '>', static_cast<size_t>(end - q)));
     if (!gt) return true;  // unterminated: the parser refuses it
     if (closing) {
-      if (depth > 0) --depth;
+      if (depth > 0 && p > declarationEnd) --depth;
     } else if (gt[-1] != '/' && ++depth > maxDepth) {
       return false;
     }
-    if (gt + 1 >= end) break;
     p = gt;
   }
   return true;
 }
 
-// The binary form names its objects by index, so nesting (and cycles) are found from the object table alone. Answers
-// false for a table that is malformed, cyclic, nested deeper than maxDepth, or holding a string with a NUL.
-bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
+uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// The binary form names its objects by index, so nesting (and cycles) are found from the object table alone, and so
+// is the size of what reading makes: an object referred to from many places is read out once per reference, so a
+// few hundred bytes of shared containers can stand for millions of values. Answers false for a table that is
+// malformed, cyclic, nested deeper than maxDepth, holding a string with a NUL, or that would read out to more values
+// or bytes than the limits allow for its size.
+bool binaryTableIsSafe(const uint8_t* b, size_t n, const PropertyListLimits& limits) {
+  const uint32_t maxDepth = limits.maxDepth;
+  const uint64_t maxValues = saturatingAdd(uint64_t(n) * limits.maxExpansion, 1 << 16);
+  const uint64_t maxBytes = saturatingAdd(uint64_t(n) * limits.maxExpansion, 1 << 20);
   if (n < BinaryMagic.size() + 32) return false;
   const uint8_t* trailer = b + n - 32;
   unsigned offsetSize = trailer[6], refSize = trailer[7];
@@ -110,12 +177,23 @@ bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
 
   auto offsetOf = [&](uint64_t i) { return bigEndian(b + table + i * offsetSize, offsetSize); };
 
+  // What each object holds itself, in bytes, as read out.
+  std::vector<uint64_t> ownBytes(count, 0);
   // Strings must lie inside the objects and hold no NUL, which the parser cannot carry.
   for (uint64_t i = 0; i < count; ++i) {
     uint64_t off = offsetOf(i);
     if (off < BinaryMagic.size() || off >= table) return false;
     uint8_t marker = b[off];
     unsigned type = marker >> 4;
+    if (type == 0x4 && (marker & 0xF) != 0xF) ownBytes[i] = marker & 0xF;
+    if (type == 0x4 && (marker & 0xF) == 0xF) {
+      uint64_t pos = off + 1;
+      if (pos >= table || (b[pos] >> 4) != 1 || (b[pos] & 0xF) > 3) return false;
+      unsigned size = 1u << (b[pos] & 0xF);
+      if (pos + 1 + size > table) return false;
+      ownBytes[i] = bigEndian(b + pos + 1, size);
+      if (ownBytes[i] > table - pos - 1 - size) return false;
+    }
     if (type != 0x5 && type != 0x6) continue;
     uint64_t pos = off + 1;
     uint64_t units = marker & 0xF;
@@ -128,6 +206,7 @@ bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
     }
     unsigned unitSize = type == 0x6 ? 2 : 1;
     if (units > (table - pos) / unitSize) return false;
+    ownBytes[i] = units * (type == 0x6 ? 3 : 1);  // as UTF-8
     for (uint64_t u = 0; u < units; ++u) {
       if (bigEndian(b + pos + u * unitSize, unitSize) == 0) return false;
     }
@@ -160,6 +239,15 @@ bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
   enum : uint8_t { Unseen, OnPath, Done };
   std::vector<uint8_t> state(count, Unseen);
   std::vector<uint32_t> height(count, 0);
+  // Values and bytes read out for each object with all it holds, counted once per reference; saturating.
+  std::vector<uint64_t> values(count, 1);
+  std::vector<uint64_t> bytes(ownBytes);
+  auto addChild = [&](uint64_t parent, uint64_t child) {
+    height[parent] = std::max(height[parent], height[child]);
+    values[parent] = saturatingAdd(values[parent], values[child]);
+    bytes[parent] = saturatingAdd(bytes[parent], bytes[child]);
+    return values[parent] <= maxValues && bytes[parent] <= maxBytes;
+  };
   struct Frame {
     uint64_t object;
     const uint8_t* refs;
@@ -182,23 +270,20 @@ bool binaryTableIsSafe(const uint8_t* b, size_t n, uint32_t maxDepth) {
       uint32_t h = height[f.object] + (f.nrefs > 0 ? 1 : 0);
       height[f.object] = h;
       if (h > maxDepth) return false;
+      uint64_t done = f.object;
       stack.pop_back();
-      if (!stack.empty()) {
-        uint64_t parent = stack.back().object;
-        height[parent] = std::max(height[parent], h);
-      }
+      if (!stack.empty() && !addChild(stack.back().object, done)) return false;
       continue;
     }
     uint64_t child = bigEndian(f.refs + (f.next++) * refSize, refSize);
     if (child >= count || state[child] == OnPath) return false;
     if (state[child] == Done) {
-      uint64_t parent = f.object;
-      height[parent] = std::max(height[parent], height[child]);
+      if (!addChild(f.object, child)) return false;
       continue;
     }
     if (!push(child)) return false;
   }
-  return true;
+  return values[top] <= maxValues && bytes[top] <= maxBytes;
 }
 
 String stringOf(const char* utf8) { return utf8 ? String::fromUTF8(utf8) : String(); }
@@ -247,9 +332,15 @@ Ref<Object> toObject(plist_t node, uint32_t depth, uint32_t maxDepth) {
     }
     case PLIST_ARRAY: {
       auto array = pf::make<MutableArray>();
-      uint32_t n = plist_array_get_size(node);
-      for (uint32_t i = 0; i < n; ++i) {
-        Ref<Object> item = toObject(plist_array_get_item(node, i), depth + 1, maxDepth);
+      // Item by item with an iterator: the library finds an item by its index from the start of the array.
+      plist_array_iter it = nullptr;
+      plist_array_new_iter(node, &it);
+      Malloced<void> iter(it);
+      for (;;) {
+        plist_t raw = nullptr;
+        plist_array_next_item(node, it, &raw);
+        if (!raw) break;
+        Ref<Object> item = toObject(raw, depth + 1, maxDepth);
         if (!item) return nullptr;
         array->addObject(item);
       }
@@ -360,7 +451,7 @@ Ref<Object> PropertyList::read(const void* bytes, size_t length, Format* format,
     return nullptr;
   }
   bool binary = length >= BinaryMagic.size() && std::memcmp(b, BinaryMagic.data(), BinaryMagic.size()) == 0;
-  if (binary ? !binaryTableIsSafe(b, length, limits.maxDepth) : !xmlNestingWithin(b, length, limits.maxDepth)) {
+  if (binary ? !binaryTableIsSafe(b, length, limits) : !xmlNestingWithin(b, length, limits.maxDepth)) {
     setError(error, readError("it is malformed or nested too deep"));
     return nullptr;
   }
@@ -368,7 +459,9 @@ Ref<Object> PropertyList::read(const void* bytes, size_t length, Format* format,
   if (binary) {
     plist_from_bin(reinterpret_cast<const char*>(b), static_cast<uint32_t>(length), &raw);
   } else {
-    plist_from_xml(reinterpret_cast<const char*>(b), static_cast<uint32_t>(length), &raw);
+    // Editors may start UTF-8 with a byte-order mark, which the parser does not take.
+    size_t skip = length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+    plist_from_xml(reinterpret_cast<const char*>(b + skip), static_cast<uint32_t>(length - skip), &raw);
   }
   PlistPtr root(raw);
   if (!root) {

@@ -5,7 +5,8 @@
 // (read as a 64-bit signed integer), real ↔ Number (double), true/false ↔ Number (bool), date ↔ Date, data ↔ Data.
 // A binary UID reads as the dictionary {"CF$UID": n}. Reading answers mutable arrays and dictionaries.
 //
-// Reading is bounded: inputs above maxBytes, nested deeper than maxDepth, or not a property list fail with
+// Reading is bounded: inputs above maxBytes, nested deeper than maxDepth, expanding past maxExpansion (shared
+// objects of the binary form), or not a property list fail with
 // PropertyListReadCorruptError (or FileReadTooLargeError), never with a crash. Writing fails with
 // PropertyListWriteInvalidError for anything outside the list above (a Null, another object, an unsigned integer
 // above the signed 64-bit range, a date outside the form's range, a container that holds itself or nests too deep).
@@ -22,6 +23,9 @@ namespace pf {
 struct PropertyListLimits {
   uint64_t maxBytes = uint64_t(64) << 20;
   uint32_t maxDepth = 256;  // containers inside containers
+  // What reading may make of the input, as values and as bytes of strings and data, in multiples of the input's
+  // size (plus 65,536 values and 1 MiB); a binary list's shared objects count once for every reference to them.
+  uint32_t maxExpansion = 16;
 };
 
 class PropertyList {

@@ -1,10 +1,16 @@
 #pragma once
 // Ranges in UTF-16 units and the plain geometry records (32-bit floats).
 
-#include <algorithm>
 #include <cstdint>
 
 namespace pf {
+
+namespace detail {
+template <class T>
+constexpr T larger(T a, T b) { return a < b ? b : a; }
+template <class T>
+constexpr T smaller(T a, T b) { return b < a ? b : a; }
+}  // namespace detail
 
 // The "not found" location of ranges and searches.
 inline constexpr uint32_t NotFound = 0x7FFFFFFF;
@@ -24,14 +30,14 @@ inline constexpr Range NotFoundRange{NotFound, 0};
 
 // The overlap of two ranges; an empty range at 0 when they do not meet (the platform's rule).
 inline constexpr Range intersectionRange(Range a, Range b) {
-  uint32_t lo = std::max(a.location, b.location);
-  uint32_t hi = std::min(a.max(), b.max());
+  uint32_t lo = pf::detail::larger(a.location, b.location);
+  uint32_t hi = pf::detail::smaller(a.max(), b.max());
   if (hi <= lo) return Range{0, 0};
   return Range{lo, hi - lo};
 }
 inline constexpr Range unionRange(Range a, Range b) {
-  uint32_t lo = std::min(a.location, b.location);
-  uint32_t hi = std::max(a.max(), b.max());
+  uint32_t lo = pf::detail::smaller(a.location, b.location);
+  uint32_t hi = pf::detail::larger(a.max(), b.max());
   return Range{lo, hi - lo};
 }
 
@@ -78,13 +84,13 @@ struct Rect {
   constexpr Rect unionWith(const Rect& r) const {
     if (isEmpty()) return r;
     if (r.isEmpty()) return *this;
-    float x0 = std::min(minX(), r.minX()), y0 = std::min(minY(), r.minY());
-    float x1 = std::max(maxX(), r.maxX()), y1 = std::max(maxY(), r.maxY());
+    float x0 = pf::detail::smaller(minX(), r.minX()), y0 = pf::detail::smaller(minY(), r.minY());
+    float x1 = pf::detail::larger(maxX(), r.maxX()), y1 = pf::detail::larger(maxY(), r.maxY());
     return Rect(x0, y0, x1 - x0, y1 - y0);
   }
   constexpr Rect intersection(const Rect& r) const {
-    float x0 = std::max(minX(), r.minX()), y0 = std::max(minY(), r.minY());
-    float x1 = std::min(maxX(), r.maxX()), y1 = std::min(maxY(), r.maxY());
+    float x0 = pf::detail::larger(minX(), r.minX()), y0 = pf::detail::larger(minY(), r.minY());
+    float x1 = pf::detail::smaller(maxX(), r.maxX()), y1 = pf::detail::smaller(maxY(), r.maxY());
     if (x1 <= x0 || y1 <= y0) return Rect();
     return Rect(x0, y0, x1 - x0, y1 - y0);
   }

@@ -173,6 +173,8 @@ void RunLoop::guarded(const std::function<void()>& f) {
     log("*** Run loop: exception %@ (%@) raised by a scheduled call; going on", e.name(), e.reason());
   } catch (const std::exception& e) {
     log("*** Run loop: exception (%s) raised by a scheduled call; going on", e.what());
+  } catch (...) {
+    log("*** Run loop: unknown exception raised by a scheduled call; going on");
   }
 }
 

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <locale.h>
 #include <ostream>
 
@@ -19,50 +22,73 @@ namespace pf {
 
 namespace {
 
-const std::u16string& emptyU16() {
-  static const std::u16string empty;
-  return empty;
-}
-
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Strict UTF-8 decoding: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool decodeUTF8(std::string_view in, std::u16string& out) {
-  out.clear();
-  out.reserve(in.size());
+// Strict UTF-8 decoding: no overlong forms, no surrogates, nothing above U+10FFFF. Reads the code point at p
+// (before end), advancing p; answers false for a malformed sequence.
+inline bool nextUTF8(const unsigned char*& p, const unsigned char* end, char32_t& out) {
+  unsigned char b = *p;
+  if (b < 0x80) {
+    out = b;
+    ++p;
+    return true;
+  }
+  int extra;
+  char32_t cp, min;
+  if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; min = 0x80; }
+  else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; min = 0x800; }
+  else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; min = 0x10000; }
+  else return false;
+  if (end - p <= extra) return false;
+  for (int i = 1; i <= extra; ++i) {
+    unsigned char c = p[i];
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  out = cp;
+  p += extra + 1;
+  return true;
+}
+
+// The number of UTF-16 units of valid UTF-8, or -1 for invalid UTF-8.
+long utf16LengthOfUTF8(std::string_view in) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* end = p + in.size();
+  long n = 0;
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      ++n;
+      continue;
+    }
+    char32_t cp;
+    if (!nextUTF8(p, end, cp)) return -1;
+    n += cp >= 0x10000 ? 2 : 1;
+  }
+  return n;
+}
+
+// Writes valid UTF-8 as UTF-16.
+void decodeUTF8(std::string_view in, char16_t* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    unsigned char b = *p;
-    if (b < 0x80) {
-      out.push_back(b);
-      ++p;
+    if (*p < 0x80) {
+      *out++ = *p++;
       continue;
     }
-    int extra;
-    char32_t cp, min;
-    if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; min = 0x10000; }
-    else return false;
-    if (end - p <= extra) return false;
-    for (int i = 1; i <= extra; ++i) {
-      unsigned char c = p[i];
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    char32_t cp = 0;
+    nextUTF8(p, end, cp);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *out++ = static_cast<char16_t>(cp);
     }
-    p += extra + 1;
   }
-  return true;
 }
 
 void appendUTF8(std::string& out, char32_t cp) {
@@ -97,10 +123,6 @@ char32_t codePointAt(const char16_t* u, size_t n, size_t i, int* width) {
 locale_t cLocale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   return loc;
-}
-
-std::shared_ptr<const std::u16string> makeStorage(std::u16string&& s) {
-  return std::make_shared<const std::u16string>(std::move(s));
 }
 
 using CaseFn = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
@@ -141,21 +163,53 @@ long matchAt(std::u16string_view a, size_t ai, std::u16string_view b, bool casel
 
 }  // namespace
 
+String::Rep* String::allocate(size_t length) {
+  if (length == 0) {
+    // Shared by every empty string; its own count is never given back, so it lives as long as the process.
+    static Rep* const empty = [] {
+      Rep* r = static_cast<Rep*>(::operator new(sizeof(Rep) + sizeof(char16_t)));
+      new (r) Rep{{1}, 0, {0}};
+      r->units()[0] = u'\0';
+      return r;
+    }();
+    retain(empty);
+    return empty;
+  }
+  if (length >= UINT32_MAX) throw std::length_error("pf::String too long");
+  Rep* r = static_cast<Rep*>(::operator new(sizeof(Rep) + (length + 1) * sizeof(char16_t)));
+  new (r) Rep{{1}, static_cast<uint32_t>(length), {0}};
+  r->units()[length] = u'\0';
+  return r;
+}
+
+void String::destroy(Rep* r) noexcept {
+  r->~Rep();
+  ::operator delete(r);
+}
+
+template <class Fill>
+String String::build(size_t length, Fill fill) {
+  String s(allocate(length));
+  if (length) fill(s.r_->units());
+  return s;
+}
+
 String::String(const char* utf8) {
   if (!utf8) return;
   *this = fromUTF8(utf8);
 }
 
-String::String(std::u16string_view utf16) : s_(makeStorage(std::u16string(utf16))) {}
+String::String(std::u16string_view utf16)
+    : String(build(utf16.size(), [&](char16_t* out) { std::memcpy(out, utf16.data(), utf16.size() * sizeof(char16_t)); })) {}
 String::String(const char16_t* utf16) {
-  if (utf16) s_ = makeStorage(std::u16string(utf16));
+  if (utf16) *this = String(std::u16string_view(utf16));
 }
-String::String(std::u16string&& utf16) : s_(makeStorage(std::move(utf16))) {}
+String::String(std::u16string&& utf16) : String(std::u16string_view(utf16)) {}
 
 String String::fromUTF8(std::string_view utf8) {
-  std::u16string out;
-  if (!decodeUTF8(utf8, out)) return String();
-  return String(std::move(out));
+  long n = utf16LengthOfUTF8(utf8);
+  if (n < 0) return String();
+  return build(static_cast<size_t>(n), [&](char16_t* out) { decodeUTF8(utf8, out); });
 }
 
 String String::fromUTF16(const char16_t* units, size_t count) {
@@ -163,38 +217,36 @@ String String::fromUTF16(const char16_t* units, size_t count) {
   return String(std::u16string_view(units ? units : u"", count));
 }
 
-String String::withCharacter(char16_t unit) { return String(std::u16string(1, unit)); }
+String String::withCharacter(char16_t unit) { return String(std::u16string_view(&unit, 1)); }
 
 String String::withCodePoint(char32_t cp) {
   if (cp > 0x10FFFF) return String();
-  std::u16string s;
+  char16_t units[2];
   if (cp >= 0x10000) {
     cp -= 0x10000;
-    s.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    s.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  } else {
-    s.push_back(static_cast<char16_t>(cp));
+    units[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    return String(std::u16string_view(units, 2));
   }
-  return String(std::move(s));
+  units[0] = static_cast<char16_t>(cp);
+  return String(std::u16string_view(units, 1));
 }
-
-const std::u16string& String::u16() const noexcept { return s_ ? *s_ : emptyU16(); }
 
 char16_t String::characterAtIndex(uint32_t index) const {
   if (index >= length()) Exception::raise(RangeException, "-[String characterAtIndex:]: Index %u out of bounds; string length %u", index, length());
-  return (*s_)[index];
+  return r_->units()[index];
 }
 
 char32_t String::codePointAtIndex(uint32_t index) const {
   if (index >= length()) Exception::raise(RangeException, "-[String codePointAtIndex:]: Index %u out of bounds; string length %u", index, length());
   int w;
-  return codePointAt(s_->data(), s_->size(), index, &w);
+  return codePointAt(r_->units(), r_->length, index, &w);
 }
 
 String String::substring(Range r) const {
   if (r.location > length() || r.length > length() - r.location)
     Exception::raise(RangeException, "-[String substringWithRange:]: Range {%u, %u} out of bounds; string length %u", r.location, r.length, length());
-  if (r.location == 0 && r.length == length() && s_) return *this;
+  if (r.location == 0 && r.length == length() && r_) return *this;
   return String(view().substr(r.location, r.length));
 }
 
@@ -210,8 +262,8 @@ String String::substringToIndex(uint32_t to) const {
 
 std::string String::utf8() const {
   std::string out;
-  if (!s_) return out;
-  const std::u16string& s = *s_;
+  if (!r_) return out;
+  std::u16string_view s = view();
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     int w;
@@ -333,17 +385,17 @@ ComparisonResult String::compare(const String& other, unsigned options) const {
 }
 
 String String::uppercase() const {
-  if (!s_) return String();
+  if (!r_) return String();
   return String(icuMap(view(), u_strToUpper));
 }
 
 String String::lowercase() const {
-  if (!s_) return String();
+  if (!r_) return String();
   return String(icuMap(view(), u_strToLower));
 }
 
 String String::capitalized() const {
-  if (!s_) return String();
+  if (!r_) return String();
   auto title = [](UChar* d, int32_t cap, const UChar* s, int32_t n, const char* loc, UErrorCode* e) {
     return u_strToTitle(d, cap, s, n, nullptr, loc, e);
   };
@@ -351,7 +403,7 @@ String String::capitalized() const {
 }
 
 String String::foldCase() const {
-  if (!s_) return String();
+  if (!r_) return String();
   auto fn = [](UChar* d, int32_t cap, const UChar* s, int32_t n, const char*, UErrorCode* e) {
     return u_strFoldCase(d, cap, s, n, U_FOLD_CASE_DEFAULT, e);
   };
@@ -359,13 +411,13 @@ String String::foldCase() const {
 }
 
 String String::byAppending(const String& other) const {
-  if (other.isEmpty()) return s_ ? *this : String(u"");
+  if (other.isEmpty()) return r_ ? *this : String(u"");
   if (isEmpty()) return other;
-  std::u16string s;
-  s.reserve(length() + other.length());
-  s.append(view());
-  s.append(other.view());
-  return String(std::move(s));
+  std::u16string_view a = view(), b = other.view();
+  return build(a.size() + b.size(), [&](char16_t* out) {
+    std::memcpy(out, a.data(), a.size() * sizeof(char16_t));
+    std::memcpy(out + a.size(), b.data(), b.size() * sizeof(char16_t));
+  });
 }
 
 String String::byReplacingOccurrences(const String& target, const String& replacement) const {
@@ -490,20 +542,79 @@ bool String::boolValue() const {
   return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-size_t String::hash() const noexcept {
-  // FNV-1a over the units.
+namespace {
+
+// FNV-1a over the units.
+size_t hashUnits(std::u16string_view units) {
   uint64_t h = 1469598103934665603ull;
-  for (char16_t c : view()) {
+  for (char16_t c : units) {
     h ^= c;
     h *= 1099511628211ull;
   }
   return static_cast<size_t>(h);
 }
 
+// Stands in for a computed hash of 0, which marks a hash not computed yet.
+constexpr size_t kZeroHash = 0x9E3779B97F4A7C15ull;
+
+}  // namespace
+
+size_t String::hash() const noexcept {
+  if (!r_) return hashUnits({});
+  size_t h = r_->hash.load(std::memory_order_relaxed);
+  if (h == 0) {
+    h = hashUnits(view());
+    if (h == 0) h = kZeroHash;
+    r_->hash.store(h, std::memory_order_relaxed);
+  }
+  return h;
+}
+
 bool operator==(const String& a, const String& b) noexcept {
-  if (a.s_ == b.s_) return true;
-  if (!a.s_ || !b.s_) return false;
-  return *a.s_ == *b.s_;
+  if (a.r_ == b.r_) return true;
+  if (!a.r_ || !b.r_ || a.r_->length != b.r_->length) return false;
+  size_t ha = a.r_->hash.load(std::memory_order_relaxed), hb = b.r_->hash.load(std::memory_order_relaxed);
+  if (ha && hb && ha != hb) return false;
+  return std::memcmp(a.r_->units(), b.r_->units(), a.r_->length * sizeof(char16_t)) == 0;
+}
+
+bool operator==(const String& a, const char* utf8) noexcept {
+  if (!utf8) return a.isNull();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  if (a.isNull()) return utf16LengthOfUTF8(utf8) < 0;
+  const char16_t* u = a.r_->units();
+  const size_t n = a.r_->length;
+  size_t i = 0;
+  // The ASCII prefix, unit by unit.
+  for (; *p && *p < 0x80; ++p, ++i) {
+    if (i >= n || u[i] != *p) return false;
+  }
+  if (!*p) return i == n;
+  const auto* end = p + std::strlen(reinterpret_cast<const char*>(p));
+  while (p < end) {
+    char32_t cp;
+    if (!nextUTF8(p, end, cp)) return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      if (i + 1 >= n || u[i] != 0xD800 + (cp >> 10) || u[i + 1] != 0xDC00 + (cp & 0x3FF)) return false;
+      i += 2;
+    } else {
+      if (i >= n || u[i] != cp) return false;
+      ++i;
+    }
+  }
+  return i == n;
+}
+
+bool operator==(const String& a, const char16_t* utf16) noexcept {
+  if (!utf16) return a.isNull();
+  if (a.isNull()) return false;
+  const char16_t* u = a.r_->units();
+  const size_t n = a.r_->length;
+  for (size_t i = 0; i < n; ++i) {
+    if (utf16[i] != u[i] || utf16[i] == u'\0') return false;
+  }
+  return utf16[n] == u'\0';
 }
 
 bool StringObject::isEqual(const Object* other) const {

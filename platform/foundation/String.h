@@ -1,11 +1,13 @@
 #pragma once
 // pf::String: a nullable value over shared, immutable UTF-16 text. Lengths and offsets count UTF-16 units.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -25,11 +27,25 @@ enum ComparisonResult : int { OrderedAscending = -1, OrderedSame = 0, OrderedDes
 
 class FormatArg;
 
+// The text lives in one shared block (count, length, cached hash, then the units and a terminating zero), so a
+// string costs one allocation to make, a count increment to copy, and its hash is computed once.
 class String {
  public:
   // The null string: no text at all, unlike the empty string.
   String() noexcept = default;
   String(std::nullptr_t) noexcept {}
+  String(const String& other) noexcept : r_(other.r_) { retain(r_); }
+  String(String&& other) noexcept : r_(std::exchange(other.r_, nullptr)) {}
+  String& operator=(const String& other) noexcept {
+    retain(other.r_);
+    release(std::exchange(r_, other.r_));
+    return *this;
+  }
+  String& operator=(String&& other) noexcept {
+    if (this != &other) release(std::exchange(r_, std::exchange(other.r_, nullptr)));
+    return *this;
+  }
+  ~String() { release(r_); }
   // UTF-8 text; invalid UTF-8 gives the null string.
   String(const char* utf8);
   String(std::u16string_view utf16);
@@ -49,18 +65,23 @@ class String {
   static String format(const String& fmt, const Args&... args);
   static String formatArgs(const String& fmt, const FormatArg* args, size_t count);
 
-  bool isNull() const noexcept { return !s_; }
+  bool isNull() const noexcept { return !r_; }
   // True for the null string and the empty string.
-  bool isEmpty() const noexcept { return !s_ || s_->empty(); }
-  uint32_t length() const noexcept { return s_ ? static_cast<uint32_t>(s_->size()) : 0; }
+  bool isEmpty() const noexcept { return !r_ || r_->length == 0; }
+  uint32_t length() const noexcept { return r_ ? r_->length : 0; }
   // Raises "NSRangeException" past the end.
   char16_t characterAtIndex(uint32_t index) const;
-  char16_t operator[](uint32_t index) const noexcept { return (*s_)[index]; }
+  // Past the end, and for the null string, answers 0 rather than reading outside the text.
+  char16_t operator[](uint32_t index) const noexcept { return index < length() ? r_->units()[index] : u'\0'; }
   // The code point starting at index (a lone surrogate answers itself).
   char32_t codePointAtIndex(uint32_t index) const;
-  const char16_t* data() const noexcept { return s_ ? s_->data() : u""; }
-  std::u16string_view view() const noexcept { return s_ ? std::u16string_view(*s_) : std::u16string_view(); }
-  const std::u16string& u16() const noexcept;
+  // The units, followed by a zero unit; "" for the null string.
+  const char16_t* data() const noexcept { return r_ ? r_->units() : u""; }
+  std::u16string_view view() const noexcept {
+    return r_ ? std::u16string_view(r_->units(), r_->length) : std::u16string_view();
+  }
+  // A copy of the units.
+  std::u16string u16() const { return std::u16string(view()); }
 
   // Substrings raise "NSRangeException" when the range goes past the end.
   String substring(Range r) const;
@@ -101,15 +122,43 @@ class String {
   float floatValue() const { return static_cast<float>(doubleValue()); }
   bool boolValue() const;
 
+  // Computed on first use and kept with the text.
   size_t hash() const noexcept;
 
   friend bool operator==(const String& a, const String& b) noexcept;
+  // Comparisons with literals read the literal in place, without making a string of it. A null pointer stands for
+  // the null string, and so does invalid UTF-8, as when a string is made of it.
+  friend bool operator==(const String& a, const char* utf8) noexcept;
+  friend bool operator==(const String& a, const char16_t* utf16) noexcept;
+  friend bool operator==(const String& a, std::nullptr_t) noexcept { return a.isNull(); }
   friend bool operator<(const String& a, const String& b) noexcept { return a.view() < b.view(); }
   friend String operator+(const String& a, const String& b) { return a.byAppending(b); }
 
  private:
-  explicit String(std::shared_ptr<const std::u16string> s) noexcept : s_(std::move(s)) {}
-  std::shared_ptr<const std::u16string> s_;
+  struct Rep {
+    std::atomic<uint32_t> refs;
+    uint32_t length;
+    std::atomic<size_t> hash;  // 0 until computed
+    char16_t* units() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* units() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
+  };
+  static void retain(Rep* r) noexcept {
+    if (r) r->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void release(Rep* r) noexcept {
+    if (r && r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(r);
+  }
+  static void destroy(Rep* r) noexcept;
+  // A block for length units (their zero terminator already written), with a count of 1; the shared empty block
+  // for length 0.
+  static Rep* allocate(size_t length);
+  // Adopts r.
+  explicit String(Rep* r) noexcept : r_(r) {}
+  // A string of length units, filled by fill(char16_t*).
+  template <class Fill>
+  static String build(size_t length, Fill fill);
+
+  Rep* r_ = nullptr;
 };
 
 // A string boxed as an object, for collections and attribute dictionaries.

@@ -32,6 +32,13 @@ Ref<UserDefaults>& sharedDefaults() {
   return shared;
 }
 
+// Every defaults object of the process, so that unwritten changes are written before a file is read and at exit.
+// Never destroyed: objects may go away during exit.
+std::vector<UserDefaults*>& liveDefaults() {
+  static auto* all = new std::vector<UserDefaults*>;
+  return *all;
+}
+
 // "he_IL.UTF-8@euro" → "he-IL"; "C" and "POSIX" → "en".
 String languageIdentifier(const std::string& locale) {
   std::string id = locale.substr(0, locale.find_first_of(".@"));
@@ -88,7 +95,22 @@ fs::path UserDefaults::pathForDomain(const String& domain) {
   return settingsDirectory() / pathFromString(fileName);
 }
 
+void UserDefaults::writePendingChangesTo(const fs::path& path) {
+  if (path.empty()) return;
+  for (UserDefaults* d : liveDefaults()) {
+    if (d->dirty_ && d->path_ == path) d->save();
+  }
+}
+
+void UserDefaults::writeAllPendingChanges() {
+  for (UserDefaults* d : liveDefaults()) {
+    if (d->dirty_) d->save();
+  }
+}
+
 Ref<MutableDictionary> UserDefaults::readDomain(const fs::path& path, int64_t* stamp) {
+  // What this process changed and has not written yet is written first, so that every reader sees it.
+  writePendingChangesTo(path);
   *stamp = fileStamp(path);
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return pf::make<MutableDictionary>();
@@ -109,6 +131,20 @@ UserDefaults::UserDefaults(const String& domain, bool readOnly)
     : domain_(domain), readOnly_(readOnly), path_(pathForDomain(domain)), registration_(pf::make<MutableDictionary>()) {
   if (path_.empty()) log("UserDefaults: the domain \"%@\" is not a usable file name and is kept in memory only", domain);
   values_ = readDomain(path_, &stamp_);
+  self_ = std::make_shared<UserDefaults*>(this);
+  static const bool atExitRegistered = [] {
+    std::atexit(writeAllPendingChanges);
+    return true;
+  }();
+  (void)atExitRegistered;
+  liveDefaults().push_back(this);
+}
+
+UserDefaults::~UserDefaults() {
+  *self_ = nullptr;
+  if (writeTimer_) writeTimer_->invalidate();
+  if (dirty_) save();
+  std::erase(liveDefaults(), this);
 }
 
 Ref<UserDefaults> UserDefaults::openReadOnly(const String& domain) { return pf::make<UserDefaults>(domain, true); }
@@ -209,7 +245,19 @@ void UserDefaults::setObject(Ref<Object> value, const String& key) {
     if (!values_->containsKey(key)) return;
     values_->removeObjectForKey(key);
   }
-  save();
+  if (!path_.empty()) {
+    dirty_ = true;
+    // One write for all the changes of the next moment.
+    if (!writeTimer_ || !writeTimer_->isValid()) {
+      std::weak_ptr<UserDefaults*> self = self_;
+      writeTimer_ = RunLoop::current()->performAfterDelay(
+          self_.get(), WriteDelay,
+          [self] {
+            if (auto alive = self.lock(); alive && *alive && (*alive)->dirty_) (*alive)->save();
+          },
+          {RunLoopCommonModes});
+    }
+  }
   NotificationCenter::defaultCenter().postNotification(UserDefaultsDidChangeNotification, this);
 }
 
@@ -218,6 +266,11 @@ void UserDefaults::setString(const String& value, const String& key) {
 }
 
 bool UserDefaults::save() {
+  dirty_ = false;
+  if (writeTimer_) {
+    writeTimer_->invalidate();
+    writeTimer_ = nullptr;
+  }
   if (path_.empty()) return lastWriteOK_ = true;
   Ref<Error> error;
   std::error_code ec;
@@ -249,10 +302,15 @@ Ref<Dictionary> UserDefaults::dictionaryRepresentation() const {
 }
 
 bool UserDefaults::synchronize() {
+  // Unwritten changes, this object's and those of other objects of this process, are written first.
+  if (dirty_) save();
+  writePendingChangesTo(path_);
   if (!path_.empty() && fileStamp(path_) != stamp_) values_ = readDomain(path_, &stamp_);
   for (auto& s : suites_) {
+    writePendingChangesTo(s.path);
     if (fileStamp(s.path) != s.stamp) s.values = readDomain(s.path, &s.stamp);
   }
+  if (globalRead_) writePendingChangesTo(global_.path);
   if (globalRead_ && fileStamp(global_.path) != global_.stamp) {
     global_.values = readDomain(global_.path, &global_.stamp);
   }

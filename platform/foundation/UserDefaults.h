@@ -3,9 +3,11 @@
 //
 // A lookup searches, in order: the object's own domain, the suites added to it, the global domain "NSGlobalDomain",
 // and the registration domain (values registered in memory by the code, never stored). The own domain is kept in
-// one XML property-list file "<domain>.plist" in the settings folder ($XDG_CONFIG_HOME/tavren/); every change is
-// written to it at once, atomically, and then announced with "NSUserDefaultsDidChangeNotification" (the object is
-// the defaults). A file that cannot be read counts as empty; it is replaced at the next change.
+// one XML property-list file "<domain>.plist" in the settings folder ($XDG_CONFIG_HOME/tavren/). Every change is
+// seen at once by this object and announced with "NSUserDefaultsDidChangeNotification" (the object is the defaults);
+// changes are written to the file together, atomically, a moment later: by a delayed call on the current run loop,
+// by synchronize(), when the object goes away, when another object of this process reads the same file, and at
+// exit. A file that cannot be read counts as empty; it is replaced at the next write.
 //
 // standardUserDefaults() answers the application's domain "com.brisko.tavren"; another process (the previewer)
 // reads that domain by name with openReadOnly().
@@ -13,9 +15,11 @@
 // Main thread only.
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Values.h"
 
 namespace pf {
@@ -34,6 +38,12 @@ class UserDefaults final : public Object {
   // The defaults of domain, read from its file. A read-only object never writes: its changes are refused and logged.
   // A domain whose name cannot be a file name ("", "..", "a/b") is kept in memory only.
   explicit UserDefaults(const String& domain = ApplicationDefaultsDomain, bool readOnly = false);
+  ~UserDefaults() override;
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
+  // How long after a change its write waits for more changes to join it, in seconds.
+  static constexpr double WriteDelay = 1.0;
   static Ref<UserDefaults> openReadOnly(const String& domain);
 
   const String& domain() const { return domain_; }
@@ -76,10 +86,11 @@ class UserDefaults final : public Object {
   // The own domain's stored values.
   Ref<Dictionary> persistentDomain() const { return values_; }
 
-  // Reads the own domain and the suites again when their files changed on disk (written by another process or
-  // object). Changes are written as they are made, so there is nothing to save; answers whether the last write
-  // succeeded.
+  // Writes the changes not written yet, then reads the own domain and the suites again when their files changed on
+  // disk (written by another process or object); answers whether the last write succeeded.
   bool synchronize();
+  // Whether changes wait to be written.
+  bool hasUnwrittenChanges() const { return dirty_; }
 
  private:
   struct Domain {
@@ -92,6 +103,9 @@ class UserDefaults final : public Object {
   static Ref<MutableDictionary> readDomain(const std::filesystem::path& path, int64_t* stamp);
   void ensureGlobalDomain() const;
   bool save();
+  // Writes the unwritten changes of every object of this process that keeps path.
+  static void writePendingChangesTo(const std::filesystem::path& path);
+  static void writeAllPendingChanges();
 
   String domain_;
   bool readOnly_;
@@ -103,6 +117,10 @@ class UserDefaults final : public Object {
   mutable Domain global_;
   Ref<MutableDictionary> registration_;
   bool lastWriteOK_ = true;
+  bool dirty_ = false;
+  Ref<Timer> writeTimer_;
+  // Points to this object while it lives, so that a delayed write that outlives it does nothing.
+  std::shared_ptr<UserDefaults*> self_;
 };
 
 // The user's preferred languages from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as identifiers such as

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -71,6 +72,10 @@ double Number::doubleValue() const {
 ComparisonResult Number::compare(const Number& o) const {
   if (isFloatingPoint() || o.isFloatingPoint()) {
     double a = doubleValue(), b = o.doubleValue();
+    if (std::isnan(a) || std::isnan(b)) {
+      if (std::isnan(a) && std::isnan(b)) return OrderedSame;
+      return std::isnan(a) ? OrderedAscending : OrderedDescending;
+    }
     return a < b ? OrderedAscending : a > b ? OrderedDescending : OrderedSame;
   }
   if (isUnsigned() && o.isUnsigned()) {
@@ -88,9 +93,12 @@ bool Number::isEqual(const Object* other) const {
 }
 
 size_t Number::hash() const {
+  // Numbers of different kinds that compare equal have the same value as a double, so the hash goes through it
+  // (whole values as integers, so that 0 and -0 agree).
   double d = doubleValue();
-  if (d == std::floor(d) && std::fabs(d) < 9.0e18) return std::hash<int64_t>()(static_cast<int64_t>(d));
-  return std::hash<double>()(d);
+  if (std::isnan(d)) return static_cast<size_t>(hashMix(0x7FF8000000000000ull));
+  if (d == std::floor(d) && std::fabs(d) < 9.0e18) return static_cast<size_t>(hashMix(static_cast<uint64_t>(static_cast<int64_t>(d))));
+  return static_cast<size_t>(hashMix(std::bit_cast<uint64_t>(d)));
 }
 
 String Number::description() const {
@@ -127,13 +135,11 @@ bool Data::isEqual(const Object* other) const {
 }
 
 size_t Data::hash() const {
-  uint64_t h = 1469598103934665603ull;
-  size_t n = std::min<size_t>(bytes_.size(), 80);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= bytes_[i];
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h ^ bytes_.size());
+  size_t h = hash_.get();
+  if (h) return h;
+  h = HashCache::nonZero(hashBytes(bytes_.data(), bytes_.size()));
+  if (typeid(*this) == typeid(Data)) hash_.set(h);
+  return h;
 }
 
 String Data::description() const { return String::format("<Data: %zu bytes>", bytes_.size()); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -41,7 +42,8 @@ class Number final : public Object {
   float floatValue() const { return static_cast<float>(doubleValue()); }
   double doubleValue() const;
 
-  // Numbers compare by value whatever their kind, as the platform's numbers do.
+  // Numbers compare by value whatever their kind, as the platform's numbers do. NaN equals only NaN and sorts
+  // before every other number.
   ComparisonResult compare(const Number& other) const;
   bool isEqual(const Object* other) const override;
   size_t hash() const override;
@@ -82,12 +84,16 @@ class Data : public Object {
   Ref<Data> subdata(Range r) const;
 
   bool isEqual(const Object* other) const override;
+  // Over every byte; kept once computed by immutable data.
   size_t hash() const override;
   String description() const override;
   Ref<Object> copy() const override;
 
  protected:
   std::vector<uint8_t> bytes_;
+
+ private:
+  HashCache hash_;
 };
 
 class MutableData final : public Data {

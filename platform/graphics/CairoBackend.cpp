@@ -2,7 +2,13 @@
 
 #include <cairo.h>
 #include <poppler.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PDFDocument.h"
 
@@ -63,6 +69,36 @@ cairo_pattern_t* repeatingPattern(cairo_surface_t* cell, Point phase) {
   cairo_matrix_init_translate(&m, -phase.x, -phase.y);
   cairo_pattern_set_matrix(pattern, &m);
   return pattern;
+}
+
+void applyLineStyle(cairo_t* cr, const GraphicsState& state) {
+  cairo_set_line_width(cr, state.lineWidth);
+  cairo_set_line_cap(cr, cairoCap(state.lineCap));
+  cairo_set_line_join(cr, cairoJoin(state.lineJoin));
+  cairo_set_miter_limit(cr, state.miterLimit);
+  std::vector<double> dash(state.dash.begin(), state.dash.end());
+  cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), state.dashPhase);
+}
+
+// The run's text in UTF-8 and its clusters counted in bytes, as Cairo takes them. The context has checked that the
+// clusters cover the text and the glyphs and end between characters; unpaired surrogates become U+FFFD.
+void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
+  uint32_t at = 0, length = run.text.length();
+  clusters.reserve(run.clusters.size());
+  for (const TextCluster& cluster : run.clusters) {
+    size_t before = utf8.size();
+    uint32_t end = at + cluster.characters;
+    while (at < end) {
+      UChar32 c = run.text[at++];
+      if (U16_IS_LEAD(c) && at < length && U16_IS_TRAIL(run.text[at])) c = U16_GET_SUPPLEMENTARY(c, run.text[at++]);
+      if (U_IS_SURROGATE(c)) c = 0xFFFD;
+      char bytes[U8_MAX_LENGTH];
+      int32_t n = 0;
+      U8_APPEND_UNSAFE(bytes, n, c);
+      utf8.append(bytes, static_cast<size_t>(n));
+    }
+    clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
+  }
 }
 
 }  // namespace
@@ -138,6 +174,18 @@ bool CairoBackend::setSource(const RGBAComponents& color, const Pattern& pattern
   return true;
 }
 
+template <typename Paint>
+void CairoBackend::paintWith(const RGBAComponents& color, const Pattern& pattern, float alpha, Paint paint) {
+  if (setSource(color, pattern, alpha)) {
+    paint();
+  } else {
+    cairo_push_group(cairo_);  // the group starts with the pattern as its source
+    paint();
+    cairo_pop_group_to_source(cairo_);
+    cairo_paint_with_alpha(cairo_, alpha);
+  }
+}
+
 void CairoBackend::saveGState() { cairo_save(cairo_); }
 
 void CairoBackend::restoreGState() { cairo_restore(cairo_); }
@@ -164,12 +212,7 @@ void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
   setMatrix(AffineTransform());
   appendPath(path);
   setMatrix(state.transform);  // the pen and the dash are measured in user space
-  cairo_set_line_width(cairo_, state.lineWidth);
-  cairo_set_line_cap(cairo_, cairoCap(state.lineCap));
-  cairo_set_line_join(cairo_, cairoJoin(state.lineJoin));
-  cairo_set_miter_limit(cairo_, state.miterLimit);
-  std::vector<double> dash(state.dash.begin(), state.dash.end());
-  cairo_set_dash(cairo_, dash.data(), static_cast<int>(dash.size()), state.dashPhase);
+  applyLineStyle(cairo_, state);
   if (setSource(state.stroke, state.strokePattern, state.alpha)) {
     cairo_stroke(cairo_);
   } else {
@@ -286,6 +329,50 @@ void CairoBackend::linkToDestination(const Rect& rect, const String& name) {
 
 void CairoBackend::linkToURL(const Rect& rect, const String& url) {
   if (pdf_) pdf_->addLink(base_.applyToRect(rect), String(), url);
+}
+
+void CairoBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& state) {
+  cairo_font_face_t* face = run.font->cairoFontFace();
+  if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return;
+  bool fill = state.textMode != TextDrawingMode::Stroke;
+  bool stroke = state.textMode != TextDrawingMode::Fill && state.lineWidth > 0;
+  if (!fill && !stroke) return;
+
+  cairo_save(cairo_);
+  setMatrix(state.transform);
+  cairo_matrix_t user;
+  cairo_get_matrix(cairo_, &user);
+  double determinant = user.xx * user.yy - user.xy * user.yx;
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init_scale(&fontMatrix, run.size, determinant < 0 ? -run.size : run.size);
+  cairo_set_font_face(cairo_, face);
+  cairo_set_font_matrix(cairo_, &fontMatrix);
+  std::vector<cairo_glyph_t> glyphs(run.count);
+  for (size_t i = 0; i < run.count; ++i)
+    glyphs[i] = cairo_glyph_t{run.glyphs[i], run.positions[i].x, run.positions[i].y};
+  int count = static_cast<int>(run.count);
+
+  if (fill) {
+    if (run.text.isEmpty()) {
+      paintWith(state.fill, state.fillPattern, state.alpha, [&] { cairo_show_glyphs(cairo_, glyphs.data(), count); });
+    } else {
+      std::string utf8;
+      std::vector<cairo_text_cluster_t> clusters;
+      utf8Clusters(run, utf8, clusters);
+      auto flags = run.backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0);
+      paintWith(state.fill, state.fillPattern, state.alpha, [&] {
+        cairo_show_text_glyphs(cairo_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), count,
+                               clusters.data(), static_cast<int>(clusters.size()), flags);
+      });
+    }
+  }
+  if (stroke) {
+    cairo_new_path(cairo_);
+    cairo_glyph_path(cairo_, glyphs.data(), count);
+    applyLineStyle(cairo_, state);
+    paintWith(state.stroke, state.strokePattern, state.alpha, [&] { cairo_stroke(cairo_); });
+  }
+  cairo_restore(cairo_);
 }
 
 }  // namespace pf

@@ -40,7 +40,7 @@ class CairoBackend final : public GraphicsBackend {
   void linkToDestination(const Rect& rect, const String& name) override;
   void linkToURL(const Rect& rect, const String& url) override;
 
-  // Glyph runs: drawn here with the glyph-run operation.
+  void drawGlyphRun(const GlyphRun& run, const GraphicsState& state) override;
 
   cairo_t* cairo() const override { return cairo_; }
 
@@ -54,6 +54,9 @@ class CairoBackend final : public GraphicsBackend {
   // Sets the source for a colour, or for a pattern in that colour; answers whether the source carries the alpha
   // itself (plain colours), so that other sources are painted with it.
   bool setSource(const RGBAComponents& color, const Pattern& pattern, float alpha);
+  // Sets the source and runs paint with it; a source that does not carry the alpha is painted through a group.
+  template <typename Paint>
+  void paintWith(const RGBAComponents& color, const Pattern& pattern, float alpha, Paint paint);
 
   cairo_t* cairo_;
   cairo_surface_t* imageSurface_;

@@ -9,6 +9,30 @@ typedef struct _cairo cairo_t;
 
 namespace pf {
 
+class FontFile;
+
+// Characters of a run's text (UTF-16 units) and the glyphs drawn for them; a run's clusters follow each other through
+// the text, and through the glyphs forward, or backward from the last glyph when the run is backward.
+struct TextCluster {
+  uint32_t characters = 0;
+  uint32_t glyphs = 0;
+  bool operator==(const TextCluster&) const = default;
+};
+
+// Positioned glyphs of one font at one size, positions in user space, with the text they show where it is known.
+// The context hands backends only runs whose clusters cover the text and the glyphs exactly; a run with text and no
+// clusters is handed on as one cluster.
+struct GlyphRun {
+  const FontFile* font = nullptr;
+  float size = 0;  // points per em
+  const uint16_t* glyphs = nullptr;
+  const Point* positions = nullptr;
+  size_t count = 0;
+  String text;
+  std::vector<TextCluster> clusters;
+  bool backward = false;  // right-to-left runs whose glyphs stand in visual order
+};
+
 class GraphicsBackend {
  public:
   virtual ~GraphicsBackend() = default;
@@ -37,7 +61,8 @@ class GraphicsBackend {
   virtual void linkToDestination(const Rect& rect, const String& name) = 0;
   virtual void linkToURL(const Rect& rect, const String& url) = 0;
 
-  // Glyph runs: the glyph-run operation joins the interface here, so each backend draws or records it in one place.
+  // Paints the run in the state's text mode, colours, alpha and transform.
+  virtual void drawGlyphRun(const GlyphRun& run, const GraphicsState& state) = 0;
 
   // The Cairo context drawn into; null for backends without one.
   virtual cairo_t* cairo() const { return nullptr; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <unicode/utf16.h>
+
 #include "platform/graphics/CairoBackend.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"
@@ -286,13 +288,7 @@ void GraphicsContext::drawPath(PathDrawingMode mode) {
   path_.clear();
 }
 
-void GraphicsContext::fillRects(const std::vector<Rect>& rects) {
-  Path saved = std::move(path_);
-  path_.clear();
-  for (const Rect& rect : rects) addRect(rect);
-  fillCurrentPath(FillRule::Winding);
-  path_ = std::move(saved);
-}
+void GraphicsContext::fillRects(const std::vector<Rect>& rects) { fillRects(rects.data(), rects.size()); }
 
 void GraphicsContext::fillEllipseInRect(const Rect& rect) {
   beginPath();
@@ -426,6 +422,59 @@ bool GraphicsContext::pixelAt(int32_t x, int32_t y, uint8_t rgba[4]) const {
   rgba[2] = unpremultiply(pixel & 0xFF);
   rgba[3] = a;
   return true;
+}
+
+void GraphicsContext::setTextDrawingMode(TextDrawingMode mode) { states_.back().textMode = mode; }
+
+namespace {
+
+// Whether the clusters cover the text and the glyphs exactly, each takes something, and none ends inside a character.
+bool clustersFit(const String& text, const std::vector<TextCluster>& clusters, size_t glyphCount) {
+  uint64_t characters = 0, glyphs = 0;
+  uint32_t length = text.length();
+  for (const TextCluster& cluster : clusters) {
+    if (cluster.characters == 0 && cluster.glyphs == 0) return false;
+    characters += cluster.characters;
+    glyphs += cluster.glyphs;
+    if (characters > length || glyphs > glyphCount) return false;
+    uint32_t end = static_cast<uint32_t>(characters);
+    if (end > 0 && end < length && U16_IS_LEAD(text[end - 1]) && U16_IS_TRAIL(text[end])) return false;
+  }
+  return characters == length && glyphs == glyphCount;
+}
+
+}  // namespace
+
+void GraphicsContext::drawGlyphRun(const FontFile& font, float size, const uint16_t* glyphs, const Point* positions,
+                                   size_t count, const String& text, const std::vector<TextCluster>& clusters,
+                                   bool backward) {
+  if (count == 0 || !(size > 0) || !std::isfinite(size) || !(states_.back().alpha > 0)) return;
+  if (count > static_cast<size_t>(std::numeric_limits<int>::max())) return;
+  for (size_t i = 0; i < count; ++i)
+    if (!finite(positions[i])) return;
+  GlyphRun run;
+  run.font = &font;
+  run.size = size;
+  run.glyphs = glyphs;
+  run.positions = positions;
+  run.count = count;
+  if (!text.isEmpty()) {
+    run.text = text;
+    run.backward = backward;
+    if (clustersFit(text, clusters, count))
+      run.clusters = clusters;
+    else
+      run.clusters = {TextCluster{text.length(), static_cast<uint32_t>(count)}};
+  }
+  backend_->drawGlyphRun(run, states_.back());
+}
+
+void GraphicsContext::fillRects(const Rect* rects, size_t count) {
+  Path saved = std::move(path_);
+  path_.clear();
+  for (size_t i = 0; i < count; ++i) addRect(rects[i]);
+  fillCurrentPath(FillRule::Winding);
+  path_ = std::move(saved);
 }
 
 }  // namespace pf

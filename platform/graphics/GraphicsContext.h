@@ -20,6 +20,7 @@ namespace pf {
 
 class Image;
 class GraphicsRecorder;
+class FontFile;
 
 class GraphicsContext final : public Object {
  public:
@@ -107,6 +108,7 @@ class GraphicsContext final : public Object {
   // Fill and stroke (fill first) of the same path.
   void drawPath(PathDrawingMode mode);
   void fillRects(const std::vector<Rect>& rects);
+  void fillRects(const Rect* rects, size_t count);
   void fillEllipseInRect(const Rect& rect);
   void strokeEllipseInRect(const Rect& rect);
   // Strokes separate segments: points 0-1, 2-3 and so on.
@@ -140,8 +142,24 @@ class GraphicsContext final : public Object {
   // others are logged and refused (false).
   bool setURLForRect(const String& url, const Rect& rect);
 
-  // ---- Glyph runs ---------------------------------------------------------------------------------------------
-  // Positioned glyph runs (fill, stroke, both) are drawn here, through the backend's glyph-run operation.
+  // ---- Glyph runs -------------------------------------------------------------------------------------------
+
+  // How glyph runs are painted (part of the state): filled, stroked with the line style, or both.
+  void setTextDrawingMode(TextDrawingMode mode);
+  TextDrawingMode textDrawingMode() const { return states_.back().textMode; }
+  // Draws glyphs of the font at size (points per em) at positions in user space, in the text mode, colours and
+  // alpha of the state. The glyphs stand upright whichever way the current transform turns y: where user space grows
+  // upward, the font is flipped to match. Glyph IDs are the font's own. text is what the glyphs show and clusters
+  // map it to them (see TextCluster; backward for right-to-left runs whose glyphs stand in visual order), so that a
+  // PDF page keeps the text extractable; clusters that do not cover the text and the glyphs exactly, or that split a
+  // character, are replaced by one cluster of the whole run.
+  void drawGlyphRun(const FontFile& font, float size, const uint16_t* glyphs, const Point* positions, size_t count,
+                    const String& text = String(), const std::vector<TextCluster>& clusters = {},
+                    bool backward = false);
+  // A glyph run without text.
+  void showGlyphs(const FontFile& font, float size, const uint16_t* glyphs, const Point* positions, size_t count) {
+    drawGlyphRun(font, size, glyphs, positions, count);
+  }
 
   // ---- Surfaces -----------------------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "platform/graphics/GraphicsRecorder.h"
 
+#include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
 
 namespace pf {
@@ -87,6 +88,26 @@ void GraphicsRecorder::linkToURL(const Rect& rect, const String& url) {
   DrawingRecord& record = add(DrawingKind::URLLink, nullptr);
   record.name = url;
   record.rect = rect;
+}
+
+void GraphicsRecorder::drawGlyphRun(const GlyphRun& run, const GraphicsState& state) {
+  DrawingRecord& record = add(DrawingKind::GlyphRun, &state);
+  record.name = run.font->postscriptName();
+  record.fontSize = run.size;
+  record.glyphs.assign(run.glyphs, run.glyphs + run.count);
+  record.positions.reserve(run.count);
+  for (size_t i = 0; i < run.count; ++i) record.positions.push_back(state.transform.apply(run.positions[i]));
+  record.color = state.fill;
+  record.pattern = state.fillPattern;
+  record.strokeColor = state.stroke;
+  record.textMode = state.textMode;
+  record.lineCap = state.lineCap;
+  record.lineJoin = state.lineJoin;
+  record.dash = state.dash;
+  record.dashPhase = state.dashPhase;
+  record.text = run.text;
+  record.clusters = run.clusters;
+  record.backward = run.backward;
 }
 
 }  // namespace pf

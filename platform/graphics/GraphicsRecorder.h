@@ -19,6 +19,8 @@ enum class DrawingKind : uint8_t {
   Destination,        // name, point
   DestinationLink,    // name, rect
   URLLink,            // name (the URL), rect
+  GlyphRun,           // name (the font's PostScript name), fontSize, glyphs, positions (base space), color (fill),
+                      // strokeColor, textMode, line style, text, clusters, backward
 };
 
 struct DrawingRecord {
@@ -42,6 +44,14 @@ struct DrawingRecord {
   LinearGradient gradient;
   String name;
   Point point;
+  float fontSize = 0;
+  std::vector<uint16_t> glyphs;
+  std::vector<Point> positions;
+  RGBAComponents strokeColor;
+  TextDrawingMode textMode = TextDrawingMode::Fill;
+  String text;
+  std::vector<TextCluster> clusters;
+  bool backward = false;
 
   // The path's bounds for fills, strokes and clips, else rect.
   Rect bounds() const;
@@ -67,7 +77,7 @@ class GraphicsRecorder final : public GraphicsBackend {
   void linkToDestination(const Rect& rect, const String& name) override;
   void linkToURL(const Rect& rect, const String& url) override;
 
-  // Glyph runs: recorded here with the glyph-run operation (glyphs, positions, font, text, drawing mode).
+  void drawGlyphRun(const GlyphRun& run, const GraphicsState& state) override;
 
  private:
   DrawingRecord& add(DrawingKind kind, const GraphicsState* state);

@@ -22,6 +22,9 @@ enum class LineCap : uint8_t { Butt, Round, Square };
 enum class LineJoin : uint8_t { Miter, Round, Bevel };
 enum class FillRule : uint8_t { Winding, EvenOdd };
 enum class PathDrawingMode : uint8_t { Fill, EvenOddFill, Stroke, FillStroke, EvenOddFillStroke };
+// How glyph runs are painted: filled in the fill colour, their outlines stroked with the line style in the stroke
+// colour, or both (fill first).
+enum class TextDrawingMode : uint8_t { Fill, Stroke, FillStroke };
 
 // An uncoloured tile: marks (rectangles in the cell) painted in the colour the pattern is set with, repeated every
 // cell width and height.
@@ -83,6 +86,7 @@ struct GraphicsState {
   std::vector<float> dash;  // lengths, on and off in turn; empty for a solid line
   float dashPhase = 0;
   float alpha = 1;  // applied to everything drawn
+  TextDrawingMode textMode = TextDrawingMode::Fill;
   AffineTransform transform;  // user space to the context's base space
   // The clip's bounds in base space; hasClip is false while nothing clips.
   bool hasClip = false;

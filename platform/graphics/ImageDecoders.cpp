@@ -572,6 +572,34 @@ cairo_surface_t* decodeGIF(const uint8_t* bytes, size_t length, std::string& mes
     message = "the GIF frame has impossible dimensions";
     return nullptr;
   }
+  // Only the rows on the screen are shown, so decoding stops after the last of them in the order the frame stores
+  // its rows: a frame far larger than its screen costs no more than what it shows (and at most as much as the
+  // largest image allowed).
+  static const int starts[] = {0, 4, 2, 1};
+  static const int steps[] = {8, 8, 4, 2};
+  const int shownRows = static_cast<int>(
+      std::clamp<int64_t>(static_cast<int64_t>(header.height) - frame.Top, 0, static_cast<int64_t>(frame.Height)));
+  uint64_t rowsToDecode = static_cast<uint64_t>(shownRows);
+  if (frame.Interlace) {
+    // The position, in stored order, of the last shown row.
+    uint64_t position = 0;
+    rowsToDecode = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int y = starts[pass]; y < frame.Height; y += steps[pass], ++position) {
+        if (y < shownRows) rowsToDecode = position + 1;
+        if (y >= shownRows) {
+          // The rest of this pass is off the screen; skip ahead in one step.
+          position += static_cast<uint64_t>((frame.Height - 1 - y) / steps[pass]) + 1;
+          break;
+        }
+      }
+    }
+  }
+  if (frame.Left >= static_cast<int64_t>(header.width)) rowsToDecode = 0;
+  if (static_cast<uint64_t>(frame.Width) * rowsToDecode > Image::MaxPixels) {
+    message = "the image is too large";
+    return nullptr;
+  }
   cairo_surface_t* surface = newSurface(header.width, header.height);
   if (!surface) {
     message = "cannot allocate the pixel buffer";
@@ -595,25 +623,25 @@ cairo_surface_t* decodeGIF(const uint8_t* bytes, size_t length, std::string& mes
     }
   };
   bool ok = true;
+  uint64_t decoded = 0;
+  auto decodeRow = [&](int y) {
+    if (decoded++ >= rowsToDecode) return false;
+    if (DGifGetLine(g, line.data(), frame.Width) == GIF_ERROR) {
+      ok = false;
+      return false;
+    }
+    putLine(y);
+    return true;
+  };
   if (frame.Interlace) {
-    static const int starts[] = {0, 4, 2, 1};
-    static const int steps[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4 && ok; ++pass) {
+    for (int pass = 0; pass < 4 && ok && decoded < rowsToDecode; ++pass) {
       for (int y = starts[pass]; y < frame.Height; y += steps[pass]) {
-        if (DGifGetLine(g, line.data(), frame.Width) == GIF_ERROR) {
-          ok = false;
-          break;
-        }
-        putLine(y);
+        if (!decodeRow(y)) break;
       }
     }
   } else {
     for (int y = 0; y < frame.Height; ++y) {
-      if (DGifGetLine(g, line.data(), frame.Width) == GIF_ERROR) {
-        ok = false;
-        break;
-      }
-      putLine(y);
+      if (!decodeRow(y)) break;
     }
   }
   if (!ok) {

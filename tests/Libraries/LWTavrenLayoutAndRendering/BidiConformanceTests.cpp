@@ -238,7 +238,7 @@ bool databaseAgrees(uint32_t c) {
 }  // namespace
 
 TEST(BidiConformance, BidiTestFile) {
-  if (!ucdPresent("BidiTest.txt")) GTEST_SKIP() << "unicode-data is not installed";
+  ASSERT_TRUE(ucdPresent("BidiTest.txt")) << "unicode-data must be installed";
   std::ifstream in(kUCD + "BidiTest.txt");
   std::string line;
   std::vector<int> levels;
@@ -287,7 +287,7 @@ TEST(BidiConformance, BidiTestFile) {
 }
 
 TEST(BidiConformance, BidiCharacterTestFile) {
-  if (!ucdPresent("BidiCharacterTest.txt")) GTEST_SKIP() << "unicode-data is not installed";
+  ASSERT_TRUE(ucdPresent("BidiCharacterTest.txt")) << "unicode-data must be installed";
   LWUDB_Initialize();
   std::set<uint32_t> brackets;
   {

@@ -355,3 +355,50 @@ TEST(GlyphRecordMakers, SqueezeMarksLineEndCharacters) {
   EXPECT_EQ(spacer.fGlyphX.fFloat, 7.5f);
   EXPECT_EQ(spacer.fGlyphContextualFormType, GGFormIsolated);
 }
+
+TEST(GlyphBuffer, EveryMutatorKeepsTheCharacterToGlyphCacheValid) {
+  struct Mutator {
+    const char* name;
+    void (*apply)(GGGlyphBuffer*, LWGlypher*);
+  };
+  const Mutator mutators[] = {
+      {"remove", [](GGGlyphBuffer* b, LWGlypher*) { GG_RemoveGlyphs(b, 1, 2); }},
+      {"shorten", [](GGGlyphBuffer* b, LWGlypher*) { GG_ShortenToLength(b, 7); }},
+      {"remove all", [](GGGlyphBuffer* b, LWGlypher*) { GG_RemoveAllGlyphs(b); }},
+      {"insert slots", [](GGGlyphBuffer* b, LWGlypher*) { GG_InsertGlyphSlots(b, 2, 2); }},
+      {"insert", [](GGGlyphBuffer* b, LWGlypher* f) { GG_InsertGlyph(b, recordFor('x', 0, f), 0); }},
+      {"append", [](GGGlyphBuffer* b, LWGlypher* f) { GG_AppendGlyph(b, recordFor('x', 8, f)); }},
+      {"inflate", [](GGGlyphBuffer* b, LWGlypher*) { GG_InflateLastGlyph(b, 2); }},
+      {"one to many", [](GGGlyphBuffer* b, LWGlypher*) { GG_OneToMany(b, 1, 3); }},
+      {"one to many in a group", [](GGGlyphBuffer* b, LWGlypher*) {
+         GG_OneToMany(b, 1, 2);
+         GG_OneToMany(b, 1, 2);
+       }},
+      {"many to one", [](GGGlyphBuffer* b, LWGlypher*) { GG_ManyToOne(b, 1, 3); }},
+      {"ligate", [](GGGlyphBuffer* b, LWGlypher*) { GG_Ligate(b, 1, 3); }},
+  };
+  // Made as an object: the packed copies retain their glyphers.
+  auto font = pf::make<FakeGlypher>();
+  for (const Mutator& m : mutators) {
+    // The cache is warmed at every character offset before the mutation.
+    for (uint32_t warm = 0; warm <= 10; ++warm) {
+      SCOPED_TRACE(testing::Message() << m.name << ", cache warmed at " << warm);
+      BufferHolder b(bufferFor(U"abcdefgh", font.get()));
+      b->glyphs[1].fGlyphCharacterCount = 3;  // a ligature, so glyph and character offsets differ
+      pf::LogCapture log;
+      GG_CharacterToGlyphOffset(b, warm);
+      m.apply(b, font.get());
+      // A copy starts with an empty cache and so walks from the start.
+      BufferHolder fresh(GG_PackWithAttributes(b));
+      const uint32_t characters = GG_CharacterCount(fresh);
+      for (uint32_t c = characters + 1; c-- > 0;) {
+        EXPECT_EQ(GG_CharacterToGlyphOffsetIgnoringLigatures(b, c), GG_CharacterToGlyphOffsetIgnoringLigatures(fresh, c))
+            << "character " << c;
+      }
+      for (uint32_t c = 0; c <= characters; ++c) {
+        fresh->cacheGlyphIndex = fresh->cacheCharacterOffset = 0;
+        EXPECT_EQ(GG_CharacterToGlyphOffset(b, c), GG_CharacterToGlyphOffset(fresh, c)) << "character " << c;
+      }
+    }
+  }
+}

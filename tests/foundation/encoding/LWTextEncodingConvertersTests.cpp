@@ -6,14 +6,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/encoding/LWCodePageTables.h"
 #include "foundation/encoding/LWTextEncodingConverters.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -167,7 +170,7 @@ TEST(TextEncoding, CodePagesAgreeWithPerlEncodeAndIconv) {
       {29, "MacIcelandic"}, {30, "MacRomanian"}, {32, "MacDingbats"}};
   for (const auto& [e, name] : mac) {
     std::vector<uint32_t> perl = perlTable(name);
-    if (perl.size() != 256) GTEST_SKIP() << "perl Encode is not available";
+    ASSERT_EQ(perl.size(), 256u) << "perl Encode must be installed";
     const uint16_t* table = LWEncodingTable(e);
     bool rightToLeft = e == 4 || e == 16 || e == 19;
     for (int b = 0; b < 256; ++b) {
@@ -354,6 +357,135 @@ TEST(TextEncoding, EastAsianEncodingsThroughThePlatformConverter) {
   EXPECT_EQ(decode(LWEncodingShiftJIS, encode(LWEncodingShiftJIS, 0, u"a\u05D0b")).back(), u'b');
   EXPECT_EQ(decode(LWEncodingEUCJP, {'a', 0xFF, 'b'}), u"a\uFFFDb");
   EXPECT_EQ(decode(LWEncodingEUCJP, {'a', 0xA4}), u"a\uFFFD");
+}
+
+// Runs a perl program over one input line per case (hex) and answers its output lines (hex); empty when perl fails.
+std::vector<std::string> perlLines(const std::string& program, const std::vector<std::string>& inputs) {
+  tavren_test::TempDir dir;
+  {
+    std::ofstream in(dir / "in.txt");
+    for (const std::string& line : inputs) in << line << '\n';
+  }
+  tavren_test::writeFile(dir / "run.pl", program);
+  std::string command = "perl '" + (dir / "run.pl").string() + "' < '" + (dir / "in.txt").string() + "'";
+  std::vector<std::string> lines;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return lines;
+  std::string line;
+  int c;
+  while ((c = fgetc(pipe.get())) != EOF) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(static_cast<char>(c));
+    }
+  }
+  return lines;
+}
+
+std::string hex(const Bytes& bytes) {
+  std::string s;
+  char b[3];
+  for (uint8_t byte : bytes) {
+    std::snprintf(b, sizeof b, "%02x", byte);
+    s += b;
+  }
+  return s;
+}
+
+std::string hexUnits(const Units& units) {
+  std::string s;
+  char b[6];
+  for (char16_t u : units) {
+    std::snprintf(b, sizeof b, "%04x", unsigned(u));
+    s += b;
+  }
+  return s;
+}
+
+TEST(TextEncoding, MacEastAsianEncodingsAgreeWithPerlEncode) {
+  const std::pair<int32_t, const char*> encodings[] = {{LWEncodingMacJapanese, "MacJapanese"},
+                                                       {LWEncodingMacTraditionalChinese, "MacChineseTrad"},
+                                                       {LWEncodingMacSimplifiedChinese, "MacChineseSimp"},
+                                                       {LWEncodingMacKorean, "MacKorean"}};
+  // Every byte and byte pair, and random strings, each followed by a newline so that perl, which drops a lead byte
+  // at the very end, sees a whole input.
+  std::vector<Bytes> byteCases;
+  for (int a = 0; a < 256; ++a) {
+    byteCases.push_back({static_cast<uint8_t>(a), '\n'});
+    for (int b = 0; b < 256; ++b) byteCases.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b), '\n'});
+  }
+  std::mt19937 random(11);
+  for (int k = 0; k < 1000; ++k) {
+    Bytes bytes(1 + random() % 12);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 4 == 0 ? random() % 0x80 : 0x80 + random() % 0x80);
+    bytes.push_back('\n');
+    byteCases.push_back(bytes);
+  }
+  std::vector<std::string> byteLines;
+  for (const Bytes& b : byteCases) byteLines.push_back(hex(b));
+  // Every BMP character on its own, and a surrogate pair.
+  std::vector<Units> textCases;
+  for (uint32_t c = 0; c <= 0xFFFF; ++c)
+    if (c < 0xD800 || c > 0xDFFF) textCases.push_back(Units(1, static_cast<char16_t>(c)));
+  std::vector<std::string> textLines;
+  for (const Units& u : textCases) textLines.push_back(hexUnits(u));
+  textCases.push_back(u"a\U0001F600b");
+  textLines.push_back("0061d83dde000062");
+
+  for (const auto& [encoding, name] : encodings) {
+    SCOPED_TRACE(name);
+    // Decoding leaves out the transcoding hints (U+F860 to U+F87F) of the published tables.
+    const std::string decodeProgram = std::string("use Encode; while (<STDIN>) { chomp; my $t = decode('") + name +
+                                      "', pack('H*', $_), Encode::FB_DEFAULT); $t =~ s/[\\x{F860}-\\x{F87F}]//g; "
+                                      "print join('', map { sprintf('%04x', ord) } split //, $t), \"\\n\" }";
+    std::vector<std::string> expected = perlLines(decodeProgram, byteLines);
+    ASSERT_EQ(expected.size(), byteCases.size()) << "perl Encode must be installed";
+    int mismatches = 0;
+    for (size_t i = 0; i < byteCases.size(); ++i) {
+      if (hexUnits(decode(encoding, byteCases[i])) == expected[i]) continue;
+      if (++mismatches <= 10) ADD_FAILURE() << "decoding " << byteLines[i] << ": " << hexUnits(decode(encoding, byteCases[i])) << " perl " << expected[i];
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    const std::string encodeProgram = std::string("use Encode; while (<STDIN>) { chomp; my $s = decode('UTF-16BE', pack('H*', $_)); "
+                                      "print unpack('H*', encode('") + name + "', $s, Encode::FB_DEFAULT)), \"\\n\" }";
+    expected = perlLines(encodeProgram, textLines);
+    ASSERT_EQ(expected.size(), textCases.size()) << "perl Encode must be installed";
+    mismatches = 0;
+    for (size_t i = 0; i < textCases.size(); ++i) {
+      if (hex(encode(encoding, LWNoMappingQuestionMark, textCases[i])) == expected[i]) continue;
+      if (++mismatches <= 10) ADD_FAILURE() << "encoding " << textLines[i] << ": " << hex(encode(encoding, 2, textCases[i])) << " perl " << expected[i];
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+  // A lead byte at the very end is replaced.
+  EXPECT_EQ(decode(LWEncodingMacJapanese, {'a', 0x81}), u"a\uFFFD");
+  EXPECT_EQ(decode(LWEncodingMacJapanese, {0x82, 0xA0, 0x80, 0xFD}), u"\u3042\\\u00A9");
+}
+
+TEST(TextEncoding, ISO2022KRShiftsInBeforeTheReplacement) {
+  // Hangul is written shifted out; the replacement of an unmappable character must be plain ASCII.
+  for (const Units& text : {Units(u"\uD55C\u05D0\uAC00"), Units(u"\uD55C\u05D0\u05D1a"), Units(u"\u05D0\uD55C")}) {
+    Bytes bytes = encode(LWEncodingISO2022KR, LWNoMappingQuestionMark, text);
+    Units expected = text;
+    for (char16_t& u : expected)
+      if (u >= 0x0590 && u <= 0x05FF) u = u'?';
+    EXPECT_EQ(decode(LWEncodingISO2022KR, bytes), expected);
+    // Every '?' stands outside a shift-out stretch.
+    bool shifted = false;
+    for (uint8_t b : bytes) {
+      if (b == 0x0E) shifted = true;
+      if (b == 0x0F) shifted = false;
+      if (b == '?') {
+        EXPECT_FALSE(shifted);
+      }
+    }
+    checkCapacities<uint8_t>("ISO-2022-KR", [&](uint8_t* d, uint32_t c) {
+      return LWConvertFromUnicodeTo8Bit(LWEncodingISO2022KR, LWNoMappingQuestionMark, text.data(), text.size(), d, c);
+    });
+  }
 }
 
 TEST(TextEncoding, EncodingNumbersCodePagesAndCharsets) {

@@ -93,7 +93,7 @@ std::vector<std::string> listing(const fs::path& folder) {
 }  // namespace
 
 TEST(ZippedPackages, OneItemPackageGetsTheDummyAndReadsBackWithTheZipTools) {
-  if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/unzip")) << "unzip must be installed";
   tavren_test::TempDir dir;
   auto pkg = package({{"main.xml", "<archive/>"}});
   auto zipped = fileWrapperByZipping(*pkg);
@@ -117,7 +117,7 @@ TEST(ZippedPackages, OneItemPackageGetsTheDummyAndReadsBackWithTheZipTools) {
 }
 
 TEST(ZippedPackages, FoldersRoundTripAndLargerPackagesAreZippedUnchanged) {
-  if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/unzip")) << "unzip must be installed";
   tavren_test::TempDir dir;
   auto pkg = package({{"main.xml", "<archive>text</archive>"}});
   auto images = pf::FileWrapper::directoryWithFileWrappers();
@@ -140,6 +140,26 @@ TEST(ZippedPackages, FoldersRoundTripAndLargerPackagesAreZippedUnchanged) {
 
   auto back = fileWrapperByUnzipping(*zipped);
   EXPECT_TRUE(back->hasSameContents(*pkg));
+}
+
+TEST(ZippedPackages, PackagesOf65535EntriesOrMoreReadBack) {
+  // The entry count of the end record holds 65,534 at the most; past that the zip64 end record counts.
+  for (int count : {65534, 65535}) {
+    auto pkg = pf::FileWrapper::directoryWithFileWrappers();
+    auto folder = pf::FileWrapper::directoryWithFileWrappers();
+    folder->setPreferredFilename("Images");
+    auto empty = pf::make<pf::Data>();
+    for (int i = 1; i < count; ++i) folder->addRegularFile(empty, pf::String::format("%d", i));
+    pkg->addFileWrapper(folder);
+    auto zipped = fileWrapperByZipping(*pkg);  // the folder and its files, and the dummy beside the folder
+    LWZipLimits limits;
+    limits.maxEntries = 100000;
+    auto back = fileWrapperByUnzipping(*zipped, limits);
+    ASSERT_TRUE(back) << count;
+    EXPECT_TRUE(back->hasSameContents(*pkg)) << count;
+    ASSERT_TRUE(back->fileWrapperForKey("Images"));
+    EXPECT_EQ(back->fileWrapperForKey("Images")->children().size(), static_cast<size_t>(count - 1));
+  }
 }
 
 TEST(ZippedPackages, MacExtrasAreSkipped) {

@@ -53,7 +53,7 @@ TEST(LWNSDataZip, CompressWritesOurHeaderAndTrailer) {
 }
 
 TEST(LWNSDataZip, TheGzipToolReadsWhatWeWriteAndWeReadWhatItWrites) {
-  if (!haveGzip()) GTEST_SKIP() << "gzip is not installed";
+  ASSERT_TRUE(haveGzip()) << "gzip must be installed";
   tavren_test::TempDir dir;
   std::string s = sample();
   tavren_test::writeFile(dir / "ours.gz", str(gzip_compress(*bytes(s)).get()));
@@ -118,8 +118,33 @@ TEST(LWNSDataZip, DamagedOrTruncatedInputFails) {
       {"header only", z.substr(0, 10)},
       {"shorter than a header", z.substr(0, 5)},
       {"trailing garbage", z + "garbage"},
+      {"garbage after zero padding", z + std::string(8, '\0') + "x"},
   };
   for (const Case& c : cases) EXPECT_FALSE(gzip_expand(*bytes(c.data))) << c.what;
+}
+
+TEST(LWNSDataZip, TrailingZeroPaddingIsIgnored) {
+  std::string s = sample();
+  std::string z = str(gzip_compress(*bytes(s)).get());
+  for (size_t padding : {size_t(1), size_t(7), size_t(512), size_t(4096)}) {
+    EXPECT_EQ(str(gzip_expand(*bytes(z + std::string(padding, '\0'))).get()), s) << padding;
+  }
+  EXPECT_EQ(str(gzip_expand(*bytes(z + z + std::string(100, '\0'))).get()), s + s);
+}
+
+TEST(LWNSDataZip, ExpansionKeepsNoSpareBlock) {
+  // Sizes just past a power of two, where a doubling block would hold nearly twice the output.
+  for (size_t size : {size_t(600000), size_t(70000), size_t(1 << 20) + 1}) {
+    std::string text(size, 'a');
+    for (size_t i = 0; i < size; i += 7) text[i] = static_cast<char>('a' + i % 26);
+    std::string z = str(gzip_compress(*bytes(text)).get());
+    for (const std::string& input : {z, z + z}) {
+      pf::Ref<pf::Data> out = gzip_expand(*bytes(input));
+      ASSERT_TRUE(out);
+      EXPECT_EQ(out->length(), input.size() == z.size() ? size : 2 * size);
+      EXPECT_LE(out->vector().capacity(), out->length() + out->length() / 8) << size;
+    }
+  }
 }
 
 TEST(LWNSDataZip, ExpansionIsBounded) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "XMLTestModel.h"
@@ -45,7 +46,7 @@ void expectGolden(const std::string& actual, const std::string& name) {
 
 // xmllint accepts the file as well-formed XML.
 void expectWellFormed(const std::filesystem::path& file) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) must be installed";
   std::string command = "xmllint --noout '" + file.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << file;
 }
@@ -176,4 +177,63 @@ TEST(LWXMLArchiver, NamedBinariesReplaceByName) {
   EXPECT_EQ(str(folder->fileWrapperForKey("preview.png")->regularFileContents()), "new");
 }
 
+TEST(LWXMLArchiver, ASideFileThatCannotBeStoredFailsTheSave) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path path = dir / "doc.tvr";
+  ASSERT_TRUE(pf::FileWrapper::regularFileWithContents(pf::Data::withBytes("old", 3))->writeToPath(path, true, false));
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  // Names the package folder refuses, or that are taken by main.xml.
+  const Case cases[] = {{"../escape.png", "QuickLook"}, {"a/b.png", "QuickLook"}, {"", "QuickLook"},
+                        {"..", "QuickLook"},            {"x.png", ".."},        {"x.png", "main.xml"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.folder << "/" << k.name);
+    auto archiver = pf::make<LWXMLArchiver>();
+    auto writer = pf::make<TWriter>([&](LWXMLEncoder& c) {
+      c.encodeNamedBinary(pf::Data::withBytes("ok", 2).get(), "fine.png", "Previews");
+      c.encodeNamedBinary(pf::Data::withBytes("x", 1).get(), k.name, k.folder);
+    });
+    archiver->encodeRootObject(writer.get());
+    // A save makes the wrapper and then writes it; the wrapper is refused, so the old file stays.
+    Ref<pf::FileWrapper> package;
+    try {
+      package = archiver->makeFileWrapper(false);
+      ADD_FAILURE() << "the archive was made without the file";
+    } catch (const pf::Exception& e) {
+      EXPECT_EQ(e.name().utf8(), "LWXMLArchiverError");
+    }
+    EXPECT_EQ(tavren_test::readFile(path), "old");
+  }
+}
+
 }  // namespace
+
+TEST(LWXMLArchiver, PoolFindsEqualDictionariesWhateverTheirOrderOrNumberKinds) {
+  // Equal dictionaries (keys in another order, numbers of another kind, a mutable form) share one identifier;
+  // dictionaries with the same keys and other values each get their own.
+  auto archiver = pf::make<TArchiver>();
+  std::vector<String> references;
+  auto writer = pf::make<TWriter>([&](LWXMLEncoder& c) {
+    using Entries = std::initializer_list<pf::Dictionary::Entry>;
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"size", pf::box(12)}, {"font", pf::box("Serif")}}).get(), "style"));
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(12.0)}}).get(), "style"));
+    references.push_back(c.getPooledObjectReference(
+        pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(12.0f)}})->mutableCopy().get(),
+        "style"));
+    for (int i = 0; i < 500; ++i)
+      references.push_back(c.getPooledObjectReference(
+          pf::make<pf::Dictionary>(Entries{{"font", pf::box("Serif")}, {"size", pf::box(13 + i)}}).get(), "style"));
+  });
+  archiver->encodeRootObject(writer.get());
+  ASSERT_EQ(references.size(), 503u);
+  EXPECT_EQ(references[0], String("s-0"));
+  EXPECT_EQ(references[1], references[0]);
+  EXPECT_EQ(references[2], references[0]);
+  std::set<String> distinct(references.begin(), references.end());
+  EXPECT_EQ(distinct.size(), 501u);
+  EXPECT_EQ(references.back(), String("s-500"));
+}

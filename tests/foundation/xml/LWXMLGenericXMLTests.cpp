@@ -65,11 +65,10 @@ TEST(LWXMLGenericXML, WritesBackWhatItRead) {
   auto again = extract(str(out.get()));
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->isEqual(document.get()));
-  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-    tavren_test::TempDir dir;
-    tavren_test::writeFile(dir / "update.xml", str(out.get()));
-    EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "update.xml").string() + "'").c_str()), 0);
-  }
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) must be installed";
+  tavren_test::TempDir dir;
+  tavren_test::writeFile(dir / "update.xml", str(out.get()));
+  EXPECT_EQ(std::system(("xmllint --noout '" + (dir / "update.xml").string() + "'").c_str()), 0);
 }
 
 TEST(LWXMLGenericXML, WriterSkipsItemsOfTheWrongKind) {

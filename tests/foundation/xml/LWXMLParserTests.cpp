@@ -100,6 +100,9 @@ TEST(LWXMLParser, ElementEvents) {
       // An unpaired surrogate, as the writer writes one, reads back as that unit (shown here as U+FFFD).
       {"<a>x\xED\xA0\xB4</a>", "S(a)C(x\xEF\xBF\xBD)E(a)"},
       {"", ""},
+      // A UTF-8 byte-order mark before the document is not text.
+      {"\xEF\xBB\xBF<?xml version='1.0'?><a/>", "P(xml|version='1.0')S(a)E(a)"},
+      {"\xEF\xBB\xBF", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
 }
@@ -174,6 +177,25 @@ TEST(LWXMLParser, NestingIsBounded) {
   auto ok = pf::make<LWXMLParser>(bytes(deep));
   EXPECT_TRUE(ok->parse());
   EXPECT_EQ(errorOf("<a>" + deep + "</a>"), LWXMLLimitExceeded);
+}
+
+TEST(LWXMLParser, ElementCountIsBounded) {
+  std::string many = "<r>";
+  for (int i = 0; i < 999; ++i) many += "<e/>";
+  many += "</r>";
+  for (uint64_t limit : {uint64_t(999), uint64_t(1000)}) {
+    auto parser = pf::make<LWXMLParser>(bytes(many));
+    Recorder r;
+    parser->setDelegate(&r);
+    parser->setMaximumElements(limit);
+    EXPECT_EQ(parser->parse(), limit == 1000) << limit;
+    if (limit == 999) {
+      EXPECT_EQ(parser->error(), LWXMLLimitExceeded);
+    }
+  }
+  // The default is far above any real document and well below what would exhaust memory.
+  EXPECT_GE(LWXMLParser::DefaultMaximumElements, uint64_t(1) << 20);
+  EXPECT_LE(LWXMLParser::DefaultMaximumElements, uint64_t(1) << 24);
 }
 
 TEST(LWXMLParser, DelegatesStopTheParse) {

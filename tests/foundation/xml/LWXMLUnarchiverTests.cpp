@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "XMLTestModel.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "foundation/xml/LWXMLSequentialClasses.h"
+#include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "support/TestEnvironment.h"
 
 using namespace xmltest;
@@ -129,7 +138,7 @@ TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
   EXPECT_TRUE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
       *serialised, TDoc::xmlBuilder(), nullptr));
 
-  // The older sequential form cannot be read yet, and damaged serialised data is refused; neither crashes.
+  // Data in neither form, and damaged serialised data, are refused; neither crashes.
   pf::LogCapture quiet;
   error = 0;
   EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData(*bytes("bplist00\x01\x02"),
@@ -139,6 +148,56 @@ TEST(LWXMLUnarchiver, PackagesFromDiskAndSerialisedPackagesReadBack) {
   for (size_t cut : {size_t(5), size_t(9), damaged.size() / 2, damaged.size() - 1}) {
     EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData(*bytes(damaged.substr(0, cut)),
                                                                           TDoc::xmlBuilder(), nullptr));
+  }
+}
+
+TEST(LWXMLUnarchiver, LegacySequentialArchives) {
+  Ref<TDoc> original = pf::make<TDoc>();
+  original->title = "Legacy";
+  Ref<pf::FileWrapper> package = LWXMLArchiver::archivedFileWrapperWithRootObject<TArchiver>(original.get());
+  // A package in the sequential form, written by the platform's archiver, and in the older serialised form.
+  Ref<pf::Data> sequential =
+      pf::SequentialArchiver::archivedDataWithRootObject(package.get(), LWXMLSequentialClasses::registry());
+  ASSERT_TRUE(sequential && pf::SequentialUnarchiver::hasSequentialForm(*sequential));
+  EXPECT_EQ(str(LWXMLArchiver::archivedFileWrapperDataWithRootObject<TArchiver>(original.get()).get()),
+            str(sequential.get()));
+  for (const Ref<pf::Data>& data : {sequential, LWXMLSerializedFileWrapper::dataWithFileWrapper(*package)}) {
+    int32_t error = -1;
+    auto doc = pf::cast<TDoc>(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+        *data, TDoc::xmlBuilder(), nullptr, &error));
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(doc->title, String("Legacy"));
+  }
+
+  // Any other object archived directly is the answer itself.
+  auto settings = pf::make<pf::MutableDictionary>();
+  settings->setObject(pf::box("value"), "key");
+  Ref<pf::Data> direct = pf::SequentialArchiver::archivedDataWithRootObject(settings.get());
+  Environment environment;
+  Ref<pf::Object> object = LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+      *direct, TDoc::xmlBuilder(), &environment);
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(object->isEqual(settings.get()));
+  EXPECT_EQ(environment.starts, 0);
+
+  // A class the caller does not allow, and damaged data, fail with the structure error and a log line.
+  pf::LogCapture log;
+  pf::SequentialClassRegistry onlyStrings;
+  int32_t error = 0;
+  EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+      *direct, TDoc::xmlBuilder(), nullptr, &error, &onlyStrings));
+  EXPECT_EQ(error, LWXMLBadDocumentStructure);
+  EXPECT_TRUE(log.contains("LWXMLUnarchiver: data in the sequential archive form cannot be read: class not allowed "
+                           "in this archive: NSMutableDictionary (at byte 72)"));
+  std::string damaged = str(sequential.get());
+  for (size_t cut : {size_t(14), size_t(40), damaged.size() / 2, damaged.size() - 1}) {
+    error = 0;
+    EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithLegacyOrFileWrapperData<TUnarchiver>(
+        *bytes(damaged.substr(0, cut)), TDoc::xmlBuilder(), nullptr, &error));
+    EXPECT_EQ(error, LWXMLBadDocumentStructure);
+    EXPECT_FALSE(LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<TUnarchiver>(
+        *bytes(damaged.substr(0, cut)), TDoc::xmlBuilder(), nullptr));
   }
 }
 
@@ -206,6 +265,14 @@ TEST(LWXMLUnarchiver, FindsMainXMLOrItsGzipForm) {
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLBadDocumentStructure);
   EXPECT_FALSE(read(pf::FileWrapper::directoryWithFileWrappers(), LWXMLNSStringBuilder::builder()).root);
+
+  // What other tools write: gzip output padded with zeros, XML with a byte-order mark.
+  auto padded = pf::FileWrapper::directoryWithFileWrappers();
+  padded->addRegularFile(bytes(str(gz.get()) + std::string(512, '\0')), "main.xml.gz");
+  EXPECT_EQ(pf::stringValue(read(padded, LWXMLNSStringBuilder::builder()).root.get()), String("zipped"));
+  auto marked = pf::FileWrapper::directoryWithFileWrappers();
+  marked->addRegularFile(bytes("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\n" + xml), "main.xml");
+  EXPECT_EQ(pf::stringValue(read(marked, LWXMLNSStringBuilder::builder()).root.get()), String("plain"));
 }
 
 TEST(LWXMLUnarchiver, SideFilesKeepTheLastOfOneBaseName) {
@@ -317,6 +384,24 @@ TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
   Result r = readXML("<archive><pooled-objects/><root/></archive>", raising);
   EXPECT_FALSE(r.root);
   EXPECT_EQ(r.error, LWXMLDelegateAborted);
+
+  // Running out of memory, or any other exception, fails it the same way instead of escaping.
+  const std::function<void()> throwers[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::length_error("vector"); },
+      [] { throw 7; },
+  };
+  for (size_t i = 0; i < std::size(throwers); ++i) {
+    auto failing = pf::make<LWXMLObjectBuilder>(
+        [&](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {
+          throwers[i]();
+          return nullptr;
+        },
+        LWXMLBuilderTable{});
+    Result failed = readXML("<archive><pooled-objects/><root/></archive>", failing);
+    EXPECT_FALSE(failed.root) << i;
+    EXPECT_EQ(failed.error, LWXMLDelegateAborted) << i;
+  }
 }
 
 }  // namespace
@@ -337,6 +422,32 @@ TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
   auto d = pf::cast<pf::Dictionary>(r.root);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->stringForKey("t").u16(), text.u16());
+}
+
+}  // namespace
+
+namespace {
+
+// A serialised package folder holding one empty file under each name.
+std::string serialisedFolder(const std::vector<std::string>& names) {
+  auto le = [](uint64_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+  };
+  std::string out = "LWFW\x01";
+  out += "D" + le(3, 4) + "pkg" + le(names.size(), 4);
+  for (const std::string& name : names) out += "F" + le(name.size(), 4) + name + le(0, 8);
+  return out;
+}
+
+TEST(LWXMLSerializedFileWrapper, NamesStoredTwiceAreRefused) {
+  for (size_t length : {size_t(1), size_t(200), size_t(254), size_t(255)}) {
+    const std::string name(length, 'n');
+    EXPECT_TRUE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other"})))) << length;
+    EXPECT_FALSE(LWXMLSerializedFileWrapper::fileWrapperWithData(*bytes(serialisedFolder({name, "other", name}))))
+        << length;
+  }
 }
 
 }  // namespace

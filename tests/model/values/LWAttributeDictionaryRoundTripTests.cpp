@@ -92,10 +92,10 @@ TEST(AttributeDictionaries, ValuesRoundTripThroughTheDocumentVocabularyDeeplyEqu
   // Table-cell attributes are stored under their XML names; the group's builders read fills and borders.
   auto cell = pf::make<pf::MutableDictionary>();
   cell->setObject(LWBackgroundColor::backgroundColorWithColor(LWXMLColor::colorWithCalibratedWhite(0.9f, 1)),
-                  xml_background_color);
+                  "background-color");
   cell->setObject(LWCellBorder::cellBorderWithBorderType(1, 2, LWXMLColor::colorWithCalibratedRed(1, 0, 0, 1)),
-                  xml_top_border);
-  cell->setObject(LWCellBorder::cellBorderWithBorderType(2, 0.5f, LWXMLColor::blackColor()), xml_descending_diagonal);
+                  "top-border");
+  cell->setObject(LWCellBorder::cellBorderWithBorderType(2, 0.5f, LWXMLColor::blackColor()), "descending-diagonal");
   auto readCell = roundTripAttributes(cell, nullptr, nullptr, table_cell_attributeXMLBuilders());
   ASSERT_TRUE(readCell);
   EXPECT_TRUE(LWIsDeeplyEqual(readCell.get(), cell.get(), false)) << readCell->description().utf8();

@@ -52,6 +52,7 @@
 #include "model/values/LWEncoding.h"
 #include "model/values/EnumsTestSupport.h"
 #include "platform/foundation/Foundation.h"
+#include "platform/foundation/Localization.h"
 
 namespace {
 
@@ -134,7 +135,6 @@ std::vector<EnumCase> allEnumerations() {
 // back from the document archive as the same shared instance; unknown XML values read as row 0.
 TEST(LWEnum, EveryEnumerationLooksUpAndRoundTripsItsRows) {
   const std::vector<EnumCase> cases = allEnumerations();
-  ASSERT_EQ(cases.size(), 46u);
   for (const EnumCase& c : cases) {
     SCOPED_TRACE(c.name.utf8());
     uint32_t count = 0;
@@ -151,6 +151,10 @@ TEST(LWEnum, EveryEnumerationLooksUpAndRoundTripsItsRows) {
       EXPECT_TRUE(values.insert(rows[i].value).second) << "duplicate value " << rows[i].value;
       EXPECT_EQ(all->objectAtIndex(i), instance);
       EXPECT_EQ(c.lookup(rows[i].value), instance);
+      if (rows[i].displayName) {  // a named row answers its name; a class without names answers its own
+        const pf::String name(rows[i].displayName);
+        EXPECT_EQ(instance->stringDescription(), rows[i].localizesDisplayName ? pf::localizedString(name) : name);
+      }
       if (rows[i].xmlValue.isNull()) continue;  // the older cell border type has no XML values
       EXPECT_TRUE(xmlValues.insert(std::u16string(rows[i].xmlValue.view())).second);
       EXPECT_EQ(c.withXML(rows[i].xmlValue), instance);

@@ -29,20 +29,32 @@ pf::Ref<pf::Array> stringArray(std::initializer_list<const char*> items) {
   return pf::make<pf::Array>(std::move(list));
 }
 
-TEST(LWMarkerType, AnyEqualsEveryMarkerButNone) {
-  LWMarkerType* any = LWMarkerType::anyMarkerType();
-  LWMarkerType* none = LWMarkerType::markerTypeWithValue(0);
-  LWMarkerType* three = LWMarkerType::markerTypeWithValue(3);
-  LWMarkerType* four = LWMarkerType::markerTypeWithValue(4);
-  EXPECT_TRUE(any->isEqual(three));
-  EXPECT_TRUE(three->isEqual(any));
-  EXPECT_TRUE(any->isDeeplyEqual(three, false));
-  EXPECT_TRUE(any->isEqual(any));
-  EXPECT_FALSE(any->isEqual(none));
-  EXPECT_FALSE(none->isEqual(any));
-  EXPECT_FALSE(three->isEqual(four));
-  EXPECT_FALSE(three->isEqual(LWLineType::lineTypeWithValue(0)));
-  EXPECT_EQ(any->hash(), three->hash());
+TEST(LWMarkerType, EqualityIsAnEquivalenceAndAnyOnlyMatches) {
+  std::vector<LWMarkerType*> all = {LWMarkerType::anyMarkerType()};
+  for (int32_t v = 0; v <= 8; ++v) all.push_back(LWMarkerType::markerTypeWithValue(v));
+  for (LWMarkerType* a : all) {
+    for (LWMarkerType* b : all) {
+      SCOPED_TRACE(testing::Message() << a->value() << " vs " << b->value());
+      EXPECT_EQ(a->isEqual(b), a == b);
+      EXPECT_EQ(a->isDeeplyEqual(b, false), a == b);
+      if (a->isEqual(b)) {
+        EXPECT_EQ(a->hash(), b->hash());
+      }
+      // "any" matches every marker but "none"; the others match only themselves.
+      const bool matches = a == b || (a->value() == 65535 && b->value() != 0) || (b->value() == 65535 && a->value() != 0);
+      EXPECT_EQ(a->matchesMarker(b), matches);
+    }
+  }
+  EXPECT_FALSE(all[0]->matchesMarker(nullptr));
+  EXPECT_FALSE(all[0]->isEqual(LWLineType::lineTypeWithValue(0)));
+
+  // Runs marked "any" and 3 stay apart.
+  auto text = pf::make<pf::MutableAttributedString>(pf::String("abcd"));
+  text->addAttribute("marker", pf::Ref<pf::Object>(LWMarkerType::anyMarkerType()), pf::Range{0, 2});
+  text->addAttribute("marker", pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(3)), pf::Range{2, 2});
+  pf::Range run{};
+  text->attributesAtIndex(0, &run);
+  EXPECT_EQ(run.length, 2u);
 }
 
 TEST(LWMarkerType, ColoursByValue) {

@@ -96,7 +96,13 @@ TEST(LWTabGroup, EqualityAndIgnoredIdentifications) {
   EXPECT_FALSE(a->isEqual(b));
   LWTab::setIgnoreTabIdentificationWhenComparing(true);
   EXPECT_TRUE(a->isEqual(b));
+  EXPECT_EQ(a->hash(), b->hash());
   LWTab::setIgnoreTabIdentificationWhenComparing(false);
+  // Groups of as many tabs at other places hash apart.
+  auto moved = group({tab(LWTabType::regularTab(), 20, 1), tab(LWTabType::decimalTab(), 40, 2, u',')});
+  auto swapped = group({tab(LWTabType::decimalTab(), 18, 1, u','), tab(LWTabType::regularTab(), 40, 2)});
+  EXPECT_NE(a->hash(), moved->hash());
+  EXPECT_NE(a->hash(), swapped->hash());
   // The alignment character only counts for decimal tabs.
   EXPECT_TRUE(tab(LWTabType::regularTab(), 18, 1, u'.')->isEqual(tab(LWTabType::regularTab(), 18, 1, u',').get()));
   EXPECT_FALSE(tab(LWTabType::decimalTab(), 18, 1, u'.')->isEqual(tab(LWTabType::decimalTab(), 18, 1, u',').get()));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
@@ -29,38 +31,74 @@ using enumstest::unarchiveRoot;
 
 struct Group {
   const char* name;
+  const std::vector<LWXMLMapping>& (*rows)();
   pf::Dictionary* (*toXML)();
   pf::Dictionary* (*toInternal)();
-  uint32_t count;
+  const LWXMLBuilderTable& (*builders)();
 };
 
-TEST(LWXMLMappings, EveryGroupReversesExactly) {
+const LWXMLBuilderTable& noBuilders() {
+  static const LWXMLBuilderTable none;
+  return none;
+}
+
+// Every derived table agrees with the group's rows: keys and names both ways, and a builder exactly for the rows
+// that have one.
+TEST(LWXMLMappings, DerivedTablesFollowTheRows) {
   const Group groups[] = {
-      {"character", character_internalToXMLMapping, character_xmlToInternalMapping, 28},
-      {"paragraph", paragraph_internalToXMLMapping, paragraph_xmlToInternalMapping, 9},
-      {"par_char", par_char_internalToXMLMapping, par_char_xmlToInternalMapping, 37},
-      {"note", note_internalToXMLMapping, note_xmlToInternalMapping, 16},
-      {"section", section_internalToXMLMapping, section_xmlToInternalMapping, 16},
-      {"page", page_internalToXMLMapping, page_xmlToInternalMapping, 38},
-      {"list", list_internalToXMLMapping, list_xmlToInternalMapping, 20},
-      {"list_startAt", list_startAt_internalToXMLMapping, list_startAt_xmlToInternalMapping, 9},
-      {"document_setup", document_setup_internalToXMLMaping, document_setup_xmlToInternalMapping, 8},
+      {"character", character_xmlMappings, character_internalToXMLMapping, character_xmlToInternalMapping,
+       character_attributeXMLBuilders},
+      {"paragraph", paragraph_xmlMappings, paragraph_internalToXMLMapping, paragraph_xmlToInternalMapping,
+       paragraph_attributeXMLBuilders},
+      {"par_char", par_char_xmlMappings, par_char_internalToXMLMapping, par_char_xmlToInternalMapping,
+       par_char_attributeXMLBuilders},
+      {"note", note_xmlMappings, note_internalToXMLMapping, note_xmlToInternalMapping, note_attributeXMLBuilders},
+      {"section", section_xmlMappings, section_internalToXMLMapping, section_xmlToInternalMapping,
+       section_attributeXMLBuilders},
+      {"page", page_xmlMappings, page_internalToXMLMapping, page_xmlToInternalMapping, page_attributeXMLBuilders},
+      {"list", list_xmlMappings, list_internalToXMLMapping, list_xmlToInternalMapping, list_attributeXMLBuilders},
+      {"list_startAt", list_startAt_xmlMappings, list_startAt_internalToXMLMapping, list_startAt_xmlToInternalMapping,
+       noBuilders},
+      {"table_cell", table_cell_xmlMappings, nullptr, nullptr, table_cell_attributeXMLBuilders},
+      {"document_setup", document_setup_xmlMappings, document_setup_internalToXMLMaping,
+       document_setup_xmlToInternalMapping, document_setup_attributeXMLBuilders},
   };
   for (const Group& g : groups) {
     SCOPED_TRACE(g.name);
-    pf::Dictionary* toXML = g.toXML();
-    EXPECT_EQ(toXML, g.toXML());  // built once and kept
-    EXPECT_EQ(toXML->count(), g.count);
-    EXPECT_EQ(g.toInternal()->count(), g.count);
-    for (const auto& [key, name] : *toXML) EXPECT_EQ(g.toInternal()->stringForKey(pf::stringValue(name.get())), key);
+    const std::vector<LWXMLMapping>& rows = g.rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(&rows, &g.rows());  // built once and kept
+    std::set<pf::String> keys, names;
+    uint32_t withBuilders = 0;
+    for (const LWXMLMapping& row : rows) {
+      EXPECT_TRUE(keys.insert(row.key).second) << row.key.utf8();
+      EXPECT_TRUE(names.insert(row.xmlName).second) << row.xmlName.utf8();
+      if (g.toXML) {
+        EXPECT_EQ(g.toXML()->stringForKey(row.key), row.xmlName);
+        EXPECT_EQ(g.toInternal()->stringForKey(row.xmlName), row.key);
+      }
+      if (&g.builders() == &noBuilders()) continue;
+      EXPECT_EQ(g.builders().count(row.xmlName), row.builder ? 1u : 0u) << row.xmlName.utf8();
+      if (row.builder) ++withBuilders;
+    }
+    if (g.toXML) {
+      EXPECT_EQ(g.toXML(), g.toXML());
+      EXPECT_EQ(g.toXML()->count(), rows.size());
+      EXPECT_EQ(g.toInternal()->count(), rows.size());
+    }
+    if (&g.builders() != &noBuilders()) {
+      EXPECT_EQ(g.builders().size(), withBuilders);
+    }
   }
+  EXPECT_EQ(par_char_xmlMappings().size(), character_xmlMappings().size() + paragraph_xmlMappings().size());
+  EXPECT_EQ(list_startAt_xmlMappings().size(), 9u);
 }
 
 TEST(LWXMLMappings, NamesThatNeedCare) {
   // The text language is "lang"; "language" belongs to the older language key. Both are read.
   EXPECT_EQ(character_internalToXMLMapping()->stringForKey(kTextLanguageKey), "lang");
   EXPECT_EQ(character_xmlToInternalMapping()->stringForKey("language"), kCharacterLanguageKey_deprecated);
-  EXPECT_EQ(character_attributeXMLBuilders().count(xml_language_deprecated), 1u);
+  EXPECT_EQ(character_attributeXMLBuilders().count("language"), 1u);
   // "background-color" is a colour for characters and a background value elsewhere: the group decides.
   EXPECT_EQ(character_xmlToInternalMapping()->stringForKey("background-color"), kCharacterBackgroundColorKey);
   EXPECT_EQ(section_xmlToInternalMapping()->stringForKey("background-color"), kColumnBackColorOverride);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Values.h"
 
 using namespace pf;
 
@@ -378,4 +380,27 @@ TEST(AttributedString, EditingBracketsNest) {
   s.endEditing();  // unbalanced end is harmless
   EXPECT_FALSE(s.isEditing());
   EXPECT_EQ(s.string(), String("abc"));
+}
+
+TEST(AttributedString, AttributeEditsShareOneNewDictionaryPerOldOne) {
+  // 10,000 runs alternating between two dictionaries; one attribute added over all of them leaves two dictionaries.
+  const uint32_t runs = 10000;
+  auto serif = attrs(1), sans = attrs(2);
+  auto s = make<MutableAttributedString>(String(std::u16string(runs, u'x')), serif);
+  for (uint32_t i = 1; i < runs; i += 2) s->setAttributes(sans, Range{i, 1});
+  auto distinctDictionaries = [&] {
+    std::set<const Dictionary*> seen;
+    for (uint32_t i = 0; i < runs; ++i) seen.insert(s->attributesAtIndex(i).get());
+    return seen.size();
+  };
+  ASSERT_EQ(distinctDictionaries(), 2u);
+  s->addAttribute("color", box("red"), Range{0, runs});
+  EXPECT_EQ(distinctDictionaries(), 2u);
+  s->addAttributes(make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"size", box(12)}}), Range{0, runs});
+  EXPECT_EQ(distinctDictionaries(), 2u);
+  s->removeAttribute("color", Range{1, runs - 2});
+  EXPECT_EQ(distinctDictionaries(), 4u);  // both kinds with and without the colour
+  EXPECT_TRUE(s->attributesAtIndex(1)->objectForKey("size")->isEqual(box(12).get()));
+  EXPECT_EQ(s->attributesAtIndex(1)->objectForKey("color"), nullptr);
+  EXPECT_NE(s->attributesAtIndex(0)->objectForKey("color"), nullptr);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <unordered_set>
+
 #include "platform/foundation/Foundation.h"
 
 using namespace pf;
@@ -66,4 +69,98 @@ TEST(Array, BoundsAndEquality) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.name(), String("NSRangeException"));
   }
+}
+
+namespace {
+
+Ref<Dictionary> runAttributes(int i) {
+  return make<Dictionary>(std::initializer_list<Dictionary::Entry>{
+      {"font", box(i % 2 ? "Serif" : "Sans")}, {"size", box(10.0f + static_cast<float>(i % 100) * 0.25f)},
+      {"kerning", box(static_cast<int32_t>(i / 100))}});
+}
+
+}  // namespace
+
+TEST(Hash, EqualValuesHashAlike) {
+  auto mutableArray = make<MutableArray>();
+  mutableArray->addObject(box(1));
+  auto mutableDictionary =
+      make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"b", box(2)}, {"a", box("x")}})->mutableCopy();
+  // Pairs of equal values made differently: other kinds of numbers, other orders of keys, mutable forms.
+  std::vector<std::pair<Ref<Object>, Ref<Object>>> equalPairs = {
+      {box(1), Number::withDouble(1.0)},
+      {box(1), box(true)},
+      {box(0.5f), Number::withDouble(0.5)},
+      {Number::withDouble(-0.0), box(0)},
+      {Number::withUnsignedLongLong(UINT64_MAX), Number::withDouble(18446744073709551615.0)},
+      {Number::withDouble(NAN), Number::withFloat(NAN)},
+      {make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"a", box("x")}, {"b", box(2)}}), mutableDictionary},
+      {make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"n", box(1)}}),
+       make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"n", Number::withDouble(1.0)}})},
+      {make<Array>(std::initializer_list<Ref<Object>>{box(1)}), mutableArray},
+      {make<Array>(std::initializer_list<Ref<Object>>{make<Array>(std::initializer_list<Ref<Object>>{box(1)})}),
+       make<Array>(std::initializer_list<Ref<Object>>{mutableArray})},
+      {make<Data>("abc", 3), make<MutableData>("abc", 3)},
+      {box("text"), box(String(u"text"))},
+      {Error::make("Domain", 3, "Lost"), Error::make(String(u"Domain"), 3, "Lost")},
+  };
+  for (size_t i = 0; i < equalPairs.size(); ++i) {
+    const auto& [a, b] = equalPairs[i];
+    ASSERT_TRUE(a->isEqual(b.get()) && b->isEqual(a.get())) << i;
+    EXPECT_EQ(a->hash(), b->hash()) << i;
+    EXPECT_EQ(a->hash(), a->hash()) << i;  // again, from the kept hash where there is one
+  }
+  // NaN equals only NaN.
+  EXPECT_FALSE(Number::withDouble(NAN)->isEqual(Number::withDouble(5.0).get()));
+  EXPECT_FALSE(Number::withDouble(5.0)->isEqual(Number::withDouble(NAN).get()));
+}
+
+TEST(Hash, DistinctValuesSpread) {
+  // Dictionaries with the same keys told apart only by their values, arrays by their order, data past its head.
+  std::unordered_set<size_t> dictionaries, arrays, data;
+  for (int i = 0; i < 2000; ++i) {
+    dictionaries.insert(runAttributes(i)->hash());
+    arrays.insert(make<Array>(std::initializer_list<Ref<Object>>{box(i % 40), box(i / 40)})->hash());
+    std::vector<uint8_t> bytes(200, 7);
+    bytes[150] = static_cast<uint8_t>(i);
+    bytes[199] = static_cast<uint8_t>(i >> 8);
+    data.insert(make<Data>(std::move(bytes))->hash());
+  }
+  EXPECT_GT(dictionaries.size(), 1990u);
+  EXPECT_GT(arrays.size(), 1990u);
+  EXPECT_GT(data.size(), 1990u);
+}
+
+TEST(Hash, MutableValuesAreNeverHashedStale) {
+  // Mutate, then query: the hash follows the mutable collection, and any collection holding it.
+  auto m = make<MutableDictionary>();
+  m->setObject(box(1), "a");
+  size_t before = m->hash();
+  auto list = make<MutableArray>();
+  list->addObject(box("x"));
+  auto holder = make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"list", list}, {"m", m}});
+  auto nested = make<Array>(std::initializer_list<Ref<Object>>{holder});
+  size_t holderBefore = holder->hash(), nestedBefore = nested->hash();
+  m->setObject(box(2), "b");
+  list->addObject(box("y"));
+  auto bytes = make<MutableData>("ab", 2);
+  auto withBytes = make<Array>(std::initializer_list<Ref<Object>>{bytes});
+  withBytes->hash();
+  bytes->appendBytes("c", 1);
+
+  auto sameM = make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"b", box(2)}, {"a", box(1)}});
+  auto sameList = make<Array>(std::initializer_list<Ref<Object>>{box("x"), box("y")});
+  auto sameHolder = make<Dictionary>(std::initializer_list<Dictionary::Entry>{{"m", sameM}, {"list", sameList}});
+  auto sameNested = make<Array>(std::initializer_list<Ref<Object>>{sameHolder});
+  auto sameWithBytes = make<Array>(std::initializer_list<Ref<Object>>{make<Data>("abc", 3)});
+  EXPECT_NE(m->hash(), before);
+  EXPECT_EQ(m->hash(), sameM->hash());
+  EXPECT_EQ(list->hash(), sameList->hash());
+  ASSERT_TRUE(holder->isEqual(sameHolder.get()));
+  EXPECT_NE(holder->hash(), holderBefore);
+  EXPECT_EQ(holder->hash(), sameHolder->hash());
+  EXPECT_NE(nested->hash(), nestedBefore);
+  EXPECT_EQ(nested->hash(), sameNested->hash());
+  ASSERT_TRUE(withBytes->isEqual(sameWithBytes.get()));
+  EXPECT_EQ(withBytes->hash(), sameWithBytes->hash());
 }

@@ -2,10 +2,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/PropertyList.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;
@@ -106,6 +109,61 @@ TEST(FileUtilities, ReadFileBoundsAndErrors) {
   EXPECT_FALSE(pf::readFile(dir / "nothing", &error));
   EXPECT_EQ(error->code(), FileReadNoSuchFileError);
   EXPECT_FALSE(pf::readFile(dir.path(), &error));  // a folder is not a file
+}
+
+TEST(FileUtilities, ReadFileRefusesPipesDevicesAndUnwantedLinksWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  writeFile(dir / "f", "contents");
+  fs::create_symlink(dir / "f", dir / "link");
+  Ref<Error> error;
+  // A pipe without a writer would block an ordinary open for ever.
+  EXPECT_FALSE(pf::readFile(dir / "pipe", &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), FileReadUnknownError);
+  EXPECT_FALSE(pf::readFile("/dev/zero", &error));
+  // A link is followed unless told otherwise.
+  ASSERT_TRUE(pf::readFile(dir / "link"));
+  EXPECT_FALSE(pf::readFile(dir / "link", &error, DefaultMaximumFileSize, false));
+  ASSERT_TRUE(pf::readFile(dir / "f", &error, DefaultMaximumFileSize, false));
+  // Readers built on it stop too.
+  EXPECT_FALSE(PropertyList::readFromFile(dir / "pipe", nullptr, &error));
+}
+
+TEST(FileUtilities, SavesRemoveWhatKilledSavesOfTheSameTargetLeft) {
+  TempDir dir;
+  // What killed saves of doc.xml and of the package Doc.tavren left: files, folders, and an old item moved aside.
+  const std::vector<std::string> stale = {".doc.xml.tmp-AbC123", ".doc.xml.tmp-zzzzzz", ".Doc.tavren.tmp-Q1w2E3",
+                                          ".Doc.tavren.tmp-Q1w2E3-old"};
+  // What must stay: other targets' items, names that only look alike, and an item a running save holds.
+  const std::vector<std::string> kept = {".other.xml.tmp-AbC123", ".doc.xml.tmp-AbC12", ".doc.xml.tmp-AbC123.bak",
+                                         "doc.xml.tmp-AbC123", ".doc.xml.tmp-Live01"};
+  writeFile(dir / stale[0], "partial");
+  writeFile(dir / stale[1], "partial");
+  fs::create_directories(dir / stale[2] / "Images");
+  writeFile(dir / stale[2] / "main.xml", "partial");
+  fs::create_directories(dir / stale[3]);
+  for (const std::string& name : kept) writeFile(dir / name, "keep");
+  int live = ::open((dir / kept.back()).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_TRUE(lockTemporaryItem(live));
+
+  ASSERT_TRUE(writeFileAtomically(dir / "doc.xml", std::string_view("saved")));
+  auto package = FileWrapper::directoryWithFileWrappers();
+  package->addRegularFile(dataOf("<archive/>"), "main.xml");
+  ASSERT_TRUE(package->writeToPath(dir / "Doc.tavren", true, false));
+  ::close(live);
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("Doc.tavren");
+  expected.push_back("doc.xml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(dir.path()), expected);
+
+  // An old item moved aside stays while the target is missing: it may be the only copy.
+  fs::create_directories(dir / ".gone.tmp-abcdef-old");
+  removeStaleTemporaryItems(dir / "gone");
+  EXPECT_TRUE(fs::exists(dir / ".gone.tmp-abcdef-old"));
 }
 
 TEST(FileUtilities, FileNameChecks) {
@@ -233,6 +291,51 @@ TEST(FileWrapper, ChildNamesAreCheckedAndMadeUnique) {
   TempDir dir;
   EXPECT_FALSE(folder->writeToPath(dir / "..", true, false));
   EXPECT_FALSE(folder->writeToPath(fs::path(), true, false));
+}
+
+TEST(FileWrapper, UniqueKeysForLongNamesFitAndTheSearchEnds) {
+  // Names at or near the length limit are shortened to make room for the number, on a character boundary, keeping
+  // the extension when it fits.
+  struct Case {
+    std::string name;
+    std::string second;  // the key the second child of that name gets
+  };
+  const std::string a253(253, 'a'), a255(255, 'a'), ext(".png");
+  std::string alef;
+  for (int i = 0; i < 127; ++i) alef += "\xD7\x90";  // 254 bytes of two-byte characters
+  const Case cases[] = {
+      {a253, a253 + " 2"},
+      {std::string(254, 'a'), a253 + " 2"},
+      {a255, a253 + " 2"},
+      {std::string(251, 'a') + ext, std::string(249, 'a') + " 2" + ext},
+      {"a." + std::string(253, 'x'), "a." + std::string(251, 'x') + " 2"},  // no room for the extension
+      {alef, alef.substr(0, 252) + " 2"},
+  };
+  for (const Case& c : cases) {
+    auto folder = FileWrapper::directoryWithFileWrappers();
+    ASSERT_EQ(folder->addRegularFile(dataOf("1"), String::fromUTF8(c.name)), String::fromUTF8(c.name));
+    String second = folder->addRegularFile(dataOf("2"), String::fromUTF8(c.name));
+    EXPECT_EQ(second.utf8(), c.second) << c.name.size();
+    EXPECT_TRUE(isSafeFileName(second));
+    // Many more of the same name each get a key of their own that fits.
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(folder->addRegularFile(dataOf("n"), String::fromUTF8(c.name)).isNull());
+    EXPECT_EQ(folder->children().size(), 22u);
+    EXPECT_EQ(folder->fileWrappers()->count(), 22u);
+  }
+}
+
+TEST(FileWrapper, ChildrenAreFoundByKeyAfterRemoval) {
+  auto folder = FileWrapper::directoryWithFileWrappers();
+  folder->addRegularFile(dataOf("a"), "a");
+  folder->addRegularFile(dataOf("b"), "b");
+  FileWrapper* a = folder->fileWrapperForKey("a");
+  ASSERT_TRUE(a);
+  folder->removeFileWrapper(a);
+  EXPECT_FALSE(folder->fileWrapperForKey("a"));
+  EXPECT_TRUE(folder->fileWrapperForKey("b"));
+  // The freed name is taken again as it stands.
+  EXPECT_EQ(folder->addRegularFile(dataOf("a2"), "a"), String("a"));
+  EXPECT_EQ(folder->addRegularFile(dataOf("b2"), "b"), String("b 2"));
 }
 
 TEST(FileWrapper, FailedFolderWriteLeavesTheOldPackage) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/PropertyList.h"
@@ -171,6 +173,124 @@ TEST(PropertyList, MalformedAndHostileInputFailsCleanly) {
   Ref<Error> error;
   EXPECT_FALSE(PropertyList::read(goodBinary.data(), goodBinary.size(), nullptr, &error, small));
   EXPECT_EQ(error->code(), FileReadTooLargeError);
+}
+
+namespace {
+
+// A binary list of the given encoded objects (object 0 on top), with 4-byte offsets and refSize-byte references.
+std::string binaryList(const std::vector<std::string>& objects, int refSize) {
+  std::string b = "bplist00";
+  std::vector<uint32_t> offsets;
+  for (const std::string& o : objects) {
+    offsets.push_back(static_cast<uint32_t>(b.size()));
+    b += o;
+  }
+  uint64_t table = b.size();
+  for (uint32_t o : offsets) {
+    for (int s = 24; s >= 0; s -= 8) b += char((o >> s) & 0xFF);
+  }
+  b += std::string(6, '\0');
+  b += char(4);
+  b += char(refSize);
+  for (uint64_t v : {uint64_t(objects.size()), uint64_t(0), table}) {
+    for (int s = 56; s >= 0; s -= 8) b += char((v >> s) & 0xFF);
+  }
+  return b;
+}
+
+// An array header for n items followed by the references.
+std::string arrayOf(const std::vector<uint32_t>& refs, int refSize) {
+  std::string o;
+  if (refs.size() < 15) {
+    o += char(0xA0 | refs.size());
+  } else {
+    o += char(0xAF);
+    o += char(0x12);
+    for (int s = 24; s >= 0; s -= 8) o += char((refs.size() >> s) & 0xFF);
+  }
+  for (uint32_t r : refs) {
+    for (int s = 8 * (refSize - 1); s >= 0; s -= 8) o += char((r >> s) & 0xFF);
+  }
+  return o;
+}
+
+std::string repeated(std::string_view unit, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += unit;
+  return s;
+}
+
+}  // namespace
+
+TEST(PropertyList, SharedBinaryObjectsAreBudgetedAgainstTheInputSize) {
+  // Each array holds the next one twice: 40 levels in a few hundred bytes stand for 2^40 values.
+  std::vector<std::string> doubling;
+  for (uint32_t i = 0; i < 40; ++i) doubling.push_back(arrayOf({i + 1, i + 1}, 1));
+  doubling.push_back("\x51x");  // "x"
+  // Few values, but one long string shared by many references.
+  std::vector<std::string> longString{arrayOf(std::vector<uint32_t>(4000, 1), 2),
+                                      std::string("\x5F\x11\x10\x00", 4) + std::string(4096, 's')};
+  // Many references to one value, as in a long list of one repeated string: within the budget, and read whole.
+  std::vector<std::string> wide{arrayOf(std::vector<uint32_t>(100000, 1), 1), "\x51y"};
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool reads;
+  } cases[] = {
+      {"doubling arrays", binaryList(doubling, 1), false},
+      {"shared long string", binaryList(longString, 2), false},
+      {"wide array of one value", binaryList(wide, 1), true},
+  };
+  for (const Case& c : cases) {
+    Ref<Error> error;
+    Ref<Object> plist = PropertyList::read(c.bytes.data(), c.bytes.size(), nullptr, &error);
+    EXPECT_EQ(bool(plist), c.reads) << c.what;
+    if (!c.reads) {
+      ASSERT_TRUE(error) << c.what;
+      EXPECT_EQ(error->code(), PropertyListReadCorruptError) << c.what;
+    }
+  }
+  auto wideRead = cast<Array>(PropertyList::read(cases[2].bytes.data(), cases[2].bytes.size()));
+  ASSERT_TRUE(wideRead);
+  EXPECT_EQ(wideRead->count(), 100000u);
+  EXPECT_EQ(stringValue(wideRead->objectAtIndex(99999)), String("y"));
+
+  // The budget is a limit like the others.
+  PropertyList::Limits generous;
+  generous.maxExpansion = 2000;
+  Ref<Error> error;
+  EXPECT_TRUE(PropertyList::read(cases[1].bytes.data(), cases[1].bytes.size(), nullptr, &error, generous))
+      << error->description().utf8();
+}
+
+TEST(PropertyList, XMLNestingCountSkipsCommentsCDATAAndInstructions) {
+  const std::string head = "<plist version=\"1.0\">";
+  struct Case {
+    const char* what;
+    std::string xml;
+    bool reads;
+  } cases[] = {
+      // Closing tags hidden where the parser does not see them must not cancel real opening tags.
+      {"closing tags in comments", head + repeated("<array><!-- </array> -->", 100000), false},
+      {"closing tags in CDATA", head + repeated("<array><string><![CDATA[</array>]]></string>", 100000), false},
+      {"closing tags in instructions", head + repeated("<array><?pi </array>?>", 100000), false},
+      {"closing tags in a declaration", head + repeated("<array><!DOCTYPE x [ </array> ]>", 100000), false},
+      {"unterminated comment", head + "<array><!-- </array>", false},
+      // Tags inside them do not count towards the depth either.
+      {"opening tags in comments", head + "<array>" + repeated("<!-- <array> -->", 1000) + "</array></plist>", true},
+      {"comments and CDATA beside values",
+       head + "<array><!-- </dict> --><string><![CDATA[<dict>]]></string><?pi <array>?></array></plist>", true},
+      {"byte-order mark", "\xEF\xBB\xBF" + head + "<array><true/></array></plist>", true},
+  };
+  for (const Case& c : cases) {
+    Ref<Error> error;
+    Ref<Object> plist = PropertyList::read(c.xml.data(), c.xml.size(), nullptr, &error);
+    EXPECT_EQ(bool(plist), c.reads) << c.what;
+    if (!c.reads) {
+      EXPECT_TRUE(error) << c.what;
+    }
+  }
 }
 
 TEST(PropertyList, FilesAreWrittenAtomicallyAndReadBack) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,9 +190,12 @@ TEST(RunLoop, AThrowingCallIsLoggedAndThePassGoesOn) {
   loop.perform(nullptr, 1, Default, [] { Exception::raise(InternalInconsistencyException, "broken"); });
   loop.perform(nullptr, 2, Default, [&] { log.push_back("after"); });
   loop.performAfterDelay(nullptr, 0, [] { throw std::runtime_error("timer broke"); });
+  loop.perform(nullptr, 3, Default, [] { throw std::bad_alloc(); });
+  loop.perform(nullptr, 4, Default, [] { throw 42; });
+  loop.perform(nullptr, 5, Default, [&] { log.push_back("last"); });
   loop.runOnce(DefaultRunLoopMode);
-  EXPECT_EQ(log, (Log{"after"}));
-  EXPECT_EQ(capture.lines().size(), 2u);
+  EXPECT_EQ(log, (Log{"after", "last"}));
+  EXPECT_EQ(capture.lines().size(), 4u);
   EXPECT_TRUE(capture.contains("broken"));
   EXPECT_FALSE(loop.hasPendingPerforms(DefaultRunLoopMode));
 }

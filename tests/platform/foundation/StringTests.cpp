@@ -142,3 +142,77 @@ TEST(String, FormatThatDoesNotFitIsRefused) {
   for (const Case& c : cases) EXPECT_TRUE(c.got.isNull());
   EXPECT_EQ(capture.lines().size(), std::size(cases));
 }
+
+TEST(String, ComparesWithLiteralsInPlace) {
+  String ascii("font-size"), hebrew("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"), clef("a\xF0\x9D\x84\x9E"), empty(""), null;
+  struct Case {
+    const String& s;
+    const char* utf8;
+    bool equal;
+  };
+  const Case cases[] = {
+      {ascii, "font-size", true},
+      {ascii, "font-siz", false},
+      {ascii, "font-sizes", false},
+      {ascii, "Font-size", false},
+      {hebrew, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", true},
+      {hebrew, "\xD7\xA9\xD7\x9C\xD7\x95", false},
+      {clef, "a\xF0\x9D\x84\x9E", true},
+      {clef, "a\xF0\x9D\x84\x9F", false},
+      {clef, "a\xF0\x9D\x84", false},  // truncated: invalid, so a null string
+      {empty, "", true},
+      {empty, nullptr, false},
+      {null, nullptr, true},
+      {null, "", false},
+      {null, "\xC0\xAF", true},  // invalid UTF-8 makes the null string
+      {ascii, "font-size\xFF", false},
+  };
+  for (const Case& c : cases) {
+    String literal(c.utf8);
+    ASSERT_EQ(c.s == literal, c.equal) << (c.utf8 ? c.utf8 : "(nullptr)");
+    EXPECT_EQ(c.s == c.utf8, c.equal) << (c.utf8 ? c.utf8 : "(nullptr)");
+    EXPECT_EQ(c.utf8 == c.s, c.equal);
+    EXPECT_EQ(c.s != c.utf8, !c.equal);
+  }
+  EXPECT_TRUE(ascii == u"font-size");
+  EXPECT_FALSE(ascii == u"font-siz");
+  EXPECT_FALSE(ascii == u"font-sizes");
+  EXPECT_TRUE(clef == u"a\U0001D11E");
+  EXPECT_TRUE(empty == u"");
+  EXPECT_FALSE(null == u"");
+  EXPECT_TRUE(null == static_cast<const char16_t*>(nullptr));
+  EXPECT_TRUE(null == nullptr);
+  EXPECT_FALSE(empty == nullptr);
+  // An embedded zero unit is part of the string, not its end.
+  String withZero(std::u16string_view(u"a\0b", 3));
+  EXPECT_FALSE(withZero == u"a");
+  EXPECT_FALSE(withZero == "a");
+}
+
+TEST(String, IndexingNeverReadsOutsideTheText) {
+  String null, s("ab");
+  EXPECT_EQ(null[0], u'\0');
+  EXPECT_EQ(null.data()[0], u'\0');
+  EXPECT_EQ(s[1], u'b');
+  EXPECT_EQ(s[2], u'\0');
+  EXPECT_EQ(s[1000], u'\0');
+}
+
+TEST(String, HashFollowsTheTextAndIsKept) {
+  // Equal texts made in different ways hash alike, before and after the hash is kept; a variable given new text
+  // answers the new text's hash.
+  String a("attribute-name");
+  size_t first = a.hash();
+  EXPECT_EQ(a.hash(), first);
+  String b = String("attribute-") + String("name");
+  String c(u"attribute-name");
+  EXPECT_EQ(b.hash(), first);
+  EXPECT_EQ(c.hash(), first);
+  String copy = a;
+  a = String("other");
+  EXPECT_NE(a.hash(), first);
+  EXPECT_EQ(a.hash(), String("other").hash());
+  EXPECT_EQ(copy.hash(), first);
+  EXPECT_EQ(String().hash(), String().hash());
+  EXPECT_TRUE(a == String("other") && a != copy);
+}

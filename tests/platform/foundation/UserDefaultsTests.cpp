@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -51,6 +57,7 @@ TEST(UserDefaults, RegisteredSetPersistedAndReadBack) {
   defaults->setInteger(-1, "LWQuickViewPreviewLimit");
   defaults->setString("gone", "removed");
   defaults->removeObjectForKey("removed");
+  EXPECT_TRUE(defaults->synchronize());
   EXPECT_TRUE(fs::exists(defaults->filePath()));
   EXPECT_EQ(defaults->filePath(), settingsDirectory() / (domain.utf8() + ".plist"));
 
@@ -186,4 +193,61 @@ TEST(UserDefaults, SynchronizeSeesOtherWritersAndUnusableDomainsStayInMemory) {
   EXPECT_EQ(UserDefaults::standardUserDefaults()->domain(), String("com.brisko.tavren"));
   EXPECT_EQ(UserDefaults::standardUserDefaults(), UserDefaults::standardUserDefaults());
   UserDefaults::resetStandardUserDefaults();
+}
+
+TEST(UserDefaults, ChangesAreWrittenTogetherAndBeforeAnyoneReads) {
+  ManualRunLoop loop;
+  ScopedCurrentRunLoop current(&loop);
+  String domain = freshDomain();
+  auto defaults = pf::make<UserDefaults>(domain);
+  ChangeCounter changes(defaults.get());
+  for (int i = 0; i < 1000; ++i) defaults->setInteger(i, String::format("key %d", i % 10));
+  // Seen and announced at once, written later and once.
+  EXPECT_EQ(defaults->integerForKey("key 9"), 999);
+  EXPECT_EQ(changes.count, 1000);
+  EXPECT_TRUE(defaults->hasUnwrittenChanges());
+  EXPECT_FALSE(fs::exists(defaults->filePath()));
+  loop.runFor(UserDefaults::WriteDelay / 2);
+  EXPECT_FALSE(fs::exists(defaults->filePath()));
+  loop.runFor(UserDefaults::WriteDelay);
+  ASSERT_TRUE(fs::exists(defaults->filePath()));
+  EXPECT_FALSE(defaults->hasUnwrittenChanges());
+  auto written = cast<Dictionary>(PropertyList::readFromFile(defaults->filePath()));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->count(), 10u);
+  // Nothing changed, nothing written.
+  const auto stamp = fs::last_write_time(defaults->filePath());
+  loop.runFor(10 * UserDefaults::WriteDelay);
+  EXPECT_EQ(fs::last_write_time(defaults->filePath()), stamp);
+
+  // Another object of this process reading the file sees what is not written yet; so does synchronize().
+  defaults->setString("pending", "late");
+  EXPECT_EQ(pf::make<UserDefaults>(domain)->stringForKey("late"), String("pending"));
+  defaults->setString("again", "late");
+  auto reader = UserDefaults::openReadOnly(domain);
+  defaults->setString("third", "late");
+  EXPECT_TRUE(reader->synchronize());
+  EXPECT_EQ(reader->stringForKey("late"), String("third"));
+
+  // An object going away writes what it holds.
+  defaults->setString("last", "late");
+  defaults = nullptr;
+  EXPECT_EQ(pf::make<UserDefaults>(domain)->stringForKey("late"), String("last"));
+}
+
+TEST(UserDefaults, UnwrittenChangesAreWrittenAtExit) {
+  String domain = freshDomain();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Kept alive past exit; nothing runs the loop.
+    static Ref<UserDefaults> held = pf::make<UserDefaults>(domain);
+    held->setString("at exit", "k");
+    std::exit(held->hasUnwrittenChanges() ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(pf::make<UserDefaults>(domain)->stringForKey("k"), String("at exit"));
 }

@@ -194,6 +194,37 @@ TEST(Image, GIFFramesSmallerThanTheScreenLeaveTheRestTransparent) {
   expectPixel(s, 3, 1, 0);
 }
 
+TEST(Image, GIFFramesFarLargerThanTheScreenDecodeOnlyWhatIsShown) {
+  // Screen 4 x 3; a frame of 3 red rows whose descriptor claims 30,000 rows, so the data runs out long before the
+  // frame would end: what is shown decodes, and the rest is never read.
+  std::string out;
+  int error = 0;
+  GifColorType colours[2] = {{0, 0, 0}, {255, 0, 0}};
+  ColorMapObject* map = GifMakeMapObject(2, colours);
+  GifFileType* g = EGifOpen(&out, [](GifFileType* f, const GifByteType* b, int n) {
+    static_cast<std::string*>(f->UserData)->append(reinterpret_cast<const char*>(b), n);
+    return n;
+  }, &error);
+  EGifPutScreenDesc(g, 4, 3, 1, 0, map);
+  EGifPutImageDesc(g, 0, 0, 4, 3, false, nullptr);
+  GifPixelType line[4] = {1, 1, 1, 1};
+  for (int y = 0; y < 3; ++y) EGifPutLine(g, line, 4);
+  EGifCloseFile(g, &error);
+  GifFreeMapObject(map);
+  // The image descriptor follows the 13-byte header and the 2-colour table; its height is at offset 7.
+  ASSERT_EQ(out[19], ',');
+  out[26] = static_cast<char>(30000 & 0xFF);
+  out[27] = static_cast<char>(30000 >> 8);
+
+  auto image = imageOf(out);
+  ASSERT_TRUE(image);
+  cairo_surface_t* s = image->surface();
+  ASSERT_NE(s, nullptr);
+  expectPixel(s, 0, 0, 0xFFFF0000);
+  expectPixel(s, 2, 1, 0xFFFF0000);
+  expectPixel(s, 3, 2, 0xFFFF0000);
+}
+
 TEST(Image, RefusesUnknownCorruptAndOversizedData) {
   const std::string png = makePNG(solid(64, 64, {1, 2, 3, 255}));
   const std::string jpeg = makeJPEG(solid(64, 64, {1, 2, 3, 255}));

@@ -198,6 +198,7 @@ void GG_RemoveGlyphs(GGGlyphBuffer* buffer, uint32_t index, uint32_t n) {
   std::memmove(static_cast<void*>(buffer->glyphs + index), buffer->glyphs + index + n,
                sizeof(GGGlyph) * (buffer->count - index - n));
   buffer->count -= n;
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
 }
 
 void GG_ShortenToLength(GGGlyphBuffer* buffer, uint32_t n) {
@@ -206,6 +207,7 @@ void GG_ShortenToLength(GGGlyphBuffer* buffer, uint32_t n) {
     return;
   }
   buffer->count = n;
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
 }
 
 void GG_RemoveAllGlyphs(GGGlyphBuffer* buffer) {
@@ -222,6 +224,7 @@ void GG_InsertGlyphSlots(GGGlyphBuffer* buffer, uint32_t index, uint16_t n) {
                sizeof(GGGlyph) * (buffer->count - index));
   std::memset(static_cast<void*>(buffer->glyphs + index), 0, sizeof(GGGlyph) * n);
   buffer->count += n;
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
 }
 
 void GG_InsertGlyph(GGGlyphBuffer* buffer, const GGGlyph& record, uint32_t index) {
@@ -300,6 +303,7 @@ void GG_InflateLastGlyph(GGGlyphBuffer* buffer, uint32_t n) {
   if (last.fGlyphIsPartial)
     throw pf::Exception(pf::InternalInconsistencyException, "GG_InflateLastGlyph tried to inflate a partial");
   last.fGlyphCharacterCount += n;
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
 }
 
 // ----- Characters and glyphs -----
@@ -411,6 +415,7 @@ int32_t GG_OneToMany(GGGlyphBuffer* buffer, uint32_t i, uint16_t n) {
     start += (i - start) / oldSize * oldSize;
     uint32_t newSize = oldSize + n - 1;
     for (uint32_t k = start; k < start + newSize && k < buffer->count; k++) g[k].fGlyphCharacterCount = newSize;
+    GG_ResetCharacterToGlyphOffsetCache(buffer);
     return n - 1;
   }
   uint32_t c = original.fGlyphCharacterCount;
@@ -422,6 +427,7 @@ int32_t GG_OneToMany(GGGlyphBuffer* buffer, uint32_t i, uint16_t n) {
     for (uint32_t k = i; k + 1 < i + c; k++) g[k].fGlyphCharacterCount = 1;
     setGroup(g, i + c - 1, n - c + 1);
   }
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
   return n - 1;
 }
 
@@ -442,6 +448,7 @@ int32_t GG_ManyToOne(GGGlyphBuffer* buffer, uint32_t i, uint16_t n) {
     g[i].fGlyphContextualFormType = lastForm;
     GG_RemoveGlyphs(buffer, i + 1, n - 1);
     setGroup(buffer->glyphs, headStart, newSize);
+    GG_ResetCharacterToGlyphOffsetCache(buffer);
     return -(n - 1);
   }
 
@@ -474,6 +481,7 @@ int32_t GG_ManyToOne(GGGlyphBuffer* buffer, uint32_t i, uint16_t n) {
     setGroup(g, i, trailing + 1);
   else if (trailing)
     setGroup(g, i + 1, trailing);
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
   return -(n - 1);
 }
 

@@ -39,7 +39,9 @@ struct GGGlyphBuffer {
   uint32_t lastAdjusted;
   int32_t pendingX;
   int32_t pendingY;
-  // Character-to-glyph cache: a glyph index and the character offset where it starts.
+  // Character-to-glyph cache: a glyph index and the character offset where it starts. Every operation that changes
+  // the glyphs before the end or what they cover resets it; appending keeps it valid. Code that writes character
+  // counts directly must reset it.
   uint32_t cacheGlyphIndex;
   uint32_t cacheCharacterOffset;
 };

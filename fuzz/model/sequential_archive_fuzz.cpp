@@ -1,0 +1,49 @@
+// Sequential (typed-stream) archives from outside: read with every class the values allow (platform, foundation,
+// attribute values and inline objects). Whatever the input, the read either makes an object of a registered class
+// or fails with a reason; it never crashes or hangs. What was read is written again and must read back.
+
+#include <cstdint>
+
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWSequentialValueClasses.h"
+#include "platform/foundation/Foundation.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
+
+namespace {
+
+// The concrete font stands in for the platform's fonts.
+class FuzzFont final : public LWCharacterFont {
+ public:
+  FuzzFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
+  bool isSubstituted() const override { return false; }
+  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
+    return pf::make<FuzzFont>(family, "Regular", false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
+    return pf::make<FuzzFont>(family, font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
+    return pf::make<FuzzFont>(font->family(), face, false);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    LWCharacterFont::setConcreteSubclass<FuzzFont>();
+    return true;
+  }();
+  (void)registered;
+  pf::LogCapture quiet;
+  const pf::SequentialClassRegistry& classes = LWSequentialValueClasses::registry();
+  std::string reason;
+  pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(*pf::Data::withBytes(data, size),
+                                                                                  classes, &reason);
+  if (!object) return 0;
+  pf::Ref<pf::Data> again = pf::SequentialArchiver::archivedDataWithRootObject(object.get(), classes, &reason);
+  if (!again) __builtin_trap();
+  if (!pf::SequentialUnarchiver::unarchiveObjectWithData(*again, classes, &reason)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The catalogue of installed fonts, read once from fontconfig: fonts by PostScript name, families and their faces in
+// a stable order, traits and trait conversion, and the fallback font for a character. Names of fonts the document
+// formats and older documents use that are not installed here ("Helvetica", "Lucida Grande", "Times" ...) reach
+// installed fonts through one alias table, which the setting "LWFontAliases" (a dictionary of name → name in the
+// application's defaults) extends or overrides.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/Foundation.h"
+#include "platform/graphics/FontFile.h"
+
+namespace pf {
+
+// Trait bits of a face.
+enum : uint32_t { FontTraitItalic = 1, FontTraitBold = 2 };
+
+struct FontFaceInfo {
+  String postscriptName;
+  String faceName;      // the style name, as fontconfig names it
+  String family;
+  std::string path;
+  uint32_t faceIndex = 0;
+  int weight = 80;      // fontconfig weight (80 regular, 200 bold)
+  int slant = 0;        // fontconfig slant (0 roman)
+  int width = 100;
+  uint32_t traits() const;
+};
+
+class FontDatabase final {
+ public:
+  // The shared catalogue, read on first use.
+  static FontDatabase& shared();
+  // Reads the catalogue again (and the alias setting).
+  void reload();
+
+  // Family names sorted case-insensitively, each once.
+  const std::vector<String>& families() const { return families_; }
+  // The faces of a family (aliases followed), by weight, width, slant and name; empty for an unknown family.
+  std::vector<const FontFaceInfo*> membersOfFamily(const String& family) const;
+  // The face of a PostScript name (aliases followed); null when unknown.
+  const FontFaceInfo* faceWithPostscriptName(const String& name) const;
+  // An opened font of the PostScript name (aliases followed); null when unknown or unreadable.
+  Ref<FontFile> fontWithPostscriptName(const String& name) const;
+
+  uint32_t traitsOfFont(const String& postscriptName) const;
+  // The PostScript name of the face of family closest to the font's traits; null when either is unknown.
+  String convertFontToFamily(const String& postscriptName, const String& family) const;
+  // The face of the same family that has (or lacks) the trait and is otherwise closest; the font's own name when the
+  // family has none; null for an unknown font.
+  String convertFontToHaveTrait(const String& postscriptName, uint32_t trait) const;
+  String convertFontToNotHaveTrait(const String& postscriptName, uint32_t trait) const;
+  // The PostScript name of an installed font that shows the character, preferring sans-serif faces of the weight;
+  // null when no installed font has it.
+  String fallbackFontForCharacter(uint32_t codePoint, bool bold) const;
+  // The face that stands for the platform's interface font.
+  String systemFontName() const;
+
+  // The alias table: a name (family or PostScript name) to the installed name it stands for.
+  const std::unordered_map<String, String>& aliases() const { return aliases_; }
+  void setAlias(const String& name, const String& target);
+  // Where a name leads after aliases; the name itself when it has no alias.
+  String resolveAlias(const String& name) const;
+
+ private:
+  FontDatabase();
+  void loadAliases();
+  const FontFaceInfo* closestFace(const std::vector<const FontFaceInfo*>& faces, int weight, int slant, int width,
+                                  int wantBold, int wantItalic) const;
+
+  std::vector<FontFaceInfo> faces_;
+  std::vector<String> families_;
+  std::unordered_map<String, std::vector<uint32_t>> familyIndex_;  // family → indices into faces_, in order
+  std::unordered_map<String, uint32_t> postscriptIndex_;
+  std::unordered_map<String, String> aliases_;
+};
+
+}  // namespace pf
