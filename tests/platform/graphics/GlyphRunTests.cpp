@@ -1,3 +1,5 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,6 +245,20 @@ TEST(GlyphRun, PDFPagesKeepTheTextAndEmbedSubsetFonts) {
   pf::String word = "Tavren";
   Laid w = lay(*sans, word, 18, pf::Point{20, 160});
   page->drawGlyphRun(*sans, 18, w.glyphs.data(), w.positions.data(), w.glyphs.size(), word);
+  // A glyph the character map does not reach gives back only the text it was drawn for.
+  std::vector<bool> mapped(sans->numberOfGlyphs());
+  for (auto [character, glyph] : sans->unicodeCharacterMap())
+    if (glyph < mapped.size()) mapped[glyph] = true;
+  FT_Face face = sans->ftFace();
+  uint16_t unencoded = 1;
+  // One with ink: Cairo leaves out runs that would mark nothing.
+  while (unencoded < mapped.size() &&
+         (mapped[unencoded] || FT_Load_Glyph(face, unencoded, FT_LOAD_NO_SCALE) != 0 ||
+          face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_points == 0))
+    ++unencoded;
+  ASSERT_LT(unencoded, mapped.size());
+  const pf::Point at{20, 220};
+  page->drawGlyphRun(*sans, 18, &unencoded, &at, 1, "Zqx");
   document->endPage();
   ASSERT_TRUE(document->close());
 
@@ -252,6 +268,7 @@ TEST(GlyphRun, PDFPagesKeepTheTextAndEmbedSubsetFonts) {
   EXPECT_NE(text.find("Hello, world"), std::string::npos) << text;
   EXPECT_NE(text.find(shalom.utf8()), std::string::npos) << text;
   EXPECT_NE(text.find("Tavren"), std::string::npos) << text;
+  EXPECT_NE(text.find("Zqx"), std::string::npos) << text;
 
   std::string fonts = run("pdffonts '" + path.string() + "'", &status);
   ASSERT_EQ(status, 0) << fonts;
