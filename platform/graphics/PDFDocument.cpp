@@ -1,0 +1,312 @@
+#include "platform/graphics/PDFDocument.h"
+
+// Only the shared-pointer interfaces of libqpdf are used.
+#define POINTERHOLDER_TRANSITION 4
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/FileUtilities.h"
+#include "platform/graphics/CairoBackend.h"
+
+namespace pf {
+
+namespace {
+
+// The largest page side PDF readers are required to handle, in points.
+constexpr float kMaxPageSide = 14400;
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+
+// Appends text (ASCII characters of the allowed kinds, percent escapes, and characters beyond ASCII, which are
+// percent-encoded) to out; false at any other character or a broken escape.
+bool appendURLPart(std::string_view text, std::string_view extra, std::string& out) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else if (c == '%') {
+      if (i + 2 >= text.size()) return false;
+      if (!isHex(text[i + 1]) || !isHex(text[i + 2])) return false;
+      out.append(text.substr(i, 3));
+      i += 2;
+    } else if (isUnreserved(c) || isSubDelim(c) || extra.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool validHost(std::string_view host) {
+  if (host.empty()) return false;
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    for (char c : host.substr(1, host.size() - 2))
+      if (!isHex(c) && c != ':' && c != '.') return false;
+    return true;
+  }
+  for (char c : host)
+    if (!isAlpha(c) && !isDigit(c) && c != '-' && c != '.' && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
+bool PDFDocument::linkableURL(const String& url, std::string* ascii) {
+  if (url.isNull()) return false;
+  std::string text = url.utf8();
+  // Blanks around a typed address are not part of it.
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  size_t first = 0;
+  while (first < text.size() && blank(text[first])) ++first;
+  std::string_view view = std::string_view(text).substr(first);
+  size_t colon = view.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(view.substr(0, colon));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  std::string_view rest = view.substr(colon + 1);
+  std::string out = scheme + ":";
+  if (scheme == "http" || scheme == "https") {
+    if (rest.substr(0, 2) != "//") return false;
+    rest.remove_prefix(2);
+    size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    size_t at = authority.rfind('@');
+    std::string_view userinfo, hostPort = authority;
+    if (at != std::string_view::npos) userinfo = authority.substr(0, at), hostPort = authority.substr(at + 1);
+    std::string_view host = hostPort, port;
+    size_t portColon = hostPort.rfind(':');
+    if (portColon != std::string_view::npos && hostPort.find(']', portColon) == std::string_view::npos)
+      host = hostPort.substr(0, portColon), port = hostPort.substr(portColon + 1);
+    if (!validHost(host)) return false;
+    if (port.size() > 5) return false;
+    for (char c : port)
+      if (!isDigit(c)) return false;
+    if (!port.empty() && std::stoul(std::string(port)) > 65535) return false;
+    out += "//";
+    if (at != std::string_view::npos) {
+      if (!appendURLPart(userinfo, ":", out)) return false;
+      out += '@';
+    }
+    out.append(hostPort);
+    size_t hash = tail.find('#');
+    if (!appendURLPart(tail.substr(0, hash), ":@/?", out)) return false;
+    if (hash != std::string_view::npos) {
+      out += '#';
+      if (!appendURLPart(tail.substr(hash + 1), ":@/?", out)) return false;
+    }
+  } else if (scheme == "mailto") {
+    size_t question = rest.find('?');
+    std::string_view address = rest.substr(0, question);
+    size_t at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == address.size()) return false;
+    if (!appendURLPart(address, "@", out)) return false;
+    if (question != std::string_view::npos) {
+      out += '?';
+      if (!appendURLPart(rest.substr(question + 1), ":@/?", out)) return false;
+    }
+  } else {
+    return false;
+  }
+  if (ascii) *ascii = std::move(out);
+  return true;
+}
+
+std::string PDFDocument::destinationNameBytes(const String& name) {
+  bool asciiOnly = true;
+  for (uint32_t i = 0; i < name.length(); ++i)
+    if (name[i] >= 0x80) asciiOnly = false;
+  if (asciiOnly) return name.utf8();
+  std::string bytes = "\xFE\xFF";
+  for (uint32_t i = 0; i < name.length(); ++i) {
+    bytes += static_cast<char>(name[i] >> 8);
+    bytes += static_cast<char>(name[i] & 0xFF);
+  }
+  return bytes;
+}
+
+PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
+
+PDFDocument::~PDFDocument() {
+  if (page_) endPage();
+  if (surface_) {
+    // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
+    cairo_surface_finish(surface_);
+    cairo_surface_destroy(surface_);
+  }
+}
+
+int PDFDocument::writeBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<PDFDocument*>(closure)->bytes_.append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
+  if (page_ || closed_) return nullptr;
+  float w = mediaBox.width(), h = mediaBox.height();
+  if (!std::isfinite(mediaBox.minX()) || !std::isfinite(mediaBox.minY()) || !(w >= 1 && h >= 1) ||
+      !(w <= kMaxPageSide && h <= kMaxPageSide))
+    return nullptr;
+  if (!surface_) {
+    surface_ = cairo_pdf_surface_create_for_stream(
+        reinterpret_cast<cairo_write_func_t>(&PDFDocument::writeBytes), this, w, h);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
+  } else {
+    cairo_pdf_surface_set_size(surface_, w, h);
+  }
+  cairo_t* cr = cairo_create(surface_);
+  auto backend = std::make_unique<CairoBackend>(
+      cr, nullptr, AffineTransform::translation(-mediaBox.minX(), -mediaBox.minY()), this);
+  cairo_destroy(cr);
+  pageSizes_.push_back(Size{w, h});
+  page_ = make<GraphicsContext>(std::move(backend));
+  return page_;
+}
+
+void PDFDocument::endPage() {
+  if (!page_) return;
+  if (auto* backend = dynamic_cast<CairoBackend*>(page_->backend())) backend->detachPDF();
+  cairo_show_page(page_->cairo());
+  page_ = nullptr;
+}
+
+void PDFDocument::addDestination(const String& name, Point point) {
+  if (!page_ || name.length() == 0) return;
+  std::string bytes = destinationNameBytes(name);
+  // A title that runs over two lines adds its destination once per line; the first one is where it begins.
+  if (destinationIndex_.count(bytes)) return;
+  destinationIndex_.emplace(bytes, destinations_.size());
+  destinations_.push_back(Destination{std::move(bytes), pageSizes_.size() - 1, point});
+}
+
+void PDFDocument::addLink(const Rect& rect, const String& destination, const String& url) {
+  if (!page_ || rect.isEmpty()) return;
+  Link link{pageSizes_.size() - 1, rect, std::string(), std::string()};
+  if (!destination.isNull()) {
+    link.destination = destinationNameBytes(destination);
+  } else if (!linkableURL(url, &link.url)) {
+    return;
+  }
+  links_.push_back(std::move(link));
+}
+
+bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& description) {
+  if (error) *error = Error::make(PDFErrorDomain, code, description);
+  return false;
+}
+
+bool PDFDocument::close(Ref<Error>* error) {
+  if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
+  if (page_) endPage();
+  closed_ = true;
+  if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+  const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+      {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+      {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+      {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+  for (const auto& [key, value] : fields)
+    if (value->length() > 0) cairo_pdf_surface_set_metadata(surface_, key, value->utf8().c_str());
+  cairo_surface_finish(surface_);
+  cairo_status_t status = cairo_surface_status(surface_);
+  if (status != CAIRO_STATUS_SUCCESS)
+    return fail(error, PDFErrorDrawing, String::fromUTF8(cairo_status_to_string(status)));
+  return addLinksAndWrite(error);
+}
+
+bool PDFDocument::addLinksAndWrite(Ref<Error>* error) {
+  std::shared_ptr<Buffer> output;
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("pages", bytes_.data(), bytes_.size());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (pages.size() != pageSizes_.size())
+      return fail(error, PDFErrorLinks, "The PDF pages do not match the pages drawn.");
+    // Page space has y downward from the page's top; PDF space upward from its bottom.
+    auto pdfY = [this](size_t page, float y) { return pageSizes_[page].height - y; };
+    auto number = [](double value) { return QPDFObjectHandle::newReal(value, 2); };
+
+    if (!destinations_.empty()) {
+      std::vector<const Destination*> sorted;
+      for (const Destination& d : destinations_) sorted.push_back(&d);
+      // Name-tree keys are ordered by their bytes.
+      std::sort(sorted.begin(), sorted.end(), [](const Destination* a, const Destination* b) { return a->name < b->name; });
+      QPDFObjectHandle names = QPDFObjectHandle::newArray();
+      for (const Destination* d : sorted) {
+        names.appendItem(QPDFObjectHandle::newString(d->name));
+        names.appendItem(QPDFObjectHandle::newArray(
+            {pages[d->page].getObjectHandle(), QPDFObjectHandle::newName("/XYZ"), number(d->point.x),
+             number(pdfY(d->page, d->point.y)), QPDFObjectHandle::newNull()}));
+      }
+      QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+      tree.replaceKey("/Names", names);
+      QPDFObjectHandle root = pdf.getRoot();
+      QPDFObjectHandle nameDictionary = root.getKey("/Names");
+      if (!nameDictionary.isDictionary()) {
+        nameDictionary = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/Names", nameDictionary);
+      }
+      nameDictionary.replaceKey("/Dests", pdf.makeIndirectObject(tree));
+    }
+
+    for (const Link& link : links_) {
+      if (!link.destination.empty() && !destinationIndex_.count(link.destination)) {
+        log("PDF link to a destination no page has, left out: %@", String::fromUTF8(link.destination));
+        continue;
+      }
+      QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+      annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+      annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+      annotation.replaceKey("/Rect", QPDFObjectHandle::newArray(
+                                         {number(link.rect.minX()), number(pdfY(link.page, link.rect.maxY())),
+                                          number(link.rect.maxX()), number(pdfY(link.page, link.rect.minY()))}));
+      annotation.replaceKey("/Border", QPDFObjectHandle::newArray({number(0), number(0), number(0)}));
+      QPDFObjectHandle page = pages[link.page].getObjectHandle();
+      annotation.replaceKey("/P", page);
+      if (!link.destination.empty()) {
+        annotation.replaceKey("/Dest", QPDFObjectHandle::newString(link.destination));
+      } else {
+        QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
+        action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+        action.replaceKey("/URI", QPDFObjectHandle::newString(link.url));
+        annotation.replaceKey("/A", action);
+      }
+      QPDFObjectHandle annotations = page.getKey("/Annots");
+      if (!annotations.isArray()) {
+        annotations = QPDFObjectHandle::newArray();
+        page.replaceKey("/Annots", annotations);
+      }
+      annotations.appendItem(pdf.makeIndirectObject(annotation));
+    }
+
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    output = writer.getBufferSharedPointer();
+  } catch (const std::exception& e) {
+    return fail(error, PDFErrorLinks, String::fromUTF8(e.what()));
+  }
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  return writeFileAtomically(path_, output->getBuffer(), output->getSize(), error);
+}
+
+}  // namespace pf

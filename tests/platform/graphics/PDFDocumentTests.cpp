@@ -1,0 +1,300 @@
+#define POINTERHOLDER_TRANSITION 4
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <poppler.h>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PDFDocument.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Runs a shell command; answers its standard output and sets its exit status.
+std::string run(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    *status = -1;
+    return output;
+  }
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int raw = pclose(pipe);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+void expectCleanCheck(const std::filesystem::path& path) {
+  int status = 0;
+  std::string out = run("qpdf --check " + quoted(path), &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("No syntax or stream encoding errors found"), std::string::npos) << out;
+}
+
+struct ReadLink {
+  size_t page;
+  std::vector<double> rect;
+  std::string destination, url;
+};
+
+struct ReadBack {
+  std::vector<std::vector<double>> mediaBoxes;
+  std::map<std::string, std::pair<size_t, std::vector<double>>> destinations;  // name -> page, [x, y]
+  std::vector<ReadLink> links;
+};
+
+std::vector<double> numbers(QPDFObjectHandle array) {
+  std::vector<double> values;
+  for (auto& item : array.getArrayAsVector()) values.push_back(item.getNumericValue());
+  return values;
+}
+
+// What libqpdf reads back of the file: media boxes, the destination name tree and every link annotation.
+ReadBack readBack(const std::filesystem::path& path) {
+  ReadBack result;
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  std::map<QPDFObjGen, size_t> pageIndex;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle page = pages[i].getObjectHandle();
+    pageIndex[page.getObjGen()] = i;
+    result.mediaBoxes.push_back(numbers(page.getKey("/MediaBox")));
+  }
+  QPDFObjectHandle dests = pdf.getRoot().getKey("/Names").getKeyIfDict("/Dests");
+  if (dests.isDictionary()) {
+    auto names = dests.getKey("/Names").getArrayAsVector();
+    for (size_t i = 0; i + 1 < names.size(); i += 2) {
+      auto target = names[i + 1].getArrayAsVector();
+      result.destinations[names[i].getStringValue()] = {pageIndex.at(target[0].getObjGen()),
+                                                         {target[2].getNumericValue(), target[3].getNumericValue()}};
+    }
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    QPDFObjectHandle annotations = pages[i].getObjectHandle().getKey("/Annots");
+    if (!annotations.isArray()) continue;
+    for (auto& annotation : annotations.getArrayAsVector()) {
+      ReadLink link{i, numbers(annotation.getKey("/Rect")), "", ""};
+      if (annotation.hasKey("/Dest")) link.destination = annotation.getKey("/Dest").getStringValue();
+      if (annotation.hasKey("/A")) link.url = annotation.getKey("/A").getKey("/URI").getStringValue();
+      result.links.push_back(link);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
+  tavren_test::TempDir dir;
+  auto path = dir / "out.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  document->setMetadata({"A title", "An author", "", "", ""});
+
+  auto page = document->beginPage(pf::Rect(0, 0, 200, 300));
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(document->beginPage(pf::Rect(0, 0, 100, 100)));  // one page at a time
+  page->setFillColor(1, 0, 0, 1);
+  page->fillRect(pf::Rect(0, 0, 50, 50));
+  page->translate(10, 20);
+  // In user space: the translation moves destinations and links with the drawing.
+  page->addDestinationAtPoint("intro", pf::Point{0, 0});
+  page->setDestinationForRect("chapter (2)\\x", pf::Rect(0, 0, 40, 10));
+  EXPECT_TRUE(page->setURLForRect("https://example.org/a b", pf::Rect(0, 0, 1, 1)) == false);
+  EXPECT_TRUE(page->setURLForRect("HTTPS://example.org/\xC3\xA9t\xC3\xA9?q=1#top", pf::Rect(0, 30, 40, 10)));
+  page->setDestinationForRect("nowhere", pf::Rect(0, 60, 10, 10));  // no page adds it: left out
+  document->endPage();
+
+  // A second, landscape page whose media box does not start at the origin.
+  pf::LogCapture capture;
+  page = document->beginPage(pf::Rect(100, 100, 400, 250));
+  ASSERT_TRUE(page);
+  page->addDestinationAtPoint("chapter (2)\\x", pf::Point{150, 110});
+  page->addDestinationAtPoint("\u05E4\u05E8\u05E7", pf::Point{100, 100});  // a Hebrew name
+  page->addDestinationAtPoint("intro", pf::Point{0, 0});  // a second "intro" (a title over two lines): the first counts
+  page->setDestinationForRect("\u05E4\u05E8\u05E7", pf::Rect(110, 120, 20, 20));
+  EXPECT_TRUE(page->setURLForRect("mailto:someone@example.org?subject=Hi", pf::Rect(110, 200, 20, 20)));
+  ASSERT_TRUE(document->close());
+  EXPECT_TRUE(capture.contains("PDF link to a destination no page has, left out: nowhere"));
+
+  expectCleanCheck(path);
+  ReadBack back = readBack(path);
+  ASSERT_EQ(back.mediaBoxes.size(), 2u);
+  EXPECT_EQ(back.mediaBoxes[0], (std::vector<double>{0, 0, 200, 300}));
+  EXPECT_EQ(back.mediaBoxes[1], (std::vector<double>{0, 0, 400, 250}));
+
+  std::string hebrew = pf::PDFDocument::destinationNameBytes("\u05E4\u05E8\u05E7");
+  EXPECT_EQ(hebrew, std::string("\xFE\xFF\x05\xE4\x05\xE8\x05\xE7", 8));
+  ASSERT_EQ(back.destinations.size(), 3u);
+  // PDF space: y upward from the bottom of the page.
+  EXPECT_EQ(back.destinations["intro"], (std::pair<size_t, std::vector<double>>{0, {10, 280}}));
+  EXPECT_EQ(back.destinations["chapter (2)\\x"], (std::pair<size_t, std::vector<double>>{1, {50, 240}}));
+  EXPECT_EQ(back.destinations[hebrew], (std::pair<size_t, std::vector<double>>{1, {0, 250}}));
+
+  ASSERT_EQ(back.links.size(), 4u);
+  EXPECT_EQ(back.links[0].page, 0u);
+  EXPECT_EQ(back.links[0].destination, "chapter (2)\\x");
+  EXPECT_EQ(back.links[0].rect, (std::vector<double>{10, 270, 50, 280}));
+  EXPECT_EQ(back.links[1].url, "https://example.org/%C3%A9t%C3%A9?q=1#top");
+  EXPECT_EQ(back.links[2].page, 1u);
+  EXPECT_EQ(back.links[2].destination, hebrew);
+  EXPECT_EQ(back.links[2].rect, (std::vector<double>{10, 210, 30, 230}));
+  EXPECT_EQ(back.links[3].url, "mailto:someone@example.org?subject=Hi");
+
+  // poppler lists the same destinations.
+  int status = 0;
+  std::string dests = run("pdfinfo -dests " + quoted(path), &status);
+  EXPECT_EQ(status, 0) << dests;
+  EXPECT_NE(dests.find("\"intro\""), std::string::npos) << dests;
+  EXPECT_NE(dests.find("\"chapter (2)\\x\""), std::string::npos) << dests;
+  std::string info = run("pdfinfo " + quoted(path), &status);
+  EXPECT_NE(info.find("A title"), std::string::npos) << info;
+
+  // A reader follows the links: poppler resolves each named link to its page and point.
+  GError* gerror = nullptr;
+  std::string uri = "file://" + path.string();
+  PopplerDocument* reader = poppler_document_new_from_file(uri.c_str(), nullptr, &gerror);
+  ASSERT_TRUE(reader);
+  std::vector<std::string> resolved;
+  for (int index = 0; index < 2; ++index) {
+    PopplerPage* readerPage = poppler_document_get_page(reader, index);
+    GList* mapping = poppler_page_get_link_mapping(readerPage);
+    for (GList* item = mapping; item; item = item->next) {
+      auto* link = static_cast<PopplerLinkMapping*>(item->data);
+      if (link->action->type == POPPLER_ACTION_URI) {
+        resolved.push_back(std::string("uri ") + link->action->uri.uri);
+      } else if (link->action->type == POPPLER_ACTION_GOTO_DEST &&
+                 link->action->goto_dest.dest->type == POPPLER_DEST_NAMED) {
+        PopplerDest* dest = poppler_document_find_dest(reader, link->action->goto_dest.dest->named_dest);
+        resolved.push_back(dest ? "page " + std::to_string(dest->page_num) + " at " +
+                                      std::to_string(static_cast<int>(dest->left)) + "," +
+                                      std::to_string(static_cast<int>(dest->top))
+                                : "unresolved");
+        if (dest) poppler_dest_free(dest);
+      }
+    }
+    poppler_page_free_link_mapping(mapping);
+    g_object_unref(readerPage);
+  }
+  g_object_unref(reader);
+  std::sort(resolved.begin(), resolved.end());
+  EXPECT_EQ(resolved, (std::vector<std::string>{"page 2 at 0,250", "page 2 at 50,240",
+                                                "uri https://example.org/%C3%A9t%C3%A9?q=1#top",
+                                                "uri mailto:someone@example.org?subject=Hi"}));
+
+  // The drawing landed where it was drawn: red in the top-left corner of the first page.
+  auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
+  ASSERT_TRUE(image);
+  auto raster = pf::GraphicsContext::imageContext(200, 300);
+  raster->drawImage(*image, pf::Rect(0, 0, 200, 300), pf::Rect(), 1);
+  uint8_t pixel[4];
+  ASSERT_TRUE(raster->pixelAt(10, 10, pixel));
+  EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{255, 0, 0}));
+  ASSERT_TRUE(raster->pixelAt(100, 100, pixel));
+  EXPECT_EQ(pixel[3], 0);
+}
+
+TEST(PDFDocument, FailedWritesKeepTheOldFileAndBadPagesAreRefused) {
+  tavren_test::TempDir dir;
+  auto path = dir / "keep.pdf";
+  tavren_test::writeFile(path, "old contents");
+
+  // No pages: nothing is written.
+  auto empty = pf::make<pf::PDFDocument>(path);
+  pf::Ref<pf::Error> error;
+  EXPECT_FALSE(empty->close(&error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), pf::PDFErrorNoPages);
+  EXPECT_EQ(tavren_test::readFile(path), "old contents");
+
+  // Media boxes that cannot be pages.
+  auto document = pf::make<pf::PDFDocument>(path);
+  for (pf::Rect box : {pf::Rect(0, 0, 0, 100), pf::Rect(0, 0, -5, 100), pf::Rect(0, 0, 20000, 100),
+                       pf::Rect(0, 0, std::nanf(""), 100)})
+    EXPECT_FALSE(document->beginPage(box));
+
+  // A path that cannot be written (its folder is a file): the close fails after drawing, the old file stays.
+  auto locked = pf::make<pf::PDFDocument>(path / "inside.pdf");
+  ASSERT_TRUE(locked->beginPage(pf::Rect(0, 0, 100, 100)));
+  error = nullptr;
+  EXPECT_FALSE(locked->close(&error));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(tavren_test::readFile(path), "old contents");
+  EXPECT_FALSE(locked->close());  // closes once
+
+  // A document dropped unclosed writes nothing, even while its page context outlives it.
+  pf::Ref<pf::GraphicsContext> stale;
+  {
+    auto dropped = pf::make<pf::PDFDocument>(path);
+    stale = dropped->beginPage(pf::Rect(0, 0, 100, 100));
+    ASSERT_TRUE(stale);
+  }
+  stale->fillRect(pf::Rect(0, 0, 10, 10));
+  stale = nullptr;
+  EXPECT_EQ(tavren_test::readFile(path), "old contents");
+}
+
+TEST(PDFDocument, OnlyWellFormedWebAndMailAddressesBecomeLinks) {
+  struct Case {
+    const char* url;
+    const char* link;  // null when refused
+  };
+  const Case cases[] = {
+      {"http://example.org", "http://example.org"},
+      {"  https://Example.org:8080/p/a;b?x=1&y=%20#frag  ", "https://Example.org:8080/p/a;b?x=1&y=%20#frag"},
+      {"HTTP://user:pw@host/", "http://user:pw@host/"},
+      {"http://[::1]:80/", "http://[::1]:80/"},
+      {"https://example.org/\xE2\x82\xAC", "https://example.org/%E2%82%AC"},
+      {"mailto:a@b.org", "mailto:a@b.org"},
+      {"MailTo:a.b@c.org?subject=x&body=y", "mailto:a.b@c.org?subject=x&body=y"},
+      {"javascript:alert(1)", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"ftp://example.org/", nullptr},
+      {"data:text/html,hi", nullptr},
+      {"http:example.org", nullptr},
+      {"http://", nullptr},
+      {"http:///path", nullptr},
+      {"http://exa mple.org/", nullptr},
+      {"http://example.org/a b", nullptr},
+      {"http://example.org/<script>", nullptr},
+      {"http://example.org/\"q\"", nullptr},
+      {"http://example.org/%zz", nullptr},
+      {"http://example.org/%4", nullptr},
+      {"http://example.org:99999/", nullptr},
+      {"http://example.org:8a/", nullptr},
+      {"http://ex\x01" "ample.org/", nullptr},
+      {"https://example.org/\nx", nullptr},
+      {"mailto:", nullptr},
+      {"mailto:nobody", nullptr},
+      {"mailto:@example.org", nullptr},
+      {"mailto:a@", nullptr},
+      {"mailto:?to=a@b.org", nullptr},
+      {"example.org", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string ascii;
+    bool ok = pf::PDFDocument::linkableURL(pf::String(c.url), &ascii);
+    EXPECT_EQ(ok, c.link != nullptr) << c.url;
+    if (ok && c.link) {
+      EXPECT_EQ(ascii, c.link) << c.url;
+    }
+  }
+  EXPECT_FALSE(pf::PDFDocument::linkableURL(pf::String()));
+  pf::LogCapture capture;
+  auto context = pf::GraphicsContext::recordingContext();
+  EXPECT_FALSE(context->setURLForRect("javascript:alert(1)", pf::Rect(0, 0, 5, 5)));
+  EXPECT_TRUE(capture.contains("PDF link refused, not a web or mail address: javascript:alert(1)"));
+}
