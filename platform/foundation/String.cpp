@@ -561,11 +561,11 @@ constexpr size_t kZeroHash = 0x9E3779B97F4A7C15ull;
 
 size_t String::hash() const noexcept {
   if (!r_) return hashUnits({});
-  size_t h = r_->hash.load(std::memory_order_relaxed);
+  size_t h = __atomic_load_n(&r_->hash, __ATOMIC_RELAXED);
   if (h == 0) {
     h = hashUnits(view());
     if (h == 0) h = kZeroHash;
-    r_->hash.store(h, std::memory_order_relaxed);
+    __atomic_store_n(&r_->hash, h, __ATOMIC_RELAXED);
   }
   return h;
 }
@@ -573,7 +573,7 @@ size_t String::hash() const noexcept {
 bool operator==(const String& a, const String& b) noexcept {
   if (a.r_ == b.r_) return true;
   if (!a.r_ || !b.r_ || a.r_->length != b.r_->length) return false;
-  size_t ha = a.r_->hash.load(std::memory_order_relaxed), hb = b.r_->hash.load(std::memory_order_relaxed);
+  size_t ha = __atomic_load_n(&a.r_->hash, __ATOMIC_RELAXED), hb = __atomic_load_n(&b.r_->hash, __ATOMIC_RELAXED);
   if (ha && hb && ha != hb) return false;
   return std::memcmp(a.r_->units(), b.r_->units(), a.r_->length * sizeof(char16_t)) == 0;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // pf::String: a nullable value over shared, immutable UTF-16 text. Lengths and offsets count UTF-16 units.
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -136,17 +135,17 @@ class String {
 
  private:
   struct Rep {
-    std::atomic<uint32_t> refs;
+    uint32_t refs;  // atomic through the compiler's built-ins
     uint32_t length;
-    std::atomic<size_t> hash;  // 0 until computed
+    size_t hash;  // 0 until computed; atomic through the compiler's built-ins
     char16_t* units() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
     const char16_t* units() const noexcept { return reinterpret_cast<const char16_t*>(this + 1); }
   };
   static void retain(Rep* r) noexcept {
-    if (r) r->refs.fetch_add(1, std::memory_order_relaxed);
+    if (r) __atomic_fetch_add(&r->refs, 1u, __ATOMIC_RELAXED);
   }
   static void release(Rep* r) noexcept {
-    if (r && r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(r);
+    if (r && __atomic_fetch_sub(&r->refs, 1u, __ATOMIC_ACQ_REL) == 1) destroy(r);
   }
   static void destroy(Rep* r) noexcept;
   // A block for length units (their zero terminator already written), with a count of 1; the shared empty block
