@@ -14,10 +14,10 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellBorder.h"
 #include "platform/foundation/Foundation.h"
 
-class LWBackgroundColor;
-class LWCellBorder;
 class LWCellVerticalAlignment;
 class LWXMLDecoder;
 
