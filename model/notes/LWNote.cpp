@@ -1,5 +1,7 @@
 #include "model/notes/LWNote.h"
 
+#include <algorithm>
+
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLEncoder.h"
@@ -408,6 +410,10 @@ void LWNoteStreamContainer::linkAllStreams() {
 }
 
 void LWNoteStreamContainer::setStreams(std::vector<pf::Ref<LWNoteStream>> streams) {
+  // Streams that leave the container forget it, so that none points at a container that no longer exists.
+  for (const auto& old : streams_)
+    if (old->container() == this && std::none_of(streams.begin(), streams.end(), [&](const auto& s) { return s.get() == old.get(); }))
+      old->setContainer(nullptr);
   streams_ = std::move(streams);
   linkAllStreams();
 }
