@@ -254,6 +254,23 @@ pf::Dictionary* LWNoteStream::noteTextAttributes() const {
   return dynamic_cast<pf::Dictionary*>(valueForAttributeKey(kNoteTextAttributesOverride));
 }
 
+pf::Ref<pf::Dictionary> LWNoteStream::referenceSymbolAttributesWithSurroundingAttributes(
+    const pf::Dictionary* surrounding) const {
+  LWNoteSymbolAttributes* symbol = referenceSymbolAttributes();
+  return symbol ? symbol->noteSymbolAttributesWithSurroundingAttributes(surrounding) : nullptr;
+}
+
+pf::Ref<pf::AttributedString> LWNoteStream::generateReferenceSymbolString(int32_t index,
+                                                                          const pf::Dictionary* base) const {
+  LWNoteSymbolAttributes* symbol = referenceSymbolAttributes();
+  return symbol ? symbol->generateNoteSymbolStringWithIndex(displayIndexForNoteIndex(index), base, true) : nullptr;
+}
+
+pf::Ref<pf::AttributedString> LWNoteStream::generateNoteSymbolString(int32_t index, bool format) const {
+  LWNoteSymbolAttributes* symbol = noteSymbolAttributes();
+  return symbol ? symbol->generateNoteSymbolStringWithIndex(displayIndexForNoteIndex(index), nullptr, format) : nullptr;
+}
+
 int32_t LWNoteStream::cachedEnumValue(const pf::String& key, int32_t& cache, int32_t& cacheCount) const {
   if (cacheCount != changeCount_) {
     cache = enumValue(valueForAttributeKey(key));

@@ -174,6 +174,11 @@ class LWNoteStream final : public pf::Object, public LWXMLPooledObjectCoding, pu
 
   // The number a note index shows: index + startingIndex.
   int32_t displayIndexForNoteIndex(int32_t index) const { return index + startingIndex_; }
+  pf::Ref<pf::Dictionary> referenceSymbolAttributesWithSurroundingAttributes(const pf::Dictionary* surrounding) const;
+  // The reference symbol in the text for note index i (numbered from startingIndex), formatted.
+  pf::Ref<pf::AttributedString> generateReferenceSymbolString(int32_t index, const pf::Dictionary* base) const;
+  // The symbol before the note text for note index i.
+  pf::Ref<pf::AttributedString> generateNoteSymbolString(int32_t index, bool format) const;
   // The text of a new note: U+0003 with the default paragraph and character styles, the stream's note text
   // attributes, the direction and, when given, the language.
   pf::Ref<pf::MutableAttributedString> initialNoteString(pf::Ref<pf::Object> direction, const LWStyleSet& styleSet,

@@ -131,6 +131,9 @@ TEST(LWNoteStream, SettingTheStyleDropsOverrides) {
   EXPECT_FALSE(notes->attributes()->containsKey(kNotePositionOverride));
   EXPECT_FALSE(notes->attributes()->containsKey(kMaySeperateOverride));
   EXPECT_EQ(notes->displayIndexForNoteIndex(0), 1);
+  notes->setStartingIndex(5);
+  EXPECT_EQ(notes->generateNoteSymbolString(0, false)->string(), pf::String("5"));
+  EXPECT_EQ(notes->generateReferenceSymbolString(2, nullptr)->string().hasPrefix("7"), true);
 }
 
 TEST(LWNoteStream, ContainerAndNotesRoundTripDeeplyEqual) {
@@ -221,4 +224,28 @@ TEST(LWDocumentPart, Equality) {
   EXPECT_EQ(LWTextLocationGetFineOffset(hinted->documentPartByChangingPageRangeStart(4)->noteTextLocationHint()), 12u);
   auto empty = LWDocumentTextRange::zeroRange();
   EXPECT_TRUE(empty->intersectsWithDocumentTextRange(LWDocumentTextRange::zeroRange().get()));
+}
+
+TEST(LWNote, LayoutAndEditingHooks) {
+  FontRegistration fonts;
+  static int cleared = 0, released = 0, damaged = 0;
+  cleared = released = damaged = 0;
+  LWNoteHooks& hooks = LWNoteHooksInstalled();
+  const LWNoteHooks saved = hooks;
+  hooks.clearLineCache = [](LWNote&) { ++cleared; };
+  hooks.willDealloc = [](LWNote&) { ++released; };
+  hooks.damageRendering = [](LWNote&, const LWNoteTextDamage& damage) { damaged += damage.lengthDelta; };
+  {
+    auto note = pf::make<LWNote>(pf::AttributedString(pf::String(u"x\u0003")), stream("Notes", "NS-a", -1));
+    EXPECT_EQ(cleared, 1);  // made
+    note->cacheSymbolString = "1";
+    note->flushCaches();
+    EXPECT_EQ(cleared, 2);
+    EXPECT_TRUE(note->cacheSymbolString.isNull());
+    note->damageRendering(LWNoteTextDamage{pf::Range{0, 1}, 3});
+    EXPECT_EQ(damaged, 3);
+  }
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(cleared, 3);  // freed
+  hooks = saved;
 }
