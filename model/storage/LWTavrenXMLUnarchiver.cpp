@@ -1,5 +1,7 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 
+#include "model/notes/LWNote.h"
+#include "model/references/LWReference.h"
 #include "model/storage/LWTavrenXMLOverrideCollection.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
@@ -30,8 +32,10 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
                         LWTavrenXMLSectionOverrideCollection::pooledObjectTag());
   registerPooledBuilder(LWTavrenXMLPageOverrideCollection::pooledObjectXMLBuilder(),
                         LWTavrenXMLPageOverrideCollection::pooledObjectTag());
+  registerPooledBuilder(LWNoteStream::pooledObjectXMLBuilder(), LWNoteStream::pooledObjectTag());
   registerPooledBuilder(LWTavrenXMLTableCellAttributeCollection::pooledObjectXMLBuilder(),
                         LWTavrenXMLTableCellAttributeCollection::pooledObjectTag());
+  registerPooledBuilder(LWReferenceFormat::pooledObjectXMLBuilder(), LWReferenceFormat::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");
