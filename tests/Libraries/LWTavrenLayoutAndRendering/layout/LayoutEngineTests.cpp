@@ -289,7 +289,7 @@ TEST(LayoutEngine, OversizedLinesAndNotesEndUpAloneAndLayoutEnds) {
   EXPECT_TRUE(tallAlone) << r.dump;
   EXPECT_TRUE(noteAlone) << r.dump;
   EXPECT_TRUE(endAlone) << r.dump;
-  EXPECT_LT(r.pages.size(), 8u);
+  EXPECT_LT(r.pages.size(), 8u) << r.dump;
 }
 
 TEST(LayoutEngine, ExperimentalBandTooShortForItsFirstLineMovesToTheNextPage) {
