@@ -161,6 +161,9 @@ void LWColumnProviderImp::sectionBreak(uint32_t o, LWEngineStateSnapshot* p, boo
 }
 
 void LWColumnProviderImp::abandonCurrentFlachta(LWEngineStateSnapshot* p) {
+  // The band's columns go with it.
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
   bool first = currentFlachta_->isFirstOfSection();
   currentPage_->removeLastFlachta();
   loadNextPage(currentColumnOffset_);
@@ -170,6 +173,8 @@ void LWColumnProviderImp::abandonCurrentFlachta(LWEngineStateSnapshot* p) {
 }
 
 void LWColumnProviderImp::abandonPreviousColumnFlachta(LWEngineStateSnapshot* p) {
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
   bool first;
   if (currentColumnIndex_ > 0) {
     first = currentFlachta_->isFirstOfSection();

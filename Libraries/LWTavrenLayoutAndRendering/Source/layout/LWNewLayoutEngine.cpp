@@ -229,9 +229,10 @@ bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlanned
   c->pullAllLines(&d2, n);
   mainLogicalOffset_ -= d2;
   stepBackOverNotes(n);
+  // Abandoning the previous band frees its columns: the last line is taken first.
+  lastLine_ = pf::Ref<LWLayoutLine>(p->lastLine());
   if (crossed) noteState_->startNewPageAndStoreState();
   if (emptied) columnProvider_->abandonPreviousColumnFlachta(engineStateSnapshot().get());
-  lastLine_ = pf::Ref<LWLayoutLine>(p->lastLine());
   finishBackUp();
   return true;
 }

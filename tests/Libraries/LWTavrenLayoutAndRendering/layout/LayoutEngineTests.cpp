@@ -344,3 +344,76 @@ TEST(LayoutEngine, PageMapKeepsPageModelsAcrossRuns) {
   EXPECT_EQ(map->rangeCount(), 1u);
   EXPECT_EQ(map->pageRangeForOffset(600), nullptr);
 }
+
+// Random documents of every feature at once: layout ends, and every line of the text lands in exactly one column
+// in order.
+TEST(LayoutEngine, RandomDocumentsAlwaysEndAndPlaceEveryLine) {
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 300; ++round) {
+    auto settings = pf::make<Settings>();
+    auto foot = pf::make<Stream>(kLWNotePositionFootnote, static_cast<int32_t>(next(3)), next(2) == 0, 3);
+    auto bottom = pf::make<Stream>(kLWNotePositionBottomNote, 1, false, 2);
+    auto end = pf::make<Stream>(kLWNotePositionEndnote);
+    settings->streams = {foot, bottom, end};
+    settings->notePercent = static_cast<float>(20 + next(60));
+    std::vector<Para> text;
+    uint32_t offset = 0;
+    uint32_t count = 1 + next(25);
+    for (uint32_t i = 0; i < count; ++i) {
+      Para p{1 + next(20), static_cast<float>(5 + next(30))};
+      if (next(6) == 0) p.height = static_cast<float>(200 + next(400));
+      p.keep = keepOptions(next(3) == 0 ? (next(4) == 0 ? 255 : next(5)) : 0, next(3) == 0 ? next(5) : 0,
+                           next(4) == 0 ? next(3) : 0);
+      for (uint32_t j = 0; j < p.lines; ++j)
+        if (next(5) == 0) {
+          Stream* s = next(3) == 0 ? end.get() : next(2) ? foot.get() : bottom.get();
+          p.notes.push_back({j, pf::make<Note>(s, 1 + next(8), static_cast<float>(4 + next(60)), 1 + next(3))});
+        }
+      offset += p.lines * kLineLength;
+      if (i + 1 < count) {
+        const uint32_t breaks[] = {0, 0, 0, kLWLinePageBreak, kLWLineColumnBreak, kLWLineSectionBreak,
+                                   kLWLinePageStyleBreak | kLWLineSectionBreak};
+        p.breakFlags = breaks[next(7)];
+        if (p.breakFlags & kLWLineSectionBreak) {
+          LWSectionSettings s;
+          s.columnCount = static_cast<int32_t>(1 + next(3));
+          s.balanceColumns = next(2) == 0;
+          s.spaceAboveColumn = static_cast<float>(next(20));
+          s.sectionStartOn = static_cast<int32_t>(next(4));
+          settings->sections.push_back({offset, s});
+        }
+        if (p.breakFlags & kLWLinePageStyleBreak) {
+          LWPageSettings g = settings->pages[0].second;
+          g.pageRangeStartOn = static_cast<int32_t>(next(3));
+          g.restartNumbering = next(2) == 0;
+          g.hasHeader = next(2) == 0;
+          g.headerHeight = 40;
+          settings->pages.push_back({offset, g});
+        }
+      }
+      text.push_back(std::move(p));
+    }
+    Result r = run(text, settings.get());
+    expectContiguous(r, offset);
+    EXPECT_LT(r.requests, 40000u) << "round " << round;
+    if (HasFailure()) {
+      ADD_FAILURE() << "round " << round << "\n" << r.dump;
+      break;
+    }
+  }
+}
+
+// A paragraph of a section started below another on the same page must move whole to the next page to keep its
+// last lines together: the band it leaves is dropped, and the lines follow on the next page.
+TEST(LayoutEngine, KeepLastMovesAParagraphOutOfABandBelowAnEarlierSection) {
+  auto settings = pf::make<Settings>();
+  settings->sections.push_back({250, LWSectionSettings{}});
+  Result r = run({Para{25, 10, 0, kLWLineSectionBreak}, Para{6, 10, keepOptions(5, 2, 0)}}, settings.get());
+  EXPECT_EQ(linesPerPage(r), (std::vector<size_t>{25, 6})) << r.dump;
+  EXPECT_EQ(r.pages[0]->flachtas().size(), 1u);
+  expectContiguous(r, 310);
+}
