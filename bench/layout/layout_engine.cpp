@@ -3,6 +3,7 @@
 // height is chosen so that the document comes to about 500 pages; the lines cost nothing to make, so this measures
 // the engine, the planned columns and the pages alone.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "tests/Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 
@@ -39,6 +40,19 @@ void BM_FullLayout(benchmark::State& state) {
     pages = columns->plannedPages().size();
     benchmark::DoNotOptimize(pages);
   }
+  // Heap held by one finished plan (pages, bands, columns, note frames and the synthetic lines and chunks they
+  // keep), per page.
+  size_t held = 0;
+  {
+    auto provider = pf::make<syn::Provider>(doc.paras);
+    size_t before = mallinfo2().uordblks;
+    auto columns = pf::make<LWColumnProviderImp>(doc.settings.get(), pf::make<LWPageMap>().get());
+    auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), doc.settings->noteStreams());
+    engine->runLayout(nullptr);
+    engine = nullptr;
+    held = mallinfo2().uordblks - before;
+  }
+  state.counters["bytes_per_page"] = static_cast<double>(held) / static_cast<double>(pages ? pages : 1);
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["lines"] = 4000.0 * 30;
 }

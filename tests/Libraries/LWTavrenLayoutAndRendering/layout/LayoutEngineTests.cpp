@@ -332,6 +332,8 @@ TEST(LayoutEngine, PageMapKeepsPageModelsAcrossRuns) {
   EXPECT_EQ(map->pageModelForOffset(650), first.pages[2]->pageModel());
   EXPECT_EQ(map->pageModelForPageIndex(3), first.pages[3]->pageModel());
   EXPECT_EQ(map->pageRangeStartForPageIndex(3), 600u);
+  EXPECT_EQ(map->pageModelForPageIndex(4), nullptr);
+  EXPECT_EQ(map->pageModelForOffset(5000), nullptr);
 
   // Fewer pages: the range keeps only the models the run reached.
   Result shorter = run({Para{60, 10, 0, kLWLinePageStyleBreak | kLWLineSectionBreak}, Para{10}}, settings.get(),
@@ -416,4 +418,25 @@ TEST(LayoutEngine, KeepLastMovesAParagraphOutOfABandBelowAnEarlierSection) {
   EXPECT_EQ(linesPerPage(r), (std::vector<size_t>{25, 6})) << r.dump;
   EXPECT_EQ(r.pages[0]->flachtas().size(), 1u);
   expectContiguous(r, 310);
+}
+
+TEST(LayoutEngine, ReportsProgressEvery513Passes) {
+  struct Notifier : LWOperationProgressNotifier {
+    std::vector<std::string> events;
+    void phaseDidStart(const pf::String& title) override { events.push_back(title.utf8()); }
+    void updatePhaseProgress(float percent) override { events.push_back(std::to_string(static_cast<int>(percent))); }
+    void phaseDidFinish() override { events.push_back("end"); }
+  };
+  for (uint32_t lines : {100u, 1100u}) {
+    auto settings = pf::make<Settings>();
+    auto provider = pf::make<Provider>(std::vector<Para>{Para{lines}});
+    auto columns = pf::make<LWColumnProviderImp>(settings.get(), pf::make<LWPageMap>().get());
+    auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), settings->noteStreams());
+    Notifier n;
+    engine->runLayout(&n);
+    if (lines == 100)
+      EXPECT_EQ(n.events, (std::vector<std::string>{"Rendering document...", "end"}));
+    else
+      EXPECT_EQ(n.events, (std::vector<std::string>{"Rendering document...", "46", "93", "end"}));
+  }
 }
