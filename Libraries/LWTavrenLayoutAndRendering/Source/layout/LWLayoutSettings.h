@@ -4,6 +4,7 @@
 // from its section and page styles; tests answer them directly.
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "foundation/geometry/LWGeometry.h"
 #include "platform/foundation/Range.h"
 
 // Where a section starts: 0 same page, 1 next page, 2 next even page, 3 next odd page.
@@ -22,17 +23,9 @@ struct LWSectionSettings {
   int32_t columnOrder = 0;
 };
 
-struct LWPageMargins {
-  bool facingPages = false;
-  float top = 72;
-  float innerOrLeft = 72;
-  float bottom = 72;
-  float outerOrRight = 72;
-};
-
 struct LWPageSettings {
   pf::Size pageSize{595, 842};
-  LWPageMargins margins;
+  LWPageMargins margins{false, 72, 72, 72, 72};
   // Page number notation (0 arabic ... 9 Greek academy form).
   int32_t numberType = 0;
   bool restartNumbering = false;

@@ -10,8 +10,10 @@ void LWPageMap::setRTLBinding(bool rtl) {
   pageRanges_->removeAllObjects();
 }
 
-void LWPageMap::applyDemage(uint32_t start, uint32_t end, int32_t delta) {
-  pageRanges_->demageRange(pf::Range{start, end > start ? end - start : 0}, delta);
+void LWPageMap::applyDemage(const LWTextModelDemage& d) {
+  uint32_t start = d.start > 0 ? static_cast<uint32_t>(d.start) : 0;
+  uint32_t end = d.end > d.start ? static_cast<uint32_t>(d.end) : start;
+  pageRanges_->demageRange(pf::Range{start, end - start}, d.delta);
 }
 
 void LWPageMap::startPageIteration() {

@@ -11,8 +11,9 @@ class LWPageMap final : public pf::Object {
 
   void setRTLBinding(bool rtl);
   bool rtlBinding() const { return rtlBinding_; }
-  // Follows a text change: [start, end) in old offsets replaced, the length changed by delta.
-  void applyDemage(uint32_t start, uint32_t end, int32_t delta);
+  // Follows a text change: [start, end) in old offsets replaced, the length changed by delta. Ranges that start
+  // inside the change are dropped, later ones move.
+  void applyDemage(const LWTextModelDemage& demage);
 
   // The run.
   void startPageIteration();

@@ -342,7 +342,7 @@ TEST(LayoutEngine, PageMapKeepsPageModelsAcrossRuns) {
   EXPECT_EQ(map->pageRangeForOffset(600)->pageModels().size(), 1u);
 
   // Deleting the text around the page-style break drops its range; no entry is left for deleted text.
-  map->applyDemage(590, 610, -20);
+  map->applyDemage(LWTextModelDemage{590, 610, -20, 0});
   EXPECT_EQ(map->rangeCount(), 1u);
   EXPECT_EQ(map->pageRangeForOffset(600), nullptr);
 }
