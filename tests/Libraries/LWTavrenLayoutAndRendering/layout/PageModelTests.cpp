@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "foundation/strings/LWStringNumerals.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 
 namespace {
 pf::Ref<LWNewPageModel> model(pf::Size size, LWPageMargins m, bool rtl = false, LWPageSettings s = {}) {
@@ -104,4 +108,29 @@ TEST(ColumnProvider, FlushesMoveThroughColumnsThenPages) {
   EXPECT_EQ(provider->plannedPages().size(), 2u);
   EXPECT_EQ(provider->getTotalPageNumberString().utf8(), "#");
   EXPECT_EQ(provider->getPageNumberString().utf8(), "2");
+}
+
+TEST(LayoutStyleSettings, FromSectionAndPageStyles) {
+  auto section = LWSectionStyle::styleWithSectionStyleName("Section");
+  LWSectionSettings s = LWSectionSettingsFromStyle(section.get());
+  EXPECT_EQ(s.columnCount, 1);
+  EXPECT_TRUE(s.balanceColumns);
+  EXPECT_EQ(s.gutterWidth, 11);
+  EXPECT_EQ(s.spaceAboveColumn, 0);
+
+  LWPageStyle* page = LWPageStyle::defaultPageStyle();
+  LWPageSettings p = LWPageSettingsFromStyle(page, pf::Size{595, 842});
+  EXPECT_EQ(p.margins.top, 90);
+  EXPECT_EQ(p.margins.innerOrLeft, 72);
+  EXPECT_EQ(p.pageSize.width, 595);
+  EXPECT_EQ(p.numberType, 0);
+  EXPECT_FALSE(p.hasHeader);
+
+  // A landscape style on portrait paper turns the page.
+  auto wide = LWPageStyle::styleWithPageStyle(page, true);
+  wide->setMarginsAndOrientation(
+      page->marginsAndOrientation()->marginsAndOrierntationBySettingLandscapeOrientation(true).get());
+  LWPageSettings q = LWPageSettingsFromStyle(wide.get(), pf::Size{595, 842});
+  EXPECT_EQ(q.pageSize.width, 842);
+  EXPECT_EQ(q.pageSize.height, 595);
 }
