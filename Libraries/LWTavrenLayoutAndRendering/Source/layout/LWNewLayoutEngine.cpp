@@ -225,6 +225,8 @@ bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlanned
   LWLineList P = w ? p->pullLastParagraph(&d, n, &emptied) : p->pullLastLines(k, &d, n, &extra, &emptied);
   if (P.empty()) return false;
   mainLogicalOffset_ -= d;
+  // Notes of the lines taken from the previous column may have run on into this one: those frames go too.
+  c->pullNoteLines(n);
   uint32_t d2 = 0;
   c->pullAllLines(&d2, n);
   mainLogicalOffset_ -= d2;
@@ -373,6 +375,9 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
     if (range.length > 0) {
       uint32_t e = mainLogicalOffset_;
       mainLogicalOffset_ -= F->balancing_startAtColumn(range.location, H, e);
+      // The notes of the lines taken out are placed whole again with their lines: chunks of theirs still waiting
+      // would be placed twice.
+      leftoverLines_->removeChunksForNotes(F->balancing_collectedNotes());
       F->balancing_pushLeftoverNoteFrames();
       setEngineStateSnapshot(columnProvider_->engineStateSnapshot());
       while (mainLogicalOffset_ < e) {

@@ -82,11 +82,23 @@ uint32_t LWPlannedFlachta::balancing_startAtColumn(uint32_t first, float H, uint
   balancing_lineOffsets_.clear();
   balancing_leftoverNoteFrames_.clear();
   balancing_leftoverEndnoteFrames_.clear();
+  balancing_collectedNotes_.clear();
   uint32_t removed = 0;
-  LWLineNotes notes;
   for (size_t i = first; i < columns_.size(); ++i)
-    removed += columns_[i]->removeAndCollectLines(balancing_lineCache_, notes, balancing_leftoverNoteFrames_,
-                                                  balancing_leftoverEndnoteFrames_);
+    removed += columns_[i]->removeAndCollectLines(balancing_lineCache_, balancing_collectedNotes_,
+                                                  balancing_leftoverNoteFrames_, balancing_leftoverEndnoteFrames_);
+  // A note whose line is taken out is placed again whole after its line, so its frames in later columns of the
+  // band (where it ran on) are not leftovers: only notes continued from before the balanced columns are.
+  if (!balancing_collectedNotes_.empty()) {
+    LWNoteFrameList keep;
+    for (auto& f : balancing_leftoverNoteFrames_) {
+      bool anchored = false;
+      for (const auto& e : balancing_collectedNotes_)
+        if (e.note.get() == f->note()) { anchored = true; break; }
+      if (!anchored) keep.push_back(std::move(f));
+    }
+    balancing_leftoverNoteFrames_.swap(keep);
+  }
   balancing_flachtaStartOffset_ = e - removed;
   uint32_t o = balancing_flachtaStartOffset_;
   for (const auto& l : balancing_lineCache_) {
@@ -200,6 +212,7 @@ void LWPlannedFlachta::balancing_finish() {
   balancing_lineOffsets_.clear();
   balancing_leftoverNoteFrames_.clear();
   balancing_leftoverEndnoteFrames_.clear();
+  balancing_collectedNotes_.clear();
   balancing_currColumn_ = nullptr;
 }
 

@@ -38,6 +38,8 @@ class LWPlannedFlachta final : public pf::Object {
   // (first column, count) to balance from the column the engine is in, and the balanced height; empty when none.
   pf::Range getRangeOfColumnsToBalanceAndCalculateHeight(float* height, uint32_t unfinishedColumn) const;
   uint32_t balancing_startAtColumn(uint32_t first, float columnHeight, uint32_t flachtaEndOffset);
+  // The note references of the lines taken out: their notes are placed again whole with their lines.
+  const LWLineNotes& balancing_collectedNotes() const { return balancing_collectedNotes_; }
   void balancing_pushLeftoverNoteFrames();
   void balancing_pushLeftoverEndNoteFrames();
   LWPlannedColumn* balancing_currentColumn() const { return balancing_currColumn_; }
@@ -64,6 +66,7 @@ class LWPlannedFlachta final : public pf::Object {
   LWLineList balancing_lineCache_;
   std::vector<uint32_t> balancing_lineOffsets_;
   LWNoteFrameList balancing_leftoverNoteFrames_;
+  LWLineNotes balancing_collectedNotes_;
   LWNoteFrameList balancing_leftoverEndnoteFrames_;
   uint32_t balancing_flachtaStartOffset_ = 0;
   uint32_t balancing_columnIndex_ = 0;

@@ -2,6 +2,7 @@
 // 200 x 300, thirty 10-point lines each.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 
@@ -402,6 +403,18 @@ TEST(LayoutEngine, RandomDocumentsAlwaysEndAndPlaceEveryLine) {
     Result r = run(text, settings.get());
     expectContiguous(r, offset);
     EXPECT_LT(r.requests, 40000u) << "round " << round;
+    // Every chunk of every note is placed exactly once.
+    std::map<LWLayoutNote*, size_t> placed;
+    for (const auto& page : r.pages)
+      for (const auto& band : page->flachtas())
+        for (const auto& col : band->columns())
+          for (const auto& f : col->plannedNoteFrames()) placed[f->note()] += f->chunks().size();
+    for (const auto& p : text)
+      for (const auto& [line, note] : p.notes)
+        EXPECT_EQ(placed[note.get()], note->grabLastNoteChunkCache().size())
+            << "round " << round << " position " << note->stream()->notePosition() << " permission "
+            << note->stream()->noteSplittingPermission() << " separate " << note->stream()->maySeparate() << " para "
+            << (&p - &text[0]) << " line " << line << "\n" << r.dump;
     if (HasFailure()) {
       ADD_FAILURE() << "round " << round << "\n" << r.dump;
       break;
