@@ -1,0 +1,128 @@
+#pragma once
+// What the layout engine reads of lines, note chunks, notes and note streams, and the protocols of the line
+// provider, the page-information provider and the engine-state snapshot. The line strike, the line chunk and the
+// note model implement these; tests implement them with lines of fixed height.
+#include <cstdint>
+#include <vector>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+// Flags every line answers (layoutLineFlags).
+enum : uint32_t {
+  kLWLineFirstOfParagraph = 0x1,
+  kLWLineLastOfParagraph = 0x2,
+  kLWLinePageBreak = 0x4,
+  kLWLinePageStyleBreak = 0x8,
+  kLWLineSectionBreak = 0x10,
+  kLWLineColumnBreak = 0x20,
+  kLWLineListSymbol = 0x40,
+  kLWLineHasNotes = 0x80,
+  kLWLineFirstOfTable = 0x100,
+  kLWLineLastOfTable = 0x200,
+  kLWLineSpaceAfter = 0x400,
+  kLWLineXRef = 0x800,
+  kLWLineCitations = 0x1000,
+  kLWLineWrappableInlines = 0x2000,
+  kLWLineTableRejected = 0x4000,
+  kLWLineTable = 0x8000,
+  kLWLineHyperlinks = 0x10000,
+};
+
+// Where a note stream's notes go.
+enum : int32_t { kLWNotePositionFootnote = 0, kLWNotePositionBottomNote = 1, kLWNotePositionEndnote = 2 };
+
+class LWLayoutNote;
+
+// A note stream as layout sees it.
+class LWLayoutNoteStream : public pf::Object {
+ public:
+  virtual int32_t notePosition() const = 0;
+  // 0 nowhere, 1 between paragraphs, 2 anywhere.
+  virtual int32_t noteSplittingPermission() const = 0;
+  // The note may be placed in a later column than its reference.
+  virtual bool maySeparate() const = 0;
+  // Height of the divider above the first note of this stream in a column.
+  virtual float dividerHeight() const { return 0; }
+};
+
+// One piece of a note's laid-out text (one or more of its lines).
+class LWLineChunk : public pf::Object {
+ public:
+  virtual float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) = 0;
+  virtual uint32_t logicalLength() const = 0;
+  virtual uint32_t lineChunkFlags() const = 0;
+  virtual bool lastChunkOfParagraph() const = 0;
+  virtual float spaceAfter() const = 0;
+  virtual float lastLineHeight() const = 0;
+  virtual uint32_t chunkLineCount() const { return 1; }
+};
+
+using LWChunkList = std::vector<pf::Ref<LWLineChunk>>;
+
+// A note as layout sees it: it lays its text out in chunks for a width.
+class LWLayoutNote : public pf::Object {
+ public:
+  virtual LWLayoutNoteStream* stream() const = 0;
+  // The note's chunks for its number and width; the three heights are of all chunks, of the first chunk and of
+  // the first paragraph. The note keeps the last chunks it made (grabLastNoteChunkCache).
+  virtual LWChunkList generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight,
+                                     float* firstChunkHeight, float* firstParagraphHeight) = 0;
+  virtual LWChunkList grabLastNoteChunkCache() = 0;
+};
+
+// A note reference in a line: the note and the number shown.
+struct LWLineNoteEntry {
+  pf::Ref<LWLayoutNote> note;
+  uint32_t noteIndex = 0;
+};
+using LWLineNotes = std::vector<LWLineNoteEntry>;
+
+// What the engine reads of a finished line.
+class LWLayoutLine : public pf::Object {
+ public:
+  virtual uint32_t logicalLength() const = 0;
+  virtual uint32_t secondaryOffset() const { return 0; }
+  virtual uint32_t layoutLineFlags() const = 0;
+  // Byte 0 keep-first count (255 all lines), byte 1 keep-last count, byte 2 keep-with-next count.
+  virtual uint32_t layoutLineKeepOptions() const = 0;
+  virtual uint32_t layoutLineIndexInParagraph() const = 0;
+  virtual void setIndexInParagraph(uint32_t index) = 0;
+  // The height the line would take (first in its column or not, after the given space after).
+  virtual float calcLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) const = 0;
+  virtual float calcAndSetLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) = 0;
+  virtual float lineHeight() const = 0;
+  virtual float spaceAfter() const = 0;
+  virtual const LWLineNotes& getLineNotes() const = 0;
+  virtual bool hasMayNotSeparateNotes() const { return false; }
+};
+
+// Answers the page number fields of lines.
+class LWPageInfoProvider {
+ public:
+  virtual ~LWPageInfoProvider() = default;
+  virtual pf::String getPageNumberString() = 0;
+  virtual pf::String getTotalPageNumberString() = 0;
+};
+
+// A state the engine can return to (at the start of a band).
+class LWEngineStateSnapshot : public pf::Object {
+ public:
+  virtual void didCrossPages() = 0;
+};
+
+class LWNoteState;
+
+// The engine's source of lines.
+class LWLineProvider : public pf::Object {
+ public:
+  virtual uint32_t textLength() = 0;
+  virtual void lineProviderStart() = 0;
+  virtual void lineProviderEnd() = 0;
+  virtual void setColumnWidth(float width) = 0;
+  // The line that starts at the offset (after lastLine: a zero-length last line means the next secondary offset).
+  // The note state may be stepped while the line is built but is put back before the answer.
+  virtual pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                               LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                               uint32_t* lineFlags) = 0;
+  virtual void resetSequanceCaches() = 0;
+};

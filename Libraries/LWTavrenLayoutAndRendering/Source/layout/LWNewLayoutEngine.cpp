@@ -1,0 +1,408 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
+
+#include <algorithm>
+
+LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
+                                     std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams)
+    : lineProvider_(lineProvider), columnProvider_(columnProvider), noteStreams_(std::move(noteStreams)),
+      noteState_(pf::make<LWNoteState>()), endNotes_(pf::make<LWEndnoteArray>()),
+      leftoverLines_(pf::make<LWNoteChunkArray>()) {}
+
+pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, lastLine_.get());
+}
+
+void LWNewLayoutEngine::setEngineStateSnapshot(LWEngineStateSnapshot* snapshot) {
+  auto* s = dynamic_cast<LWEngineStateSnapshotImp*>(snapshot);
+  if (!s) return;
+  noteState_ = pf::Ref<LWNoteState>(s->noteState());
+  lastLine_ = pf::Ref<LWLayoutLine>(s->lastLine());
+}
+
+pf::Ref<LWLayoutLine> LWNewLayoutEngine::requestLine(bool mayBeRandom, uint32_t* flags) {
+  *flags = 0;
+  return lineProvider_->lineForOffset(mainLogicalOffset_, noteState_.get(), lastLine_.get(), columnProvider_.get(),
+                                      mayBeRandom, flags);
+}
+
+void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
+  if (p) p->phaseDidStart(pf::String("Rendering document..."));
+  uint32_t n = lineProvider_->textLength();
+  mainLogicalOffset_ = 0;
+  lastKeepWithNumber_ = 0;
+  noteState_->reset();
+  lineProvider_->lineProviderStart();
+  columnProvider_->columnProviderStart(engineStateSnapshot().get());
+  lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
+  reloadKeepOptions_ = true;
+  uint32_t progressCounter = 0;
+  while (mainLogicalOffset_ < n) {
+    if (++progressCounter > 512) {
+      if (p) p->updatePhaseProgress(static_cast<float>(mainLogicalOffset_) / static_cast<float>(n) * 100.0f);
+      progressCounter = 0;
+    }
+    LWPlannedColumn* c = columnProvider_->currentColumn();
+    LWColumnStatus s = c->columnStatus();
+    uint32_t f = 0;
+    pf::Ref<LWLayoutLine> L = requestLine(false, &f);
+    float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+    if (reloadKeepOptions_) {
+      uint32_t k = L->layoutLineKeepOptions();
+      keepFirstCount_ = k & 0xFF;
+      keepLastCount_ = (k >> 8) & 0xFF;
+      keepWithNumber_ = lastKeepWithNumber_;
+      lastKeepWithNumber_ = (k >> 16) & 0xFF;
+      reloadKeepOptions_ = false;
+    }
+    if (pushLine(L.get(), mainLogicalOffset_, f, h, c, s)) afterPlacingLine(L.get(), f);
+  }
+  flushEndnotes(mainLogicalOffset_);
+  while (hasLeftoverNoteChunks()) {
+    columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get());
+    pushLeftoverNoteLines();
+  }
+  balanceColumnsIfNeeded(false);
+  columnProvider_->columnProviderEnd(mainLogicalOffset_);
+  lineProvider_->lineProviderEnd();
+  if (p) p->phaseDidFinish();
+  lastLine_ = nullptr;
+}
+
+void LWNewLayoutEngine::afterPlacingLine(LWLayoutLine* L, uint32_t f) {
+  lastLine_ = pf::Ref<LWLayoutLine>(L);
+  mainLogicalOffset_ += L->logicalLength();
+  if (f & kLWLineLastOfParagraph) reloadKeepOptions_ = true;
+  if (f & (kLWLinePageStyleBreak | kLWLineSectionBreak)) {
+    while (hasLeftoverNoteChunks()) {
+      columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get());
+      pushLeftoverNoteLines();
+    }
+    if (f & kLWLinePageStyleBreak) {
+      balanceColumnsIfNeeded(false);
+      columnProvider_->pageStyleBreak(mainLogicalOffset_, engineStateSnapshot().get());
+      noteState_->startNewPageRangeAndStoreState();
+    } else {
+      bool b = balanceColumnsIfNeeded(true);
+      noteState_->startNewSectionAndStoreState();
+      columnProvider_->sectionBreak(mainLogicalOffset_, engineStateSnapshot().get(), b);
+    }
+    lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
+  } else if (f & kLWLinePageBreak) {
+    balanceColumnsIfNeeded(false);
+    columnProvider_->pageBreak(mainLogicalOffset_, engineStateSnapshot().get());
+    pushLeftoverNoteLines();
+    noteState_->startNewPageAndStoreState();
+  } else if (f & kLWLineColumnBreak) {
+    if (columnProvider_->columnBreak(mainLogicalOffset_, engineStateSnapshot().get()))
+      noteState_->startNewPageAndStoreState();
+    pushLeftoverNoteLines();
+  }
+}
+
+void LWNewLayoutEngine::moveOn() {
+  if (columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get()))
+    noteState_->startNewPageAndStoreState();
+  pushLeftoverNoteLines();
+}
+
+bool LWNewLayoutEngine::takeNextColumn(LWLayoutLine* L, LWPlannedColumn** c, LWColumnStatus* s, float* h) {
+  moveOn();
+  *c = columnProvider_->currentColumn();
+  *s = (*c)->columnStatus();
+  *h = L->calcLineHeight(s->fAdvance == s->fNoteAdvance, s->fLastMainLineSpaceAfter, false);
+  return true;
+}
+
+bool LWNewLayoutEngine::keepTest(LWLayoutLine* L, const LWColumnStatus& s, LWPlannedColumn* c, uint32_t f) {
+  if ((keepFirstCount_ >= 2 && !(f & kLWLineFirstOfParagraph)) || keepWithNumber_ != 0)
+    return tryKeepFirstOrKeepWith(L, s, c, f);
+  return false;
+}
+
+bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float h, LWPlannedColumn* c,
+                                 LWColumnStatus s) {
+  if (!(f & kLWLineHasNotes)) {
+    bool placeNow = false;
+    while (s.fAdvance > 0) {
+      if (s.fHeight - s.fAdvance >= h) { placeNow = true; break; }
+      if (keepTest(L, s, c, f)) return false;
+      takeNextColumn(L, &c, &s, &h);
+    }
+    bool skipKeepLast = false;
+    if (!placeNow && c->belongsToExperimentalFlachta() && h > s.fHeight - s.fAdvance) {
+      columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
+      c = columnProvider_->currentColumn();
+      s = c->columnStatus();
+      skipKeepLast = true;
+    }
+    if (!skipKeepLast && (f & kLWLineLastOfParagraph) && keepLastCount_ >= 2 && tryKeepLast(L, s, c)) return false;
+    c->addLine(L, o, f);
+    return true;
+  }
+  const LWLineNotes& N = L->getLineNotes();
+  if ((s.fAdvance > 0 && s.fHeight - s.fAdvance < h) || (hasLeftoverNoteChunks() && L->hasMayNotSeparateNotes())) {
+    if (keepTest(L, s, c, f)) return false;
+    takeNextColumn(L, &c, &s, &h);
+    bool ok = noteState_->stepThroughNotes(N, false, 0);
+    noteState_->restoreState();
+    if (!ok) return false;
+  }
+  float r = 0;
+  bool ff = false, fb = false, fe = false;
+  pf::Ref<LWNoteChunkArray> chunks = generateNotes(N, c, s, &r, &ff, &fb, &fe);
+  for (;;) {
+    float R = r;
+    if (ff && !s.fHasFootnotes) R += s.fFirstFootnoteHeightAddition;
+    if (fb && !s.fHasBottomNotes) R += s.fFirstBottomNoteHeightAddition;
+    bool fits = s.fAdvance <= 0 || (s.fHeight - s.fAdvance >= h + R && s.fMaxTotalNoteHeight >= R + s.fNoteAdvance);
+    if (fits) {
+      if ((f & kLWLineLastOfParagraph) && keepLastCount_ >= 2 && tryKeepLast(L, s, c)) return false;
+      c->addLine(L, o, f);
+      noteState_->stepThroughNotes(N, true, o);
+      noteState_->storeState();
+      if (chunks) pushNoteChunks(chunks.get());
+      if (fe) pushEndnotes(N);
+      return true;
+    }
+    if (keepTest(L, s, c, f)) return false;
+    takeNextColumn(L, &c, &s, &h);
+    bool ok = noteState_->stepThroughNotes(N, false, 0);
+    noteState_->restoreState();
+    if (!ok) return false;
+  }
+}
+
+void LWNewLayoutEngine::stepBackOverNotes(const LWLineNotes& n) {
+  if (n.empty()) return;
+  noteState_->stepBackThroughNotes(n);
+  noteState_->storeState();
+  leftoverLines_->removeChunksForNotes(n);
+}
+
+void LWNewLayoutEngine::finishBackUp() {
+  reloadKeepOptions_ = true;
+  lastKeepWithNumber_ = 0;
+}
+
+bool LWNewLayoutEngine::tryKeepFirstOrKeepWith(LWLayoutLine* L, LWColumnStatus, LWPlannedColumn* c, uint32_t f) {
+  uint32_t i = L->layoutLineIndexInParagraph();
+  bool go = i < keepWithNumber_ ||
+            ((i < keepFirstCount_ || keepFirstCount_ == 255) && !(f & kLWLineFirstOfParagraph));
+  if (!go) return false;
+  LWLineNotes n;
+  uint32_t d = 0;
+  bool emptied = false;
+  LWLineList P = c->pullLastParagraph(&d, n, &emptied);
+  if (P.empty()) return false;
+  stepBackOverNotes(n);
+  mainLogicalOffset_ -= d;
+  lastLine_ = pf::Ref<LWLayoutLine>(c->lastLine());
+  if (emptied) {
+    columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
+    noteState_->startNewPageAndStoreState();
+  } else if (columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get())) {
+    noteState_->startNewPageAndStoreState();
+  }
+  pushLeftoverNoteLines();
+  finishBackUp();
+  return true;
+}
+
+bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlannedColumn* c) {
+  uint32_t i = L->layoutLineIndexInParagraph();
+  uint32_t m = static_cast<uint32_t>(std::max(0, s.fMainFlowLineCount));
+  if (m >= i || m + 1 >= keepLastCount_) return false;
+  uint32_t k = keepLastCount_ - 1 - m;
+  bool w = k >= i - m;
+  if (keepFirstCount_ >= 2 && !w && (i - m) - k < keepFirstCount_) w = true;
+  bool crossed = false;
+  LWPlannedColumn* p = columnProvider_->previousColumn(&crossed);
+  if (!p || p == c) return false;
+  if (w ? !p->canPullLastParagraph() : !p->canPullLastLines(k)) return false;
+  LWLineNotes n;
+  uint32_t d = 0;
+  bool extra = false, emptied = false;
+  LWLineList P = w ? p->pullLastParagraph(&d, n, &emptied) : p->pullLastLines(k, &d, n, &extra, &emptied);
+  if (P.empty()) return false;
+  mainLogicalOffset_ -= d;
+  // Notes of the lines taken from the previous column may have run on into this one: those frames go too.
+  c->pullNoteLines(n);
+  uint32_t d2 = 0;
+  c->pullAllLines(&d2, n);
+  mainLogicalOffset_ -= d2;
+  stepBackOverNotes(n);
+  // Abandoning the previous band frees its columns: the last line is taken first.
+  lastLine_ = pf::Ref<LWLayoutLine>(p->lastLine());
+  if (crossed) noteState_->startNewPageAndStoreState();
+  if (emptied) columnProvider_->abandonPreviousColumnFlachta(engineStateSnapshot().get());
+  finishBackUp();
+  return true;
+}
+
+pf::Ref<LWNoteChunkArray> LWNewLayoutEngine::generateNotes(const LWLineNotes& N, LWPlannedColumn* c,
+                                                           const LWColumnStatus&, float* required, bool* ff,
+                                                           bool* fb, bool* fe) {
+  *required = 0;
+  *ff = *fb = *fe = false;
+  float w = c->columnWidth();
+  pf::Ref<LWNoteChunkArray> a;
+  float pending = 0;
+  for (const auto& e : N) {
+    if (!e.note) continue;
+    LWLayoutNoteStream* stream = e.note->stream();
+    int32_t position = stream->notePosition();
+    if (position == kLWNotePositionEndnote) { *fe = true; continue; }
+    float T = 0, F = 0, Q = 0;
+    LWChunkList chunks = e.note->generateChunks(e.noteIndex, w, &T, &F, &Q);
+    if (stream->maySeparate()) {
+      pending += T;
+    } else {
+      float x;
+      switch (stream->noteSplittingPermission()) {
+        case 2: x = F; break;
+        case 1: x = std::max(F, Q); break;
+        case 0: x = T; break;
+        default: x = 0; break;
+      }
+      *required += pending + x;
+      pending = T - x;
+    }
+    if (!a) a = pf::make<LWNoteChunkArray>();
+    a->addNoteChunkArray(chunks, e.note.get());
+    if (position == kLWNotePositionBottomNote) *fb = true;
+    if (position == kLWNotePositionFootnote) *ff = true;
+  }
+  return a;
+}
+
+size_t LWNewLayoutEngine::pushNoteChunksWithNoteChunkArray(const std::vector<LWNoteChunkArray::Record>& R,
+                                                          size_t from, LWPlannedColumn* c) {
+  size_t i = from, n = R.size();
+  while (i < n) {
+    LWLayoutNote* note = R[i].note.get();
+    if (note->stream()->noteSplittingPermission() == 1) {
+      size_t paraStart = i;
+      c->snapshotColumnState();
+      size_t j = i;
+      for (; j < n && R[j].note.get() == note; ++j) {
+        if (!c->pushNoteChunk(R[j].chunk.get(), note, R[j].isFirstChunkOfNote, R[j].notePosition, false,
+                              R[j].logicalOffset)) {
+          c->restoreStateToSnapshot();
+          return paraStart;
+        }
+        if (R[j].chunk->lastChunkOfParagraph()) {
+          paraStart = j + 1;
+          c->snapshotColumnState();
+        }
+      }
+      i = j;
+    } else {
+      if (!c->pushNoteChunk(R[i].chunk.get(), note, R[i].isFirstChunkOfNote, R[i].notePosition, false,
+                            R[i].logicalOffset))
+        return i;
+      ++i;
+    }
+  }
+  return n;
+}
+
+void LWNewLayoutEngine::pushNoteChunks(LWNoteChunkArray* a) {
+  size_t k = leftoverLines_->empty() ? pushNoteChunksWithNoteChunkArray(a->records(), 0,
+                                                                       columnProvider_->currentColumn())
+                                     : 0;
+  for (size_t i = k; i < a->count(); ++i) leftoverLines_->addNoteChunkRecord(a->records()[i]);
+}
+
+void LWNewLayoutEngine::pushLeftoverNoteLines() {
+  if (leftoverLines_->empty()) return;
+  LWPlannedColumn* c = columnProvider_->currentColumn();
+  const auto& R = leftoverLines_->records();
+  size_t k = pushNoteChunksWithNoteChunkArray(R, 0, c);
+  if (k == 0 && c->columnStatus().fAdvance <= 0) {
+    // A chunk that no note area can take goes alone into an empty column (clipped when drawn), so the columns
+    // are never flushed without end.
+    c->setForceAcceptLines(true);
+    c->pushNoteChunk(R[0].chunk.get(), R[0].note.get(), R[0].isFirstChunkOfNote, R[0].notePosition, false,
+                     R[0].logicalOffset);
+    c->setForceAcceptLines(false);
+    k = pushNoteChunksWithNoteChunkArray(R, 1, c);
+  }
+  leftoverLines_->removeChunksInRange(0, k);
+}
+
+void LWNewLayoutEngine::pushEndnotes(const LWLineNotes& N) {
+  for (const auto& e : N)
+    if (e.note && e.note->stream()->notePosition() == kLWNotePositionEndnote)
+      endNotes_->addEndnote(e.note.get(), e.noteIndex, e.note->stream());
+}
+
+void LWNewLayoutEngine::flushEndnotes(uint32_t o) {
+  if (endNotes_->logicalSize() == 0) return;
+  float w = columnProvider_->currentColumn()->columnWidth();
+  endNotes_->sortNotesByStream(noteStreams_);
+  bool first = true;
+  for (const auto& rec : endNotes_->sortedArray()) {
+    int32_t position = rec.noteStream->notePosition();
+    float T, F, Q;
+    LWChunkList chunks = rec.note->generateChunks(rec.noteIndex, w, &T, &F, &Q);
+    uint32_t off = 0;
+    for (size_t j = 0; j < chunks.size(); ++j) {
+      for (;;) {
+        LWPlannedColumn* c = columnProvider_->currentColumn();
+        if (c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off)) break;
+        if (c->columnStatus().fAdvance <= 0) {
+          c->setForceAcceptLines(true);
+          c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off);
+          c->setForceAcceptLines(false);
+          break;
+        }
+        columnProvider_->flushCurrentColumn(o, engineStateSnapshot().get());
+        w = columnProvider_->currentColumn()->columnWidth();
+        pushLeftoverNoteLines();
+      }
+      off += chunks[j]->logicalLength();
+      first = false;
+    }
+  }
+}
+
+bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
+  LWPlannedFlachta* F = columnProvider_->currentLayoutFlachta();
+  if (F->canAndShouldBalanceColumns()) {
+    float H = 0;
+    pf::Range range = F->getRangeOfColumnsToBalanceAndCalculateHeight(
+        &H, static_cast<uint32_t>(columnProvider_->currentColumnIndex()));
+    if (range.length > 0) {
+      uint32_t e = mainLogicalOffset_;
+      mainLogicalOffset_ -= F->balancing_startAtColumn(range.location, H, e);
+      // The notes of the lines taken out are placed whole again with their lines: chunks of theirs still waiting
+      // would be placed twice.
+      leftoverLines_->removeChunksForNotes(F->balancing_collectedNotes());
+      F->balancing_pushLeftoverNoteFrames();
+      setEngineStateSnapshot(columnProvider_->engineStateSnapshot());
+      while (mainLogicalOffset_ < e) {
+        uint32_t S = (lastLine_ && lastLine_->logicalLength() == 0) ? lastLine_->secondaryOffset() + 1 : 0;
+        pf::Ref<LWLayoutLine> L(F->balancing_lineForOffset(mainLogicalOffset_, S));
+        uint32_t f = 0;
+        if (L) {
+          f = L->layoutLineFlags();
+          L->setIndexInParagraph((f & kLWLineFirstOfParagraph) || !lastLine_
+                                     ? 0
+                                     : lastLine_->layoutLineIndexInParagraph() + 1);
+        } else {
+          L = requestLine(true, &f);
+        }
+        if (F->balancing_tryToPushLine(L.get(), mainLogicalOffset_, f)) {
+          noteState_->stepThroughNotes(L->getLineNotes(), true, mainLogicalOffset_);
+          noteState_->storeState();
+          mainLogicalOffset_ += L->logicalLength();
+          lastLine_ = L;
+        }
+      }
+      F->balancing_pushLeftoverEndNoteFrames();
+      lineProvider_->resetSequanceCaches();
+      F->balancing_finish();
+    }
+  }
+  return F->finalizeFlachta(g);
+}

@@ -1,0 +1,76 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
+
+#include <cmath>
+#include <string>
+#include "foundation/strings/LWStringNumerals.h"
+
+LWNewPageModel::LWNewPageModel(pf::Rect bounds, const LWPageMargins& margins, bool rtl, const LWPageSettings& s,
+                               uint32_t indexInRange, bool first)
+    : pageBounds_(bounds), margins_(limitPageMargins(margins, bounds.size)), rtlBinding_(rtl), settings_(s),
+      indexInPageRange_(indexInRange), isFirstPageInRange_(first) {
+  contentBoundsSize_.width = std::round(bounds.width() - (margins_.outerOrRight + margins_.innerOrLeft));
+  contentBoundsSize_.height = std::round(bounds.height() - (margins_.top + margins_.bottom));
+}
+
+void LWNewPageModel::limitMarginsWithLimit(float L, float* f, float* s) {
+  float sum = *s + *f;
+  float a = sum > 0 ? std::round(*f / sum * L) - 5 : -5;
+  float f2 = a > 0 ? a : 0;
+  if (10 + f2 > L) f2 = L - 10;
+  if (f2 < 0) f2 = 0;
+  *f = f2;
+  *s = L - (f2 + 10);
+  if (*s < 0) *s = 0;
+}
+
+LWPageMargins LWNewPageModel::limitPageMargins(LWPageMargins m, pf::Size size) {
+  if (size.width < m.outerOrRight + m.innerOrLeft + 10) limitMarginsWithLimit(size.width, &m.innerOrLeft, &m.outerOrRight);
+  if (size.height < m.top + m.bottom + 10) limitMarginsWithLimit(size.height, &m.top, &m.bottom);
+  return m;
+}
+
+pf::Rect LWNewPageModel::calcContentBounds() const {
+  float left = (margins_.facingPages && isLeftHandPage()) ? margins_.outerOrRight : margins_.innerOrLeft;
+  return pf::Rect(std::round(left), std::round(margins_.bottom), contentBoundsSize_.width,
+                  contentBoundsSize_.height);
+}
+
+void LWNewPageModel::setPageNumber(int32_t n) {
+  if (n == pageNumber_) return;
+  pageNumber_ = n;
+  cache_pageNumberString_ = pf::String();
+}
+
+void LWNewPageModel::getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const {
+  float cap = contentBoundsSize_.height / 3;
+  *hasHeader = settings_.hasHeader;
+  *headerHeight = settings_.hasHeader ? std::min(settings_.headerHeight, cap) : 0;
+  *hasFooter = settings_.hasFooter;
+  *footerHeight = settings_.hasFooter ? std::min(settings_.footerHeight, cap) : 0;
+}
+
+pf::String LWNewPageModel::formatPageNumber(int32_t n, int32_t type) {
+  switch (type) {
+    case 0: return pf::String::fromUTF8(std::to_string(n));
+    case 1: return capitalRomanNumeralsWithInt(n);
+    case 2: return smallCapsRomanNumeralsWithInt(n);
+    case 3: return hebrewNumeralsWithInt(n);
+    case 4: return capitalLatinNumeralsWithInt(n);
+    case 5: return smallCapsLatinNumeralsWithInt(n);
+    case 6: return arabicIndicNumeralsWithInt(n);
+    case 7: return persianNumeralsWithInt(n);
+    case 8: return greekNumeralsWithInt(n, true);
+    case 9: return greekNumeralsWithInt(n, false);
+    default: return pf::String("#");
+  }
+}
+
+pf::String LWNewPageModel::getPageNumberString() {
+  if (cache_pageNumberString_.isNull()) cache_pageNumberString_ = formatPageNumber(pageNumber_, settings_.numberType);
+  return cache_pageNumberString_;
+}
+
+pf::String LWNewPageModel::getTotalPageNumberStringWithTotal(int32_t total) const {
+  int64_t t = static_cast<int64_t>(total) + pageNumber_ - static_cast<int64_t>(pageIndex_) - 1;
+  return formatPageNumber(static_cast<int32_t>(t), settings_.numberType);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One page of a laid-out document: its rectangle and margins, the rectangle left for content, where it stands
+// (absolute index, index in its page range), the number printed on it in its notation, its header and footer
+// zones, and the text offset at which the next page starts.
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
+
+class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
+ public:
+  LWNewPageModel(pf::Rect pageBounds, const LWPageMargins& margins, bool rtlBinding, const LWPageSettings& settings,
+                 uint32_t indexInPageRange, bool isFirstPageInRange);
+
+  // Each pair of opposite margins leaves at least 10 points of content, keeping their proportion.
+  static LWPageMargins limitPageMargins(LWPageMargins margins, pf::Size pageSize);
+  static void limitMarginsWithLimit(float limit, float* first, float* second);
+  // The number in a notation (0 arabic ... 9 Greek academy form; "#" for any other).
+  static pf::String formatPageNumber(int32_t number, int32_t numberType);
+
+  pf::Rect pageBounds() const { return pageBounds_; }
+  const LWPageMargins& margins() const { return margins_; }
+  const LWPageSettings& settings() const { return settings_; }
+  pf::Size contentBoundsSize() const { return contentBoundsSize_; }
+  // y grows upwards; facing pages mirror the side margins on left-hand pages.
+  pf::Rect calcContentBounds() const;
+  uint32_t pageIndex() const { return pageIndex_; }
+  void setPageIndex(uint32_t i) { pageIndex_ = i; }
+  uint32_t indexInPageRange() const { return indexInPageRange_; }
+  bool isFirstPageInRange() const { return isFirstPageInRange_; }
+  int32_t pageNumber() const { return pageNumber_; }
+  void setPageNumber(int32_t n);
+  uint32_t pageRangeStart() const { return pageRangeStart_; }
+  void setPageRangeStart(uint32_t o) { pageRangeStart_ = o; }
+  uint32_t nextPageLogicalOffset() const { return nextPageLogicalOffset_; }
+  void setNextPageLogicalOffset(uint32_t o) { nextPageLogicalOffset_ = o; }
+  int32_t numberType() const { return settings_.numberType; }
+  bool isOddPage() const { return (pageNumber_ & 1) != 0; }
+  bool isLeftHandPage() const { return rtlBinding_ ? isOddPage() : !isOddPage(); }
+  // Header and footer zones, heights capped at a third of the content height.
+  void getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const;
+
+  pf::String getPageNumberString() override;
+  pf::String getTotalPageNumberString() override { return getTotalPageNumberStringWithTotal(pageTotal_); }
+  // The number the last page carries when numbering runs on from this page to the end of total pages.
+  pf::String getTotalPageNumberStringWithTotal(int32_t total) const;
+  void setPageTotal(int32_t total) { pageTotal_ = total; }
+
+ private:
+  pf::Rect pageBounds_;
+  LWPageMargins margins_;
+  bool rtlBinding_;
+  LWPageSettings settings_;
+  int32_t pageNumber_ = 1;
+  int32_t pageTotal_ = 0;
+  uint32_t pageIndex_ = 0;
+  uint32_t indexInPageRange_;
+  uint32_t pageRangeStart_ = 0;
+  bool isFirstPageInRange_;
+  uint32_t nextPageLogicalOffset_ = 0;
+  pf::Size contentBoundsSize_;
+  pf::String cache_pageNumberString_;
+};

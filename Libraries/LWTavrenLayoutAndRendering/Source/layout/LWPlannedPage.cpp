@@ -1,0 +1,29 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+
+pf::Rect LWPlannedPage::uncoveredContentRect() const {
+  pf::Rect c = pageModel_->calcContentBounds();
+  bool hh = false, hf = false;
+  float h = 0, f = 0;
+  pageModel_->getHasHeader(&hh, &h, &hf, &f);
+  float used = 0;
+  for (const auto& b : flachtas_) used += b->boundingSize().height;
+  return pf::Rect(c.minX(), c.minY() + f, c.width(), c.height() - (h + f) - used);
+}
+
+uint32_t LWPlannedPage::logicalLength() const {
+  uint32_t n = 0;
+  for (const auto& b : flachtas_) n += b->logicalLength();
+  return n;
+}
+
+uint32_t LWPlannedPage::countLines() const {
+  uint32_t n = 0;
+  for (const auto& b : flachtas_) n += b->countLines();
+  return n;
+}
+
+bool LWPlannedPage::hasNoteFrameOfNote(const LWLayoutNote* note) const {
+  for (const auto& b : flachtas_)
+    if (b->hasNoteFrameOfNote(note)) return true;
+  return false;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One page of the layout plan: its page model and the bands stacked on it from the top of the content area down.
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
+
+class LWPlannedPage final : public pf::Object {
+ public:
+  explicit LWPlannedPage(LWNewPageModel* model) : pageModel_(model) {}
+
+  LWNewPageModel* pageModel() const { return pageModel_.get(); }
+  const std::vector<pf::Ref<LWPlannedFlachta>>& flachtas() const { return flachtas_; }
+  void addFlachta(LWPlannedFlachta* f) { flachtas_.push_back(pf::Ref<LWPlannedFlachta>(f)); }
+  void removeLastFlachta() { if (!flachtas_.empty()) flachtas_.pop_back(); }
+  bool isBlank() const { return isBlank_; }
+  void setIsBlank(bool b) { isBlank_ = b; }
+  void setNextPageLogicalOffset(uint32_t o) { pageModel_->setNextPageLogicalOffset(o); }
+  // The content left below the bands and between the header and footer zones (page-model coordinates, y up).
+  pf::Rect uncoveredContentRect() const;
+  uint32_t logicalOffset() const { return flachtas_.empty() ? 0 : flachtas_.front()->logicalOffset(); }
+  uint32_t logicalLength() const;
+  uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
+  uint32_t countLines() const;
+  bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
+
+ private:
+  pf::Ref<LWNewPageModel> pageModel_;
+  std::vector<pf::Ref<LWPlannedFlachta>> flachtas_;
+  bool isBlank_ = false;
+};

@@ -1,0 +1,215 @@
+#pragma once
+// A synthetic line provider for layout tests and benchmarks: paragraphs of lines of fixed height and length, with
+// keep options, break flags and note references, and a settings source of fixed sections and page ranges.
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+
+namespace syn {
+
+constexpr uint32_t kLineLength = 10;
+
+class Stream final : public LWLayoutNoteStream {
+ public:
+  Stream(int32_t position, int32_t permission = 2, bool maySeparate = false, float divider = 0)
+      : position_(position), permission_(permission), maySeparate_(maySeparate), divider_(divider) {}
+  int32_t notePosition() const override { return position_; }
+  int32_t noteSplittingPermission() const override { return permission_; }
+  bool maySeparate() const override { return maySeparate_; }
+  float dividerHeight() const override { return divider_; }
+
+ private:
+  int32_t position_, permission_;
+  bool maySeparate_;
+  float divider_;
+};
+
+class Chunk final : public LWLineChunk {
+ public:
+  Chunk(float h, bool lastOfParagraph) : h_(h), last_(lastOfParagraph) {}
+  float calcChunkHeight(bool, float) override { return h_; }
+  uint32_t logicalLength() const override { return kLineLength; }
+  uint32_t lineChunkFlags() const override { return 0; }
+  bool lastChunkOfParagraph() const override { return last_; }
+  float spaceAfter() const override { return 0; }
+  float lastLineHeight() const override { return h_; }
+
+ private:
+  float h_;
+  bool last_;
+};
+
+// A note of `chunks` chunks of height `height`, each chunk its own paragraph unless paragraphLines says otherwise.
+class Note final : public LWLayoutNote {
+ public:
+  Note(Stream* stream, uint32_t chunks, float height, uint32_t paragraphLines = 1)
+      : stream_(stream), chunks_(chunks), height_(height), paragraphLines_(paragraphLines) {}
+  LWLayoutNoteStream* stream() const override { return stream_.get(); }
+  LWChunkList generateChunks(uint32_t, float, float* total, float* first, float* firstPara) override {
+    last_.clear();
+    for (uint32_t i = 0; i < chunks_; ++i)
+      last_.push_back(pf::make<Chunk>(height_, (i + 1) % paragraphLines_ == 0 || i + 1 == chunks_));
+    if (total) *total = height_ * static_cast<float>(chunks_);
+    if (first) *first = chunks_ ? height_ : 0;
+    if (firstPara) *firstPara = height_ * static_cast<float>(std::min(chunks_, paragraphLines_));
+    ++generated;
+    return last_;
+  }
+  LWChunkList grabLastNoteChunkCache() override { return last_; }
+  uint32_t generated = 0;
+
+ private:
+  pf::Ref<Stream> stream_;
+  uint32_t chunks_;
+  float height_;
+  uint32_t paragraphLines_;
+  LWChunkList last_;
+};
+
+class Line final : public LWLayoutLine {
+ public:
+  Line(uint32_t flags, uint32_t keep, uint32_t index, float height, LWLineNotes notes)
+      : flags_(flags), keep_(keep), index_(index), height_(height), notes_(std::move(notes)) {}
+  uint32_t logicalLength() const override { return kLineLength; }
+  uint32_t layoutLineFlags() const override { return flags_; }
+  uint32_t layoutLineKeepOptions() const override { return keep_; }
+  uint32_t layoutLineIndexInParagraph() const override { return index_; }
+  void setIndexInParagraph(uint32_t i) override { index_ = i; }
+  float calcLineHeight(bool, float, bool) const override { return height_; }
+  float calcAndSetLineHeight(bool, float, bool) override { return height_; }
+  float lineHeight() const override { return height_; }
+  float spaceAfter() const override { return 0; }
+  const LWLineNotes& getLineNotes() const override { return notes_; }
+
+ private:
+  uint32_t flags_, keep_, index_;
+  float height_;
+  LWLineNotes notes_;
+};
+
+struct Para {
+  uint32_t lines = 1;
+  float height = 10;
+  // byte 0 keep first, byte 1 keep last, byte 2 keep with next
+  uint32_t keep = 0;
+  // flags added to the last line (breaks)
+  uint32_t breakFlags = 0;
+  // (line index in the paragraph, note)
+  std::vector<std::pair<uint32_t, pf::Ref<Note>>> notes{};
+  uint32_t extraFlags = 0;  // added to every line (table lines)
+};
+
+inline uint32_t keepOptions(uint32_t first, uint32_t last, uint32_t withNext) {
+  return first | (last << 8) | (withNext << 16);
+}
+
+class Provider final : public LWLineProvider {
+ public:
+  explicit Provider(const std::vector<Para>& paras) {
+    uint32_t o = 0;
+    for (uint32_t p = 0; p < paras.size(); ++p) {
+      for (uint32_t j = 0; j < paras[p].lines; ++j) {
+        starts_.push_back(o);
+        refs_.push_back({p, j});
+        o += kLineLength;
+      }
+    }
+    paras_ = paras;
+    length_ = o;
+  }
+  uint32_t textLength() override { return length_; }
+  void lineProviderStart() override {}
+  void lineProviderEnd() override {}
+  void setColumnWidth(float w) override { width = w; }
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine*, LWPageInfoProvider*,
+                                       bool, uint32_t* lineFlags) override {
+    ++requests;
+    size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
+    auto [p, j] = refs_[i];
+    const Para& para = paras_[p];
+    uint32_t f = para.extraFlags;
+    if (j == 0 && !(para.extraFlags & kLWLineTable)) f |= kLWLineFirstOfParagraph;
+    if (j + 1 == para.lines) f |= kLWLineLastOfParagraph | para.breakFlags;
+    LWLineNotes notes;
+    for (const auto& [line, note] : para.notes) {
+      if (line != j) continue;
+      uint32_t index = noteState ? noteState->stepNote(note->stream()) : 1;
+      notes.push_back(LWLineNoteEntry{note, index});
+    }
+    if (noteState) noteState->restoreState();
+    if (!notes.empty()) f |= kLWLineHasNotes;
+    *lineFlags = f;
+    return pf::make<Line>(f, para.keep, j, para.height, std::move(notes));
+  }
+  void resetSequanceCaches() override {}
+
+  // Offset of a paragraph's first line.
+  uint32_t paragraphOffset(uint32_t p) const {
+    for (size_t i = 0; i < refs_.size(); ++i)
+      if (refs_[i].first == p) return starts_[i];
+    return length_;
+  }
+  uint32_t requests = 0;
+  float width = 0;
+
+ private:
+  std::vector<Para> paras_;
+  std::vector<uint32_t> starts_;
+  std::vector<std::pair<uint32_t, uint32_t>> refs_;
+  uint32_t length_ = 0;
+};
+
+class Settings final : public LWLayoutSettingsSource {
+ public:
+  Settings() {
+    sections.push_back({0, LWSectionSettings{}});
+    LWPageSettings page;
+    page.pageSize = {300, 400};
+    page.margins = {false, 50, 50, 50, 50};
+    pages.push_back({0, page});
+  }
+  LWSectionSettings sectionSettingsAtOffset(uint32_t o) override { return at(sections, o); }
+  LWPageSettings pageSettingsAtOffset(uint32_t o) override { return at(pages, o); }
+  std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() override { return streams; }
+  float maxNoteHeightPercent() override { return notePercent; }
+
+  std::vector<std::pair<uint32_t, LWSectionSettings>> sections;
+  std::vector<std::pair<uint32_t, LWPageSettings>> pages;
+  std::vector<pf::Ref<LWLayoutNoteStream>> streams;
+  float notePercent = 50;
+
+ private:
+  template <class T>
+  static T at(const std::vector<std::pair<uint32_t, T>>& v, uint32_t o) {
+    T r = v.front().second;
+    for (const auto& [start, s] : v)
+      if (start <= o) r = s;
+    return r;
+  }
+};
+
+struct Result {
+  std::vector<pf::Ref<LWPlannedPage>> pages;
+  std::string dump;
+  uint32_t requests = 0;
+};
+
+inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr) {
+  pf::Ref<LWPageMap> map = pageMap ? pf::Ref<LWPageMap>(pageMap) : pf::make<LWPageMap>();
+  auto provider = pf::make<Provider>(paras);
+  auto columns = pf::make<LWColumnProviderImp>(settings, map.get());
+  auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), settings->noteStreams());
+  engine->runLayout(nullptr);
+  Result r;
+  r.pages = columns->plannedPages();
+  r.dump = LWDumpPlan(r.pages);
+  r.requests = provider->requests;
+  return r;
+}
+
+}  // namespace syn
