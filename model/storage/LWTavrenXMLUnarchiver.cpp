@@ -7,6 +7,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWTextLanguage.h"
 
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
@@ -33,6 +34,9 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   registerPooledBuilder(LWTavrenXMLTableCellAttributeCollection::pooledObjectXMLBuilder(),
                         LWTavrenXMLTableCellAttributeCollection::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
+  registerPooledBuilder(LWChangeAuthor::pooledObjectXMLBuilder(), LWChangeAuthor::pooledObjectTag());
+  registerPooledBuilder(LWCharacterInsertionDeletion::pooledObjectXMLBuilder(),
+                        LWCharacterInsertionDeletion::pooledObjectTag());
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");
   registerBinaryFolder("Template info");

@@ -1,7 +1,16 @@
 #include "model/trackchanges/LWTrackChangesRecords.h"
 
+#include <cmath>
+
+#include "foundation/xml/LWXMLDecoder.h"
+#include "foundation/xml/LWXMLEncoder.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilder.h"
+#include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
+#include "model/storage/LWXMLHelper.h"
 #include "model/text/LWDeepEquality.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -99,4 +108,67 @@ int32_t LWCharacterInsertionDeletion::characterInsertionDeletionTypeFromString(c
   for (int32_t i = 0; i < 3; ++i)
     if (string == kTypeNames[i]) return i;
   return 0;
+}
+
+void LWChangeAuthor::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
+  coder.encodePooledObjectReference(this, pooledObjectTag());
+}
+
+void LWChangeAuthor::encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const {
+  coder.addAttributeBoolValue("markup-visible", markupVisible_);
+  coder.addAttributeIntValue("author-id", int32_t(authorID_));
+  coder.addAttributeStringValue("color", LWAuthorColorXMLValue(color_));
+  coder.encodeString(name_.isNull() ? pf::String("") : name_, "name");
+}
+
+pf::Ref<LWXMLObjectBuilding> LWChangeAuthor::xmlBuilder() { return LWXMLPooledObjectReferenceBuilder::builder(); }
+
+pf::Ref<LWXMLObjectBuilding> LWChangeAuthor::pooledObjectXMLBuilder() {
+  LWXMLBuilderTable builders;
+  builders.emplace("name", LWXMLNSStringBuilder::builder());
+  return LWXMLObjectBuilder::forClass<LWChangeAuthor>(std::move(builders));
+}
+
+pf::Ref<pf::Object> LWChangeAuthor::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {
+  auto attribute = [attributes](const char* key) { return attributes ? attributes->stringForKey(key) : pf::String(); };
+  pf::Object* name = coder.decodeObjectForKey("name");
+  return pf::make<LWChangeAuthor>(name ? pf::stringValue(name) : pf::String(""),
+                                  LWAuthorColorValueForXMLValue(attribute("color")),
+                                  uint32_t(attribute("author-id").intValue()), lwxml_boolValue(attribute("markup-visible")));
+}
+
+void LWCharacterInsertionDeletion::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
+  coder.encodePooledObjectReference(this, pooledObjectTag());
+}
+
+void LWCharacterInsertionDeletion::encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const {
+  coder.addAttributeStringValue("type", characterInsertionDeletionTypeToString(type_ >= 0 && type_ <= 2 ? type_ : 0));
+  coder.addAttributeBoolValue("is-replace", isReplace_);
+  if (author_) coder.addAttributeStringValue("author", coder.getPooledObjectReference(author_.get(), LWChangeAuthor::pooledObjectTag()));
+  coder.addAttributeDoubleValue("time-stamp", timeStamp_);
+  coder.addAttributeBoolValue("hidden", hidden_);
+}
+
+pf::Ref<LWXMLObjectBuilding> LWCharacterInsertionDeletion::xmlBuilder() {
+  return LWXMLPooledObjectReferenceBuilder::builder();
+}
+
+pf::Ref<LWXMLObjectBuilding> LWCharacterInsertionDeletion::pooledObjectXMLBuilder() {
+  return LWXMLObjectBuilder::forClass<LWCharacterInsertionDeletion>();
+}
+
+pf::Ref<pf::Object> LWCharacterInsertionDeletion::initWithLWXMLCoder(LWXMLDecoder& coder,
+                                                                     const pf::Dictionary* attributes) {
+  auto attribute = [attributes](const char* key) { return attributes ? attributes->stringForKey(key) : pf::String(); };
+  pf::String reference = attribute("author");
+  auto author = reference.isEmpty() ? nullptr : pf::cast<LWChangeAuthor>(coder.decodePooledObjectForReference(reference));
+  if (!author) {
+    pf::log("LWCharacterInsertionDeletion: a record without an author is dropped");
+    return nullptr;
+  }
+  double timeStamp = attribute("time-stamp").doubleValue();
+  if (!std::isfinite(timeStamp)) timeStamp = 0;
+  return pf::make<LWCharacterInsertionDeletion>(characterInsertionDeletionTypeFromString(attribute("type")),
+                                                lwxml_boolValue(attribute("is-replace")), author, timeStamp,
+                                                lwxml_boolValue(attribute("hidden")));
 }

@@ -5,11 +5,19 @@
 // display mode hides them, the record is hidden and holds the packed text (see LWHiddenChanges.h).
 //
 // Records are immutable values: a change makes a new record. Only an author's markup-visible flag changes in place.
+//
+// In an archive authors and insertion or deletion records are pooled objects ("change-author", "insertion-deletion"):
+// text runs refer to them by identifier. A record's packed contents are not written: the document writer expands
+// hidden changes first and the reader packs the records marked hidden again.
 
 #include <cstdint>
 
+#include "foundation/xml/LWXMLObjectBuilding.h"
+#include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Foundation.h"
+
+class LWXMLDecoder;
 
 // The six author colours, by value: 0 blue, 1 yellow, 2 green, 3 purple, 4 gray, 5 orange.
 struct LWAuthorColorComponents {
@@ -24,7 +32,7 @@ const LWAuthorColorComponents& LWAuthorColorComponentsForValue(int32_t value);
 pf::String LWAuthorColorXMLValue(int32_t value);
 int32_t LWAuthorColorValueForXMLValue(const pf::String& xmlValue);
 
-class LWChangeAuthor final : public pf::Object {
+class LWChangeAuthor final : public pf::Object, public LWXMLPooledObjectCoding {
  public:
   LWChangeAuthor(const pf::String& name, int32_t color, uint32_t authorID, bool markupVisible)
       : name_(name), color_(color >= 0 && color <= 5 ? color : 0), authorID_(authorID), markupVisible_(markupVisible) {}
@@ -40,6 +48,16 @@ class LWChangeAuthor final : public pf::Object {
   size_t hash() const override { return name_.hash() ^ (size_t(authorID_) * 0x9E3779B97F4A7C15ull); }
   pf::String description() const override;
 
+  // Attributes "markup-visible", "author-id" and "color", then the child "name". Reading: an unknown colour is blue,
+  // a missing identifier 0, and the flag is set only by "yes" in any letter case.
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
+  static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
+  static pf::String pooledObjectTag() { return "change-author"; }
+  static pf::String pooledObjectPrefix() { return "cnga"; }
+  static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
+
  private:
   pf::String name_;
   int32_t color_;
@@ -49,7 +67,7 @@ class LWChangeAuthor final : public pf::Object {
 
 enum : int32_t { kLWNoChange = 0, kLWInsertion = 1, kLWDeletion = 2 };
 
-class LWCharacterInsertionDeletion final : public pf::Object {
+class LWCharacterInsertionDeletion final : public pf::Object, public LWXMLPooledObjectCoding {
  public:
   LWCharacterInsertionDeletion(int32_t type, bool isReplace, pf::Ref<LWChangeAuthor> author, double timeStamp,
                                bool hidden = false, const pf::AttributedString* contents = nullptr,
@@ -80,6 +98,16 @@ class LWCharacterInsertionDeletion final : public pf::Object {
   static pf::String characterInsertionDeletionTypeToString(int32_t type);
   // The type of a string; 0 for anything else.
   static int32_t characterInsertionDeletionTypeFromString(const pf::String& string);
+
+  // Attributes "type", "is-replace", "author" (the author's pooled identifier), "time-stamp" and "hidden". A record
+  // read without an author it can find is not made.
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
+  static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
+  static pf::String pooledObjectTag() { return "insertion-deletion"; }
+  static pf::String pooledObjectPrefix() { return "cid"; }
+  static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  private:
   int32_t type_;

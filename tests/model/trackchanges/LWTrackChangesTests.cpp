@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/ModelTextTestSupport.h"
 #include "model/trackchanges/LWHiddenChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
+#include "model/values/ValuesTestSupport.h"
 #include "platform/foundation/Exception.h"
 
 using namespace model_test;
@@ -110,4 +112,40 @@ TEST_F(LWTrackChanges, ExpandingAWholeText) {
   EXPECT_EQ(packed->string(), pf::String(u"a\uF40Ed\uF40E"));
   // The visible insertion stays on the characters that were packed under the deletion key.
   EXPECT_EQ(expanded->attributeAtIndex(kCharacterInsertionKey, 2).get(), insertion.get());
+}
+
+TEST_F(LWTrackChanges, RecordsRoundTripThroughTheAuthorPool) {
+  auto first = deletion(false);
+  auto second = pf::make<LWCharacterInsertionDeletion>(kLWInsertion, true, author, -3.25, true);
+  auto pair = pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{first, second});
+  auto root = pf::make<pf::MutableDictionary>();
+  root->setObject(pair, "value");
+  auto wrapper = LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(root.get());
+  std::string xml = values_test::mainXML(*wrapper);
+  EXPECT_EQ(xml.find("<change-author", xml.find("<change-author") + 1), std::string::npos) << xml;  // written once
+  auto back = pf::cast<pf::Array>(values_test::unarchive(
+      wrapper, LWXMLNSArrayBuilder::builderWithElementBuilder(LWCharacterInsertionDeletion::xmlBuilder())));
+  ASSERT_TRUE(back && back->count() == 2) << xml;
+  auto* a = pf::cast<LWCharacterInsertionDeletion>(back->objectAtIndex(0));
+  auto* b = pf::cast<LWCharacterInsertionDeletion>(back->objectAtIndex(1));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->author(), b->author());
+  EXPECT_TRUE(a->author()->isEqual(author.get()));
+  EXPECT_EQ(a->type(), kLWDeletion);
+  EXPECT_EQ(a->timeStamp(), 1000.5);
+  EXPECT_TRUE(b->isReplace());
+  EXPECT_TRUE(b->isHidden());
+  EXPECT_EQ(b->timeStamp(), -3.25);
+
+  // A strange colour reads as blue; "YES" in capitals sets the flag; an unknown type is none.
+  auto read = pf::cast<LWCharacterInsertionDeletion>(values_test::readValueXML(
+      "cid-0", LWCharacterInsertionDeletion::xmlBuilder(),
+      "<change-author ref='cnga-0' markup-visible='YES' author-id='3' color='mauve'><name>Bo</name></change-author>"
+      "<insertion-deletion ref='cid-0' type='moved' author='cnga-0' time-stamp='7'/>"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->type(), kLWNoChange);
+  EXPECT_EQ(read->author()->color(), 0);
+  EXPECT_TRUE(read->author()->markupVisible());
+  EXPECT_EQ(read->author()->name(), pf::String("Bo"));
+  EXPECT_EQ(read->author()->authorID(), 3u);
 }
