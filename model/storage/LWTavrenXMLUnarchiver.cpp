@@ -7,6 +7,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/trackchanges/LWAttributesChange.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWTextLanguage.h"
 
@@ -37,6 +38,11 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
   registerPooledBuilder(LWChangeAuthor::pooledObjectXMLBuilder(), LWChangeAuthor::pooledObjectTag());
   registerPooledBuilder(LWCharacterInsertionDeletion::pooledObjectXMLBuilder(),
                         LWCharacterInsertionDeletion::pooledObjectTag());
+  registerChangeBuilder<LWCharacterAttributesChange>();
+  registerChangeBuilder<LWParagraphAttributesChange>();
+  registerChangeBuilder<LWListAttributesChange>();
+  registerChangeBuilder<LWSectionAttributesChange>();
+  registerChangeBuilder<LWPageAttributesChange>();
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");
   registerBinaryFolder("Template info");

@@ -5,6 +5,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/ModelTextTestSupport.h"
+#include "model/trackchanges/LWAttributesChange.h"
 #include "model/trackchanges/LWHiddenChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/ValuesTestSupport.h"
@@ -148,4 +149,45 @@ TEST_F(LWTrackChanges, RecordsRoundTripThroughTheAuthorPool) {
   EXPECT_TRUE(read->author()->markupVisible());
   EXPECT_EQ(read->author()->name(), pf::String("Bo"));
   EXPECT_EQ(read->author()->authorID(), 3u);
+}
+
+TEST_F(LWTrackChanges, AttributeChangesKeepTheirLevelAndRoundTrip) {
+  auto full = dict({{kParagraphStyleKey, value("P")},
+                    {kListLevelKey, pf::box("level")},
+                    {kListStyleKey, value("L")},
+                    {kCharacterStyleKey, value("C")}});
+  auto change = LWParagraphAttributesChange::withOriginalFullAttributes(author, 12, *full);
+  EXPECT_TRUE(change->originalAttributes()->objectForKey(kParagraphStyleKey));
+  EXPECT_TRUE(change->originalAttributes()->objectForKey(kListLevelKey));
+  EXPECT_FALSE(change->originalAttributes()->objectForKey(kListStyleKey));
+  EXPECT_FALSE(change->originalAttributes()->objectForKey(kCharacterStyleKey));
+  auto other = pf::make<LWChangeAuthor>("Bo", 2, 2, false);
+  auto moved = change->copyBySettingAuthor(other, 99);
+  ASSERT_TRUE(pf::cast<LWParagraphAttributesChange>(moved));
+  EXPECT_EQ(moved->author().get(), other.get());
+  EXPECT_TRUE(moved->originalAttributes()->isEqual(change->originalAttributes()));
+  EXPECT_FALSE(moved->isEqual(change.get()));
+  // Records of two levels with equal contents are not equal.
+  auto character = pf::make<LWCharacterAttributesChange>(author, 12, change->originalAttributes());
+  EXPECT_FALSE(character->isEqual(change.get()));
+
+  // Written and read: the list level is "list-level"; a section change with no attributes reads back empty.
+  auto empty = pf::make<LWSectionAttributesChange>(author, 5, nullptr);
+  auto pair = pf::make<pf::Array>(std::initializer_list<pf::Ref<pf::Object>>{
+      pf::make<LWParagraphAttributesChange>(author, 12, dict({{kListLevelKey, pf::Number::withInt(3)}}).get()), empty});
+  auto root = pf::make<pf::MutableDictionary>();
+  root->setObject(pair, "value");
+  auto wrapper = LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(root.get());
+  std::string xml = values_test::mainXML(*wrapper);
+  EXPECT_NE(xml.find("<list-level"), std::string::npos) << xml;
+  auto back = pf::cast<pf::Array>(values_test::unarchive(
+      wrapper, LWXMLNSArrayBuilder::builderWithElementBuilder(LWParagraphAttributesChange::xmlBuilder())));
+  ASSERT_TRUE(back && back->count() == 2) << xml;
+  auto* paragraph = pf::cast<LWParagraphAttributesChange>(back->objectAtIndex(0));
+  auto* section = pf::cast<LWSectionAttributesChange>(back->objectAtIndex(1));
+  ASSERT_TRUE(paragraph && section) << xml;
+  EXPECT_TRUE(paragraph->originalAttributes()->objectForKey(kListLevelKey)) << xml;
+  EXPECT_EQ(paragraph->timeStamp(), 12);
+  EXPECT_TRUE(section->originalAttributes()->isEmpty());
+  EXPECT_TRUE(paragraph->author()->isEqual(author.get()));
 }
