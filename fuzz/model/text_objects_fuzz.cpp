@@ -9,6 +9,8 @@
 
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "model/citations/LWBibliographySetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWFloatingElements.h"
@@ -18,6 +20,7 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/trackchanges/LWAttributesChange.h"
 #include "model/trackchanges/LWHiddenChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "platform/foundation/Foundation.h"
@@ -109,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"floating-elements", LWFloatingElementsContainer::xmlBuilder()},
       {"document-setup", LWTavrenDocumentSetup::xmlBuilder()},
       {"document-info", LWTavrenDocumentInfo::xmlBuilder()},
+      {"bibliography-setup", LWBibliographySetup::xmlBuilder()},
+      {"changes", LWXMLNSArrayBuilder::builderWithElementBuilder(LWCharacterInsertionDeletion::xmlBuilder(), "change")},
   });
   auto wrapper = pf::FileWrapper::regularFileWithContents(pf::Data::withBytes(data, size));
   auto root = pf::cast<pf::Dictionary>(
@@ -128,6 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* setup = root->objectForKeyOfClass<LWTavrenDocumentSetup>("document-setup")) {
       (void)setup->producePost29MarginsAndOrientation();
       check(setup->backgroundColor() != nullptr);
+    }
+    if (auto* setup = root->objectForKeyOfClass<LWBibliographySetup>("bibliography-setup")) {
+      check(setup->bibliographyCharacterStyleMappings()->count() == LWBibliographySetup::kBibliographyMappingCount);
+      check(setup->citationStyleMappings()->count() == LWBibliographySetup::kCitationMappingCount);
+      (void)setup->isDeeplyEqual(setup, false);
+    }
+    if (auto* changes = root->objectForKeyOfClass<pf::Array>("changes")) {
+      for (const auto& change : *changes) {
+        if (auto* record = dynamic_cast<LWCharacterInsertionDeletion*>(change.get())) check(record->author() != nullptr);
+        else if (auto* attributes = dynamic_cast<LWAttributesChange*>(change.get())) check(attributes->author() != nullptr);
+      }
     }
     (void)LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(root.get());
   }
