@@ -16,6 +16,7 @@
 #include "model/objects/LWRenderedInline.h"
 #include "model/storage/LWXMLHelper.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Log.h"
 
@@ -189,6 +190,11 @@ void LWExternalCitation::adaptToSurroundingAttributesIfNeeded(const pf::Dictiona
   if (tempCitation_->length() == 0 || tempCitation_->attributeAtIndex(kCharacterStyleKey, 0)) return;
   tempCitation_ = pf::make<pf::AttributedString>(tempCitation_->string(), pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(attributes)));
   renderedString_ = nullptr;
+}
+
+void LWExternalCitation::addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) {
+  ::addRelatedStylesToStyleSet(*tempCitation_, styleSet, false);
+  ::addRelatedStylesToStyleSet(*finalCitation_, styleSet, false);
 }
 
 pf::Ref<LWExternalCitation> LWExternalCitation::derived(pf::Ref<pf::AttributedString> temp,

@@ -20,12 +20,14 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
+#include "model/text/LWRelatedStyles.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Foundation.h"
 
 class LWXMLDecoder;
 
-class LWExternalCitation final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
+class LWExternalCitation final : public pf::Object, public LWXMLCoding, public LWDeepComparing,
+                                 public LWRelatedStylesAdding {
  public:
   // Empty texts, the empty record, all flags off, a new identification.
   LWExternalCitation();
@@ -63,6 +65,8 @@ class LWExternalCitation final : public pf::Object, public LWXMLCoding, public L
 
   // When the temporary text's first character has no character style, its characters take the given attributes.
   void adaptToSurroundingAttributesIfNeeded(const pf::Dictionary* attributes);
+  // The styles of the temporary and the final text (without pages and sections).
+  void addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) override;
 
   // Derived citations; each keeps the identification and the three flags selfRemove, dontEnclose and
   // suppressSuperscript.

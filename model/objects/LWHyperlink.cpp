@@ -9,6 +9,7 @@
 #include "model/objects/LWRenderedInline.h"
 #include "model/storage/LWXMLHelper.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 
 namespace {
@@ -80,6 +81,10 @@ pf::Ref<pf::AttributedString> LWHyperlink::modelString(const pf::Dictionary* sur
 
 pf::Ref<LWHyperlink> LWHyperlink::hyperlinkBySettingDisplayText(const pf::AttributedString* displayText) const {
   return pf::make<LWHyperlink>(displayText, urlString_, displayAsLink_, identification_);
+}
+
+void LWHyperlink::addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) {
+  ::addRelatedStylesToStyleSet(*displayText_, styleSet, false);
 }
 
 bool LWHyperlink::isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const {

@@ -16,6 +16,7 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
+#include "model/text/LWRelatedStyles.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Foundation.h"
 
@@ -26,7 +27,7 @@ class LWXMLDecoder;
 // "{", "|", "}"), every "%" followed by two hexadecimal digits, and a host after "//" when there is one.
 bool LWIsWellFormedURL(const pf::String& text);
 
-class LWHyperlink final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
+class LWHyperlink final : public pf::Object, public LWXMLCoding, public LWDeepComparing, public LWRelatedStylesAdding {
  public:
   LWHyperlink(const pf::AttributedString* displayText, const pf::String& urlString, bool displayAsLink,
               int32_t identification);
@@ -43,6 +44,8 @@ class LWHyperlink final : public pf::Object, public LWXMLCoding, public LWDeepCo
   pf::Ref<pf::AttributedString> modelString(const pf::Dictionary* surrounding) const;
   // The same URL, link flag and identification with a new display text.
   pf::Ref<LWHyperlink> hyperlinkBySettingDisplayText(const pf::AttributedString* displayText) const;
+  // The styles of the display text (without pages and sections).
+  void addRelatedStylesToStyleSet(LWStyleSetBase* styleSet) override;
 
   // Equal link flags, equal URLs (a hyperlink without a URL equals none) and deeply equal display texts.
   bool isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const override;

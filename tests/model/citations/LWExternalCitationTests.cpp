@@ -2,6 +2,8 @@
 
 #include "model/citations/LWExternalCitation.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/ModelTextTestSupport.h"
 #include "model/values/ValuesTestSupport.h"
 
 namespace {
@@ -130,4 +132,15 @@ TEST(LWExternalCitation, XMLRoundTripWithTheRecordAsASideFile) {
   EXPECT_EQ(bare->tempCitation()->string(), pf::String("???"));
   EXPECT_FALSE(bare->renderAsFinal());
   EXPECT_EQ(bare->xmlRecord(), pf::String(""));
+}
+
+TEST(LWExternalCitation, RelatedStylesOfBothTexts) {
+  auto temp = model_test::text({{u"{A}", {{kCharacterStyleKey, model_test::value("T")}}}});
+  auto final = model_test::text({{u"[1]", {{kCharacterStyleKey, model_test::value("F")}}}});
+  auto cited = pf::make<LWExternalCitation>(temp, final, "", true, false, false, false, 0);
+  auto set = pf::make<model_test::TestStyleSet>();
+  addRelatedStylesToStyleSet(*cited->modelString(nullptr), set.get(), false);
+  ASSERT_EQ(set->added.size(), 2u);
+  EXPECT_EQ(set->added[0]->description(), pf::String("T"));
+  EXPECT_EQ(set->added[1]->description(), pf::String("F"));
 }
