@@ -144,3 +144,22 @@ TEST(LWExternalCitation, RelatedStylesOfBothTexts) {
   EXPECT_EQ(set->added[0]->description(), pf::String("T"));
   EXPECT_EQ(set->added[1]->description(), pf::String("F"));
 }
+
+TEST(LWExternalCitation, CachesFollowTheOneInPlaceChange) {
+  auto cited = citation("{A};{B}", records({"12", "34"}));
+  pf::AttributedString* first = cited->renderedString();
+  EXPECT_EQ(cited->renderedString(), first);
+  EXPECT_EQ(&cited->recordIDs(), &cited->recordIDs());
+  EXPECT_FALSE(first->attributeAtIndex(kCharacterStyleKey, 0));
+  // Stored without styles, the citation takes the attributes around it; its rendered string follows.
+  auto around = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, pf::box("Body")}});
+  cited->adaptToSurroundingAttributesIfNeeded(around.get());
+  EXPECT_TRUE(cited->renderedString()->attributeAtIndex(kCharacterStyleKey, 0));
+  EXPECT_EQ(cited->renderedString()->string(), pf::String(u"{A};{B}\uF41B"));
+  // Once styled, it is left alone.
+  auto other = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, pf::box("Other")}});
+  pf::AttributedString* styled = cited->renderedString();
+  cited->adaptToSurroundingAttributesIfNeeded(other.get());
+  EXPECT_EQ(cited->renderedString(), styled);
+  EXPECT_EQ(cited->recordIDs(), pf::String("12;34"));
+}

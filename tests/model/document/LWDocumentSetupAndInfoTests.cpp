@@ -88,6 +88,12 @@ TEST(LWTavrenDocumentInfo, RoundTripWithTemplateSideFiles) {
   ASSERT_TRUE(back->templateImage());
   EXPECT_EQ(back->templateImage()->size(), (pf::Size{8, 4}));
 
+  // A PDF preview keeps its own bytes as "pdf".
+  info->setTemplateImage(pf::Image::withData(toData(makePDF(100, 50)), "pdf"));
+  pf::String type;
+  ASSERT_TRUE(info->getBestImageData(&type));
+  EXPECT_EQ(type, pf::String("pdf"));
+
   // Without template information no side files are written.
   info->clearTemplateInfo();
   auto plainPackage = values_test::archive(info.get());
