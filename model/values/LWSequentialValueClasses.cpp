@@ -3,6 +3,8 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "model/objects/LWImageData.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWBackgroundImagePositioning.h"
@@ -329,6 +331,37 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
       chain("LWImageData", 0), [](SequentialUnarchiver& coder, int32_t) { return decodeImageData(coder); },
       encoderOf<LWImageData>(encodeImageData));
   r.addClass<LWInlineImage>(chain("LWInlineImage", 4), decodeInlineImage, encoderOf<LWInlineImage>(encodeInlineImage));
+
+  // Inline dates: the type "i" and the format string.
+  r.addClass<LWInlineDate>(
+      chain("LWInlineDate", 0),
+      [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
+        const int32_t type = coder.decodeInt();
+        Ref<pf::Object> format = coder.decodeObject();
+        return pf::make<LWInlineDate>(type, pf::stringValue(format.get()));
+      },
+      encoderOf<LWInlineDate>([](const LWInlineDate& date, SequentialArchiver& coder) {
+        coder.encodeInt(date.dateType());
+        coder.encodeObject(pf::box(date.formatString()).get());
+      }));
+  // Citations (version 3): the temporary text as a plain string, then one flag byte per version from 1 on
+  // (exclude from final, do not enclose, suppress superscript).
+  r.addClass<LWExternalCitation>(
+      chain("LWExternalCitation", 3),
+      [](SequentialUnarchiver& coder, int32_t version) -> Ref<pf::Object> {
+        pf::String temp = pf::stringValue(coder.decodeObject().get());
+        const bool selfRemove = version >= 1 && coder.decodeChar() != 0;
+        const bool dontEnclose = version >= 2 && coder.decodeChar() != 0;
+        const bool suppressSuperscript = version >= 3 && coder.decodeChar() != 0;
+        return pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(temp.isEmpty() ? pf::String("???") : temp),
+                                            nullptr, "", false, selfRemove, dontEnclose, suppressSuperscript, 0);
+      },
+      encoderOf<LWExternalCitation>([](const LWExternalCitation& citation, SequentialArchiver& coder) {
+        coder.encodeObject(pf::box(citation.tempCitation()->string()).get());
+        coder.encodeBool(citation.selfRemove());
+        coder.encodeBool(citation.dontEnclose());
+        coder.encodeBool(citation.suppressSuperscript());
+      }));
 }
 
 const pf::SequentialClassRegistry& LWSequentialValueClasses::registry() {

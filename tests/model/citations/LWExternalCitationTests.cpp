@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "model/citations/LWExternalCitation.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/values/LWSequentialValueClasses.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/ModelTextTestSupport.h"
@@ -162,4 +166,29 @@ TEST(LWExternalCitation, CachesFollowTheOneInPlaceChange) {
   cited->adaptToSurroundingAttributesIfNeeded(other.get());
   EXPECT_EQ(cited->renderedString(), styled);
   EXPECT_EQ(cited->recordIDs(), pf::String("12;34"));
+}
+
+TEST(LWExternalCitation, OldSequentialForm) {
+  auto cited = pf::make<LWExternalCitation>(text("{Old}"), text("[9]"), "record", true, true, false, true, 0);
+  std::string reason;
+  auto data = pf::SequentialArchiver::archivedDataWithRootObject(cited.get(), LWSequentialValueClasses::registry(), &reason);
+  ASSERT_TRUE(data) << reason;
+  auto back = pf::cast<LWExternalCitation>(
+      pf::SequentialUnarchiver::unarchiveObjectWithData(*data, LWSequentialValueClasses::registry(), &reason));
+  ASSERT_TRUE(back) << reason;
+  EXPECT_EQ(back->tempCitation()->string(), pf::String("{Old}"));
+  EXPECT_TRUE(back->selfRemove());
+  EXPECT_FALSE(back->dontEnclose());
+  EXPECT_TRUE(back->suppressSuperscript());
+  EXPECT_FALSE(back->renderAsFinal());
+  EXPECT_EQ(back->finalCitation()->length(), 0u);
+  EXPECT_EQ(back->xmlRecord(), pf::String(""));
+
+  auto date = pf::make<LWInlineDate>(kLWDateTypeDocumentOpening, "d.M.y");
+  auto dateData = pf::SequentialArchiver::archivedDataWithRootObject(date.get(), LWSequentialValueClasses::registry(), &reason);
+  ASSERT_TRUE(dateData) << reason;
+  auto dateBack = pf::cast<LWInlineDate>(
+      pf::SequentialUnarchiver::unarchiveObjectWithData(*dateData, LWSequentialValueClasses::registry(), &reason));
+  ASSERT_TRUE(dateBack) << reason;
+  EXPECT_TRUE(dateBack->isDeeplyEqual(date.get(), false));
 }
