@@ -122,12 +122,15 @@ pf::Ref<LWXMLObjectBuilding> LWTavrenDocumentSetup::xmlBuilder() {
   return LWXMLObjectBuilder::forClass<LWTavrenDocumentSetup>(std::move(builders));
 }
 
-pf::Ref<pf::Object> LWTavrenDocumentSetup::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary*) {
+pf::Ref<LWTavrenDocumentSetup> LWTavrenDocumentSetup::setupWithStoredDictionary(const pf::Dictionary* stored) {
   auto setup = defaultDocumentSetup();
-  if (auto* read = dynamic_cast<pf::Dictionary*>(coder.decodeObjectForKey("dictionary")))
-    setup->dictionary_ = read->mutableCopy();
+  if (stored) setup->dictionary_ = stored->mutableCopy();
   setup->verifyDictionary();
   return setup;
+}
+
+pf::Ref<pf::Object> LWTavrenDocumentSetup::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary*) {
+  return setupWithStoredDictionary(dynamic_cast<pf::Dictionary*>(coder.decodeObjectForKey("dictionary")));
 }
 
 // MARK: - Info

@@ -32,6 +32,8 @@ class LWTavrenDocumentSetup final : public pf::Object, public LWXMLCoding, publi
   static pf::Ref<LWTavrenDocumentSetup> defaultDocumentSetup();
   // The other's binding direction, flag and colour (the old margin keys are not carried over).
   static pf::Ref<LWTavrenDocumentSetup> initWithDocumentSetup(const LWTavrenDocumentSetup& other);
+  // The defaults replaced by a stored dictionary (when there is one), then verified.
+  static pf::Ref<LWTavrenDocumentSetup> setupWithStoredDictionary(const pf::Dictionary* stored);
 
   LWParagraphDirection* bindingDirection() const;
   bool backgroundColorOn() const;

@@ -4,6 +4,7 @@
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "model/objects/LWImageData.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
@@ -361,6 +362,30 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
         coder.encodeBool(citation.selfRemove());
         coder.encodeBool(citation.dontEnclose());
         coder.encodeBool(citation.suppressSuperscript());
+      }));
+  // Document setup: its dictionary, repaired on reading.
+  r.addClass<LWTavrenDocumentSetup>(
+      chain("LWTavrenDocumentSetup", 0),
+      [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
+        return LWTavrenDocumentSetup::setupWithStoredDictionary(pf::cast<pf::Dictionary>(coder.decodeObject()).get());
+      },
+      encoderOf<LWTavrenDocumentSetup>([](const LWTavrenDocumentSetup& setup, SequentialArchiver& coder) {
+        coder.encodeObject(setup.dictionary());
+      }));
+  // Document info (version 1): the template image's bytes (or the null object), then the dictionary; version 0 only
+  // the dictionary. Either is completed to every default (twenty variables included) on reading.
+  r.addClass<LWTavrenDocumentInfo>(
+      chain("LWTavrenDocumentInfo", 1),
+      [](SequentialUnarchiver& coder, int32_t version) -> Ref<pf::Object> {
+        Ref<pf::Object> image = version >= 1 ? coder.decodeObject() : nullptr;
+        auto info = pf::make<LWTavrenDocumentInfo>(pf::cast<pf::Dictionary>(coder.decodeObject()).get());
+        if (auto bytes = pf::cast<pf::Data>(image)) info->setTemplateImage(pf::Image::withData(bytes));
+        return info;
+      },
+      encoderOf<LWTavrenDocumentInfo>([](const LWTavrenDocumentInfo& info, SequentialArchiver& coder) {
+        Ref<pf::Data> bytes = info.getBestImageData(nullptr);
+        coder.encodeObject(bytes ? static_cast<const pf::Object*>(bytes.get()) : pf::Null::shared());
+        coder.encodeObject(info.dictionary());
       }));
 }
 

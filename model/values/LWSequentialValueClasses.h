@@ -22,6 +22,8 @@
 // - LWInlineDate: the type "i" and the format string (old "%" formats are converted on reading).
 // - LWExternalCitation (version 3): the temporary text as a string ("???" when empty), then the flags
 //   exclude-from-final (version 1 on), do-not-enclose (version 2 on) and suppress-superscript (version 3) as "c".
+// - LWTavrenDocumentSetup: the dictionary. LWTavrenDocumentInfo (version 1): the template image's bytes or the null
+//   object, then the dictionary (version 0: the dictionary alone); both dictionaries are repaired on reading.
 
 #include "platform/foundation/SequentialClassRegistry.h"
 

@@ -3,6 +3,9 @@
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/storage/LWXMLMappings.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWSequentialValueClasses.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "model/values/ValuesTestSupport.h"
 #include "platform/graphics/ImageFixtures.h"
 
@@ -117,4 +120,35 @@ TEST(LWTavrenDocumentInfo, ShortOrForeignVariableListsAreCompleted) {
   auto cut = pf::cast<LWTavrenDocumentInfo>(values_test::readValueXML(many + "</variables>", LWTavrenDocumentInfo::xmlBuilder()));
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->variablesArray()->count(), 20u);
+}
+
+TEST(LWTavrenDocumentInfo, OldSequentialFormsAreRepaired) {
+  // An old info whose stored variable list is short, and an old setup without a background colour.
+  auto variables = pf::make<pf::MutableArray>();
+  variables->addObject(pf::box("Kept"));
+  auto stored = pf::make<pf::MutableDictionary>();
+  stored->setObject(variables, "diDocumentVariables");
+  auto info = pf::make<LWTavrenDocumentInfo>();
+  std::string reason;
+  auto data = pf::SequentialArchiver::archivedDataWithRootObject(info.get(), LWSequentialValueClasses::registry(), &reason);
+  ASSERT_TRUE(data) << reason;
+  auto back = pf::cast<LWTavrenDocumentInfo>(
+      pf::SequentialUnarchiver::unarchiveObjectWithData(*data, LWSequentialValueClasses::registry(), &reason));
+  ASSERT_TRUE(back) << reason;
+  EXPECT_TRUE(back->isDeeplyEqual(info.get(), false));
+
+  auto shortInfo = pf::make<LWTavrenDocumentInfo>(stored.get());
+  EXPECT_EQ(shortInfo->variableWithIndex(0), pf::String("Kept"));
+  EXPECT_EQ(shortInfo->variableWithIndex(5), pf::String("<variable#6>"));
+
+  auto setupDictionary = pf::make<pf::MutableDictionary>();
+  setupDictionary->setObject(pf::Number::withInt(1), kDSBackgroundColorOnKey);
+  auto setup = LWTavrenDocumentSetup::setupWithStoredDictionary(setupDictionary.get());
+  auto setupData = pf::SequentialArchiver::archivedDataWithRootObject(setup.get(), LWSequentialValueClasses::registry(), &reason);
+  ASSERT_TRUE(setupData) << reason;
+  auto setupBack = pf::cast<LWTavrenDocumentSetup>(
+      pf::SequentialUnarchiver::unarchiveObjectWithData(*setupData, LWSequentialValueClasses::registry(), &reason));
+  ASSERT_TRUE(setupBack) << reason;
+  EXPECT_TRUE(setupBack->backgroundColorOn());
+  EXPECT_TRUE(setupBack->backgroundColor());
 }
