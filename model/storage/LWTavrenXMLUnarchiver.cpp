@@ -9,6 +9,8 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/trackchanges/LWAttributesChange.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWTextLanguage.h"
 
 void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
@@ -37,6 +39,14 @@ void LWTavrenXMLUnarchiver::registerBuildersAndFolders() {
                         LWTavrenXMLTableCellAttributeCollection::pooledObjectTag());
   registerPooledBuilder(LWReferenceFormat::pooledObjectXMLBuilder(), LWReferenceFormat::pooledObjectTag());
   registerPooledBuilder(LWTextLanguage::pooledObjectXMLBuilder(), LWTextLanguage::pooledObjectTag());
+  registerPooledBuilder(LWChangeAuthor::pooledObjectXMLBuilder(), LWChangeAuthor::pooledObjectTag());
+  registerPooledBuilder(LWCharacterInsertionDeletion::pooledObjectXMLBuilder(),
+                        LWCharacterInsertionDeletion::pooledObjectTag());
+  registerChangeBuilder<LWCharacterAttributesChange>();
+  registerChangeBuilder<LWParagraphAttributesChange>();
+  registerChangeBuilder<LWListAttributesChange>();
+  registerChangeBuilder<LWSectionAttributesChange>();
+  registerChangeBuilder<LWPageAttributesChange>();
   registerBinaryFolder("Images");
   registerBinaryFolder("Bibliographic References");
   registerBinaryFolder("Template info");

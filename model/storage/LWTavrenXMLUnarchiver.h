@@ -20,4 +20,10 @@ class LWTavrenXMLUnarchiver : public LWXMLUnarchiver {
  protected:
   void registerBuildersAndFolders() override;
   int32_t writerVersion() const override { return kWriterVersion; }
+
+ private:
+  template <class Change>
+  void registerChangeBuilder() {
+    registerPooledBuilder(Change::pooledObjectXMLBuilder(), Change::pooledObjectTag());
+  }
 };

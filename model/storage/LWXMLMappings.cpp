@@ -234,6 +234,33 @@ const std::vector<LWXMLMapping>& page_xmlMappings() {
   return *rows;
 }
 
+// The original attributes of a paragraph-attribute change: the paragraph rows and the list-level row of the list
+// group.
+const std::vector<LWXMLMapping>& paragraph_change_xmlMappings() {
+  static const std::vector<LWXMLMapping>* const rows = [] {
+    auto* r = new std::vector<LWXMLMapping>(paragraph_xmlMappings());
+    for (const LWXMLMapping& row : list_xmlMappings())
+      if (row.key == kListLevelKey) r->push_back(row);
+    return r;
+  }();
+  return *rows;
+}
+
+pf::Dictionary* paragraph_change_internalToXMLMapping() {
+  static const pf::Ref<pf::Dictionary> table = internalToXMLWithRows(paragraph_change_xmlMappings());
+  return table.get();
+}
+
+pf::Dictionary* paragraph_change_xmlToInternalMapping() {
+  static const pf::Ref<pf::Dictionary> table = reversedDictionary(*paragraph_change_internalToXMLMapping());
+  return table.get();
+}
+
+const LWXMLBuilderTable& paragraph_change_attributeXMLBuilders() {
+  static const LWXMLBuilderTable table = buildersWithRows(paragraph_change_xmlMappings());
+  return table;
+}
+
 const std::vector<LWXMLMapping>& list_xmlMappings() {
   static const std::vector<LWXMLMapping>* const rows = new std::vector<LWXMLMapping>{
       {kListStyleKey, "list-style", &LWListStyle::xmlBuilder},

@@ -52,6 +52,11 @@ const std::vector<LWXMLMapping>& list_xmlMappings();
 const std::vector<LWXMLMapping>& list_startAt_xmlMappings();
 const std::vector<LWXMLMapping>& table_cell_xmlMappings();   // keys are the XML names
 const std::vector<LWXMLMapping>& document_setup_xmlMappings();
+// The paragraph rows and the list-level row: the original attributes of a paragraph-attribute change.
+const std::vector<LWXMLMapping>& paragraph_change_xmlMappings();
+pf::Dictionary* paragraph_change_internalToXMLMapping();
+pf::Dictionary* paragraph_change_xmlToInternalMapping();
+const LWXMLBuilderTable& paragraph_change_attributeXMLBuilders();
 
 pf::Dictionary* character_internalToXMLMapping();
 pf::Dictionary* character_xmlToInternalMapping();

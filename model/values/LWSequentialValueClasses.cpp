@@ -3,6 +3,9 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "model/objects/LWImageData.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWBackgroundImagePositioning.h"
@@ -329,6 +332,61 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
       chain("LWImageData", 0), [](SequentialUnarchiver& coder, int32_t) { return decodeImageData(coder); },
       encoderOf<LWImageData>(encodeImageData));
   r.addClass<LWInlineImage>(chain("LWInlineImage", 4), decodeInlineImage, encoderOf<LWInlineImage>(encodeInlineImage));
+
+  // Inline dates: the type "i" and the format string.
+  r.addClass<LWInlineDate>(
+      chain("LWInlineDate", 0),
+      [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
+        const int32_t type = coder.decodeInt();
+        Ref<pf::Object> format = coder.decodeObject();
+        return pf::make<LWInlineDate>(type, pf::stringValue(format.get()));
+      },
+      encoderOf<LWInlineDate>([](const LWInlineDate& date, SequentialArchiver& coder) {
+        coder.encodeInt(date.dateType());
+        coder.encodeObject(pf::box(date.formatString()).get());
+      }));
+  // Citations (version 3): the temporary text as a plain string, then one flag byte per version from 1 on
+  // (exclude from final, do not enclose, suppress superscript).
+  r.addClass<LWExternalCitation>(
+      chain("LWExternalCitation", 3),
+      [](SequentialUnarchiver& coder, int32_t version) -> Ref<pf::Object> {
+        pf::String temp = pf::stringValue(coder.decodeObject().get());
+        const bool selfRemove = version >= 1 && coder.decodeChar() != 0;
+        const bool dontEnclose = version >= 2 && coder.decodeChar() != 0;
+        const bool suppressSuperscript = version >= 3 && coder.decodeChar() != 0;
+        return pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(temp.isEmpty() ? pf::String("???") : temp),
+                                            nullptr, "", false, selfRemove, dontEnclose, suppressSuperscript, 0);
+      },
+      encoderOf<LWExternalCitation>([](const LWExternalCitation& citation, SequentialArchiver& coder) {
+        coder.encodeObject(pf::box(citation.tempCitation()->string()).get());
+        coder.encodeBool(citation.selfRemove());
+        coder.encodeBool(citation.dontEnclose());
+        coder.encodeBool(citation.suppressSuperscript());
+      }));
+  // Document setup: its dictionary, repaired on reading.
+  r.addClass<LWTavrenDocumentSetup>(
+      chain("LWTavrenDocumentSetup", 0),
+      [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
+        return LWTavrenDocumentSetup::setupWithStoredDictionary(pf::cast<pf::Dictionary>(coder.decodeObject()).get());
+      },
+      encoderOf<LWTavrenDocumentSetup>([](const LWTavrenDocumentSetup& setup, SequentialArchiver& coder) {
+        coder.encodeObject(setup.dictionary());
+      }));
+  // Document info (version 1): the template image's bytes (or the null object), then the dictionary; version 0 only
+  // the dictionary. Either is completed to every default (twenty variables included) on reading.
+  r.addClass<LWTavrenDocumentInfo>(
+      chain("LWTavrenDocumentInfo", 1),
+      [](SequentialUnarchiver& coder, int32_t version) -> Ref<pf::Object> {
+        Ref<pf::Object> image = version >= 1 ? coder.decodeObject() : nullptr;
+        auto info = pf::make<LWTavrenDocumentInfo>(pf::cast<pf::Dictionary>(coder.decodeObject()).get());
+        if (auto bytes = pf::cast<pf::Data>(image)) info->setTemplateImage(pf::Image::withData(bytes));
+        return info;
+      },
+      encoderOf<LWTavrenDocumentInfo>([](const LWTavrenDocumentInfo& info, SequentialArchiver& coder) {
+        Ref<pf::Data> bytes = info.getBestImageData(nullptr);
+        coder.encodeObject(bytes ? static_cast<const pf::Object*>(bytes.get()) : pf::Null::shared());
+        coder.encodeObject(info.dictionary());
+      }));
 }
 
 const pf::SequentialClassRegistry& LWSequentialValueClasses::registry() {

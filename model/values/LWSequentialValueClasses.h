@@ -19,6 +19,11 @@
 //   vertical scale, offset x and y (each "f"), the frame type value "i", the frame line width "f", the frame line
 //   and fill colours, the constrain-proportions flag "c", the adjust-line flag "c" (version 3 and later), the
 //   vertical position "f" (version 4). Versions 0 and 1 held a platform image and cannot be read.
+// - LWInlineDate: the type "i" and the format string (old "%" formats are converted on reading).
+// - LWExternalCitation (version 3): the temporary text as a string ("???" when empty), then the flags
+//   exclude-from-final (version 1 on), do-not-enclose (version 2 on) and suppress-superscript (version 3) as "c".
+// - LWTavrenDocumentSetup: the dictionary. LWTavrenDocumentInfo (version 1): the template image's bytes or the null
+//   object, then the dictionary (version 0: the dictionary alone); both dictionaries are repaired on reading.
 
 #include "platform/foundation/SequentialClassRegistry.h"
 
