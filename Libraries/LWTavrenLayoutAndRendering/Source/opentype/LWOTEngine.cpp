@@ -36,6 +36,11 @@ void LWGDEF_ProcessGlyphs(const LWOTLayoutTable* gdef, GGGlyph* glyphs, uint32_t
   }
 }
 
+LWOTEngineVariants& LWOTEngineVariantsForTesting() {
+  static LWOTEngineVariants variants;
+  return variants;
+}
+
 namespace {
 
 // ------------------------------------------------------------------------------------------------ shared matching
@@ -739,7 +744,28 @@ Placed gposCursive(Context& c, const uint16_t* st, uint32_t pos, uint32_t window
   if (k2 == LWOTNotCovered || k2 >= st[2]) return p;
   uint16_t exitOffset = st[3 + 2 * k + 1], entryOffset = st[3 + 2 * k2];
   if (!exitOffset || !entryOffset) return p;
-  GG_AlignAnchorPoints(c.buffer, pos, next, anchor(st, exitOffset), anchor(st, entryOffset));
+  const LWOTEngineVariants& variants = LWOTEngineVariantsForTesting();
+  GGGlyph* g = c.buffer->glyphs;
+  int32_t oldX = g[next].fGlyphX.fInt;
+  int32_t oldNextY = g[next].fGlyphY.fInt;
+  GGAnchorPoint exitAnchor = anchor(st, exitOffset), entryAnchor = anchor(st, entryOffset);
+  GG_AlignAnchorPoints(c.buffer, pos, next, exitAnchor, entryAnchor);
+  if (variants.cursiveHonoursRightToLeftFlag && (c.flag & 1)) {
+    // The current glyph hangs on the next one; the glyphs already hanging on it move with it.
+    g[next].fGlyphY.fInt = oldNextY;
+    int32_t y = oldNextY + entryAnchor.y - exitAnchor.y;
+    int32_t d = y - g[pos].fGlyphY.fInt;
+    g[pos].fGlyphY.fInt = y;
+    for (int64_t k = int64_t(pos) - 1; k >= int64_t(c.buffer->positionStart) && d; --k) {
+      if (g[k].fGlyphDefinition & GGDefinitionMark) continue;
+      if (g[k].fGlyphY.fInt == 0) break;
+      g[k].fGlyphY.fInt += d;
+    }
+  }
+  if (variants.cursiveMovesFollowingGlyphs) {
+    int32_t d = g[next].fGlyphX.fInt - oldX;
+    for (uint32_t k = next + 1; k < c.buffer->positionEnd; ++k) g[k].fGlyphX.fInt += d;
+  }
   p.applied = true;
   p.advance = next - pos;
   return p;
@@ -763,6 +789,9 @@ Placed gposMark(Context& c, uint16_t type, const uint16_t* st, uint32_t pos, uin
   } else {
     for (int64_t j = int64_t(pos) - 1; j >= int64_t(windowStart); --j) {
       if (skipped(c, uint32_t(j)) || (g[j].fGlyphDefinition & GGDefinitionMark)) continue;
+      if (type == 4 && LWOTEngineVariantsForTesting().markToBaseSkipsSequenceTails && j > 0 &&
+          g[j - 1].fGlyphOffset == g[j].fGlyphOffset && !(g[j - 1].fGlyphDefinition & GGDefinitionMark))
+        continue;
       target = j;
       break;
     }

@@ -1,5 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 
+#include <algorithm>
+
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWUnicodeSubstitution.h"
@@ -120,8 +122,22 @@ int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_
   if (gpos.table) {
     const PositioningProgram* program = kPositioning;
     while (program->script && program->script != script) program++;
-    for (uint32_t feature : program->features)
-      if (feature) LWGPOS_ApplyFeatureWithRange(gpos, feature, script, language, buffer, from, last);
+    if (LWOTEngineVariantsForTesting().positioningFeaturesMerged) {
+      std::vector<uint16_t> lookups;
+      for (uint32_t feature : program->features) {
+        LWFI* info = feature ? LWOT_GetFeatureInfo(gpos.table, script, language, feature) : nullptr;
+        if (!info) continue;
+        lookups.insert(lookups.end(), info->lookupIndices->values.begin(),
+                       info->lookupIndices->values.begin() + info->lookupIndices->count);
+        LWFI_Dispose(info);
+      }
+      std::sort(lookups.begin(), lookups.end());
+      lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+      for (uint16_t lookup : lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, last, from, last);
+    } else {
+      for (uint32_t feature : program->features)
+        if (feature) LWGPOS_ApplyFeatureWithRange(gpos, feature, script, language, buffer, from, last);
+    }
     GG_AdjustToPosition(buffer, last);
   }
   return change;
