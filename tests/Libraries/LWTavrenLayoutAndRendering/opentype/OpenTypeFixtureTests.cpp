@@ -29,6 +29,7 @@ struct FixtureCase {
   const char* features;
   const char* text;      // UTF-8
   const char* expected;  // glyph names, or empty when only the reference decides
+  bool sameAsReference = true;
 };
 
 const FixtureCase kFixtureCases[] = {
@@ -47,6 +48,15 @@ const FixtureCase kFixtureCases[] = {
      "lookup L1 { sub b by x1; } L1; @F = [a d]; @M = [b]; @A = [c e]; feature liga { sub @F @M' lookup L1 @A; } liga;",
      "abedbc", "a x1 e d x1 c"},
     {"ReverseChaining", "feature liga { rsub a' [b x1] by x1; } liga;", "aab", "x1 x1 b"},
+    // A multiple substitution moves the end of the range of the features after it.
+    {"MultipleMovesTheRangeEnd", "feature ccmp { sub a by x1 x2 x3; } ccmp; feature liga { sub d by x4; } liga;",
+     "abcd", "x1 x2 x3 b c x4"},
+    // The records of a rule run in lookup-list order, not in the order the rule lists them (the reference keeps the
+    // rule's order and gives x2 b).
+    {"RecordsInLookupOrder",
+     "lookup FIRST { sub x1 by x2; } FIRST; lookup SECOND { sub a by x1; } SECOND; "
+     "feature liga { sub a' lookup SECOND lookup FIRST b; } liga;",
+     "ab", "x1 b", false},
     {"SinglePosition", "feature kern { pos a <10 20 30 0>; } kern;", "aba", ""},
     {"PairGlyphs", "feature kern { pos a b -50; } kern;", "abab", ""},
     {"PairClasses", "@L = [c d]; @R = [e f]; feature kern { pos @L @R -30; } kern;", "cedfce", ""},
@@ -155,9 +165,47 @@ TEST_P(OpenTypeFixture, ShapesAsExpectedAndAsTheReference) {
   hb_font_destroy(hbFont);
   hb_face_destroy(face);
   hb_blob_destroy(blob);
+  if (!c.sameAsReference) return;
   EXPECT_EQ(ours.names(), theirs.names());
   EXPECT_EQ(ours.x, theirs.x) << ours.names();
   EXPECT_EQ(ours.y, theirs.y) << ours.names();
+}
+
+// The initial layout: left to right each glyph at the pen, right to left the pen moves first.
+TEST(OpenTypeLayout, PositionsGlyphsFromTheirAdvances) {
+  FixtureCase c{"Widths", "feature liga { sub z by z; } liga;", "", ""};
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(buildFont(c), 0)));
+  ASSERT_TRUE(font);
+  GGGlyph glyphs[3] = {};
+  glyphs[0].fGlyphGID = 1;       // a, 500
+  glyphs[1].fGlyphGID = 29;      // x1, 600
+  glyphs[2].fGlyphGID = 0xFFF8;  // a fixed-fraction space
+  int32_t special = int32_t(1000 * LWFont::getSpecialGlyphWidth(0xFFF8));
+  EXPECT_EQ(LWOTPositionGlyphs(font.get(), glyphs, 3, false), 1100 + special);
+  EXPECT_EQ(glyphs[0].fGlyphX.fInt, 0);
+  EXPECT_EQ(glyphs[1].fGlyphX.fInt, 500);
+  EXPECT_EQ(LWOTPositionGlyphs(font.get(), glyphs, 3, true), -1100 - special);
+  EXPECT_EQ(glyphs[0].fGlyphX.fInt, -500);
+  EXPECT_EQ(glyphs[1].fGlyphX.fInt, -1100);
+}
+
+// Version strings of the font tool whose chaining backtracks are turned round at load.
+TEST(OpenTypeRepair, RecognisesTheFaultyToolsVersionStrings) {
+  struct Row {
+    const char* version;
+    bool faulty;
+  } rows[] = {
+      {"OTF 1.006;PS 001.000;Core 1.0.35", true},
+      {"OTF 1.006;PS 001.000;Core 1.0.29", true},
+      {"OTF 1.006;PS 001.000;Core 1.0.41", false},
+      {"OTF 1.006;PS 001.000;Core 1.0.3", false},
+      {"OTF;PS 1;Core 1.0.35", false},
+      {"Core;makeotf.lib", true},
+      {"Core 2.0;makeotf.lib2.0", true},
+      {"core;makeotf.lib", false},
+      {"Version 2.37", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(LWGSUB_FontHasBuggyType6Table(pf::String(r.version)), r.faulty) << r.version;
 }
 
 INSTANTIATE_TEST_SUITE_P(LookupTypes, OpenTypeFixture, ::testing::ValuesIn(kFixtureCases),
