@@ -20,7 +20,11 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/graphics/FontFile.h"
 
-// ---- The counting allocator.
+// ---- The counting allocator (malloc and free behind the replaced global operators, which the compiler cannot see
+// as a pair).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<uint64_t> gAllocations{0};

@@ -434,7 +434,68 @@ std::unique_ptr<LWOTLayoutTable> LWOTLayoutTable::load(const uint8_t* bytes, uin
   auto table = std::make_unique<LWOTLayoutTable>(std::move(words), size & ~1u, kind);
   LWOTValidator v(table->words_.data(), table->size_);
   bool ok = kind == GDEF ? table->validateDefinitions(v) : table->validateLayout(v);
+  if (ok && kind != GDEF) table->makeDigests();
   return ok ? std::move(table) : nullptr;
+}
+
+namespace {
+// Adds glyphs first..last to a lookup's three masks.
+void addToDigest(uint64_t* d, uint32_t first, uint32_t last) {
+  static constexpr int kShifts[3] = {0, 4, 9};
+  for (int m = 0; m < 3; ++m) {
+    uint32_t a = first >> kShifts[m], b = last >> kShifts[m];
+    if (b - a >= 63) {
+      d[m] = ~uint64_t(0);
+      continue;
+    }
+    for (uint32_t v = a; v <= b; ++v) d[m] |= uint64_t(1) << (v & 63);
+  }
+}
+void addCoverageToDigest(uint64_t* d, const uint16_t* coverage) {
+  uint16_t count = coverage[1];
+  if (coverage[0] == 1) {
+    for (uint16_t k = 0; k < count; ++k) addToDigest(d, coverage[2 + k], coverage[2 + k]);
+  } else if (coverage[0] == 2) {
+    for (uint16_t k = 0; k < count; ++k)
+      if (coverage[2 + 3 * k] <= coverage[3 + 3 * k]) addToDigest(d, coverage[2 + 3 * k], coverage[3 + 3 * k]);
+  }
+}
+}  // namespace
+
+void LWOTLayoutTable::makeDigests() {
+  digests_.assign(3u * lookups_.size(), 0);
+  for (uint16_t l = 0; l < lookupCount(); ++l) {
+    uint64_t* d = digests_.data() + 3u * l;
+    uint16_t type = lookupType(l);
+    bool contextual = kind_ == GSUB ? (type == 5 || type == 6) : (type == 7 || type == 8);
+    for (uint16_t j = 0; j < subtableCount(l); ++j) {
+      uint32_t base = subtableOffset(l, j);
+      const uint16_t* st = at(base);
+      uint32_t coverage = 0;
+      uint16_t format = st[0];
+      bool known = contextual ? (format >= 1 && format <= 3)
+                              : format == 1 || (format == 2 && (type == 1 || (kind_ == GPOS && type == 2)));
+      if (!known) {
+        d[0] = d[1] = d[2] = ~uint64_t(0);  // unknown: never pass over a glyph
+        continue;
+      }
+      if (contextual && st[0] == 3) {
+        if (kind_ == GSUB ? type == 5 : type == 7) {
+          coverage = st[1] ? st[3] : 0;
+        } else {
+          const uint16_t* input = st + 2 + st[1];
+          coverage = input[0] ? input[1] : 0;
+        }
+      } else {
+        coverage = st[1];
+      }
+      if (coverage) {
+        addCoverageToDigest(d, at(base + coverage));
+      } else {
+        d[0] = d[1] = d[2] = ~uint64_t(0);  // unknown: never pass over a glyph
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------- reading

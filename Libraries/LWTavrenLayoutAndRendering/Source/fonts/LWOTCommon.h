@@ -75,6 +75,13 @@ class LWOTLayoutTable {
     return subtables_[lookups_[lookupIndex].first + j];
   }
 
+  // Whether a lookup may act on a glyph at all: false means no subtable's first coverage holds it (a digest of three
+  // 64-bit masks per lookup, made when the table loads, so the engines pass over most glyphs without a search).
+  bool lookupMayApply(uint16_t lookupIndex, uint16_t glyph) const {
+    const uint64_t* d = digests_.data() + 3u * lookupIndex;
+    return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
+  }
+
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
   uint32_t markAttachClassDefOffset() const { return markAttachClassDef_; }
@@ -94,6 +101,7 @@ class LWOTLayoutTable {
   uint32_t tagAt(uint32_t offset) const { return (uint32_t(*at(offset)) << 16) | *at(offset + 2); }
   bool validateLayout(LWOTValidator& v);
   bool validateDefinitions(LWOTValidator& v);
+  void makeDigests();
 
   std::vector<uint16_t> words_;
   uint32_t size_;
@@ -103,6 +111,7 @@ class LWOTLayoutTable {
   std::vector<uint32_t> subtables_;
   uint32_t glyphClassDef_ = 0, markAttachClassDef_ = 0;
   std::vector<uint32_t> markSets_;
+  std::vector<uint64_t> digests_;
 };
 
 // ---- Coverage, classes and value records (tables in host order, already checked).

@@ -306,11 +306,23 @@ int32_t applyRecords(const Context& c, const RuleMatch& match, uint32_t pos, App
   return change;
 }
 
+// Contextual lookups may name contextual lookups, themselves included: nested application stops at this depth so
+// that no font can make it recurse without end.
+constexpr int kMaxNesting = 8;
+thread_local int gNesting = 0;
+struct Nested {
+  Nested() { gNesting++; }
+  ~Nested() { gNesting--; }
+  static bool allowed() { return gNesting < kMaxNesting; }
+};
+
 void refreshDefinitions(const Context& c, uint32_t i, uint32_t n) {
   LWGDEF_ProcessGlyphs(c.gdef, c.buffer->glyphs + i, n, false);
 }
 
 // ---------------------------------------------------------------------------------------------------- substitution
+
+constexpr uint64_t kMaxGlyphs = 1u << 20;
 
 struct Applied {
   bool applied = false;
@@ -345,7 +357,8 @@ Applied gsubMultiple(Context& c, const uint16_t* st, uint32_t pos) {
   if (k == LWOTNotCovered || k >= st[2]) return a;
   const uint16_t* sequence = sub(st, st[3 + k]);
   uint16_t n = sequence[0];
-  if (n == 0) return a;
+  // A sequence of none is not applied; nor is one that would grow the buffer past any real paragraph.
+  if (n == 0 || uint64_t(c.buffer->count) + n > kMaxGlyphs) return a;
   if (n >= 2) GG_OneToMany(c.buffer, pos, n);
   for (uint16_t j = 0; j < n; ++j) c.buffer->glyphs[pos + j].fGlyphGID = sequence[1 + j];
   refreshDefinitions(c, pos, n);
@@ -436,6 +449,8 @@ Applied applyGSUBSubtable(const LWGSUB& gsub, Context& c, uint16_t type, const u
       if (!matchContextSubtable(c, type == 5 ? 1 : 2, st, pos, windowStart, windowEnd, match)) return a;
       Context saved = c;
       int32_t change = applyRecords(c, match, pos, [&](uint16_t lookupIndex, uint32_t target, uint32_t end) {
+        if (!Nested::allowed()) return 0;
+        Nested nested;
         return LWGSUB_ApplyLookup(gsub, lookupIndex, c.buffer, target, target + 1, pos, end);
       });
       c = saved;
@@ -466,7 +481,7 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
   windowEnd = std::min(windowEnd, buffer->count);
   if (type == 8) {
     for (int64_t pos = int64_t(to) - 1; pos >= int64_t(from); --pos) {
-      if (skipped(c, uint32_t(pos))) continue;
+      if (!t->lookupMayApply(lookupIndex, gid(c, uint32_t(pos))) || skipped(c, uint32_t(pos))) continue;
       for (uint16_t j = 0; j < subtables; ++j)
         if (applyGSUBSubtable(gsub, c, 8, t->subtable(lookupIndex, j), uint32_t(pos), windowStart, windowEnd).applied)
           break;
@@ -476,7 +491,7 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
   if (type < 1 || type > 6) return 0;
   int32_t change = 0;
   for (uint32_t pos = from; int64_t(pos) < int64_t(to) + change && pos < buffer->count; ++pos) {
-    if (skipped(c, pos)) continue;
+    if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;
     for (uint16_t j = 0; j < subtables; ++j) {
       Applied a = applyGSUBSubtable(gsub, c, type, t->subtable(lookupIndex, j), pos,
                                     windowStart, uint32_t(std::max<int64_t>(0, int64_t(windowEnd) + change)));
@@ -845,6 +860,8 @@ Placed applyGPOSSubtable(const LWGPOS& gpos, Context& c, uint16_t type, const ui
       if (!matchContextSubtable(c, type == 7 ? 1 : 2, st, pos, windowStart, windowEnd, match)) return p;
       Context saved = c;
       applyRecords(c, match, pos, [&](uint16_t lookupIndex, uint32_t target, uint32_t) {
+        if (!Nested::allowed()) return 0;
+        Nested nested;
         LWGPOS_ApplyLookup(gpos, lookupIndex, c.buffer, target, target + 1, windowStart, windowEnd);
         return 0;
       });
@@ -872,7 +889,7 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
   to = std::min(to, buffer->count);
   windowEnd = std::min(windowEnd, buffer->count);
   for (uint32_t pos = from; pos < to; ++pos) {
-    if (skipped(c, pos)) continue;
+    if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;
     for (uint16_t j = 0; j < subtables; ++j) {
       Placed p = applyGPOSSubtable(gpos, c, type, t->subtable(lookupIndex, j), pos, windowStart, windowEnd);
       if (p.applied) {

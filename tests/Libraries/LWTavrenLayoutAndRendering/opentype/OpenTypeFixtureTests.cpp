@@ -87,7 +87,9 @@ std::string run(const std::string& command) {
 
 // Builds the case's font into a temporary folder; answers its path.
 std::string buildFont(const FixtureCase& c) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tavren-ot-" + std::to_string(getpid()));
+  std::string leaf("tavren-ot-");
+  leaf += std::to_string(getpid());
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / leaf;
   std::filesystem::create_directories(folder);
   std::filesystem::path fea = folder / (std::string(c.name) + ".fea"), ttf = folder / (std::string(c.name) + ".ttf");
   std::ofstream(fea) << kPrologue << c.features << "\n";
@@ -102,8 +104,9 @@ std::string glyphName(uint16_t glyph) {
   if (glyph >= 1 && glyph <= 26) return std::string(1, char('a' + glyph - 1));
   if (glyph == 27) return "acute";
   if (glyph == 28) return "grave";
-  if (glyph >= 29 && glyph <= 37) return "x" + std::to_string(glyph - 28);
-  return "#" + std::to_string(glyph);
+  std::string name(glyph >= 29 && glyph <= 37 ? "x" : "#");
+  name += std::to_string(glyph >= 29 && glyph <= 37 ? glyph - 28 : glyph);
+  return name;
 }
 
 struct Result {
@@ -111,7 +114,10 @@ struct Result {
   std::vector<int32_t> x, y;
   std::string names() const {
     std::string s;
-    for (uint16_t g : glyphs) s += (s.empty() ? "" : " ") + glyphName(g);
+    for (uint16_t g : glyphs) {
+      if (!s.empty()) s += ' ';
+      s += glyphName(g);
+    }
     return s;
   }
 };
