@@ -195,6 +195,21 @@ TEST(OpenTypeLayout, PositionsGlyphsFromTheirAdvances) {
   EXPECT_EQ(glyphs[1].fGlyphX.fInt, -1100);
 }
 
+// A chaining rule whose record names its own lookup: nested application stops at its depth limit and the text comes
+// out unchanged, as in the reference (the font is a seed of the shaping fuzz target).
+TEST(OpenTypeNesting, SelfNestedContextEnds) {
+  std::string path = (tavren_test::sourceDir() / "fuzz/corpus/opentype_shaping_fuzz/self-nested-context.ttf").string();
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
+  ASSERT_TRUE(font && font->gsub());
+  std::vector<uint32_t> text = LWOTCodePoints("abc");
+  GGGlyphBuffer* buffer = GG_Alloc();
+  LWOTShapeText(font.get(), text.data(), 3, GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage, false,
+                LWOTFeatureLigatures, buffer);
+  ASSERT_EQ(buffer->count, 3u);
+  EXPECT_EQ(buffer->glyphs[1].fGlyphGID, 2);
+  GG_Dispose(buffer);
+}
+
 // Version strings of the font tool whose chaining backtracks are turned round at load.
 TEST(OpenTypeRepair, RecognisesTheFaultyToolsVersionStrings) {
   struct Row {
