@@ -710,6 +710,20 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
   return nullptr;
 }
 
+const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, uint32_t language,
+                                                             uint32_t feature) const {
+  FeatureKey key{script, language, feature};
+  auto found = featureCache_.find(key);
+  if (found != featureCache_.end()) return found->second;
+  std::vector<uint16_t> lookups;
+  if (LWFI* info = LWOT_GetFeatureInfo(this, script, language, feature)) {
+    lookups.assign(info->lookupIndices->values.begin(), info->lookupIndices->values.begin() + info->lookupIndices->count);
+    std::sort(lookups.begin(), lookups.end());
+    LWFI_Dispose(info);
+  }
+  return featureCache_.emplace(key, std::move(lookups)).first->second;
+}
+
 LWTA* LWOT_GetScriptArray(const LWOTLayoutTable* table) {
   LWTA* tags = LWTA_Allocate();
   if (table) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The language tag that stands for a script's default language system.
@@ -82,6 +83,11 @@ class LWOTLayoutTable {
     return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
   }
 
+  // The lookups of a feature under a script and language (ascending, empty when the feature is absent), found once
+  // and kept for the table's life; the table is read by one thread at a time.
+  const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
+  size_t featureLookupsKept() const { return featureCache_.size(); }
+
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
   uint32_t markAttachClassDefOffset() const { return markAttachClassDef_; }
@@ -112,6 +118,20 @@ class LWOTLayoutTable {
   uint32_t glyphClassDef_ = 0, markAttachClassDef_ = 0;
   std::vector<uint32_t> markSets_;
   std::vector<uint64_t> digests_;
+  struct FeatureKey {
+    uint32_t script, language, feature;
+    bool operator==(const FeatureKey& o) const {
+      return script == o.script && language == o.language && feature == o.feature;
+    }
+  };
+  struct FeatureKeyHash {
+    size_t operator()(const FeatureKey& k) const {
+      uint64_t h = (uint64_t(k.script) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.language) * 0xC2B2AE3D27D4EB4Full) ^
+                   (uint64_t(k.feature) * 0x165667B19E3779F9ull);
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  mutable std::unordered_map<FeatureKey, std::vector<uint16_t>, FeatureKeyHash> featureCache_;
 };
 
 // ---- Coverage, classes and value records (tables in host order, already checked).

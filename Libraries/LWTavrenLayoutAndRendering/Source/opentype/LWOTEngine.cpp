@@ -508,36 +508,31 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
 int32_t LWGSUB_ApplyFeatureWithRange(const LWGSUB& gsub, uint32_t feature, uint32_t script, uint32_t language,
                                      GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
   if (!gsub.table) return 0;
-  LWFI* info = LWOT_GetFeatureInfo(gsub.table, script, language, feature);
-  if (!info && script == GGTag('g', 'r', 'e', 'k'))
-    info = LWOT_GetFeatureInfo(gsub.table, GGTag('l', 'a', 't', 'n'), language, feature);
-  if (!info) return 0;
+  const std::vector<uint16_t>* lookups = &gsub.table->featureLookups(script, language, feature);
+  if (lookups->empty() && script == GGTag('g', 'r', 'e', 'k'))
+    lookups = &gsub.table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
   int32_t change = 0;
-  const LWIA* lookups = info->lookupIndices;
-  for (uint32_t k = 0; k < lookups->count; ++k) {
+  for (uint16_t lookup : *lookups) {
     uint32_t end = uint32_t(int64_t(to) + change);
-    change += LWGSUB_ApplyLookup(gsub, lookups->values[k], buffer, from, end, from, end);
+    change += LWGSUB_ApplyLookup(gsub, lookup, buffer, from, end, from, end);
   }
-  LWFI_Dispose(info);
   return change;
 }
 
 int32_t LWGSUB_ApplyCursiveFeature(const LWGSUB& gsub, uint32_t script, uint32_t language, uint32_t feature,
                                    uint16_t form, GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
   if (!gsub.table) return 0;
-  LWFI* info = LWOT_GetFeatureInfo(gsub.table, script, language, feature);
-  if (!info) return 0;
+  const std::vector<uint16_t>& lookups = gsub.table->featureLookups(script, language, feature);
+  if (lookups.empty()) return 0;
   int32_t change = 0;
-  const LWIA* lookups = info->lookupIndices;
   for (uint32_t pos = from; int64_t(pos) < int64_t(to) + change && pos < buffer->count; ++pos) {
     const GGGlyph& g = buffer->glyphs[pos];
     if (g.fGlyphContextualFormType != form || g.fGlyphJoiningClass == 5) continue;
-    for (uint32_t k = 0; k < lookups->count; ++k) {
+    for (uint16_t lookup : lookups) {
       uint32_t end = uint32_t(int64_t(to) + change);
-      change += LWGSUB_ApplyLookup(gsub, lookups->values[k], buffer, pos, pos + 1, from, end);
+      change += LWGSUB_ApplyLookup(gsub, lookup, buffer, pos, pos + 1, from, end);
     }
   }
-  LWFI_Dispose(info);
   return change;
 }
 
@@ -903,12 +898,8 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
 void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t script, uint32_t language,
                                   GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
   if (!gpos.table) return;
-  LWFI* info = LWOT_GetFeatureInfo(gpos.table, script, language, feature);
-  if (!info && script == GGTag('g', 'r', 'e', 'k'))
-    info = LWOT_GetFeatureInfo(gpos.table, GGTag('l', 'a', 't', 'n'), language, feature);
-  if (!info) return;
-  const LWIA* lookups = info->lookupIndices;
-  for (uint32_t k = 0; k < lookups->count; ++k)
-    LWGPOS_ApplyLookup(gpos, lookups->values[k], buffer, from, to, from, to);
-  LWFI_Dispose(info);
+  const std::vector<uint16_t>* lookups = &gpos.table->featureLookups(script, language, feature);
+  if (lookups->empty() && script == GGTag('g', 'r', 'e', 'k'))
+    lookups = &gpos.table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
+  for (uint16_t lookup : *lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
 }

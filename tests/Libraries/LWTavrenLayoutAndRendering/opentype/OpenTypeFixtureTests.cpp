@@ -210,6 +210,28 @@ TEST(OpenTypeNesting, SelfNestedContextEnds) {
   GG_Dispose(buffer);
 }
 
+// The feature lookups a table keeps: one entry per script, language and feature asked, the same answer each time,
+// absent features kept as empty, and the answers equal to a fresh walk of the feature list.
+TEST(OpenTypeFeatureLookups, KeptOncePerScriptLanguageAndFeature) {
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(
+      LWPlatformFont::initWithFontFile(pf::FontFile::open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0)));
+  ASSERT_TRUE(font && font->gsub());
+  const LWOTLayoutTable* gsub = font->gsub();
+  const uint32_t latn = GGTag('l', 'a', 't', 'n'), liga = GGTag('l', 'i', 'g', 'a');
+  EXPECT_EQ(gsub->featureLookupsKept(), 0u);
+  const std::vector<uint16_t>& first = gsub->featureLookups(latn, LWOTDefaultLanguage, liga);
+  const std::vector<uint16_t>& again = gsub->featureLookups(latn, LWOTDefaultLanguage, liga);
+  EXPECT_EQ(&first, &again);
+  ASSERT_FALSE(first.empty());
+  LWIA* fresh = LWOT_GetLookupArray(gsub, latn, LWOTDefaultLanguage, liga);
+  EXPECT_EQ(first, std::vector<uint16_t>(fresh->values.begin(), fresh->values.begin() + fresh->count));
+  LWIA_Dispose(fresh);
+  EXPECT_TRUE(gsub->featureLookups(latn, LWOTDefaultLanguage, GGTag('z', 'z', 'z', 'z')).empty());
+  gsub->featureLookups(GGTag('c', 'y', 'r', 'l'), LWOTDefaultLanguage, liga);
+  gsub->featureLookups(latn, LWOTDefaultLanguage, liga);
+  EXPECT_EQ(gsub->featureLookupsKept(), 3u);
+}
+
 // Version strings of the font tool whose chaining backtracks are turned round at load.
 TEST(OpenTypeRepair, RecognisesTheFaultyToolsVersionStrings) {
   struct Row {
