@@ -213,6 +213,31 @@ void GG_ShapeRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   }
 }
 
+void GG_ApplySupersub(GGGlyphBuffer* b) {
+  constexpr float kScale = 0.58f, kSuperscriptShift = 0.42f, kSubscriptShift = -0.125f;
+  for (uint32_t i = 0; i < b->count; ++i) {
+    GGGlyph& g = b->glyphs[i];
+    const GRARunAttributes* run = runOf(b, g);
+    if (!run || (run->supersubType != 1 && run->supersubType != 2)) continue;
+    if (g.fGlyphGID == GGGIDInlineContainer || g.fGlyphGID == GGGIDSingleGlyph) continue;
+    float scale = g.fGlyphScale;
+    g.fGlyphYExtra = (run->supersubType == 1 ? kSuperscriptShift : kSubscriptShift) * scale;
+    g.fGlyphScale = scale * kScale;
+  }
+}
+
+void GG_PerformCaseMappings(GGGlyphBuffer* b) {
+  uint32_t i = 0;
+  while (i < b->count) {
+    uint32_t index = b->glyphs[i].fGlyphRunIndex;
+    uint32_t end = i + 1;
+    while (end < b->count && b->glyphs[end].fGlyphRunIndex == index) end++;
+    const GRARunAttributes* run = runOf(b, b->glyphs[i]);
+    if (run && run->caseType != 0) end = uint32_t(int64_t(end) + LWUSUB_ChangeCaseInRun(b, run->caseType, i, end));
+    i = end;
+  }
+}
+
 void GG_ShapeGlyphs(GGGlyphBuffer* b) {
   bool markers = false, rightToLeft = b->paragraphDirection != 0;
   for (uint32_t i = 0; i < b->count && !(markers && rightToLeft); ++i) {
@@ -223,6 +248,13 @@ void GG_ShapeGlyphs(GGGlyphBuffer* b) {
   }
   if (markers || rightToLeft) GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
   if (rightToLeft) LWUSUB_ResolveRTLHyphensAndMirroring(b, 0, b->count);
+  bool supersub = false, caseMapping = false;
+  for (uint32_t r = 0; b->runTable && r < b->runTable->count; ++r) {
+    supersub |= b->runTable->records[r].supersubType == 1 || b->runTable->records[r].supersubType == 2;
+    caseMapping |= b->runTable->records[r].caseType != 0;
+  }
+  if (supersub) GG_ApplySupersub(b);
+  if (caseMapping) GG_PerformCaseMappings(b);
   uint32_t start = 0;
   while (start < b->count) {
     bool openType = false;

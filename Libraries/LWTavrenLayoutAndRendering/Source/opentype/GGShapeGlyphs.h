@@ -2,8 +2,9 @@
 // The shaping driver: turns a paragraph's generated glyph buffer into shaped glyphs. Bidi levels (explicit markers
 // removed), right-to-left hyphens and mirroring, OpenType scripts, then per shaping run either OpenType shaping in
 // the run's font (per script and language: substitution, layout in font units, positioning, then advances in
-// points) or regular shaping from em widths, and finally line-break marks. Object glyphs (variables, hidden text,
-// inline images, custom inline objects), superscript and subscript and case mappings are not run here yet.
+// points) or regular shaping from em widths, and finally line-break marks; superscript and subscript runs are scaled
+// and shifted and case mappings applied before shaping. Object glyphs (variables, hidden text, inline images, custom
+// inline objects) are not expanded here yet.
 
 #include <cstdint>
 
@@ -18,4 +19,6 @@ uint32_t GG_FindNextShapingRun(GGGlyphBuffer* glyphs, uint32_t start, bool* isOp
 // Answers the glyphs the run gained (negative when it lost some).
 int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
 void GG_ShapeRegularRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
+void GG_ApplySupersub(GGGlyphBuffer* glyphs);
+void GG_PerformCaseMappings(GGGlyphBuffer* glyphs);
 void GG_MarkClustersOpenType(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);

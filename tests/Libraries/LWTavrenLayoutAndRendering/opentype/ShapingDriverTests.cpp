@@ -89,4 +89,37 @@ TEST(ShapingDriver, ShapesEachScriptRunAtItsLevel) {
   GG_Dispose(b);
 }
 
+// A superscript run in capitals: the case mapping changes the characters before shaping, the superscript scales
+// and raises the glyphs, and the run is shaped apart from its neighbour of another scale.
+TEST(ShapingDriver, SuperscriptAndCaseRunsBeforeShaping) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  pf::Ref<LWFont> font = openFont(kDejaVu);
+  ASSERT_TRUE(font);
+  std::vector<uint32_t> text = LWOTCodePoints("abcd");
+  GGGlyphBuffer* b = paragraph(font.get(), text, 12.0f);
+  GG_SetAttributes(b, GRA_Alloc(), true);
+  GRARunAttributes plain{};
+  GRA_FillDefaultAttributes(&plain, font->metrics());
+  plain.opentypeFeatures = LWOTFeatureLigatures;
+  plain.openTypeLanguage = GGLanguageDefault;
+  GRARunAttributes raised = plain;
+  raised.supersubType = 1;
+  raised.caseType = 1;
+  GRA_Append(b->runTable, plain);
+  GRA_Append(b->runTable, raised);
+  b->glyphs[2].fGlyphRunIndex = b->glyphs[3].fGlyphRunIndex = 1;
+  GG_ShapeGlyphs(b);
+  ASSERT_EQ(b->count, 4u);
+  EXPECT_EQ(b->glyphs[1].fGlyphGID, font->getGlyphID('b'));
+  EXPECT_EQ(b->glyphs[2].fGlyphGID, font->getGlyphID('C'));
+  EXPECT_EQ(b->glyphs[3].fGlyphGID, font->getGlyphID('D'));
+  EXPECT_FLOAT_EQ(b->glyphs[2].fGlyphScale, 12.0f * 0.58f);
+  EXPECT_FLOAT_EQ(b->glyphs[2].fGlyphY.fFloat, 12.0f * 0.42f);
+  EXPECT_FLOAT_EQ(b->glyphs[1].fGlyphY.fFloat, 0.0f);
+  float width = font->designUnitsWidths()[font->getGlyphID('C')] * 12.0f * 0.58f / font->getUnitsPerEM();
+  EXPECT_NEAR(b->glyphs[2].fGlyphX.fFloat, width, 1e-3);
+  GG_Dispose(b);
+}
+
 }  // namespace
