@@ -88,6 +88,9 @@ class LWOTLayoutTable {
   const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
   size_t featureLookupsKept() const { return featureCache_.size(); }
 
+  // The three masks of a lookup's digest (bit g & 63, (g >> 4) & 63, (g >> 9) & 63 of each glyph it may act on).
+  const uint64_t* lookupDigest(uint16_t lookupIndex) const { return digests_.data() + 3u * lookupIndex; }
+
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
   uint32_t markAttachClassDefOffset() const { return markAttachClassDef_; }

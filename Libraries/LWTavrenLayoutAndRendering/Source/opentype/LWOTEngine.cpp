@@ -320,6 +320,26 @@ void refreshDefinitions(const Context& c, uint32_t i, uint32_t n) {
   LWGDEF_ProcessGlyphs(c.gdef, c.buffer->glyphs + i, n, false);
 }
 
+// The digest of the glyphs in a range, in the form of a lookup's: a lookup whose digest shares no bit with it in one
+// of the masks cannot act on any of the glyphs.
+struct RangeDigest {
+  uint64_t m[3] = {0, 0, 0};
+  RangeDigest(const GGGlyphBuffer* b, uint32_t from, uint32_t to) {
+    if (to > b->count) to = b->count;
+    for (uint32_t i = from; i < to; ++i) {
+      uint16_t g = b->glyphs[i].fGlyphGID;
+      m[0] |= uint64_t(1) << (g & 63);
+      m[1] |= uint64_t(1) << ((g >> 4) & 63);
+      m[2] |= uint64_t(1) << ((g >> 9) & 63);
+    }
+  }
+  bool mayMeet(const LWOTLayoutTable* t, uint16_t lookup) const {
+    if (lookup >= t->lookupCount()) return false;
+    const uint64_t* d = t->lookupDigest(lookup);
+    return (m[0] & d[0]) && (m[1] & d[1]) && (m[2] & d[2]);
+  }
+};
+
 // ---------------------------------------------------------------------------------------------------- substitution
 
 constexpr uint64_t kMaxGlyphs = 1u << 20;
@@ -512,9 +532,12 @@ int32_t LWGSUB_ApplyFeatureWithRange(const LWGSUB& gsub, uint32_t feature, uint3
   if (lookups->empty() && script == GGTag('g', 'r', 'e', 'k'))
     lookups = &gsub.table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
   int32_t change = 0;
+  RangeDigest digest(buffer, from, to);
   for (uint16_t lookup : *lookups) {
+    if (!digest.mayMeet(gsub.table, lookup)) continue;
     uint32_t end = uint32_t(int64_t(to) + change);
     change += LWGSUB_ApplyLookup(gsub, lookup, buffer, from, end, from, end);
+    digest = RangeDigest(buffer, from, uint32_t(int64_t(to) + change));
   }
   return change;
 }
@@ -529,6 +552,8 @@ int32_t LWGSUB_ApplyCursiveFeature(const LWGSUB& gsub, uint32_t script, uint32_t
     const GGGlyph& g = buffer->glyphs[pos];
     if (g.fGlyphContextualFormType != form || g.fGlyphJoiningClass == 5) continue;
     for (uint16_t lookup : lookups) {
+      if (lookup >= gsub.table->lookupCount() || !gsub.table->lookupMayApply(lookup, buffer->glyphs[pos].fGlyphGID))
+        continue;
       uint32_t end = uint32_t(int64_t(to) + change);
       change += LWGSUB_ApplyLookup(gsub, lookup, buffer, pos, pos + 1, from, end);
     }
@@ -901,5 +926,7 @@ void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t
   const std::vector<uint16_t>* lookups = &gpos.table->featureLookups(script, language, feature);
   if (lookups->empty() && script == GGTag('g', 'r', 'e', 'k'))
     lookups = &gpos.table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
-  for (uint16_t lookup : *lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
+  RangeDigest digest(buffer, from, to);
+  for (uint16_t lookup : *lookups)
+    if (digest.mayMeet(gpos.table, lookup)) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
 }
