@@ -464,29 +464,27 @@ void addCoverageToDigest(uint64_t* d, const uint16_t* coverage) {
 
 void LWOTLayoutTable::makeDigests() {
   digests_.assign(3u * lookups_.size(), 0);
+  subtableDigests_.assign(3u * subtables_.size(), 0);
   for (uint16_t l = 0; l < lookupCount(); ++l) {
-    uint64_t* d = digests_.data() + 3u * l;
+    uint64_t* lookupMasks = digests_.data() + 3u * l;
     uint16_t type = lookupType(l);
     bool contextual = kind_ == GSUB ? (type == 5 || type == 6) : (type == 7 || type == 8);
     for (uint16_t j = 0; j < subtableCount(l); ++j) {
+      uint64_t* d = subtableDigests_.data() + 3u * (lookups_[l].first + j);
       uint32_t base = subtableOffset(l, j);
       const uint16_t* st = at(base);
       uint32_t coverage = 0;
       uint16_t format = st[0];
       bool known = contextual ? (format >= 1 && format <= 3)
                               : format == 1 || (format == 2 && (type == 1 || (kind_ == GPOS && type == 2)));
-      if (!known) {
-        d[0] = d[1] = d[2] = ~uint64_t(0);  // unknown: never pass over a glyph
-        continue;
-      }
-      if (contextual && st[0] == 3) {
+      if (known && contextual && format == 3) {
         if (kind_ == GSUB ? type == 5 : type == 7) {
           coverage = st[1] ? st[3] : 0;
         } else {
           const uint16_t* input = st + 2 + st[1];
           coverage = input[0] ? input[1] : 0;
         }
-      } else {
+      } else if (known) {
         coverage = st[1];
       }
       if (coverage) {
@@ -494,6 +492,7 @@ void LWOTLayoutTable::makeDigests() {
       } else {
         d[0] = d[1] = d[2] = ~uint64_t(0);  // unknown: never pass over a glyph
       }
+      for (int m = 0; m < 3; ++m) lookupMasks[m] |= d[m];
     }
   }
 }

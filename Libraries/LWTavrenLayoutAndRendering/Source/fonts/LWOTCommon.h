@@ -90,6 +90,11 @@ class LWOTLayoutTable {
 
   // The three masks of a lookup's digest (bit g & 63, (g >> 4) & 63, (g >> 9) & 63 of each glyph it may act on).
   const uint64_t* lookupDigest(uint16_t lookupIndex) const { return digests_.data() + 3u * lookupIndex; }
+  // The same for one subtable of a lookup.
+  bool subtableMayApply(uint16_t lookupIndex, uint16_t j, uint16_t glyph) const {
+    const uint64_t* d = subtableDigests_.data() + 3u * (lookups_[lookupIndex].first + j);
+    return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
+  }
 
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
@@ -121,6 +126,7 @@ class LWOTLayoutTable {
   uint32_t glyphClassDef_ = 0, markAttachClassDef_ = 0;
   std::vector<uint32_t> markSets_;
   std::vector<uint64_t> digests_;
+  std::vector<uint64_t> subtableDigests_;
   struct FeatureKey {
     uint32_t script, language, feature;
     bool operator==(const FeatureKey& o) const {

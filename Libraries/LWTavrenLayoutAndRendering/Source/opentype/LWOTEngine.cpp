@@ -503,7 +503,8 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
     for (int64_t pos = int64_t(to) - 1; pos >= int64_t(from); --pos) {
       if (!t->lookupMayApply(lookupIndex, gid(c, uint32_t(pos))) || skipped(c, uint32_t(pos))) continue;
       for (uint16_t j = 0; j < subtables; ++j)
-        if (applyGSUBSubtable(gsub, c, 8, t->subtable(lookupIndex, j), uint32_t(pos), windowStart, windowEnd).applied)
+        if (t->subtableMayApply(lookupIndex, j, gid(c, uint32_t(pos))) &&
+            applyGSUBSubtable(gsub, c, 8, t->subtable(lookupIndex, j), uint32_t(pos), windowStart, windowEnd).applied)
           break;
     }
     return 0;
@@ -513,6 +514,7 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
   for (uint32_t pos = from; int64_t(pos) < int64_t(to) + change && pos < buffer->count; ++pos) {
     if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;
     for (uint16_t j = 0; j < subtables; ++j) {
+      if (!t->subtableMayApply(lookupIndex, j, gid(c, pos))) continue;
       Applied a = applyGSUBSubtable(gsub, c, type, t->subtable(lookupIndex, j), pos,
                                     windowStart, uint32_t(std::max<int64_t>(0, int64_t(windowEnd) + change)));
       if (a.applied) {
@@ -911,6 +913,7 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
   for (uint32_t pos = from; pos < to; ++pos) {
     if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;
     for (uint16_t j = 0; j < subtables; ++j) {
+      if (!t->subtableMayApply(lookupIndex, j, gid(c, pos))) continue;
       Placed p = applyGPOSSubtable(gpos, c, type, t->subtable(lookupIndex, j), pos, windowStart, windowEnd);
       if (p.applied) {
         pos += (p.advance ? p.advance : 1) - 1;
