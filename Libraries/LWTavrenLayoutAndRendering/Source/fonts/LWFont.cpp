@@ -4,6 +4,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTables.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWInvisibleMarks.h"
 #include "foundation/packages/LWBufferPools.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -297,6 +298,9 @@ void LWFont::initializeOpentypeTables() {
   };
   gdef_ = load("GDEF", LWOTLayoutTable::GDEF);
   gsub_ = load("GSUB", LWOTLayoutTable::GSUB);
+  // Fonts from one old font tool store their chaining backtracks in reading order; they are turned round once here.
+  if (gsub_ && LWGSUB_FontHasBuggyType6Table(GetNameTableString(platformFont_.get(), 1, 0, 0, 5)))
+    LWGSUB_FixChainingBacktracks(gsub_.get());
   gpos_ = load("GPOS", LWOTLayoutTable::GPOS);
 }
 

@@ -434,7 +434,67 @@ std::unique_ptr<LWOTLayoutTable> LWOTLayoutTable::load(const uint8_t* bytes, uin
   auto table = std::make_unique<LWOTLayoutTable>(std::move(words), size & ~1u, kind);
   LWOTValidator v(table->words_.data(), table->size_);
   bool ok = kind == GDEF ? table->validateDefinitions(v) : table->validateLayout(v);
+  if (ok && kind != GDEF) table->makeDigests();
   return ok ? std::move(table) : nullptr;
+}
+
+namespace {
+// Adds glyphs first..last to a lookup's three masks.
+void addToDigest(uint64_t* d, uint32_t first, uint32_t last) {
+  static constexpr int kShifts[3] = {0, 4, 9};
+  for (int m = 0; m < 3; ++m) {
+    uint32_t a = first >> kShifts[m], b = last >> kShifts[m];
+    if (b - a >= 63) {
+      d[m] = ~uint64_t(0);
+      continue;
+    }
+    for (uint32_t v = a; v <= b; ++v) d[m] |= uint64_t(1) << (v & 63);
+  }
+}
+void addCoverageToDigest(uint64_t* d, const uint16_t* coverage) {
+  uint16_t count = coverage[1];
+  if (coverage[0] == 1) {
+    for (uint16_t k = 0; k < count; ++k) addToDigest(d, coverage[2 + k], coverage[2 + k]);
+  } else if (coverage[0] == 2) {
+    for (uint16_t k = 0; k < count; ++k)
+      if (coverage[2 + 3 * k] <= coverage[3 + 3 * k]) addToDigest(d, coverage[2 + 3 * k], coverage[3 + 3 * k]);
+  }
+}
+}  // namespace
+
+void LWOTLayoutTable::makeDigests() {
+  digests_.assign(3u * lookups_.size(), 0);
+  subtableDigests_.assign(3u * subtables_.size(), 0);
+  for (uint16_t l = 0; l < lookupCount(); ++l) {
+    uint64_t* lookupMasks = digests_.data() + 3u * l;
+    uint16_t type = lookupType(l);
+    bool contextual = kind_ == GSUB ? (type == 5 || type == 6) : (type == 7 || type == 8);
+    for (uint16_t j = 0; j < subtableCount(l); ++j) {
+      uint64_t* d = subtableDigests_.data() + 3u * (lookups_[l].first + j);
+      uint32_t base = subtableOffset(l, j);
+      const uint16_t* st = at(base);
+      uint32_t coverage = 0;
+      uint16_t format = st[0];
+      bool known = contextual ? (format >= 1 && format <= 3)
+                              : format == 1 || (format == 2 && (type == 1 || (kind_ == GPOS && type == 2)));
+      if (known && contextual && format == 3) {
+        if (kind_ == GSUB ? type == 5 : type == 7) {
+          coverage = st[1] ? st[3] : 0;
+        } else {
+          const uint16_t* input = st + 2 + st[1];
+          coverage = input[0] ? input[1] : 0;
+        }
+      } else if (known) {
+        coverage = st[1];
+      }
+      if (coverage) {
+        addCoverageToDigest(d, at(base + coverage));
+      } else {
+        d[0] = d[1] = d[2] = ~uint64_t(0);  // unknown: never pass over a glyph
+      }
+      for (int m = 0; m < 3; ++m) lookupMasks[m] |= d[m];
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------- reading
@@ -647,6 +707,20 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
     return info;
   }
   return nullptr;
+}
+
+const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, uint32_t language,
+                                                             uint32_t feature) const {
+  FeatureKey key{script, language, feature};
+  auto found = featureCache_.find(key);
+  if (found != featureCache_.end()) return found->second;
+  std::vector<uint16_t> lookups;
+  if (LWFI* info = LWOT_GetFeatureInfo(this, script, language, feature)) {
+    lookups.assign(info->lookupIndices->values.begin(), info->lookupIndices->values.begin() + info->lookupIndices->count);
+    std::sort(lookups.begin(), lookups.end());
+    LWFI_Dispose(info);
+  }
+  return featureCache_.emplace(key, std::move(lookups)).first->second;
 }
 
 LWTA* LWOT_GetScriptArray(const LWOTLayoutTable* table) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The language tag that stands for a script's default language system.
@@ -75,6 +76,26 @@ class LWOTLayoutTable {
     return subtables_[lookups_[lookupIndex].first + j];
   }
 
+  // Whether a lookup may act on a glyph at all: false means no subtable's first coverage holds it (a digest of three
+  // 64-bit masks per lookup, made when the table loads, so the engines pass over most glyphs without a search).
+  bool lookupMayApply(uint16_t lookupIndex, uint16_t glyph) const {
+    const uint64_t* d = digests_.data() + 3u * lookupIndex;
+    return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
+  }
+
+  // The lookups of a feature under a script and language (ascending, empty when the feature is absent), found once
+  // and kept for the table's life; the table is read by one thread at a time.
+  const std::vector<uint16_t>& featureLookups(uint32_t script, uint32_t language, uint32_t feature) const;
+  size_t featureLookupsKept() const { return featureCache_.size(); }
+
+  // The three masks of a lookup's digest (bit g & 63, (g >> 4) & 63, (g >> 9) & 63 of each glyph it may act on).
+  const uint64_t* lookupDigest(uint16_t lookupIndex) const { return digests_.data() + 3u * lookupIndex; }
+  // The same for one subtable of a lookup.
+  bool subtableMayApply(uint16_t lookupIndex, uint16_t j, uint16_t glyph) const {
+    const uint64_t* d = subtableDigests_.data() + 3u * (lookups_[lookupIndex].first + j);
+    return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
+  }
+
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
   uint32_t markAttachClassDefOffset() const { return markAttachClassDef_; }
@@ -94,6 +115,7 @@ class LWOTLayoutTable {
   uint32_t tagAt(uint32_t offset) const { return (uint32_t(*at(offset)) << 16) | *at(offset + 2); }
   bool validateLayout(LWOTValidator& v);
   bool validateDefinitions(LWOTValidator& v);
+  void makeDigests();
 
   std::vector<uint16_t> words_;
   uint32_t size_;
@@ -103,6 +125,22 @@ class LWOTLayoutTable {
   std::vector<uint32_t> subtables_;
   uint32_t glyphClassDef_ = 0, markAttachClassDef_ = 0;
   std::vector<uint32_t> markSets_;
+  std::vector<uint64_t> digests_;
+  std::vector<uint64_t> subtableDigests_;
+  struct FeatureKey {
+    uint32_t script, language, feature;
+    bool operator==(const FeatureKey& o) const {
+      return script == o.script && language == o.language && feature == o.feature;
+    }
+  };
+  struct FeatureKeyHash {
+    size_t operator()(const FeatureKey& k) const {
+      uint64_t h = (uint64_t(k.script) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.language) * 0xC2B2AE3D27D4EB4Full) ^
+                   (uint64_t(k.feature) * 0x165667B19E3779F9ull);
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  mutable std::unordered_map<FeatureKey, std::vector<uint16_t>, FeatureKeyHash> featureCache_;
 };
 
 // ---- Coverage, classes and value records (tables in host order, already checked).

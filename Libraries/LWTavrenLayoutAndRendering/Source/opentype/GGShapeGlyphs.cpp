@@ -1,0 +1,270 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
+
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWOTScriptRanges.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWUnicodeSubstitution.h"
+
+namespace {
+
+LWFont* openTypeFont(const GGGlyph& g) {
+  LWFont* font = dynamic_cast<LWFont*>(g.fGlyphGlypher);
+  return font && (font->glypherFlags(nullptr) & 4) ? font : nullptr;
+}
+
+const GRARunAttributes* runOf(const GGGlyphBuffer* b, const GGGlyph& g) {
+  return b->runTable && g.fGlyphRunIndex < b->runTable->count ? &b->runTable->records[g.fGlyphRunIndex] : nullptr;
+}
+
+// Characters that take the paragraph's direction as their bidi class.
+bool takesParagraphDirection(uint32_t c) {
+  return c == 0x0009 || c == 0x2028 || c == 0xF41B || c == 0xF500 || c == 0xF701;
+}
+
+}  // namespace
+
+void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* b, int32_t paragraphDirection, bool removeMarkers) {
+  if (!removeMarkers) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < b->count; ++i)
+      if (!b->glyphs[i].fGlyphIsMarker) b->glyphs[kept++] = b->glyphs[i];
+    GG_ShortenToLength(b, kept);
+    for (uint32_t i = 0; i < b->count; ++i) b->glyphs[i].fGlyphDirLevel = 0;
+    return;
+  }
+  thread_local std::vector<int32_t> directions;
+  thread_local std::vector<int16_t> levels;
+  if (directions.size() < b->count) {
+    directions.resize(std::max<size_t>(b->capacity, b->count));
+    levels.resize(directions.size());
+  }
+  for (uint32_t i = 0; i < b->count; ++i) {
+    const GGGlyph& g = b->glyphs[i];
+    directions[i] = takesParagraphDirection(g.fGlyphUnicode) ? paragraphDirection : g.fGlyphDirection;
+  }
+  LWBidiAlgorithm::resolveDirectionsUnicode(paragraphDirection, directions.data(), levels.data(), b->count);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < b->count; ++i) {
+    if (b->glyphs[i].fGlyphIsMarker) continue;
+    b->glyphs[kept] = b->glyphs[i];
+    b->glyphs[kept].fGlyphDirLevel = levels[i];
+    kept++;
+  }
+  if (kept != b->count) GG_ShortenToLength(b, kept);
+}
+
+void GG_ResolveScripts(GGGlyphBuffer* b) {
+  if (b->scriptsResolved) return;
+  b->scriptsResolved = 1;
+  uint32_t i = 0;
+  while (i < b->count) {
+    LWFont* font = openTypeFont(b->glyphs[i]);
+    uint32_t end = i + 1;
+    while (end < b->count && b->glyphs[end].fGlyphGlypher == b->glyphs[i].fGlyphGlypher) end++;
+    if (!font) {
+      i = end;
+      continue;
+    }
+    uint32_t fixed = 0;
+    font->glypherFlags(&fixed);
+    if (fixed) {
+      for (uint32_t k = i; k < end; ++k) b->glyphs[k].fGlyphScript = fixed;
+      i = end;
+      continue;
+    }
+    // Each character's script from the range table, looked up only when it leaves the last range; neutral
+    // characters keep the script before them, and those before the first real script take it (or 'latn').
+    uint32_t first = 1, last = 0, script = 0, current = 0;
+    uint32_t pendingStart = i;
+    bool seenReal = false;
+    for (uint32_t k = i; k < end; ++k) {
+      uint32_t c = b->glyphs[k].fGlyphUnicode;
+      if (c < first || c > last) script = GetOTScript(c, &first, &last);
+      if (script && script != GGScriptDefault) {
+        if (!seenReal) {
+          for (uint32_t j = pendingStart; j < k; ++j) b->glyphs[j].fGlyphScript = script;
+          seenReal = true;
+        }
+        current = script;
+      }
+      b->glyphs[k].fGlyphScript = current;
+    }
+    if (!seenReal)
+      for (uint32_t k = i; k < end; ++k) b->glyphs[k].fGlyphScript = GGTag('l', 'a', 't', 'n');
+    i = end;
+  }
+}
+
+uint32_t GG_FindNextShapingRun(GGGlyphBuffer* b, uint32_t start, bool* isOpenType) {
+  if (start >= b->count) {
+    *isOpenType = false;
+    return start;
+  }
+  const GGGlyph& s = b->glyphs[start];
+  *isOpenType = openTypeFont(s) != nullptr;
+  uint32_t end = start + 1;
+  if (*isOpenType) {
+    const GRARunAttributes* run = runOf(b, s);
+    while (end < b->count) {
+      const GGGlyph& g = b->glyphs[end];
+      if (g.fGlyphGlypher != s.fGlyphGlypher || g.fGlyphScale != s.fGlyphScale || g.fGlyphDirLevel != s.fGlyphDirLevel)
+        break;
+      const GRARunAttributes* other = runOf(b, g);
+      if (run && other && other != run && other->supersubType != run->supersubType) break;
+      end++;
+    }
+  } else {
+    while (end < b->count) {
+      const GGGlyph& g = b->glyphs[end];
+      if (g.fGlyphGlypher != s.fGlyphGlypher && openTypeFont(g)) break;
+      end++;
+    }
+  }
+  return end;
+}
+
+void GG_MarkClustersOpenType(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  GGGlyph* g = b->glyphs;
+  uint32_t i = start;
+  while (i < end) {
+    uint32_t base = i;
+    g[i].fClusterSize = 1;
+    g[i].fOffsetInsideCluster = 0;
+    uint32_t characters = g[i].fGlyphCharacterCount ? g[i].fGlyphCharacterCount : 1;
+    i++;
+    bool joined = false;
+    while (i < end && (g[i].fGlyphDefinition & GGDefinitionMark)) {
+      g[i].fOffsetInsideCluster = characters;
+      characters += g[i].fGlyphCharacterCount ? g[i].fGlyphCharacterCount : 1;
+      joined = true;
+      i++;
+    }
+    if (joined)
+      for (uint32_t k = base; k < i; ++k) g[k].fClusterSize = characters;
+  }
+}
+
+int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  LWFont* font = openTypeFont(b->glyphs[start]);
+  if (!font) return 0;
+  GG_ResolveScripts(b);
+  int32_t total = 0;
+  uint32_t i = start;
+  while (i < uint32_t(int64_t(end) + total)) {
+    const GGGlyph& s = b->glyphs[i];
+    uint32_t script = s.fGlyphScript;
+    const GRARunAttributes* run = runOf(b, s);
+    uint32_t language = run ? run->openTypeLanguage : LWOTDefaultLanguage;
+    uint32_t features = run ? run->opentypeFeatures : LWOTFeatureLigatures;
+    uint32_t runEnd = i + 1;
+    uint32_t last = uint32_t(int64_t(end) + total);
+    while (runEnd < last && b->glyphs[runEnd].fGlyphScript == script) {
+      if (const GRARunAttributes* other = runOf(b, b->glyphs[runEnd])) {
+        if (other->openTypeLanguage != language) break;
+        features |= other->opentypeFeatures;
+      }
+      runEnd++;
+    }
+    bool rtl = s.fGlyphDirLevel & 1;
+    float scale = s.fGlyphScale;
+    int32_t change = LWOTShapeRun(font, b, i, runEnd, script, language, rtl, features);
+    uint32_t stop = uint32_t(int64_t(runEnd) + change);
+    GG_MarkClustersOpenType(b, i, stop);
+    // Font units to points: a base glyph's advance is the distance to the next base, a mark's x its offset from
+    // the base before it.
+    float factor = scale / float(font->getUnitsPerEM());
+    int32_t pen = b->penX;
+    GGGlyph* g = b->glyphs;
+    int64_t previousBase = -1;
+    int32_t previousX = 0;
+    for (uint32_t k = i; k < stop; ++k) {
+      int32_t x = g[k].fGlyphX.fInt, y = g[k].fGlyphY.fInt;
+      if (g[k].fGlyphDefinition & GGDefinitionMark) {
+        g[k].fGlyphX.fFloat = float(x - previousX) * factor;
+      } else if (rtl) {
+        // Right to left each base is left of the one before it: its advance is the distance back to it.
+        g[k].fGlyphX.fFloat = float(previousX - x) * factor;
+        previousX = x;
+      } else {
+        if (previousBase >= 0) g[previousBase].fGlyphX.fFloat = float(x - previousX) * factor;
+        previousBase = k;
+        previousX = x;
+      }
+      g[k].fGlyphY.fFloat = g[k].fGlyphYExtra + float(y) * factor;
+    }
+    if (!rtl && previousBase >= 0) g[previousBase].fGlyphX.fFloat = float(pen - previousX) * factor;
+    total += change;
+    i = stop;
+  }
+  return total;
+}
+
+void GG_ShapeRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  for (uint32_t i = start; i < end; ++i) {
+    GGGlyph& g = b->glyphs[i];
+    if (LWFont* font = dynamic_cast<LWFont*>(g.fGlyphGlypher)) {
+      font->positionGlyphs(&g, 1);
+    }
+  }
+}
+
+void GG_ApplySupersub(GGGlyphBuffer* b) {
+  constexpr float kScale = 0.58f, kSuperscriptShift = 0.42f, kSubscriptShift = -0.125f;
+  for (uint32_t i = 0; i < b->count; ++i) {
+    GGGlyph& g = b->glyphs[i];
+    const GRARunAttributes* run = runOf(b, g);
+    if (!run || (run->supersubType != 1 && run->supersubType != 2)) continue;
+    if (g.fGlyphGID == GGGIDInlineContainer || g.fGlyphGID == GGGIDSingleGlyph) continue;
+    float scale = g.fGlyphScale;
+    g.fGlyphYExtra = (run->supersubType == 1 ? kSuperscriptShift : kSubscriptShift) * scale;
+    g.fGlyphScale = scale * kScale;
+  }
+}
+
+void GG_PerformCaseMappings(GGGlyphBuffer* b) {
+  uint32_t i = 0;
+  while (i < b->count) {
+    uint32_t index = b->glyphs[i].fGlyphRunIndex;
+    uint32_t end = i + 1;
+    while (end < b->count && b->glyphs[end].fGlyphRunIndex == index) end++;
+    const GRARunAttributes* run = runOf(b, b->glyphs[i]);
+    if (run && run->caseType != 0) end = uint32_t(int64_t(end) + LWUSUB_ChangeCaseInRun(b, run->caseType, i, end));
+    i = end;
+  }
+}
+
+void GG_ShapeGlyphs(GGGlyphBuffer* b) {
+  bool markers = false, rightToLeft = b->paragraphDirection != 0;
+  for (uint32_t i = 0; i < b->count && !(markers && rightToLeft); ++i) {
+    const GGGlyph& g = b->glyphs[i];
+    if (g.fGlyphIsMarker) markers = true;
+    int16_t d = g.fGlyphDirection;
+    if (d == 3 || d == 4 || d == 5 || d == 6 || d == 11 || d == 19) rightToLeft = true;  // R, AL, RLE, RLO, AN, Hebrew
+  }
+  if (markers || rightToLeft) GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
+  if (rightToLeft) LWUSUB_ResolveRTLHyphensAndMirroring(b, 0, b->count);
+  bool supersub = false, caseMapping = false;
+  for (uint32_t r = 0; b->runTable && r < b->runTable->count; ++r) {
+    supersub |= b->runTable->records[r].supersubType == 1 || b->runTable->records[r].supersubType == 2;
+    caseMapping |= b->runTable->records[r].caseType != 0;
+  }
+  if (supersub) GG_ApplySupersub(b);
+  if (caseMapping) GG_PerformCaseMappings(b);
+  uint32_t start = 0;
+  while (start < b->count) {
+    bool openType = false;
+    uint32_t end = GG_FindNextShapingRun(b, start, &openType);
+    if (openType) {
+      end = uint32_t(int64_t(end) + GG_ShapeOpenTypeRun(b, start, end));
+    } else {
+      GG_ShapeRegularRun(b, start, end);
+    }
+    start = end;
+  }
+  GG_MarkLineBreaksAndHideInvisibles(b, 0, b->count);
+}

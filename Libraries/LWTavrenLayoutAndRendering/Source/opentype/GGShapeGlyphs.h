@@ -1,0 +1,24 @@
+#pragma once
+// The shaping driver: turns a paragraph's generated glyph buffer into shaped glyphs. Bidi levels (explicit markers
+// removed), right-to-left hyphens and mirroring, OpenType scripts, then per shaping run either OpenType shaping in
+// the run's font (per script and language: substitution, layout in font units, positioning, then advances in
+// points) or regular shaping from em widths, and finally line-break marks; superscript and subscript runs are scaled
+// and shifted and case mappings applied before shaping. Object glyphs (variables, hidden text, inline images, custom
+// inline objects) are not expanded here yet.
+
+#include <cstdint>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+
+void GG_ShapeGlyphs(GGGlyphBuffer* glyphs);
+
+// Steps, exposed for tests.
+void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* glyphs, int32_t paragraphDirection, bool removeMarkers);
+void GG_ResolveScripts(GGGlyphBuffer* glyphs);
+uint32_t GG_FindNextShapingRun(GGGlyphBuffer* glyphs, uint32_t start, bool* isOpenType);
+// Answers the glyphs the run gained (negative when it lost some).
+int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
+void GG_ShapeRegularRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
+void GG_ApplySupersub(GGGlyphBuffer* glyphs);
+void GG_PerformCaseMappings(GGGlyphBuffer* glyphs);
+void GG_MarkClustersOpenType(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);

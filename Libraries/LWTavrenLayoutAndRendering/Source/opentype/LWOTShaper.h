@@ -1,0 +1,40 @@
+#pragma once
+// OpenType shaping of one run of glyphs in one font, script, language and direction: glyph definitions, the joining
+// analysis of Arabic and Syriac, the substitution program (required features, the contextual forms, then the
+// optional features the run's feature bits select), the initial layout in design units and the positioning program.
+// Positions stay in font units: fGlyphX.fInt is each glyph's pen position (negative, growing leftward, in a
+// right-to-left run), fGlyphY.fInt its vertical offset.
+
+#include <cstdint>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+
+class LWFont;
+
+// One row of the optional feature table: the feature bit and its one or two substitution features, in the order the
+// rows are applied.
+struct LWOTOptionalFeature {
+  uint32_t mask;
+  uint32_t feature;
+  uint32_t secondFeature;  // 0 when none
+};
+const LWOTOptionalFeature* LWOTOptionalFeatures(uint32_t* count);
+inline constexpr uint32_t LWOTFeatureLigatures = 0x1;  // liga and clig
+
+// Lays glyphs out from their design-unit advances: left to right each glyph stands at the pen, then the pen moves;
+// right to left the pen moves first. Answers the final pen (negative right to left).
+int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool rtl);
+
+// Shapes glyphs [from, to) (characters in fGlyphUnicode, font glyphs in fGlyphGID); answers the change of the
+// glyph count.
+int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                     uint32_t language, bool rtl, uint32_t featureMask);
+
+// Fills an empty buffer with one glyph per character of text (code points) and shapes it as one run.
+void LWOTShapeText(LWFont* font, const uint32_t* text, uint32_t count, uint32_t script, uint32_t language, bool rtl,
+                   uint32_t featureMask, GGGlyphBuffer* buffer);
+
+// The code points of UTF-8 text (malformed bytes become U+FFFD), for tools and tests that shape plain strings.
+#include <string_view>
+#include <vector>
+std::vector<uint32_t> LWOTCodePoints(std::string_view utf8);

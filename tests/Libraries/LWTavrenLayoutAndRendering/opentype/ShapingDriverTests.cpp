@@ -1,0 +1,125 @@
+// The shaping driver over a mixed paragraph: bidi levels, runs per script, OpenType shaping and the advances in
+// points, against the one-run shaper and HarfBuzz.
+#include <hb.h>
+
+#include <gtest/gtest.h>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/graphics/FontFile.h"
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+pf::Ref<LWFont> openFont(const char* path) {
+  return LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
+}
+
+// A generated paragraph: one glyph per character in one font at a size.
+GGGlyphBuffer* paragraph(LWFont* font, const std::vector<uint32_t>& text, float size) {
+  GGGlyphBuffer* b = GG_Alloc();
+  b->paragraphDirection = 0;
+  for (uint32_t i = 0; i < text.size(); ++i) {
+    GGGlyph g{};
+    g.fGlyphUnicode = text[i];
+    g.fGlyphOffset = i;
+    g.fGlyphGlypher = font;
+    g.fGlyphScale = size;
+    g.fGlyphCharacterCount = 1;
+    g.fGlyphContextualFormType = GGFormIsolated;
+    g.fGlyphDirection = int16_t(LWUDBGetCharacaterDirection(text[i]));
+    g.fGlyphJoiningClass = int16_t(LWUDBGetArabicJoiningClass(text[i]));
+    g.fGlyphGID = font->getGlyphID(text[i]);
+    GG_AppendGlyph(b, g);
+  }
+  return b;
+}
+
+TEST(ShapingDriver, ShapesEachScriptRunAtItsLevel) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  pf::Ref<LWFont> font = openFont(kDejaVu);
+  ASSERT_TRUE(font);
+  std::vector<uint32_t> text = LWOTCodePoints("office \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D AVA");  // office שלום AVA
+  GGGlyphBuffer* b = paragraph(font.get(), text, 12.0f);
+  GG_ShapeGlyphs(b);
+
+  // The ffi ligature makes one glyph of three characters; the Hebrew word is at level 1, the rest at 0.
+  ASSERT_EQ(b->count, text.size() - 2);
+  std::vector<int> levels;
+  for (uint32_t i = 0; i < b->count; ++i) levels.push_back(b->glyphs[i].fGlyphDirLevel);
+  EXPECT_EQ(levels, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(b->glyphs[5].fGlyphScript, GGTag('h', 'e', 'b', 'r'));
+  EXPECT_EQ(b->glyphs[0].fGlyphScript, GGTag('l', 'a', 't', 'n'));
+
+  // Each run's glyphs and advances as the reference shapes that run alone.
+  hb_blob_t* blob = hb_blob_create_from_file(kDejaVu);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* hbFont = hb_font_create(face);
+  struct Run {
+    uint32_t characterStart, characterEnd, glyphStart;
+    bool rtl;
+  } runs[] = {{0, 7, 0, false}, {7, 11, 5, true}, {11, 15, 9, false}};
+  for (const Run& r : runs) {
+    hb_buffer_t* hb = hb_buffer_create();
+    hb_buffer_add_utf32(hb, text.data() + r.characterStart, int(r.characterEnd - r.characterStart), 0, -1);
+    hb_buffer_guess_segment_properties(hb);
+    hb_feature_t off[3];
+    hb_feature_from_string("-calt", -1, &off[0]);
+    hb_feature_from_string("-rlig", -1, &off[1]);
+    hb_feature_from_string("-mkmk", -1, &off[2]);
+    hb_shape(hbFont, hb, off, 3);
+    unsigned n = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(hb, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb, &n);
+    for (unsigned k = 0; k < n; ++k) {
+      unsigned ours = r.glyphStart + (r.rtl ? n - 1 - k : k);
+      EXPECT_EQ(b->glyphs[ours].fGlyphGID, info[k].codepoint) << ours;
+      EXPECT_NEAR(b->glyphs[ours].fGlyphX.fFloat, pos[k].x_advance * 12.0f / font->getUnitsPerEM(), 1e-3) << ours;
+    }
+    hb_buffer_destroy(hb);
+  }
+  hb_font_destroy(hbFont);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  GG_Dispose(b);
+}
+
+// A superscript run in capitals: the case mapping changes the characters before shaping, the superscript scales
+// and raises the glyphs, and the run is shaped apart from its neighbour of another scale.
+TEST(ShapingDriver, SuperscriptAndCaseRunsBeforeShaping) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  pf::Ref<LWFont> font = openFont(kDejaVu);
+  ASSERT_TRUE(font);
+  std::vector<uint32_t> text = LWOTCodePoints("abcd");
+  GGGlyphBuffer* b = paragraph(font.get(), text, 12.0f);
+  GG_SetAttributes(b, GRA_Alloc(), true);
+  GRARunAttributes plain{};
+  GRA_FillDefaultAttributes(&plain, font->metrics());
+  plain.opentypeFeatures = LWOTFeatureLigatures;
+  plain.openTypeLanguage = GGLanguageDefault;
+  GRARunAttributes raised = plain;
+  raised.supersubType = 1;
+  raised.caseType = 1;
+  GRA_Append(b->runTable, plain);
+  GRA_Append(b->runTable, raised);
+  b->glyphs[2].fGlyphRunIndex = b->glyphs[3].fGlyphRunIndex = 1;
+  GG_ShapeGlyphs(b);
+  ASSERT_EQ(b->count, 4u);
+  EXPECT_EQ(b->glyphs[1].fGlyphGID, font->getGlyphID('b'));
+  EXPECT_EQ(b->glyphs[2].fGlyphGID, font->getGlyphID('C'));
+  EXPECT_EQ(b->glyphs[3].fGlyphGID, font->getGlyphID('D'));
+  EXPECT_FLOAT_EQ(b->glyphs[2].fGlyphScale, 12.0f * 0.58f);
+  EXPECT_FLOAT_EQ(b->glyphs[2].fGlyphY.fFloat, 12.0f * 0.42f);
+  EXPECT_FLOAT_EQ(b->glyphs[1].fGlyphY.fFloat, 0.0f);
+  float width = font->designUnitsWidths()[font->getGlyphID('C')] * 12.0f * 0.58f / font->getUnitsPerEM();
+  EXPECT_NEAR(b->glyphs[2].fGlyphX.fFloat, width, 1e-3);
+  GG_Dispose(b);
+}
+
+}  // namespace
