@@ -30,7 +30,13 @@ bool parseInt(const pf::String& s, int32_t& value) {
 
 bool boolAttribute(const pf::String& s) { return s == pf::String("yes") || s == pf::String("YES") || s == pf::String("true"); }
 
+pf::Ref<LWXMLObjectBuilding> (*floatingElementsBuilderMaker)() = nullptr;
+
 }  // namespace
+
+void LWTavrenXMLStringDecoder::setFloatingElementsBuilder(pf::Ref<LWXMLObjectBuilding> (*builder)()) {
+  floatingElementsBuilderMaker = builder;
+}
 
 LWTavrenXMLStringDecoder::LWTavrenXMLStringDecoder(int flags, Container container)
     : flags_(flags), initialFlags_(flags), container_(container) {
@@ -240,8 +246,11 @@ bool LWTavrenXMLStringDecoder::parserDidStartElement(LWXMLParser& parser, const 
     case PageRange:
       if (name == pf::String("section")) return startSection(parser, attributes);
       if (name == pf::String("floating-elements")) {
-        // The floating elements of a page range are read once their class exists; until then they are skipped.
         state_ = FloatingElements;
+        if (floatingElementsBuilderMaker) {
+          if (!floatingElementsBuilder_) floatingElementsBuilder_ = floatingElementsBuilderMaker();
+          floatingElementsBuilder_->attachToParser(parser, attributes);
+        }
         return true;
       }
       break;
@@ -330,7 +339,15 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       }
       break;
     case FloatingElements:
-      if (name == pf::String("floating-elements")) state_ = PageRange;
+      if (name == pf::String("floating-elements")) {
+        state_ = PageRange;
+        if (floatingElementsBuilder_) {
+          if (pf::Ref<pf::Object> floating = floatingElementsBuilder_->makeObject(parser.context())) {
+            pageRangeAttributes_->setObject(std::move(floating), kFloatingElementsKey);
+            invalidateCurrent();
+          }
+        }
+      }
       break;
     case Inline:
       if (name == pf::String(inlineRow_->xmlName)) {

@@ -32,6 +32,10 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
     return pf::make<LWTavrenXMLStringDecoder>(flags);
   }
 
+  // The builder of a page range's "floating-elements" element, installed by the floating-elements container's class;
+  // until then the element is skipped. A made object that is null is not stored.
+  static void setFloatingElementsBuilder(pf::Ref<LWXMLObjectBuilding> (*builder)());
+
   bool doPagesAndSections() const { return flags_ & DoPagesAndSections; }
   bool doParagraphsAndLists() const { return flags_ & DoParagraphsAndLists; }
   bool terminateWithEOT() const { return flags_ & TerminateWithEOT; }
