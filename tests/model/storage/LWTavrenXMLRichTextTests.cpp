@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/xml/LWXMLColor.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
@@ -411,6 +412,32 @@ TEST(LWTavrenXMLRichText, CustomInlinesAreRegisteredClassesOnlyAndNestBoundedly)
   auto skipped = readTextXML(unknown, 0);
   ASSERT_NE(skipped, nullptr);
   EXPECT_EQ(skipped->string(), pf::String("ab"));
+}
+
+}  // namespace
+
+namespace {
+
+pf::Ref<LWXMLObjectBuilding> stringBuilder() { return LWXMLNSStringBuilder::builder(); }
+
+TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuilder) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a\rb\u0003", with(*plain(s), {{kFloatingElementsKey, pf::box(pf::String("floating"))}}));
+  auto wrapper = archiveText(*t, kDocumentWrite);
+  EXPECT_NE(mainXML(*wrapper).find("<floating-elements>floating</floating-elements><section "), std::string::npos);
+  auto skipped = readText(wrapper, kDocumentRead);
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_EQ(skipped->attributeAtIndex(kFloatingElementsKey, 0), nullptr);
+  EXPECT_EQ(skipped->string(), t->string());
+
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(&stringBuilder);
+  auto read = readText(wrapper, kDocumentRead);
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
+  ASSERT_NE(read, nullptr);
+  for (uint32_t i = 0; i < read->length(); ++i)
+    EXPECT_EQ(read->attributeAtIndex(kFloatingElementsKey, i)->description(), pf::String("floating"));
 }
 
 }  // namespace
