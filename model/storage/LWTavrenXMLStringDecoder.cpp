@@ -1,0 +1,443 @@
+#include "model/storage/LWTavrenXMLStringDecoder.h"
+
+#include "foundation/xml/LWXMLCodingAdditions.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "foundation/xml/LWXMLParserContext.h"
+#include "model/storage/LWTavrenXMLInlineElements.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWCharacterStyleVariation.h"
+#include "model/values/LWColumnOrder.h"
+#include "model/values/LWListLevel.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWPageRangeStartOn.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWSectionStartOn.h"
+
+namespace {
+
+pf::Ref<pf::Dictionary> frozen(const pf::Ref<pf::MutableDictionary>& d) { return pf::cast<pf::Dictionary>(d->copy()); }
+
+bool parseInt(const pf::String& s, int32_t& value) {
+  const std::string u = s.utf8();
+  if (u.empty() || u.size() > 11) return false;
+  char* end = nullptr;
+  long v = std::strtol(u.c_str(), &end, 10);
+  if (*end != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool boolAttribute(const pf::String& s) { return s == pf::String("yes") || s == pf::String("YES") || s == pf::String("true"); }
+
+pf::Ref<LWXMLObjectBuilding> (*floatingElementsBuilderMaker)() = nullptr;
+
+}  // namespace
+
+void LWTavrenXMLStringDecoder::setFloatingElementsBuilder(pf::Ref<LWXMLObjectBuilding> (*builder)()) {
+  floatingElementsBuilderMaker = builder;
+}
+
+LWTavrenXMLStringDecoder::LWTavrenXMLStringDecoder(int flags, Container container)
+    : flags_(flags), initialFlags_(flags), container_(container) {
+  pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
+  sectionAttributes_ = pf::make<pf::MutableDictionary>();
+  listAttributes_ = pf::make<pf::MutableDictionary>();
+  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
+  spanAttributes_ = pf::make<pf::MutableDictionary>();
+}
+
+void LWTavrenXMLStringDecoder::reset() {
+  state_ = Top;
+  inList_ = false;
+  flags_ = initialFlags_;
+  containerAttributes_ = nullptr;
+  text_.clear();
+  runs_.clear();
+  nonSpanText_.clear();
+  for (auto* d : {&pageRangeAttributes_, &sectionAttributes_, &listAttributes_, &paragraphAttributes_, &spanAttributes_})
+    *d = pf::make<pf::MutableDictionary>();
+  current_ = nullptr;
+  inlineBuilder_ = nullptr;
+  inlineRow_ = nullptr;
+  paragraphTerminator_ = 0x000D;
+  context_ = nullptr;
+}
+
+void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
+  reset();
+  result_ = nullptr;
+  if (attributes) {
+    containerAttributes_ = pf::cast<pf::Dictionary>(attributes->copy());
+    pf::String pages = attributes->stringForKey("do-pages-and-sections");
+    if (!pages.isNull()) flags_ = boolAttribute(pages) ? (flags_ | DoPagesAndSections) : (flags_ & ~DoPagesAndSections);
+    pf::String paragraphs = attributes->stringForKey("do-paragrahs-and-lists");
+    if (!paragraphs.isNull())
+      flags_ = boolAttribute(paragraphs) ? (flags_ | DoParagraphsAndLists) : (flags_ & ~DoParagraphsAndLists);
+  }
+  parser.setDelegate(this);
+}
+
+const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
+  if (!current_) {
+    auto d = spanAttributes_->mutableCopy();
+    for (const auto* level : {&paragraphAttributes_, &listAttributes_, &sectionAttributes_, &pageRangeAttributes_})
+      d->addEntriesFromDictionary(**level);
+    current_ = frozen(d);
+  }
+  return current_;
+}
+
+void LWTavrenXMLStringDecoder::append(const char16_t* units, size_t count, const pf::Ref<pf::Dictionary>& attributes) {
+  if (count == 0) return;
+  text_.append(units, count);
+  if (!runs_.empty() && runs_.back().attributes.get() == attributes.get())
+    runs_.back().end = static_cast<uint32_t>(text_.size());
+  else
+    runs_.push_back({static_cast<uint32_t>(text_.size()), attributes});
+}
+
+void LWTavrenXMLStringDecoder::appendAttributed(const pf::AttributedString& s, const pf::Dictionary* spanAttributes) {
+  const pf::String units = s.string();
+  uint32_t o = 0;
+  while (o < s.length()) {
+    pf::Range r;
+    pf::Ref<pf::Dictionary> own = s.attributesAtIndex(o, &r);
+    auto d = spanAttributes->mutableCopy();
+    if (own) d->addEntriesFromDictionary(*own);
+    const uint32_t end = r.location + r.length;
+    append(units.data() + o, end - o, frozen(d));
+    o = end;
+  }
+}
+
+bool LWTavrenXMLStringDecoder::setReference(LWXMLParser& parser, pf::Dictionary* attributes, const char* attribute,
+                                            pf::MutableDictionary& level, const pf::String& key, bool required) {
+  pf::String reference = attributes ? attributes->stringForKey(attribute) : pf::String();
+  if (reference.isNull()) return !required;
+  pf::Ref<pf::Object> object = parser.context() ? parser.context()->getPooledObjectForReference(reference) : nullptr;
+  if (!object) {
+    if (required) return false;
+    parser.flagError(LWXMLPooledObjectNotFound);
+    return true;
+  }
+  level.setObject(std::move(object), key);
+  return true;
+}
+
+bool LWTavrenXMLStringDecoder::addOverrides(LWXMLParser& parser, pf::Dictionary* attributes,
+                                            pf::MutableDictionary& level) {
+  pf::String reference = attributes ? attributes->stringForKey("over") : pf::String();
+  if (reference.isNull()) return true;
+  pf::Ref<pf::Object> object = parser.context() ? parser.context()->getPooledObjectForReference(reference) : nullptr;
+  auto overrides = pf::cast<pf::Dictionary>(object);
+  if (!overrides) return false;
+  level.addEntriesFromDictionary(*overrides);
+  return true;
+}
+
+template <class E>
+static void setWord(pf::Dictionary* attributes, const char* attribute, pf::MutableDictionary& level,
+                    const pf::String& key, E* absent = nullptr) {
+  pf::String word = attributes ? attributes->stringForKey(attribute) : pf::String();
+  E* value = word.isNull() ? absent : E::instanceWithXMLValue(word);
+  if (value) level.setObject(pf::Ref<pf::Object>(value), key);
+}
+
+bool LWTavrenXMLStringDecoder::startPageRange(LWXMLParser& parser, pf::Dictionary* a) {
+  state_ = PageRange;
+  pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
+  invalidateCurrent();
+  pageRangeStart_ = static_cast<uint32_t>(text_.size());
+  auto& d = *pageRangeAttributes_;
+  if (!setReference(parser, a, "style", d, kPageStyleKey, true)) return false;
+  setWord<LWPageRangeStartOn>(a, "page-range-start-on", d, kPageRangeStartOnKey);
+  int32_t start = 0;
+  if (a && parseInt(a->stringForKey("start-at"), start)) {
+    d.setObject(pf::box(start), kPageNumberingRestartOriginKey);
+    d.setObject(pf::Ref<pf::Object>(LWBool::yes()), kPageNumberingRestartOnKey);
+  }
+  if (!addOverrides(parser, a, d)) return false;
+  return setReference(parser, a, "attributes-change", d, "pageAttributesChange", false);
+}
+
+bool LWTavrenXMLStringDecoder::startSection(LWXMLParser& parser, pf::Dictionary* a) {
+  state_ = Section;
+  sectionAttributes_ = pf::make<pf::MutableDictionary>();
+  invalidateCurrent();
+  sectionStart_ = static_cast<uint32_t>(text_.size());
+  auto& d = *sectionAttributes_;
+  if (!setReference(parser, a, "style", d, kSectionStyleKey, true)) return false;
+  setWord<LWColumnOrder>(a, "column-order", d, kColumnOrderKey, LWColumnOrder::defaultInstance());
+  setWord<LWSectionStartOn>(a, "section-start-on", d, kSectionStartOnKey);
+  pf::String tag = a ? a->stringForKey("section-tag") : pf::String();
+  if (!tag.isNull()) d.setObject(pf::box(tag), kSectionTagKey);
+  if (!addOverrides(parser, a, d)) return false;
+  return setReference(parser, a, "attributes-change", d, "sectionAttributesChange", false);
+}
+
+bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a) {
+  state_ = List;
+  inList_ = true;
+  listAttributes_ = pf::make<pf::MutableDictionary>();
+  invalidateCurrent();
+  listStart_ = static_cast<uint32_t>(text_.size());
+  auto& d = *listAttributes_;
+  if (!setReference(parser, a, "style", d, kListStyleKey, true)) return false;
+  if (!addOverrides(parser, a, d)) return false;
+  for (int32_t n = 1; n <= 9 && a; ++n) {
+    int32_t start = 0;
+    const std::string name = "level-" + std::to_string(n) + "-start";
+    if (parseInt(a->stringForKey(pf::String(name.c_str())), start)) d.setObject(pf::box(start), LWListStartAtKey(n));
+  }
+  return setReference(parser, a, "attributes-change", d, "listAttributesChange", false);
+}
+
+bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionary* a) {
+  state_ = Paragraph;
+  paragraphTerminator_ = 0x000D;
+  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
+  spanAttributes_ = pf::make<pf::MutableDictionary>();
+  invalidateCurrent();
+  paragraphStart_ = static_cast<uint32_t>(text_.size());
+  auto& d = *paragraphAttributes_;
+  if (!setReference(parser, a, "style", d, kParagraphStyleKey, true)) return false;
+  setWord<LWParagraphDirection>(a, "dir", d, kParagraphDirectionKey, LWParagraphDirection::defaultInstance());
+  if (!addOverrides(parser, a, d)) return false;
+  if (inList_) setWord<LWListLevel>(a, "list-level", d, kListLevelKey);
+  return setReference(parser, a, "attributes-change", d, "paragraphAttributesChange", false);
+}
+
+bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a) {
+  state_ = Span;
+  spanAttributes_ = pf::make<pf::MutableDictionary>();
+  invalidateCurrent();
+  auto& d = *spanAttributes_;
+  if (!setReference(parser, a, "style", d, kCharacterStyleKey, true)) return false;
+  setWord<LWCharacterStyleVariation>(a, "var", d, kCharacterStyleVariationKey,
+                                     LWCharacterStyleVariation::lookupInstance(0));
+  setReference(parser, a, "lang", d, kTextLanguageKey, false);
+  setWord<LWMarkerType>(a, "marker", d, kMarkerKey);
+  setReference(parser, a, "attributes-change", d, "characterAttributesChange", false);
+  setReference(parser, a, "insertion", d, "characterInsertion", false);
+  setReference(parser, a, "deletion", d, "characterDeletion", false);
+  return addOverrides(parser, a, d);
+}
+
+LWTavrenXMLStringDecoder::State LWTavrenXMLStringDecoder::afterParagraph() const {
+  if (inList_) return List;
+  if (doPagesAndSections()) return Section;
+  return Top;
+}
+
+bool LWTavrenXMLStringDecoder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
+                                                     pf::Dictionary* attributes) {
+  switch (state_) {
+    case Top:
+      if (doPagesAndSections()) {
+        if (name == pf::String("page-range")) return startPageRange(parser, attributes);
+      } else if (doParagraphsAndLists()) {
+        if (name == pf::String("p")) return startParagraph(parser, attributes);
+        if (name == pf::String("list")) return startList(parser, attributes);
+      } else if (name == pf::String("c")) {
+        return startSpan(parser, attributes);
+      }
+      break;
+    case PageRange:
+      if (name == pf::String("section")) return startSection(parser, attributes);
+      if (name == pf::String("floating-elements")) {
+        state_ = FloatingElements;
+        if (floatingElementsBuilderMaker) {
+          if (!floatingElementsBuilder_) floatingElementsBuilder_ = floatingElementsBuilderMaker();
+          floatingElementsBuilder_->attachToParser(parser, attributes);
+        }
+        return true;
+      }
+      break;
+    case Section:
+      if (name == pf::String("p")) return startParagraph(parser, attributes);
+      if (name == pf::String("list")) return startList(parser, attributes);
+      break;
+    case List:
+      if (name == pf::String("p")) return startParagraph(parser, attributes);
+      break;
+    case Paragraph:
+      if (name == pf::String("c")) return startSpan(parser, attributes);
+      break;
+    case Span: {
+      if (char16_t c = plainInlineCharacterForTag(name)) {
+        append(&c, 1, current());
+        return true;
+      }
+      if (name == pf::String("document-variable")) {
+        int32_t n = 0;
+        if (attributes && parseInt(attributes->stringForKey("index"), n) && n >= 1 && n <= 20) {
+          const char16_t c = static_cast<char16_t>(0xF800 - n);
+          append(&c, 1, current());
+        }
+        return true;
+      }
+      if (name == pf::String("column-break")) return paragraphTerminator_ = 0xF503, true;
+      if (name == pf::String("page-break")) return paragraphTerminator_ = 0x000C, true;
+      if (const LWTavrenXMLInlineRow* row = inlineElementRowForXMLName(name); row && row->builder) {
+        inlineRow_ = row;
+        inlineBuilder_ = row->builder();
+        state_ = Inline;
+        inlineBuilder_->attachToParser(parser, attributes);
+      }
+      return true;  // other tags inside a span are ignored; their text stays span text
+    }
+    case FloatingElements:
+    case Inline:
+      return true;
+  }
+  parser.delegateFoundUnknownTag();
+  return true;
+}
+
+void LWTavrenXMLStringDecoder::endStructure(uint32_t start, char16_t lastCharacter, const char* what) {
+  if (text_.size() <= start) {
+    pf::log("LWTavrenXMLStringDecoder: empty %s skipped", what);
+    return;
+  }
+  text_.back() = lastCharacter;
+}
+
+bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
+  switch (state_) {
+    case Span:
+      if (name == pf::String("c")) state_ = doParagraphsAndLists() ? Paragraph : Top;
+      break;
+    case Paragraph:
+      if (name == pf::String("p")) {
+        append(&paragraphTerminator_, 1, current());
+        state_ = afterParagraph();
+      }
+      break;
+    case List:
+      if (name == pf::String("list")) {
+        state_ = doPagesAndSections() ? Section : Top;
+        inList_ = false;
+        listAttributes_ = pf::make<pf::MutableDictionary>();
+        invalidateCurrent();
+      }
+      break;
+    case Section:
+      if (name == pf::String("section")) {
+        endStructure(sectionStart_, 0xF502, "section");
+        state_ = PageRange;
+        sectionAttributes_ = pf::make<pf::MutableDictionary>();
+        invalidateCurrent();
+      }
+      break;
+    case PageRange:
+      if (name == pf::String("page-range")) {
+        endStructure(pageRangeStart_, 0xF501, "page range");
+        state_ = Top;
+        pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
+        invalidateCurrent();
+      }
+      break;
+    case FloatingElements:
+      if (name == pf::String("floating-elements")) {
+        state_ = PageRange;
+        if (floatingElementsBuilder_) {
+          if (pf::Ref<pf::Object> floating = floatingElementsBuilder_->makeObject(parser.context())) {
+            pageRangeAttributes_->setObject(std::move(floating), kFloatingElementsKey);
+            invalidateCurrent();
+          }
+        }
+      }
+      break;
+    case Inline:
+      if (name == pf::String(inlineRow_->xmlName)) {
+        pf::Ref<LWXMLObjectBuilding> builder = std::move(inlineBuilder_);
+        const LWTavrenXMLInlineRow& row = *inlineRow_;
+        state_ = Span;
+        pf::Ref<pf::Object> object = builder->makeObject(parser.context());
+        if (!object) break;
+        if (row.modelString) {
+          pf::Ref<pf::AttributedString> s = row.modelString(object.get(), current().get(), row);
+          if (s) appendAttributed(*s, current().get());
+        } else {
+          auto d = current()->mutableCopy();
+          d->setObject(std::move(object), *row.key);
+          append(&row.character, 1, frozen(d));
+        }
+      }
+      break;
+    case Top:
+      break;
+  }
+  return true;
+}
+
+bool LWTavrenXMLStringDecoder::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
+  if (state_ != Span) {
+    nonSpanText_.append(characters.view());
+    return true;
+  }
+  const char16_t* u = characters.data();
+  const size_t n = characters.length();
+  size_t from = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (u[i] >= 0xF300 && u[i] <= 0xF302) {
+      // Only the tags make selection sentinels.
+      append(u + from, i - from, current());
+      static const char16_t replacement = 0xFFFD;
+      append(&replacement, 1, current());
+      from = i + 1;
+    }
+  }
+  append(u + from, n - from, current());
+  return true;
+}
+
+pf::Ref<pf::MutableAttributedString> LWTavrenXMLStringDecoder::buildText() {
+  auto s = pf::make<pf::MutableAttributedString>(pf::String(std::u16string_view(text_)));
+  uint32_t start = 0;
+  for (const Run& r : runs_) {
+    s->setAttributes(r.attributes, pf::Range{start, r.end - start});
+    start = r.end;
+  }
+  return s;
+}
+
+pf::Ref<pf::Object> LWTavrenXMLStringDecoder::makeObject(LWXMLParserContext* context) {
+  if (terminateWithEOT()) {
+    if (!text_.empty() && doParagraphsAndLists()) {
+      text_.back() = 0x0003;
+    } else {
+      const char16_t eot = 0x0003;
+      pf::Ref<pf::Dictionary> last = runs_.empty() ? pf::make<pf::Dictionary>() : runs_.back().attributes;
+      append(&eot, 1, last);
+    }
+  }
+  pf::Ref<pf::MutableAttributedString> text = buildText();
+  pf::Ref<pf::Object> result;
+  if (container_) {
+    result_ = text;
+    context_ = context;
+    pf::Ref<pf::Dictionary> attributes = containerAttributes_;
+    result = container_(*this, attributes.get());
+    result_ = nullptr;
+  } else {
+    result = text;
+  }
+  reset();
+  return result;
+}
+
+pf::String LWTavrenXMLStringDecoder::contentsString() const { return result_ ? result_->string() : pf::String(); }
+
+pf::Ref<pf::Object> LWTavrenXMLStringDecoder::decodePooledObjectForReference(const pf::String& identifier) const {
+  return context_ ? context_->getPooledObjectForReference(identifier) : nullptr;
+}
+
+pf::Ref<pf::Object> LWTavrenXMLStringDecoder::decodeBinaryObjectForReference(const pf::String& identifier) const {
+  return context_ ? context_->getBinaryObjectForReference(identifier) : nullptr;
+}
+
+int32_t LWTavrenXMLStringDecoder::archiveFormatVersion() const {
+  return context_ ? context_->archiveFormatVersion() : 0;
+}

@@ -1,0 +1,18 @@
+#include "model/storage/LWTavrenXMLTextCodings.h"
+
+#include "model/storage/LWTavrenXMLStringDecoder.h"
+#include "model/storage/LWTavrenXMLStringEncoder.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+
+void LWTavrenXMLInstallTextCodings() {
+  LWSpreadPartAttributes::setTextCoding(
+      {[](LWXMLEncoder& coder, const pf::AttributedString& text) {
+         LWTavrenXMLStringEncoder::encodeString(text, coder, LWTavrenXMLStringEncoder::DoParagraphsAndLists);
+       },
+       [] {
+         return pf::Ref<LWXMLObjectBuilding>(LWTavrenXMLStringDecoder::decoderWithFlags(
+             LWTavrenXMLStringDecoder::DoParagraphsAndLists | LWTavrenXMLStringDecoder::TerminateWithEOT));
+       }});
+}
+
+void LWTavrenXMLRemoveTextCodings() { LWSpreadPartAttributes::setTextCoding({}); }

@@ -1,0 +1,47 @@
+#pragma once
+// The one entry through which every text read from a document passes before its owner builds on it: it brings a
+// text written by an older version to the current text model, by the kind of text and the version its owner read.
+//
+// Kinds: 0 document text from the XML archive (version: the text model's "version" attribute, 0 when absent),
+// 1 document text from the old binary archive, 2 note text (binary), 3 header or footer text of an old page model,
+// 4 header and footer texts of page kinds (binary), 5 the same from the XML archive, 6 table-cell text (binary);
+// other kinds are left alone.
+//
+// Conversions done here: the old date character U+06FC becomes U+F6FC; texts from before 2.0 get one imported
+// section style and the left-to-right column order; the old per-run "characterLanguage" becomes the text language
+// "language" (through the run's value, else its character style's old language in its variation; the text language
+// comes from the language lookup by OpenType tag, else the default language) and is removed.
+// The conversions of objects that live inside texts (grouping and merging of citations, autotitles recompiled as
+// styled autotitles, digging into tables, notes, citations, autotitles, references and header and footer texts)
+// are added with those classes, as steps of compatibilityProcessText.
+
+#include <cstdint>
+
+#include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Foundation.h"
+
+namespace LWTavrenXMLTextCompatibility {
+
+enum Kind : int {
+  XMLDocumentText = 0,
+  BinaryDocumentText = 1,
+  BinaryNoteText = 2,
+  OldPageModelText = 3,
+  BinaryPageKindTexts = 4,
+  XMLPageKindTexts = 5,
+  BinaryCellText = 6,
+};
+
+// The text language of an OpenType language tag, or null; installed by whoever holds the text languages.
+using LanguageLookup = LWTextLanguage* (*)(uint32_t openTypeTag);
+void setLanguageLookup(LanguageLookup lookup, LWTextLanguage* defaultLanguage);
+
+// Replaces text when a conversion makes a new text; otherwise changes it in place (when mutable) or leaves it.
+void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version);
+
+// The steps, for callers and tests.
+pf::Ref<pf::AttributedString> attributedStringByConvertingOldStyleDateCharacter(const pf::Ref<pf::AttributedString>& text);
+void convertFromPre20(pf::MutableAttributedString& text);
+void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, LWTextLanguage* defaultLanguage);
+
+}  // namespace LWTavrenXMLTextCompatibility

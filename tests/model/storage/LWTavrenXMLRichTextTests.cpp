@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "foundation/xml/LWXMLColor.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "foundation/xml/LWXMLParserError.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
+#include "model/storage/RichTextTestSupport.h"
+#include "model/styles/LWListStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/text/LWAttributedStringDeepComparator.h"
+#include "model/text/LWDeepEquality.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWAbsorelativeFloat.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWCaseType.h"
+#include "model/values/LWCharacterStyleVariation.h"
+#include "model/values/LWColumnOrder.h"
+#include "model/values/LWFillType.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWListLevel.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWPageRangeStartOn.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWSectionStartOn.h"
+#include "model/values/LWStrokeType.h"
+#include "model/values/LWSupersubType.h"
+#include "model/values/LWTextLanguage.h"
+#include "platform/graphics/ImageFixtures.h"
+#include "support/TestEnvironment.h"
+
+using namespace richtext_test;
+using namespace styles_test;
+
+namespace {
+
+constexpr int kDocumentWrite = 3;
+constexpr int kDocumentRead = 7;
+
+struct Styles {
+  pf::Ref<LWCharacterStyle> body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  pf::Ref<LWCharacterStyle> emphasis = LWCharacterStyle::styleWithCharacterStyleName("Emphasis");
+  pf::Ref<LWParagraphStyle> normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  pf::Ref<LWParagraphStyle> heading = LWParagraphStyle::styleWithParagraphStyleName("Heading");
+  pf::Ref<LWListStyle> bullets = LWListStyle::styleWithListStyleName("Bullets", body.get());
+  pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", body.get());
+  pf::Ref<LWSectionStyle> oneColumn = LWSectionStyle::styleWithSectionStyleName("One column");
+  pf::Ref<LWSectionStyle> twoColumns = LWSectionStyle::styleWithSectionStyleName("Two columns");
+  pf::Ref<LWPageStyle> page = LWPageStyle::styleWithPageStyleName("Page", normal.get(), body.get());
+  pf::Ref<LWPageStyle> wide = LWPageStyle::styleWithPageStyleName("Wide", heading.get(), emphasis.get());
+};
+
+pf::Ref<pf::Object> obj(pf::Object* o) { return pf::Ref<pf::Object>(o); }
+
+// The attributes of plain body text in a paragraph of a section of a page range.
+pf::Ref<pf::Dictionary> plain(const Styles& s) {
+  return pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kCharacterStyleKey, s.body},
+      {kCharacterStyleVariationKey, obj(LWCharacterStyleVariation::lookupInstance(0))},
+      {kParagraphStyleKey, s.normal},
+      {kParagraphDirectionKey, obj(LWParagraphDirection::defaultInstance())},
+      {kSectionStyleKey, s.oneColumn},
+      {kColumnOrderKey, obj(LWColumnOrder::defaultInstance())},
+      {kPageStyleKey, s.page}});
+}
+
+pf::Ref<LWInlineImage> image() {
+  using namespace imagefixtures;
+  auto data = LWImageData::imageDataWithData(toData(makePNG(solid(8, 6, {5, 6, 7, 255}))), "png", "Photo");
+  return LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{16, 12}, 0);
+}
+
+// A document text with every structure, every stand-alone character, every character attribute group that is
+// written, overrides of every level, an inline image and a character outside the basic plane; it ends with U+0003.
+pf::Ref<pf::MutableAttributedString> everyKind(const Styles& s) {
+  auto t = pf::make<pf::MutableAttributedString>();
+  auto base = plain(s);
+  auto first = with(*base, {{kPageRangeStartOnKey, obj(LWPageRangeStartOn::lookupInstance(1))},
+                            {kPageNumberingRestartOnKey, obj(LWBool::yes())},
+                            {kPageNumberingRestartOriginKey, pf::box(int32_t(3))},
+                            {kOddHeaderVisibleOverride, obj(LWBool::yes())},
+                            {kSectionStartOnKey, obj(LWSectionStartOn::lookupInstance(1))},
+                            {kSectionTagKey, pf::box(pf::String("intro"))}});
+  auto rtl = with(*first, {{kParagraphDirectionKey, obj(LWParagraphDirection::lookupInstance(1))},
+                           {kParagraphStyleKey, s.heading},
+                           {kPOK_SpaceBefore, LWFloat::floatWithNumber(6)},
+                           {kPOK_Alignment, obj(LWParagraphAlignment::lookupInstance(2))}});
+  add(*t, u"Hello ", rtl);
+  auto hebrew = with(*rtl, {{kCharacterStyleKey, s.emphasis},
+                            {kCharacterStyleVariationKey, obj(LWCharacterStyleVariation::lookupInstance(1))},
+                            {kTextLanguageKey, obj(LWTextLanguage::noneLanguage())},
+                            {kMarkerKey, obj(LWMarkerType::lookupInstance(1))},
+                            {kCharacterColorKey, LWXMLColor::colorWithCalibratedRed(1, 0, 0, 1)},
+                            {kCharacterMainSizeKey, pf::box(int32_t(14))},
+                            {kCharacterFillTypeKey, obj(LWFillType::fillTypeWithValue(1))},
+                            {kCharacterStrokeTypeKey, obj(LWStrokeType::lookupInstance(1))},
+                            {kCharacterStrokeWeightKey, LWAbsorelativeFloat::absorelativeFloatWithValue(2, true)},
+                            {kCharacterLineTypeKey, obj(LWLineType::lookupInstance(1))},
+                            {kCharacterSupersubKey, obj(LWSupersubType::superscript())},
+                            {kCharacterBaselineShiftKey, LWFloat::floatWithNumber(1.5f)},
+                            {kCharacterLigaturesKey, obj(LWBool::no())},
+                            {kCharacterKashidaKey, obj(LWBool::yes())},
+                            {kCharacterCaseTypeKey, obj(LWCaseType::lookupInstance(1))}});
+  add(*t, u"\u05E9\u05DC\u05D5\u05DD <&> \u0645\u0631\u062D\u0628\u0627", hebrew);
+  add(*t, u"\t\u00AD\u2028\uF500\uF800\uF6FF\uF7FD\U0001F600", rtl);
+  add(*t, u"\uFFFC", with(*rtl, {{kInlineElementObjectKey, image()}}));
+  add(*t, u"\r", rtl);
+  // Two lists: the second paragraph continues the first list; the third has another list style.
+  auto item = with(*first, {{kListStyleKey, s.bullets}, {kListLevelKey, obj(LWListLevel::lookupInstance(1))},
+                            {LWListStartAtKey(1), pf::box(int32_t(5))}});
+  add(*t, u"one\r", item);
+  add(*t, u"two\r", with(*item, {{kListLevelKey, obj(LWListLevel::lookupInstance(2))}}));
+  add(*t, u"three\r", with(*item, {{kListStyleKey, s.numbers}}));
+  add(*t, u"end of section", first);
+  add(*t, u"\uF502", with(*first, {{kCharacterStyleKey, s.emphasis}}));  // a break with other attributes
+  auto second = with(*first, {{kSectionStyleKey, s.twoColumns},
+                              {kColumnOrderKey, obj(LWColumnOrder::lookupInstance(1))},
+                              {kSectionTagKey, nullptr}, {kSectionStartOnKey, nullptr}});
+  add(*t, u"page\f", second);
+  add(*t, u"column\uF503", second);
+  add(*t, u"last of the range\uF501", second);
+  add(*t, u"wide page\u0003", with(*base, {{kPageStyleKey, s.wide}}));
+  return t;
+}
+
+bool deeplyEqual(const pf::AttributedString& a, const pf::AttributedString& b) {
+  return LWAttributedStringDeepComparator::deeplyCompareAttributedString(a, b, true, false);
+}
+
+size_t count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t p = haystack.find(needle); p != std::string::npos; p = haystack.find(needle, p + 1)) ++n;
+  return n;
+}
+
+TEST(LWTavrenXMLRichText, EveryKindRoundTripsToIdenticalBytesAndAnEqualTextThatXmllintAccepts) {
+  RichTextSetup setup;
+  Styles s;
+  auto text = everyKind(s);
+  auto wrapper = archiveText(*text, kDocumentWrite);
+  const std::string xml = mainXML(*wrapper);
+  int32_t error = 0;
+  auto back = readText(wrapper, kDocumentRead, &error);
+  ASSERT_NE(back, nullptr) << "error " << error << "\n" << xml;
+  EXPECT_EQ(back->string(), text->string());
+  EXPECT_TRUE(deeplyEqual(*text, *back)) << xml;
+  EXPECT_EQ(textXML(*back, kDocumentWrite), xml);
+  const uint32_t imageAt = static_cast<uint32_t>(text->string().view().find(u'\uFFFC'));
+  EXPECT_NE(dynamic_cast<LWInlineImage*>(back->attributeAtIndex(kInlineElementObjectKey, imageAt).get()), nullptr);
+
+  // The structure as written.
+  EXPECT_EQ(count(xml, "<page-range "), 2u);
+  EXPECT_EQ(count(xml, "<section "), 3u);
+  EXPECT_EQ(count(xml, "<list "), 2u) << xml;
+  EXPECT_NE(xml.find("start-at='3'"), std::string::npos);
+  EXPECT_NE(xml.find("level-1-start='5'"), std::string::npos);
+  EXPECT_NE(xml.find("<tab/><soft-hyphen/><line-break/><dir-break-space/><page-number/><total-number-of-pages/>"
+                     "<document-variable index='3'/>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<page-break/></c></p>"), std::string::npos);
+  EXPECT_NE(xml.find("<column-break/></c></p>"), std::string::npos);
+
+  tavren_test::TempDir dir;
+  const std::string path = (dir.path() / "main.xml").string();
+  std::ofstream(path, std::ios::binary) << xml;
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) must be installed";
+  EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+}
+
+TEST(LWTavrenXMLRichText, FlagsDecideWhatStructureIsWrittenAndRead) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a\rb\uF502c", plain(s));
+  struct Case {
+    int writeFlags, readFlags;
+    const char16_t* expected;
+  } cases[] = {
+      {0, 0, u"abc"},                    // no paragraphs: breaks are not kept
+      {0, 4, u"abc\u0003"},              // end of text appended
+      {2, 2, u"a\rb\rc\r"},              // the section break ends a paragraph only
+      {3, 7, u"a\rb\uF502c\u0003"},      // the last terminator becomes the end of text
+  };
+  for (const Case& c : cases) {
+    auto back = readText(archiveText(*t, c.writeFlags), c.readFlags);
+    ASSERT_NE(back, nullptr) << c.writeFlags;
+    EXPECT_EQ(back->string(), pf::String(c.expected)) << c.writeFlags << " " << c.readFlags;
+  }
+  auto empty = pf::make<pf::MutableAttributedString>();
+  EXPECT_EQ(readText(archiveText(*empty, 3), 7)->string(), pf::String(u"\u0003"));
+}
+
+TEST(LWTavrenXMLRichText, ListElementsFollowTheListAttributes) {
+  RichTextSetup setup;
+  Styles s;
+  auto item = with(*plain(s), {{kListStyleKey, s.bullets}, {kListLevelKey, obj(LWListLevel::lookupInstance(1))}});
+  struct Case {
+    pf::Ref<pf::Dictionary> second;
+    size_t lists;
+  } cases[] = {
+      {item, 1},
+      {with(*item, {{kListLevelKey, obj(LWListLevel::lookupInstance(3))}}), 1},
+      {with(*item, {{kListStyleKey, s.numbers}}), 2},
+      {with(*item, {{LWListStartAtKey(2), pf::box(int32_t(4))}}), 2},
+      {plain(s), 1},
+  };
+  for (const Case& c : cases) {
+    auto t = pf::make<pf::MutableAttributedString>();
+    add(*t, u"one\r", item);
+    add(*t, u"two\r", c.second);
+    const std::string xml = textXML(*t, 3);
+    EXPECT_EQ(count(xml, "<list "), c.lists) << xml;
+    auto back = readText(archiveText(*t, 3), 3);
+    ASSERT_NE(back, nullptr);
+    auto expected = t->mutableCopy();
+    expected->replaceCharacters(pf::Range{t->length() - 1, 1}, pf::String(u"\uF501"));
+    EXPECT_TRUE(deeplyEqual(*expected, *back)) << xml;
+  }
+}
+
+TEST(LWTavrenXMLRichText, SurrogatesAtWindowEndsNeverStallAndLoneHalvesBecomeReplacements) {
+  RichTextSetup setup;
+  Styles s;
+  struct Case {
+    std::u16string text;
+    std::u16string expected;
+  } cases[] = {
+      {std::u16string(255, u'x') + u"\U0001F600" + u"y", std::u16string(255, u'x') + u"\U0001F600" + u"y"},
+      {std::u16string(255, u'x') + u"\xD83D" + u"y", std::u16string(255, u'x') + u"\uFFFD" + u"y"},
+      {std::u16string(300, u'x') + u"\xD83D", std::u16string(300, u'x') + u"\uFFFD"},
+      {u"\xDE00" + std::u16string(3, u'x'), u"\uFFFD" + std::u16string(3, u'x')},
+  };
+  for (const Case& c : cases) {
+    auto t = pf::make<pf::MutableAttributedString>();
+    add(*t, c.text, plain(s));
+    auto back = readText(archiveText(*t, 0), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->string(), pf::String(std::u16string_view(c.expected)));
+  }
+}
+
+TEST(LWTavrenXMLRichText, OnlyTheSentinelWriterMakesSelectionSentinels) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a\uF300b\uF301c\uF302", plain(s));
+  EXPECT_EQ(readText(archiveText(*t, 0), 0)->string(), pf::String(u"a\uFFFDb\uFFFDc\uFFFD"));
+  EXPECT_EQ(readText(archiveText(*t, LWTavrenXMLStringEncoder::WriteSelectionSentinels), 0)->string(), t->string());
+  // Raw sentinels in a file are text, not a selection.
+  const std::string xml = textXML(*t, LWTavrenXMLStringEncoder::WriteSelectionSentinels);
+  EXPECT_NE(xml.find("<selection-anchor/>"), std::string::npos) << xml;
+  std::string raw = xml;
+  raw.replace(raw.find("<selection-anchor/>"), 19, "\xEF\x8C\x80");
+  EXPECT_EQ(readTextXML(raw, 0)->string(), pf::String(u"a\uFFFDb\uF301c\uF302"));
+}
+
+TEST(LWTavrenXMLRichText, AFailedWriteRaisesAndLeavesTheTextAsItWas) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"fine\r", plain(s));
+  add(*t, u"no style", with(*plain(s), {{kCharacterStyleKey, nullptr}}));
+  auto before = t->mutableCopy();
+  EXPECT_THROW(textXML(*t, 3), pf::Exception);
+  EXPECT_TRUE(t->isEqualToAttributedString(*before));
+  auto noParagraphStyle = pf::make<pf::MutableAttributedString>();
+  add(*noParagraphStyle, u"x", with(*plain(s), {{kParagraphStyleKey, nullptr}}));
+  EXPECT_THROW(textXML(*noParagraphStyle, 2), pf::Exception);
+  EXPECT_NO_THROW(textXML(*noParagraphStyle, 0));
+}
+
+// The pool and root of a hand-written document text around body.
+std::string document(const std::string& body) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"x\u0003", plain(s));
+  const std::string xml = textXML(*t, 3);
+  const size_t open = xml.find("<value>") + 7;
+  return xml.substr(0, open) + body + xml.substr(xml.find("</value>"));
+}
+
+TEST(LWTavrenXMLRichText, HandWrittenFilesReadSafely) {
+  RichTextSetup setup;
+  const std::string p = "<p style=\"ps-0\"><c style=\"cs-0\">";
+  struct Case {
+    const char* name;
+    std::string body;
+    int32_t error;
+    const char16_t* text;
+    const char* log;
+  } cases[] = {
+      {"empty section", "<page-range style=\"pgs-0\"><section style=\"ss-0\"></section>"
+                        "<section style=\"ss-0\">" + p + "a</c></p></section></page-range>",
+       0, u"a\u0003", "LWTavrenXMLStringDecoder: empty section skipped"},
+      {"empty page range", "<page-range style=\"pgs-0\"></page-range><page-range style=\"pgs-0\">"
+                           "<section style=\"ss-0\">" + p + "a</c></p></section></page-range>",
+       0, u"a\u0003", "LWTavrenXMLStringDecoder: empty page range skipped"},
+      {"only empty", "<page-range style=\"pgs-0\"><section style=\"ss-0\"></section></page-range>", 0, u"\u0003",
+       "LWTavrenXMLStringDecoder: empty section skipped"},
+      {"variables", "<page-range style=\"pgs-0\"><section style=\"ss-0\">" + p +
+                        "<document-variable index=\"0\"/><document-variable index=\"21\"/>"
+                        "<document-variable index=\"1\"/><document-variable index=\"20\"/><unknown>u</unknown>"
+                        "<page-break/></c></p></section></page-range>",
+       0, u"\uF7FF\uF7ECu\u0003", nullptr},
+      {"page break", "<page-range style=\"pgs-0\"><section style=\"ss-0\">" + p + "a<page-break/></c></p>" + p +
+                         "b<column-break/></c></p>" + p + "c</c></p></section></page-range>",
+       0, u"a\fb\uF503c\u0003", nullptr},
+      {"missing style", "<page-range style=\"pgs-0\"><section style=\"ss-0\"><p><c style=\"cs-0\">a</c></p>"
+                        "</section></page-range>",
+       LWXMLDelegateAborted, nullptr, nullptr},
+      {"unknown style", "<page-range style=\"pgs-9\"></page-range>", LWXMLPooledObjectNotFound, nullptr, nullptr},
+      {"unknown language", "<page-range style=\"pgs-0\"><section style=\"ss-0\"><p style=\"ps-0\">"
+                           "<c style=\"cs-0\" lang=\"tl-7\">a</c></p></section></page-range>",
+       LWXMLPooledObjectNotFound, nullptr, nullptr},
+      {"unknown over", "<page-range style=\"pgs-0\"><section style=\"ss-0\" over=\"so-3\"></section></page-range>",
+       LWXMLPooledObjectNotFound, nullptr, nullptr},
+      {"list level outside a list", "<page-range style=\"pgs-0\"><section style=\"ss-0\">"
+                                    "<p style=\"ps-0\" list-level=\"2\"><c style=\"cs-0\">a</c></p></section>"
+                                    "</page-range>",
+       0, u"a\u0003", nullptr},
+  };
+  for (const Case& c : cases) {
+    pf::LogCapture log;
+    int32_t error = 0;
+    auto back = readTextXML(document(c.body), kDocumentRead, &error);
+    EXPECT_EQ(error, c.error) << c.name;
+    if (c.text) {
+      ASSERT_NE(back, nullptr) << c.name;
+      EXPECT_EQ(back->string(), pf::String(c.text)) << c.name;
+      if (std::string(c.name) == "list level outside a list") {
+        EXPECT_EQ(back->attributeAtIndex(kListLevelKey, 0), nullptr);
+      }
+    } else {
+      EXPECT_EQ(back, nullptr) << c.name;
+    }
+    if (c.log) {
+      bool found = false;
+      for (const pf::String& line : log.lines()) found |= line == pf::String(c.log);
+      EXPECT_TRUE(found) << c.name;
+    }
+  }
+}
+
+// A registered custom inline: a label whose text is a rich text of its own, so custom inlines can nest.
+class Label final : public pf::Object, public LWXMLCoding {
+ public:
+  explicit Label(pf::Ref<pf::AttributedString> text) : text(std::move(text)) {}
+  pf::Ref<pf::AttributedString> text;
+  bool isEqual(const pf::Object* other) const override {
+    auto* o = dynamic_cast<const Label*>(other);
+    return o && o->text->isEqual(text.get());
+  }
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override {
+    LWTavrenXMLStringEncoder::encodeString(*text, coder, 0);
+  }
+  static pf::Ref<pf::Object> make(LWXMLDecoder& coder, const pf::Dictionary*) {
+    return pf::make<Label>(pf::cast<pf::AttributedString>(coder.contentsAttributedString()));
+  }
+  static pf::Ref<LWXMLObjectBuilding> xmlBuilder() { return pf::make<LWTavrenXMLStringDecoder>(0, &Label::make); }
+};
+
+int depth(const pf::AttributedString& text) {
+  int d = 0;
+  for (uint32_t i = 0; i < text.length(); ++i)
+    if (auto* label = dynamic_cast<Label*>(text.attributeAtIndex(kCustomInlineKey, i).get()))
+      d = std::max(d, 1 + depth(*label->text));
+  return d;
+}
+
+TEST(LWTavrenXMLRichText, CustomInlinesAreRegisteredClassesOnlyAndNestBoundedly) {
+  RichTextSetup setup;
+  Styles s;
+  LWTavrenXMLCustomInlineBuilder::registerClass<Label>("TestLabel");
+  // Labels nested twelve deep.
+  pf::Ref<pf::MutableAttributedString> text;
+  for (int level = 0; level < 12; ++level) {
+    auto t = pf::make<pf::MutableAttributedString>();
+    add(*t, u"L", plain(s));
+    if (text) add(*t, u"\uF701", with(*plain(s), {{kCustomInlineKey, pf::make<Label>(text)}}));
+    text = t;
+  }
+  EXPECT_EQ(depth(*text), 11);
+  const std::string xml = textXML(*text, 0);
+  EXPECT_EQ(count(xml, "<custom-inline><TestLabel>"), 11u);
+  auto back = readTextXML(xml, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(depth(*back), LWTavrenXMLCustomInlineBuilder::MaximumDepth);
+
+  // A shallow one round-trips; an unknown class name yields no character.
+  auto shallow = pf::make<pf::MutableAttributedString>();
+  add(*shallow, u"a\uF701b", with(*plain(s), {{kCustomInlineKey, pf::make<Label>(text)}}));
+  std::string one = textXML(*shallow, 0);
+  one = one.substr(0, one.find("<custom-inline>")) + "<custom-inline><TestLabel>" +
+        "<c style=\"cs-0\">in</c></TestLabel></custom-inline>b</c></value></root></archive>";
+  auto read = readTextXML(one, 0);
+  ASSERT_NE(read, nullptr) << one;
+  EXPECT_EQ(read->string(), pf::String(u"a\uF701b"));
+  auto* label = dynamic_cast<Label*>(read->attributeAtIndex(kCustomInlineKey, 1).get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text->string(), pf::String("in"));
+  std::string unknown = one;
+  for (size_t p; (p = unknown.find("TestLabel")) != std::string::npos;) unknown.replace(p, 9, "System");
+  auto skipped = readTextXML(unknown, 0);
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_EQ(skipped->string(), pf::String("ab"));
+}
+
+}  // namespace
+
+namespace {
+
+pf::Ref<LWXMLObjectBuilding> stringBuilder() { return LWXMLNSStringBuilder::builder(); }
+
+TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuilder) {
+  RichTextSetup setup;
+  Styles s;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a\rb\u0003", with(*plain(s), {{kFloatingElementsKey, pf::box(pf::String("floating"))}}));
+  auto wrapper = archiveText(*t, kDocumentWrite);
+  EXPECT_NE(mainXML(*wrapper).find("<floating-elements>floating</floating-elements><section "), std::string::npos);
+  auto skipped = readText(wrapper, kDocumentRead);
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_EQ(skipped->attributeAtIndex(kFloatingElementsKey, 0), nullptr);
+  EXPECT_EQ(skipped->string(), t->string());
+
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(&stringBuilder);
+  auto read = readText(wrapper, kDocumentRead);
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
+  ASSERT_NE(read, nullptr);
+  for (uint32_t i = 0; i < read->length(); ++i)
+    EXPECT_EQ(read->attributeAtIndex(kFloatingElementsKey, i)->description(), pf::String("floating"));
+}
+
+}  // namespace
