@@ -9,6 +9,10 @@
 
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLCoding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

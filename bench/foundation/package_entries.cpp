@@ -12,6 +12,9 @@
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace fs = std::filesystem;
 

@@ -23,6 +23,11 @@
 
 #ifdef TAVREN_HAVE_LIBXML2
 #include <libxml/parser.h>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #endif
 
 namespace {

@@ -12,6 +12,8 @@
 #include "foundation/xml/LWNSDataZip.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/LWXMLDocumentTextExtractor.h"
 #include "plugins/index/MetadataImporterPlugin.h"
 

@@ -16,6 +16,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
 #include "bench/support/RatioReporter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

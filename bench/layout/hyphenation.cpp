@@ -14,6 +14,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "bench/support/RatioReporter.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include "platform/foundation/Object.h"
 #include "tests/Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 #include "bench/support/RatioReporter.h"
+#include "platform/foundation/Object.h"
 #include "platform/graphics/FontFile.h"
 
 // ---- The counting allocator (malloc and free behind the replaced global operators, which the compiler cannot see

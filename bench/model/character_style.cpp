@@ -7,6 +7,7 @@
 #include "bench/support/RatioReporter.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 

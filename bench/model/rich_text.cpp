@@ -25,6 +25,13 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWListLevel.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 using pf::Exception;
 

@@ -4,6 +4,7 @@
 // never holds null.
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
 class LWMutableArray : public pf::Array {

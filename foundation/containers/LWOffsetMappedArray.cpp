@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 using pf::Exception;
 

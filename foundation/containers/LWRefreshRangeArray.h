@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
 class LWRefreshRangeArray : public pf::Object {

@@ -1,6 +1,8 @@
 #include "foundation/containers/LWUnilongStringIterator.h"
 
 #include <algorithm>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWUnilongStringIterator::LWUnilongStringIterator(const pf::String& string)
     : string(string), stringLength(string.length()) {}

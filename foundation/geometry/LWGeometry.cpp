@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 int32_t LWLimitInteger(int32_t value, int32_t minimum, int32_t maximum, bool beep, bool* clamped) {
   int32_t limited = value < minimum ? minimum : value > maximum ? maximum : value;

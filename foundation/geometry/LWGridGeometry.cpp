@@ -4,6 +4,7 @@
 #include "platform/foundation/SequentialUnarchiver.h"
 
 #include <algorithm>
+#include "platform/foundation/String.h"
 
 LWGridRect LWGridRectUnion(LWGridRect a, LWGridRect b) {
   int32_t x = std::min(a.origin.x, b.origin.x), y = std::min(a.origin.y, b.origin.y);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
 #include "platform/foundation/String.h"
 
 namespace pf {

@@ -1,5 +1,6 @@
 #include "foundation/geometry/LWIdentifiers.h"
 
+#include "platform/foundation/String.h"
 #include "platform/foundation/UUID.h"
 
 pf::String generateUUID() { return pf::makeUUIDString().lowercase(); }

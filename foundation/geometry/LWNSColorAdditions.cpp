@@ -1,4 +1,6 @@
 #include "foundation/geometry/LWNSColorAdditions.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "platform/foundation/String.h"
 
 // The colour's red, green and blue after conversion to the calibrated RGB space, or to the device RGB space when
 // deviceSpace is set. The four colour objects converted last are kept, newest first, and a request for one of them

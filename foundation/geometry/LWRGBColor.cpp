@@ -1,6 +1,7 @@
 #include "foundation/geometry/LWRGBColor.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsContext.h"
 
 float ExtractOriginalComponantWithAlpha(float component, float alpha) {

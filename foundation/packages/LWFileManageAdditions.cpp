@@ -2,8 +2,11 @@
 
 #include <system_error>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

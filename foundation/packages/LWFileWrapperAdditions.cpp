@@ -13,7 +13,11 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
 
 // Bounds on what unzipping accepts.
 struct LWZipLimits {

@@ -1,6 +1,9 @@
 #include "foundation/packages/LWObjectMap.h"
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 LWObjectMap::LWObjectMap()
     : sourceObjects(pf::make<pf::MutableArray>()), mappedObjects(pf::make<pf::MutableArray>()) {}

@@ -3,6 +3,7 @@
 // made from. Lookups compare by equality and are linear.
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWObjectMap : public pf::Object {
  public:

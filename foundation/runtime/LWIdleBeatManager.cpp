@@ -1,4 +1,6 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 
 LWIdleBeatManager* LWIdleBeatManager::sharedManager() {
   static const pf::Ref<LWIdleBeatManager> shared = pf::make<LWIdleBeatManager>();

@@ -1,6 +1,8 @@
 #include "foundation/runtime/LWUndoManager.h"
 
 #include <cstdint>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/UndoManager.h"
 
 void LWNSUndoManager::undo() {
   if (owner_) {

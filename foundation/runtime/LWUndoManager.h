@@ -5,6 +5,7 @@
 // explicit close.
 
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/UndoManager.h"
 
 class LWUndoManager;

@@ -1,6 +1,10 @@
 #include "foundation/strings/LWBaseAttributedStringAdditions.h"
 
 #include "foundation/strings/LWBaseStringAdditions.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 std::vector<pf::Range> rangesOfComponantsSeperatedByString(const pf::AttributedString& s, const pf::String& separator) {
   return rangesOfComponantsSeperatedByString(s.string(), separator);

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 // The ranges of the pieces between the separators, the last running to the end; the whole range alone when the
 // separator does not occur or the text is empty.

@@ -1,4 +1,5 @@
 #include "foundation/strings/LWBaseImageAdditions.h"
+#include "platform/foundation/Range.h"
 
 void drawInRect(const pf::Image& image, pf::GraphicsContext& context, const pf::Rect& rect, float alpha) {
   context.drawImage(image, rect, pf::Rect(pf::Point{0, 0}, image.size()), alpha);

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing images into a rectangle at an opacity, source over.
 
+#include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 

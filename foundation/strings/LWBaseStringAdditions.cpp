@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 bool LWConvertUnicodeScalarToSurrogatePair(uint32_t scalar, char16_t* pair) {
   if (scalar <= 0xFFFF) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include "platform/foundation/Values.h"
 
 int32_t countDaysSinceDate(const pf::Date& date, const pf::Date& since) {
   UErrorCode status = U_ZERO_ERROR;

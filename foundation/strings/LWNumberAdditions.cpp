@@ -1,4 +1,6 @@
 #include "foundation/strings/LWNumberAdditions.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 pf::Ref<pf::Number> numberWithAutotitleStreamSpec(LWAutotitleFlowSpecs spec) {
   uint64_t bits = (uint64_t(uint32_t(spec.level)) << 32) | uint32_t(spec.index);

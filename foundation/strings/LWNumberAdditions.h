@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"
 
 struct LWAutotitleFlowSpecs {

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
 // Element-level events of the XML parser. Every operation answers true to go on; the defaults ignore the event.
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLParser;
 

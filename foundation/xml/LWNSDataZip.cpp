@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

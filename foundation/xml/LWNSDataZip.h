@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 // The largest expansion gzip_expand produces unless told otherwise; more fails, so that a small hostile file cannot
 // exhaust memory.

@@ -6,7 +6,13 @@
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 const char* const kArchiverError = "LWXMLArchiverError";

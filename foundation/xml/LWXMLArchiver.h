@@ -15,8 +15,11 @@
 
 #include "foundation/xml/LWXMLBuffer.h"
 #include "foundation/xml/LWXMLEncoder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLArchiver : public pf::Object, public LWXMLEncoder {
  public:

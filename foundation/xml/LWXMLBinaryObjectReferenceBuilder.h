@@ -3,6 +3,7 @@
 // "extension" and "object"), or null when there is no such file.
 
 #include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "platform/foundation/Object.h"
 
 class LWXMLBinaryObjectReferenceBuilder : public LWXMLNSStringBuilder {
  public:

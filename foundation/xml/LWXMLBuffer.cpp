@@ -4,7 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 const char* const kWriteError = "LWXMLWriteError";

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLBuffer : public pf::Object {
  public:

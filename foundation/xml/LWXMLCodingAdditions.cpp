@@ -1,6 +1,11 @@
 #include "foundation/xml/LWXMLCodingAdditions.h"
 
 #include "foundation/xml/LWXMLCoding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 void encodeWithLWXMLCoder(const pf::Number& number, LWXMLEncoder& coder) {
   switch (number.kind()) {

@@ -6,7 +6,10 @@
 // the array, set and dictionary builders with the members' builders, which only the caller knows.
 
 #include "foundation/xml/LWXMLEncoder.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 void encodeWithLWXMLCoder(const pf::Number& number, LWXMLEncoder& coder);
 void encodeWithLWXMLCoder(const pf::StringObject& string, LWXMLEncoder& coder);

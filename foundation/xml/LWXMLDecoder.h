@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder {
  public:

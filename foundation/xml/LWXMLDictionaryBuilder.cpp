@@ -1,6 +1,9 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWXMLDictionaryBuilder::LWXMLDictionaryBuilder(LWXMLBuilderTable elementBuilders, pf::Ref<pf::Dictionary> tagMappings,
                                                pf::Ref<LWXMLObjectBuilding> singleElementBuilder)

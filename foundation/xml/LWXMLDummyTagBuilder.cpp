@@ -1,4 +1,6 @@
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 pf::Ref<LWXMLDummyTagBuilder> LWXMLDummyTagBuilder::builder() {
   static pf::Ref<LWXMLDummyTagBuilder> shared = pf::make<LWXMLDummyTagBuilder>();

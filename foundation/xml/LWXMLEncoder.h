@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLEncoder {
  public:

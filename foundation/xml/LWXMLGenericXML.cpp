@@ -1,4 +1,8 @@
 #include "foundation/xml/LWXMLGenericXML.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::Array* subelements(const pf::Dictionary& element) { return element.objectForKeyOfClass<pf::Array>("sub-elements"); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Lookups in generic elements (see LWXMLGenericXMLExtractor).
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/String.h"
 
 // The "sub-elements" array, or null.
 pf::Array* subelements(const pf::Dictionary& element);

@@ -1,6 +1,10 @@
 #include "foundation/xml/LWXMLGenericXMLExtractor.h"
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 LWXMLGenericXMLExtractor::LWXMLGenericXMLExtractor() {
   auto document = pf::make<pf::MutableDictionary>();

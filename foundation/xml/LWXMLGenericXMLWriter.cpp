@@ -1,4 +1,9 @@
 #include "foundation/xml/LWXMLGenericXMLWriter.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 LWXMLGenericXMLWriter::LWXMLGenericXMLWriter(pf::Ref<pf::Dictionary> rootDictionary)
     : rootDictionary_(std::move(rootDictionary)) {}

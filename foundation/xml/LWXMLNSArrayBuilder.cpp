@@ -1,6 +1,9 @@
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWXMLNSArrayBuilder::LWXMLNSArrayBuilder(pf::Ref<LWXMLObjectBuilding> elementBuilder, pf::String elementTag)
     : elementBuilder_(std::move(elementBuilder)), elementTag_(std::move(elementTag)) {}

@@ -1,6 +1,10 @@
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 int hexValue(char16_t c) {

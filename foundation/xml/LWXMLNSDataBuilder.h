@@ -6,6 +6,9 @@
 
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLNSDataBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegate {
  public:

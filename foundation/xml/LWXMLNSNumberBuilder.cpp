@@ -1,4 +1,8 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 // The numbers 0 to 9 and the two booleans, made once.

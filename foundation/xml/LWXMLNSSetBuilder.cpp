@@ -1,4 +1,6 @@
 #include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 pf::Ref<pf::Object> LWXMLNSSetBuilder::makeObject(LWXMLParserContext*) {
   pf::Ref<pf::MutableArray> all = takeArray();

@@ -3,6 +3,8 @@
 // platform layer has no set class; a later member equal to an earlier one is dropped).
 
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLNSSetBuilder : public LWXMLNSArrayBuilder {
  public:

@@ -1,6 +1,10 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 pf::Ref<LWXMLNSStringBuilder> LWXMLNSStringBuilder::builder() {
   static pf::Ref<LWXMLNSStringBuilder> shared = pf::make<LWXMLNSStringBuilder>();

@@ -2,6 +2,11 @@
 
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserContext.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 // The boolean, integer or float value of a stored child object: numbers by value, strings by their text.

@@ -9,6 +9,9 @@
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegate, public LWXMLDecoder {
  public:

@@ -4,7 +4,9 @@
 
 #include <unordered_map>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLParser;
 class LWXMLParserContext;

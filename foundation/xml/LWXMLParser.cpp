@@ -1,4 +1,8 @@
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 LWXMLParser::LWXMLParser(pf::Ref<pf::Data> data)
     : xmlData_(data ? std::move(data) : pf::make<pf::Data>()), syntaxParser_(pf::make<LWXMLSyntaxParser>()) {

@@ -9,7 +9,10 @@
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "foundation/xml/LWXMLSyntaxParser.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLParserContext;
 

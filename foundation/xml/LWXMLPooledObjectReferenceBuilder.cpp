@@ -1,6 +1,8 @@
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 
 #include "foundation/xml/LWXMLParserContext.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::Ref<LWXMLPooledObjectReferenceBuilder> LWXMLPooledObjectReferenceBuilder::builder() {
   static pf::Ref<LWXMLPooledObjectReferenceBuilder> shared = pf::make<LWXMLPooledObjectReferenceBuilder>();

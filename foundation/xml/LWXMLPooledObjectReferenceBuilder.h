@@ -2,6 +2,7 @@
 // Reads an element whose text is a pooled-object identifier and answers the pooled object.
 
 #include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "platform/foundation/Object.h"
 
 class LWXMLPooledObjectReferenceBuilder : public LWXMLNSStringBuilder {
  public:

@@ -13,6 +13,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -13,7 +13,10 @@
 
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

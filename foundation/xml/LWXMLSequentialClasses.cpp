@@ -4,9 +4,14 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLSizeValue.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/Values.h"
 
 using Space = LWXMLColor::ColorSpace;
 

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

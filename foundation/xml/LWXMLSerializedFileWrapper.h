@@ -11,7 +11,8 @@
 // cannot stand as one path component.
 
 #include "platform/foundation/FileWrapper.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLSerializedFileWrapper {
  public:

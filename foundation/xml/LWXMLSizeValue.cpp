@@ -1,6 +1,7 @@
 #include "foundation/xml/LWXMLSizeValue.h"
 
 #include <functional>
+#include "platform/foundation/Object.h"
 
 bool LWXMLSizeValue::isEqual(const pf::Object* other) const {
   auto o = dynamic_cast<const LWXMLSizeValue*>(other);

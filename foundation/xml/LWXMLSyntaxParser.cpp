@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "foundation/xml/LWXMLParserError.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

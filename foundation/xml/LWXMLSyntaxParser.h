@@ -7,7 +7,9 @@
 #include <string>
 
 #include "foundation/xml/LWXMLSyntaxParserDelegate.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLSyntaxParser : public pf::Object {
  public:

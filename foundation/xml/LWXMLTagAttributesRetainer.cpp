@@ -1,4 +1,6 @@
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 void LWXMLTagAttributesRetainer::attachToParser(LWXMLParser&, pf::Dictionary* attributes) {
   attributes_ = attributes ? pf::Ref<pf::Dictionary>(attributes->mutableCopy()) : nullptr;

@@ -3,6 +3,8 @@
 // the enclosing reader.
 
 #include "foundation/xml/LWXMLObjectBuilding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWXMLTagAttributesRetainer : public LWXMLObjectBuilding {
  public:

@@ -3,7 +3,16 @@
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 // States of the archive structure.

@@ -17,9 +17,12 @@
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserContext.h"
 #include "foundation/xml/LWXMLUnarchiverEnvironment.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialClassRegistry.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LWXMLParserContext {
  public:

@@ -5,7 +5,9 @@
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::LogCapture quiet;

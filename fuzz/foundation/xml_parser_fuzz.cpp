@@ -7,7 +7,11 @@
 #include "foundation/xml/LWXMLGenericXMLExtractor.h"
 #include "foundation/xml/LWXMLGenericXMLWriter.h"
 #include "foundation/xml/LWXMLParser.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 class Counter : public LWEXMParserDelegate {

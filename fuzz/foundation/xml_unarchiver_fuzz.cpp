@@ -21,7 +21,12 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

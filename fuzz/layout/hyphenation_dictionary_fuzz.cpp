@@ -8,7 +8,11 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

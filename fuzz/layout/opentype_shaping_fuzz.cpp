@@ -9,6 +9,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWOTCommon.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::Ref<LWSFNTFile> file = LWSFNTFile::initWithFileData(pf::Data::withBytes(data, size));

@@ -11,7 +11,12 @@
 #include "model/storage/LWXMLMappings.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/values/LWCharacterFont.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

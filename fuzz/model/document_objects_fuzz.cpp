@@ -23,7 +23,13 @@
 #include "model/trackchanges/LWAttributesChange.h"
 #include "model/trackchanges/LWHiddenChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

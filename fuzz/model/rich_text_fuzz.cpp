@@ -12,7 +12,14 @@
 #include "model/storage/LWTavrenXMLTextCodings.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/values/LWCharacterFont.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

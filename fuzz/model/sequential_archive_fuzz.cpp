@@ -6,9 +6,13 @@
 
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWSequentialValueClasses.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -5,15 +5,20 @@
 
 #include <cstdint>
 
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
-#include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

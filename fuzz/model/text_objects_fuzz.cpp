@@ -13,7 +13,12 @@
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/tables/LWTable.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

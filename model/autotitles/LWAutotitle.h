@@ -12,7 +12,10 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

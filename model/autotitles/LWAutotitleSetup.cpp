@@ -17,6 +17,11 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWNumericNotationType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "model/references/LWReference.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/values/LWEnum.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWNumericNotationType;
 class LWStyleSet;

@@ -10,6 +10,10 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

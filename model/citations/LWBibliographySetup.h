@@ -10,7 +10,9 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWDeepEquality.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWStyleSet;
 class LWXMLDecoder;

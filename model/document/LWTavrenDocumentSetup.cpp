@@ -10,8 +10,12 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/storage/LWXMLMappings.h"
 #include "model/values/LWBool.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -20,6 +20,13 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/UUID.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -16,7 +16,11 @@
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 class LWNote;
 class LWNoteStream;

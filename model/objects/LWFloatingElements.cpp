@@ -6,7 +6,11 @@
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 // MARK: - LWFloatingElement
 

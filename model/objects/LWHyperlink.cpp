@@ -11,6 +11,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -7,7 +7,12 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/objects/LWImageUtilities.h"
 #include "model/objects/LWMissingImage.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "model/objects/LWImageDataDataExtension.h"
 
 #include <cstring>
+#include "platform/foundation/Values.h"
 
 float extractBaselineDataFromPICTData(const pf::Data* data) {
   if (!data || data->length() <= 14) return 0;

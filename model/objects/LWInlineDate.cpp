@@ -8,6 +8,10 @@
 
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

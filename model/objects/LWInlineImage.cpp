@@ -7,6 +7,10 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

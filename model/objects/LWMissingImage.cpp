@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 pf::Ref<LWMissingImage> LWMissingImage::withData(pf::Ref<pf::Data> data) {
   if (!data) return nullptr;

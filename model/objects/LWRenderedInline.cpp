@@ -5,6 +5,10 @@
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::Ref<pf::AttributedString> LWRenderedInlineString(const pf::AttributedString& shown) {
   auto rendered = shown.mutableCopy();

@@ -4,6 +4,9 @@
 // occupy in the text (one placeholder character per rendered character, all carrying the object).
 
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 // A mutable copy of shown with the terminating character appended (attributes of the last character, if any).
 pf::Ref<pf::AttributedString> LWRenderedInlineString(const pf::AttributedString& shown);

@@ -1,4 +1,8 @@
 #include "model/parts/LWDocumentTextRange.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 void LWNotifyElementLengthChange(const std::vector<LWElementLengthChangeNotificationClient*>& clients,
                                  const LWDocumentTextRange& changed, int32_t delta) {

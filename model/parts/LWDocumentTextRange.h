@@ -10,7 +10,9 @@
 
 #include "foundation/text/LWTextLocation.h"
 #include "model/notes/LWNote.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 class LWDocumentTextRange;
 

@@ -14,6 +14,14 @@
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/UUID.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -3,6 +3,10 @@
 #include <unordered_map>
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

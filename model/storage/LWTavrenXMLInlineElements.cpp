@@ -6,6 +6,10 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -14,7 +14,10 @@
 
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 enum class LWTavrenXMLInlineExtent : uint8_t {
   OneCharacter,   // the element stands for its one character

@@ -8,6 +8,9 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "model/storage/LWXMLMappings.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWTavrenXMLOverrideCollection : public pf::Object, public LWXMLPooledObjectCoding {
  public:

@@ -13,6 +13,13 @@
 #include "model/values/LWPageRangeStartOn.h"
 #include "model/values/LWParagraphDirection.h"
 #include "model/values/LWSectionStartOn.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -18,7 +18,10 @@
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 struct LWTavrenXMLInlineRow;
 

@@ -13,6 +13,14 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWEnum.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 // was.
 
 #include "foundation/xml/LWXMLEncoder.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
 
 class LWTavrenXMLStringEncoder {
  public:

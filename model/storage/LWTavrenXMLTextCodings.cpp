@@ -3,6 +3,8 @@
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/styles/LWSpreadPartAttributes.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
 
 void LWTavrenXMLInstallTextCodings() {
   LWSpreadPartAttributes::setTextCoding(

@@ -6,6 +6,12 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
 #include "model/values/LWLanguage.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace LWTavrenXMLTextCompatibility {
 

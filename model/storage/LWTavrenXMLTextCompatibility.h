@@ -18,7 +18,8 @@
 #include <cstdint>
 
 #include "model/values/LWTextLanguage.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
 
 namespace LWTavrenXMLTextCompatibility {
 

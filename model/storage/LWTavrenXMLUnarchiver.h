@@ -10,6 +10,8 @@
 // Read an archive in one call with LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>.
 
 #include "foundation/xml/LWXMLUnarchiver.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
 
 class LWTavrenXMLUnarchiver : public LWXMLUnarchiver {
  public:

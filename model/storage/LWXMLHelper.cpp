@@ -1,6 +1,7 @@
 #include "model/storage/LWXMLHelper.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 bool lwxml_boolValue(const pf::String& s) { return !s.isNull() && s.lowercase() == pf::String("yes"); }
 

@@ -49,6 +49,11 @@
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 const pf::String kDSLeftMarginKey = "dsLeftMargin";
 const pf::String kDSRightMarginKey = "dsRightMargin";

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 // Model keys of the document setup.
 extern const pf::String kDSLeftMarginKey;

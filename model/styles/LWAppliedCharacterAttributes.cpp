@@ -4,6 +4,9 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWOpenTypeFeatures.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "model/styles/LWCharacterStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 class LWAppliedCharacterAttributes final : public pf::Object {
  public:

@@ -1,4 +1,6 @@
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 LWArrayBasedStyleEnvironment::LWArrayBasedStyleEnvironment(const pf::Array* styles)
     : styleArray_(styles ? styles->mutableCopy() : pf::make<pf::MutableArray>()) {}

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWArrayBasedStyleEnvironment final : public pf::Object, public LWStyleEnvironment, public LWStyleContext {
  public:

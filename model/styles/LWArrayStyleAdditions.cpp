@@ -1,4 +1,8 @@
 #include "model/styles/LWArrayStyleAdditions.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // Matching styles in plain lists of styles (elements that are not styles are skipped).
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/String.h"
 
 // style itself when the list holds it; else the first element of its kind equal to it ignoring name and identifier.
 LWStyle* LWArrayMatchStyleWithAttributesOfStyle(const pf::Array* array, const LWStyle* style);

@@ -27,7 +27,12 @@
 #include "model/values/LWStrokeType.h"
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

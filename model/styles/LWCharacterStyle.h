@@ -32,6 +32,10 @@
 #include "model/values/LWStrokeType.h"
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -1,4 +1,5 @@
 #include "model/styles/LWCharacterStyleCache.h"
+#include "platform/foundation/Object.h"
 
 LWCharacterStyle* LWCharacterStyleCache::addOrMatchStyle(LWCharacterStyle* style, bool ignoreID) {
   if (!style) return nullptr;

@@ -3,6 +3,8 @@
 // content is kept and answered for every later equal one.
 
 #include "model/styles/LWCharacterStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWCharacterStyleCache final : public pf::Object {
  public:

@@ -16,7 +16,12 @@
 #include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWNumericNotationType.h"
 #include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -11,6 +11,10 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 #include "model/styles/LWListLevelAttributes.h"
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWListStyle final : public LWStyle {
  public:

@@ -17,6 +17,9 @@
 #include "model/values/LWNoteSeperatorPlacement.h"
 #include "model/values/LWNoteSplittingPermission.h"
 #include "model/values/LWStrokeType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/styles/LWTableDrivenStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWCharacterStyle;
 class LWParagraphStyle;

@@ -11,6 +11,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWNoteSymbolFormat.h"
 #include "model/values/LWNoteSymbolType.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWNoteSymbolAttributes::LWNoteSymbolAttributes(const pf::Dictionary* characterAttributes,
                                                LWNoteSymbolType* symbolType, LWNoteSymbolFormat* symbolFormat)

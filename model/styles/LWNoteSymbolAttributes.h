@@ -7,7 +7,8 @@
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
 #include "platform/foundation/AttributedString.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWNoteSymbolFormat;
 class LWNoteSymbolType;

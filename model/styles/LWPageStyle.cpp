@@ -13,6 +13,11 @@
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
 #include "model/values/LWPageStyleType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

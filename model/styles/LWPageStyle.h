@@ -6,6 +6,9 @@
 
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWBool;
 class LWPageMarginsAndOrientation;

@@ -21,7 +21,12 @@
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabLeaderType.h"
 #include "model/values/LWTabType.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

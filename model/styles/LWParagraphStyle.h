@@ -13,6 +13,9 @@
 #include <functional>
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWBool;
 class LWCharacterStyle;

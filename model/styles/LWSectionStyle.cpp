@@ -10,6 +10,10 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWLineNumbering.h"
 #include "model/values/LWStrokeType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 // each attribute under its section override key.
 
 #include "model/styles/LWTableDrivenStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWBackgroundColor;
 class LWBool;

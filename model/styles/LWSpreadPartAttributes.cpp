@@ -12,6 +12,11 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageBackgroundImage.h"
 #include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -8,6 +8,11 @@
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

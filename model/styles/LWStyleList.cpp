@@ -1,6 +1,8 @@
 #include "model/styles/LWStyleList.h"
 
 #include "model/styles/LWArrayStyleAdditions.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 bool LWStyleList::containsStyle(const LWStyle* style) const {
   return style && styles_->indexOfObjectIdenticalTo(style) != pf::NotFound;

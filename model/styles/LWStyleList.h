@@ -3,6 +3,8 @@
 // style-set files and the readers of older preference files build on it.
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWStyleList final : public pf::Object {
  public:

@@ -8,6 +8,12 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "model/values/LWStyleSetLockingState.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "model/styles/LWStyle.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWStyleSetLockingState;
 class LWXMLDecoder;

@@ -3,6 +3,10 @@
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "model/styles/LWStyle.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

@@ -16,7 +16,11 @@
 #include "model/text/LWRelatedStyles.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellBorder.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 class LWCellVerticalAlignment;
 class LWXMLDecoder;

@@ -6,7 +6,12 @@
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

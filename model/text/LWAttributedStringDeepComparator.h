@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/String.h"
 
 class LWAttributedStringDeepComparator {
  public:

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

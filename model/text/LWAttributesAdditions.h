@@ -3,6 +3,7 @@
 // hold only one level's keys (only the keys present in the source are copied).
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 // Removals.
 void removeInlineAttributes(pf::MutableDictionary& attributes);  // the twelve inline keys and the hidden changes

@@ -6,6 +6,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"
 
 namespace {

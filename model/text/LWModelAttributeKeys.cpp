@@ -1,6 +1,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/String.h"
 
 // Character attributes.
 const pf::String kCharacterStyleKey = "characterStyle";

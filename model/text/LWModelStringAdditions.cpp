@@ -10,8 +10,13 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWRelatedStyles.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

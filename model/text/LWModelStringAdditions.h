@@ -7,6 +7,8 @@
 
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
 class LWStyleSetBase;

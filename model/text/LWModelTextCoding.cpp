@@ -4,6 +4,11 @@
 
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

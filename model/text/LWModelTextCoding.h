@@ -13,7 +13,8 @@
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
 
 struct LWModelTextCoding {
   // Writes the text into the element the caller opened.

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 char16_t LWVariableLengthInlineTypeCharacter(int32_t type) {
   switch (type) {

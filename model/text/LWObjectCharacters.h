@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
 // Breaks. The paragraph-break characters are exactly end of text, page break, return and the three style breaks;

@@ -11,7 +11,10 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWAttributesChange::LWAttributesChange(pf::Ref<LWChangeAuthor> author, double timeStamp,
                                        const pf::Dictionary* originalAttributes)

@@ -8,7 +8,9 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

@@ -5,6 +5,11 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 bool packInsertionDeletionAtRange(pf::MutableAttributedString& text, pf::Range range, const pf::String& key,
                                   uint32_t possibleBreakCharacters) {

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 inline constexpr char16_t kLWPackedChangeCharacter = 0xF40E;
 

@@ -9,8 +9,12 @@
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "model/storage/LWXMLHelper.h"
 #include "model/text/LWDeepEquality.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

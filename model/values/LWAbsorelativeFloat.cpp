@@ -4,6 +4,9 @@
 
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 bool LWAbsorelativeFloat::isEqual(const pf::Object* other) const {
   if (other == this) return true;

@@ -1,4 +1,5 @@
 #include "model/values/LWBackgroundImagePositioning.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWBackgroundImagePositioning::makeRows() {
   return {

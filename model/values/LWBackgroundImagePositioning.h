@@ -2,6 +2,7 @@
 // The placement of a page background image.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWBackgroundImagePositioning final : public LWEnumClass<LWBackgroundImagePositioning> {
  public:

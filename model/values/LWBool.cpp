@@ -1,4 +1,5 @@
 #include "model/values/LWBool.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWBool::makeRows() {
   return {

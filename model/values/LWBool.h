@@ -2,6 +2,7 @@
 // A boolean attribute value.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWBool final : public LWEnumClass<LWBool> {
  public:

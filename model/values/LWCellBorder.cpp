@@ -7,6 +7,9 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/values/LWStrokeType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::Ref<LWCellBorder> LWCellBorder::borderWithNewType(int32_t type) const {
   return type == type_ ? self() : cellBorderWithBorderType(type, width_, color_);

@@ -12,7 +12,9 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

@@ -1,4 +1,5 @@
 #include "model/values/LWCellBorderType.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWCellBorderType::makeRows() {
   return {

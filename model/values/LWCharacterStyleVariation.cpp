@@ -1,8 +1,12 @@
 #include "model/values/LWCharacterStyleVariation.h"
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 std::vector<LWEnumInstances> LWCharacterStyleVariation::makeRows() {
   return {

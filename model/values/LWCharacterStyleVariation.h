@@ -5,6 +5,7 @@
 // gives the built-in name of the variation ("Base", "B" ... "H", localized).
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWCharacterStyleVariation final : public LWEnumClass<LWCharacterStyleVariation> {
  public:

@@ -1,6 +1,9 @@
 #include "model/values/LWEncoding.h"
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 std::vector<LWEnumInstances> LWEncoding::makeRows() {
   return {

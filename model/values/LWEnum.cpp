@@ -1,7 +1,11 @@
 #include "model/values/LWEnum.h"
 
 #include "foundation/xml/LWXMLEncoder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::String LWEnum::lwxmlValue() const {
   uint32_t count = 0;

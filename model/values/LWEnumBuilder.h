@@ -4,6 +4,9 @@
 
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWEnum;
 

@@ -5,6 +5,8 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWXMLLWFloatBuilder.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWFloat* LWFloat::zero() {
   static const pf::Ref<LWFloat> shared = floatWithNumber(0.0f);

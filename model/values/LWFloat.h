@@ -6,7 +6,8 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWFloat final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
  public:

@@ -3,6 +3,8 @@
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 bool LWLineNumbering::isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const {
   if (other == this) return true;

@@ -7,6 +7,9 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/storage/LWXMLMappings.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -26,7 +26,9 @@
 #include "model/values/LWLineNumberingWhat.h"
 #include "model/values/LWNumericNotationType.h"
 #include "model/values/LWStrokeType.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -1,6 +1,7 @@
 #include "model/values/LWLineNumberingChannel.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWLineNumberingChannel::makeRows() {
   return {

@@ -2,6 +2,7 @@
 // Which of ten line-numbering channels applies.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWLineNumberingChannel final : public LWEnumClass<LWLineNumberingChannel> {
  public:

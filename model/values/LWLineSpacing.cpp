@@ -4,7 +4,10 @@
 
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 void LWLineSpacing::method(int32_t* method, float* number) const {
   if (method) *method = method_;

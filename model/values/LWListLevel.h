@@ -2,6 +2,7 @@
 // The level of a list paragraph, 1 to 9.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWListLevel final : public LWEnumClass<LWListLevel> {
  public:

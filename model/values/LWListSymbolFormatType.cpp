@@ -1,6 +1,7 @@
 #include "model/values/LWListSymbolFormatType.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWListSymbolFormatType::makeRows() {
   return {

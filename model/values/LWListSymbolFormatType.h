@@ -2,6 +2,7 @@
 // Punctuation around a list number.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWListSymbolFormatType final : public LWEnumClass<LWListSymbolFormatType> {
  public:

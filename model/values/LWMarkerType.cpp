@@ -1,7 +1,12 @@
 #include "model/values/LWMarkerType.h"
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 std::vector<LWEnumInstances> LWMarkerType::makeRows() {
   return {

@@ -3,9 +3,12 @@
 // The user names markers 1 to 8 in the user default "LWDefaultMarkerNames"; a list shorter than that, or an entry
 // that is not a string, gives the built-in name of the marker (localized "Banana", "Salmon" ...).
 
-#include "model/values/LWEnum.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/values/LWEnum.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWMarkerType final : public LWEnumClass<LWMarkerType> {
  public:

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 std::vector<LWEnumInstances> LWMeasureUnit::makeRows() {
   return {

@@ -5,6 +5,7 @@
 // "lwmeasureUnitsChanged". The formatter is LWMeasureUnitFormatter.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWMeasureUnit final : public LWEnumClass<LWMeasureUnit> {
  public:

@@ -11,6 +11,9 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWMeasureUnit.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

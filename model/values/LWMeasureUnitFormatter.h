@@ -16,7 +16,8 @@
 
 #include <cstdint>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWMeasureUnitFormatter final : public pf::Object {
  public:

@@ -1,6 +1,10 @@
 #include "model/values/LWMutableTabGroup.h"
 
 #include <algorithm>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 LWMutableTabGroup::LWMutableTabGroup(const pf::Array* tabs) : LWTabGroup(tabs) { calculateIdentificationSeed(); }
 

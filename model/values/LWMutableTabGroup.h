@@ -4,6 +4,8 @@
 // reused within one group.
 
 #include "model/values/LWTabGroup.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWMutableTabGroup final : public LWTabGroup {
  public:

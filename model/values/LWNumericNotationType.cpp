@@ -1,7 +1,10 @@
 #include "model/values/LWNumericNotationType.h"
 
 #include "foundation/strings/LWStringNumerals.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWNumericNotationType::makeRows() {
   return {

@@ -4,6 +4,9 @@
 // fixed character whatever the number.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWNumericNotationType final : public LWEnumClass<LWNumericNotationType> {
  public:

@@ -6,7 +6,10 @@
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWOpenTypeFeatures* LWOpenTypeFeatures::noFeatures() {
   static const pf::Ref<LWOpenTypeFeatures> none = pf::make<LWOpenTypeFeatures>(0);

@@ -5,6 +5,9 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWPageBackgroundImage* LWPageBackgroundImage::nullImage() {
   static LWPageBackgroundImage* shared = [] {

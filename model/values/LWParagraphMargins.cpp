@@ -5,7 +5,11 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/values/LWMeasureUnitFormatter.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // The script for which a character style gives a secondary font.
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWScript final : public LWEnumClass<LWScript> {
  public:

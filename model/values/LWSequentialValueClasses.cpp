@@ -2,9 +2,9 @@
 
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
-#include "model/objects/LWImageData.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/document/LWTavrenDocumentSetup.h"
+#include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
@@ -63,8 +63,15 @@
 #include "model/values/LWTabType.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/values/LWZoomMode.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using pf::Ref;
 using pf::SequentialArchiver;

@@ -13,7 +13,9 @@
 #include "model/text/LWDeepEquality.h"
 #include "model/values/LWTabLeaderType.h"
 #include "model/values/LWTabType.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

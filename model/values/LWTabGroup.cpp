@@ -7,8 +7,13 @@
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 #include "model/values/LWTab.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWTabGroup : public pf::Object, public LWXMLCoding, public LWDeepComparing {
  public:

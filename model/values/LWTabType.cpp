@@ -1,4 +1,5 @@
 #include "model/values/LWTabType.h"
+#include "platform/foundation/String.h"
 
 std::vector<LWEnumInstances> LWTabType::makeRows() {
   return {

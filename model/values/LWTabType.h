@@ -3,6 +3,7 @@
 // The two combo values are the halves of one combo tab (a margin and an indent stop).
 
 #include "model/values/LWEnum.h"
+#include "platform/foundation/String.h"
 
 class LWTabType final : public LWEnumClass<LWTabType> {
  public:

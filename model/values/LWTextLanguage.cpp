@@ -7,6 +7,10 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "model/storage/LWXMLHelper.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -18,7 +18,9 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "model/text/LWDeepEquality.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWXMLDecoder;
 

@@ -1,6 +1,9 @@
 #include "model/values/LWXMLLWFloatBuilder.h"
 
 #include "model/values/LWFloat.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 pf::Ref<LWXMLLWFloatBuilder> LWXMLLWFloatBuilder::builder() {
   static const pf::Ref<LWXMLLWFloatBuilder> shared = pf::make<LWXMLLWFloatBuilder>();

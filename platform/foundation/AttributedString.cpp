@@ -6,7 +6,11 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

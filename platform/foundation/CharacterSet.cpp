@@ -1,6 +1,8 @@
 #include "platform/foundation/CharacterSet.h"
 
 #include <algorithm>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

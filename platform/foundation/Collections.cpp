@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Hashing.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
 namespace pf {
@@ -138,10 +143,15 @@ void MutableArray::addObjectsFromArray(const Array& other) {
   items_.insert(items_.end(), other.items().begin(), other.items().end());
 }
 
-void MutableArray::sortUsing(const std::function<bool(const Object*, const Object*)>& less) {
+void MutableArray::sortUsingFunction(Comparator compare, const void* context) {
+  auto less = [compare, context](const Object* a, const Object* b) { return compare(a, b, context); };
   std::stable_sort(items_.begin(), items_.end(),
                    [&](const Ref<Object>& a, const Ref<Object>& b) { return less(a.get(), b.get()); });
 }
+
+struct Dictionary::KeyIndex : std::unordered_map<String, uint32_t> {};
+
+Dictionary::~Dictionary() { delete index_; }
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) {
@@ -166,10 +176,11 @@ uint32_t Dictionary::find(const String& key) const {
 
 void Dictionary::rebuildIndex() {
   if (entries_.size() < kIndexThreshold) {
-    index_.reset();
+    delete index_;
+    index_ = nullptr;
     return;
   }
-  if (!index_) index_ = std::make_unique<std::unordered_map<String, uint32_t>>();
+  if (!index_) index_ = new KeyIndex;
   index_->clear();
   index_->reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, static_cast<uint32_t>(i));
@@ -278,7 +289,8 @@ void MutableDictionary::removeObjectForKey(const String& key) {
 
 void MutableDictionary::removeAllObjects() {
   entries_.clear();
-  index_.reset();
+  delete index_;
+  index_ = nullptr;
 }
 
 void MutableDictionary::addEntriesFromDictionary(const Dictionary& other) {

@@ -2,10 +2,7 @@
 // Arrays and dictionaries of objects. Dictionary keys are strings; enumeration follows insertion order, and
 // equality ignores order.
 
-#include <functional>
 #include <initializer_list>
-#include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,7 +67,14 @@ class MutableArray final : public Array {
   void replaceObjectAtIndex(uint32_t index, Ref<Object> o);
   void removeAllObjects() { items_.clear(); }
   void addObjectsFromArray(const Array& other);
-  void sortUsing(const std::function<bool(const Object*, const Object*)>& less);
+  // Sorts by a strict weak order `less(const Object*, const Object*)`, stable for equal elements.
+  template <class Less>
+  void sortUsing(const Less& less) {
+    sortUsingFunction([](const Object* a, const Object* b, const void* c) { return (*static_cast<const Less*>(c))(a, b); },
+                      &less);
+  }
+  using Comparator = bool (*)(const Object*, const Object*, const void* context);
+  void sortUsingFunction(Comparator less, const void* context);
   std::vector<Ref<Object>>& mutableItems() { return items_; }
 };
 
@@ -79,6 +83,9 @@ class Dictionary : public Object {
   using Entry = std::pair<String, Ref<Object>>;
   Dictionary() = default;
   Dictionary(std::initializer_list<Entry> entries);
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+  ~Dictionary() override;
 
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   bool isEmpty() const { return entries_.empty(); }
@@ -106,8 +113,9 @@ class Dictionary : public Object {
   uint32_t find(const String& key) const;
   void rebuildIndex();
   std::vector<Entry> entries_;
-  // Built once the dictionary grows past a handful of keys.
-  std::unique_ptr<std::unordered_map<String, uint32_t>> index_;
+  // Key to entry, built once the dictionary grows past a handful of keys; owned.
+  struct KeyIndex;
+  KeyIndex* index_ = nullptr;
 
  private:
   friend size_t collectionElementHash(const Object* o, bool& stable);

@@ -1,6 +1,10 @@
 #include "platform/foundation/Error.h"
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Hashing.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace pf {
 

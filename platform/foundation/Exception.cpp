@@ -1,4 +1,5 @@
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

@@ -16,6 +16,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 #ifndef TAVREN_INSTALL_PREFIX
 #define TAVREN_INSTALL_PREFIX "/usr/local"

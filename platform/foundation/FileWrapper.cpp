@@ -8,8 +8,14 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace fs = std::filesystem;
 

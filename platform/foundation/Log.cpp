@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include "platform/foundation/String.h"
 
 namespace pf {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/foundation/String.h"
 
 namespace pf {
 

@@ -1,6 +1,9 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

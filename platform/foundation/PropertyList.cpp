@@ -11,7 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace pf {
 

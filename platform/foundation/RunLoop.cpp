@@ -8,6 +8,8 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

@@ -5,7 +5,12 @@
 #include <limits>
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialFormat.h"
+#include "platform/foundation/SequentialTypes.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace pf {
 

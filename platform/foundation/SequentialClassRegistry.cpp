@@ -1,8 +1,10 @@
 #include "platform/foundation/SequentialClassRegistry.h"
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
 namespace pf {

@@ -1,6 +1,7 @@
 #include "platform/foundation/UUID.h"
 
 #include <uuid/uuid.h>
+#include "platform/foundation/String.h"
 
 namespace pf {
 

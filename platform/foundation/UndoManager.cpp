@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

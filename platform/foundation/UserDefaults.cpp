@@ -4,11 +4,17 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 #include <typeinfo>
+#include "platform/foundation/Hashing.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace pf {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PDFDocument.h"

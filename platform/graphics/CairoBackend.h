@@ -3,6 +3,8 @@
 // equals the graphics context's transform after the base transform, so code drawing through cairo() directly lands
 // where the graphics context would.
 
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsBackend.h"
 
 typedef struct _cairo_surface cairo_surface_t;

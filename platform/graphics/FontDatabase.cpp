@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace pf {

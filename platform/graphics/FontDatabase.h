@@ -10,7 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
 
 namespace pf {

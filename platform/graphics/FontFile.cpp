@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace pf {
 

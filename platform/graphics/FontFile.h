@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct _cairo_font_face cairo_font_face_t;

@@ -3,6 +3,8 @@
 // the state and the current path and hands each backend finished operations: geometry already in the context's base
 // space (its device space), with the state to draw them in.
 
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsState.h"
 
 typedef struct _cairo cairo_t;

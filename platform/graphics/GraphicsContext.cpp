@@ -8,6 +8,10 @@
 
 #include <unicode/utf16.h>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/CairoBackend.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsBackend.h"
 #include "platform/graphics/GraphicsState.h"
 

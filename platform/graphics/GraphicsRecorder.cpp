@@ -1,5 +1,7 @@
 #include "platform/graphics/GraphicsRecorder.h"
 
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/graphics/Image.h"
 

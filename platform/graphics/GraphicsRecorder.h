@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsBackend.h"
 
 namespace pf {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/graphics/Image.h"
 
 namespace pf {

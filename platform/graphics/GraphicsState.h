@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Path.h"
 

@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/ImageDecoders.h"
 
 namespace pf {

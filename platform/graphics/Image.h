@@ -12,7 +12,11 @@
 
 #include <cstdint>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PopplerDocument PopplerDocument;

@@ -13,7 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/CairoBackend.h"
 
 namespace pf {

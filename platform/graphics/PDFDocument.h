@@ -10,7 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsContext.h"
 
 typedef struct _cairo_surface cairo_surface_t;

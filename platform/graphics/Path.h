@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/foundation/Range.h"
 #include "platform/graphics/AffineTransform.h"
 
 namespace pf {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 

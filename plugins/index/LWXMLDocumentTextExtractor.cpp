@@ -9,9 +9,15 @@
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -7,9 +7,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/LWXMLDocumentTextExtractor.h"
 #include "plugins/index/TavrenFileToDictionary.h"
 #include "plugins/index/TavrenIndexAttributes.h"

@@ -1,3 +1,6 @@
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "plugins/index/TavrenIndexAttributes.h"
 
 namespace {

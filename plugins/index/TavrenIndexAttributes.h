@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "plugins/index/MetadataImporterPlugin.h"
 
 struct TavrenIndexAttributes {

@@ -23,7 +23,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWPatternTableCompiler.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "platform/foundation/Object.h"
 #include "platform/graphics/FontFile.h"
 
 namespace {

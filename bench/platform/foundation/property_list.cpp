@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace pf;
 

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
 namespace {

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/PDFDocument.h"
 
 namespace {

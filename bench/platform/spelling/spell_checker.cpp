@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/spelling/SpellChecker.h"
 
 namespace {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::Ref<pf::Object> plist = pf::PropertyList::read(data, size);

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::LogCapture quiet;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/String.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pf::String error;

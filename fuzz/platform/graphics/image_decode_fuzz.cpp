@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

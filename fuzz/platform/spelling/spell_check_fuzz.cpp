@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/spelling/SpellChecker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

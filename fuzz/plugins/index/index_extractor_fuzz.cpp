@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/LWXMLDocumentTextExtractor.h"
 #include "plugins/index/TavrenFileToDictionary.h"
 

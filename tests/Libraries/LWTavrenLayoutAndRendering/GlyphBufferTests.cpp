@@ -3,8 +3,11 @@
 #include "GlyphTestSupport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWBlankGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGGRecordMakers.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace glyph_test;
 

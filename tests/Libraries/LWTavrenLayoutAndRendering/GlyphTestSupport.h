@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Object.h"
 
 namespace glyph_test {
 

@@ -17,6 +17,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #endif
 
 using namespace hyphenation_test;

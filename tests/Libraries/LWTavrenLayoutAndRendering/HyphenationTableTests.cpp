@@ -4,6 +4,9 @@
 
 #include "HyphenationTestSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace hyphenation_test;
 

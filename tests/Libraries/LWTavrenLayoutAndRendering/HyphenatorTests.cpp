@@ -5,15 +5,19 @@
 
 #include "GlyphTestSupport.h"
 #include "HyphenationTestSupport.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
-#include "model/styles/LWParagraphStyle.h"
-#include "model/values/LWBool.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUserHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWInlineAccessString.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWBool.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace hyphenation_test;

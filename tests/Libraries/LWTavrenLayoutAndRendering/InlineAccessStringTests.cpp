@@ -4,6 +4,9 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWInlineAccessString.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -4,7 +4,11 @@
 #include "foundation/containers/LWMutableNonRetainingArray.h"
 #include "foundation/containers/LWObject.h"
 #include "foundation/containers/LWStructMutableArray.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 using pf::Exception;
 using pf::Ref;

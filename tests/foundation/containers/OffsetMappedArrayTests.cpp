@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/containers/LWOffsetMappedArray.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include "foundation/containers/LWFloatRangeArray.h"
 #include "foundation/containers/LWRefreshRangeArray.h"
 #include "foundation/containers/LWUnilongStringIterator.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 TEST(LWRefreshRangeArray, AddsRangesAsAUnion) {
   struct Case {

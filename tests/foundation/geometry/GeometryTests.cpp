@@ -8,7 +8,7 @@
 #include "foundation/geometry/LWIdentifiers.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Beep.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Range.h"
 
 TEST(Identifiers, PrefixAndFreshLowerCaseUUID) {
   // "LWCS-" and then 8-4-4-4-12 lower-case hexadecimal digits.

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "foundation/packages/LWBufferPools.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 namespace {
 constexpr uint32_t fourCC(const char (&s)[5]) {

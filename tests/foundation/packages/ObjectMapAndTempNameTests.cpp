@@ -2,8 +2,12 @@
 
 #include "foundation/packages/LWFileManageAdditions.h"
 #include "foundation/packages/LWObjectMap.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileUtilities.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 TEST(LWObjectMap, LooksUpBothWaysAndReplacesOrAppends) {

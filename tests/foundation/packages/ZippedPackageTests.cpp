@@ -7,8 +7,13 @@
 #include <cstring>
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,10 @@
 
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "foundation/runtime/LWUndoManager.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UndoManager.h"
 
 namespace {
 

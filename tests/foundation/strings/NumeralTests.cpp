@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "foundation/strings/LWStringNumerals.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

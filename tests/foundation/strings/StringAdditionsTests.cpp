@@ -4,7 +4,12 @@
 #include "foundation/strings/LWBaseStringAdditions.h"
 #include "foundation/strings/LWNSDateAdditions.h"
 #include "foundation/strings/LWNumberAdditions.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 TEST(StringAdditions, ScalarsAndSurrogatePairs) {
   struct Case {

@@ -7,6 +7,8 @@
 
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "foundation/xml/LWNSDataZip.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 namespace {

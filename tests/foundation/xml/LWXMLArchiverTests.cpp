@@ -5,6 +5,12 @@
 #include <string>
 
 #include "XMLTestModel.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace xmltest;

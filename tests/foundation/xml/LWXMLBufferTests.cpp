@@ -4,6 +4,10 @@
 #include <string>
 
 #include "foundation/xml/LWXMLBuffer.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using pf::String;

@@ -5,6 +5,12 @@
 #include "XMLTestModel.h"
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace xmltest;
 using pf::String;

@@ -7,6 +7,11 @@
 #include "foundation/xml/LWXMLGenericXMLExtractor.h"
 #include "foundation/xml/LWXMLGenericXMLWriter.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using pf::String;

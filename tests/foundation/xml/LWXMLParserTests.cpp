@@ -4,6 +4,10 @@
 #include <string>
 
 #include "foundation/xml/LWXMLParser.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using pf::String;
 

@@ -7,8 +7,14 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSizeValue.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using pf::Ref;
 using pf::Size;

@@ -4,9 +4,14 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using pf::Ref;
 

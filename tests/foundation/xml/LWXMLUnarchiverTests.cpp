@@ -15,8 +15,16 @@
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace xmltest;

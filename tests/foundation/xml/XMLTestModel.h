@@ -17,6 +17,10 @@
 #include "foundation/xml/LWXMLPooledObjectCoding.h"
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace xmltest {
 

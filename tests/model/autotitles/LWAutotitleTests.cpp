@@ -10,6 +10,12 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWNumericNotationType.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace objects_test;
 using E = LWAutotitleFormatElement;

@@ -5,6 +5,8 @@
 #include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 using namespace styles_test;
 

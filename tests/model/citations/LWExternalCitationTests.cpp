@@ -2,13 +2,18 @@
 
 #include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWInlineDate.h"
-#include "model/values/LWSequentialValueClasses.h"
-#include "platform/foundation/SequentialArchiver.h"
-#include "platform/foundation/SequentialUnarchiver.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/ModelTextTestSupport.h"
+#include "model/values/LWSequentialValueClasses.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

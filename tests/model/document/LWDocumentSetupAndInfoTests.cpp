@@ -4,9 +4,15 @@
 #include "model/storage/LWXMLMappings.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWSequentialValueClasses.h"
+#include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"
-#include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/ImageFixtures.h"
 
 using namespace imagefixtures;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/notes/LWNote.h"
+#include "model/notes/ModelObjectsTestSupport.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -10,7 +11,13 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWNotePosition.h"
-#include "model/notes/ModelObjectsTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 using namespace objects_test;

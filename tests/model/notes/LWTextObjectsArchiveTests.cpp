@@ -18,6 +18,10 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWCellVerticalAlignment.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 TEST(LWTextObjectsArchive, EveryObjectInOneArchiveRoundTrips) {
   styles_test::FontRegistration fonts;

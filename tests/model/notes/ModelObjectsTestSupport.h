@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/Object.h"
 
 namespace objects_test {
 

@@ -2,6 +2,9 @@
 
 #include "model/objects/LWFloatingElements.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/ImageFixtures.h"
 
 using namespace imagefixtures;

@@ -4,9 +4,15 @@
 #include "model/objects/LWImageDataDataExtension.h"
 #include "model/objects/LWImageUtilities.h"
 #include "model/objects/LWMissingImage.h"
+#include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/ImageFixtures.h"
 #include "support/TestEnvironment.h"
-#include "model/values/ValuesTestSupport.h"
 
 using namespace imagefixtures;
 

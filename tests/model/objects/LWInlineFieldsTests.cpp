@@ -4,6 +4,11 @@
 #include "model/objects/LWInlineDate.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/objects/LWMissingImage.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/ImageFixtures.h"
 
 using namespace imagefixtures;

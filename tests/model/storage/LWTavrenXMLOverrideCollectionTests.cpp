@@ -8,6 +8,10 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageStyleType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

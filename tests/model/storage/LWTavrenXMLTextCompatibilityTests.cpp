@@ -6,6 +6,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWColumnOrder.h"
 #include "model/values/LWLanguage.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace LWTavrenXMLTextCompatibility;
 

@@ -8,6 +8,11 @@
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/storage/LWTavrenXMLTextCodings.h"
 #include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace richtext_test {
 

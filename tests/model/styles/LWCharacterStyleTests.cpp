@@ -5,6 +5,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWCharacterStyleVariation.h"
@@ -12,7 +13,11 @@
 #include "model/values/LWLineType.h"
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/storage/LWXMLMappings.h"
+#include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWStyleSet.h"
-#include "model/text/LWModelAttributeKeys.h"
 #include "model/styles/StylesTestSupport.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

@@ -4,12 +4,17 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageStyleType.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace styles_test;
 

@@ -4,6 +4,7 @@
 
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
@@ -11,7 +12,11 @@
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/LWTabGroup.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

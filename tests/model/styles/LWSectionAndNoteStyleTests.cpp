@@ -3,6 +3,7 @@
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWLineNumbering.h"
@@ -10,7 +11,11 @@
 #include "model/values/LWNoteSymbolFormat.h"
 #include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWStrokeType.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

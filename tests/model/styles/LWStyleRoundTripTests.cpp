@@ -6,12 +6,16 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
-#include "model/values/LWBackgroundColor.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBackgroundColor.h"
 #include "model/values/LWKeepLinesType.h"
 #include "model/values/LWStyleSetLockingState.h"
 #include "model/values/LWTabGroup.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

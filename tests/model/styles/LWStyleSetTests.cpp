@@ -2,18 +2,25 @@
 
 #include <stdexcept>
 
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/styles/LWAppliedCharacterAttributes.h"
 #include "model/styles/LWArrayBasedStyleEnvironment.h"
 #include "model/styles/LWArrayStyleAdditions.h"
-#include "foundation/xml/LWXMLNSArrayBuilder.h"
-#include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/styles/LWCharacterStyleCache.h"
 #include "model/styles/LWStyleList.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWStyleSetLockingState.h"
-#include "model/styles/StylesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace styles_test;
 

@@ -9,6 +9,11 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWCharacterFont.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace styles_test {
 

@@ -6,6 +6,13 @@
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWCellVerticalAlignment.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace objects_test;
 

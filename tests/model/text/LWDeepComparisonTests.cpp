@@ -8,9 +8,13 @@
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWModelAttributeKeys.h"
-#include "platform/foundation/Log.h"
-#include "platform/foundation/Values.h"
 #include "model/text/ModelTextTestSupport.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace model_test;
 

@@ -8,8 +8,12 @@
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
 namespace {

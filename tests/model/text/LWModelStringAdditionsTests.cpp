@@ -7,10 +7,14 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/text/ModelTextTestSupport.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
-#include "model/text/ModelTextTestSupport.h"
 
 using namespace model_test;
 

@@ -11,6 +11,8 @@
 #include "model/text/LWRelatedStyles.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace model_test {
 

@@ -9,7 +9,12 @@
 #include "model/trackchanges/LWHiddenChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace model_test;
 

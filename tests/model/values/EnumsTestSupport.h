@@ -10,7 +10,11 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace enumstest {
 

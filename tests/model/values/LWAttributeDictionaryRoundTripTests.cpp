@@ -11,8 +11,11 @@
 #include "model/values/LWOpenTypeFeatures.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphMargins.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace values_test;
 

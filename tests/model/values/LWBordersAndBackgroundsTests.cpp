@@ -4,6 +4,8 @@
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWPageBackgroundImage.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageFixtures.h"
 

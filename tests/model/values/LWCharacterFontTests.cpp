@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "model/values/LWCharacterFont.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace values_test;
 

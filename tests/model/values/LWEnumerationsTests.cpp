@@ -14,10 +14,16 @@
 #include "model/values/LWStrokeType.h"
 #include "model/values/LWTabType.h"
 #include "model/values/LWWrapAroundType.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWLineNumbering.h"
 #include "model/values/ValuesTestSupport.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace values_test;
 

@@ -3,10 +3,13 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWMeasureUnit.h"
 #include "model/values/LWMeasureUnitFormatter.h"
-#include "platform/foundation/Foundation.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "model/values/EnumsTestSupport.h"
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWFloat.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

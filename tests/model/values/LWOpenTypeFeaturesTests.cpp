@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "model/values/LWOpenTypeFeatures.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace values_test;
 

@@ -6,7 +6,8 @@
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/ValuesTestSupport.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace values_test;
 

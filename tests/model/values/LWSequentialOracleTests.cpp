@@ -71,8 +71,15 @@
 #include "model/values/LWTabType.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/values/LWZoomMode.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using pf::Ref;

@@ -2,8 +2,12 @@
 
 #include "model/values/LWMutableTabGroup.h"
 #include "model/values/LWTabGroup.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace values_test;
 

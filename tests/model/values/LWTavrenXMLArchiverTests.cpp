@@ -7,7 +7,10 @@
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/values/EnumsTestSupport.h"
 #include "model/values/LWFloat.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "model/values/LWTextLanguage.h"
-#include "platform/foundation/Foundation.h"
 #include "model/values/ValuesTestSupport.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace values_test;
 

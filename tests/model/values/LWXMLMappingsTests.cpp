@@ -18,11 +18,15 @@
 #include "model/values/LWListLevel.h"
 #include "model/values/LWMarkerType.h"
 #include "model/values/LWNoteSeperatorPlacement.h"
+#include "model/values/LWPageStyleType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
-#include "model/values/LWPageStyleType.h"
 #include "model/values/LWStrokeType.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 TEST(CharacterSet, MembershipEqualityAndMaking) {
   auto fromList = pf::make<pf::CharacterSet>(std::vector<char32_t>{'c', 'a', 'b', 0x1F600, 'a'});

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;

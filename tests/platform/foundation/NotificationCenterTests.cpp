@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace pf;
 

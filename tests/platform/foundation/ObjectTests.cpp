@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 using namespace pf;
 

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UUID.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;

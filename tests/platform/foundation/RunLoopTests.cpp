@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/String.h"
 
 using namespace pf;
 

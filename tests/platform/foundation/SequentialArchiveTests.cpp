@@ -4,8 +4,14 @@
 
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;

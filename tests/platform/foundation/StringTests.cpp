@@ -2,7 +2,12 @@
 
 #include <clocale>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 using namespace pf;
 

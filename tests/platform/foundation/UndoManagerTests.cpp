@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UndoManager.h"
 
 using namespace pf;

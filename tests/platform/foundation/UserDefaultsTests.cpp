@@ -5,13 +5,18 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/String.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
 
 using namespace pf;

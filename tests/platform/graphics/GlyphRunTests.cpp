@@ -7,6 +7,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/FontDatabase.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/graphics/GraphicsContext.h"

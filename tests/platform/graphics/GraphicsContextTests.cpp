@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageFixtures.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"

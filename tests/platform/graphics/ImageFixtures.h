@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"
 
 namespace imagefixtures {

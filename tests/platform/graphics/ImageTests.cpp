@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageFixtures.h"
 #include "support/TestEnvironment.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/Range.h"
 #include "platform/graphics/Path.h"
 
 namespace {

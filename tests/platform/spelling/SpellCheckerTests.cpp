@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/spelling/SpellChecker.h"
 #include "support/TestEnvironment.h"
 

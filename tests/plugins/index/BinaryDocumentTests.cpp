@@ -5,9 +5,15 @@
 
 #include <functional>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
+#include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/LWXMLDocumentTextExtractor.h"
 #include "plugins/index/TavrenFileToDictionary.h"
 

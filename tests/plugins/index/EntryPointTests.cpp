@@ -10,8 +10,12 @@
 #include <sstream>
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/MetadataImporterPlugin.h"
 #include "plugins/index/TavrenIndexAttributes.h"
 #include "support/TestEnvironment.h"

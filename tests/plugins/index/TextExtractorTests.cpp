@@ -10,8 +10,13 @@
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWNSDataZip.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "plugins/index/LWXMLDocumentTextExtractor.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWCharacterFontConcrete::LWCharacterFontConcrete(const pf::String& family, const pf::String& face,
                                                  bool createFMSubstitute)

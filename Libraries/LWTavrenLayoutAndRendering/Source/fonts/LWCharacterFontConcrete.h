@@ -6,6 +6,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "model/values/LWCharacterFont.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWCharacterFontConcrete final : public LWCharacterFont {
  public:

@@ -8,6 +8,11 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWInvisibleMarks.h"
 #include "foundation/packages/LWBufferPools.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace {

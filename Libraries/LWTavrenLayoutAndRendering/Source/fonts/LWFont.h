@@ -13,7 +13,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWPlatformFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 struct LWUnicodeTable;
 namespace pf {

@@ -4,7 +4,12 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 const char* const kDummyFont = "dummy-font";

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWCharacterFont;
 

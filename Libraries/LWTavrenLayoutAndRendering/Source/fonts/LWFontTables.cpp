@@ -6,6 +6,10 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTableSource.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

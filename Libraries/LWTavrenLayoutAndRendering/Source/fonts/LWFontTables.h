@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/String.h"
 
 class LWFontTableSource;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
 
 // ---------------------------------------------------------------------------------------------------- checking
 

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTables.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/FontDatabase.h"
 
 pf::Ref<LWPlatformFont> LWPlatformFont::initWithPostscriptName(const pf::String& name) {

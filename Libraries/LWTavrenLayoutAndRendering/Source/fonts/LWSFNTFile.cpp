@@ -1,6 +1,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
 
 #include <cstring>
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 // More faces in a collection or tables in a directory than any font has; a larger count is refused.

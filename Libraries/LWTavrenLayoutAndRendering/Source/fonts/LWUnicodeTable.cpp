@@ -5,6 +5,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTableSource.h"
 #include "foundation/encoding/LWCodePageTables.h"
 #include "foundation/encoding/LWTextEncodingConverters.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

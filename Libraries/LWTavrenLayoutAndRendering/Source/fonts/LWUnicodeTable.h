@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/Foundation.h"
 
 class LWFontTableSource;
 

@@ -9,6 +9,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GRARunAttributes.h"
+#include "platform/foundation/Object.h"
 
 class LWEffectiveCharacterAttributes;
 

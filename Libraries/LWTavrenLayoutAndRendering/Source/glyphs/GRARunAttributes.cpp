@@ -5,6 +5,8 @@
 #include <new>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 

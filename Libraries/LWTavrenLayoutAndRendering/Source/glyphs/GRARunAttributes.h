@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 struct GRARunAttributes {
   int32_t fillType;

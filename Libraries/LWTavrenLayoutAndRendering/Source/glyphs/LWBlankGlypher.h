@@ -2,6 +2,7 @@
 // LWBlankGlypher: the invisible glypher of spacer and slop glyphs; one shared instance for the whole program.
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "platform/foundation/Object.h"
 
 class LWBlankGlypher final : public pf::Object, public LWGlypher {
  public:

@@ -1,6 +1,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWExceptionTableCompiler.h"
 
 #include <algorithm>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 void LWExceptionTableCompiler::setStrings(const std::vector<pf::String>& strings) {
   exceptions_.clear();

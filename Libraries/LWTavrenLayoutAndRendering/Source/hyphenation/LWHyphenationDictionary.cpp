@@ -6,8 +6,13 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUserHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWInlineAccessString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

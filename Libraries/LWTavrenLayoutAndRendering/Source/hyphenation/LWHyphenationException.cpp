@@ -2,6 +2,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 bool VerifyExceptionString(const pf::String& string) { return string.length() >= 2 && string.length() <= 255; }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenatorImp.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 struct LWHyphenationSettings {
   bool hyphenOn = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationResult.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
 class LWInlineAccessString;

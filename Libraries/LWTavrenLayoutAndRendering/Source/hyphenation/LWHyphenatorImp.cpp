@@ -6,6 +6,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWInlineAccessString.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenator.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWHyphenatorImp final : public LWHyphenator {
  public:

@@ -4,6 +4,8 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 LWHyphenationSettings LWHyphenationSettingsOfStyle(const LWParagraphStyle& style) {
   LWHyphenationSettings settings;

@@ -1,6 +1,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWPatternTableCompiler.h"
 
 #include <algorithm>
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 bool LWPatternTableCompiler::addPattern(std::u16string_view pattern) {
   if (pattern.find(u'/') != std::u16string_view::npos) return false;

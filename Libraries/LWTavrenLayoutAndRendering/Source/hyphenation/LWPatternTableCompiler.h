@@ -13,6 +13,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWPatternTableCompiler final : public pf::Object, public LWUnicharStateTableClient {
  public:

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 int32_t compareExceptions(const char16_t* a, const char16_t* b) {
   for (;; a++, b++) {

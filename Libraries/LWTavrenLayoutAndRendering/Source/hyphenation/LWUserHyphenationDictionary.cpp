@@ -2,7 +2,11 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWExceptionTableCompiler.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 uint64_t LWUserHyphenationDictionaryGeneration = 1;
 

@@ -7,6 +7,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 // Counts every change of any user list and every change of the shared one, so that dictionaries know when to fetch
 // the user table again.

@@ -1,4 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 LWColumnProviderImp::LWColumnProviderImp(LWLayoutSettingsSource* settings, LWPageMap* pageMap)
     : settings_(settings), pageProvider_(pf::make<LWPageProvider>(settings, pageMap)) {

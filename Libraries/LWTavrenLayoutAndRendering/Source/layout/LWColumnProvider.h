@@ -5,6 +5,8 @@
 // even page.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 // The engine's view of its column provider.
 class LWColumnProvider : public pf::Object, public LWPageInfoProvider {

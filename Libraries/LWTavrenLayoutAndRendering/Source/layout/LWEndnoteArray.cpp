@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWEndnoteArray.h"
+#include "platform/foundation/Object.h"
 
 void LWEndnoteArray::addEndnote(LWLayoutNote* note, uint32_t index, LWLayoutNoteStream* stream) {
   for (const auto& r : array_)

@@ -2,6 +2,7 @@
 // Endnotes met during a run, placed after the last line in the order of the note streams and, within a stream,
 // in the order their references were placed.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "platform/foundation/Object.h"
 
 class LWEndnoteArray final : public pf::Object {
  public:

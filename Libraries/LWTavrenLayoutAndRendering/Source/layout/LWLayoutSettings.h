@@ -5,6 +5,7 @@
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
 #include "foundation/geometry/LWGeometry.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
 // Where a section starts: 0 same page, 1 next page, 2 next even page, 3 next odd page.

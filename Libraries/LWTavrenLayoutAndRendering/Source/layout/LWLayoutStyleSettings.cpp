@@ -7,6 +7,7 @@
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageNumberType.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/Values.h"
 
 LWSectionSettings LWSectionSettingsFromStyle(const LWSectionStyle* style) {

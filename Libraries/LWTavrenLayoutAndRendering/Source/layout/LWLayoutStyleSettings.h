@@ -2,6 +2,7 @@
 // Layout settings from the document's styles: a section style gives the columns, balancing, gutter and space
 // above; a page style gives the margins, orientation, number notation and the odd pages' header and footer.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
+#include "platform/foundation/Range.h"
 
 class LWSectionStyle;
 class LWPageStyle;

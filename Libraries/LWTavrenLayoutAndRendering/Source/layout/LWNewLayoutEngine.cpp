@@ -1,6 +1,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 
 #include <algorithm>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
                                      std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams)

@@ -8,6 +8,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWEndnoteArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunkArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 // Reports the progress of a long operation.
 class LWOperationProgressNotifier {

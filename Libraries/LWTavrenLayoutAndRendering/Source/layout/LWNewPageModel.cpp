@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 #include "foundation/strings/LWStringNumerals.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 LWNewPageModel::LWNewPageModel(pf::Rect bounds, const LWPageMargins& margins, bool rtl, const LWPageSettings& s,
                                uint32_t indexInRange, bool first)

@@ -3,6 +3,9 @@
 // (absolute index, index in its page range), the number printed on it in its notation, its header and footer
 // zones, and the text offset at which the next page starts.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
  public:

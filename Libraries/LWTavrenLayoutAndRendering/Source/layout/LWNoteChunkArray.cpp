@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunkArray.h"
+#include "platform/foundation/Object.h"
 
 void LWNoteChunkArray::addNoteChunkArray(const LWChunkList& chunks, LWLayoutNote* note) {
   uint32_t off = 0;

@@ -2,6 +2,7 @@
 // Note chunks waiting to be placed: each record holds a chunk, its offset inside its note, whether it is the
 // note's first chunk, the note's position and the note.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "platform/foundation/Object.h"
 
 class LWNoteChunkArray final : public pf::Object {
  public:

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "platform/foundation/Object.h"
 
 class LWNoteState final : public pf::Object {
  public:

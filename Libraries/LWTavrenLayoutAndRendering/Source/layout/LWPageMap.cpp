@@ -1,6 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 LWPageMap::LWPageMap() : pageRanges_(pf::make<LWOffsetMappedArray>()) {}
 

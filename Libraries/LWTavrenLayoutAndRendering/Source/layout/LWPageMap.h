@@ -4,6 +4,7 @@
 // later ones move) and answers the page model of a page index or of a text offset.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageRange.h"
 #include "foundation/containers/LWOffsetMappedArray.h"
+#include "platform/foundation/Object.h"
 
 class LWPageMap final : public pf::Object {
  public:

@@ -2,6 +2,7 @@
 // The per-run front end of the page map: starts the iteration with the page range at offset 0, opens a new page
 // range at every page-style break and hands out page models.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "platform/foundation/Object.h"
 
 class LWPageProvider final : public pf::Object {
  public:

@@ -1,4 +1,6 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageRange.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 LWNewPageModel* LWPageRange::getNextPage() {
   if (pageIterator_ < pageModels_.size()) return pageModels_[pageIterator_++].get();

@@ -2,6 +2,7 @@
 // A run of pages under one page style, starting where a page-style break put it. It keeps the page models it made
 // in earlier runs, so a run that lays the same pages out again gets the same page model objects back.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
+#include "platform/foundation/Object.h"
 
 class LWPageRange final : public pf::Object {
  public:

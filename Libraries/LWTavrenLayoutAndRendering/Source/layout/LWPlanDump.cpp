@@ -1,6 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
 
 #include <cstdio>
+#include "platform/foundation/Object.h"
 
 namespace {
 std::string num(float v) {

@@ -2,5 +2,6 @@
 // A text dump of a layout plan, one line per page, band, column and note frame, for tests and debugging.
 #include <string>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "platform/foundation/Object.h"
 
 std::string LWDumpPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages);

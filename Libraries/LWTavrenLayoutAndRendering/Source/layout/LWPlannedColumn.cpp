@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 LWPlannedColumn::LWPlannedColumn(pf::Size size, float percent, float footDiv, float bottomDiv, float endDiv,
                                  bool belongsToFirstFlachta, bool mayPullAll)

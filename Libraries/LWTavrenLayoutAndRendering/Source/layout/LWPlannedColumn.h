@@ -2,6 +2,7 @@
 // One column of a band while the engine fills it, and afterwards the plan of the rendered column: its main-flow
 // lines, the note frames at its foot and a running account of the height used.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
 struct LWColumnStatus {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 float LWPlannedFlachta::calculatedColumnWidth(const LWSectionSettings& s, float width) {
   int32_t n = std::max(1, s.columnCount);

@@ -4,6 +4,8 @@
 // section, the page or the text ends.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 class LWPlannedFlachta final : public pf::Object {
  public:

@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "platform/foundation/Object.h"
 
 uint32_t LWPlannedNoteFrame::countLines() const {
   uint32_t n = 0;

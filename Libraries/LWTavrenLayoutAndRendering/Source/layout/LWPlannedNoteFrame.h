@@ -1,6 +1,7 @@
 #pragma once
 // The part of one note that lies in one column: a run of the note's chunks with their total height.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "platform/foundation/Object.h"
 
 class LWPlannedNoteFrame final : public pf::Object {
  public:

@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "platform/foundation/Range.h"
 
 pf::Rect LWPlannedPage::uncoveredContentRect() const {
   pf::Rect c = pageModel_->calcContentBounds();

@@ -2,6 +2,8 @@
 // One page of the layout plan: its page model and the bands stacked on it from the top of the content area down.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 class LWPlannedPage final : public pf::Object {
  public:

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 // ---------------------------------------------------------------------------------------------- glyph definitions
 

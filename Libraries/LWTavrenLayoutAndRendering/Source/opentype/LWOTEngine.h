@@ -9,6 +9,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWOTCommon.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+#include "platform/foundation/String.h"
 
 // ---- Glyph definitions.
 // Classifies count consecutive records: fGlyphDefinition from the glyph class (2 base, 4 ligature, 8 + 256 × the

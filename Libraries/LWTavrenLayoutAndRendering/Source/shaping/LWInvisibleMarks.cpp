@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 LWInlineAccessString::LWInlineAccessString(const pf::String& mainString)
     : mainString_(mainString), mainStringLength_(mainString.length()) {}

@@ -12,6 +12,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
 #include "Libraries/LWTavrenLayoutAndRendering/fonts/FontTestSupport.h"
 #include "foundation/encoding/LWCodePageTables.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/FontDatabase.h"
 
 namespace {

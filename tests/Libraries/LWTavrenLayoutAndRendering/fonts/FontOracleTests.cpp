@@ -18,6 +18,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWPlatformFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
 #include "Libraries/LWTavrenLayoutAndRendering/fonts/FontTestSupport.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/FontDatabase.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 #include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 using namespace syn;
 

@@ -2,12 +2,15 @@
 // provider's handing out of columns.
 #include <gtest/gtest.h>
 
-#include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 #include "foundation/strings/LWStringNumerals.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 namespace {
 pf::Ref<LWNewPageModel> model(pf::Size size, LWPageMargins m, bool rtl = false, LWPageSettings s = {}) {

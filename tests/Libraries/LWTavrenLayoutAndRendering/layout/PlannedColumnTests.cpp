@@ -1,8 +1,10 @@
 // Planned columns, note frames, bands and the endnote array on their own.
 #include <gtest/gtest.h>
 
-#include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWEndnoteArray.h"
+#include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 using namespace syn;
 

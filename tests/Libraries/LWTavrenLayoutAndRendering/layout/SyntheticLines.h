@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "platform/foundation/Object.h"
 
 namespace syn {
 

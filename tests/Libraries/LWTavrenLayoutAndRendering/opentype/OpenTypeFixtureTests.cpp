@@ -14,6 +14,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
 #include "support/TestEnvironment.h"
 

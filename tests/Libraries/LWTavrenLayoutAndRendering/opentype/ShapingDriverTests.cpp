@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Object.h"
 #include "platform/graphics/FontFile.h"
 
 namespace {
