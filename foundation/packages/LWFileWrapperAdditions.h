@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 // Bounds on what unzipping accepts.

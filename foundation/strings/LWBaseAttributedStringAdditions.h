@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 struct LWAutotitleFlowSpecs {
   int32_t level;

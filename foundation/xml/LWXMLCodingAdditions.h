@@ -6,10 +6,9 @@
 // the array, set and dictionary builders with the members' builders, which only the caller knows.
 
 #include "foundation/xml/LWXMLEncoder.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 void encodeWithLWXMLCoder(const pf::Number& number, LWXMLEncoder& coder);
 void encodeWithLWXMLCoder(const pf::StringObject& string, LWXMLEncoder& coder);

@@ -2,7 +2,7 @@
 // Reads an element whose presence alone means YES: makes the boolean YES.
 
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 class LWXMLDummyTagBuilder : public LWXMLObjectBuilding {

@@ -1,7 +1,7 @@
 #pragma once
 // Lookups in generic elements (see LWXMLGenericXMLExtractor).
 
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/String.h"
 
 // The "sub-elements" array, or null.

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "foundation/xml/LWEXMParserDelegate.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLGenericXMLExtractor : public pf::Object, public LWEXMParserDelegate {
  public:

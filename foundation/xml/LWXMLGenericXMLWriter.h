@@ -4,9 +4,8 @@
 // it has no content). Items of any other kind are logged and skipped.
 
 #include "foundation/xml/LWXMLBuffer.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLGenericXMLWriter : public pf::Object {
  public:

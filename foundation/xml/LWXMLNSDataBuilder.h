@@ -6,7 +6,7 @@
 
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -3,9 +3,9 @@
 // are booleans, a value with a decimal point is a float, anything else a 32-bit integer of its leading digits.
 
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
  public:

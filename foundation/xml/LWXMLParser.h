@@ -9,10 +9,9 @@
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "foundation/xml/LWXMLSyntaxParser.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLParserContext;
 

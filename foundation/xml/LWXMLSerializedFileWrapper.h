@@ -10,9 +10,8 @@
 // Reading checks every length against the bytes left, bounds depth and entry count, and refuses child names that
 // cannot stand as one path component.
 
-#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLSerializedFileWrapper {
  public:

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLSyntaxParser;
 

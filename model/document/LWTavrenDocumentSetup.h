@@ -19,10 +19,9 @@
 #include "model/text/LWDeepEquality.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWParagraphDirection.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 
 class LWXMLDecoder;

@@ -12,7 +12,7 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "model/objects/LWInlineImage.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"

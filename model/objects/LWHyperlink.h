@@ -17,8 +17,7 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/text/LWRelatedStyles.h"
-#include "platform/foundation/AttributedString.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -13,11 +13,9 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "model/text/LWDeepEquality.h"
-#include "platform/foundation/Collections.h"
-#include "platform/foundation/Error.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 
 class LWXMLDecoder;

@@ -1,10 +1,9 @@
 #pragma once
 // Image helpers of the document: the file kinds that can be inserted, and the best stored form of a platform image.
 
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 
 // "tiff", "tif", "pdf", "pict", "eps", "png", "jpeg", "jpg", in this order. Extensions are compared with them after

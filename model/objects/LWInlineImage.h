@@ -20,7 +20,7 @@
 #include "model/values/LWFrameType.h"
 #include "model/values/LWImageFittingType.h"
 #include "model/values/LWWrapAroundType.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The placeholder picture shown for image data whose image cannot be made. Drawing code recognises it by its class.
 
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 #include "platform/graphics/Image.h"
 
 class LWMissingImage final : public pf::Image {

@@ -3,8 +3,7 @@
 // rendered string (their shown text followed by U+F41B, or U+F41A alone when the text is empty) and the run they
 // occupy in the text (one placeholder character per rendered character, all carrying the object).
 
-#include "platform/foundation/AttributedString.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -14,8 +14,7 @@
 
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/AttributedString.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

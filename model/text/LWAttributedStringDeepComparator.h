@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/foundation/AttributedString.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/String.h"
 
 class LWAttributedStringDeepComparator {

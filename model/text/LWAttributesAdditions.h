@@ -2,7 +2,7 @@
 // Picking and stripping attributes by level: removals on a mutable attribute dictionary, and new dictionaries that
 // hold only one level's keys (only the keys present in the source are copied).
 
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 // Removals.

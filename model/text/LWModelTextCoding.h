@@ -13,7 +13,7 @@
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
-#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 struct LWModelTextCoding {

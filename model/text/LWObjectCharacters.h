@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

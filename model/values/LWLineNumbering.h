@@ -5,7 +5,7 @@
 // In an archive: one child element "attributes" holding the attributes, or nothing without them.
 
 #include "model/values/LWLineNumberingAttributes.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 class LWLineNumbering final : public pf::Object, public LWXMLCoding, public LWDeepComparing {

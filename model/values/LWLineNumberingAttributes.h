@@ -26,9 +26,8 @@
 #include "model/values/LWLineNumberingWhat.h"
 #include "model/values/LWNumericNotationType.h"
 #include "model/values/LWStrokeType.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -6,7 +6,7 @@
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/values/LWEnum.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

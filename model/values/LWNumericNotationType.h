@@ -4,7 +4,7 @@
 // fixed character whatever the number.
 
 #include "model/values/LWEnum.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -12,7 +12,7 @@
 #include "model/objects/LWImageData.h"
 #include "model/text/LWDeepEquality.h"
 #include "model/values/LWBackgroundImagePositioning.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "plugins/index/MetadataImporterPlugin.h"

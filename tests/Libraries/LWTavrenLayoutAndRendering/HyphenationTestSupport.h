@@ -8,11 +8,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWPatternTableCompiler.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 namespace hyphenation_test {
 

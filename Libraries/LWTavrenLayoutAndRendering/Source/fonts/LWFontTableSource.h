@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 class LWFontTableSource {
  public:

@@ -7,9 +7,9 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTableSource.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 #include "platform/graphics/FontFile.h"
 
 class LWPlatformFont final : public pf::Object, public LWFontTableSource {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTableSource.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/Values.h"
 
 class LWSFNTFile final : public pf::Object, public LWFontTableSource {
  public:

@@ -8,7 +8,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "foundation/geometry/LWRGBColor.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 
 struct GRARunAttributes {

@@ -6,7 +6,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationException.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 class LWInlineAccessString;
 class LWUserHyphenationDictionary;

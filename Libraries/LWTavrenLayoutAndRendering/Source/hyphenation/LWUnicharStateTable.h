@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/foundation/Values.h"
 
 struct LWUnicharStateNode {
   uint16_t value;

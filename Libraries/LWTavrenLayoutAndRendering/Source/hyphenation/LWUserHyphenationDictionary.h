@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWUnicharStateTable.h"
-#include "platform/foundation/Collections.h"
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
