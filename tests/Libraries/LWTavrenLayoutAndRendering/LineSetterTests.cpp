@@ -36,22 +36,6 @@ LWParagraphGlyphs uniform(const std::u32string& text, bool rtl = false) {
   return p;
 }
 
-// Stands in for the shaping driver: nominal glyphs from the font's character map and their advances.
-LWParagraphGlyphs shaped(LWFont& font, float size, const std::u32string& text, bool rtl) {
-  LWParagraphGlyphs p;
-  p.text = text;
-  p.levels = levelsOf(text, rtl);
-  for (char32_t c : text) {
-    bool invisible = c == 0x2029 || c == 0x2028 || c == 0xAD;
-    p.advances.push_back(invisible ? 0 : font.getGlyphWidth(font.getGlyphID(c)) * size);
-  }
-  LWFontMetrics m = font.metrics();
-  p.ascent = m.ascent * size;
-  p.descent = m.descent * size;
-  p.hyphenAdvance = font.getGlyphWidth(font.getGlyphID(U'-')) * size;
-  return p;
-}
-
 std::vector<std::pair<uint32_t, uint32_t>> ranges(const std::vector<LWSetLine>& lines) {
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (const LWSetLine& l : lines) out.push_back({l.start, l.length});
@@ -232,7 +216,7 @@ TEST(LineSetter, MixedParagraphInARealFontHitTestsBack) {
     LWParagraphSettings s;
     s.frameWidth = 150;
     s.rtl = rtl;
-    LWParagraphGlyphs p = shaped(*font, 12, text, rtl);
+    LWParagraphGlyphs p = LWMeasureParagraph(*font, 12, text, rtl);
     std::vector<LWSetLine> lines = LWSetParagraph(p, s);
     ASSERT_GT(lines.size(), 2u);
     uint32_t next = 0;

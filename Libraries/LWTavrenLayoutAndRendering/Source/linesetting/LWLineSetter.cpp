@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 
@@ -249,4 +251,27 @@ std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const 
   if (paragraph.advances.size() != paragraph.text.size() || paragraph.levels.size() != paragraph.text.size())
     return {};
   return Setter(paragraph, settings).run();
+}
+
+LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32string& text, bool rtl) {
+  LWUDB_Initialize();
+  LWParagraphGlyphs p;
+  p.text = text;
+  std::vector<int32_t> classes;
+  classes.reserve(text.size());
+  for (char32_t c : text) classes.push_back(LWUDBGetCharacaterDirection(c));
+  p.levels.resize(text.size());
+  LWBidiAlgorithm::resolveDirectionsUnicode(rtl ? 1 : 0, classes.data(), p.levels.data(),
+                                            static_cast<uint32_t>(text.size()));
+  p.advances.reserve(text.size());
+  for (char32_t c : text) {
+    bool invisible = isParagraphEnd(c) || isForcedBreak(c) || c == kSoftHyphen;
+    p.advances.push_back(invisible ? 0 : font.getGlyphWidth(font.getGlyphID(c)) * size);
+  }
+  LWFontMetrics m = font.metrics();
+  p.ascent = m.ascent * size;
+  p.descent = m.descent * size;
+  p.leading = m.leading * size;
+  p.hyphenAdvance = font.getGlyphWidth(font.getGlyphID(U'-')) * size;
+  return p;
 }

@@ -12,6 +12,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
 
+class LWFont;
 class LWHyphenationDictionary;
 
 struct LWParagraphGlyphs {
@@ -60,6 +61,11 @@ struct LWSetLine {
 };
 
 std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings);
+
+// Stands in for the shaping driver until it exists: nominal glyphs from the font's character map, their advances at
+// the size, and the bidi levels of the text in the paragraph's direction. Paragraph and line separators and soft
+// hyphens measure nothing.
+LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32string& text, bool rtl);
 
 // Whether a kashida may stretch the join after character i (it joins the next letter, marks skipped).
 bool LWKashidaAllowedAfter(const std::u32string& text, uint32_t i);
