@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
 #include "platform/graphics/FontFile.h"
 
@@ -36,6 +37,8 @@ LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters
   for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
   calculateMeasures();
 }
+
+LWLineStrike::~LWLineStrike() = default;
 
 pf::Ref<LWLineStrike> LWLineStrike::buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
                                                   bool wouldHaveBeenTable) {
@@ -179,6 +182,12 @@ void LWLineStrike::layout() {
     words_[index].y = baseline_;
     x += words_[index].width();
   }
+  if (spellingMarks_) spellingMarks_->layout(*this);
+}
+
+void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
+  spellingMarks_ = std::move(marks);
+  laidOut_ = false;
 }
 
 std::vector<pf::Rect> LWLineStrike::selectionRects(uint32_t location, uint32_t length) const {
@@ -343,6 +352,8 @@ void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onS
     context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
     context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
   }
+  if (onScreen && spellingMarks_)
+    spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
   for (const LWLineWord& w : words_) {
     float y = w.y + w.baselineShift;
     if (w.font && !w.glyphs.empty()) {

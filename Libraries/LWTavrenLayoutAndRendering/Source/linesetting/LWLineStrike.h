@@ -16,6 +16,7 @@
 namespace pf {
 class FontFile;
 }
+class LWSpellingMarkArray;
 
 // One run of a line: characters of one level, font and look.
 struct LWLineWord {
@@ -92,6 +93,7 @@ struct LWLineHit {
 class LWLineStrike final : public pf::Object {
  public:
   LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters);
+  ~LWLineStrike() override;
 
   // An empty line of the given height that steps over a wrapping zone.
   static pf::Ref<LWLineStrike> buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
@@ -144,7 +146,12 @@ class LWLineStrike final : public pf::Object {
   // Where a click lands: always an offset inside [location, location + length].
   LWLineHit hitTest(pf::Point point, bool adjustForClick) const;
 
-  // Backgrounds of every word, then each word's glyphs and underline, in logical order.
+  // Misspelled stretches, laid out with the line and drawn on screen only.
+  void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
+  LWSpellingMarkArray* spellingMarks() const { return spellingMarks_.get(); }
+
+  // Backgrounds of every word, then the spelling marks (on screen), then each word's glyphs and underline, in
+  // logical order.
   void draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const;
 
  private:
@@ -155,6 +162,7 @@ class LWLineStrike final : public pf::Object {
 
   std::vector<LWLineWord> words_;
   LWLineParameters parameters_;
+  pf::Ref<LWSpellingMarkArray> spellingMarks_;
   uint32_t length_ = 0;
   float width_ = 0, height_ = 0, baseline_ = 0;
   float lineAscent_ = 0, lineAscentWithoutLeading_ = 0, lineDescent_ = 0;
