@@ -242,3 +242,51 @@ TEST(LineSetter, MixedParagraphInARealFontHitTestsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random paragraphs of letters, spaces, tabs, soft and hard hyphens, breaks, zero-width marks and Arabic in narrow and
+// wide frames: every line holds at least one character, the lines cover the text in order, and each line's strike
+// hit-tests inside itself.
+TEST(LineSetter, RandomParagraphsAlwaysProgress) {
+  pf::Ref<LWHyphenationDictionary> en = LWHyphenationDictionaryNamed("English (United States)");
+  const char32_t alphabet[] = {U'a', U'e', U'n', U't', U' ', U'\t', 0xAD, U'-', 0x2028, 0x0651, 0x0628, 0x0645,
+                               0x05D0, U'.', 0x2029};
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 8) & 0xFFFF; };
+  for (int round = 0; round < 300; round++) {
+    std::u32string text;
+    uint32_t length = next() % 60;
+    for (uint32_t i = 0; i < length; i++) text.push_back(alphabet[next() % (sizeof alphabet / sizeof *alphabet)]);
+    LWParagraphGlyphs p = uniform(text, round % 2);
+    for (size_t i = 0; i < text.size(); i++)
+      if (text[i] == 0x0651 || next() % 11 == 0) p.advances[i] = 0;  // marks and other zero-width characters
+    LWParagraphSettings s;
+    s.frameWidth = float(next() % 120);
+    s.startMargin = float(next() % 30);
+    s.firstLineStartMargin = float(next() % 30);
+    s.endMargin = float(next() % 30);
+    s.alignment = uint8_t(next() % 5);
+    s.rtl = round % 2;
+    s.defaultTabInterval = float(next() % 40);
+    if (next() % 2) s.tabs = {{20, LWTabEnd}, {45, LWTabDecimal}, {70, LWTabCenter}};
+    s.hyphenation = next() % 2 ? en.get() : nullptr;
+    std::vector<LWSetLine> lines = LWSetParagraph(p, s);
+    uint32_t covered = 0;
+    for (const LWSetLine& line : lines) {
+      ASSERT_EQ(line.start, covered) << round;
+      ASSERT_GE(line.length, 1u) << round;
+      ASSERT_EQ(line.advances.size(), line.length) << round;
+      covered += line.length;
+      for (float a : line.advances) ASSERT_TRUE(a >= 0) << round;
+      for (float x : {-50.0f, 0.0f, 30.0f, 500.0f}) {
+        LWLineHit hit = line.strike->hitTest({x, 1}, true);
+        EXPECT_GE(hit.offset, line.start) << round;
+        EXPECT_LE(hit.offset, line.start + line.length) << round;
+      }
+    }
+    EXPECT_EQ(covered, text.size()) << round;
+  }
+}
+
+}  // namespace
