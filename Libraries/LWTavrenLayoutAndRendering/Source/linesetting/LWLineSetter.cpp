@@ -250,6 +250,7 @@ bool LWKashidaAllowedAfter(const std::u32string& text, uint32_t i) {
 std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings) {
   if (paragraph.advances.size() != paragraph.text.size() || paragraph.levels.size() != paragraph.text.size())
     return {};
+  LWUDB_Initialize();  // letters and joining classes
   return Setter(paragraph, settings).run();
 }
 
