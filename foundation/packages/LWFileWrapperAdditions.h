@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/FileWrapper.h"
 
 // Bounds on what unzipping accepts.
 struct LWZipLimits {

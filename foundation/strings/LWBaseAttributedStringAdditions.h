@@ -7,6 +7,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/AttributedString.h"
 
 // The ranges of the pieces between the separators, the last running to the end; the whole range alone when the
 // separator does not occur or the text is empty.

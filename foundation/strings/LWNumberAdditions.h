@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 struct LWAutotitleFlowSpecs {
   int32_t level;

@@ -9,6 +9,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 void encodeWithLWXMLCoder(const pf::Number& number, LWXMLEncoder& coder);
 void encodeWithLWXMLCoder(const pf::StringObject& string, LWXMLEncoder& coder);

@@ -4,6 +4,7 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
 
 class LWXMLDummyTagBuilder : public LWXMLObjectBuilding {
  public:

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 // The "sub-elements" array, or null.
 pf::Array* subelements(const pf::Dictionary& element);

@@ -6,6 +6,8 @@
 #include "foundation/xml/LWXMLBuffer.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLGenericXMLWriter : public pf::Object {
  public:

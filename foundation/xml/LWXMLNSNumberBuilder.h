@@ -6,6 +6,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
  public:

@@ -12,6 +12,8 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLSerializedFileWrapper {
  public:

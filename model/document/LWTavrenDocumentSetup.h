@@ -23,6 +23,8 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

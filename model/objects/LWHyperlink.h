@@ -20,6 +20,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 
 class LWXMLDecoder;
 

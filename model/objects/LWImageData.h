@@ -17,6 +17,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -5,6 +5,8 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 // "tiff", "tif", "pdf", "pict", "eps", "png", "jpeg", "jpg", in this order. Extensions are compared with them after
 // lower-casing.

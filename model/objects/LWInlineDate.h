@@ -12,6 +12,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -24,6 +24,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 class LWXMLDecoder;
 

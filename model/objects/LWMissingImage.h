@@ -4,6 +4,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Image.h"
+#include "platform/foundation/Values.h"
 
 class LWMissingImage final : public pf::Image {
  public:

@@ -6,6 +6,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 
 // A mutable copy of shown with the terminating character appended (attributes of the last character, if any).
 pf::Ref<pf::AttributedString> LWRenderedInlineString(const pf::AttributedString& shown);

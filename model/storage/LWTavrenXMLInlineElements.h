@@ -17,6 +17,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 
 enum class LWTavrenXMLInlineExtent : uint8_t {
   OneCharacter,   // the element stands for its one character

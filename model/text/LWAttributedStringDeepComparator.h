@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 
 class LWAttributedStringDeepComparator {
  public:

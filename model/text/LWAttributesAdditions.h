@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
 
 // Removals.
 void removeInlineAttributes(pf::MutableDictionary& attributes);  // the twelve inline keys and the hidden changes

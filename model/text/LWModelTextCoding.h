@@ -15,6 +15,7 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/AttributedString.h"
 
 struct LWModelTextCoding {
   // Writes the text into the element the caller opened.

@@ -8,6 +8,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/CharacterSet.h"
 
 // Breaks. The paragraph-break characters are exactly end of text, page break, return and the three style breaks;
 // a section ends at a page-style or section break (or the end of text), a page range at a page-style break.

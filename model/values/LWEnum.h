@@ -188,6 +188,7 @@ class LWEnumClass : public LWEnum {
 };
 
 #include "model/values/LWEnumBuilder.h"
+#include "platform/foundation/Collections.h"
 
 template <class T>
 pf::Ref<LWXMLObjectBuilding> LWEnumClass<T>::xmlBuilder() {

@@ -7,6 +7,7 @@
 #include "model/values/LWLineNumberingAttributes.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
 
 class LWLineNumbering final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
  public:

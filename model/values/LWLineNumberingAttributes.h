@@ -28,6 +28,8 @@
 #include "model/values/LWStrokeType.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 class LWMarkerType final : public LWEnumClass<LWMarkerType> {
  public:

@@ -16,6 +16,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 // Keys of the metadata dictionary.
 inline const char* const LWMainTextKey = "MainTextKey";

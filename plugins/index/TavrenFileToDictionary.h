@@ -11,6 +11,8 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialClassRegistry.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 // Collects the texts of inline objects while one binary document is read. Each read has its own collector; the
 // decoders reach it through InlineTextCollector::current(), installed for the read by a Scope.

@@ -8,6 +8,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "plugins/index/MetadataImporterPlugin.h"
+#include "platform/foundation/Collections.h"
 
 struct TavrenIndexAttributes {
   pf::Ref<pf::MutableDictionary> values = pf::make<pf::MutableDictionary>();

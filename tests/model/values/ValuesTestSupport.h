@@ -14,6 +14,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "platform/foundation/Collections.h"
 
 namespace values_test {
 

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 class LWFontTableSource {
  public:

@@ -11,6 +11,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/graphics/FontFile.h"
+#include "platform/foundation/Values.h"
 
 class LWPlatformFont final : public pf::Object, public LWFontTableSource {
  public:

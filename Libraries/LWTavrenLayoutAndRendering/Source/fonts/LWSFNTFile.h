@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTableSource.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 class LWSFNTFile final : public pf::Object, public LWFontTableSource {
  public:

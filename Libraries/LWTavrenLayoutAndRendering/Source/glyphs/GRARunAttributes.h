@@ -10,6 +10,7 @@
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Collections.h"
 
 struct GRARunAttributes {
   int32_t fillType;

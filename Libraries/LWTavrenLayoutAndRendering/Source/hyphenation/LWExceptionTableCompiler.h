@@ -9,6 +9,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 class LWExceptionTableCompiler final : public pf::Object, public LWUnicharStateTableClient {
  public:

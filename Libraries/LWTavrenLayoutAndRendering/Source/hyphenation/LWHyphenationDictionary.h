@@ -20,6 +20,8 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 
 class LWInlineAccessString;
 class LWUserHyphenationDictionary;

@@ -15,6 +15,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 class LWPatternTableCompiler final : public pf::Object, public LWUnicharStateTableClient {
  public:

@@ -9,6 +9,7 @@
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Collections.h"
 
 // Counts every change of any user list and every change of the shared one, so that dictionaries know when to fetch
 // the user table again.

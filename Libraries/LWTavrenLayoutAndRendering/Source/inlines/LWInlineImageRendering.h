@@ -1,0 +1,58 @@
+#pragma once
+// An inline image that sits in a line like a character: a glypher whose single glyph is the picture, with its frame
+// line, fill, fitting, opacity and shift from the baseline. A picture or frame of zero width or height draws nothing.
+
+#include <cstdint>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/GraphicsState.h"
+#include "platform/graphics/Image.h"
+
+inline constexpr uint16_t LWInlineImageGlyph = 0xFFFE;
+
+struct LWInlineImageSettings {
+  pf::Size boundsWithBleed;        // outer size including the frame line
+  int32_t fittingType = 0;         // 0: the whole picture scaled into the frame; else scaling and offset, cropped
+  pf::Size frameSize;              // the visible picture area
+  pf::Size scaling{1, 1};
+  pf::Point offsetFromOrigin;
+  int32_t frameType = 0;           // 1: a frame line
+  float frameLineWidth = 0;
+  pf::RGBAComponents frameLineColor;
+  int32_t fillType = 0;            // 1: the area behind the picture is filled
+  pf::RGBAComponents fillColor;
+  bool adjustLineToFit = false;
+  float verticalPosition = 0;      // shift of the bottom edge from the baseline
+  float alpha = 1;
+  pf::String xRefTargetID, imageTitle;
+};
+
+class LWInlineImageRendering final : public pf::Object, public LWGlypher {
+ public:
+  // image may be null: the missing-image placeholder box is drawn.
+  LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings);
+
+  uint16_t getGlyphID(uint32_t) override { return LWInlineImageGlyph; }
+  LWFontMetrics metrics() const;
+  float getGlyphWidth() const { return settings_.boundsWithBleed.width; }
+  uint32_t glypherFlags() const { return 1; }
+  bool adjustLineToFit() const { return settings_.adjustLineToFit; }
+  float verticalPosition() const { return settings_.verticalPosition; }
+  const LWInlineImageSettings& settings() const { return settings_; }
+
+  // Draws with the image's lower-left corner at origin.
+  void drawInContext(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const;
+  // The glyph at a baseline point: the image shifted by its vertical position.
+  void drawGlyphAt(pf::GraphicsContext& context, pf::Point point, bool onScreen) const;
+  // A PDF destination named by the target identifier at the top of the frame; nothing without one.
+  void setupPDFAnchors(pf::GraphicsContext& context, pf::Point translation) const;
+
+ private:
+  pf::Ref<pf::Image> image_;
+  LWInlineImageSettings settings_;
+};

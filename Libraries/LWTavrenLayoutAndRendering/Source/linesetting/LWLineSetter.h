@@ -1,0 +1,72 @@
+#pragma once
+// The line setter: cuts a shaped paragraph into lines inside the frame's margins, with tabs of every kind, soft
+// hyphens, forced line breaks, hyphenation at line ends, words longer than the line, alignment and justification
+// (kashida first in Arabic), and makes an LWLineStrike of every line.
+//
+// The paragraph comes as LWParagraphGlyphs: one advance and one bidi level per character (the later characters of a
+// cluster have advance 0). The shaping driver fills it from a paragraph's glyph buffer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "platform/foundation/Object.h"
+
+class LWFont;
+class LWHyphenationDictionary;
+
+struct LWParagraphGlyphs {
+  std::u32string text;
+  std::vector<float> advances;  // per character
+  std::vector<int16_t> levels;  // per character
+  float ascent = 0, descent = 0, leading = 0;
+  float hyphenAdvance = 0;  // the hyphen shown at a hyphenated line end
+};
+
+enum : uint8_t {
+  LWTabStart = 0,
+  LWTabCenter = 1,
+  LWTabEnd = 2,
+  LWTabDecimal = 3,
+};
+
+struct LWTabStop {
+  float position = 0;  // from the frame's start edge
+  uint8_t kind = LWTabStart;
+  char32_t decimalCharacter = U'.';
+};
+
+struct LWParagraphSettings {
+  float frameWidth = 0;
+  float firstLineStartMargin = 0;  // the first line's start (indent)
+  float startMargin = 0, endMargin = 0;
+  uint8_t alignment = LWLineAlignStart;
+  bool rtl = false;
+  std::vector<LWTabStop> tabs;  // ascending positions
+  float defaultTabInterval = 36;
+  int32_t lineSpacingMethod = LWLineSpacingProportional;
+  float lineSpacingNumber = 1;
+  float spaceBefore = 0, spaceAfter = 0;
+  LWHyphenationDictionary* hyphenation = nullptr;  // null: no hyphenation
+};
+
+struct LWSetLine {
+  uint32_t start = 0, length = 0;
+  std::vector<float> advances;  // final advances of the line's characters (tabs, justification and the end hyphen)
+  uint32_t kashidas = 0;        // joins stretched by justification
+  bool hyphenated = false;      // ends in a hyphen (a soft hyphen or a hyphenation point)
+  bool forced = false;          // ends in a forced line break
+  float textWidth = 0;          // advance of the line without its trailing white space
+  pf::Ref<LWLineStrike> strike;
+};
+
+std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings);
+
+// Stands in for the shaping driver until it exists: nominal glyphs from the font's character map, their advances at
+// the size, and the bidi levels of the text in the paragraph's direction. Paragraph and line separators and soft
+// hyphens measure nothing.
+LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32string& text, bool rtl);
+
+// Whether a kashida may stretch the join after character i (it joins the next letter, marks skipped).
+bool LWKashidaAllowedAfter(const std::u32string& text, uint32_t i);

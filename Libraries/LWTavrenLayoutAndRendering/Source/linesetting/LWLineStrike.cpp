@@ -1,0 +1,379 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
+#include "platform/graphics/FontFile.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+namespace {
+
+// Share of a fixed line's height below the baseline.
+constexpr float kFixedDescentDivisor = 3.4421f;
+
+float growToFit(float share, float extent, float step) {
+  if (share > extent || step <= 0) return share;
+  return share + std::ceil((extent - share) / step) * step;
+}
+
+}  // namespace
+
+float LWLineWord::width() const {
+  float sum = 0;
+  for (float a : advances) sum += a;
+  return sum;
+}
+
+float LWLineWord::edgeOf(uint32_t i) const {
+  float before = 0;
+  for (uint32_t k = 0; k < i && k < advances.size(); k++) before += advances[k];
+  return rtl() ? width() - before : before;
+}
+
+LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters)
+    : words_(std::move(words)), parameters_(parameters) {
+  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  calculateMeasures();
+}
+
+LWLineStrike::~LWLineStrike() = default;
+
+pf::Ref<LWLineStrike> LWLineStrike::buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
+                                                  bool wouldHaveBeenTable) {
+  LWLineParameters p;
+  p.slop = columnWidth;
+  p.location = offset;
+  p.lineFlags = wouldHaveBeenTable ? uint32_t(LWLineFlagTableDidNotFit) : 0u;
+  p.lineSpacingMethod = LWLineSpacingFixed;
+  p.lineSpacingNumber = skipZoneHeight;
+  auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  return line;
+}
+
+void LWLineStrike::calculateMeasures() {
+  lineAscent_ = lineAscentWithoutLeading_ = lineDescent_ = 0;
+  maxAboveBaseline_ = maxBelowBaseline_ = maxImageAscent_ = maxImageDescent_ = 0;
+  fitsImages_ = false;
+  float sum = 0;
+  bool lastLine = parameters_.lineFlags & LWLineFlagLastOfParagraph;
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWord& w = words_[i];
+    float advance = w.width();
+    // The paragraph end mark on the last line measures nothing.
+    if (advance <= 0 && lastLine && words_.size() >= 2 && i + 1 == words_.size()) continue;
+    if ((w.glypherFlags & 1) && w.adjustLineToFit) {
+      fitsImages_ = true;
+      maxImageAscent_ = std::max(maxImageAscent_, w.ascent);
+      maxImageDescent_ = std::max(maxImageDescent_, w.descent);
+    }
+    lineAscentWithoutLeading_ = std::max(lineAscentWithoutLeading_, w.ascent);
+    lineAscent_ = std::max(lineAscent_, w.ascent + w.leading);
+    lineDescent_ = std::max(lineDescent_, w.descent);
+    maxAboveBaseline_ = std::max(maxAboveBaseline_, w.ascent + w.leading + w.baselineShift);
+    maxBelowBaseline_ = std::max(maxBelowBaseline_, w.drawnDescent - w.baselineShift);
+    sum += advance;
+  }
+  width_ = sum + parameters_.slop;
+  height_ = lineAscent_ + lineDescent_ + parameters_.spaceBefore + parameters_.spaceAfter;
+  baseline_ = lineDescent_ + parameters_.spaceAfter;
+}
+
+float LWLineStrike::effectiveSpaceBeforeFor(bool top, float previous, bool onlyWithPrevious) const {
+  float s = parameters_.spaceBefore;
+  if (s > 0 && !top && (!onlyWithPrevious || previous > 0)) return previous > s ? 0 : s - previous;
+  return s;
+}
+
+void LWLineStrike::heightAndBaseline(bool top, float b, bool oldStyle, float& height, float& baseline) const {
+  const float n = parameters_.lineSpacingNumber, sa = parameters_.spaceAfter;
+  const float a = lineAscent_, aw = lineAscentWithoutLeading_, d = lineDescent_;
+  const float s = parameters_.spaceBefore;
+  const bool keep = parameters_.spaceBeforeAtTop;
+  const float dn = n / kFixedDescentDivisor, an = n - dn;
+  if (parameters_.lineSpacingMethod == LWLineSpacingProportional) {
+    baseline = n * d + sa;
+    if (oldStyle) {
+      height = s + (top ? a : n * a) + n * d + sa;
+    } else if (!top) {
+      height = b + n * a + n * d + sa;
+    } else {
+      height = aw + n * d + sa + (keep ? b : 0);
+    }
+    return;
+  }
+  if (oldStyle) {
+    baseline = dn + sa;
+    height = s + (top ? a + dn : n) + sa;
+    return;
+  }
+  float extra = (top && !keep) ? 0 : b;
+  if (!fitsImages_) {
+    height = n + sa + extra;
+    baseline = dn + sa;
+    return;
+  }
+  float ascent = growToFit(an, maxImageAscent_, n), descent = growToFit(dn, maxImageDescent_, n);
+  height = ascent + descent + sa + extra;
+  baseline = descent + sa;
+}
+
+float LWLineStrike::calcLineHeight(bool top, float previousSpaceAfter, bool oldStyle) const {
+  float height = 0, baseline = 0;
+  heightAndBaseline(top, effectiveSpaceBeforeFor(top, previousSpaceAfter, true), oldStyle, height, baseline);
+  return height;
+}
+
+float LWLineStrike::calcAndSetLineHeight(bool top, float dividerHeight, float previousSpaceAfter, bool oldStyle) {
+  float b = effectiveSpaceBeforeFor(top, previousSpaceAfter, false);
+  float height = 0, baseline = 0;
+  heightAndBaseline(top, b, oldStyle, height, baseline);
+  height += dividerHeight;
+  if (height == height_ && baseline == baseline_ && (oldStyle || b == effectiveSpaceBefore_) &&
+      dividerHeight == dividerHeight_)
+    return height_;
+  height_ = height;
+  baseline_ = baseline;
+  if (!oldStyle) effectiveSpaceBefore_ = b;
+  dividerHeight_ = dividerHeight;
+  laidOut_ = false;
+  return height_;
+}
+
+void LWLineStrike::setLineHeight(float height) {
+  const float n = parameters_.lineSpacingNumber;
+  float baseline = (parameters_.lineSpacingMethod == LWLineSpacingProportional ? n * lineDescent_
+                                                                             : n / kFixedDescentDivisor) +
+                   parameters_.spaceAfter;
+  if (height == height_ && baseline == baseline_) return;
+  height_ = height;
+  baseline_ = baseline;
+  laidOut_ = false;
+}
+
+void LWLineStrike::getLeftSlop(float& left, float& right) const {
+  const float s = parameters_.slop, m = parameters_.startMargin, e = parameters_.endMargin;
+  const bool rtl = parameters_.rtl;
+  switch (parameters_.alignment) {
+    case LWLineAlignCenter: left = (s - m - e) / 2 + (rtl ? e : m); break;
+    case LWLineAlignEnd: left = rtl ? e : s - e; break;
+    case LWLineAlignStart:
+    case LWLineAlignJustified: left = rtl ? s - m : m; break;
+    default: left = 0; break;
+  }
+  right = s - left;
+}
+
+void LWLineStrike::layout() {
+  if (laidOut_) return;
+  laidOut_ = true;
+  float left = 0, right = 0;
+  getLeftSlop(left, right);
+  std::vector<int16_t> levels;
+  levels.reserve(words_.size());
+  for (const LWLineWord& w : words_) levels.push_back(w.level);
+  std::vector<uint32_t> order(words_.size());
+  if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
+  float x = left;
+  for (uint32_t index : order) {
+    words_[index].x = x;
+    words_[index].y = baseline_;
+    x += words_[index].width();
+  }
+  if (spellingMarks_) spellingMarks_->layout(*this);
+}
+
+void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
+  spellingMarks_ = std::move(marks);
+  laidOut_ = false;
+}
+
+std::vector<pf::Rect> LWLineStrike::selectionRects(uint32_t location, uint32_t length) const {
+  std::vector<pf::Rect> rects;
+  const uint32_t lineStart = parameters_.location, lineEnd = lineStart + length_;
+  const uint32_t end = location + length;
+  const float top = height_ - dividerHeight_;
+  if (length > 0 && location < lineStart && end > lineEnd) return {pf::Rect(0, 0, width_, top)};
+  float leftSlop = 0, rightSlop = 0;
+  getLeftSlop(leftSlop, rightSlop);
+  const uint8_t align = parameters_.alignment;
+  bool startSide = false, endSide = false;
+  if (length > 0 && align <= LWLineAlignJustified) {
+    startSide = location < lineStart && align != LWLineAlignStart;
+    if (end > lineEnd) {
+      endSide = align != LWLineAlignEnd;
+    } else if ((parameters_.lineFlags & LWLineFlagLastOfParagraph) && align != LWLineAlignEnd && lineEnd > 0) {
+      endSide = location <= lineEnd - 1 && end >= lineEnd;
+    }
+  }
+  // Pieces of words in visual order.
+  std::vector<pf::Rect> pieces;
+  for (const LWLineWord& w : words_) {
+    uint32_t wordStart = lineStart + w.location, wordEnd = wordStart + w.length();
+    uint32_t from = std::max(location, wordStart), to = std::min(end, wordEnd);
+    if (length == 0) {
+      if (location < wordStart || location > wordEnd) continue;
+      float x = w.x + w.edgeOf(location - wordStart);
+      pieces.push_back(pf::Rect(x, 0, 0, top));
+      break;
+    }
+    if (from >= to) continue;
+    float a = w.x + w.edgeOf(from - wordStart), b = w.x + w.edgeOf(to - wordStart);
+    pieces.push_back(pf::Rect(std::min(a, b), 0, std::fabs(b - a), top));
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const pf::Rect& p, const pf::Rect& q) { return p.origin.x < q.origin.x; });
+  for (const pf::Rect& p : pieces) {
+    if (!rects.empty() && std::fabs(rects.back().origin.x + rects.back().size.width - p.origin.x) < 0.01f)
+      rects.back().size.width += p.size.width;
+    else
+      rects.push_back(p);
+  }
+  const bool rtl = parameters_.rtl;
+  pf::Rect leftRect(0, 0, leftSlop, top), rightRect(width_ - rightSlop, 0, rightSlop, top);
+  if (startSide) rects.push_back(rtl ? rightRect : leftRect);
+  if (endSide) rects.push_back(rtl ? leftRect : rightRect);
+  return rects;
+}
+
+LWLineStrike::Caret LWLineStrike::caretForOffset(uint32_t offset) const {
+  const uint32_t lineStart = parameters_.location;
+  Caret caret;
+  const LWLineWord* at = nullptr;
+  const LWLineWord* before = nullptr;
+  for (const LWLineWord& w : words_) {
+    uint32_t s = lineStart + w.location, e = s + w.length();
+    if (offset >= s && offset < e) at = &w;
+    if (offset > s && offset <= e) before = &w;
+  }
+  auto edge = [&](const LWLineWord& w, uint32_t i) { return w.x + w.edgeOf(i); };
+  if (at) caret.primary = edge(*at, offset - lineStart - at->location);
+  if (before) caret.secondary = edge(*before, offset - lineStart - before->location);
+  if (!at && before) caret.primary = caret.secondary;
+  if (at && !before) caret.secondary = caret.primary;
+  if (!at && !before) {
+    float left = 0, right = 0;
+    getLeftSlop(left, right);
+    caret.primary = caret.secondary = left;
+  }
+  return caret;
+}
+
+LWLineHit LWLineStrike::hitWord(const LWLineWord& w, float x) const {
+  const uint32_t start = parameters_.location + w.location;
+  float local = x - w.x;
+  if (w.rtl()) local = w.width() - local;
+  float acc = 0;
+  uint32_t n = w.length();
+  for (uint32_t i = 0; i < n; i++) {
+    // A cluster is its first character and the zero-width ones after it.
+    uint32_t j = i + 1;
+    float adv = w.advances[i];
+    while (j < n && w.advances[j] == 0) j++;
+    if (local < acc + adv || j == n) {
+      if (local < acc + adv / 2) return {start + i, true};
+      return {start + j, false};
+    }
+    acc += adv;
+    i = j - 1;
+  }
+  return {start, true};
+}
+
+std::optional<LWLineHit> LWLineStrike::characterAtPoint(pf::Point p) const {
+  if (p.y < 0 || p.y > height_) return std::nullopt;
+  for (const LWLineWord& w : words_) {
+    if (w.length() == 0 || p.x < w.x || p.x >= w.x + w.width()) continue;
+    LWLineHit hit = hitWord(w, p.x);
+    // The character itself, not the caret after it.
+    if (!hit.leading) {
+      float local = w.rtl() ? w.x + w.width() - p.x : p.x - w.x;
+      float acc = 0;
+      for (uint32_t i = 0; i < w.length(); i++) {
+        if (local < acc + w.advances[i]) return LWLineHit{parameters_.location + w.location + i, true};
+        acc += w.advances[i];
+      }
+      return std::nullopt;
+    }
+    return hit;
+  }
+  return std::nullopt;
+}
+
+LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
+  const uint32_t lineStart = parameters_.location, lineEnd = lineStart + length_;
+  const bool rtl = parameters_.rtl;
+  float ls = 0, rs = 0;
+  getLeftSlop(ls, rs);
+  const float te = width_ - rs;
+  LWLineHit hit;
+  bool found = false;
+  if (p.x >= ls && p.x < te && !words_.empty()) {
+    const LWLineWord* leftmost = nullptr;
+    const LWLineWord* rightmost = nullptr;
+    for (const LWLineWord& w : words_) {
+      if (p.x >= w.x && p.x < w.x + w.width()) {
+        hit = hitWord(w, p.x);
+        found = true;
+        break;
+      }
+      if (!leftmost || w.x < leftmost->x) leftmost = &w;
+      if (!rightmost || w.x + w.width() > rightmost->x + rightmost->width()) rightmost = &w;
+    }
+    if (!found) {
+      const LWLineWord* w = leftmost->x >= p.x ? leftmost : rightmost;
+      hit = hitWord(*w, p.x);
+      found = true;
+    }
+  } else if (!adjustForClick) {
+    bool endSide = rtl ? p.x < ls : p.x > te;
+    hit = endSide ? LWLineHit{lineEnd, true} : LWLineHit{lineStart, false};
+    found = true;
+  } else {
+    float middle = (ls + te) / 2;
+    bool endSide = rtl ? p.x < middle : p.x > middle;
+    hit = endSide ? LWLineHit{lineEnd, false} : LWLineHit{lineStart, true};
+    found = true;
+  }
+  hit.offset = std::clamp(hit.offset, lineStart, lineEnd);
+  // A click never lands after the paragraph's end character.
+  if (adjustForClick && (parameters_.lineFlags & LWLineFlagLastOfParagraph) && hit.offset == lineEnd &&
+      lineEnd != 0 && length_ > 0)
+    hit = {lineEnd - 1, true};
+  return hit;
+}
+
+void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const {
+  context.saveGState();
+  context.translate(origin.x, origin.y);
+  for (const LWLineWord& w : words_) {
+    if (!w.background) continue;
+    context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
+    context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
+  }
+  if (onScreen && spellingMarks_)
+    spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  for (const LWLineWord& w : words_) {
+    float y = w.y + w.baselineShift;
+    if (w.font && !w.glyphs.empty()) {
+      std::vector<pf::Point> positions;
+      positions.reserve(w.glyphs.size());
+      float x = w.x;
+      for (size_t i = 0; i < w.glyphs.size(); i++) {
+        positions.push_back({x, y});
+        x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
+      }
+      context.setFillColor(w.color.red, w.color.green, w.color.blue, w.color.alpha);
+      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size());
+    }
+    if (w.underlineStroke != LWStrokeTypeNone) {
+      float uy = y + w.underlinePosition;
+      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, w.color.red, w.color.green, w.color.blue, w.x,
+                   uy, w.x + w.width(), uy, onScreen, 0, false);
+    }
+  }
+  context.restoreGState();
+}

@@ -1,0 +1,174 @@
+#pragma once
+// One laid-out line: its runs ("words", logical order), their metrics, the line box in every line-spacing mode,
+// the horizontal placement of the runs in visual order, selection rectangles, carets, hit testing and drawing.
+// Coordinates are line-local with y growing upward from the bottom of the line box; the baseline lies `baseline`
+// above that bottom.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/GraphicsState.h"
+
+namespace pf {
+class FontFile;
+}
+class LWSpellingMarkArray;
+
+// One run of a line: characters of one level, font and look.
+struct LWLineWord {
+  uint32_t location = 0;        // first character, relative to the line
+  std::vector<float> advances;  // one per character in logical order; 0 for the later characters of a cluster
+  int16_t level = 0;            // bidi embedding level; odd runs right to left
+  float ascent = 0, descent = 0, leading = 0;
+  float baselineShift = 0;  // raised (positive) or lowered run
+  float drawnDescent = 0;   // deepest ink below the baseline
+  uint32_t glypherFlags = 0;  // 1 inline image, 2 inline text segment, 8 hit-tests itself
+  bool adjustLineToFit = false;  // an inline image that makes the line fit it
+
+  // Drawing.
+  pf::RGBAComponents color;
+  std::optional<pf::RGBAComponents> background;
+  int32_t underlineStroke = 0;  // stroke type; 0 no underline
+  float underlinePosition = -2, underlineThickness = 1;
+  const pf::FontFile* font = nullptr;  // with glyphs: drawn as a glyph run
+  float fontSize = 12;
+  std::vector<uint16_t> glyphs;     // visual order
+  std::vector<float> glyphAdvances;  // visual order
+
+  // Placement, set by layout.
+  float x = 0, y = 0;
+
+  uint32_t length() const { return static_cast<uint32_t>(advances.size()); }
+  float width() const;
+  bool rtl() const { return level & 1; }
+  // x (word-local) of the leading edge of character i (i = length: the trailing edge of the last one).
+  float edgeOf(uint32_t i) const;
+};
+
+enum : uint32_t {
+  LWLineFlagFirstOfParagraph = 0x1,
+  LWLineFlagLastOfParagraph = 0x2,
+  LWLineFlagPageBreak = 0x4,
+  LWLineFlagPageStyleBreak = 0x8,
+  LWLineFlagListSymbol = 0x40,
+  LWLineFlagHasNotes = 0x80,
+  LWLineFlagTableDidNotFit = 0x4000,
+};
+
+enum : uint8_t {
+  LWLineAlignStart = 0,
+  LWLineAlignCenter = 1,
+  LWLineAlignEnd = 2,
+  LWLineAlignJustified = 3,
+};
+
+enum : int32_t {
+  LWLineSpacingProportional = 0,
+  LWLineSpacingFixed = 1,
+};
+
+struct LWLineParameters {
+  float slop = 0;  // free space of the line: frame width - text advance
+  float startMargin = 0, endMargin = 0, nextStartMargin = 0;
+  uint32_t location = 0;
+  bool rtl = false;
+  uint8_t alignment = LWLineAlignStart;
+  uint32_t lineFlags = 0;
+  int32_t lineSpacingMethod = LWLineSpacingProportional;
+  float lineSpacingNumber = 1;  // multiplier (proportional) or line height in points (fixed)
+  float spaceBefore = 0, spaceAfter = 0;
+  bool spaceBeforeAtTop = false;
+};
+
+struct LWLineHit {
+  uint32_t offset = 0;  // paragraph offset of the caret
+  bool leading = true;  // the caret sits at the character's leading edge
+  bool operator==(const LWLineHit&) const = default;
+};
+
+class LWLineStrike final : public pf::Object {
+ public:
+  LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters);
+  ~LWLineStrike() override;
+
+  // An empty line of the given height that steps over a wrapping zone.
+  static pf::Ref<LWLineStrike> buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
+                                             bool wouldHaveBeenTable);
+
+  const std::vector<LWLineWord>& words() const { return words_; }
+  uint32_t location() const { return parameters_.location; }
+  uint32_t length() const { return length_; }
+  uint32_t lineFlags() const { return parameters_.lineFlags; }
+  bool lineIsRTL() const { return parameters_.rtl; }
+  uint8_t alignment() const { return parameters_.alignment; }
+  int32_t lineSpacingMethod() const { return parameters_.lineSpacingMethod; }
+  float lineSpacingNumber() const { return parameters_.lineSpacingNumber; }
+  float width() const { return width_; }
+  float lineHeight() const { return height_; }
+  float baseline() const { return baseline_; }
+  float lineAscent() const { return lineAscent_; }
+  float lineAscentWithoutLeading() const { return lineAscentWithoutLeading_; }
+  float lineDescent() const { return lineDescent_; }
+  float maxAboveBaseline() const { return maxAboveBaseline_; }
+  float maxBelowBaseline() const { return maxBelowBaseline_; }
+  float effectiveSpaceBefore() const { return effectiveSpaceBefore_; }
+  float dividerHeight() const { return dividerHeight_; }
+  bool isLaidOut() const { return laidOut_; }
+  bool fitsInlineImages() const { return fitsImages_; }
+
+  // Height of the line box. top: the line is the first of its column or frame; previousSpaceAfter: the space after
+  // of the line before; oldStyle: the older rules that never reduce the space before.
+  float calcLineHeight(bool top, float previousSpaceAfter, bool oldStyle) const;
+  // Works out and stores height and baseline (plus a divider's height); answers the height. Unchanged values leave
+  // the line laid out.
+  float calcAndSetLineHeight(bool top, float dividerHeight, float previousSpaceAfter, bool oldStyle);
+  void setLineHeight(float height);
+
+  void getLeftSlop(float& left, float& right) const;
+  // Places the words in visual order from the left slop, on the baseline.
+  void layout();
+
+  // Selection of the paragraph range [location, location + length) on this line, in line coordinates, in visual
+  // order; whole line box height.
+  std::vector<pf::Rect> selectionRects(uint32_t location, uint32_t length) const;
+  // x of the caret before the character at offset (its leading edge). Where the offset is at a direction boundary the
+  // secondary caret is the trailing edge of the character before it, else it equals the primary one.
+  struct Caret {
+    float primary = 0, secondary = 0;
+  };
+  Caret caretForOffset(uint32_t offset) const;
+  // The character under a line-local point: nothing when the point is outside every character.
+  std::optional<LWLineHit> characterAtPoint(pf::Point point) const;
+  // Where a click lands: always an offset inside [location, location + length].
+  LWLineHit hitTest(pf::Point point, bool adjustForClick) const;
+
+  // Misspelled stretches, laid out with the line and drawn on screen only.
+  void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
+  LWSpellingMarkArray* spellingMarks() const { return spellingMarks_.get(); }
+
+  // Backgrounds of every word, then the spelling marks (on screen), then each word's glyphs and underline, in
+  // logical order.
+  void draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const;
+
+ private:
+  void calculateMeasures();
+  float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
+  void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
+  LWLineHit hitWord(const LWLineWord& word, float x) const;
+
+  std::vector<LWLineWord> words_;
+  LWLineParameters parameters_;
+  pf::Ref<LWSpellingMarkArray> spellingMarks_;
+  uint32_t length_ = 0;
+  float width_ = 0, height_ = 0, baseline_ = 0;
+  float lineAscent_ = 0, lineAscentWithoutLeading_ = 0, lineDescent_ = 0;
+  float maxAboveBaseline_ = 0, maxBelowBaseline_ = 0;
+  float maxImageAscent_ = 0, maxImageDescent_ = 0;
+  float effectiveSpaceBefore_ = 0, dividerHeight_ = 0;
+  bool fitsImages_ = false;
+  bool laidOut_ = false;
+};
