@@ -65,18 +65,18 @@ class LWFont final : public pf::Object, public LWGlypher {
   uint16_t spaceGlyph();
   const std::vector<float>& widthsTable();
   const std::vector<uint16_t>& designUnitsWidths();
-  float getGlyphWidth(uint16_t glyph);
+  float getGlyphWidth(uint16_t glyph) override;
   static float getSpecialGlyphWidth(uint16_t glyph);
-  LWFontMetrics metrics();
+  LWFontMetrics metrics() override;
   pf::FontFile* getCGFont() const { return platformFont_ ? platformFont_->fontFile() : nullptr; }
   // 4 (shape with OpenType) for a font with layout tables, else 0; stores the font's only script, or 0.
-  uint32_t glypherFlags(uint32_t* script);
+  uint32_t glypherFlags(uint32_t* script) override;
   const LWOTLayoutTable* gdef();
   const LWOTLayoutTable* gsub();
   const LWOTLayoutTable* gpos();
 
   // Shaping without OpenType: advances from the em widths at each glyph's scale.
-  void positionGlyphs(GGGlyph* glyphs, uint32_t count);
+  void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
 
   // Draws a run of a glyph-run strike at point. glyphEffect bit 2 asks for kashida strokes; view options bits
   // 0x1FF show invisible characters on screen.

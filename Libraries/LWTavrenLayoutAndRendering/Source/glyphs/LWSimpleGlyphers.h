@@ -1,0 +1,44 @@
+#pragma once
+// Glyphers that stand for something other than text, as one glyph 0xFFFE without advance:
+// - LWHiddenTextGlypher: the mark that stands for a stretch of hidden text (scaleable; its author picks the colour).
+// - LWWrapableInlineImageGlypher: the place of a wrappable inline image in its line (the image itself is laid out
+//   around the text).
+
+#include <cstdint>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+
+inline constexpr uint16_t LWGlypherObjectGlyph = 0xFFFE;
+
+class LWZeroWidthObjectGlypher : public pf::Object, public LWGlypher {
+ public:
+  explicit LWZeroWidthObjectGlypher(LWFontMetrics metrics) : metrics_(metrics) {}
+  uint16_t getGlyphID(uint32_t) override { return LWGlypherObjectGlyph; }
+  LWFontMetrics metrics() override { return metrics_; }
+  float getGlyphWidth(uint16_t) override { return 0; }
+  void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
+  bool isScaleable() override { return true; }
+
+ private:
+  LWFontMetrics metrics_;
+};
+
+class LWHiddenTextGlypher final : public LWZeroWidthObjectGlypher {
+ public:
+  LWHiddenTextGlypher(LWFontMetrics metrics, uint32_t authorID)
+      : LWZeroWidthObjectGlypher(metrics), authorID_(authorID) {}
+  uint32_t authorID() const { return authorID_; }
+
+ private:
+  uint32_t authorID_;
+};
+
+class LWWrapableInlineImageGlypher final : public LWZeroWidthObjectGlypher {
+ public:
+  LWWrapableInlineImageGlypher(pf::Object* inlineImage, LWFontMetrics metrics)
+      : LWZeroWidthObjectGlypher(metrics), inlineImage_(inlineImage) {}
+  pf::Object* inlineImage() const { return inlineImage_.get(); }
+
+ private:
+  pf::Ref<pf::Object> inlineImage_;
+};
