@@ -63,6 +63,24 @@ TEST(LearnedWords, UnreadableFileIsKeptAsideAndNeverOverwritten) {
   }
 }
 
+TEST(LearnedWords, FileFromANewerFormatIsKeptAside) {
+  TempDir dir;
+  fs::path file = dir.path / "Learned Spellings.xml";
+  LWLearnedWordsList::loadFromPath(file)->appenadWord("kept", "en_US");
+  std::string xml = readAll(file);
+  size_t at = xml.find("compatibility-version='");
+  ASSERT_NE(at, std::string::npos);
+  at += std::string("compatibility-version='").size();
+  xml.replace(at, xml.find('\'', at) - at, "999999");
+  { std::ofstream(file, std::ios::binary) << xml; }
+  auto list = LWLearnedWordsList::loadFromPath(file);
+  EXPECT_FALSE(list->wordExists("kept", "en_US"));
+  list->appenadWord("fresh", "en_US");
+  fs::path aside = file;
+  aside += ".unreadable-1";
+  EXPECT_EQ(readAll(aside), xml);
+}
+
 TEST(LearnedWords, DelegateMustBeSetAndDefaultPathFollowsXdg) {
   LWEditGlobalDelegateManager::setDelegate(nullptr);
   EXPECT_THROW(LWEditGlobalDelegateManager::delegate(), pf::Exception);
