@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editing/LWBoundaries.h"
+
+namespace {
+
+TEST(Boundaries, WordRangeTable) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    uint32_t offset;
+    pf::Range expected;
+  };
+  const Case cases[] = {
+      {"apostrophe inside a Latin word joins it", u"I don't know", 4, {2, 5}},
+      {"at the apostrophe itself", u"I don't know", 5, {2, 5}},
+      {"trailing apostrophe is not part of the word", u"dogs' toys", 1, {0, 4}},
+      {"leading apostrophe is skipped", u" 'tis", 3, {2, 3}},
+      {"Hebrew with gershayim sign", u"צה\u05F4ל יום", 1, {0, 4}},
+      {"Hebrew with ASCII quote as gershayim", u"צה\"ל יום", 0, {0, 4}},
+      {"ASCII quote between Hebrew letters", u"צה\"ל יום", 2, {0, 4}},
+      {"Hebrew with geresh inside; a trailing one is dropped", u"ג\u05F3ורג\u05F3 בא", 2, {0, 5}},
+      {"Hebrew with geresh after the first letter", u"ג\u05F3 x", 0, {0, 1}},
+      {"trailing apostrophe after Hebrew is dropped", u"שלום' x", 0, {0, 4}},
+      {"quote between Latin letters stands alone", u"a\"b", 1, {1, 1}},
+      {"Arabic with marks is one word", u"كَتَبَ شيئا", 2, {0, 6}},
+      {"Greek with combining marks", u"λο\u0301γος, x", 1, {0, 6}},
+      {"Greek word ends at an apostrophe", u"απ'", 0, {0, 2}},
+      {"digits stop at a separator", u"12,345.6", 1, {0, 2}},
+      {"separator stands alone", u"12,345.6", 2, {2, 1}},
+      {"digits after the separator", u"12,345.6", 4, {3, 3}},
+      {"Arabic-Indic digits", u"\u0661\u0662\u0663 x", 1, {0, 3}},
+      {"CJK ideographs form one run", u"中文字かな", 1, {0, 3}},
+      {"kana run", u"中文字かな", 4, {3, 2}},
+      {"spaces form one run", u"a   b", 2, {1, 3}},
+      {"end-of-text excluded", u"ab\u0003", 2, {2, 0}},
+      {"lone high surrogate at the end", u"ab\xD800", 2, {0, 3}},
+      {"lone high surrogate before the end-of-text", u"a\xD800\u0003", 1, {0, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LWBoundaries::wordRangeAtOffset(c.text, c.offset, !c.text.empty() && c.text.back() == u'\u0003'),
+              c.expected)
+        << c.name;
+}
+
+}  // namespace
