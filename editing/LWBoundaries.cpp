@@ -145,4 +145,72 @@ pf::Range wordRangeAtOffset(std::u16string_view t, uint32_t o, bool excludeEOT) 
   }
 }
 
+namespace {
+
+bool isParagraphBreakCharacter(char16_t c) {
+  return c == 0x0003 || c == 0x000C || c == 0x000D || c == 0xF501 || c == 0xF502 || c == 0xF503;
+}
+
+template <class IsBreak, class EndsUnit>
+pf::Range extendToUnits(std::u16string_view t, pf::Range r, IsBreak isBreak, EndsUnit endsUnit) {
+  uint32_t n = uint32_t(t.size());
+  if (n == 0) return pf::Range{0, 0};
+  uint32_t loc = r.location, len = r.length;
+  if (loc >= n || len >= n - loc) {
+    loc = n - 1;
+    len = 0;
+  }
+  uint32_t start = loc;
+  while (start > 0 && !isBreak(t[start - 1])) --start;
+  uint32_t e = loc + len;
+  if (len == 0 || !endsUnit(t[e - 1])) {
+    uint32_t i = e;
+    while (i < n - 1 && !isBreak(t[i])) ++i;
+    e = i < n - 1 ? i + 1 : n;
+  }
+  return pf::Range{start, e - start};
+}
+
+}  // namespace
+
+pf::Range extendRangeToPageStyleRangeBounderies(std::u16string_view t, pf::Range r) {
+  auto pageBreak = [](char16_t c) { return c == 0xF501; };
+  return extendToUnits(t, r, pageBreak, pageBreak);
+}
+
+pf::Range extendRangeToSectionBounderies(std::u16string_view t, pf::Range r) {
+  return extendToUnits(
+      t, r, [](char16_t c) { return c == 0xF501 || c == 0xF502; },
+      [](char16_t c) { return c == 0xF501 || c == 0xF502 || c == 0x0003; });
+}
+
+uint32_t nextParagraphBreakOffset(std::u16string_view t, uint32_t offset) {
+  for (uint32_t i = offset; i < t.size(); ++i)
+    if (isParagraphBreakCharacter(t[i])) return i;
+  return pf::NotFound;
+}
+
+uint16_t scanForBreaksInRange(std::u16string_view t, pf::Range r) {
+  uint16_t kinds = 0;
+  uint32_t end = r.max() < t.size() ? r.max() : uint32_t(t.size());
+  for (uint32_t i = r.location; i < end; ++i) {
+    char16_t c = t[i];
+    if (c == 0xF501) return 7;
+    if (c == 0xF502) kinds = 3;
+    else if (kinds == 0 && isParagraphBreakCharacter(c)) kinds = 1;
+  }
+  return kinds;
+}
+
+bool offsetBetweenSurrogates(std::u16string_view t, uint32_t o) {
+  return o > 0 && o + 1 < t.size() && (t[o - 1] & 0xFC00) == 0xD800 && (t[o] & 0xFC00) == 0xDC00;
+}
+
+uint32_t unilongAtOffset(std::u16string_view t, uint32_t o) {
+  char16_t c = t[o];
+  if ((c & 0xFC00) == 0xD800 && o + 1 < t.size() && (t[o + 1] & 0xFC00) == 0xDC00)
+    return 0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(t[o + 1]) - 0xDC00);
+  return c;
+}
+
 }  // namespace LWBoundaries

@@ -45,4 +45,43 @@ TEST(Boundaries, WordRangeTable) {
         << c.name;
 }
 
+TEST(Boundaries, SectionAndPageStyleRanges) {
+  // Offsets: "ab" 0-1, F502 at 2, "cd" 3-4, F501 at 5, "ef" 6-7, EOT at 8.
+  const std::u16string t = u"ab\uF502cd\uF501ef\u0003";
+  struct Case {
+    const char* name;
+    bool section;
+    pf::Range in, expected;
+  };
+  const Case cases[] = {
+      {"section of the first section", true, {0, 1}, {0, 3}},
+      {"section across the section break", true, {1, 3}, {0, 6}},
+      {"section of the last section", true, {7, 0}, {6, 3}},
+      {"range ending just after the section break is not extended", true, {3, 3}, {3, 3}},
+      {"past the end clamps before the end-of-text", true, {20, 4}, {6, 3}},
+      {"page-style range ignores section breaks", false, {0, 1}, {0, 6}},
+      {"page-style range after the page-style break", false, {6, 1}, {6, 3}},
+  };
+  for (const Case& c : cases) {
+    pf::Range r = c.section ? LWBoundaries::extendRangeToSectionBounderies(t, c.in)
+                            : LWBoundaries::extendRangeToPageStyleRangeBounderies(t, c.in);
+    EXPECT_EQ(r, c.expected) << c.name;
+  }
+  EXPECT_EQ(LWBoundaries::scanForBreaksInRange(t, {0, 2}), 0);
+  EXPECT_EQ(LWBoundaries::scanForBreaksInRange(t, {0, 3}), 3);
+  EXPECT_EQ(LWBoundaries::scanForBreaksInRange(t, {0, 9}), 7);
+  EXPECT_EQ(LWBoundaries::scanForBreaksInRange(u"a\rb", {0, 3}), 1);
+  EXPECT_EQ(LWBoundaries::nextParagraphBreakOffset(t, 3), 5u);
+  EXPECT_EQ(LWBoundaries::nextParagraphBreakOffset(u"abc", 0), pf::NotFound);
+}
+
+TEST(Boundaries, Surrogates) {
+  const std::u16string t = u"a\U0001F600b\xD800";
+  EXPECT_TRUE(LWBoundaries::offsetBetweenSurrogates(t, 2));
+  EXPECT_FALSE(LWBoundaries::offsetBetweenSurrogates(t, 1));
+  EXPECT_FALSE(LWBoundaries::offsetBetweenSurrogates(t, 4));
+  EXPECT_EQ(LWBoundaries::unilongAtOffset(t, 1), 0x1F600u);
+  EXPECT_EQ(LWBoundaries::unilongAtOffset(t, 4), 0xD800u);  // a lone high surrogate at the end stays itself
+}
+
 }  // namespace
