@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,45 @@ TEST(TextDemage, FoldTable) {
     auto d = pf::make<LWTextDemage>();
     for (const Element& e : c.elements) d->insertInRange(Range{e.s, e.e - e.s}, e.d);
     EXPECT_EQ(d->getDemage(), c.expected) << c.name;
+  }
+}
+
+// The fold walks the elements once; it must agree with translating every element back through each earlier one.
+TEST(TextDemage, LinearFoldAgreesWithElementByElementTranslation) {
+  auto reference = [](const std::vector<LWTextDemageElement>& els) {
+    uint32_t S = els[0].start, E = els[0].end;
+    int64_t D = els[0].delta;
+    for (size_t k = 1; k < els.size(); ++k) {
+      uint32_t s = els[k].start, e = els[k].end;
+      for (size_t i = k; i-- > 0;) {
+        uint32_t a = els[i].start;
+        int64_t produced = int64_t(els[i].end) + els[i].delta;
+        if (a < s) s = int64_t(s) < produced ? a : uint32_t(int64_t(s) - els[i].delta);
+        if (a < e) e = int64_t(e) < produced ? els[i].end : uint32_t(int64_t(e) - els[i].delta);
+      }
+      S = std::min(S, s);
+      E = std::max(E, e);
+      D += els[k].delta;
+    }
+    return LWDemageRecord{S, E, int32_t(D), false};
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 5000; ++trial) {
+    auto d = pf::make<LWTextDemage>();
+    std::vector<LWTextDemageElement> els;
+    uint32_t length = 50;
+    for (uint32_t k = 0, count = 1 + next(6); k < count && length > 1; ++k) {
+      uint32_t s = next(length), e = std::min(length, s + next(11));
+      int32_t delta = next(3) == 0 ? 0 : next(2) ? int32_t(1 + next(5)) : -int32_t(next(e - s + 1));
+      els.push_back({s, e, delta});
+      d->insertInRange(Range{s, e - s}, delta);
+      length = uint32_t(int32_t(length) + delta);
+    }
+    ASSERT_EQ(d->getDemage(), reference(els)) << "trial " << trial;
   }
 }
 
