@@ -1,0 +1,206 @@
+#include "editing/LWString.h"
+
+#include "platform/foundation/Log.h"
+
+LWString::LWString(pf::Ref<pf::MutableAttributedString> text, LWUndoManager* undoManager, bool hasPageAndSection,
+                   bool insideTable)
+    : text_(std::move(text)),
+      hasPageAndSection_(hasPageAndSection),
+      insideTable_(insideTable),
+      demage_(pf::make<LWTextDemage>()),
+      undoManager_(undoManager) {}
+
+LWString::~LWString() = default;
+
+pf::Ref<LWString> LWString::wrapping(pf::Ref<pf::MutableAttributedString> text, bool insideTable) {
+  bool append = text->length() == 0 || text->characterAtIndex(text->length() - 1) != kEOT;
+  if (append) {
+    // A plain character takes the attributes of the character before it.
+    uint32_t n = text->length();
+    text->replaceCharacters(pf::Range{n, 0}, pf::String(u"\u0003"));
+  }
+  pf::Ref<LWString> s = pf::make<LWString>(std::move(text), nullptr, false, insideTable);
+  s->shouldRemoveEOTWhenDetaching_ = append;
+  return s;
+}
+
+pf::Ref<pf::MutableAttributedString> LWString::detachMutableAttributedString() {
+  pf::Ref<pf::MutableAttributedString> t = std::move(text_);
+  if (t && shouldRemoveEOTWhenDetaching_ && t->length() > 0) t->deleteCharacters(pf::Range{t->length() - 1, 1});
+  return t;
+}
+
+void LWString::startModification() {
+  if (level_ == 0) demage_->clear();
+  ++level_;
+}
+
+void LWString::endModification() {
+  if (level_ <= 0) pf::log("Ilegal modification nesting");
+  --level_;
+  if (level_ != 0 || demage_->isClear() || clients_.empty()) return;
+  // Clients may unregister (themselves or others) while they are told: walk a snapshot and skip any client that
+  // left the list since.
+  std::vector<LWStringClient*> snapshot = clients_;
+  uint64_t generation = clientsGeneration_;
+  pf::Ref<LWString> keep(this);
+  for (LWStringClient* c : snapshot) {
+    if (generation != clientsGeneration_) {
+      bool present = false;
+      for (LWStringClient* live : clients_) present = present || live == c;
+      if (!present) continue;
+    }
+    c->lwStringClientStringChanged(this, demage_->getDemage());
+  }
+}
+
+void LWString::registerClient(LWStringClient* client) { clients_.push_back(client); }
+
+void LWString::unregisterClient(LWStringClient* client) {
+  for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+    if (*it == client) {
+      clients_.erase(it);
+      ++clientsGeneration_;
+      return;
+    }
+  }
+}
+
+void LWString::flushChangesWithoutUndo() {
+  std::vector<LWStringClient*> snapshot = clients_;
+  pf::Ref<LWString> keep(this);
+  for (LWStringClient* c : snapshot) c->lwStringClientflushChangesWithoutUndo(this);
+}
+
+template <class F>
+void LWString::registerInverse(F&& inverse) {
+  if (!undoManager_) return;
+  // While undoing or redoing, the inverse goes straight into the group being replayed.
+  pf::UndoManager* um = undoManager_->undoManager();
+  if (!um->isUndoing() && !um->isRedoing()) um = undoManager_->willChange();
+  // The action holds the string, so it stays alive as long as the action can run.
+  pf::Ref<LWString> self(this);
+  um->registerUndo(this, [self, inv = std::forward<F>(inverse)]() mutable { inv(self.get()); });
+}
+
+void LWString::changed() {
+  privateStylesChanged_ = true;
+  statisticsValid_ = false;
+}
+
+pf::Range LWString::paragraphRangeAtOffset(uint32_t offset) const {
+  uint32_t n = length();
+  if (offset > n) offset = n;
+  uint32_t start = offset;
+  while (start > 0 && !isParagraphBreak(text_->characterAtIndex(start - 1))) --start;
+  uint32_t end = offset;
+  while (end < n && !isParagraphBreak(text_->characterAtIndex(end))) ++end;
+  if (end < n) ++end;
+  return pf::Range{start, end - start};
+}
+
+pf::Range LWString::extendRangeToParagraphs(pf::Range range) const {
+  pf::Range a = paragraphRangeAtOffset(range.location);
+  uint32_t last = range.length ? range.max() - 1 : range.location;
+  pf::Range b = paragraphRangeAtOffset(last);
+  uint32_t end = b.max() > a.max() ? b.max() : a.max();
+  return pf::Range{a.location, end - a.location};
+}
+
+void LWString::insertAttributedCharacters(const pf::AttributedString& s, uint32_t location, bool doDemage,
+                                          bool extendOverParagraph) {
+  if (location > length()) location = length();
+  // Nothing is inserted after the end-of-text character.
+  if (location == length() && location > 0 && characterAtIndex(location - 1) == kEOT) --location;
+  startModification();
+  uint32_t n = s.length();
+  registerInverse([location, n, doDemage, extendOverParagraph](LWString* self) {
+    self->removeCharactersInRange(pf::Range{location, n}, doDemage, extendOverParagraph);
+  });
+  if (doDemage) {
+    pf::Range r;
+    if ((location == 0 || isParagraphBreak(characterAtIndex(location - 1))) && n > 0 &&
+        isParagraphBreak(s.characterAtIndex(n - 1)))
+      r = pf::Range{location, 0};
+    else
+      r = paragraphRangeAtOffset(location);
+    demage_->insertInRange(r, int32_t(n));
+  }
+  text_->insertAttributedString(s, location);
+  changed();
+  endModification();
+}
+
+void LWString::removeCharactersInRange(pf::Range range, bool doDemage, bool extendOverParagraph) {
+  startModification();
+  uint32_t len = length();
+  if (range.location > len) range.location = len;
+  if (range.max() >= len || range.max() < range.location) {
+    pf::log("Client tried to remove eot");
+    // The end-of-text character stays: the removal stops before it.
+    uint32_t stop = len > 0 && characterAtIndex(len - 1) == kEOT ? len - 1 : len;
+    range.length = range.location < stop ? stop - range.location : 0;
+  }
+  if (range.length == 0) {
+    endModification();
+    return;
+  }
+  pf::Ref<pf::AttributedString> removed = text_->attributedSubstring(range);
+  uint32_t at = range.location;
+  registerInverse([removed, at, doDemage, extendOverParagraph](LWString* self) {
+    self->insertAttributedCharacters(*removed, at, doDemage, extendOverParagraph);
+  });
+  if (doDemage) {
+    pf::Range e = extendRangeToParagraphs(range);
+    if (extendOverParagraph && e.max() == range.max() && range.max() < len) e.length += 1;
+    demage_->removeInRange(e, -int32_t(range.length));
+  }
+  text_->deleteCharacters(range);
+  changed();
+  endModification();
+}
+
+void LWString::setStringWithUndo(const pf::AttributedString& s) {
+  uint32_t a = length(), b = s.length();
+  startModification();
+  pf::Ref<pf::AttributedString> old = text_->attributedSubstring(pf::Range{0, a});
+  registerInverse([old](LWString* self) { self->setStringWithUndo(*old); });
+  text_->setAttributedString(s);
+  demage_->clear();
+  if (a != b) demage_->insertInRange(pf::Range{0, a}, int32_t(b) - int32_t(a));
+  else demage_->changeInRange(pf::Range{0, a});
+  changed();
+  endModification();
+}
+
+void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) {
+  if (eot.length() != 1) pf::log("Should replace only EOT");
+  if (length() == 0) return;
+  startModification();
+  uint32_t p = length() - 1;
+  pf::Ref<pf::AttributedString> old = text_->attributedSubstring(pf::Range{p, 1});
+  registerInverse([old, doDemage](LWString* self) { self->replaceEOTString(*old, doDemage); });
+  if (doDemage) {
+    demage_->changeInRange(pf::Range{p, 1});
+    privateStylesChanged_ = true;
+  }
+  text_->replaceCharacters(pf::Range{p, 1}, eot);
+  endModification();
+}
+
+void LWString::demageRange(pf::Range range) {
+  registerInverse([range](LWString* self) { self->demageRange(range); });
+  demage_->changeInRange(range);
+}
+
+void LWString::demageRenderingAtRange(pf::Range range) {
+  startModification();
+  if (range.length) {
+    pf::Range a = paragraphRangeAtOffset(range.location);
+    pf::Range b = paragraphRangeAtOffset(range.max());
+    demage_->changeInRange(pf::Range{a.location, b.max() - a.location});
+  } else {
+    demage_->changeInRange(pf::Range{0, 0});
+  }
+  endModification();
+}

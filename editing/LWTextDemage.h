@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+// The folded damage handed to string clients. [start, end) is in the offsets of the text as it was before the
+// first edit of the outermost modification; after the edits the changed text is [start, end + delta).
+struct LWDemageRecord {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int32_t delta = 0;
+  bool isCosmetic = false;
+  bool operator==(const LWDemageRecord&) const = default;
+};
+
+// One recorded change: [start, end) in the offsets just before this change; afterwards [start, end + delta).
+struct LWTextDemageElement {
+  uint32_t start;
+  uint32_t end;
+  int32_t delta;
+};
+
+// The damage of the edits made between the start and the end of an outermost modification.
+class LWTextDemage : public pf::Object {
+ public:
+  void clear();
+  bool isClear() const { return elements_.empty() && !cosmeticActive_; }
+
+  void insertInRange(pf::Range range, int32_t delta) { record(range, delta); }
+  void removeInRange(pf::Range range, int32_t delta) { record(range, delta); }
+  void changeInRange(pf::Range range) { record(range, 0); }
+  void cosmeticChangeInRange(pf::Range range);
+  void addDemage(const LWDemageRecord& record);
+
+  // Maps a position pair recorded before element `level` back to the offsets before element 0.
+  void translate(uint32_t* start, uint32_t* end, size_t level) const;
+
+  pf::Range getDemageRange(int32_t* delta, bool* isCosmetic) const;
+  LWDemageRecord getDemage() const;
+
+  const std::vector<LWTextDemageElement>& elements() const { return elements_; }
+
+ private:
+  void record(pf::Range range, int32_t delta);
+
+  std::vector<LWTextDemageElement> elements_;
+  bool cosmeticActive_ = false;
+  pf::Range cosmeticRange_;
+};

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editing/LWString.h"
+#include "platform/foundation/Foundation.h"
+
+namespace {
+
+using pf::Range;
+
+pf::Ref<pf::MutableAttributedString> textOf(const char16_t* s) {
+  return pf::make<pf::MutableAttributedString>(pf::String(s));
+}
+
+pf::Ref<pf::AttributedString> styled(const char16_t* s, const char* key, const char* value) {
+  auto d = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {pf::String(key), pf::make<pf::StringObject>(pf::String(value))}});
+  return pf::make<pf::AttributedString>(pf::String(s), d);
+}
+
+class RecordingClient : public LWStringClient {
+ public:
+  void lwStringClientStringChanged(LWString* s, const LWDemageRecord& d) override {
+    records.push_back(d);
+    if (unregisterSelf) s->unregisterClient(this);
+    if (unregisterOther) s->unregisterClient(unregisterOther);
+  }
+  std::vector<LWDemageRecord> records;
+  bool unregisterSelf = false;
+  LWStringClient* unregisterOther = nullptr;
+};
+
+TEST(TextDemage, FoldTable) {
+  struct Element {
+    uint32_t s, e;
+    int32_t d;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+    LWDemageRecord expected;
+  };
+  const Case cases[] = {
+      {"insert then remove in the same paragraph", {{10, 30, 3}, {10, 33, -2}}, {10, 30, 1, false}},
+      {"change after an insertion moves back", {{12, 12, 5}, {40, 45, 0}}, {12, 40, 5, false}},
+      {"change inside inserted text widens", {{10, 20, 5}, {12, 14, 0}}, {10, 20, 5, false}},
+      {"change before an earlier edit", {{50, 60, -4}, {5, 8, 2}}, {5, 60, -2, false}},
+      {"nothing recorded", {}, {0, 0, 0, false}},
+  };
+  for (const Case& c : cases) {
+    auto d = pf::make<LWTextDemage>();
+    for (const Element& e : c.elements) d->insertInRange(Range{e.s, e.e - e.s}, e.d);
+    EXPECT_EQ(d->getDemage(), c.expected) << c.name;
+  }
+}
+
+// The fold walks the elements once; it must agree with translating every element back through each earlier one.
+TEST(TextDemage, LinearFoldAgreesWithElementByElementTranslation) {
+  auto reference = [](const std::vector<LWTextDemageElement>& els) {
+    uint32_t S = els[0].start, E = els[0].end;
+    int64_t D = els[0].delta;
+    for (size_t k = 1; k < els.size(); ++k) {
+      uint32_t s = els[k].start, e = els[k].end;
+      for (size_t i = k; i-- > 0;) {
+        uint32_t a = els[i].start;
+        int64_t produced = int64_t(els[i].end) + els[i].delta;
+        if (a < s) s = int64_t(s) < produced ? a : uint32_t(int64_t(s) - els[i].delta);
+        if (a < e) e = int64_t(e) < produced ? els[i].end : uint32_t(int64_t(e) - els[i].delta);
+      }
+      S = std::min(S, s);
+      E = std::max(E, e);
+      D += els[k].delta;
+    }
+    return LWDemageRecord{S, E, int32_t(D), false};
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int trial = 0; trial < 5000; ++trial) {
+    auto d = pf::make<LWTextDemage>();
+    std::vector<LWTextDemageElement> els;
+    uint32_t length = 50;
+    for (uint32_t k = 0, count = 1 + next(6); k < count && length > 1; ++k) {
+      uint32_t s = next(length), e = std::min(length, s + next(11));
+      int32_t delta = next(3) == 0 ? 0 : next(2) ? int32_t(1 + next(5)) : -int32_t(next(e - s + 1));
+      els.push_back({s, e, delta});
+      d->insertInRange(Range{s, e - s}, delta);
+      length = uint32_t(int32_t(length) + delta);
+    }
+    ASSERT_EQ(d->getDemage(), reference(els)) << "trial " << trial;
+  }
+}
+
+TEST(TextDemage, CosmeticRanges) {
+  auto d = pf::make<LWTextDemage>();
+  d->cosmeticChangeInRange(Range{4, 3});
+  d->cosmeticChangeInRange(Range{4, 3});
+  EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 7, 0, true}));
+  d->cosmeticChangeInRange(Range{10, 2});
+  EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 12, 0, false}));
+  d->clear();
+  EXPECT_TRUE(d->isClear());
+  d->cosmeticChangeInRange(Range{4, 3});
+  d->changeInRange(Range{20, 1});
+  EXPECT_EQ(d->getDemage(), (LWDemageRecord{4, 21, 0, false}));
+  d->clear();
+  d->addDemage({3, 9, 0, false});
+  EXPECT_EQ(d->getDemage(), (LWDemageRecord{3, 9, 0, false}));
+}
+
+// Each row edits "ab\rcdef\rgh" + EOT and checks the record the client hears, then that undo and redo restore the
+// text and its attributes exactly.
+TEST(LWString, DemageCasesWithUndoAndRedo) {
+  struct Case {
+    const char* name;
+    void (*edit)(LWString*);
+    std::u16string after;
+    LWDemageRecord expected;
+  };
+  const Case cases[] = {
+      {"insert inside a paragraph damages it",
+       [](LWString* s) { s->insertAttributedCharacters(*styled(u"XY", "k", "v"), 4, true, false); },
+       u"ab\rcXYdef\rgh\u0003", {3, 8, 2, false}},
+      {"insert of a paragraph after a break damages nothing old",
+       [](LWString* s) { s->insertAttributedCharacters(*styled(u"new\r", "k", "v"), 3, true, false); },
+       u"ab\rnew\rcdef\rgh\u0003", {3, 3, 4, false}},
+      {"remove inside a paragraph",
+       [](LWString* s) { s->removeCharactersInRange(Range{4, 2}, true, false); }, u"ab\rcf\rgh\u0003",
+       {3, 8, -2, false}},
+      {"remove a break joining paragraphs damages the next character too",
+       [](LWString* s) { s->removeCharactersInRange(Range{7, 1}, true, true); }, u"ab\rcdefgh\u0003",
+       {3, 9, -1, false}},
+      {"remove a break without extension",
+       [](LWString* s) { s->removeCharactersInRange(Range{7, 1}, true, false); }, u"ab\rcdefgh\u0003",
+       {3, 8, -1, false}},
+      {"removal reaching the end-of-text stops before it",
+       [](LWString* s) { s->removeCharactersInRange(Range{8, 10}, true, false); }, u"ab\rcdef\r\u0003",
+       {8, 11, -2, false}},
+      {"replace the whole text",
+       [](LWString* s) { s->setStringWithUndo(*styled(u"z\u0003", "k", "w")); }, u"z\u0003", {0, 11, -9, false}},
+      {"nested brackets fold into one record",
+       [](LWString* s) {
+         s->startModification();
+         s->insertAttributedCharacters(*styled(u"12", "k", "v"), 0, true, false);
+         s->startModification();
+         s->removeCharactersInRange(Range{10, 1}, true, false);  // the 'g'
+         s->endModification();
+         s->insertAttributedCharacters(*styled(u"Q", "k", "v"), 6, true, false);
+         s->endModification();
+       },
+       u"12ab\rcQdef\rh\u0003", {0, 11, 2, false}},
+  };
+  for (const Case& c : cases) {
+    auto text = textOf(u"ab\rcdef\rgh\u0003");
+    text->addAttribute(pf::String("k"), pf::make<pf::StringObject>(pf::String("base")), Range{3, 5});
+    auto before = text->mutableCopy();
+    auto um = pf::make<LWUndoManager>(nullptr, false);
+    auto s = pf::make<LWString>(text, um.get(), true, false);
+    RecordingClient client;
+    s->registerClient(&client);
+    c.edit(s.get());
+    EXPECT_EQ(text->string().u16(), c.after) << c.name;
+    ASSERT_EQ(client.records.size(), 1u) << c.name;
+    EXPECT_EQ(client.records[0], c.expected) << c.name;
+    auto after = text->mutableCopy();
+    um->closeAllOpenGroups();
+    um->undo();
+    EXPECT_TRUE(text->isEqualToAttributedString(*before)) << c.name << " undo";
+    EXPECT_GE(client.records.size(), 2u) << c.name << " undo tells the clients";
+    um->redo();
+    EXPECT_TRUE(text->isEqualToAttributedString(*after)) << c.name << " redo";
+    s->unregisterClient(&client);
+  }
+}
+
+TEST(LWString, ClientsHearOncePerOutermostBracketAndMayUnregister) {
+  auto s = pf::make<LWString>(textOf(u"abc\u0003"), nullptr, false, false);
+  RecordingClient a, b, c;
+  a.unregisterSelf = true;
+  a.unregisterOther = &b;  // b is told after a and must be skipped
+  s->registerClient(&a);
+  s->registerClient(&b);
+  s->registerClient(&c);
+  s->startModification();
+  for (int i = 0; i < 10; ++i) s->insertAttributedCharacters(*styled(u"x", "k", "v"), 1, true, false);
+  EXPECT_TRUE(c.records.empty());
+  s->endModification();
+  EXPECT_EQ(a.records.size(), 1u);
+  EXPECT_TRUE(b.records.empty());
+  EXPECT_EQ(c.records.size(), 1u);
+  s->removeCharactersInRange(Range{0, 1}, true, false);  // outside a bracket: told at once
+  EXPECT_EQ(a.records.size(), 1u);
+  EXPECT_EQ(c.records.size(), 2u);
+  EXPECT_FALSE(s->demage().isClear());  // stays readable until the next outermost start
+}
+
+TEST(LWString, WrappingAddsAndDetachingRemovesTheEndOfText) {
+  auto plain = textOf(u"abc");
+  auto s = LWString::wrapping(plain, false);
+  EXPECT_EQ(s->length(), 4u);
+  EXPECT_EQ(s->characterAtIndex(3), LWString::kEOT);
+  auto back = s->detachMutableAttributedString();
+  EXPECT_EQ(back.get(), plain.get());
+  EXPECT_EQ(back->string().u16(), u"abc");
+  auto withEot = textOf(u"abc\u0003");
+  auto t = LWString::wrapping(withEot, false);
+  EXPECT_EQ(t->detachMutableAttributedString()->length(), 4u);
+}
+
+}  // namespace
