@@ -1,10 +1,12 @@
 #include "model/storage/LWTavrenXMLTextCodings.h"
 
+#include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 
 void LWTavrenXMLInstallTextCodings() {
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(&LWFloatingElementsContainer::xmlBuilder);
   LWSpreadPartAttributes::setTextCoding(
       {[](LWXMLEncoder& coder, const pf::AttributedString& text) {
          LWTavrenXMLStringEncoder::encodeString(text, coder, LWTavrenXMLStringEncoder::DoParagraphsAndLists);
@@ -15,4 +17,7 @@ void LWTavrenXMLInstallTextCodings() {
        }});
 }
 
-void LWTavrenXMLRemoveTextCodings() { LWSpreadPartAttributes::setTextCoding({}); }
+void LWTavrenXMLRemoveTextCodings() {
+  LWSpreadPartAttributes::setTextCoding({});
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
+}

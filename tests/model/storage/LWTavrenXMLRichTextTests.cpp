@@ -6,7 +6,10 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/references/LWReference.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
 #include "model/storage/RichTextTestSupport.h"
 #include "model/styles/LWListStyle.h"
@@ -427,6 +430,7 @@ TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuild
   add(*t, u"a\rb\u0003", with(*plain(s), {{kFloatingElementsKey, pf::box(pf::String("floating"))}}));
   auto wrapper = archiveText(*t, kDocumentWrite);
   EXPECT_NE(mainXML(*wrapper).find("<floating-elements>floating</floating-elements><section "), std::string::npos);
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
   auto skipped = readText(wrapper, kDocumentRead);
   ASSERT_NE(skipped, nullptr);
   EXPECT_EQ(skipped->attributeAtIndex(kFloatingElementsKey, 0), nullptr);
@@ -438,6 +442,47 @@ TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuild
   ASSERT_NE(read, nullptr);
   for (uint32_t i = 0; i < read->length(); ++i)
     EXPECT_EQ(read->attributeAtIndex(kFloatingElementsKey, i)->description(), pf::String("floating"));
+}
+
+}  // namespace
+
+namespace {
+
+// Dates, bookmarks, hyperlinks and references travel as their own elements; a run of one hyperlink or reference is
+// one element and comes back as the same run; writing what was read gives the same bytes.
+TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
+  RichTextSetup setup;
+  Styles s;
+  auto base = plain(s);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a", base);
+  add(*t, u"\uF6FC", with(*base, {{kInlineDateKey, pf::make<LWInlineDate>(0, pf::String("yyyy"))}}));
+  add(*t, u"\uF6FB", with(*base, {{kInlineBookmarkKey, LWBookmark::bookmarkWithTargetID("bm-1")}}));
+  auto display = pf::make<pf::AttributedString>(pf::String("go"));
+  auto link = pf::make<LWHyperlink>(display.get(), pf::String("https://example.org/"), true, 7);
+  t->appendAttributedString(*link->modelString(base.get()));
+  auto format = pf::make<LWReferenceFormat>(
+      std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String("pg"));
+  auto reference = pf::make<LWReference>(pf::String("bm-1"), format, pf::String("xr-1"), 3);
+  t->appendAttributedString(*reference->modelString(base.get()));
+  add(*t, u"b", base);
+
+  const std::string xml = textXML(*t, 0);
+  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference"})
+    EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;
+  auto back = readTextXML(xml, 0);
+  ASSERT_NE(back, nullptr) << xml;
+  EXPECT_EQ(back->string(), t->string());
+  for (uint32_t i = 0; i < t->length(); ++i)
+    for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey})
+      EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
+                                             false))
+          << i << " " << key->utf8();
+  EXPECT_EQ(textXML(*back, 0), xml);
+  // The run of the reference carries one object.
+  const uint32_t r = back->length() - 2;
+  EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
+  EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
 }
 
 }  // namespace
