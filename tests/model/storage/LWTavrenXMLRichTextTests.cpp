@@ -6,10 +6,15 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/references/LWReference.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/tables/LWTable.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellVerticalAlignment.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
 #include "model/storage/RichTextTestSupport.h"
 #include "model/styles/LWListStyle.h"
@@ -465,22 +470,42 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
       std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String("pg"));
   auto reference = pf::make<LWReference>(pf::String("bm-1"), format, pf::String("xr-1"), 3);
   t->appendAttributedString(*reference->modelString(base.get()));
+  auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
+      "Notes", s.body.get(), s.normal.get());
+  auto streamAttributes = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, pf::Ref<pf::Object>(noteStyle)}});
+  auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", streamAttributes.get(), "", 1);
+  add(*t, u"\uF600",
+      with(*base, {{kInlineNoteKey, pf::make<LWNote>(pf::AttributedString(pf::String(u"A note\u0003")), stream)}}));
+  // Two pieces of one table, then a piece of another: two "table" elements.
+  auto piece = [](uint32_t identification) {
+    auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), pf::AttributedString(pf::String(u"cell\u0003")),
+                                      LWCellVerticalAlignment::middle(), 1.0f, LWBackgroundColor::clearColor(),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, LWTableGrid({50}, {12}, 0, false), 1.0f, 1.0f,
+                             identification);
+  };
+  for (uint32_t id : {4u, 4u, 5u}) add(*t, u"\uF400", with(*base, {{kInlineTableKey, piece(id)}}));
   add(*t, u"b", base);
 
   const std::string xml = textXML(*t, 0);
-  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference"})
+  size_t tables = 0;
+  for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
+  EXPECT_EQ(tables, 2u) << xml;
+  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note"})
     EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;
   auto back = readTextXML(xml, 0);
   ASSERT_NE(back, nullptr) << xml;
   EXPECT_EQ(back->string(), t->string());
   for (uint32_t i = 0; i < t->length(); ++i)
-    for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey})
+    for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey,
+                                  &kInlineNoteKey, &kInlineTableKey})
       EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
                                              false))
           << i << " " << key->utf8();
   EXPECT_EQ(textXML(*back, 0), xml);
   // The run of the reference carries one object.
-  const uint32_t r = back->length() - 2;
+  const uint32_t r = back->length() - 6;
   EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
   EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
 }
