@@ -6,6 +6,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
@@ -470,6 +471,11 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
       std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String("pg"));
   auto reference = pf::make<LWReference>(pf::String("bm-1"), format, pf::String("xr-1"), 3);
   t->appendAttributedString(*reference->modelString(base.get()));
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String("Intro")),
+                                         pf::String("at-9"), 0, 4);
+  auto autotitleRun = autotitle->modelString(base.get());
+  ASSERT_NE(autotitleRun, nullptr);
+  t->appendAttributedString(*autotitleRun);
   auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
       "Notes", s.body.get(), s.normal.get());
   auto streamAttributes = pf::make<pf::Dictionary>(
@@ -492,20 +498,20 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   size_t tables = 0;
   for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
   EXPECT_EQ(tables, 2u) << xml;
-  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note"})
+  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note", "<autotitle"})
     EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;
   auto back = readTextXML(xml, 0);
   ASSERT_NE(back, nullptr) << xml;
   EXPECT_EQ(back->string(), t->string());
   for (uint32_t i = 0; i < t->length(); ++i)
     for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey,
-                                  &kInlineNoteKey, &kInlineTableKey})
+                                  &kInlineNoteKey, &kInlineTableKey, &kInlineAutotitleKey})
       EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
                                              false))
           << i << " " << key->utf8();
   EXPECT_EQ(textXML(*back, 0), xml);
   // The run of the reference carries one object.
-  const uint32_t r = back->length() - 6;
+  const uint32_t r = back->length() - 6 - autotitleRun->length();
   EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
   EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
 }
