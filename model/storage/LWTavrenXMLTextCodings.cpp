@@ -1,5 +1,6 @@
 #include "model/storage/LWTavrenXMLTextCodings.h"
 
+#include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/styles/LWSpreadPartAttributes.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/Object.h"
 
 void LWTavrenXMLInstallTextCodings() {
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(&LWFloatingElementsContainer::xmlBuilder);
   LWSpreadPartAttributes::setTextCoding(
       {[](LWXMLEncoder& coder, const pf::AttributedString& text) {
          LWTavrenXMLStringEncoder::encodeString(text, coder, LWTavrenXMLStringEncoder::DoParagraphsAndLists);
@@ -17,4 +19,7 @@ void LWTavrenXMLInstallTextCodings() {
        }});
 }
 
-void LWTavrenXMLRemoveTextCodings() { LWSpreadPartAttributes::setTextCoding({}); }
+void LWTavrenXMLRemoveTextCodings() {
+  LWSpreadPartAttributes::setTextCoding({});
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
+}

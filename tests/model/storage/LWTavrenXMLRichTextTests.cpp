@@ -6,7 +6,16 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/references/LWReference.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/tables/LWTable.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellVerticalAlignment.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
 #include "model/storage/RichTextTestSupport.h"
 #include "model/styles/LWListStyle.h"
@@ -435,6 +444,7 @@ TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuild
   add(*t, u"a\rb\u0003", with(*plain(s), {{kFloatingElementsKey, pf::box(pf::String("floating"))}}));
   auto wrapper = archiveText(*t, kDocumentWrite);
   EXPECT_NE(mainXML(*wrapper).find("<floating-elements>floating</floating-elements><section "), std::string::npos);
+  LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
   auto skipped = readText(wrapper, kDocumentRead);
   ASSERT_NE(skipped, nullptr);
   EXPECT_EQ(skipped->attributeAtIndex(kFloatingElementsKey, 0), nullptr);
@@ -446,6 +456,72 @@ TEST(LWTavrenXMLRichText, PageRangesReadFloatingElementsThroughTheInstalledBuild
   ASSERT_NE(read, nullptr);
   for (uint32_t i = 0; i < read->length(); ++i)
     EXPECT_EQ(read->attributeAtIndex(kFloatingElementsKey, i)->description(), pf::String("floating"));
+}
+
+}  // namespace
+
+namespace {
+
+// Dates, bookmarks, hyperlinks and references travel as their own elements; a run of one hyperlink or reference is
+// one element and comes back as the same run; writing what was read gives the same bytes.
+TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
+  RichTextSetup setup;
+  Styles s;
+  auto base = plain(s);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a", base);
+  add(*t, u"\uF6FC", with(*base, {{kInlineDateKey, pf::make<LWInlineDate>(0, pf::String("yyyy"))}}));
+  add(*t, u"\uF6FB", with(*base, {{kInlineBookmarkKey, LWBookmark::bookmarkWithTargetID("bm-1")}}));
+  auto display = pf::make<pf::AttributedString>(pf::String("go"));
+  auto link = pf::make<LWHyperlink>(display.get(), pf::String("https://example.org/"), true, 7);
+  t->appendAttributedString(*link->modelString(base.get()));
+  auto format = pf::make<LWReferenceFormat>(
+      std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String("pg"));
+  auto reference = pf::make<LWReference>(pf::String("bm-1"), format, pf::String("xr-1"), 3);
+  t->appendAttributedString(*reference->modelString(base.get()));
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String("Intro")),
+                                         pf::String("at-9"), 0, 4);
+  auto autotitleRun = autotitle->modelString(base.get());
+  ASSERT_NE(autotitleRun, nullptr);
+  t->appendAttributedString(*autotitleRun);
+  auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
+      "Notes", s.body.get(), s.normal.get());
+  auto streamAttributes = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, pf::Ref<pf::Object>(noteStyle)}});
+  auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", streamAttributes.get(), "", 1);
+  add(*t, u"\uF600",
+      with(*base, {{kInlineNoteKey, pf::make<LWNote>(pf::AttributedString(pf::String(u"A note\u0003")), stream)}}));
+  // Two pieces of one table, then a piece of another: two "table" elements.
+  auto piece = [](uint32_t identification) {
+    auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), pf::AttributedString(pf::String(u"cell\u0003")),
+                                      LWCellVerticalAlignment::middle(), 1.0f, LWBackgroundColor::clearColor(),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, LWTableGrid({50}, {12}, 0, false), 1.0f, 1.0f,
+                             identification);
+  };
+  for (uint32_t id : {4u, 4u, 5u}) add(*t, u"\uF400", with(*base, {{kInlineTableKey, piece(id)}}));
+  add(*t, u"b", base);
+
+  const std::string xml = textXML(*t, 0);
+  size_t tables = 0;
+  for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
+  EXPECT_EQ(tables, 2u) << xml;
+  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note", "<autotitle"})
+    EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;
+  auto back = readTextXML(xml, 0);
+  ASSERT_NE(back, nullptr) << xml;
+  EXPECT_EQ(back->string(), t->string());
+  for (uint32_t i = 0; i < t->length(); ++i)
+    for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey,
+                                  &kInlineNoteKey, &kInlineTableKey, &kInlineAutotitleKey})
+      EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
+                                             false))
+          << i << " " << key->utf8();
+  EXPECT_EQ(textXML(*back, 0), xml);
+  // The run of the reference carries one object.
+  const uint32_t r = back->length() - 6 - autotitleRun->length();
+  EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
+  EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
 }
 
 }  // namespace
