@@ -4,6 +4,7 @@
 
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Range.h"
 
 namespace LWBoundaries {
 

@@ -17,6 +17,8 @@
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 namespace {
 LWEditGlobalDelegate* gDelegate = nullptr;

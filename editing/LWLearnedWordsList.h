@@ -8,6 +8,7 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 

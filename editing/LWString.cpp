@@ -1,6 +1,11 @@
 #include "editing/LWString.h"
 
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/UndoManager.h"
 
 LWString::LWString(pf::Ref<pf::MutableAttributedString> text, LWUndoManager* undoManager, bool hasPageAndSection,
                    bool insideTable)

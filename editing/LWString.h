@@ -7,6 +7,7 @@
 #include "foundation/runtime/LWUndoManager.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 
 class LWString;
 

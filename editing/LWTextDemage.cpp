@@ -1,6 +1,7 @@
 #include "editing/LWTextDemage.h"
 
 #include <algorithm>
+#include "platform/foundation/Range.h"
 
 void LWTextDemage::clear() {
   elements_.clear();

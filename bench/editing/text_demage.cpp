@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "editing/LWString.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 // A replace-all: 10,000 one-word replacements inside one bracket, folded once for the client.
 static void BM_ReplaceAllFold(benchmark::State& state) {

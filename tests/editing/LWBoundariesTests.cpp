@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editing/LWBoundaries.h"
+#include "platform/foundation/Range.h"
 
 namespace {
 

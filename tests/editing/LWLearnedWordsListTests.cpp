@@ -7,6 +7,7 @@
 
 #include "editing/LWLearnedWordsList.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/String.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWBlankGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWSimpleGlyphers.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 

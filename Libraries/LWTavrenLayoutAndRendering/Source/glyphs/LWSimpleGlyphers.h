@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "platform/foundation/Object.h"
 
 inline constexpr uint16_t LWGlypherObjectGlyph = 0xFFFE;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 constexpr float kMinimumColumnWidth = 5;

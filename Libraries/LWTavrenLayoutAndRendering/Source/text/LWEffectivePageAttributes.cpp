@@ -6,6 +6,10 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWEnum.h"
 #include "model/values/LWPageNumberType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 int32_t enumValue(const pf::Object* object) {

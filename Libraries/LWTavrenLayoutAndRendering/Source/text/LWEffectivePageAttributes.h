@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "model/values/LWPageMarginsAndOrientation.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWSpreadPartAttributes;
 

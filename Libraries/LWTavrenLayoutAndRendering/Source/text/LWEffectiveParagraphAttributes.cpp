@@ -11,6 +11,11 @@
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/LWTabGroup.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 int32_t enumValue(const pf::Object* object) {

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveTabs.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWListLevelAttributes;
 class LWTabGroup;

@@ -1,6 +1,7 @@
 #include "LWEffectiveSectionAttributes.h"
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWColumnFitting.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBackgroundColor.h"
@@ -8,9 +9,12 @@
 #include "model/values/LWEnum.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWLineNumbering.h"
-#include "model/values/LWStrokeType.h"
-#include "foundation/xml/LWXMLColor.h"
 #include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWStrokeType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 int32_t enumValue(const pf::Object* object) {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 class LWBackgroundColor;
 class LWLineNumberingAttributes;

@@ -6,6 +6,9 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWPageNumberType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "model/values/LWParagraphDirection.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/LWTabGroup.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 #include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 

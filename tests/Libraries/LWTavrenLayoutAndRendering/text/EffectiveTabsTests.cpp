@@ -4,7 +4,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveTabs.h"
 #include "model/values/LWTabGroup.h"
-#include "platform/foundation/Foundation.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
 
 namespace {
 
