@@ -171,7 +171,7 @@ String::Rep* String::allocate(size_t length) {
     // Shared by every empty string; its own count is never given back, so it lives as long as the process.
     static Rep* const empty = [] {
       Rep* r = static_cast<Rep*>(::operator new(sizeof(Rep) + sizeof(char16_t)));
-      new (r) Rep{{1}, 0, {0}};
+      new (r) Rep{1, 0, 0};
       r->units()[0] = u'\0';
       return r;
     }();
@@ -180,7 +180,7 @@ String::Rep* String::allocate(size_t length) {
   }
   if (length >= UINT32_MAX) throw std::length_error("pf::String too long");
   Rep* r = static_cast<Rep*>(::operator new(sizeof(Rep) + (length + 1) * sizeof(char16_t)));
-  new (r) Rep{{1}, static_cast<uint32_t>(length), {0}};
+  new (r) Rep{1, static_cast<uint32_t>(length), 0};
   r->units()[length] = u'\0';
   return r;
 }

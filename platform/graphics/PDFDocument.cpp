@@ -1,19 +1,13 @@
 #include "platform/graphics/PDFDocument.h"
 
-// Only the shared-pointer interfaces of libqpdf are used.
-#define POINTERHOLDER_TRANSITION 4
-
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Error.h"
+#include "platform/graphics/PDFLinkPass.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
@@ -237,81 +231,25 @@ bool PDFDocument::close(Ref<Error>* error) {
 }
 
 bool PDFDocument::addLinksAndWrite(Ref<Error>* error) {
-  std::shared_ptr<Buffer> output;
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("pages", bytes_.data(), bytes_.size());
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (pages.size() != pageSizes_.size())
-      return fail(error, PDFErrorLinks, "The PDF pages do not match the pages drawn.");
-    // Page space has y downward from the page's top; PDF space upward from its bottom.
-    auto pdfY = [this](size_t page, float y) { return pageSizes_[page].height - y; };
-    auto number = [](double value) { return QPDFObjectHandle::newReal(value, 2); };
-
-    if (!destinations_.empty()) {
-      std::vector<const Destination*> sorted;
-      for (const Destination& d : destinations_) sorted.push_back(&d);
-      // Name-tree keys are ordered by their bytes.
-      std::sort(sorted.begin(), sorted.end(), [](const Destination* a, const Destination* b) { return a->name < b->name; });
-      QPDFObjectHandle names = QPDFObjectHandle::newArray();
-      for (const Destination* d : sorted) {
-        names.appendItem(QPDFObjectHandle::newString(d->name));
-        names.appendItem(QPDFObjectHandle::newArray(
-            {pages[d->page].getObjectHandle(), QPDFObjectHandle::newName("/XYZ"), number(d->point.x),
-             number(pdfY(d->page, d->point.y)), QPDFObjectHandle::newNull()}));
-      }
-      QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
-      tree.replaceKey("/Names", names);
-      QPDFObjectHandle root = pdf.getRoot();
-      QPDFObjectHandle nameDictionary = root.getKey("/Names");
-      if (!nameDictionary.isDictionary()) {
-        nameDictionary = QPDFObjectHandle::newDictionary();
-        root.replaceKey("/Names", nameDictionary);
-      }
-      nameDictionary.replaceKey("/Dests", pdf.makeIndirectObject(tree));
+  std::vector<pdflinks::PageSize> pages;
+  for (const Size& size : pageSizes_) pages.push_back({size.width, size.height});
+  std::vector<pdflinks::Destination> destinations;
+  for (const Destination& d : destinations_) destinations.push_back({d.name, d.page, d.point.x, d.point.y});
+  std::vector<pdflinks::Link> links;
+  for (const Link& link : links_) {
+    if (!link.destination.empty() && !destinationIndex_.count(link.destination)) {
+      log("PDF link to a destination no page has, left out: %@", String::fromUTF8(link.destination));
+      continue;
     }
-
-    for (const Link& link : links_) {
-      if (!link.destination.empty() && !destinationIndex_.count(link.destination)) {
-        log("PDF link to a destination no page has, left out: %@", String::fromUTF8(link.destination));
-        continue;
-      }
-      QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
-      annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-      annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-      annotation.replaceKey("/Rect", QPDFObjectHandle::newArray(
-                                         {number(link.rect.minX()), number(pdfY(link.page, link.rect.maxY())),
-                                          number(link.rect.maxX()), number(pdfY(link.page, link.rect.minY()))}));
-      annotation.replaceKey("/Border", QPDFObjectHandle::newArray({number(0), number(0), number(0)}));
-      QPDFObjectHandle page = pages[link.page].getObjectHandle();
-      annotation.replaceKey("/P", page);
-      if (!link.destination.empty()) {
-        annotation.replaceKey("/Dest", QPDFObjectHandle::newString(link.destination));
-      } else {
-        QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
-        action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
-        action.replaceKey("/URI", QPDFObjectHandle::newString(link.url));
-        annotation.replaceKey("/A", action);
-      }
-      QPDFObjectHandle annotations = page.getKey("/Annots");
-      if (!annotations.isArray()) {
-        annotations = QPDFObjectHandle::newArray();
-        page.replaceKey("/Annots", annotations);
-      }
-      annotations.appendItem(pdf.makeIndirectObject(annotation));
-    }
-
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    output = writer.getBufferSharedPointer();
-  } catch (const std::exception& e) {
-    return fail(error, PDFErrorLinks, String::fromUTF8(e.what()));
+    links.push_back({link.page, link.rect.minX(), link.rect.minY(), link.rect.maxX(), link.rect.maxY(),
+                     link.destination, link.url});
   }
+  std::string output;
+  std::string problem = pdflinks::addDestinationsAndLinks(bytes_, pages, destinations, links, output);
+  if (!problem.empty()) return fail(error, PDFErrorLinks, String::fromUTF8(problem));
   bytes_.clear();
   bytes_.shrink_to_fit();
-  return writeFileAtomically(path_, output->getBuffer(), output->getSize(), error);
+  return writeFileAtomically(path_, output.data(), output.size(), error);
 }
 
 }  // namespace pf

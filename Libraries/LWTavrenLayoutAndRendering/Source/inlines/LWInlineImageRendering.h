@@ -38,6 +38,10 @@ class LWInlineImageRendering final : public pf::Object, public LWGlypher {
   LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings);
 
   uint16_t getGlyphID(uint32_t) override { return LWInlineImageGlyph; }
+  // The glypher protocol's forms stay visible beside the image's own.
+  using LWGlypher::getGlyphWidth;
+  using LWGlypher::glypherFlags;
+  using LWGlypher::metrics;
   LWFontMetrics metrics() const;
   float getGlyphWidth() const { return settings_.boundsWithBleed.width; }
   uint32_t glypherFlags() const { return 1; }

@@ -97,7 +97,7 @@ class LWPlannedColumn final : public pf::Object {
   LWColumnStatus status_;
   LWLineList lines_;
   LWNoteFrameList noteFrames_;
-  bool belongsToFirstFlachta_;
+  [[maybe_unused]] bool belongsToFirstFlachta_;
   bool mayPullAllColumnLines_;
   LWPlannedNoteFrame* currPlannedNoteFrame_ = nullptr;
   LWLayoutNote* currNote_ = nullptr;
