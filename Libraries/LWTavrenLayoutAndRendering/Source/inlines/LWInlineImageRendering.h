@@ -41,7 +41,8 @@ class LWInlineImageRendering final : public pf::Object, public LWGlypher {
   // The glypher protocol's forms stay visible beside the image's own.
   using LWGlypher::getGlyphWidth;
   using LWGlypher::glypherFlags;
-  using LWGlypher::metrics;
+  // As a glypher, the image answers its own metrics.
+  LWFontMetrics metrics() override { return static_cast<const LWInlineImageRendering*>(this)->metrics(); }
   LWFontMetrics metrics() const;
   float getGlyphWidth() const { return settings_.boundsWithBleed.width; }
   uint32_t glypherFlags() const { return 1; }
