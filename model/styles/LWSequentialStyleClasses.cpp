@@ -1,5 +1,6 @@
 #include "model/styles/LWSequentialStyleClasses.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWKeepLinesType.h"
@@ -74,7 +76,19 @@ void encodeCharacterStyle(const LWCharacterStyle& style, SequentialArchiver& cod
   encodeString(coder, style.shortcut());
   encodeString(coder, style.styleID());
   auto variations = pf::make<pf::MutableArray>();
-  for (int32_t v = 0; v < LWCharacterStyle::kVariationCount; ++v) {
+  // Base values of classes the form cannot hold (text languages) are left out when they are the defaults the
+  // reader fills in again; any other such value fails the archive.
+  Ref<pf::MutableDictionary> base = style.variation(0) ? style.variation(0)->mutableCopy() : pf::make<pf::MutableDictionary>();
+  Ref<pf::MutableDictionary> defaults = LWCharacterStyle::defaultbaseVariationDict();
+  for (const pf::String& key : base->allKeys()) {
+    pf::Object* value = base->objectForKey(key);
+    pf::Object* fallback = defaults->objectForKey(key);
+    if (value && !coder.classes().encodableClassOf(*value) && fallback && value->isEqual(fallback)) {
+      base->removeObjectForKey(key);
+    }
+  }
+  variations->addObject(base);
+  for (int32_t v = 1; v < LWCharacterStyle::kVariationCount; ++v) {
     const pf::Dictionary* d = style.variation(v);
     variations->addObject(d ? Ref<pf::Object>(const_cast<pf::Dictionary*>(d)) : Ref<pf::Object>(pf::make<pf::Dictionary>()));
   }
@@ -105,8 +119,8 @@ void encodeNumber(SequentialArchiver& coder, int32_t v) { coder.encodeObject(pf:
 
 void encodeParagraphStyle(const LWParagraphStyle& style, SequentialArchiver& coder) {
   const LWParagraphStyle::Fields& f = style.fields();
-  encodeString(coder, f.name);
-  encodeString(coder, f.styleID);
+  encodeString(coder, style.name());
+  encodeString(coder, style.styleID());
   encodeString(coder, f.shortcut);
   coder.encodeObject(f.alignment.get());
   coder.encodeObject(f.margins.get());
@@ -412,6 +426,15 @@ Ref<pf::Object> decodeStyleSet(SequentialUnarchiver& coder, int32_t version) {
 
 void LWSequentialStyleClasses::addTo(pf::SequentialClassRegistry& r) {
   using pf::sequentialChain;
+  // Stroke weights stand in every character style's base: one "f", negative for a relative amount.
+  r.addClass<LWAbsorelativeFloat>(
+      sequentialChain("LWAbsorelativeFloat", 0),
+      [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
+        float v = coder.decodeFloat();
+        return LWAbsorelativeFloat::absorelativeFloatWithValue(std::fabs(v), !std::signbit(v));
+      },
+      encoderOf<LWAbsorelativeFloat>(
+          [](const LWAbsorelativeFloat& v, SequentialArchiver& coder) { coder.encodeFloat(v.encodedFloatValue()); }));
   r.addClass<LWCharacterStyle>(sequentialChain("LWCharacterStyle", 8), decodeCharacterStyle,
                                encoderOf<LWCharacterStyle>(encodeCharacterStyle));
   r.addClass<LWParagraphStyle>(sequentialChain("LWParagraphStyle", 5), decodeParagraphStyle,

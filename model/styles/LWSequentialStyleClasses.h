@@ -3,6 +3,7 @@
 // on top of the value classes. Each class is one row: its archived class name and version, how it is read (by the
 // class version stored in the archive) and how it is written (always the newest layout).
 //
+// - LWAbsorelativeFloat: one "f", the amount, negated for a relative one (as its XML form writes it).
 // - LWCharacterStyle (version 8): name, shortcut, identifier, the array of eight variation dictionaries. Versions
 //   0 to 2 (the separate font fields) are refused.
 // - LWParagraphStyle (version 5): 25 objects in field order, counts as numbers, a missing associated character style
