@@ -1,11 +1,11 @@
-// Sequential (typed-stream) archives from outside: read with every class the values allow (platform, foundation,
-// attribute values and inline objects). Whatever the input, the read either makes an object of a registered class
+// Sequential (typed-stream) archives from outside: read with every class the styles allow (platform, foundation,
+// attribute values, inline objects, styles and style sets). Whatever the input, the read either makes an object of a registered class
 // or fails with a reason; it never crashes or hangs. What was read is written again and must read back.
 
 #include <cstdint>
 
+#include "model/styles/LWSequentialStyleClasses.h"
 #include "model/values/LWCharacterFont.h"
-#include "model/values/LWSequentialValueClasses.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialArchiver.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)registered;
   pf::LogCapture quiet;
-  const pf::SequentialClassRegistry& classes = LWSequentialValueClasses::registry();
+  const pf::SequentialClassRegistry& classes = LWSequentialStyleClasses::registry();
   std::string reason;
   pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(*pf::Data::withBytes(data, size),
                                                                                   classes, &reason);
