@@ -239,5 +239,7 @@ struct std::hash<pf::String> {
 
 namespace pf {
 // For test failure messages.
+// Appends the UTF-8 form of one code point.
+void appendUTF8(std::string& out, char32_t cp);
 void PrintTo(const String& s, std::ostream* os);
 }  // namespace pf

@@ -5,24 +5,6 @@
 
 namespace {
 
-void appendUTF8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 void appendJSONString(std::string& out, std::u16string_view units) {
   static const char hex[] = "0123456789abcdef";
   out.push_back('"');
@@ -50,7 +32,7 @@ void appendJSONString(std::string& out, std::u16string_view units) {
           out.push_back(hex[(cp >> 4) & 0xF]);
           out.push_back(hex[cp & 0xF]);
         } else {
-          appendUTF8(out, cp);
+          pf::appendUTF8(out, cp);
         }
     }
   }
