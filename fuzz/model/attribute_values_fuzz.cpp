@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "fuzz/model/FuzzCharacterFont.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
@@ -19,22 +20,6 @@
 #include "platform/foundation/Values.h"
 
 namespace {
-
-// The concrete font stands in for the platform's fonts.
-class FuzzFont final : public LWCharacterFont {
- public:
-  FuzzFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
-  bool isSubstituted() const override { return false; }
-  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-    return pf::make<FuzzFont>(family, "Regular", false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
-    return pf::make<FuzzFont>(family, font->face(), false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
-    return pf::make<FuzzFont>(font->family(), face, false);
-  }
-};
 
 struct Group {
   const char* element;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "fuzz/model/FuzzCharacterFont.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
@@ -22,21 +23,6 @@
 #include "platform/foundation/Values.h"
 
 namespace {
-
-class FuzzFont final : public LWCharacterFont {
- public:
-  FuzzFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
-  bool isSubstituted() const override { return false; }
-  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-    return pf::make<FuzzFont>(family, "Regular", false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
-    return pf::make<FuzzFont>(family, font->face(), false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
-    return pf::make<FuzzFont>(font->family(), face, false);
-  }
-};
 
 class Holder final : public pf::Object, public LWXMLCoding {
  public:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fuzz/model/FuzzCharacterFont.h"
 #include "model/styles/LWSequentialStyleClasses.h"
 #include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Log.h"
@@ -13,26 +14,6 @@
 #include "platform/foundation/SequentialUnarchiver.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
-
-namespace {
-
-// The concrete font stands in for the platform's fonts.
-class FuzzFont final : public LWCharacterFont {
- public:
-  FuzzFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
-  bool isSubstituted() const override { return false; }
-  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-    return pf::make<FuzzFont>(family, "Regular", false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
-    return pf::make<FuzzFont>(family, font->face(), false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
-    return pf::make<FuzzFont>(font->family(), face, false);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
