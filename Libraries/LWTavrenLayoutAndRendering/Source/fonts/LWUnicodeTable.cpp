@@ -172,7 +172,7 @@ void flattenFormat4(const LWUnicodeTable* t, std::vector<LWFlatCmapEntry>* out, 
       if (rangeOffset == 0) {
         g = static_cast<uint16_t>(c + t->idDelta[i]);
       } else {
-        uint64_t at = uint64_t(i) + rangeOffset / 2 + (c - start);
+        uint64_t at = uint64_t(i) + rangeOffset / 2 + (c - t->startCode[i]);
         if (at >= t->rangeWords.size()) continue;
         uint16_t v = t->rangeWords[at];
         if (v == 0) continue;

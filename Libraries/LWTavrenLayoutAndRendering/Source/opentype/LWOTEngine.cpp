@@ -1,6 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/String.h"
@@ -238,7 +240,10 @@ bool matchContextSubtable(const Context& c, uint16_t type, const uint16_t* st, u
     uint16_t cls = GetGlyphClass(inputDef, glyph);
     if (cls >= st[5] || st[6 + cls] == 0) return false;
     const uint16_t* set = sub(st, st[6 + cls]);
-    Matcher back{Match::Class, st, sub(st, st[2])}, in{Match::Class, st, inputDef}, ahead{Match::Class, st, sub(st, st[4])};
+    // An absent backtrack or lookahead class definition puts every glyph in class 0.
+    static const uint16_t kNoClasses[3] = {1, 0, 0};
+    Matcher back{Match::Class, st, st[2] ? sub(st, st[2]) : kNoClasses}, in{Match::Class, st, inputDef},
+        ahead{Match::Class, st, st[4] ? sub(st, st[4]) : kNoClasses};
     for (uint16_t r = 0; r < set[0]; ++r)
       if (matchChainingRule(c, sub(set, set[1 + r]), pos, windowStart, windowEnd, back, in, ahead, out)) return true;
     return false;
@@ -280,6 +285,23 @@ uint32_t sequenceTarget(const Context& c, uint32_t pos, uint16_t s, uint32_t end
 template <typename Apply>
 int32_t applyRecords(const Context& c, const RuleMatch& match, uint32_t pos, Apply apply) {
   int32_t change = 0;
+  // Rules of real fonts have a handful of records; a long list is sorted once (in a buffer kept per thread) instead
+  // of being searched once per record.
+  if (match.recordCount > 32) {
+    thread_local std::vector<uint32_t> keys;
+    keys.clear();
+    for (uint16_t r = 0; r < match.recordCount; ++r)
+      keys.push_back((uint32_t(match.records[2 * r + 1]) << 16) | match.records[2 * r]);
+    std::sort(keys.begin(), keys.end());
+    for (uint32_t key : keys) {
+      uint16_t sequence = uint16_t(key & 0xFFFF), lookupIndex = uint16_t(key >> 16);
+      uint32_t end = uint32_t(int64_t(match.end) + change);
+      uint32_t target = sequenceTarget(c, pos, sequence, end);
+      if (target >= end) continue;
+      change += apply(lookupIndex, target, end);
+    }
+    return change;
+  }
   uint32_t previous = 0;
   bool first = true;
   for (uint16_t done = 0; done < match.recordCount; ++done) {
@@ -309,12 +331,25 @@ int32_t applyRecords(const Context& c, const RuleMatch& match, uint32_t pos, App
 
 // Contextual lookups may name contextual lookups, themselves included: nested application stops at this depth so
 // that no font can make it recurse without end.
+// All the nested applications under one outermost lookup application are counted too, against a budget tied to the
+// buffer's length, so that rules whose records name their own lookup many times cannot multiply the work.
 constexpr int kMaxNesting = 8;
 thread_local int gNesting = 0;
+thread_local uint32_t gNestedApplications = 0;
+thread_local uint32_t gNestedBudget = 0;
 struct Nested {
-  Nested() { gNesting++; }
+  Nested() {
+    gNesting++;
+    gNestedApplications++;
+  }
   ~Nested() { gNesting--; }
-  static bool allowed() { return gNesting < kMaxNesting; }
+  static bool allowed() { return gNesting < kMaxNesting && gNestedApplications < gNestedBudget; }
+  // Called as an outermost lookup application starts.
+  static void startBudget(uint32_t glyphCount) {
+    if (gNesting != 0) return;
+    gNestedApplications = 0;
+    gNestedBudget = std::max<uint32_t>(16384, glyphCount > 0x3FFFFFF ? 0xFFFFFFFF : glyphCount * 64);
+  }
 };
 
 void refreshDefinitions(const Context& c, uint32_t i, uint32_t n) {
@@ -494,6 +529,7 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
                            uint32_t to, uint32_t windowStart, uint32_t windowEnd) {
   const LWOTLayoutTable* t = gsub.table;
   if (!t || lookupIndex >= t->lookupCount()) return 0;
+  Nested::startBudget(buffer->count);
   Context c{t, gsub.gdef, buffer, 0, nullptr, true};
   setLookup(c, lookupIndex);
   uint16_t type = t->lookupType(lookupIndex);
@@ -652,6 +688,11 @@ bool LWGSUB_FontHasBuggyType6Table(const pf::String& version) {
 
 void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub) {
   if (!gsub) return;
+  // Rules and subtables may be shared between rule sets and lookups: each backtrack array is reversed once.
+  std::unordered_set<const uint16_t*> reversed;
+  auto flipOnce = [&reversed](uint16_t* array, uint16_t count) {
+    if (count > 1 && reversed.insert(array).second) flip(array, count);
+  };
   for (uint16_t l = 0; l < gsub->lookupCount(); ++l) {
     const uint16_t* lookup = gsub->lookup(l);
     if (lookup[0] != 6) continue;  // the lookup's own type: extension-wrapped chaining is left alone
@@ -665,11 +706,11 @@ void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub) {
           uint16_t* set = st + sets[k] / 2;
           for (uint16_t r = 0; r < set[0]; ++r) {
             uint16_t* rule = set + set[1 + r] / 2;
-            if (rule[0] > 1) flip(rule + 1, rule[0]);
+            flipOnce(rule + 1, rule[0]);
           }
         }
       } else if (st[0] == 3) {
-        if (st[1] > 1) flip(st + 2, st[1]);
+        flipOnce(st + 2, st[1]);
       }
     }
   }
@@ -905,6 +946,7 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
                         uint32_t windowStart, uint32_t windowEnd) {
   const LWOTLayoutTable* t = gpos.table;
   if (!t || lookupIndex >= t->lookupCount()) return;
+  Nested::startBudget(buffer->count);
   Context c{t, gpos.gdef, buffer, 0, nullptr, false};
   setLookup(c, lookupIndex);
   uint16_t type = t->lookupType(lookupIndex);
