@@ -32,14 +32,7 @@ LWEditGlobalDelegate* LWEditGlobalDelegateManager::delegate() {
 void LWEditGlobalDelegateManager::setDelegate(LWEditGlobalDelegate* delegate) { gDelegate = delegate; }
 
 std::filesystem::path LWLearnedWordsList::defaultFilePath() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = std::filesystem::path(home) / ".local" / "share";
-  else
-    base = std::filesystem::temp_directory_path();
-  return base / "tavren" / "Learned Spellings" / "Learned Spellings.xml";
+  return pf::dataHomeDirectory() / "tavren" / "Learned Spellings" / "Learned Spellings.xml";
 }
 
 LWLearnedWordsList* LWLearnedWordsList::sharedLearnedWordList() {

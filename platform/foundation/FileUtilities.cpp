@@ -399,8 +399,10 @@ bool removeItem(const std::filesystem::path& path, Ref<Error>* error) {
 
 std::filesystem::path settingsDirectory() { return xdgFolder("XDG_CONFIG_HOME", ".config") / "tavren"; }
 
+std::filesystem::path dataHomeDirectory() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
 std::filesystem::path applicationSupportDirectory() {
-  return xdgFolder("XDG_DATA_HOME", ".local/share") / "Tavren";
+  return dataHomeDirectory() / "Tavren";
 }
 
 std::filesystem::path resourcesDirectory() {

@@ -137,6 +137,8 @@ bool removeItem(const std::filesystem::path& path, Ref<Error>* error = nullptr);
 //                       tree's resources/ folder.
 // None of them is created here.
 std::filesystem::path settingsDirectory();
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::filesystem::path dataHomeDirectory();
 std::filesystem::path applicationSupportDirectory();
 std::filesystem::path resourcesDirectory();
 

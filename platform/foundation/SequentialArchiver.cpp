@@ -147,7 +147,8 @@ void SequentialArchiver::encodeObject(const Object* object) {
 }
 
 void SequentialArchiver::encodeDataObject(const Data& data) {
-  if (data.length() > uint64_t(std::numeric_limits<int32_t>::max())) fail("data too long for the archive");
+  // The reader takes byte arrays of at most MaximumArrayCount elements: longer data would never read back.
+  if (data.length() > SequentialTypes::MaximumArrayCount) fail("data too long for the archive");
   encodeInt(static_cast<int32_t>(data.length()));
   // The encoding of a byte array of that length, "[<length>c]".
   std::string type(1, '[');

@@ -238,8 +238,8 @@ struct std::hash<pf::String> {
 };
 
 namespace pf {
-// For test failure messages.
 // Appends the UTF-8 form of one code point.
 void appendUTF8(std::string& out, char32_t cp);
+// For test failure messages.
 void PrintTo(const String& s, std::ostream* os);
 }  // namespace pf

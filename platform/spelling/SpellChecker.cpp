@@ -113,21 +113,7 @@ void appendUTF8(std::string& out, std::u16string_view text) {
     char32_t c = text[i++];
     if (U16_IS_LEAD(c) && i < n && U16_IS_TRAIL(text[i])) c = U16_GET_SUPPLEMENTARY(c, text[i++]);
     else if (U16_IS_SURROGATE(c)) c = 0xFFFD;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    pf::appendUTF8(out, c);
   }
 }
 
@@ -190,15 +176,7 @@ SpellChecker* SpellChecker::sharedSpellChecker() {
 void SpellChecker::setSharedSpellChecker(Ref<SpellChecker> checker) { sharedSlot() = std::move(checker); }
 
 std::filesystem::path SpellChecker::defaultLearnedWordsFile() {
-  std::filesystem::path base;
-  if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v) {
-    base = v;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    base = temporaryDirectory();
-  }
-  return base / "tavren" / "spelling" / "learned-words.txt";
+  return dataHomeDirectory() / "tavren" / "spelling" / "learned-words.txt";
 }
 
 // ---- dictionaries ----
