@@ -1,4 +1,5 @@
 #include "editing/LWBoundaries.h"
+#include "editing/LWString.h"
 
 #include <initializer_list>
 
@@ -148,10 +149,6 @@ pf::Range wordRangeAtOffset(std::u16string_view t, uint32_t o, bool excludeEOT) 
 
 namespace {
 
-bool isParagraphBreakCharacter(char16_t c) {
-  return c == 0x0003 || c == 0x000C || c == 0x000D || c == 0xF501 || c == 0xF502 || c == 0xF503;
-}
-
 template <class IsBreak, class EndsUnit>
 pf::Range extendToUnits(std::u16string_view t, pf::Range r, IsBreak isBreak, EndsUnit endsUnit) {
   uint32_t n = uint32_t(t.size());
@@ -182,12 +179,12 @@ pf::Range extendRangeToPageStyleRangeBounderies(std::u16string_view t, pf::Range
 pf::Range extendRangeToSectionBounderies(std::u16string_view t, pf::Range r) {
   return extendToUnits(
       t, r, [](char16_t c) { return c == 0xF501 || c == 0xF502; },
-      [](char16_t c) { return c == 0xF501 || c == 0xF502 || c == 0x0003; });
+      [](char16_t c) { return LWUDB_IsSectionBreak(c); });
 }
 
 uint32_t nextParagraphBreakOffset(std::u16string_view t, uint32_t offset) {
   for (uint32_t i = offset; i < t.size(); ++i)
-    if (isParagraphBreakCharacter(t[i])) return i;
+    if (LWString::isParagraphBreak(t[i])) return i;
   return pf::NotFound;
 }
 
@@ -198,7 +195,7 @@ uint16_t scanForBreaksInRange(std::u16string_view t, pf::Range r) {
     char16_t c = t[i];
     if (c == 0xF501) return 7;
     if (c == 0xF502) kinds = 3;
-    else if (kinds == 0 && isParagraphBreakCharacter(c)) kinds = 1;
+    else if (kinds == 0 && LWString::isParagraphBreak(c)) kinds = 1;
   }
   return kinds;
 }

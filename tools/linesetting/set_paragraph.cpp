@@ -15,32 +15,15 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
-#include "platform/graphics/FontFile.h"
-#include "platform/graphics/GraphicsContext.h"
-#include "platform/graphics/Image.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/FontFile.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
 
 namespace {
-
-std::u32string decodeUTF8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-      out.push_back(0xFFFD);
-      i++;
-      continue;
-    }
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n; k++) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
 
 std::string encodeUTF8(const std::u32string& s) {
   std::string out;
@@ -103,7 +86,8 @@ int main(int argc, char** argv) {
   pf::Ref<LWHyphenationDictionary> hyphenation;
   if (!dictionary.empty()) hyphenation = LWHyphenationDictionaryNamed(pf::String(dictionary.c_str()));
 
-  const std::u32string characters = decodeUTF8(text);
+  const std::vector<uint32_t> codePoints = LWOTCodePoints(text);
+  const std::u32string characters(codePoints.begin(), codePoints.end());
   LWParagraphGlyphs paragraph = LWMeasureParagraph(*font, size, characters, rtl);
   LWParagraphSettings settings;
   settings.frameWidth = width;
