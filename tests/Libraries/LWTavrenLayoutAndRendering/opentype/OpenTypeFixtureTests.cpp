@@ -212,6 +212,22 @@ TEST(OpenTypeNesting, SelfNestedContextEnds) {
   GG_Dispose(buffer);
 }
 
+// A class-based chaining rule with a backtrack but no backtrack class definition: every glyph is in class 0, so
+// the rule (which wants class 1 before) never matches and nothing is read outside the table (a fuzz seed too).
+TEST(OpenTypeChaining, AbsentBacktrackClassesPutEveryGlyphInClassZero) {
+  std::string path =
+      (tavren_test::sourceDir() / "fuzz/corpus/opentype_shaping_fuzz/chain-no-backtrack-classes.ttf").string();
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(path, 0)));
+  ASSERT_TRUE(font && font->gsub());
+  std::vector<uint32_t> text = LWOTCodePoints("abc");
+  GGGlyphBuffer* buffer = GG_Alloc();
+  LWOTShapeText(font.get(), text.data(), 3, GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage, false,
+                LWOTFeatureLigatures, buffer);
+  ASSERT_EQ(buffer->count, 3u);
+  EXPECT_EQ(buffer->glyphs[1].fGlyphGID, 2);
+  GG_Dispose(buffer);
+}
+
 // The feature lookups a table keeps: one entry per script, language and feature asked, the same answer each time,
 // absent features kept as empty, and the answers equal to a fresh walk of the feature list.
 TEST(OpenTypeFeatureLookups, KeptOncePerScriptLanguageAndFeature) {
