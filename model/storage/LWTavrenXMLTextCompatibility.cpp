@@ -83,7 +83,7 @@ void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, L
   text.removeAttribute(kCharacterLanguageKey_deprecated, pf::Range{0, length});
 }
 
-void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version) {
+void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version, LWAutotitleSetup*) {
   if (!text) return;
   LWTextLanguage* defaultLanguage = languageSetup().defaultLanguage.get();
   switch (kind) {

@@ -21,6 +21,8 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 
+class LWAutotitleSetup;
+
 namespace LWTavrenXMLTextCompatibility {
 
 enum Kind : int {
@@ -38,7 +40,9 @@ using LanguageLookup = LWTextLanguage* (*)(uint32_t openTypeTag);
 void setLanguageLookup(LanguageLookup lookup, LWTextLanguage* defaultLanguage);
 
 // Replaces text when a conversion makes a new text; otherwise changes it in place (when mutable) or leaves it.
-void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version);
+// autotitleSetup is the setup read beside a document text (null elsewhere).
+void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version,
+                              LWAutotitleSetup* autotitleSetup = nullptr);
 
 // The steps, for callers and tests.
 pf::Ref<pf::AttributedString> attributedStringByConvertingOldStyleDateCharacter(const pf::Ref<pf::AttributedString>& text);
