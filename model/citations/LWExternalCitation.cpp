@@ -18,6 +18,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/text/LWModelTextCoding.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
@@ -312,8 +313,8 @@ void LWExternalCitation::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
   coder.addAttributeBoolValue("exclude-from-final", selfRemove_);
   coder.addAttributeBoolValue("dont-enclose-final", dontEnclose_);
   coder.addAttributeBoolValue("suppress-superscript", suppressSuperscript_);
-  coder.encodeString(tempCitation_->string(), "temp-citation");
-  coder.encodeString(finalCitation_->string(), "final-citation");
+  LWEncodeModelDisplayText(coder, *tempCitation_, "temp-citation");
+  LWEncodeModelDisplayText(coder, *finalCitation_, "final-citation");
   if (!xmlRecord_.isEmpty()) {
     std::string utf8 = xmlRecord_.utf8();
     coder.encodeBinaryObjectReferenceWithTag(pf::Data::withBytes(utf8.data(), utf8.size()).get(),
@@ -324,7 +325,7 @@ void LWExternalCitation::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
 pf::Ref<LWXMLObjectBuilding> LWExternalCitation::xmlBuilder(pf::Ref<LWXMLObjectBuilding> textBuilder) {
   LWXMLBuilderTable builders;
   for (const char* tag : {"temp-citation", "final-citation"})
-    builders.emplace(tag, textBuilder ? textBuilder : pf::Ref<LWXMLObjectBuilding>(LWXMLNSStringBuilder::builder()));
+    builders.emplace(tag, textBuilder ? textBuilder : LWModelDisplayTextBuilder());
   builders.emplace("reference-record", LWXMLBinaryObjectReferenceBuilder::builder());
   return LWXMLObjectBuilder::forClass<LWExternalCitation>(std::move(builders));
 }

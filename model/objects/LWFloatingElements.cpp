@@ -385,3 +385,20 @@ pf::Ref<pf::Object> LWFloatingElementsContainerBuilder::makeObject(LWXMLParserCo
   flush();
   return pf::make<LWFloatingElementsContainer>(std::move(pages));
 }
+
+bool LWFloatingElement::isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const {
+  const auto* e = dynamic_cast<const LWFloatingElement*>(other);
+  return e && e->type_ == type_ && e->identification_ == identification_ && e->indexInPageRange_ == indexInPageRange_ &&
+         e->origin_.x == origin_.x && e->origin_.y == origin_.y &&
+         LWObjectsOrNilsDeeplyEqual(element_.get(), e->element_.get(), ignoreStyleIDs);
+}
+
+bool LWFloatingElementsContainer::isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const {
+  const auto* c = dynamic_cast<const LWFloatingElementsContainer*>(other);
+  if (!c) return false;
+  const std::vector<pf::Ref<LWFloatingElement>> mine = allElements(), theirs = c->allElements();
+  if (mine.size() != theirs.size()) return false;
+  for (size_t i = 0; i < mine.size(); ++i)
+    if (!mine[i]->isDeeplyEqual(theirs[i].get(), ignoreStyleIDs)) return false;
+  return true;
+}

@@ -12,6 +12,7 @@
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/text/LWDeepEquality.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -22,7 +23,7 @@ class LWXMLDecoder;
 
 enum : int32_t { kLWFloatingElementImage = 0 };
 
-class LWFloatingElement final : public pf::Object, public LWXMLCoding {
+class LWFloatingElement final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
  public:
   LWFloatingElement(int32_t type, const pf::String& identification, uint32_t indexInPageRange, pf::Point origin,
                     pf::Ref<pf::Object> element);
@@ -64,6 +65,8 @@ class LWFloatingElement final : public pf::Object, public LWXMLCoding {
   pf::Ref<LWFloatingElement> floatingElementByChangingFillColor(pf::Ref<LWXMLColor> color) const;
   pf::Ref<LWFloatingElement> floatingElementByChangingAlpha(float alpha) const;
 
+  // Type, identification, page, origin and the element's content.
+  bool isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const override;
   pf::String description() const override;
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
@@ -109,7 +112,7 @@ class LWPageFloatingElementsContainer final : public pf::Object {
   std::vector<pf::Ref<LWFloatingElement>> elements_;
 };
 
-class LWFloatingElementsContainer final : public pf::Object, public LWXMLCoding {
+class LWFloatingElementsContainer final : public pf::Object, public LWXMLCoding, public LWDeepComparing {
  public:
   explicit LWFloatingElementsContainer(std::vector<pf::Ref<LWPageFloatingElementsContainer>> pages = {})
       : pages_(std::move(pages)) {}
@@ -130,6 +133,8 @@ class LWFloatingElementsContainer final : public pf::Object, public LWXMLCoding 
   bool isEmpty() const { return pages_.empty(); }
   std::vector<pf::Ref<LWFloatingElement>> allElements() const;
 
+  // The same elements on the same pages, in the same order.
+  bool isDeeplyEqual(const pf::Object* other, bool ignoreStyleIDs) const override;
   pf::String description() const override;
   // One child "element" per element, pages in order, each page in drawing order.
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;

@@ -11,6 +11,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/text/LWModelTextCoding.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -104,13 +105,13 @@ pf::String LWHyperlink::description() const {
 
 void LWHyperlink::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
   coder.addAttributeBoolValue("display-as-link", displayAsLink_);
-  coder.encodeString(displayText_->string(), "display-text");
+  LWEncodeModelDisplayText(coder, *displayText_, "display-text");
   coder.encodeString(urlString_.isNull() ? pf::String("") : urlString_, "url-string");
 }
 
 pf::Ref<LWXMLObjectBuilding> LWHyperlink::xmlBuilder(pf::Ref<LWXMLObjectBuilding> textBuilder) {
   LWXMLBuilderTable builders;
-  builders.emplace("display-text", textBuilder ? textBuilder : pf::Ref<LWXMLObjectBuilding>(LWXMLNSStringBuilder::builder()));
+  builders.emplace("display-text", textBuilder ? textBuilder : LWModelDisplayTextBuilder());
   builders.emplace("url-string", LWXMLNSStringBuilder::builder());
   return LWXMLObjectBuilder::forClass<LWHyperlink>(std::move(builders));
 }

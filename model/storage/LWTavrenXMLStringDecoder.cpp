@@ -411,6 +411,9 @@ pf::Ref<pf::MutableAttributedString> LWTavrenXMLStringDecoder::buildText() {
 }
 
 pf::Ref<pf::Object> LWTavrenXMLStringDecoder::makeObject(LWXMLParserContext* context) {
+  // A text without structure written as plain characters (an unstyled display text) reads as those characters.
+  if (!(flags_ & (DoPagesAndSections | DoParagraphsAndLists)) && text_.empty() && !nonSpanText_.empty())
+    append(nonSpanText_.data(), nonSpanText_.size(), pf::make<pf::Dictionary>());
   if (terminateWithEOT()) {
     if (!text_.empty() && doParagraphsAndLists()) {
       text_.back() = 0x0003;

@@ -9,6 +9,9 @@
 // skipped with a log line. Character data holding the selection sentinels U+F300 to U+F302 gets U+FFFD in their
 // place: only the sentinel tags make sentinels.
 //
+// A text read without structure flags that holds no span but plain characters (how an unstyled display text of a
+// hyperlink or citation is written) is those characters without attributes.
+//
 // With a container, makeObject answers what the container makes from the decoder (contentsAttributedString is the
 // text) instead of the text. A decoder serves any number of texts one after another.
 

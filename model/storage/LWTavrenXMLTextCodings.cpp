@@ -4,7 +4,9 @@
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelTextCoding.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 
@@ -27,7 +29,27 @@ pf::Ref<pf::MutableAttributedString> richDecode(LWXMLDecoder& coder, int32_t fla
   return pf::make<pf::MutableAttributedString>((flags & 4) ? pf::String(u"\u0003") : pf::String(u""));
 }
 
-const LWModelTextCoding kRichTextCoding{richEncode, richBuilder, richDecode};
+// Display texts with a character style on every run are written as spans; others as their plain characters, which
+// the decoder reads back as an unattributed text (the citation or hyperlink then takes its surroundings' style).
+void richEncodeDisplayText(LWXMLEncoder& coder, const pf::AttributedString& text, std::string_view tag) {
+  bool styled = true;
+  for (uint32_t o = 0; o < text.length() && styled;) {
+    pf::Range run;
+    styled = text.attributesAtIndex(o, &run)->objectForKey(kCharacterStyleKey) != nullptr;
+    o = run.location + run.length;
+  }
+  coder.startChild(tag);
+  if (styled)
+    LWTavrenXMLStringEncoder::encodeString(text, coder, 0);
+  else
+    coder.pushString(text.string());
+  coder.endChild();
+}
+
+pf::Ref<LWXMLObjectBuilding> richDisplayTextBuilder() { return LWTavrenXMLStringDecoder::decoderWithFlags(0); }
+
+const LWModelTextCoding kRichTextCoding{richEncode, richBuilder, richDecode, richEncodeDisplayText,
+                                        richDisplayTextBuilder};
 
 }  // namespace
 

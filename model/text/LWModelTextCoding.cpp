@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/xml/LWXMLNSDataBuilder.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/AttributedString.h"
@@ -45,7 +46,14 @@ pf::Ref<pf::MutableAttributedString> plainDecode(LWXMLDecoder& coder, int32_t fl
   return pf::make<pf::MutableAttributedString>(pf::String::fromUTF16(units.data(), units.size()));
 }
 
-const LWModelTextCoding kPlainCoding{plainEncode, plainBuilder, plainDecode};
+void plainEncodeDisplayText(LWXMLEncoder& coder, const pf::AttributedString& text, std::string_view tag) {
+  coder.encodeString(text.string(), tag);
+}
+
+pf::Ref<LWXMLObjectBuilding> plainDisplayTextBuilder() { return LWXMLNSStringBuilder::builder(); }
+
+const LWModelTextCoding kPlainCoding{plainEncode, plainBuilder, plainDecode, plainEncodeDisplayText,
+                                     plainDisplayTextBuilder};
 const LWModelTextCoding* current = &kPlainCoding;
 
 }  // namespace
@@ -62,3 +70,7 @@ pf::Ref<LWXMLObjectBuilding> LWModelTextBuilder(int32_t flags, LWModelTextContai
 pf::Ref<pf::MutableAttributedString> LWDecodeModelText(LWXMLDecoder& coder, int32_t flags) {
   return current->decode(coder, flags);
 }
+void LWEncodeModelDisplayText(LWXMLEncoder& coder, const pf::AttributedString& text, std::string_view tag) {
+  current->encodeDisplayText(coder, text, tag);
+}
+pf::Ref<LWXMLObjectBuilding> LWModelDisplayTextBuilder() { return current->displayTextBuilder(); }

@@ -10,6 +10,7 @@
 // with the text made to end with U+0003.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLEncoder.h"
@@ -29,6 +30,11 @@ struct LWModelTextCoding {
   pf::Ref<LWXMLObjectBuilding> (*builder)(int32_t flags, LWModelTextContainer container);
   // The text read from the element, inside container; never null.
   pf::Ref<pf::MutableAttributedString> (*decode)(LWXMLDecoder& coder, int32_t flags);
+  // The display texts of hyperlinks and citations: a child tag holding the text's spans (plain characters when a
+  // run has no character style), and the builder of that child, which answers an attributed string (or, from the
+  // stand-in, a string).
+  void (*encodeDisplayText)(LWXMLEncoder& coder, const pf::AttributedString& text, std::string_view tag);
+  pf::Ref<LWXMLObjectBuilding> (*displayTextBuilder)();
 };
 
 const LWModelTextCoding& LWCurrentModelTextCoding();
@@ -38,3 +44,5 @@ void LWSetModelTextCoding(const LWModelTextCoding* coding);
 void LWEncodeModelText(LWXMLEncoder& coder, const pf::AttributedString& text, int32_t flags);
 pf::Ref<LWXMLObjectBuilding> LWModelTextBuilder(int32_t flags, LWModelTextContainer container);
 pf::Ref<pf::MutableAttributedString> LWDecodeModelText(LWXMLDecoder& coder, int32_t flags);
+void LWEncodeModelDisplayText(LWXMLEncoder& coder, const pf::AttributedString& text, std::string_view tag);
+pf::Ref<LWXMLObjectBuilding> LWModelDisplayTextBuilder();
