@@ -308,12 +308,20 @@ pf::String LWExternalCitation::description() const {
 }
 
 void LWExternalCitation::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
+  encodeWithTextWriter(coder, [](LWXMLEncoder& c, const pf::AttributedString& text) { c.pushString(text.string()); });
+}
+
+void LWExternalCitation::encodeWithTextWriter(LWXMLEncoder& coder, const TextWriter& writeText) const {
   coder.addAttributeBoolValue("render-as-final", renderAsFinal_);
   coder.addAttributeBoolValue("exclude-from-final", selfRemove_);
   coder.addAttributeBoolValue("dont-enclose-final", dontEnclose_);
   coder.addAttributeBoolValue("suppress-superscript", suppressSuperscript_);
-  coder.encodeString(tempCitation_->string(), "temp-citation");
-  coder.encodeString(finalCitation_->string(), "final-citation");
+  coder.startChild("temp-citation");
+  writeText(coder, *tempCitation_);
+  coder.endChild();
+  coder.startChild("final-citation");
+  writeText(coder, *finalCitation_);
+  coder.endChild();
   if (!xmlRecord_.isEmpty()) {
     std::string utf8 = xmlRecord_.utf8();
     coder.encodeBinaryObjectReferenceWithTag(pf::Data::withBytes(utf8.data(), utf8.size()).get(),

@@ -14,6 +14,7 @@
 // whose "rec-number" holds no text, is dropped with a log line.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/geometry/LWCharacterEdge.h"
@@ -94,6 +95,9 @@ class LWExternalCitation final : public pf::Object, public LWXMLCoding, public L
   // the styled texts when it writes the run); the record as the side file "reference-record" in the package folder
   // "Bibliographic References".
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  // The same with the two texts written by writeText into their opened elements (the document text encoder).
+  using TextWriter = std::function<void(LWXMLEncoder& coder, const pf::AttributedString& text)>;
+  void encodeWithTextWriter(LWXMLEncoder& coder, const TextWriter& writeText) const;
   // Reads the two texts with textBuilder when given (the document text decoder), else as plain strings.
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder(pf::Ref<LWXMLObjectBuilding> textBuilder = nullptr);
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);

@@ -103,8 +103,14 @@ pf::String LWHyperlink::description() const {
 }
 
 void LWHyperlink::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
+  encodeWithTextWriter(coder, [](LWXMLEncoder& c, const pf::AttributedString& text) { c.pushString(text.string()); });
+}
+
+void LWHyperlink::encodeWithTextWriter(LWXMLEncoder& coder, const TextWriter& writeText) const {
   coder.addAttributeBoolValue("display-as-link", displayAsLink_);
-  coder.encodeString(displayText_->string(), "display-text");
+  coder.startChild("display-text");
+  writeText(coder, *displayText_);
+  coder.endChild();
   coder.encodeString(urlString_.isNull() ? pf::String("") : urlString_, "url-string");
 }
 

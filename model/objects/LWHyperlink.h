@@ -12,6 +12,7 @@
 // "inlineBookmarkKey". Bookmarks carry a run-time identification counted the same way (unsigned).
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
@@ -57,6 +58,9 @@ class LWHyperlink final : public pf::Object, public LWXMLCoding, public LWDeepCo
   // The attribute "display-as-link", the child "display-text" (the plain display text; the document text coder
   // writes the styled form when it writes the hyperlink's run) and the child "url-string".
   void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
+  // The same with the display text written by writeText into its opened element (the document text encoder).
+  using TextWriter = std::function<void(LWXMLEncoder& coder, const pf::AttributedString& text)>;
+  void encodeWithTextWriter(LWXMLEncoder& coder, const TextWriter& writeText) const;
   // Reads "display-text" with textBuilder when given (the document text decoder), else as a plain string.
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder(pf::Ref<LWXMLObjectBuilding> textBuilder = nullptr);
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);

@@ -11,6 +11,8 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/references/LWReference.h"
 #include "model/storage/LWTavrenXMLCustomInlineBuilder.h"
+#include "model/storage/LWTavrenXMLStringDecoder.h"
+#include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/AttributedString.h"
@@ -80,17 +82,76 @@ pf::Ref<pf::AttributedString> tableModelString(pf::Object* object, const pf::Dic
   return result;
 }
 
-template <class T>
-pf::Ref<LWXMLObjectBuilding> builderWithPlainText() {
-  return T::xmlBuilder();
-}
-
 // The run of characters a run-object stands for, made by the object itself.
 template <class T>
 pf::Ref<pf::AttributedString> runModelString(pf::Object* object, const pf::Dictionary* spanAttributes,
                                              const LWTavrenXMLInlineRow&) {
   const auto* o = dynamic_cast<const T*>(object);
   return o ? o->modelString(spanAttributes) : nullptr;
+}
+
+// Citation and hyperlink texts are rich text without paragraphs. A run kept without a character style takes the
+// style around the object, as the reader would give it anyway, since every written span names its style.
+void writeSpansText(LWXMLEncoder& coder, const pf::AttributedString& text, const pf::Ref<pf::Object>& surroundingStyle) {
+  pf::Ref<pf::MutableAttributedString> filled;
+  for (uint32_t o = 0; o < text.length();) {
+    pf::Range run{o, 0};
+    pf::Ref<pf::Object> style = text.attributeAtIndex(kCharacterStyleKey, o, &run);
+    if (!style && surroundingStyle) {
+      if (!filled) filled = text.mutableCopy();
+      filled->addAttribute(kCharacterStyleKey, surroundingStyle, run);
+    }
+    o = run.location + run.length > o ? run.location + run.length : o + 1;
+  }
+  LWTavrenXMLStringEncoder::encodeString(filled ? *filled : text, coder, 0);
+}
+
+template <class T>
+uint32_t encodeTextOwningRun(LWXMLEncoder& coder, const pf::AttributedString& text, uint32_t offset, uint32_t end,
+                             const pf::Object* object, const LWTavrenXMLInlineRow& row) {
+  const auto* owner = dynamic_cast<const T*>(object);
+  if (!owner) {
+    pf::log("LWTavrenXMLStringEncoder: inline object of another class not written");
+    return offset + 1;
+  }
+  const pf::Ref<pf::Object> style = text.attributeAtIndex(kCharacterStyleKey, offset);
+  coder.startChild(row.xmlName);
+  owner->encodeWithTextWriter(
+      coder, [&style](LWXMLEncoder& c, const pf::AttributedString& t) { writeSpansText(c, t, style); });
+  coder.endChild();
+  return inlineElementSameObjectRunEnd(text, offset, end, object, row);
+}
+
+// Reads a text of spans; an element that holds plain characters only (as such texts were once written) gives those
+// characters without attributes, which the owner or its reader completes.
+class SpansOrPlainTextBuilder final : public LWXMLObjectBuilding {
+ public:
+  void attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) override {
+    decoder_->attachToParser(parser, attributes);
+  }
+  pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override {
+    const pf::String plain = decoder_->nonSpanText();
+    pf::Ref<pf::Object> made = decoder_->makeObject(context);
+    auto* text = dynamic_cast<pf::AttributedString*>(made.get());
+    if ((!text || text->length() == 0) && !plain.byTrimmingWhitespace().isEmpty())
+      return pf::make<pf::AttributedString>(plain);
+    return made;
+  }
+
+ private:
+  pf::Ref<LWTavrenXMLStringDecoder> decoder_ = LWTavrenXMLStringDecoder::decoderWithFlags(0);
+};
+
+template <class T>
+pf::Ref<LWXMLObjectBuilding> builderWithSpansText() {
+  return T::xmlBuilder(pf::make<SpansOrPlainTextBuilder>());
+}
+
+// A citation read without styles takes those of the text around it before it makes its run.
+pf::Ref<pf::AttributedString> citationModelString(pf::Object* object, const pf::Dictionary* spanAttributes,
+                                                  const LWTavrenXMLInlineRow& row) {
+  if (auto* citation = dynamic_cast<LWExternalCitation*>(object)) citation->adaptToSurroundingAttributesIfNeeded(spanAttributes);
+  return runModelString<LWExternalCitation>(object, spanAttributes, row);
 }
 
 }  // namespace
@@ -104,10 +165,10 @@ const std::vector<LWTavrenXMLInlineRow>& inlineElementRows() {
       {0xF6FB, &kInlineBookmarkKey, "bookmark", E::OneCharacter, nullptr, &LWBookmark::xmlBuilder, nullptr},
       {0xF6FD, &kInlineAutotitleKey, "autotitle", E::SameObjectRun, nullptr, &LWAutotitle::xmlBuilder,
        &runModelString<LWAutotitle>},
-      {0xF6FE, &kInlineExternalCitationKey, "citation", E::SameObjectRun, nullptr,
-       &builderWithPlainText<LWExternalCitation>, &runModelString<LWExternalCitation>},
-      {0xF702, &kHyperlinkKey, "hyperlink", E::SameObjectRun, nullptr, &builderWithPlainText<LWHyperlink>,
-       &runModelString<LWHyperlink>},
+      {0xF6FE, &kInlineExternalCitationKey, "citation", E::SameObjectRun, &encodeTextOwningRun<LWExternalCitation>,
+       &builderWithSpansText<LWExternalCitation>, &citationModelString},
+      {0xF702, &kHyperlinkKey, "hyperlink", E::SameObjectRun, &encodeTextOwningRun<LWHyperlink>,
+       &builderWithSpansText<LWHyperlink>, &runModelString<LWHyperlink>},
       {0xF6FA, &kInlineReferenceKey, "reference", E::SameObjectRun, nullptr, &LWReference::xmlBuilder,
        &runModelString<LWReference>},
       {0xFFFC, &kInlineElementObjectKey, "image", LWTavrenXMLInlineExtent::OneCharacter, nullptr,

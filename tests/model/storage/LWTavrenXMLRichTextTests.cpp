@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
@@ -472,7 +473,10 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   add(*t, u"a", base);
   add(*t, u"\uF6FC", with(*base, {{kInlineDateKey, pf::make<LWInlineDate>(0, pf::String("yyyy"))}}));
   add(*t, u"\uF6FB", with(*base, {{kInlineBookmarkKey, LWBookmark::bookmarkWithTargetID("bm-1")}}));
-  auto display = pf::make<pf::AttributedString>(pf::String("go"));
+  // Texts of inline objects carry character attributes only.
+  auto emphasis = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, s.emphasis}});
+  auto body = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, s.body}});
+  auto display = pf::make<pf::AttributedString>(pf::String("go"), emphasis);
   auto link = pf::make<LWHyperlink>(display.get(), pf::String("https://example.org/"), true, 7);
   t->appendAttributedString(*link->modelString(base.get()));
   auto format = pf::make<LWReferenceFormat>(
@@ -484,6 +488,12 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   auto autotitleRun = autotitle->modelString(base.get());
   ASSERT_NE(autotitleRun, nullptr);
   t->appendAttributedString(*autotitleRun);
+  auto citation = pf::make<LWExternalCitation>(
+      pf::make<pf::AttributedString>(pf::String("{Smith, 2001 #12}"), body),
+      pf::make<pf::AttributedString>(pf::String("[1]"), emphasis),
+      pf::String("<xml><records><record><rec-number>12</rec-number></record></records></xml>"), true, false, false, false, 0);
+  auto citationRun = citation->modelString(base.get());
+  t->appendAttributedString(*citationRun);
   auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
       "Notes", s.body.get(), s.normal.get());
   auto streamAttributes = pf::make<pf::Dictionary>(
@@ -502,26 +512,77 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   for (uint32_t id : {4u, 4u, 5u}) add(*t, u"\uF400", with(*base, {{kInlineTableKey, piece(id)}}));
   add(*t, u"b", base);
 
-  const std::string xml = textXML(*t, 0);
+  auto wrapper = archiveText(*t, 0);
+  const std::string xml = mainXML(*wrapper);
   size_t tables = 0;
   for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
   EXPECT_EQ(tables, 2u) << xml;
-  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note", "<autotitle"})
+  for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note", "<autotitle", "<citation"})
     EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;
-  auto back = readTextXML(xml, 0);
+  auto back = readText(wrapper, 0);
   ASSERT_NE(back, nullptr) << xml;
   EXPECT_EQ(back->string(), t->string());
   for (uint32_t i = 0; i < t->length(); ++i)
     for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey,
-                                  &kInlineNoteKey, &kInlineTableKey, &kInlineAutotitleKey})
+                                  &kInlineNoteKey, &kInlineTableKey, &kInlineAutotitleKey,
+                                  &kInlineExternalCitationKey})
       EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
                                              false))
           << i << " " << key->utf8();
   EXPECT_EQ(textXML(*back, 0), xml);
   // The run of the reference carries one object.
-  const uint32_t r = back->length() - 6 - autotitleRun->length();
+  const uint32_t r = back->length() - 6 - autotitleRun->length() - citationRun->length();
   EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
   EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
+}
+
+}  // namespace
+
+namespace {
+
+// Citation texts kept without styles are written in the style around the citation; citation elements holding plain
+// text (as written before their texts were rich) and elements without texts still read.
+TEST(LWTavrenXMLRichText, CitationTextsWithoutStylesAndPlainCitationElementsRead) {
+  RichTextSetup setup;
+  Styles s;
+  auto base = plain(s);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"a", base);
+  auto unstyled = pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String("{Jones}")),
+                                               pf::make<pf::AttributedString>(), pf::String(""), false, false, false,
+                                               false, 0);
+  t->appendAttributedString(*unstyled->modelString(base.get()));
+  auto back = readText(archiveText(*t, 0), 0);
+  ASSERT_NE(back, nullptr);
+  auto* read = dynamic_cast<LWExternalCitation*>(back->attributeAtIndex(kInlineExternalCitationKey, 1).get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->tempCitation()->string(), pf::String("{Jones}"));
+  EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(read->tempCitation()->attributeAtIndex(kCharacterStyleKey, 0).get(),
+                                         s.body.get(), true));
+  EXPECT_EQ(read->finalCitation()->length(), 0u);
+
+  const std::string p = "<p style=\"ps-0\"><c style=\"cs-0\">";
+  const std::string before = "<page-range style=\"pgs-0\"><section style=\"ss-0\">" + p;
+  const std::string after = "</c></p></section></page-range>";
+  const struct {
+    const char* element;
+    const char* temp;
+  } rows[] = {
+      {"<citation render-as-final='no'><temp-citation>{Old, 1999}</temp-citation><final-citation/></citation>",
+       "{Old, 1999}"},
+      {"<citation/>", "???"},
+      {"<citation>{Content}</citation>", "{Content}"},
+  };
+  for (const auto& row : rows) {
+    auto text = readTextXML(document(before + row.element + after), kDocumentRead);
+    ASSERT_NE(text, nullptr) << row.element;
+    auto* citation = dynamic_cast<LWExternalCitation*>(text->attributeAtIndex(kInlineExternalCitationKey, 0).get());
+    ASSERT_NE(citation, nullptr) << row.element;
+    EXPECT_EQ(citation->tempCitation()->string(), pf::String(row.temp)) << row.element;
+    // Read without a style, the temporary text takes the style around it.
+    EXPECT_NE(citation->tempCitation()->attributeAtIndex(kCharacterStyleKey, 0), nullptr) << row.element;
+    EXPECT_EQ(citation->finalCitation()->length(), 0u) << row.element;
+  }
 }
 
 }  // namespace
