@@ -3,6 +3,7 @@
 #include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
+#include "model/storage/LWTavrenXMLTextCompatibility.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelTextCoding.h"
@@ -63,6 +64,9 @@ void LWTavrenXMLInstallTextCodings() {
        [] {
          return pf::Ref<LWXMLObjectBuilding>(LWTavrenXMLStringDecoder::decoderWithFlags(
              LWTavrenXMLStringDecoder::DoParagraphsAndLists | LWTavrenXMLStringDecoder::TerminateWithEOT));
+       },
+       [](pf::Ref<pf::AttributedString>& text, int kind, uint32_t version) {
+         LWTavrenXMLTextCompatibility::compatibilityProcessText(text, kind, version);
        }});
 }
 

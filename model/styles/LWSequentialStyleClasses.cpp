@@ -2,19 +2,33 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "foundation/xml/LWXMLColor.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListLevelAttributes.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWCharacterDirection.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWPageBackgroundImage.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
+#include "model/values/LWPageNumberType.h"
+#include "model/values/LWPageStyleType.h"
+#include "model/values/LWScript.h"
+#include "model/values/LWSupersubType.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWKeepLinesType.h"
 #include "model/values/LWLineSpacing.h"
@@ -96,8 +110,73 @@ void encodeCharacterStyle(const LWCharacterStyle& style, SequentialArchiver& cod
   coder.encodeObject(variations.get());
 }
 
+// Versions 0 to 2 kept a handful of base values in fields of their own; they form the base dictionary, the other
+// variations are empty and the remaining base values take their defaults.
+Ref<pf::Array> decodeOldCharacterStyleVariations(SequentialUnarchiver& coder, int32_t version) {
+  auto base = pf::make<pf::MutableDictionary>();
+  auto set = [&base](const pf::String& key, Ref<pf::Object> value) {
+    if (value) base->setObject(std::move(value), key);
+  };
+  Ref<pf::Object> color = coder.decodeObject();
+  if (color && !dynamic_cast<LWXMLColor*>(color.get())) coder.fail("character style colour of an unexpected class");
+  set(kCharacterColorKey, color);
+  if (version == 0) {
+    const pf::String mainFamily = decodeString(coder);
+    const pf::String mainFace = decodeString(coder);
+    const float size = coder.decodeFloat();
+    const bool hasSecondary = coder.decodeChar() != 0;
+    const pf::String secondaryFamily = decodeString(coder);
+    const pf::String secondaryFace = decodeString(coder);
+    const float scale = coder.decodeFloat();
+    const int32_t script = coder.decodeInt();
+    const int32_t direction = coder.decodeInt();
+    const int32_t lineType = coder.decodeInt();
+    if (!mainFamily.isNull() && !mainFace.isNull())
+      set(kCharacterMainFontKey, LWCharacterFont::characterFontWithFamily(mainFamily, mainFace, true));
+    if (hasSecondary && !secondaryFamily.isNull() && !secondaryFace.isNull())
+      set(kCharacterSecondaryFontKey, LWCharacterFont::characterFontWithFamily(secondaryFamily, secondaryFace, true));
+    set(kCharacterMainSizeKey, pf::box(size));
+    set(kCharacterSecondaryFontScaleKey, pf::box(scale));
+    // Without a secondary font the script is none, whatever was stored.
+    set(kCharacterSecondaryFontScriptKey, Ref<pf::Object>(LWScript::instanceWithSequentialValue(hasSecondary ? script : 0)));
+    set(kCharacterDirectionKey, Ref<pf::Object>(LWCharacterDirection::instanceWithSequentialValue(direction)));
+    set(kCharacterLineTypeKey, Ref<pf::Object>(LWLineType::instanceWithSequentialValue(lineType)));
+  } else {
+    auto object = [&coder](auto* type, const char* what) {
+      using T = std::remove_pointer_t<decltype(type)>;
+      Ref<pf::Object> value = coder.decodeObject();
+      if (value && !dynamic_cast<T*>(value.get())) coder.fail(std::string("character style ") + what + " of an unexpected class");
+      return value;
+    };
+    set(kCharacterMainFontKey, object(static_cast<LWCharacterFont*>(nullptr), "main font"));
+    set(kCharacterMainSizeKey, pf::box(coder.decodeFloat()));
+    set(kCharacterSecondaryFontKey, object(static_cast<LWCharacterFont*>(nullptr), "secondary font"));
+    set(kCharacterSecondaryFontScaleKey, pf::box(coder.decodeFloat()));
+    set(kCharacterSecondaryFontScriptKey, object(static_cast<LWScript*>(nullptr), "script"));
+    set(kCharacterDirectionKey, object(static_cast<LWCharacterDirection*>(nullptr), "direction"));
+    set(kCharacterLineTypeKey, object(static_cast<LWLineType*>(nullptr), "line type"));
+    if (version == 2) set(kCharacterSupersubKey, object(static_cast<LWSupersubType*>(nullptr), "position"));
+  }
+  if (!base->objectForKey(kCharacterSupersubKey))
+    set(kCharacterSupersubKey, Ref<pf::Object>(LWSupersubType::instanceWithSequentialValue(0)));
+  auto variations = pf::make<pf::MutableArray>();
+  variations->addObject(base);
+  for (int32_t v = 1; v < LWCharacterStyle::kVariationCount; ++v) variations->addObject(pf::make<pf::Dictionary>());
+  return variations;
+}
+
 Ref<pf::Object> decodeCharacterStyle(SequentialUnarchiver& coder, int32_t version) {
-  if (version < 3) coder.fail("character style of an unsupported old version");
+  if (version < 0) coder.fail("character style of an unknown version");
+  if (version < 3) {
+    pf::String name = decodeString(coder);
+    pf::String shortcut = decodeString(coder);
+    pf::String styleID = decodeString(coder);
+    if (name.isNull() || shortcut.isNull() || styleID.isNull()) coder.fail("character style strings missing");
+    Ref<pf::Array> variations = decodeOldCharacterStyleVariations(coder, version);
+    Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithName(name, shortcut, styleID, variations.get());
+    if (!style) coder.fail("character style cannot be made");
+    return LWStyleUnifyDecoded(style);
+  }
   pf::String name = decodeString(coder);
   pf::String shortcut = decodeString(coder);
   pf::String styleID = decodeString(coder);
@@ -366,6 +445,95 @@ Ref<pf::Object> decodeNoteStyle(SequentialUnarchiver& coder, int32_t version) {
   return LWStyleUnifyDecoded(pf::make<LWNoteStyle>(orEmpty(name), orEmpty(styleID), std::move(values)));
 }
 
+// Spread parts (version 3): the background colour, the header and footer flags, the header and footer texts, the
+// header and footer heights (version 0: no heights, both 20; before version 3: no colour, white). The automatic
+// heights are yes and there is no background image. Texts are brought up to date as texts of older documents.
+
+void encodeSpreadPart(const LWSpreadPartAttributes& part, SequentialArchiver& coder) {
+  coder.encodeObject(part.backgroundColor());
+  coder.encodeObject(part.hasHeader());
+  coder.encodeObject(part.hasFooter());
+  coder.encodeObject(part.headerText());
+  coder.encodeObject(part.footerText());
+  coder.encodeObject(part.headerHeight());
+  coder.encodeObject(part.footerHeight());
+}
+
+template <class T>
+Ref<T> decodeSlot(SequentialUnarchiver& coder, const char* what) {
+  Ref<pf::Object> value = coder.decodeObject();
+  auto typed = pf::cast<T>(value);
+  if (value && !typed && value.get() != pf::Null::shared()) coder.fail(std::string(what) + " of an unexpected class");
+  return typed;
+}
+
+Ref<pf::Object> decodeSpreadPart(SequentialUnarchiver& coder, int32_t version) {
+  using F = LWSpreadPartAttributes;
+  if (version < 0) coder.fail("spread part of an unknown version");
+  std::vector<Ref<pf::Object>> values(F::kFieldCount);
+  values[F::kBackgroundColor] = version >= 3 ? Ref<pf::Object>(decodeSlot<LWXMLColor>(coder, "page colour"))
+                                             : Ref<pf::Object>(LWXMLColor::colorWithCalibratedWhite(1, 1));
+  values[F::kHasHeader] = decodeSlot<LWBool>(coder, "header flag");
+  values[F::kHasFooter] = decodeSlot<LWBool>(coder, "footer flag");
+  for (F::Field f : {F::kHeaderText, F::kFooterText}) {
+    Ref<pf::AttributedString> text = decodeSlot<pf::AttributedString>(coder, "header or footer text");
+    LWSpreadPartAttributes::processTextForCompatibility(text, LWSpreadPartAttributes::kSequentialTextKind,
+                                                        static_cast<uint32_t>(version));
+    values[f] = text;
+  }
+  if (version >= 1) {
+    values[F::kHeaderHeight] = decodeSlot<LWFloat>(coder, "header height");
+    values[F::kFooterHeight] = decodeSlot<LWFloat>(coder, "footer height");
+  } else {
+    values[F::kHeaderHeight] = LWFloat::floatWithNumber(20);
+    values[F::kFooterHeight] = LWFloat::floatWithNumber(20);
+  }
+  values[F::kAutoHeaderHeight] = Ref<pf::Object>(LWBool::yes());
+  values[F::kAutoFooterHeight] = Ref<pf::Object>(LWBool::yes());
+  values[F::kBackgroundImage] = Ref<pf::Object>(LWPageBackgroundImage::nullImage());
+  return pf::make<LWSpreadPartAttributes>(std::move(values));
+}
+
+// Page styles (version 1): name, identifier, the page-style type (1: different odd and even pages), the page number
+// type, the odd and the even spread part, the first page's header and footer flags (version 0: none). The first
+// page is the odd one with those flags, and differs when it is not deeply equal to the odd one.
+
+void encodePageStyle(const LWPageStyle& style, SequentialArchiver& coder) {
+  encodeString(coder, style.name());
+  encodeString(coder, style.styleID());
+  const bool oddAndEven = style.differentOddAndEven() && style.differentOddAndEven()->value() != 0;
+  coder.encodeObject(LWPageStyleType::pageStyleTypeWithValue(oddAndEven ? 1 : 0));
+  coder.encodeObject(style.numberType());
+  coder.encodeObject(style.oddAttributes());
+  coder.encodeObject(style.evenAttributes());
+  coder.encodeObject(style.firstAttributes()->hasHeader());
+  coder.encodeObject(style.firstAttributes()->hasFooter());
+}
+
+Ref<pf::Object> decodePageStyle(SequentialUnarchiver& coder, int32_t version) {
+  if (version < 0) coder.fail("page style of an unknown version");
+  pf::String name = decodeString(coder);
+  pf::String styleID = decodeString(coder);
+  Ref<LWPageStyleType> type = decodeSlot<LWPageStyleType>(coder, "page style type");
+  LWPageStyle::Fields f;
+  f.numberType = decodeSlot<LWPageNumberType>(coder, "page number type");
+  f.oddAttributes = decodeSlot<LWSpreadPartAttributes>(coder, "odd spread part");
+  f.evenAttributes = decodeSlot<LWSpreadPartAttributes>(coder, "even spread part");
+  if (!f.oddAttributes) f.oddAttributes = LWSpreadPartAttributes::defaultSpreadPart();
+  f.firstAttributes = f.oddAttributes;
+  if (version >= 1) {
+    Ref<LWBool> header = decodeSlot<LWBool>(coder, "first page header flag");
+    Ref<LWBool> footer = decodeSlot<LWBool>(coder, "first page footer flag");
+    f.firstAttributes = f.oddAttributes->spreadPartWithFields(
+        {{LWSpreadPartAttributes::kHasHeader, header ? Ref<pf::Object>(header) : Ref<pf::Object>(f.oddAttributes->hasHeader())},
+         {LWSpreadPartAttributes::kHasFooter, footer ? Ref<pf::Object>(footer) : Ref<pf::Object>(f.oddAttributes->hasFooter())}});
+  }
+  f.differentOddAndEven = Ref<LWBool>(LWBool::boolWithValue(type && type->value() == 1));
+  f.differentFirstPage = Ref<LWBool>(LWBool::boolWithValue(!f.firstAttributes->isDeeplyEqual(f.oddAttributes.get(), true)));
+  f.marginsAndOrientation = LWPageMarginsAndOrientation::defaultMarginsAndOrientation();
+  return LWStyleUnifyDecoded(pf::make<LWPageStyle>(orEmpty(name), orEmpty(styleID), std::move(f)));
+}
+
 // Style sets.
 
 void encodeStyleSet(const LWStyleSet& set, SequentialArchiver& coder) {
@@ -451,6 +619,9 @@ void LWSequentialStyleClasses::addTo(pf::SequentialClassRegistry& r) {
   r.addClass<LWNoteSymbolAttributes>(sequentialChain("LWNoteSymbolAttributes", 0), decodeNoteSymbolAttributes,
                                      encoderOf<LWNoteSymbolAttributes>(encodeNoteSymbolAttributes));
   r.addClass<LWNoteStyle>(sequentialChain("LWNoteStyle", 1), decodeNoteStyle, encoderOf<LWNoteStyle>(encodeNoteStyle));
+  r.addClass<LWSpreadPartAttributes>(sequentialChain("LWSpreadPartAttributes", 3), decodeSpreadPart,
+                                     encoderOf<LWSpreadPartAttributes>(encodeSpreadPart));
+  r.addClass<LWPageStyle>(sequentialChain("LWPageStyle", 1), decodePageStyle, encoderOf<LWPageStyle>(encodePageStyle));
   r.addClass<LWStyleSet>(sequentialChain("LWStyleSet", 3), decodeStyleSet, encoderOf<LWStyleSet>(encodeStyleSet));
 }
 

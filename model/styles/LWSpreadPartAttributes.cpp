@@ -93,6 +93,11 @@ std::vector<pf::Ref<pf::Object>> defaults(pf::Object* paragraphStyle, pf::Object
 
 void LWSpreadPartAttributes::setTextCoding(TextCoding coding) { textCoding() = std::move(coding); }
 
+void LWSpreadPartAttributes::processTextForCompatibility(pf::Ref<pf::AttributedString>& text, int kind,
+                                                         uint32_t version) {
+  if (text && textCoding().compatibility) textCoding().compatibility(text, kind, version);
+}
+
 LWSpreadPartAttributes::LWSpreadPartAttributes(std::vector<pf::Ref<pf::Object>> values) : values_(std::move(values)) {
   values_.resize(kFieldCount);
   std::vector<pf::Ref<pf::Object>> fallback;
@@ -240,8 +245,16 @@ pf::Ref<LWXMLObjectBuilding> LWSpreadPartAttributes::xmlBuilder() {
   return LWXMLObjectBuilder::forClass<LWSpreadPartAttributes>(std::move(builders));
 }
 
-pf::Ref<pf::Object> LWSpreadPartAttributes::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary*) {
+pf::Ref<pf::Object> LWSpreadPartAttributes::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {
   std::vector<pf::Ref<pf::Object>> values(kFieldCount);
   for (size_t f = 0; f < kFieldCount; ++f) values[f] = pf::Ref<pf::Object>(coder.decodeObjectForKey(fieldRows()[f].xmlTag));
+  // Texts of the first XML form (no version) are brought up to date.
+  if (!attributes || attributes->stringForKey("version").intValue() == 0) {
+    for (Field f : {kHeaderText, kFooterText}) {
+      auto text = pf::cast<pf::AttributedString>(values[f]);
+      processTextForCompatibility(text, kOldXMLTextKind, 0);
+      if (text) values[f] = text;
+    }
+  }
   return pf::make<LWSpreadPartAttributes>(std::move(values));
 }

@@ -35,11 +35,17 @@ class LWSpreadPartAttributes final : public pf::Object,
   };
 
   // How header and footer texts are written into an element the caller opened, and the builder that reads them.
+  // compatibility brings a text read from an older document (kind and version as the document storage code names
+  // them) up to date; without one, such texts are taken as they are.
   struct TextCoding {
     std::function<void(LWXMLEncoder& coder, const pf::AttributedString& text)> encode;
     std::function<pf::Ref<LWXMLObjectBuilding>()> builder;
+    std::function<void(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version)> compatibility;
   };
   static void setTextCoding(TextCoding coding);
+  // The kinds of texts of older documents: spread parts of the sequential form and of XML version 0.
+  enum : int { kSequentialTextKind = 4, kOldXMLTextKind = 5 };
+  static void processTextForCompatibility(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version);
 
   // values in field order; missing ones (or of the wrong class) take the defaults of a new spread part.
   explicit LWSpreadPartAttributes(std::vector<pf::Ref<pf::Object>> values);

@@ -1,5 +1,7 @@
 #include "model/values/LWSequentialValueClasses.h"
 
+#include <unordered_map>
+
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "model/citations/LWExternalCitation.h"
@@ -108,6 +110,51 @@ void addEnumeration(pf::SequentialClassRegistry& r) {
 template <class... T>
 void addEnumerations(pf::SequentialClassRegistry& r) {
   (addEnumeration<T>(r), ...);
+}
+
+// Attributed strings: the string object, then per run one group "iI" (the number of the run's attribute dictionary
+// and the run's length), followed by the dictionary itself the first time its number appears. Runs must cover the
+// string exactly; a run of length 0 or past the end fails the read.
+Ref<pf::Object> decodeAttributedString(SequentialUnarchiver& coder, int32_t version, bool makeMutable) {
+  if (version != 0) coder.fail("attributed string of an unknown version");
+  const pf::String string = coder.decodeStringObject(true);
+  if (string.isNull()) coder.fail("attributed string without its string");
+  auto result = pf::make<pf::MutableAttributedString>();
+  std::unordered_map<int32_t, Ref<pf::Dictionary>> dictionaries;
+  result->beginEditing();
+  for (uint32_t at = 0; at < string.length();) {
+    int32_t number = 0;
+    uint32_t length = 0;
+    coder.decodeValuesOfObjCTypes("iI", {&number, &length});
+    if (length == 0 || length > string.length() - at) coder.fail("attributed string run out of range");
+    auto found = dictionaries.find(number);
+    if (found == dictionaries.end()) {
+      Ref<pf::Object> read = coder.decodeObject();
+      auto attributes = pf::cast<pf::Dictionary>(read);
+      if (!attributes && read) coder.fail("attributed string attributes of an unexpected class");
+      found = dictionaries.emplace(number, attributes ? attributes : pf::make<pf::Dictionary>()).first;
+    }
+    result->appendAttributedString(*pf::make<pf::AttributedString>(string.substring({at, length}), found->second));
+    at += length;
+  }
+  result->endEditing();
+  if (makeMutable) return result;
+  return pf::make<pf::AttributedString>(*result);
+}
+
+void encodeAttributedString(const pf::AttributedString& text, SequentialArchiver& coder) {
+  coder.encodeObject(pf::box(text.string()).get());
+  std::unordered_map<const pf::Dictionary*, int32_t> numbers;
+  for (uint32_t at = 0; at < text.length();) {
+    pf::Range run{at, 0};
+    Ref<pf::Dictionary> attributes = text.attributesAtIndex(at, &run);
+    const uint32_t length = run.location + run.length - at;
+    auto [it, added] = numbers.emplace(attributes.get(), static_cast<int32_t>(numbers.size()));
+    const int32_t number = it->second;
+    coder.encodeValuesOfObjCTypes("iI", {&number, &length});
+    if (added) coder.encodeObject(attributes.get());
+    at += length;
+  }
 }
 
 // An enumeration object of class T; nil, or an object of another class, fails the read.
@@ -340,6 +387,14 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
       encoderOf<LWImageData>(encodeImageData));
   r.addClass<LWInlineImage>(chain("LWInlineImage", 4), decodeInlineImage, encoderOf<LWInlineImage>(encodeInlineImage));
 
+  r.addClass<pf::AttributedString>(
+      chain("NSAttributedString", 0),
+      [](SequentialUnarchiver& coder, int32_t version) { return decodeAttributedString(coder, version, false); },
+      encoderOf<pf::AttributedString>(encodeAttributedString));
+  r.addClass<pf::MutableAttributedString>(
+      {{"NSMutableAttributedString", 0}, {"NSAttributedString", 0}, {"NSObject", 0}},
+      [](SequentialUnarchiver& coder, int32_t version) { return decodeAttributedString(coder, version, true); },
+      encoderOf<pf::AttributedString>(encodeAttributedString));
   // Inline dates: the type "i" and the format string.
   r.addClass<LWInlineDate>(
       chain("LWInlineDate", 0),

@@ -19,6 +19,8 @@
 //   vertical scale, offset x and y (each "f"), the frame type value "i", the frame line width "f", the frame line
 //   and fill colours, the constrain-proportions flag "c", the adjust-line flag "c" (version 3 and later), the
 //   vertical position "f" (version 4). Versions 0 and 1 held a platform image and cannot be read.
+// - NSAttributedString, NSMutableAttributedString: the string object, then per run an "iI" group (the number of the
+//   run's attribute dictionary, the run's length) followed by that dictionary where its number first appears.
 // - LWInlineDate: the type "i" and the format string (old "%" formats are converted on reading).
 // - LWExternalCitation (version 3): the temporary text as a string ("???" when empty), then the flags
 //   exclude-from-final (version 1 on), do-not-enclose (version 2 on) and suppress-superscript (version 3) as "c".

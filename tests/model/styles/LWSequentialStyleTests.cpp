@@ -5,6 +5,7 @@
 #include "model/styles/LWListLevelAttributes.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSequentialStyleClasses.h"
@@ -47,8 +48,7 @@ pf::Ref<pf::Object> unarchived(const pf::Data& data, std::string* reason = nullp
   return pf::SequentialUnarchiver::unarchiveObjectWithData(data, styles(), reason);
 }
 
-// A style set with every kind but page styles (which hold texts the sequential form cannot carry) and a list level
-// override among the list levels.
+// A style set with every kind and a list level override among the list levels.
 pf::Ref<LWStyleSet> sequentialStyleSet() {
   pf::Ref<LWStyleSet> set = LWStyleSet::styleSetWithName("Old");
   set->setLockingState(LWStyleSetLockingState::lockingStateWithValue(1));
@@ -81,8 +81,9 @@ pf::Ref<LWStyleSet> sequentialStyleSet() {
   pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", emphasis);
   numbers->setListLevelAttributes(pf::make<LWListLevelAttributes>(20, 10, 5, 3, 4, body.get(), 3).get(), 2);
   numbers->setListLevelAttributes(pf::make<LWListLevelAttributesOverride>(7, 8, 9, 1, 2, body.get(), 1, 0x55u).get(), 4);
+  pf::Ref<LWPageStyle> page = LWPageStyle::styleWithPageStyleName("Page", plain.get(), body.get());
   for (const pf::Ref<LWStyle>& style :
-       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes, numbers})
+       std::initializer_list<pf::Ref<LWStyle>>{body, emphasis, heading, plain, columns, notes, numbers, page})
     set->addStyle(style);
   set->setDefaultStyle(LWStyleKind::character, body);
   set->setDefaultStyle(LWStyleKind::paragraph, plain);
@@ -107,7 +108,7 @@ TEST(LWSequentialStyles, EveryKindRoundTripsDeeplyEqual) {
       if (i == 0) ++kinds;
     }
   }
-  EXPECT_EQ(kinds, 5);
+  EXPECT_EQ(kinds, 6);
 }
 
 TEST(LWSequentialStyles, ListLevelOverrideKeepsItsActiveBits) {

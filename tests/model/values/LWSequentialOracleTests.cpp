@@ -71,6 +71,7 @@
 #include "model/values/LWTabType.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/values/LWZoomMode.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Object.h"
@@ -192,6 +193,14 @@ TEST(LWSequentialOracle, IndependentReaderFindsTheSameClassesAndValues) {
   cases.push_back({"dictionary", dictionary, "NSMutableDictionary{NSString(\"a\"): NSString(\"b\")}"});
   cases.push_back({"null", Ref<pf::Object>(pf::Null::shared()), kNull});
   cases.push_back({"date", pf::Date::withTimeIntervalSinceReferenceDate(1.5), "NSDate(1.5)"});
+  // An attributed string whose first and last runs share one attribute dictionary: it is written once.
+  auto shared = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"k", pf::box("v")}});
+  auto other = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"m", pf::box("w")}});
+  auto styled = pf::make<pf::MutableAttributedString>();
+  for (const auto& [text, attributes] : {std::pair{"ab", shared}, std::pair{"c", other}, std::pair{"d", shared}})
+    styled->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(text), attributes));
+  cases.push_back({"attributed-string", pf::make<pf::AttributedString>(*styled),
+                   "NSAttributedString(\"abcd\"; 0+2{k=\"v\"} 2+1{m=\"w\"} 3+1{k=\"v\"})"});
 
   // Foundation classes.
   Ref<LWXMLColor> red = LWXMLColor::colorWithCalibratedRed(0.5f, 0.25f, 1, 1);
