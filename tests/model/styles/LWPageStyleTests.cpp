@@ -155,7 +155,8 @@ TEST(LWSpreadPartAttributes, TextsGoThroughTheRegisteredTextCoding) {
   LWSpreadPartAttributes::setTextCoding({[](LWXMLEncoder& coder, const pf::AttributedString& text) {
                                            coder.pushString(text.string());
                                          },
-                                         [] { return pf::Ref<LWXMLObjectBuilding>(pf::make<PlainTextBuilder>()); }});
+                                         [] { return pf::Ref<LWXMLObjectBuilding>(pf::make<PlainTextBuilder>()); },
+                                         nullptr});
   pf::Ref<LWSpreadPartAttributes> read =
       pf::cast<LWSpreadPartAttributes>(unarchive(archive(part), LWSpreadPartAttributes::xmlBuilder()));
   LWSpreadPartAttributes::setTextCoding({});
