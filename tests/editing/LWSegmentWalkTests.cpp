@@ -14,8 +14,11 @@
 #include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/CharacterSet.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 
 namespace {
+
+const bool kDatabaseReady = (LWUDB_Initialize(), true);
 
 pf::Ref<LWTableCell> cell(int32_t x, int32_t y, const char16_t* text) {
   return pf::make<LWTableCell>(LWGridRectMake(x, y, 1, 1), pf::AttributedString(pf::String(text)),
