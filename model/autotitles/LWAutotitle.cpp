@@ -182,7 +182,7 @@ void LWAutotitle::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
 }
 
 pf::Ref<LWXMLObjectBuilding> LWAutotitle::xmlBuilder() {
-  return LWXMLObjectBuilder::forClass<LWAutotitle>(LWModelTextBuilders(kTitleFlags));
+  return LWModelTextBuilder(kTitleFlags, &LWAutotitle::initWithLWXMLCoder);
 }
 
 pf::Ref<pf::Object> LWAutotitle::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {

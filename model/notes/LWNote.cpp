@@ -120,7 +120,7 @@ void LWNote::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
 }
 
 pf::Ref<LWXMLObjectBuilding> LWNote::xmlBuilder() {
-  return LWXMLObjectBuilder::forClass<LWNote>(LWModelTextBuilders(kNoteTextReadFlags));
+  return LWModelTextBuilder(kNoteTextReadFlags, &LWNote::initWithLWXMLCoder);
 }
 
 pf::Ref<pf::Object> LWNote::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {

@@ -1,6 +1,15 @@
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
 
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
+#include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
@@ -9,6 +18,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -83,23 +93,324 @@ void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, L
   text.removeAttribute(kCharacterLanguageKey_deprecated, pf::Range{0, length});
 }
 
-void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version) {
+namespace {
+
+// The next of the characters at or after from, or the text's length.
+uint32_t findAny(std::u16string_view units, std::u16string_view characters, uint32_t from) {
+  const size_t hit = units.find_first_of(characters, from);
+  return hit == std::u16string_view::npos ? static_cast<uint32_t>(units.size()) : static_cast<uint32_t>(hit);
+}
+
+template <class T>
+T* objectAt(const pf::AttributedString& text, const pf::String& key, uint32_t offset) {
+  return dynamic_cast<T*>(text.attributeAtIndex(key, offset).get());
+}
+
+// Runs convert over a copy of every cell's text of the table at offset; the first changed cell puts a copy of the
+// table in its place, so that other holders of the table read are not affected. Answers whether anything changed.
+template <class Convert>
+bool convertCellsOfTable(pf::MutableAttributedString& text, uint32_t offset, Convert convert) {
+  pf::Ref<LWTable> table(objectAt<LWTable>(text, kInlineTableKey, offset));
+  if (!table) return false;
+  bool copied = false;
+  for (size_t i = 0; i < table->cells().size(); ++i) {
+    auto contents = table->cells()[i]->contents()->mutableCopy();
+    if (!convert(*contents)) continue;
+    if (!copied) {
+      table = table->tableCopy();
+      text.addAttribute(kInlineTableKey, table, pf::Range{offset, 1});
+      copied = true;
+    }
+    table->cells()[i]->setContents(*contents);
+  }
+  return copied;
+}
+
+// The temporary texts of citations joined with "; ".
+pf::String joinedTempCitations(const std::vector<LWExternalCitation*>& citations) {
+  std::u16string joined;
+  for (size_t i = 0; i < citations.size(); ++i) {
+    if (i) joined += u"; ";
+    if (citations[i]->tempCitation()) joined += citations[i]->tempCitation()->string().view();
+  }
+  return pf::String(std::u16string_view(joined));
+}
+
+// The citations of the runs that follow each other from offset: one entry per run (a citation covering several
+// characters is taken once), stopping at the first character that is not a citation with its object.
+std::vector<LWExternalCitation*> consecutiveCitations(const pf::AttributedString& text, uint32_t offset, uint32_t* end) {
+  std::vector<LWExternalCitation*> citations;
+  const uint32_t length = text.length();
+  while (offset < length && text.characterAtIndex(offset) == kLWCitationCharacter) {
+    auto* citation = objectAt<LWExternalCitation>(text, kInlineExternalCitationKey, offset);
+    if (!citation) break;
+    citations.push_back(citation);
+    const pf::Range run = getCitationRangeAtOffset(text, offset);
+    offset = std::max(run.location + run.length, offset + 1);
+  }
+  *end = offset;
+  return citations;
+}
+
+}  // namespace
+
+bool groupConsecutiveCitations(pf::MutableAttributedString& text, bool digInNotes, bool digInTables) {
+  std::u16string scan(1, kLWCitationCharacter);
+  if (digInNotes) scan.push_back(kLWNoteCharacter);
+  if (digInTables) scan.push_back(kLWTableCharacter);
+  bool changed = false;
+  for (uint32_t o = 0;;) {
+    const pf::String units = text.string();
+    o = findAny(units.view(), scan, o);
+    if (o >= units.length()) break;
+    const char16_t c = units.view()[o];
+    if (c == kLWTableCharacter) {
+      if (convertCellsOfTable(text, o, [&](pf::MutableAttributedString& cell) {
+            return groupConsecutiveCitations(cell, digInNotes, false);
+          }))
+        changed = true;
+      ++o;
+    } else if (c == kLWNoteCharacter) {
+      if (auto* note = objectAt<LWNote>(text, kInlineNoteKey, o)) {
+        auto contents = note->text()->mutableCopy();
+        if (groupConsecutiveCitations(*contents, false, true)) {
+          text.addAttribute(kInlineNoteKey, pf::make<LWNote>(*contents, pf::Ref<LWNoteStream>(note->stream())),
+                            pf::Range{o, 1});
+          changed = true;
+        }
+      }
+      ++o;
+    } else {
+      auto* first = objectAt<LWExternalCitation>(text, kInlineExternalCitationKey, o);
+      if (!first) {
+        ++o;
+        continue;
+      }
+      uint32_t end = 0;
+      std::vector<LWExternalCitation*> citations = consecutiveCitations(text, o, &end);
+      if (citations.size() < 2) {
+        o = end;
+        continue;
+      }
+      const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(o);
+      auto temp = pf::make<pf::AttributedString>(joinedTempCitations(citations),
+                                                 dictionaryByExtractingCharacterAttributes(*attributes));
+      auto grouped = pf::make<LWExternalCitation>(temp, pf::make<pf::AttributedString>(), pf::String(""), false,
+                                                  first->selfRemove(), first->dontEnclose(),
+                                                  first->suppressSuperscript(), first->identification());
+      pf::Ref<pf::AttributedString> run = grouped->modelString(attributes.get());
+      text.replaceCharacters(pf::Range{o, end - o}, *run);
+      o += run->length();
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void convertOldCitations(pf::MutableAttributedString& text) {
+  for (uint32_t o = 0;;) {
+    const pf::String units = text.string();
+    const size_t hit = units.view().find(kLWCitationCharacter, o);
+    if (hit == std::u16string_view::npos) break;
+    o = static_cast<uint32_t>(hit);
+    if (!objectAt<LWExternalCitation>(text, kInlineExternalCitationKey, o)) {
+      ++o;
+      continue;
+    }
+    uint32_t end = 0;
+    std::vector<LWExternalCitation*> citations = consecutiveCitations(text, o, &end);
+    pf::Ref<LWExternalCitation> first(citations.front());
+    const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(o);
+    auto temp = pf::make<pf::AttributedString>(joinedTempCitations(citations),
+                                               dictionaryByExtractingCharacterAttributes(*attributes));
+    pf::Ref<LWExternalCitation> merged = first->citationBySettingNewTempCitation(temp, pf::String(""), false);
+    pf::Ref<pf::AttributedString> run = merged->modelString(attributes.get());
+    text.replaceCharacters(pf::Range{o, end - o}, *run);
+    o += std::max<uint32_t>(run->length(), 1);
+  }
+}
+
+pf::Ref<pf::MutableAttributedString> attributedStringByConvertingOldCitations(const pf::AttributedString& text) {
+  auto converted = text.mutableCopy();
+  convertOldCitations(*converted);
+  return converted;
+}
+
+bool convertAutotitlesToStyled(pf::MutableAttributedString& text, const LWAutotitleSetup* setup, bool digInPages,
+                               bool digInTables) {
+  std::u16string scan(1, kLWAutotitleCharacter);
+  if (digInTables) scan.push_back(kLWTableCharacter);
+  bool changed = false;
+  const pf::String units = text.string();  // the conversion keeps the length and the characters
+  const uint32_t length = units.length();
+  for (uint32_t o = findAny(units.view(), scan, 0); o < length; o = findAny(units.view(), scan, o)) {
+    if (units.view()[o] == kLWTableCharacter) {
+      if (convertCellsOfTable(text, o, [&](pf::MutableAttributedString& cell) {
+            return convertAutotitlesToStyled(cell, setup, false, false);
+          }))
+        changed = true;
+      ++o;
+      continue;
+    }
+    auto* autotitle = objectAt<LWAutotitle>(text, kInlineAutotitleKey, o);
+    if (!autotitle) {
+      pf::log("convertAutotitlesToStyled:digInPageRanges:digInTables: Autotitle character without attribute");
+      ++o;
+      continue;
+    }
+    const pf::Range run = getAutotitleRangeAtOffset(text, o);
+    const uint32_t end = std::max(run.location + run.length, o + 1);
+    LWAutotitleFlow* flow = setup ? setup->autotitleFlowForSpec(autotitle->streamSpec()) : nullptr;
+    const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(o);
+    text.addAttribute(kInlineAutotitleKey,
+                      autotitle->autotitleByConvertingToStyledAutotitle(attributes.get(), flow ? flow->regularFormat() : nullptr),
+                      pf::Range{o, end - o});
+    changed = true;
+    o = end;
+  }
+  if (digInPages && length) {
+    const std::vector<pf::String> keys = allHooterTextOverrideKeys();
+    for (uint32_t start = 0; start < length;) {
+      const uint32_t end = std::max(findPageRangeEnd(text, start), start + 1);
+      const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(start);
+      for (const pf::String& key : keys) {
+        auto* hooter = dynamic_cast<pf::AttributedString*>(attributes->objectForKey(key));
+        if (!hooter) continue;
+        auto converted = hooter->mutableCopy();
+        if (convertAutotitlesToStyled(*converted, setup, false, true)) {
+          text.addAttribute(key, converted, pf::Range{start, std::min(end, length) - start});
+          changed = true;
+        }
+      }
+      start = end;
+    }
+  }
+  return changed;
+}
+
+void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, const LanguageDigging& dig,
+                                            LWTextLanguage* defaultLanguage) {
+  const uint32_t length = text.length();
+  if (dig.tables || dig.citations || dig.autotitles || dig.references || dig.notes) {
+    std::u16string scan;
+    if (dig.tables) scan.push_back(kLWTableCharacter);
+    if (dig.notes) scan.push_back(kLWNoteCharacter);
+    if (dig.autotitles) scan.push_back(kLWAutotitleCharacter);
+    if (dig.citations) scan.push_back(kLWCitationCharacter);
+    if (dig.references) scan.push_back(kLWReferenceCharacter);
+    const pf::String units = text.string();  // the conversion keeps the length and the characters
+    const LanguageDigging none{};
+    for (uint32_t o = findAny(units.view(), scan, 0); o < length; o = findAny(units.view(), scan, o)) {
+      const char16_t c = units.view()[o];
+      uint32_t next = o + 1;
+      if (c == kLWTableCharacter) {
+        if (auto* table = objectAt<LWTable>(text, kInlineTableKey, o)) {
+          LanguageDigging inCells = dig;
+          inCells.tables = false;
+          inCells.pages = false;
+          for (const auto& cell : table->cells())
+            convertCharacterLanguageToTextLanguage(*cell->mutableContents(), inCells, defaultLanguage);
+        }
+      } else if (c == kLWNoteCharacter) {
+        if (auto* note = objectAt<LWNote>(text, kInlineNoteKey, o))
+          convertCharacterLanguageToTextLanguage(*note->text(), LanguageDigging{true, true, false, true, false, false},
+                                                 defaultLanguage);
+      } else if (c == kLWReferenceCharacter) {
+        if (auto* reference = objectAt<LWReference>(text, kInlineReferenceKey, o)) {
+          const pf::Range run = getReferenceRangeAtOffset(text, o);
+          next = std::max(run.location + run.length, next);
+          std::vector<pf::Ref<pf::AttributedString>> components;
+          if (reference->format()) {
+            for (const auto& component : reference->format()->styledComponants()) {
+              auto converted = component->mutableCopy();
+              convertCharacterLanguageToTextLanguage(*converted, none, defaultLanguage);
+              components.push_back(converted);
+            }
+            text.addAttribute(kInlineReferenceKey,
+                              reference->referenceWithNewFormat(reference->format()->formatWithNewStyledComponants(components)),
+                              pf::Range{o, next - o});
+          }
+        }
+      } else if (c == kLWAutotitleCharacter) {
+        if (auto* autotitle = objectAt<LWAutotitle>(text, kInlineAutotitleKey, o)) {
+          const pf::Range run = getAutotitleRangeAtOffset(text, o);
+          next = std::max(run.location + run.length, next);
+          auto title = autotitle->attributedTitle()->mutableCopy();
+          convertCharacterLanguageToTextLanguage(*title, none, defaultLanguage);
+          text.addAttribute(kInlineAutotitleKey,
+                            autotitle->autotitleByReplacingAttributedTitle(*title, autotitle->modelStringLength()),
+                            pf::Range{o, next - o});
+        }
+      } else if (c == kLWCitationCharacter) {
+        if (auto* citation = objectAt<LWExternalCitation>(text, kInlineExternalCitationKey, o)) {
+          const pf::Range run = getCitationRangeAtOffset(text, o);
+          next = std::max(run.location + run.length, next);
+          auto convert = [&](const pf::AttributedString* t) {
+            auto converted = t ? t->mutableCopy() : pf::make<pf::MutableAttributedString>();
+            convertCharacterLanguageToTextLanguage(*converted, none, defaultLanguage);
+            return converted;
+          };
+          text.addAttribute(kInlineExternalCitationKey,
+                            pf::make<LWExternalCitation>(convert(citation->tempCitation()),
+                                                         convert(citation->finalCitation()), citation->xmlRecord(),
+                                                         citation->renderAsFinal(), citation->selfRemove(),
+                                                         citation->dontEnclose(), citation->suppressSuperscript(),
+                                                         citation->identification()),
+                            pf::Range{o, next - o});
+        }
+      }
+      o = next;
+    }
+  }
+  if (dig.pages && length) {
+    const std::vector<pf::String> keys = allHooterTextOverrideKeys();
+    for (uint32_t start = 0; start < length;) {
+      const uint32_t end = std::min(std::max(findPageRangeEnd(text, start), start + 1), length);
+      const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(start);
+      for (const pf::String& key : keys) {
+        auto* hooter = dynamic_cast<pf::AttributedString*>(attributes->objectForKey(key));
+        if (!hooter) continue;
+        auto converted = hooter->mutableCopy();
+        convertCharacterLanguageToTextLanguage(*converted, LanguageDigging{true, false, false, false, false, false},
+                                               defaultLanguage);
+        text.addAttribute(key, converted, pf::Range{start, end - start});
+      }
+      start = end;
+    }
+  }
+  convertCharacterLanguageToTextLanguage(text, defaultLanguage);
+}
+
+void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version,
+                              LWAutotitleSetup* autotitleSetup) {
   if (!text) return;
   LWTextLanguage* defaultLanguage = languageSetup().defaultLanguage.get();
+  const LanguageDigging everywhere{true, true, true, true, true, true};
+  const LanguageDigging tablesOnly{true, false, false, false, false, false};
   switch (kind) {
     case XMLDocumentText:
-      if (version <= 4) convertCharacterLanguageToTextLanguage(*mutableText(text), defaultLanguage);
+      if (version <= 4) {
+        auto m = mutableText(text);
+        if (version == 0) groupConsecutiveCitations(*m, true, true);
+        if (version <= 1) convertAutotitlesToStyled(*m, autotitleSetup, true, false);
+        convertCharacterLanguageToTextLanguage(*m, everywhere, defaultLanguage);
+      }
       break;
     case BinaryDocumentText:
       if (version <= 6) {
         convertFromPre20(*mutableText(text));
         if (version <= 4) text = attributedStringByConvertingOldStyleDateCharacter(text);
       }
-      convertCharacterLanguageToTextLanguage(*mutableText(text), defaultLanguage);
+      convertOldCitations(*mutableText(text));
+      convertAutotitlesToStyled(*mutableText(text), autotitleSetup, true, false);
+      convertCharacterLanguageToTextLanguage(*mutableText(text), everywhere, defaultLanguage);
       break;
     case BinaryNoteText:
     case BinaryCellText:
       if (version == 0) text = attributedStringByConvertingOldStyleDateCharacter(text);
+      // A text without citations is kept as it is.
+      if (text->string().view().find(kLWCitationCharacter) != std::u16string_view::npos)
+        text = attributedStringByConvertingOldCitations(*text);
       break;
     case OldPageModelText:
       text = attributedStringByConvertingOldStyleDateCharacter(text);
@@ -107,12 +418,13 @@ void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uin
     case BinaryPageKindTexts:
       if (version <= 1) text = attributedStringByConvertingOldStyleDateCharacter(text);
       text = text->mutableCopy();
-      convertCharacterLanguageToTextLanguage(*mutableText(text), defaultLanguage);
+      convertAutotitlesToStyled(*mutableText(text), nullptr, false, true);
+      convertCharacterLanguageToTextLanguage(*mutableText(text), tablesOnly, defaultLanguage);
       break;
     case XMLPageKindTexts:
       if (version == 0) {
         text = text->mutableCopy();
-        convertCharacterLanguageToTextLanguage(*mutableText(text), defaultLanguage);
+        convertCharacterLanguageToTextLanguage(*mutableText(text), tablesOnly, defaultLanguage);
       }
       break;
     default:

@@ -7,19 +7,25 @@
 // 4 header and footer texts of page kinds (binary), 5 the same from the XML archive, 6 table-cell text (binary);
 // other kinds are left alone.
 //
-// Conversions done here: the old date character U+06FC becomes U+F6FC; texts from before 2.0 get one imported
-// section style and the left-to-right column order; the old per-run "characterLanguage" becomes the text language
-// "language" (through the run's value, else its character style's old language in its variation; the text language
-// comes from the language lookup by OpenType tag, else the default language) and is removed.
-// The conversions of objects that live inside texts (grouping and merging of citations, autotitles recompiled as
-// styled autotitles, digging into tables, notes, citations, autotitles, references and header and footer texts)
-// are added with those classes, as steps of compatibilityProcessText.
+// Conversions, by kind and version: the old date character U+06FC becomes U+F6FC; texts from before 2.0 get one
+// imported section style and the left-to-right column order; citations that stood one after another become one
+// citation whose temporary text joins theirs with "; " (one entry per citation run, however many characters it
+// covers), inside notes and table cells too; autotitles are recompiled as styled autotitles from their flow's
+// regular format, inside header and footer texts or table cells as the kind asks; the old per-run
+// "characterLanguage" becomes the text language "language" (through the run's value, else its character style's old
+// language in its variation; the text language comes from the language lookup by OpenType tag, else the default
+// language) and is removed, in every nested text (table cells, notes, autotitle titles, citation texts, reference
+// format components, header and footer texts). A table whose cells change is replaced by a copy, so other holders
+// of the table read are not affected. Not done: the 1.1 format's raw fonts (such texts are not read) and the
+// adjustment of autotitle run lengths, which belongs to editing.
 
 #include <cstdint>
 
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
+
+class LWAutotitleSetup;
 
 namespace LWTavrenXMLTextCompatibility {
 
@@ -38,11 +44,28 @@ using LanguageLookup = LWTextLanguage* (*)(uint32_t openTypeTag);
 void setLanguageLookup(LanguageLookup lookup, LWTextLanguage* defaultLanguage);
 
 // Replaces text when a conversion makes a new text; otherwise changes it in place (when mutable) or leaves it.
-void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version);
+// autotitleSetup is the setup read beside a document text (null elsewhere).
+void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version,
+                              LWAutotitleSetup* autotitleSetup = nullptr);
 
 // The steps, for callers and tests.
 pf::Ref<pf::AttributedString> attributedStringByConvertingOldStyleDateCharacter(const pf::Ref<pf::AttributedString>& text);
 void convertFromPre20(pf::MutableAttributedString& text);
+// The run step of the language conversion alone.
 void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, LWTextLanguage* defaultLanguage);
+
+// Where the language conversion digs.
+struct LanguageDigging {
+  bool tables = false, citations = false, autotitles = false, references = false, notes = false, pages = false;
+};
+void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, const LanguageDigging& dig,
+                                            LWTextLanguage* defaultLanguage);
+// Answers whether anything changed.
+bool groupConsecutiveCitations(pf::MutableAttributedString& text, bool digInNotes, bool digInTables);
+void convertOldCitations(pf::MutableAttributedString& text);
+pf::Ref<pf::MutableAttributedString> attributedStringByConvertingOldCitations(const pf::AttributedString& text);
+// Answers whether anything changed; setup may be null (the titles then take the surrounding attributes).
+bool convertAutotitlesToStyled(pf::MutableAttributedString& text, const LWAutotitleSetup* setup, bool digInPages,
+                               bool digInTables);
 
 }  // namespace LWTavrenXMLTextCompatibility

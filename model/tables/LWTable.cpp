@@ -483,7 +483,7 @@ void LWTableCell::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
 pf::Ref<LWXMLObjectBuilding> LWTableCell::xmlBuilder() {
   return LWXMLObjectBuilder::forClass<LWTableCell>({
       {"grid-rect", LWGridRectDictionaryBuilder()},
-      {"contents", LWXMLObjectBuilder::forClass<LWTableCellContentsReader>(LWModelTextBuilders(kCellTextReadFlags))},
+      {"contents", LWModelTextBuilder(kCellTextReadFlags, &LWTableCellContentsReader::initWithLWXMLCoder)},
       {"attributes", LWXMLPooledObjectReferenceBuilder::builder()},
   });
 }

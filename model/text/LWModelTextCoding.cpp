@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/xml/LWXMLNSDataBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
@@ -27,7 +28,9 @@ void plainEncode(LWXMLEncoder& coder, const pf::AttributedString& text, int32_t)
   coder.encodeHexBytes(bytes.data(), static_cast<uint32_t>(bytes.size()), "characters");
 }
 
-LWXMLBuilderTable plainBuilders(int32_t) { return {{"characters", pf::make<LWXMLNSDataBuilder>()}}; }
+pf::Ref<LWXMLObjectBuilding> plainBuilder(int32_t, LWModelTextContainer container) {
+  return pf::make<LWXMLObjectBuilder>(container, LWXMLBuilderTable{{"characters", pf::make<LWXMLNSDataBuilder>()}});
+}
 
 pf::Ref<pf::MutableAttributedString> plainDecode(LWXMLDecoder& coder, int32_t flags) {
   std::u16string units;
@@ -42,7 +45,7 @@ pf::Ref<pf::MutableAttributedString> plainDecode(LWXMLDecoder& coder, int32_t fl
   return pf::make<pf::MutableAttributedString>(pf::String::fromUTF16(units.data(), units.size()));
 }
 
-const LWModelTextCoding kPlainCoding{plainEncode, plainBuilders, plainDecode};
+const LWModelTextCoding kPlainCoding{plainEncode, plainBuilder, plainDecode};
 const LWModelTextCoding* current = &kPlainCoding;
 
 }  // namespace
@@ -53,7 +56,9 @@ void LWSetModelTextCoding(const LWModelTextCoding* coding) { current = coding ? 
 void LWEncodeModelText(LWXMLEncoder& coder, const pf::AttributedString& text, int32_t flags) {
   current->encode(coder, text, flags);
 }
-LWXMLBuilderTable LWModelTextBuilders(int32_t flags) { return current->builders(flags); }
+pf::Ref<LWXMLObjectBuilding> LWModelTextBuilder(int32_t flags, LWModelTextContainer container) {
+  return current->builder(flags, container);
+}
 pf::Ref<pf::MutableAttributedString> LWDecodeModelText(LWXMLDecoder& coder, int32_t flags) {
   return current->decode(coder, flags);
 }

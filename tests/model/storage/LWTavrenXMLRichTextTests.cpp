@@ -464,6 +464,20 @@ namespace {
 
 // Dates, bookmarks, hyperlinks and references travel as their own elements; a run of one hyperlink or reference is
 // one element and comes back as the same run; writing what was read gives the same bytes.
+// A text of one paragraph, as notes and cells hold; titles hold character attributes only.
+pf::Ref<pf::AttributedString> styled(const Styles& s, const std::u16string& text, bool paragraphs = true) {
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(s.emphasis, kCharacterStyleKey);
+  attributes->setObject(obj(LWCharacterStyleVariation::lookupInstance(1)), kCharacterStyleVariationKey);
+  if (paragraphs) {
+    attributes->setObject(s.normal, kParagraphStyleKey);
+    attributes->setObject(obj(LWParagraphDirection::lookupInstance(1)), kParagraphDirectionKey);
+  }
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, text, pf::cast<pf::Dictionary>(attributes->copy()));
+  return t;
+}
+
 TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   RichTextSetup setup;
   Styles s;
@@ -479,8 +493,7 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
       std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()}, pf::String("pg"));
   auto reference = pf::make<LWReference>(pf::String("bm-1"), format, pf::String("xr-1"), 3);
   t->appendAttributedString(*reference->modelString(base.get()));
-  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String("Intro")),
-                                         pf::String("at-9"), 0, 4);
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *styled(s, u"Intro", false), pf::String("at-9"), 0, 4);
   auto autotitleRun = autotitle->modelString(base.get());
   ASSERT_NE(autotitleRun, nullptr);
   t->appendAttributedString(*autotitleRun);
@@ -490,10 +503,10 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
       std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, pf::Ref<pf::Object>(noteStyle)}});
   auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", streamAttributes.get(), "", 1);
   add(*t, u"\uF600",
-      with(*base, {{kInlineNoteKey, pf::make<LWNote>(pf::AttributedString(pf::String(u"A note\u0003")), stream)}}));
+      with(*base, {{kInlineNoteKey, pf::make<LWNote>(*styled(s, u"A note\u0003"), stream)}}));
   // Two pieces of one table, then a piece of another: two "table" elements.
-  auto piece = [](uint32_t identification) {
-    auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), pf::AttributedString(pf::String(u"cell\u0003")),
+  auto piece = [&s](uint32_t identification) {
+    auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), *styled(s, u"cell\u0003"),
                                       LWCellVerticalAlignment::middle(), 1.0f, LWBackgroundColor::clearColor(),
                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, LWTableGrid({50}, {12}, 0, false), 1.0f, 1.0f,
@@ -503,6 +516,12 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   add(*t, u"b", base);
 
   const std::string xml = textXML(*t, 0);
+  // Nested texts carry their structure: paragraphs in notes and cells, spans in titles.
+  EXPECT_NE(xml.find("'><p style='"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(">A note</c></p></note>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(">cell</c></p></contents>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(">Intro</c></autotitle>"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("<characters"), std::string::npos) << xml;
   size_t tables = 0;
   for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
   EXPECT_EQ(tables, 2u) << xml;

@@ -1,9 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
+#include "model/tables/LWTable.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellVerticalAlignment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Range.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/values/LWColumnOrder.h"
 #include "model/values/LWLanguage.h"
 #include "platform/foundation/AttributedString.h"
@@ -96,6 +109,231 @@ TEST(LWTavrenXMLTextCompatibility, OlderTextsOfEachKindAndVersionComeBackConvert
   compatibilityProcessText(text, BinaryPageKindTexts, 3);
   EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 2), nullptr);
   EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 0).get(), hebrew().get());
+}
+
+// Texts that hold objects with their own texts.
+struct Nested {
+  pf::Ref<LWCharacterStyle> body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  pf::Ref<pf::Dictionary> plain = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kCharacterStyleKey, body}});
+  // Old language 1 on its characters.
+  pf::Ref<pf::Dictionary> old = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kCharacterStyleKey, body}, {kCharacterLanguageKey_deprecated, pf::Ref<pf::Object>(LWLanguage::lookupInstance(1))}});
+
+  pf::Ref<pf::AttributedString> text(const char16_t* s, const pf::Ref<pf::Dictionary>& attributes) const {
+    return pf::make<pf::AttributedString>(pf::String(s), attributes);
+  }
+  pf::Ref<LWExternalCitation> citation(const char16_t* temp, int32_t identification) const {
+    return pf::make<LWExternalCitation>(text(temp, old), text(u"final", old), pf::String(""), false, true, false, true,
+                                        identification);
+  }
+  void append(pf::MutableAttributedString& t, const pf::AttributedString& piece) const { t.appendAttributedString(piece); }
+  void appendCitation(pf::MutableAttributedString& t, const pf::Ref<LWExternalCitation>& c) const {
+    append(t, *c->modelString(plain.get()));
+  }
+  // A citation as the oldest texts held it: one character per reference, each its own object.
+  void appendOneCharacterCitation(pf::MutableAttributedString& t, const char16_t* temp, int32_t identification) const {
+    auto d = plain->mutableCopy();
+    d->setObject(citation(temp, identification), kInlineExternalCitationKey);
+    append(t, *text(u"\uF6FE", pf::cast<pf::Dictionary>(d->copy())));
+  }
+  pf::Ref<LWTable> table(const pf::AttributedString& contents) const {
+    auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), contents, LWCellVerticalAlignment::middle(), 1.0f,
+                                      LWBackgroundColor::clearColor(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+    return pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, LWTableGrid({50}, {12}, 0, false), 1.0f, 1.0f, 3);
+  }
+  void appendObject(pf::MutableAttributedString& t, const char16_t* character, const pf::String& key,
+                    pf::Ref<pf::Object> object) const {
+    auto d = plain->mutableCopy();
+    d->setObject(std::move(object), key);
+    append(t, *text(character, pf::cast<pf::Dictionary>(d->copy())));
+  }
+};
+
+std::vector<LWExternalCitation*> citationsOf(const pf::AttributedString& t) {
+  std::vector<LWExternalCitation*> found;
+  for (uint32_t i = 0; i < t.length(); ++i) {
+    auto* c = dynamic_cast<LWExternalCitation*>(t.attributeAtIndex(kInlineExternalCitationKey, i).get());
+    if (c && (found.empty() || found.back() != c)) found.push_back(c);
+  }
+  return found;
+}
+
+TEST(LWTavrenXMLTextCompatibility, CitationsOneAfterAnotherBecomeOneCitationWithOneEntryEach) {
+  styles_test::FontRegistration fonts;
+  Nested n;
+  struct Case {
+    const char* name;
+    int kind;
+    uint32_t version;
+    std::function<void(pf::MutableAttributedString&)> build;
+    std::vector<std::u16string> temps;  // the citations' temporary texts afterwards
+  } cases[] = {
+      {"two runs, XML version 0", XMLDocumentText, 0,
+       [&](pf::MutableAttributedString& t) {
+         n.appendCitation(t, n.citation(u"Smith 2001", 11));
+         n.appendCitation(t, n.citation(u"Jones 1999", 12));
+         n.append(t, *n.text(u" text", n.plain));
+       },
+       {u"Smith 2001; Jones 1999"}},
+      {"a run followed by text is left alone", XMLDocumentText, 0,
+       [&](pf::MutableAttributedString& t) {
+         n.appendCitation(t, n.citation(u"Smith 2001", 11));
+         n.append(t, *n.text(u" text", n.plain));
+         n.appendCitation(t, n.citation(u"Jones 1999", 12));
+       },
+       {u"Smith 2001", u"Jones 1999"}},
+      {"current XML texts are not grouped", XMLDocumentText, 5,
+       [&](pf::MutableAttributedString& t) {
+         n.appendCitation(t, n.citation(u"A", 11));
+         n.appendCitation(t, n.citation(u"B", 12));
+       },
+       {u"A", u"B"}},
+      {"three one-character citations of a binary text", BinaryDocumentText, 7,
+       [&](pf::MutableAttributedString& t) {
+         n.append(t, *n.text(u"x", n.plain));
+         n.appendOneCharacterCitation(t, u"A", 1);
+         n.appendOneCharacterCitation(t, u"B", 2);
+         n.appendOneCharacterCitation(t, u"C", 3);
+       },
+       {u"A; B; C"}},
+      {"a citation of many characters counts once", BinaryNoteText, 1,
+       [&](pf::MutableAttributedString& t) {
+         n.appendCitation(t, n.citation(u"Long citation", 11));
+         n.appendOneCharacterCitation(t, u"B", 2);
+       },
+       {u"Long citation; B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = pf::make<pf::MutableAttributedString>();
+    c.build(*t);
+    pf::Ref<LWExternalCitation> firstBefore(citationsOf(*t).front());
+    pf::Ref<pf::AttributedString> text = t;
+    compatibilityProcessText(text, c.kind, c.version);
+    std::vector<LWExternalCitation*> after = citationsOf(*text);
+    ASSERT_EQ(after.size(), c.temps.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i]->tempCitation()->string(), pf::String(c.temps[i]));
+    if (c.temps.size() == 1) {
+      // One run of the new citation's model string, keeping the first citation's values.
+      const pf::Range run = getCitationRangeAtOffset(*text, static_cast<uint32_t>(text->string().view().find(u'\uF6FE')));
+      EXPECT_EQ(run.length, after[0]->modelString(n.plain.get())->length());
+      EXPECT_EQ(after[0]->identification(), firstBefore->identification());
+      EXPECT_TRUE(after[0]->selfRemove());
+      EXPECT_TRUE(after[0]->suppressSuperscript());
+      EXPECT_EQ(after[0]->tempCitation()->attributeAtIndex(kCharacterStyleKey, 0).get(), n.body.get());
+      EXPECT_EQ(after[0]->tempCitation()->attributeAtIndex(kInlineExternalCitationKey, 0), nullptr);
+    }
+  }
+}
+
+TEST(LWTavrenXMLTextCompatibility, CitationsInsideCellsAndNotesAreGroupedOnCopies) {
+  styles_test::FontRegistration fonts;
+  Nested n;
+  auto cellText = pf::make<pf::MutableAttributedString>();
+  n.appendCitation(*cellText, n.citation(u"A", 1));
+  n.appendCitation(*cellText, n.citation(u"B", 2));
+  auto grouped = n.table(*cellText);
+  auto untouched = n.table(*n.text(u"plain", n.plain));
+  auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", nullptr, "", 1);
+  auto note = pf::make<LWNote>(*cellText, stream);
+  auto t = pf::make<pf::MutableAttributedString>();
+  n.appendObject(*t, u"\uF400", kInlineTableKey, grouped);
+  n.appendObject(*t, u"\uF400", kInlineTableKey, untouched);
+  n.appendObject(*t, u"\uF600", kInlineNoteKey, note);
+  pf::Ref<pf::AttributedString> text = t;
+  compatibilityProcessText(text, XMLDocumentText, 0);
+
+  auto* table = dynamic_cast<LWTable*>(text->attributeAtIndex(kInlineTableKey, 0).get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table, grouped.get());  // a copy; the table read is left as it was
+  EXPECT_EQ(citationsOf(*grouped->cells()[0]->contents()).size(), 2u);
+  ASSERT_EQ(citationsOf(*table->cells()[0]->contents()).size(), 1u);
+  EXPECT_EQ(citationsOf(*table->cells()[0]->contents())[0]->tempCitation()->string(), pf::String("A; B"));
+  EXPECT_EQ(text->attributeAtIndex(kInlineTableKey, 1).get(), untouched.get());
+  auto* newNote = dynamic_cast<LWNote*>(text->attributeAtIndex(kInlineNoteKey, 2).get());
+  ASSERT_NE(newNote, nullptr);
+  EXPECT_NE(newNote, note.get());
+  EXPECT_EQ(newNote->stream(), stream.get());
+  EXPECT_EQ(citationsOf(*newNote->text()).size(), 1u);
+}
+
+TEST(LWTavrenXMLTextCompatibility, OldLanguagesBecomeTextLanguagesInEveryNestedText) {
+  styles_test::FontRegistration fonts;
+  LanguageSetupGuard languages;
+  Nested n;
+  auto inner = n.text(u"inner", n.old);
+  auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", nullptr, "", 1);
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *inner, pf::String("at-1"), 0, 1);
+  auto t = pf::make<pf::MutableAttributedString>();
+  n.append(*t, *n.text(u"old", n.old));
+  n.appendObject(*t, u"\uF400", kInlineTableKey, n.table(*inner));
+  n.appendObject(*t, u"\uF600", kInlineNoteKey, pf::make<LWNote>(*inner, stream));
+  n.appendObject(*t, u"\uF6FD", kInlineAutotitleKey, autotitle);
+  n.appendCitation(*t, n.citation(u"cite", 4));
+  // A header text on the page range.
+  t->addAttribute(kOddHeaderTextOverride, inner, pf::Range{0, t->length()});
+  pf::Ref<pf::AttributedString> text = t;
+  // Version 2: no citation grouping or autotitle recompiling, which would make new nested texts.
+  compatibilityProcessText(text, XMLDocumentText, 2);
+
+  auto check = [&](const pf::AttributedString& s, const char* where) {
+    SCOPED_TRACE(where);
+    ASSERT_GT(s.length(), 0u);
+    for (uint32_t i = 0; i < s.length(); ++i) EXPECT_EQ(s.attributeAtIndex(kCharacterLanguageKey_deprecated, i), nullptr);
+    EXPECT_EQ(s.attributeAtIndex(kTextLanguageKey, 0).get(), hebrew().get());
+  };
+  check(*text, "document text");
+  check(*dynamic_cast<LWTable*>(text->attributeAtIndex(kInlineTableKey, 3).get())->cells()[0]->contents(), "cell");
+  check(*dynamic_cast<LWNote*>(text->attributeAtIndex(kInlineNoteKey, 4).get())->text(), "note");
+  check(*dynamic_cast<LWAutotitle*>(text->attributeAtIndex(kInlineAutotitleKey, 5).get())->attributedTitle(), "title");
+  auto* citation = dynamic_cast<LWExternalCitation*>(text->attributeAtIndex(kInlineExternalCitationKey, 6).get());
+  ASSERT_NE(citation, nullptr);
+  check(*citation->tempCitation(), "temporary citation");
+  check(*citation->finalCitation(), "final citation");
+  check(*dynamic_cast<pf::AttributedString*>(text->attributeAtIndex(kOddHeaderTextOverride, 0).get()), "header");
+}
+
+TEST(LWTavrenXMLTextCompatibility, OlderAutotitlesAreRecompiledAsStyledAutotitles) {
+  styles_test::FontRegistration fonts;
+  Nested n;
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  auto unstyled = pf::make<pf::AttributedString>(pf::String("Chapter"));
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *unstyled, pf::String("at-1"), 0, 2);
+  auto build = [&] {
+    auto t = pf::make<pf::MutableAttributedString>();
+    n.append(*t, *autotitle->modelString(n.plain.get()));
+    n.append(*t, *n.text(u"\uF6FD", n.plain));  // an autotitle character without its object
+    auto header = pf::make<pf::MutableAttributedString>();
+    n.append(*header, *autotitle->modelString(n.plain.get()));
+    t->addAttribute(kOddHeaderTextOverride, header, pf::Range{0, t->length()});
+    return t;
+  };
+  struct Case {
+    int kind;
+    uint32_t version;
+    bool converted;
+  } cases[] = {{XMLDocumentText, 1, true}, {XMLDocumentText, 2, false}, {BinaryDocumentText, 7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " v" << c.version);
+    pf::LogCapture log;
+    pf::Ref<pf::AttributedString> text = build();
+    const pf::String before = text->string();
+    compatibilityProcessText(text, c.kind, c.version, setup.get());
+    EXPECT_EQ(text->string(), before);
+    auto* after = dynamic_cast<LWAutotitle*>(text->attributeAtIndex(kInlineAutotitleKey, 0).get());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->attributedTitle()->string(), pf::String("Chapter"));
+    const bool styled = after->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get() != nullptr;
+    EXPECT_EQ(styled, c.converted);
+    EXPECT_EQ(after->xRefTargetID(), pf::String("at-1"));
+    auto* header = dynamic_cast<pf::AttributedString*>(text->attributeAtIndex(kOddHeaderTextOverride, 0).get());
+    auto* inHeader = dynamic_cast<LWAutotitle*>(header->attributeAtIndex(kInlineAutotitleKey, 0).get());
+    EXPECT_EQ(inHeader->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get() != nullptr, c.converted);
+    EXPECT_EQ(log.contains("convertAutotitlesToStyled:digInPageRanges:digInTables: Autotitle character without attribute"),
+              c.converted);
+  }
 }
 
 }  // namespace
