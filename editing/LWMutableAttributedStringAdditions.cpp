@@ -7,6 +7,7 @@
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
+#include "model/styles/LWAppliedCharacterAttributes.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -139,6 +140,11 @@ pf::Ref<pf::MutableAttributedString> emptyTavrenAttributedStringWithStyleSet(con
 
 void appendEOT(pf::MutableAttributedString& text) {
   text.replaceCharacters(pf::Range{text.length(), 0}, pf::String(u"\u0003"));
+}
+
+pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(const pf::AttributedString& text, uint32_t offset) {
+  if (offset >= text.length()) return nullptr;
+  return LWAppliedCharacterAttributes::appliedAttributesWithAttributes(text.attributesAtIndex(offset).get());
 }
 
 pf::Ref<pf::MutableAttributedString> attributedStringByAddingEOT(const pf::AttributedString& text) {

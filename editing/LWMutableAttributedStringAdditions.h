@@ -12,6 +12,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAppliedCharacterAttributes;
 class LWParagraphDirection;
 class LWStyleSet;
 class LWTableCell;
@@ -42,6 +43,8 @@ pf::Ref<pf::MutableAttributedString> emptyTavrenAttributedStringWithStyleSet(con
 pf::Ref<pf::MutableAttributedString> attributedStringByAddingEOT(const pf::AttributedString& text);
 // Appends U+0003 as a plain character, so it takes the attributes of the character before it.
 void appendEOT(pf::MutableAttributedString& text);
+// The resolved character attributes of the run at offset; null past the end.
+pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(const pf::AttributedString& text, uint32_t offset);
 
 // Table cells as rows: a new row whenever a cell's grid row differs from that of the cell that opened the row.
 std::vector<std::vector<pf::Ref<LWTableCell>>> rowArrayFromCellArray(const std::vector<pf::Ref<LWTableCell>>& cells);
