@@ -123,6 +123,33 @@ TEST(SegmentWalk, LoneSurrogatesAndHostileLocationsEnd) {
   EXPECT_TRUE(walk(*text, LWTextLocationMakeTable(40, 0, 0), false).empty());
 }
 
+// Texts mixing letters, lone surrogates, tables, table characters without a table and citation characters without a
+// citation: both directions end, and yield the same segments in reverse order.
+TEST(SegmentWalk, RandomTextsWalkTheSameBothWays) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 200; ++round) {
+    auto text = pf::make<pf::MutableAttributedString>();
+    int pieces = int(next() % 12);
+    for (int i = 0; i < pieces; ++i) {
+      switch (next() % 6) {
+        case 0: append(*text, u"ab"); break;
+        case 1: text->appendAttributedString(pf::AttributedString(pf::String(std::u16string(1, char16_t(0xD800))))); break;
+        case 2: appendObject(*text, 0xF400, kInlineTableKey, table({cell(0, 0, u"x\u0003"), cell(1, 0, u"")})); break;
+        case 3: append(*text, u"\uF400"); break;
+        case 4: append(*text, u"\uF6FE\uF6FE"); break;
+        default: append(*text, u"\uF702"); break;
+      }
+    }
+    for (bool dig : {false, true}) {
+      auto forwards = walk(*text, LWTextLocationMakePlain(0), false, dig);
+      auto backwards = walk(*text, LWTextLocationMakePlain(text->length()), true, dig);
+      ASSERT_LE(forwards.size(), 50u);
+      EXPECT_EQ(forwards, std::vector<std::u16string>(backwards.rbegin(), backwards.rend())) << "round " << round;
+    }
+  }
+}
+
 TEST(SegmentSearch, NotesByStreamAndCharactersInsideCells) {
   auto styleSet = LWStyleSet::styleSetWithName("s");
   auto s1 = LWNoteStream::streamWithName("one", *styleSet);
