@@ -29,6 +29,8 @@ LWEditGlobalDelegate* LWEditGlobalDelegateManager::delegate() {
   return gDelegate;
 }
 
+LWEditGlobalDelegate* LWEditGlobalDelegateManager::delegateIfSet() { return gDelegate; }
+
 void LWEditGlobalDelegateManager::setDelegate(LWEditGlobalDelegate* delegate) { gDelegate = delegate; }
 
 std::filesystem::path LWLearnedWordsList::defaultFilePath() {

@@ -5,26 +5,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "foundation/xml/LWXMLCoding.h"
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-
-// What the editing layer needs of the application, registered once at start-up.
-class LWEditGlobalDelegate {
- public:
-  virtual ~LWEditGlobalDelegate() = default;
-  virtual std::filesystem::path learnedWordListFilePath() = 0;
-};
-
-class LWEditGlobalDelegateManager {
- public:
-  // Raises when no delegate is registered.
-  static LWEditGlobalDelegate* delegate();
-  static void setDelegate(LWEditGlobalDelegate* delegate);
-};
 
 // The user's own spelling dictionary: lower-cased words per spell-checker language, stored as an XML archive.
 class LWLearnedWordsList : public pf::Object, public LWXMLCoding {

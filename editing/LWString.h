@@ -6,6 +6,7 @@
 #include "editing/LWTextDemage.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -67,6 +68,28 @@ class LWString : public pf::Object {
   pf::Range paragraphRangeAtOffset(uint32_t offset) const;
   pf::Range extendRangeToParagraphs(pf::Range range) const;
 
+  // Replaces the text's content directly: no undo, no damage, no client call.
+  void setString(const pf::AttributedString& s);
+  // Everything before the end-of-text character goes, directly.
+  void clearString();
+  // A note of this text changed: the clients hear of it as a change at 0.
+  void noteChanged(pf::Object* note);
+  void rebuildPrivateStyleList() { privateStylesChanged_ = true; }
+  void setCookie(const pf::String& key, pf::Ref<pf::Object> cookie);
+  pf::Object* cookieForKey(const pf::String& key) const;
+
+  // Repairs after an edit (LWStringRepairs.cpp).
+  // Makes the end-of-text character carry the attributes of the last paragraph and character; sectionTagFlag drops
+  // its section tag (the last section was emptied). Nothing changes when it already does.
+  void synchronizeEOT(bool sectionTagFlag, bool forceDemage);
+  void applyCharacterAttributesOnEOT(const pf::Dictionary& characterAttributes);
+  // After a join at offset: the text after it takes the ranging attributes of the unit it now belongs to.
+  void patchRangingAttributesStartingFrom(uint32_t offset);
+  // Merges a fresh tracked change over range with same-author neighbours; answers the range it now occupies.
+  pf::Range patchCharacterInsertionDeletionAroundRange(pf::Range range, const pf::String& changeKey);
+  // Sets (or, with null, removes) one attribute over a range of the top-level text, undoably and with damage.
+  void applyAttributeShallow(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range);
+
   bool privateStylesChanged() const { return privateStylesChanged_; }
   void clearPrivateStylesChanged() { privateStylesChanged_ = false; }
   bool statisticsValid() const { return statisticsValid_; }
@@ -87,4 +110,5 @@ class LWString : public pf::Object {
   bool statisticsValid_ = false;
   std::vector<LWStringClient*> clients_;
   uint64_t clientsGeneration_ = 0;
+  pf::Ref<pf::MutableDictionary> cookies_;
 };

@@ -69,6 +69,8 @@ class LWNote final : public pf::Object, public LWXMLCoding, public LWDeepCompari
   // The note's own text (not a copy), edited in place by the editing subsystem.
   pf::MutableAttributedString* text() const { return text_.get(); }
   LWNoteStream* stream() const { return stream_.get(); }
+  // Plain replacement of the stream; the editing layer adds undo and the notifications.
+  void setStream(pf::Ref<LWNoteStream> stream) { stream_ = std::move(stream); }
 
   // The editable string the editing subsystem made for the text; null until then.
   pf::Object* stringWrapper() const { return stringWrapper_.get(); }

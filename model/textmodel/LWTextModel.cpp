@@ -241,3 +241,11 @@ const pf::SequentialClassRegistry& LWTextModel::sequentialClasses() {
   }();
   return *registry;
 }
+
+void LWTextModel::setNoteStreamContainerValue(pf::Ref<LWNoteStreamContainer> container) {
+  noteStreamContainer_ = std::move(container);
+}
+void LWTextModel::setAutotitleSetupValue(pf::Ref<LWAutotitleSetup> setup) { autotitleSetup_ = std::move(setup); }
+void LWTextModel::setBibliographySetupValue(pf::Ref<LWBibliographySetup> setup) {
+  bibliographySetup_ = std::move(setup);
+}

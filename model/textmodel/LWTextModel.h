@@ -85,6 +85,10 @@ class LWTextModel : public pf::Object, public LWXMLCoding, public LWDeepComparin
     oldPageModels_ = std::move(oldPageModels);
     needToConvertFrom19_ = needToConvertFrom19;
   }
+  // For the editable subclass's undoable replacements.
+  void setNoteStreamContainerValue(pf::Ref<LWNoteStreamContainer> container);
+  void setAutotitleSetupValue(pf::Ref<LWAutotitleSetup> setup);
+  void setBibliographySetupValue(pf::Ref<LWBibliographySetup> setup);
 
  private:
   pf::Ref<pf::MutableAttributedString> text_;

@@ -1,0 +1,261 @@
+#include "editing/LWEditableTextModel.h"
+
+#include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWNoteEditing.h"
+#include "editing/LWStreamChangeSession.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UndoManager.h"
+
+namespace {
+
+LWEditGlobalDelegate* globalDelegate() { return LWEditGlobalDelegateManager::delegateIfSet(); }
+
+pf::Ref<LWStyleSet> defaultStyleSet() {
+  pf::Ref<LWStyleSet> set = globalDelegate() ? globalDelegate()->getDefaultStyleSet() : nullptr;
+  return set ? set : LWStyleSet::styleSetWithName("Default");
+}
+
+}  // namespace
+
+pf::Ref<LWNoteStreamContainer> LWEditableTextModel::defaultStreamContainer(LWUndoManager* undoManager,
+                                                                           const LWStyleSet* styleSet) {
+  pf::Ref<LWStyleSet> set = styleSet ? pf::Ref<LWStyleSet>(const_cast<LWStyleSet*>(styleSet)) : defaultStyleSet();
+  pf::Ref<LWNoteStream> stream =
+      LWNoteStream::streamWithName(pf::localizedString("Footnote", pf::String(), pf::String(u"")), *set);
+  stream->setShortcut("N");
+  return pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{stream}, LWFloat::floatWithNumber(100),
+                                         LWBool::no(), LWBool::no(), nullptr, undoManager);
+}
+
+LWEditableTextModel::LWEditableTextModel(const pf::AttributedString* text,
+                                         pf::Ref<LWNoteStreamContainer> noteStreamContainer,
+                                         pf::Ref<LWAutotitleSetup> autotitleSetup,
+                                         pf::Ref<LWDocumentStyleEnvironment> styleEnvironment,
+                                         pf::Ref<LWBibliographySetup> bibliographySetup, int32_t encodedVersion)
+    : LWTextModel(text, std::move(noteStreamContainer), std::move(autotitleSetup), nullptr,
+                  std::move(bibliographySetup), encodedVersion),
+      styleEnvironment_(std::move(styleEnvironment)) {
+  if (!styleEnvironment_) styleEnvironment_ = LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(defaultStyleSet());
+  // An environment without a set would leave the text without styles to refer to.
+  if (!styleEnvironment_->styleSet()) styleEnvironment_->setStyleSet(defaultStyleSet());
+  LWStyleSet* set = styleSet();
+  if (!LWTextModel::bibliographySetup()) setBibliographySetupValue(LWBibliographySetup::setupWithStyleSet(*set));
+  if (!this->noteStreamContainer()) setNoteStreamContainerValue(defaultStreamContainer(nullptr, set));
+  this->noteStreamContainer()->setOwnerUndoManager(this, nullptr);
+  if (!this->autotitleSetup()) {
+    pf::Ref<LWAutotitleSetup> setup =
+        globalDelegate() ? globalDelegate()->getDefaultAutotitleSetup(styleEnvironment_.get()) : nullptr;
+    setAutotitleSetupValue(setup ? setup : LWAutotitleSetup::setupWithStyleSet(set));
+  }
+
+  // The main text always ends with its end-of-text character.
+  pf::MutableAttributedString* main = LWTextModel::text();
+  if (main->length() == 0) {
+    LWTextLanguage* language = globalDelegate() ? globalDelegate()->defaultLanguage() : nullptr;
+    main->setAttributedString(*emptyTavrenAttributedStringWithStyleSet(
+        *set, LWParagraphDirection::leftToRight(), language ? language : LWTextLanguage::noneLanguage(), true));
+  } else if (main->characterAtIndex(main->length() - 1) != LWString::kEOT) {
+    appendEOT(*main);
+  }
+  textWrapper_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(main), nullptr, true, false);
+  textWrapper_->registerClient(this);
+  textDemage_ = pf::make<LWTextDemage>();
+  textDemage_->changeInRange(pf::Range{0, textWrapper_->length()});
+}
+
+pf::Ref<LWEditableTextModel> LWEditableTextModel::modelWithStyleSet(const pf::AttributedString* text,
+                                                                    pf::Ref<LWNoteStreamContainer> container,
+                                                                    pf::Ref<LWAutotitleSetup> autotitleSetup,
+                                                                    pf::Ref<LWStyleSet> styleSet,
+                                                                    pf::Ref<LWBibliographySetup> bibliographySetup,
+                                                                    int32_t encodedVersion) {
+  if (!bibliographySetup && styleSet) bibliographySetup = LWBibliographySetup::setupWithStyleSet(*styleSet);
+  pf::Ref<LWDocumentStyleEnvironment> environment =
+      styleSet ? LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(styleSet) : nullptr;
+  return pf::make<LWEditableTextModel>(text, std::move(container), std::move(autotitleSetup), std::move(environment),
+                                       std::move(bibliographySetup), encodedVersion);
+}
+
+pf::Ref<LWEditableTextModel> LWEditableTextModel::modelWithTextModel(const LWTextModel& model) {
+  pf::Ref<LWEditableTextModel> m = modelWithStyleSet(
+      model.text(), pf::Ref<LWNoteStreamContainer>(model.noteStreamContainer()),
+      pf::Ref<LWAutotitleSetup>(model.autotitleSetup()), pf::Ref<LWStyleSet>(model.styleSet()),
+      pf::Ref<LWBibliographySetup>(model.bibliographySetup()), model.encodedVersion());
+  pf::Ref<pf::Array> pages = model.oldPageModels() ? pf::Ref<pf::Array>(model.oldPageModels()->mutableCopy()) : nullptr;
+  m->setOldPageModels(pages, model.needToConvertFrom19());
+  return m;
+}
+
+LWEditableTextModel::~LWEditableTextModel() {
+  if (textWrapper_) textWrapper_->unregisterClient(this);
+  if (LWNoteStreamContainer* c = noteStreamContainer(); c && c->owner() == this) c->setOwnerUndoManager(nullptr, nullptr);
+}
+
+void LWEditableTextModel::setController(LWTextModelController* controller, LWUndoManager* undoManager) {
+  controller_ = controller;
+  undoManager_ = undoManager;
+  textWrapper_->setUndoManager(undoManager);
+  noteStreamContainer()->setOwnerUndoManager(this, undoManager);
+}
+
+LWStyleSet* LWEditableTextModel::styleSet() const {
+  return styleEnvironment_ ? styleEnvironment_->styleSet() : nullptr;
+}
+
+void LWEditableTextModel::setFloatingElementOverride(pf::Ref<LWFloatingElement> element, uint32_t indexInPageRange,
+                                                     uint32_t pageRangeStart) {
+  floatingElementOverride_ = std::move(element);
+  floatingElementOriginalIndexInPageRange_ = indexInPageRange;
+  floatingElementOriginalPageRangeStart_ = pageRangeStart;
+}
+
+LWFloatingElement* LWEditableTextModel::getOverridingFloatingElement(uint32_t* index, uint32_t* start) const {
+  if (index) *index = floatingElementOverride_ ? floatingElementOriginalIndexInPageRange_ : 0;
+  if (start) *start = floatingElementOverride_ ? floatingElementOriginalPageRangeStart_ : 0;
+  return floatingElementOverride_.get();
+}
+
+void LWEditableTextModel::endModification() {
+  if (modificationNestingLevel_ < 1) pf::log("Ilegal modification nesting");
+  --modificationNestingLevel_;
+  if (modificationNestingLevel_ == 0 && controller_) controller_->textNeedsReflow();
+}
+
+LWDemageRecord LWEditableTextModel::getDemageAndClear() {
+  LWDemageRecord record = textDemage_->getDemage();
+  textDemage_->clear();
+  return record;
+}
+
+void LWEditableTextModel::flowAllText() {
+  startModification();
+  textDemage_->changeInRange(pf::Range{0, textWrapper_->length()});
+  endModification();
+}
+
+void LWEditableTextModel::reflowAllText() {
+  startModification();
+  textDemage_->changeInRange(pf::Range{0, 0});
+  endModification();
+}
+
+void LWEditableTextModel::adaptToNewPageSize() {
+  startModification();
+  clearNotesCache();
+  textDemage_->changeInRange(pf::Range{0, text()->length()});
+  endModification();
+}
+
+void LWEditableTextModel::clearNotesCache() {
+  auto notes = LWNewNoteEnumerator::noteEmumeratorWithString(pf::Ref<pf::AttributedString>(text()));
+  while (LWNote* note = notes->nextNote()) note->flushCaches();
+}
+
+void LWEditableTextModel::lwStringClientStringChanged(LWString*, const LWDemageRecord& demage) {
+  startModification();
+  textDemage_->addDemage(demage);
+  endModification();
+}
+
+void LWEditableTextModel::registerInverse(std::function<void(LWEditableTextModel&)> inverse) {
+  if (!undoManager_) return;
+  pf::UndoManager* um = undoManager_->undoManager();
+  if (!um->isUndoing() && !um->isRedoing()) um = undoManager_->willChange();
+  pf::Ref<LWEditableTextModel> self(this);
+  um->registerUndo(this, [self, inverse = std::move(inverse)] { inverse(*self); });
+}
+
+void LWEditableTextModel::setAutotitleSetupWithUndo(pf::Ref<LWAutotitleSetup> setup) {
+  pf::Ref<LWAutotitleSetup> old(autotitleSetup());
+  registerInverse([old](LWEditableTextModel& m) { m.setAutotitleSetupWithUndo(old); });
+  setAutotitleSetupValue(std::move(setup));
+  startModification();
+  textDemage_->changeInRange(pf::Range{0, text()->length()});
+  if (controller_) controller_->numberingSchemeChanged();
+  endModification();
+}
+
+void LWEditableTextModel::setBibliographySetup(pf::Ref<LWBibliographySetup> setup) {
+  pf::Ref<LWBibliographySetup> old(LWTextModel::bibliographySetup());
+  registerInverse([old](LWEditableTextModel& m) { m.setBibliographySetup(old); });
+  setBibliographySetupValue(std::move(setup));
+}
+
+void LWEditableTextModel::setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment) {
+  pf::Ref<LWDocumentStyleEnvironment> old = styleEnvironment_;
+  registerInverse([old](LWEditableTextModel& m) { m.setStyleEnvironmentWithUndo(old); });
+  styleEnvironment_ = std::move(environment);
+  textWrapper_->rebuildPrivateStyleList();
+  if (controller_) controller_->styleSetChanged();
+}
+
+void LWEditableTextModel::setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet) {
+  pf::Ref<LWStyleSet> old(this->styleSet());
+  registerInverse([old](LWEditableTextModel& m) { m.setStyleSetWithUndo(old); });
+  styleEnvironment_->setStyleSet(std::move(styleSet));
+  textWrapper_->rebuildPrivateStyleList();
+  if (controller_) controller_->styleSetChanged();
+}
+
+void LWEditableTextModel::setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container) {
+  pf::Ref<LWNoteStreamContainer> old(noteStreamContainer());
+  registerInverse([old](LWEditableTextModel& m) { m.setNoteStreamContainerWithUndo(old); });
+  setNoteStreamContainerValue(std::move(container));
+  if (noteStreamContainer()) noteStreamContainer()->setOwnerUndoManager(this, undoManager_);
+  if (controller_) controller_->noteStreamContainerChanged();
+}
+
+bool LWEditableTextModel::hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStream>>& streams) const {
+  auto notes = LWNewNoteEnumerator::noteEmumeratorWithString(pf::Ref<pf::AttributedString>(text()));
+  while (LWNote* note = notes->nextNote())
+    for (const pf::Ref<LWNoteStream>& s : streams)
+      if (note->stream() == s.get()) return true;
+  return false;
+}
+
+void LWEditableTextModel::applyStreamChangesFromSession(const LWStreamChangeSession& session) {
+  startModification();
+  std::vector<pf::Ref<LWNoteStream>> originals;
+  for (const pf::Ref<LWNoteStreamProxy>& proxy : session.streamList()) {
+    LWNoteStream* edited = proxy->stream();
+    LWNoteStream* original = proxy->originalStream();
+    original->setNoteStreamNameShortcutAttributesStartingIndex(edited->name(), edited->shortcut(),
+                                                               edited->attributes(), edited->startingIndex());
+    originals.push_back(pf::Ref<LWNoteStream>(original));
+  }
+  LWNoteStreamContainer* container = noteStreamContainer();
+  container->setStreamsWithUndo(std::move(originals));
+  container->setHeightLimitWithUndo(pf::Ref<LWFloat>(session.heightLimit()));
+  container->setMarkNotesOnScreenWithUndo(session.markNotesOnScreen());
+  container->setMarkNotesOnPrintWithUndo(session.markNotesOnPrint());
+  endModification();
+}
+
+void LWEditableTextModel::convertTo29PageModel(const LWTavrenDocumentSetup& setup, int32_t printOrientation) {
+  pf::Ref<LWPageMarginsAndOrientation> margins = setup.producePost29MarginsAndOrientation();
+  if (printOrientation == 1) margins = margins->marginsAndOrierntationBySettingLandscapeOrientation(true);
+  text()->addAttribute(kMarginsAndOrientationOverride, margins, pf::Range{0, text()->length()});
+}
+
+void LWEditableTextModel::noteStreamContainerChanged(LWNoteStreamContainer*) {
+  if (controller_) controller_->noteStreamContainerChanged();
+}
+
+void LWEditableTextModel::noteStreamContainerStreamChanged(LWNoteStreamContainer*, LWNoteStream*) { flowAllText(); }
+
+void LWEditableTextModel::noteStreamContainerNoteChanged(LWNoteStreamContainer*, LWNote* note) {
+  textWrapper_->noteChanged(note);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The document's content as the editing side sees it: the text model plus the editable string wrapped around its
+// main text, a style environment in place of a bare style set, the document's undo manager, the damage accumulated
+// since layout last pulled it, and the controller (the document) it asks for reflows.
+//
+// Every change that is not typing (a new style set, autotitle scheme or note streams, note-stream sessions) goes
+// through this class so that it is undoable and ends in one reflow request: textNeedsReflow is sent exactly when the
+// outermost modification bracket closes, brackets opened by the string's own change notification included.
+// Layout pulls the damage with getDemageAndClear; a record's end is an old offset (see LWTextDemage.h).
+
+#include <cstdint>
+#include <vector>
+
+#include "editing/LWDocumentStyleEnvironment.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "editing/LWString.h"
+#include "editing/LWTextDemage.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "model/notes/LWNote.h"
+#include "model/textmodel/LWTextModel.h"
+#include "platform/foundation/Object.h"
+
+class LWFloatingElement;
+class LWStreamChangeSession;
+class LWTavrenDocumentSetup;
+
+// The document, as the text model sees it.
+class LWTextModelController {
+ public:
+  virtual ~LWTextModelController() = default;
+  virtual void noteStreamContainerChanged() = 0;
+  virtual void numberingSchemeChanged() = 0;
+  virtual void textNeedsReflow() = 0;
+  virtual void styleSetChanged() = 0;
+  // Part of the document's contract; the model never sends it.
+  virtual int32_t pageBinding() { return 0; }
+};
+
+class LWEditableTextModel final : public LWTextModel, public LWStringClient, public LWNoteStreamContainerOwner {
+ public:
+  // One stream named by the localised "Footnote" with shortcut "N", height limit 100, notes unmarked, no owner.
+  static pf::Ref<LWNoteStreamContainer> defaultStreamContainer(LWUndoManager* undoManager, const LWStyleSet* styleSet);
+
+  // Any of the five objects may be null and is then made: the environment over the global editing delegate's
+  // default style set, the bibliography setup from the style set, the default stream container, the delegate's
+  // default autotitle setup. The main text is copied and always ends with the end-of-text character; everything is
+  // damaged, so the first layout lays out everything.
+  LWEditableTextModel(const pf::AttributedString* text, pf::Ref<LWNoteStreamContainer> noteStreamContainer,
+                      pf::Ref<LWAutotitleSetup> autotitleSetup, pf::Ref<LWDocumentStyleEnvironment> styleEnvironment,
+                      pf::Ref<LWBibliographySetup> bibliographySetup, int32_t encodedVersion);
+  // The same with an environment made over the style set.
+  static pf::Ref<LWEditableTextModel> modelWithStyleSet(const pf::AttributedString* text,
+                                                        pf::Ref<LWNoteStreamContainer> noteStreamContainer,
+                                                        pf::Ref<LWAutotitleSetup> autotitleSetup,
+                                                        pf::Ref<LWStyleSet> styleSet,
+                                                        pf::Ref<LWBibliographySetup> bibliographySetup,
+                                                        int32_t encodedVersion);
+  // Takes over a plain model (a decoded one) with its unconverted page models.
+  static pf::Ref<LWEditableTextModel> modelWithTextModel(const LWTextModel& model);
+  ~LWEditableTextModel() override;
+
+  // Neither is owned; the string and the note-stream container get the undo manager too.
+  void setController(LWTextModelController* controller, LWUndoManager* undoManager);
+  LWTextModelController* controller() const { return controller_; }
+
+  LWDocumentStyleEnvironment* styleEnvironment() const { return styleEnvironment_.get(); }
+  LWStyleSet* styleSet() const override;
+  LWBibliographySetup* bibliographySetup() const override { return LWTextModel::bibliographySetup(); }
+  LWUndoManager* undoManager() const { return undoManager_; }
+  LWString* textWrapper() const { return textWrapper_.get(); }
+  // Plain replacement: no undo, no notification.
+  void setStyleEnvironment(pf::Ref<LWDocumentStyleEnvironment> environment) { styleEnvironment_ = std::move(environment); }
+
+  // The floating element being edited, standing in for the stored one.
+  LWFloatingElement* getFloatingElementOverride() const { return floatingElementOverride_.get(); }
+  void setFloatingElementOverride(pf::Ref<LWFloatingElement> element, uint32_t indexInPageRange,
+                                  uint32_t pageRangeStart);
+  LWFloatingElement* getOverridingFloatingElement(uint32_t* overridenIndexInPageRange,
+                                                  uint32_t* overridenPageRangeStart) const override;
+
+  // Modification bracket and damage.
+  void startModification() { ++modificationNestingLevel_; }
+  void endModification();
+  int32_t modificationNestingLevel() const { return modificationNestingLevel_; }
+  LWDemageRecord getDemageAndClear();
+  bool hasDemage() const { return !textDemage_->isClear(); }
+  // Whole-text damage: everything to lay out again; everything to reflow without a length change (the empty range
+  // at 0); page geometry or rendering changed (the notes' caches go too).
+  void flowAllText();
+  void reflowAllText();
+  void adaptToNewPageSize();
+  void refreshDocumentRendering() { adaptToNewPageSize(); }
+  void clearNotesCache();
+
+  // Undoable document-level setters (each registers one inverse with the old value).
+  void setAutotitleSetupWithUndo(pf::Ref<LWAutotitleSetup> setup);
+  void setBibliographySetup(pf::Ref<LWBibliographySetup> setup);
+  void setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment);
+  void setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet);
+  void setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container);
+  // Whether a note of the main text (cells included) belongs to one of the streams.
+  bool hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStream>>& streams) const;
+  // Writes a stream-change session back as one undoable change in one bracket.
+  void applyStreamChangesFromSession(const LWStreamChangeSession& session);
+  // Documents of version 3 or lower: the setup's margins (landscape when the print orientation is 1) over the whole
+  // main text, directly (no undo, no damage).
+  void convertTo29PageModel(const LWTavrenDocumentSetup& setup, int32_t printOrientation);
+
+  // LWStringClient.
+  void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  // LWNoteStreamContainerOwner.
+  void noteStreamContainerChanged(LWNoteStreamContainer* container) override;
+  void noteStreamContainerStreamChanged(LWNoteStreamContainer* container, LWNoteStream* stream) override;
+  void noteStreamContainerNoteChanged(LWNoteStreamContainer* container, LWNote* note) override;
+
+ private:
+  void registerInverse(std::function<void(LWEditableTextModel&)> inverse);
+
+  pf::Ref<LWDocumentStyleEnvironment> styleEnvironment_;
+  pf::Ref<LWString> textWrapper_;
+  LWTextModelController* controller_ = nullptr;
+  LWUndoManager* undoManager_ = nullptr;
+  pf::Ref<LWTextDemage> textDemage_;
+  pf::Ref<LWFloatingElement> floatingElementOverride_;
+  uint32_t floatingElementOriginalPageRangeStart_ = 0;
+  uint32_t floatingElementOriginalIndexInPageRange_ = 0;
+  int32_t modificationNestingLevel_ = 0;
+};

@@ -1,0 +1,85 @@
+#include "editing/LWStreamChangeSession.h"
+
+#include "model/styles/LWNoteStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+
+LWNoteStreamProxy::LWNoteStreamProxy(pf::Ref<LWNoteStream> originalStream)
+    : originalStream_(std::move(originalStream)), stream_(LWNoteStream::streamWithNoteStream(*originalStream_)) {}
+
+LWStreamChangeSession::LWStreamChangeSession(pf::Ref<LWNoteStreamContainer> container, pf::Ref<LWStyleSet> styleSet)
+    : streamContainer_(std::move(container)),
+      heightLimit_(streamContainer_->heightLimit() ? pf::Ref<LWFloat>(streamContainer_->heightLimit()) : nullptr),
+      markNotesOnScreen_(streamContainer_->markNotesOnScreen()),
+      markNotesOnPrint_(streamContainer_->markNotesOnPrint()),
+      styleSet_(std::move(styleSet)) {
+  for (const pf::Ref<LWNoteStream>& s : streamContainer_->streams()) streamList_.push_back(pf::make<LWNoteStreamProxy>(s));
+}
+
+LWNoteStream* LWStreamChangeSession::streamAtIndex(uint32_t i) const {
+  return i < streamList_.size() ? streamList_[i]->stream() : nullptr;
+}
+LWNoteStream* LWStreamChangeSession::originalStreamAtIndex(uint32_t i) const {
+  return i < streamList_.size() ? streamList_[i]->originalStream() : nullptr;
+}
+
+uint32_t LWStreamChangeSession::indexOfStream(const LWNoteStream* stream) const {
+  for (uint32_t i = 0; i < streamList_.size(); ++i)
+    if (streamList_[i]->stream() == stream) return i;
+  return 0x7fffffff;
+}
+uint32_t LWStreamChangeSession::indexOfOriginalStream(const LWNoteStream* stream) const {
+  for (uint32_t i = 0; i < streamList_.size(); ++i)
+    if (streamList_[i]->originalStream() == stream) return i;
+  return 0x7fffffff;
+}
+
+void LWStreamChangeSession::addStream(pf::Ref<LWNoteStream> stream) {
+  streamList_.push_back(pf::make<LWNoteStreamProxy>(std::move(stream)));
+}
+
+void LWStreamChangeSession::deleteStream(const LWNoteStream* stream) {
+  uint32_t i = indexOfStream(stream);
+  if (i == 0x7fffffff) return;
+  deletedStreams_.push_back(streamList_[i]);
+  streamList_.erase(streamList_.begin() + i);
+}
+
+uint32_t LWStreamChangeSession::moveStreamFrom(uint32_t from, uint32_t to) {
+  if (from >= streamList_.size()) return 0x7fffffff;
+  pf::Ref<LWNoteStreamProxy> proxy = streamList_[from];
+  streamList_.erase(streamList_.begin() + from);
+  uint32_t at = to > from ? to - 1 : to;
+  if (at > streamList_.size()) at = static_cast<uint32_t>(streamList_.size());
+  streamList_.insert(streamList_.begin() + at, proxy);
+  return at;
+}
+
+std::vector<pf::Ref<LWNoteStyle>> LWStreamChangeSession::privateStyles() const {
+  std::vector<pf::Ref<LWNoteStyle>> result;
+  auto consider = [&](const LWNoteStream* s) {
+    auto* style = s && s->attributes() ? s->attributes()->objectForKeyOfClass<LWNoteStyle>(kNoteStyleKey) : nullptr;
+    if (!style || (styleSet_ && styleSet_->containsStyle(style))) return;
+    for (const auto& r : result)
+      if (r.get() == style) return;
+    result.push_back(pf::Ref<LWNoteStyle>(style));
+  };
+  for (const auto& proxy : streamList_) {
+    consider(proxy->stream());
+    consider(proxy->originalStream());
+  }
+  return result;
+}
+
+std::vector<pf::Ref<LWNoteStream>> LWStreamChangeSession::getActualDeletedStreams() const {
+  std::vector<pf::Ref<LWNoteStream>> result;
+  for (const auto& proxy : deletedStreams_)
+    for (const auto& s : streamContainer_->streams())
+      if (s.get() == proxy->originalStream()) result.push_back(s);
+  return result;
+}
+
+std::vector<pf::Ref<LWNoteStream>> LWStreamChangeSession::getUndeletedStreams() const {
+  std::vector<pf::Ref<LWNoteStream>> result;
+  for (const auto& proxy : streamList_) result.push_back(pf::Ref<LWNoteStream>(proxy->stream()));
+  return result;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Preparing names, titles and pasted plain text.
+
+#include <cstdint>
+
+#include "platform/foundation/String.h"
+
+// The identifier without a trailing uniqueness number after the last occurrence of prefix, and that number through
+// extracted (0 when there is none, and the identifier is answered unchanged).
+pf::String stringByTrimmingOptionalUniqunessNumberingWithPrefix(const pf::String& s, const pf::String& prefix,
+                                                                 int32_t* extracted);
+// Without paragraph breaks and object characters: what may stand in an autotitle's title.
+pf::String stringByStrippingForAutotitleTitle(const pf::String& s);
+bool hasPrefixCaseInsensitive(const pf::String& s, const pf::String& prefix);
+// Line breaks become paragraph ends (a line feed right after one is dropped) and direction controls go.
+pf::String stringByConvertingNewlinesAndStrippingGarbage(const pf::String& s);
