@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editing/LWTextDemage.h"
@@ -66,6 +67,12 @@ class LWString : public pf::Object {
   // The paragraph containing `offset`, its terminating break included.
   pf::Range paragraphRangeAtOffset(uint32_t offset) const;
   pf::Range extendRangeToParagraphs(pf::Range range) const;
+
+  // Hooks for the text operations built on the primitives: an undo action registered like a primitive's inverse,
+  // damage that needs repainting only, and the mark that the text changed.
+  void registerUndoAction(std::function<void(LWString*)> inverse);
+  void cosmeticDemageRange(pf::Range range) { demage_->cosmeticChangeInRange(range); }
+  void noteTextChanged() { changed(); }
 
   bool privateStylesChanged() const { return privateStylesChanged_; }
   void clearPrivateStylesChanged() { privateStylesChanged_ = false; }
