@@ -267,6 +267,22 @@ void LWStringApplyEffectedRange(LWString& string, const pf::AttributedString& ed
 
 namespace {
 
+// Paragraph and list attributes are uniform over a paragraph: their commands reach over whole paragraphs (the
+// end-of-text character stays out unless the range is the empty range standing for it).
+pf::Range wholeParagraphs(LWString& string, pf::Range range) {
+  range = clampRange(string, range);
+  pf::MutableAttributedString& text = textOf(string);
+  const uint32_t n = text.length();
+  if (n == 0 || (range.length == 0 && range.location >= n - 1)) return range;
+  uint32_t start = range.location;
+  while (start > 0 && !LWUDBCharacterIsParagraphBreak(text.characterAtIndex(start - 1))) --start;
+  const uint32_t last = range.length ? range.max() - 1 : range.location;
+  uint32_t end = last < n ? findParagraphEnd(text, last) : n;
+  if (end == n && text.characterAtIndex(n - 1) == kLWEndOfTextCharacter) end = n - 1;
+  if (end < start) end = start;
+  return pf::Range{start, end - start};
+}
+
 // Copies range, lets edit change the copy (whole), and puts it back: one modification, one undo step.
 template <class F>
 void onCopy(LWString& string, pf::Range range, bool forceEOTDemage, F&& edit) {
@@ -279,7 +295,8 @@ void onCopy(LWString& string, pf::Range range, bool forceEOTDemage, F&& edit) {
 // The four list setters leave the end-of-text character out of their range and damage it.
 template <class F>
 void onListCopy(LWString& string, pf::Range range, F&& edit) {
-  range = clampRange(string, range);
+  if (range.length) range = wholeParagraphs(string, range);
+  if (range.max() == string.length() - 1 && range.length) range.length += 1;
   bool force = false;
   if (range.length && range.max() == string.length()) {
     range.length -= 1;
@@ -293,6 +310,7 @@ void onListCopy(LWString& string, pf::Range range, F&& edit) {
 void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool paragraph = contains(allParagraphAttributeKeys(), key);
+  if (paragraph) range = wholeParagraphs(string, range);
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     deepRemoveAttributes(c, {key}, all, paragraph, !string.insideTable(), author, ts);
   });
@@ -319,7 +337,7 @@ void LWStringApplyParagraphAttribute(LWString& string, const pf::String& key, co
                                      pf::Range range, bool associate, bool smart, LWChangeAuthor* author) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
-  onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
+  onCopy(string, wholeParagraphs(string, range), false, [&](pf::MutableAttributedString& c, pf::Range all) {
     deepApplyAttribute(c, key, value, all, true, dig, author, ts);
     if (key == kParagraphStyleKey) {
       auto* style = pf::cast<LWParagraphStyle>(value.get());
@@ -338,6 +356,7 @@ void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
                                            const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author) {
   if (group.empty()) return;
+  if (contains(allParagraphAttributeKeys(), group[0])) range = wholeParagraphs(string, range);
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
@@ -416,7 +435,8 @@ void LWStringApplyOpentypeFeatureBits(LWString& string, uint32_t bits, uint32_t 
 void LWStringChangeListLevelInRange(LWString& string, pf::Range range, int32_t step, const LWStyleSet* styleSet,
                                     LWChangeAuthor* author) {
   const double ts = LWTrackChangesCurrentTimeStamp();
-  auto defaults = listAttributesAroundRange(textOf(string), clampRange(string, range), styleSet);
+  range = wholeParagraphs(string, range);
+  auto defaults = listAttributesAroundRange(textOf(string), range, styleSet);
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     changeListLevelInRange(c, all, step, defaults.get(), author, ts);
   });
