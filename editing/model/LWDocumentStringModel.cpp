@@ -3,6 +3,7 @@
 #include "editing/LWBoundaries.h"
 #include "editing/LWStringEditing.h"
 #include "editing/attributes/LWSAList.h"
+#include "editing/styles/LWRedundantOverrides.h"
 #include "editing/styles/LWStyleCollections.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/styles/LWListLevelAttributes.h"
@@ -307,4 +308,13 @@ void LWDocumentStringModel::demageRenderingAtRange(pf::Range range) { string_->d
 void LWDocumentStringModel::flushChangesWithoutUndo() { string_->flushChangesWithoutUndo(); }
 void LWDocumentStringModel::rebuildPrivateStyleList() {
   for (bool& c : changed_) c = true;
+}
+
+void LWDocumentStringModel::removeRedundantOverridesAndClearRenderingCaches() {
+  string_->startModification();
+  ::removeRedundantOverridesAndClearRenderingCaches(text(), nullptr, true);
+  for (bool& c : changed_) c = true;
+  string_->noteTextChanged();
+  string_->demageRange(pf::Range{0, length()});
+  string_->endModification();
 }

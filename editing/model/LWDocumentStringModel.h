@@ -107,6 +107,10 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   void flushChangesWithoutUndo() override;
   void rebuildPrivateStyleList() override;
 
+  // Drops every override that repeats its style, in the text, its cells, notes and header and footer texts; one
+  // change of the whole text, without undo.
+  void removeRedundantOverridesAndClearRenderingCaches();
+
   // LWStringModelProvider: the model edits its own string.
   LWStringModel* provideStringModelForObject(pf::Object*) override { return this; }
 
