@@ -88,6 +88,8 @@ void LWString::registerInverse(F&& inverse) {
   um->registerUndo(this, [self, inv = std::forward<F>(inverse)]() mutable { inv(self.get()); });
 }
 
+void LWString::registerUndoAction(std::function<void(LWString*)> inverse) { registerInverse(std::move(inverse)); }
+
 void LWString::changed() {
   privateStylesChanged_ = true;
   statisticsValid_ = false;

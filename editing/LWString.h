@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editing/LWTextDemage.h"
@@ -89,6 +90,11 @@ class LWString : public pf::Object {
   pf::Range patchCharacterInsertionDeletionAroundRange(pf::Range range, const pf::String& changeKey);
   // Sets (or, with null, removes) one attribute over a range of the top-level text, undoably and with damage.
   void applyAttributeShallow(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range);
+  // Hooks for the text operations built on the primitives: an undo action registered like a primitive's inverse,
+  // damage that needs repainting only, and the mark that the text changed.
+  void registerUndoAction(std::function<void(LWString*)> inverse);
+  void cosmeticDemageRange(pf::Range range) { demage_->cosmeticChangeInRange(range); }
+  void noteTextChanged() { changed(); }
 
   bool privateStylesChanged() const { return privateStylesChanged_; }
   void clearPrivateStylesChanged() { privateStylesChanged_ = false; }

@@ -1,0 +1,320 @@
+#include "editing/model/LWDocumentStringModel.h"
+
+#include "editing/LWBoundaries.h"
+#include "editing/LWStringEditing.h"
+#include "editing/attributes/LWSAList.h"
+#include "editing/styles/LWRedundantOverrides.h"
+#include "editing/styles/LWStyleCollections.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/styles/LWListLevelAttributes.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+
+LWDocumentStringModel::LWDocumentStringModel(pf::Ref<LWString> string, pf::Ref<LWStyleSet> styleSet)
+    : string_(std::move(string)), styleSet_(std::move(styleSet)) {
+  string_->registerClient(this);
+}
+
+LWDocumentStringModel::~LWDocumentStringModel() { string_->unregisterClient(this); }
+
+void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
+  for (bool& c : changed_) c = true;
+}
+
+pf::String LWDocumentStringModel::getString() const { return text().string(); }
+uint32_t LWDocumentStringModel::length() const { return string_->length(); }
+char16_t LWDocumentStringModel::getCharacterAtIndex(uint32_t index) const {
+  return index < length() ? string_->characterAtIndex(index) : 0;
+}
+
+pf::Range LWDocumentStringModel::getWordRangeAtOffset(uint32_t offset) const {
+  return LWBoundaries::wordRangeAtOffset(text().string().view(), offset, true);
+}
+
+pf::Range LWDocumentStringModel::getParagraphRangeAtOffset(uint32_t offset) const {
+  return extendRangeToParagraphBounderies(pf::Range{offset, 0});
+}
+
+pf::Range LWDocumentStringModel::extendRangeToParagraphBounderies(pf::Range range) const {
+  const pf::MutableAttributedString& t = text();
+  const uint32_t n = t.length();
+  uint32_t start = range.location < n ? range.location : n;
+  while (start > 0 && !LWUDBCharacterIsParagraphBreak(t.characterAtIndex(start - 1))) --start;
+  uint32_t last = range.length ? range.max() - 1 : range.location;
+  uint32_t end = last < n ? findParagraphEnd(t, last) : n;
+  // The end-of-text character belongs to no paragraph range.
+  if (end == n && end > start && t.characterAtIndex(n - 1) == kLWEndOfTextCharacter) --end;
+  if (end < start) end = start;
+  return pf::Range{start, end - start};
+}
+
+pf::Range LWDocumentStringModel::quantizeCharacterOffsetToRange(uint32_t offset) const {
+  const pf::MutableAttributedString& t = text();
+  if (offset >= t.length()) return pf::Range{t.length(), 0};
+  pf::Range inlineRun = rangeOfVariableLengthInlineAtOffset(t, offset);
+  if (inlineRun.length > 0) return inlineRun;
+  const char16_t c = t.characterAtIndex(offset);
+  if (c >= 0xDC00 && c <= 0xDFFF && offset > 0) {
+    const char16_t h = t.characterAtIndex(offset - 1);
+    if (h >= 0xD800 && h <= 0xDBFF) return pf::Range{offset - 1, 2};
+  }
+  if (c >= 0xD800 && c <= 0xDBFF && offset + 1 < t.length()) {
+    const char16_t l = t.characterAtIndex(offset + 1);
+    if (l >= 0xDC00 && l <= 0xDFFF) return pf::Range{offset, 2};
+  }
+  return pf::Range{offset, 1};
+}
+
+pf::Range LWDocumentStringModel::getQuantizedRangeForOffset(uint32_t offset, bool forward) const {
+  if (!forward) {
+    if (offset == 0) return pf::Range{0, 0};
+    return quantizeCharacterOffsetToRange(offset - 1);
+  }
+  return quantizeCharacterOffsetToRange(offset);
+}
+
+LWCharacterEdge LWDocumentStringModel::quantizeCharacterEdge(LWCharacterEdge edge, bool dontTrailParagraphEnd) const {
+  const uint32_t n = length();
+  if (edge.fOffset >= n) return LWCharacterEdge{n ? n - 1 : 0, true};
+  pf::Range r = quantizeCharacterOffsetToRange(edge.fOffset);
+  LWCharacterEdge result{edge.fLeadingEdge ? r.location : r.max() - 1, edge.fLeadingEdge};
+  // The trailing edge of a paragraph end stands for the start of the next paragraph.
+  if (dontTrailParagraphEnd && !result.fLeadingEdge && LWUDBCharacterIsParagraphBreak(getCharacterAtIndex(result.fOffset)) &&
+      result.fOffset + 1 < n)
+    result = LWCharacterEdge{result.fOffset + 1, true};
+  return result;
+}
+
+pf::String LWDocumentStringModel::substringWithRange(pf::Range range) const {
+  return attributedSubstringFromRange(range)->string();
+}
+
+void LWDocumentStringModel::insertCharacters(const pf::String& characters, uint32_t offset) {
+  LWStringInsertCharacters(*string_, characters, offset);
+}
+
+pf::Range LWDocumentStringModel::removeCharactersInRange(pf::Range range, LWChangeAuthor* author, bool hide,
+                                                         bool isReplace) {
+  return LWStringRemoveCharactersInRange(*string_, range, author, hide, isReplace);
+}
+
+void LWDocumentStringModel::startModification() { string_->startModification(); }
+void LWDocumentStringModel::endModification() { string_->endModification(); }
+
+pf::AttributedString* LWDocumentStringModel::attributedString() const { return &text(); }
+
+pf::Ref<pf::Dictionary> LWDocumentStringModel::attributesAtIndex(uint32_t index) const {
+  if (length() == 0) return pf::make<pf::Dictionary>();
+  return text().attributesAtIndex(index < length() ? index : length() - 1);
+}
+
+pf::Ref<pf::Array> LWDocumentStringModel::resolvedListAttributesAt(uint32_t offset) const {
+  return ::resolvedListAttributesAt(text(), offset);
+}
+
+pf::Ref<LWListLevelAttributes> LWDocumentStringModel::listLevelAttributesAt(uint32_t offset, bool* isRTL,
+                                                                            int32_t* startAtIndex) const {
+  return ::listLevelAttributesAt(text(), offset, isRTL, startAtIndex);
+}
+
+LWListLevel* LWDocumentStringModel::listLevelAt(uint32_t offset) const { return ::listLevelAt(text(), offset); }
+
+pf::Ref<pf::MutableArray> LWDocumentStringModel::collectPageStylesInRange(pf::Range range,
+                                                                          pf::Ref<pf::MutableArray>* o) const {
+  return ::collectPageStylesInRange(text(), range, o);
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::collectSectionStylesInRange(pf::Range range,
+                                                                             pf::Ref<pf::MutableArray>* o) const {
+  return ::collectSectionStylesInRange(text(), range, o);
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::collectParagraphStylesInRange(pf::Range range,
+                                                                               pf::Ref<pf::MutableArray>* o) const {
+  return deepCollectParagraphStylesInRange(text(), range, o, !string_->insideTable());
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::collectListStylesInRange(pf::Range range,
+                                                                          pf::Ref<pf::MutableArray>* o) const {
+  return ::collectListStylesInRange(text(), range, o);
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::collectCharacterStylesInRange(
+    pf::Range range, pf::Ref<pf::MutableArray>* o, pf::Ref<pf::MutableArray>* variations) const {
+  return deepCollectCharacterStylesInRange(text(), range, o, variations, !string_->insideTable());
+}
+
+pf::Ref<pf::MutableArray> LWDocumentStringModel::privateCharacterStyles(const LWStyleSet& set) {
+  changed_[0] = false;
+  return deepCollectPrivateCharacterStyles(text(), set, !string_->insideTable());
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::privateParagraphStyles(const LWStyleSet& set) {
+  changed_[1] = false;
+  return deepCollectPrivateParagraphStyles(text(), set, !string_->insideTable());
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::privateListStyles(const LWStyleSet& set) {
+  changed_[2] = false;
+  return collectPrivateListStyles(text(), set);
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::privatePageStyles(const LWStyleSet& set) {
+  changed_[3] = false;
+  return collectPrivatePageStyles(text(), set);
+}
+pf::Ref<pf::MutableArray> LWDocumentStringModel::privateSectionStyles(const LWStyleSet& set) {
+  changed_[4] = false;
+  return collectPrivateSectionStyles(text(), set);
+}
+
+pf::Ref<pf::MutableArray> LWDocumentStringModel::markersInRange(pf::Range range) const {
+  return deepCollectGenericAttribute(text(), kMarkerKey, range, !string_->insideTable());
+}
+
+pf::Range LWDocumentStringModel::extendRangeToPageStyleRangeBounderies(pf::Range range) const {
+  return LWBoundaries::extendRangeToPageStyleRangeBounderies(text().string().view(), range);
+}
+pf::Range LWDocumentStringModel::extendRangeToSectionBounderies(pf::Range range) const {
+  return LWBoundaries::extendRangeToSectionBounderies(text().string().view(), range);
+}
+
+pf::Range LWDocumentStringModel::getTableRangeAtOffset(uint32_t offset) const {
+  const pf::MutableAttributedString& t = text();
+  if (offset >= t.length() || t.characterAtIndex(offset) != kLWTableCharacter) return pf::Range{offset, 0};
+  uint32_t start = offset, end = offset + 1;
+  while (start > 0 && t.characterAtIndex(start - 1) == kLWTableCharacter) --start;
+  while (end < t.length() && t.characterAtIndex(end) == kLWTableCharacter) ++end;
+  return pf::Range{start, end - start};
+}
+
+pf::Range LWDocumentStringModel::getAutotitleRangeAtOffset(uint32_t offset) const {
+  return ::getAutotitleRangeAtOffset(text(), offset);
+}
+
+pf::Range LWDocumentStringModel::extendRangeToListBounds(pf::Range range) const {
+  return ::extendRangeToListBounds(text(), range);
+}
+
+pf::Ref<pf::AttributedString> LWDocumentStringModel::attributedSubstringFromRange(pf::Range range) const {
+  const uint32_t n = length();
+  if (range.location > n) range.location = n;
+  if (range.length > n - range.location) range.length = n - range.location;
+  return text().attributedSubstring(range);
+}
+
+void LWDocumentStringModel::insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respect,
+                                                       LWChangeAuthor* author, bool isReplace) {
+  LWStringInsertAttributedCharacters(*string_, s, offset, respect, author, isReplace);
+}
+
+void LWDocumentStringModel::rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) {
+  LWStringRawInsertAttributedCharacters(*string_, s, range);
+}
+
+void LWDocumentStringModel::removeAttribute(const pf::String& key, pf::Range range, LWChangeAuthor* author) {
+  LWStringRemoveAttribute(*string_, key, range, author);
+}
+
+void LWDocumentStringModel::applyCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
+                                                    pf::Range range, bool smart, LWChangeAuthor* author) {
+  LWStringApplyCharacterAttribute(*string_, key, value, range, smart, author);
+}
+
+void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& attributes) {
+  if (length() == 0) return;
+  auto eot = text().attributedSubstring(pf::Range{length() - 1, 1})->mutableCopy();
+  eot->addAttributes(pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)), pf::Range{0, 1});
+  string_->replaceEOTString(*eot, true);
+}
+
+void LWDocumentStringModel::applyParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
+                                                    pf::Range range, bool associate, bool smart,
+                                                    LWChangeAuthor* author) {
+  LWStringApplyParagraphAttribute(*string_, key, value, range, associate, smart, author);
+}
+
+void LWDocumentStringModel::applyInlineAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
+                                                 pf::Range range) {
+  LWStringApplyInlineAttribute(*string_, key, value, range);
+}
+
+void LWDocumentStringModel::applySectionAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
+                                                  pf::Range range, LWChangeAuthor* author) {
+  LWStringApplySectionAttribute(*string_, key, value, range, author);
+}
+
+void LWDocumentStringModel::applyPageAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
+                                               pf::Range range, LWChangeAuthor* author) {
+  LWStringApplyPageAttribute(*string_, key, value, range, author);
+}
+
+void LWDocumentStringModel::removePageAttribute(const pf::String& key, pf::Range range) {
+  LWStringRemovePageAttribute(*string_, key, range);
+}
+
+void LWDocumentStringModel::replaceCharacterAttributes(const pf::Dictionary& attributes, pf::Range range,
+                                                       LWChangeAuthor* author) {
+  LWStringReplaceCharacterAttributes(*string_, attributes, range, author);
+}
+
+void LWDocumentStringModel::replaceParagraphAttributes(const pf::Dictionary& attributes, pf::Range range,
+                                                       bool associate, bool smart, LWChangeAuthor* author) {
+  LWStringReplaceParagraphAttributes(*string_, attributes, range, associate, smart, author);
+}
+
+void LWDocumentStringModel::replaceListAttributes(const pf::Dictionary& attributes, pf::Range range,
+                                                  LWChangeAuthor* author) {
+  LWStringReplaceListAttributes(*string_, attributes, range, author);
+}
+
+void LWDocumentStringModel::applyMainFontFamily(const pf::String& family, pf::Range range, LWChangeAuthor* author) {
+  LWStringApplyMainFontFamily(*string_, family, range, author);
+}
+
+void LWDocumentStringModel::applySecondaryFontFamily(const pf::String& family, pf::Range range,
+                                                     LWChangeAuthor* author) {
+  LWStringApplySecondaryFontFamily(*string_, family, range, author);
+}
+
+void LWDocumentStringModel::applyOpentypeFeatureBits(uint32_t bits, uint32_t mask, pf::Range range,
+                                                     LWChangeAuthor* author) {
+  LWStringApplyOpentypeFeatureBits(*string_, bits, mask, range, author);
+}
+
+void LWDocumentStringModel::convertFontFaceToBold(bool bold, pf::Range range, LWChangeAuthor* author) {
+  LWStringConvertFontFaceToBold(*string_, bold, range, author);
+}
+
+void LWDocumentStringModel::convertFontFaceToItalic(bool italic, pf::Range range, LWChangeAuthor* author) {
+  LWStringConvertFontFaceToItalic(*string_, italic, range, author);
+}
+
+void LWDocumentStringModel::changeListLevelInRange(pf::Range range, int32_t step, const LWStyleSet* styleSet,
+                                                   LWChangeAuthor* author) {
+  LWStringChangeListLevelInRange(*string_, range, step, styleSet ? styleSet : styleSet_.get(), author);
+}
+
+void LWDocumentStringModel::setListOverride(LWListLevelAttributesOverride* override, const pf::String& key,
+                                            pf::Range range, LWChangeAuthor* author) {
+  LWStringSetListOverride(*string_, override, key, range, author);
+}
+
+void LWDocumentStringModel::setListAttribute(const pf::Ref<pf::Object>& value, const pf::String& key, pf::Range range,
+                                             LWChangeAuthor* author) {
+  LWStringSetListAttribute(*string_, value, key, range, author);
+}
+
+void LWDocumentStringModel::setListStyle(LWListStyle* style, pf::Range range, LWChangeAuthor* author) {
+  LWStringSetListStyle(*string_, style, range, author);
+}
+
+void LWDocumentStringModel::demageRenderingAtRange(pf::Range range) { string_->demageRenderingAtRange(range); }
+void LWDocumentStringModel::flushChangesWithoutUndo() { string_->flushChangesWithoutUndo(); }
+void LWDocumentStringModel::rebuildPrivateStyleList() {
+  for (bool& c : changed_) c = true;
+}
+
+void LWDocumentStringModel::removeRedundantOverridesAndClearRenderingCaches() {
+  string_->startModification();
+  ::removeRedundantOverridesAndClearRenderingCaches(text(), nullptr, true);
+  for (bool& c : changed_) c = true;
+  string_->noteTextChanged();
+  string_->demageRange(pf::Range{0, length()});
+  string_->endModification();
+}

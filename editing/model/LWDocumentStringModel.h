@@ -1,0 +1,125 @@
+#pragma once
+// The string-model protocols over an editable string: every operation is handed to the string's text operations
+// (editing/LWStringEditing.h and the text categories), so a text model that owns an LWString can adopt the
+// protocols by holding one of these or by forwarding to the same functions. The style set serves the list
+// operations that need the document's default list style.
+
+#include "editing/LWString.h"
+#include "editing/model/LWStringModel.h"
+
+class LWStyleSet;
+
+class LWDocumentStringModel final : public pf::Object, public LWStringModel, public LWStringModelProvider,
+                                    private LWStringClient {
+ public:
+  LWDocumentStringModel(pf::Ref<LWString> string, pf::Ref<LWStyleSet> styleSet);
+  ~LWDocumentStringModel() override;
+
+  LWString* string() const { return string_.get(); }
+  LWStyleSet* styleSet() const { return styleSet_.get(); }
+
+  // LWPlainStringModel
+  pf::String getString() const override;
+  uint32_t length() const override;
+  char16_t getCharacterAtIndex(uint32_t index) const override;
+  pf::Range getWordRangeAtOffset(uint32_t offset) const override;
+  pf::Range getParagraphRangeAtOffset(uint32_t offset) const override;
+  pf::Range extendRangeToParagraphBounderies(pf::Range range) const override;
+  LWCharacterEdge quantizeCharacterEdge(LWCharacterEdge edge, bool dontTrailParagraphEnd) const override;
+  pf::Range getQuantizedRangeForOffset(uint32_t offset, bool forward) const override;
+  pf::Range quantizeCharacterOffsetToRange(uint32_t offset) const override;
+  pf::String substringWithRange(pf::Range range) const override;
+
+  // LWMutablePlainStringModel
+  void insertCharacters(const pf::String& characters, uint32_t offset) override;
+  pf::Range removeCharactersInRange(pf::Range range, LWChangeAuthor* author, bool hideDeletions,
+                                    bool isReplace) override;
+  void startModification() override;
+  void endModification() override;
+
+  // LWStringModel
+  pf::AttributedString* attributedString() const override;
+  pf::Ref<pf::Dictionary> attributesAtIndex(uint32_t index) const override;
+  pf::Ref<pf::Array> resolvedListAttributesAt(uint32_t offset) const override;
+  pf::Ref<LWListLevelAttributes> listLevelAttributesAt(uint32_t offset, bool* isRTL,
+                                                       int32_t* startAtIndex) const override;
+  LWListLevel* listLevelAt(uint32_t offset) const override;
+  pf::Ref<pf::MutableArray> collectPageStylesInRange(pf::Range range,
+                                                     pf::Ref<pf::MutableArray>* overridden) const override;
+  pf::Ref<pf::MutableArray> collectSectionStylesInRange(pf::Range range,
+                                                        pf::Ref<pf::MutableArray>* overridden) const override;
+  pf::Ref<pf::MutableArray> collectParagraphStylesInRange(pf::Range range,
+                                                          pf::Ref<pf::MutableArray>* overridden) const override;
+  pf::Ref<pf::MutableArray> collectListStylesInRange(pf::Range range,
+                                                     pf::Ref<pf::MutableArray>* overridden) const override;
+  pf::Ref<pf::MutableArray> collectCharacterStylesInRange(pf::Range range, pf::Ref<pf::MutableArray>* overridden,
+                                                          pf::Ref<pf::MutableArray>* variations) const override;
+  pf::Ref<pf::MutableArray> privateCharacterStyles(const LWStyleSet& styleSet) override;
+  pf::Ref<pf::MutableArray> privateParagraphStyles(const LWStyleSet& styleSet) override;
+  pf::Ref<pf::MutableArray> privateListStyles(const LWStyleSet& styleSet) override;
+  pf::Ref<pf::MutableArray> privatePageStyles(const LWStyleSet& styleSet) override;
+  pf::Ref<pf::MutableArray> privateSectionStyles(const LWStyleSet& styleSet) override;
+  pf::Ref<pf::MutableArray> markersInRange(pf::Range range) const override;
+  pf::Range extendRangeToPageStyleRangeBounderies(pf::Range range) const override;
+  pf::Range extendRangeToSectionBounderies(pf::Range range) const override;
+  pf::Range getTableRangeAtOffset(uint32_t offset) const override;
+  pf::Range getAutotitleRangeAtOffset(uint32_t offset) const override;
+  pf::Range extendRangeToListBounds(pf::Range range) const override;
+  pf::Ref<pf::AttributedString> attributedSubstringFromRange(pf::Range range) const override;
+  bool privateCharacterStylesChanged() const override { return changed_[0]; }
+  bool privateParagraphStylesChanged() const override { return changed_[1]; }
+  bool privateListStylesChanged() const override { return changed_[2]; }
+  bool privatePageStylesChanged() const override { return changed_[3]; }
+  bool privateSectionStylesChanged() const override { return changed_[4]; }
+  void insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respectRangingAttributes,
+                                  LWChangeAuthor* author, bool isReplace) override;
+  void rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) override;
+  void removeAttribute(const pf::String& key, pf::Range range, LWChangeAuthor* author) override;
+  void applyCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range,
+                               bool smartCharacterStyleApplication, LWChangeAuthor* author) override;
+  void applyCharacterAttributesOnEOT(const pf::Dictionary& attributes) override;
+  void applyParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range,
+                               bool applyAssociatedCharacterStyle, bool smartCharacterStyleApplication,
+                               LWChangeAuthor* author) override;
+  void applyInlineAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range) override;
+  void applySectionAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range,
+                             LWChangeAuthor* author) override;
+  void applyPageAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range,
+                          LWChangeAuthor* author) override;
+  void removePageAttribute(const pf::String& key, pf::Range range) override;
+  void replaceCharacterAttributes(const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author) override;
+  void replaceParagraphAttributes(const pf::Dictionary& attributes, pf::Range range, bool applyAssociatedCharacterStyle,
+                                  bool smartCharacterStyleApplication, LWChangeAuthor* author) override;
+  void replaceListAttributes(const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author) override;
+  void applyMainFontFamily(const pf::String& family, pf::Range range, LWChangeAuthor* author) override;
+  void applySecondaryFontFamily(const pf::String& family, pf::Range range, LWChangeAuthor* author) override;
+  void applyOpentypeFeatureBits(uint32_t bits, uint32_t mask, pf::Range range, LWChangeAuthor* author) override;
+  void convertFontFaceToBold(bool bold, pf::Range range, LWChangeAuthor* author) override;
+  void convertFontFaceToItalic(bool italic, pf::Range range, LWChangeAuthor* author) override;
+  void changeListLevelInRange(pf::Range range, int32_t step, const LWStyleSet* styleSet,
+                              LWChangeAuthor* author) override;
+  void setListOverride(LWListLevelAttributesOverride* override, const pf::String& overrideKey, pf::Range range,
+                       LWChangeAuthor* author) override;
+  void setListAttribute(const pf::Ref<pf::Object>& value, const pf::String& key, pf::Range range,
+                        LWChangeAuthor* author) override;
+  void setListStyle(LWListStyle* style, pf::Range range, LWChangeAuthor* author) override;
+  void demageRenderingAtRange(pf::Range range) override;
+  void flushChangesWithoutUndo() override;
+  void rebuildPrivateStyleList() override;
+
+  // Drops every override that repeats its style, in the text, its cells, notes and header and footer texts; one
+  // change of the whole text, without undo.
+  void removeRedundantOverridesAndClearRenderingCaches();
+
+  // LWStringModelProvider: the model edits its own string.
+  LWStringModel* provideStringModelForObject(pf::Object*) override { return this; }
+
+ private:
+  void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  pf::MutableAttributedString& text() const { return *string_->skankyGetMutableAttributedString(); }
+
+  pf::Ref<LWString> string_;
+  pf::Ref<LWStyleSet> styleSet_;
+  // Character, paragraph, list, page and section styles may have changed since last collected.
+  bool changed_[5] = {true, true, true, true, true};
+};

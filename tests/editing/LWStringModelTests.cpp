@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
+#include "editing/model/LWDocumentStringModel.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/trackchanges/LWAttributesChange.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWListLevel.h"
+#include "tests/editing/EditingTestSupport.h"
+
+using namespace edtest;
+using pf::Range;
+
+namespace {
+
+struct Recorder : LWStringClient {
+  void lwStringClientStringChanged(LWString*, const LWDemageRecord& d) override { records.push_back(d); }
+  std::vector<LWDemageRecord> records;
+};
+
+// Two sections ("ab\r", "cd\r" then "ef"), the second starting at a section break, one page range.
+pf::Ref<pf::MutableAttributedString> document() {
+  return runs({{u"ab\r", {{kSectionStyleKey, str("S1")}, {kPageStyleKey, str("P")}, {kPOK_Alignment, num(0)}}},
+               {u"cd\uF502", {{kSectionStyleKey, str("S1")}, {kPageStyleKey, str("P")}, {kPOK_Alignment, num(1)}}},
+               {u"ef\u0003", {{kSectionStyleKey, str("S2")}, {kPageStyleKey, str("P")}, {kPOK_Alignment, num(2)}}}});
+}
+
+struct Model {
+  Model() : Model(document()) {}
+  explicit Model(pf::Ref<pf::MutableAttributedString> t)
+      : text(std::move(t)),
+        um(pf::make<LWUndoManager>(nullptr, false)),
+        string(pf::make<LWString>(text, um.get(), true, false)),
+        model(pf::make<LWDocumentStringModel>(string, nullptr)) {
+    string->registerClient(&recorder);
+  }
+  ~Model() { string->unregisterClient(&recorder); }
+  pf::Ref<pf::MutableAttributedString> text;
+  pf::Ref<LWUndoManager> um;
+  pf::Ref<LWString> string;
+  pf::Ref<LWDocumentStringModel> model;
+  Recorder recorder;
+};
+
+}  // namespace
+
+// Every formatting command reached through the string model is one modification (the client hears once) and one
+// undo step that gives the text back exactly; repaint-only damage where only drawing changes.
+TEST(StringModel, FormattingCommandsAreOneUndoStepEach) {
+  struct Case {
+    const char* name;
+    std::function<void(LWStringModel&)> command;
+    bool cosmetic;
+    std::function<bool(const pf::AttributedString&)> check;
+  };
+  auto ann = author("Ann", 1);
+  const Case cases[] = {
+      {"character attribute",
+       [](LWStringModel& m) { m.applyCharacterAttribute(kCharacterMainSizeKey, num(14), Range{1, 3}, false, nullptr); },
+       false, [](const pf::AttributedString& t) { return t.attributeAtIndex(kCharacterMainSizeKey, 3).get() != nullptr; }},
+      {"character attribute, tracked",
+       [&](LWStringModel& m) { m.applyCharacterAttribute(kCharacterMainSizeKey, num(14), Range{1, 3}, false, ann.get()); },
+       false, [](const pf::AttributedString& t) { return t.attributeAtIndex(kCharacterAttributesChangeKey, 1).get() != nullptr; }},
+      {"remove attribute",
+       [](LWStringModel& m) { m.removeAttribute(kPOK_Alignment, Range{0, 2}, nullptr); }, false,
+       [](const pf::AttributedString& t) { return !t.attributeAtIndex(kPOK_Alignment, 0); }},
+      {"paragraph attribute",
+       [](LWStringModel& m) { m.applyParagraphAttribute(kPOK_Alignment, num(7), Range{4, 1}, false, false, nullptr); },
+       false, [](const pf::AttributedString& t) { return t.attributeAtIndex(kPOK_Alignment, 3)->isEqual(num(7).get()); }},
+      {"inline attribute",
+       [](LWStringModel& m) { m.applyInlineAttribute(kMarkerKey, str("m"), Range{0, 2}); }, false,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kMarkerKey, 1).get() != nullptr; }},
+      {"replace character attributes",
+       [](LWStringModel& m) {
+         m.replaceCharacterAttributes(*dict({{kCharacterColorKey, str("red")}}), Range{0, 2}, nullptr);
+       },
+       false, [](const pf::AttributedString& t) { return t.attributeAtIndex(kCharacterColorKey, 0).get() != nullptr; }},
+      {"opentype bits",
+       [](LWStringModel& m) { m.applyOpentypeFeatureBits(4, 4, Range{0, 2}, nullptr); }, false,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kCharacterOpenTypeFeatureKey, 0).get() != nullptr; }},
+      {"section gutter colour repaints only",
+       [](LWStringModel& m) { m.applySectionAttribute(kColumnGutterLineColorOverride, str("blue"), Range{0, 1}, nullptr); },
+       true, [](const pf::AttributedString& t) { return t.attributeAtIndex(kColumnGutterLineColorOverride, 5).get() != nullptr; }},
+      {"section style needs layout and clears overrides",
+       [](LWStringModel& m) { m.applySectionAttribute(kSectionStyleKey, str("S9"), Range{0, 1}, nullptr); }, false,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kSectionStyleKey, 0)->isEqual(str("S9").get()); }},
+      {"page background repaints only",
+       [](LWStringModel& m) { m.applyPageAttribute(kOddBackgroundColorKey, str("grey"), Range{0, 1}, nullptr); }, true,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kOddBackgroundColorKey, 7).get() != nullptr; }},
+      {"page style needs layout",
+       [](LWStringModel& m) { m.applyPageAttribute(kPageStyleKey, str("Q"), Range{0, 1}, nullptr); }, false,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kPageStyleKey, 7)->isEqual(str("Q").get()); }},
+      {"list level",
+       [](LWStringModel& m) { m.changeListLevelInRange(Range{0, 1}, 1, nullptr, nullptr); }, false,
+       [](const pf::AttributedString& t) { return t.attributeAtIndex(kListLevelKey, 0).get() != nullptr; }},
+      {"list attribute to the end damages the end-of-text character",
+       [](LWStringModel& m) {
+         m.changeListLevelInRange(Range{6, 1}, 1, nullptr, nullptr);
+         m.setListAttribute(num(3), LWListStartAtKey(1), Range{6, 3}, nullptr);
+       },
+       false, [](const pf::AttributedString& t) { return t.attributeAtIndex(LWListStartAtKey(1), 7).get() != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    auto before = m.text->mutableCopy();
+    m.model->startModification();
+    c.command(*m.model);
+    m.model->endModification();
+    EXPECT_TRUE(c.check(*m.text)) << c.name;
+    ASSERT_EQ(m.recorder.records.size(), 1u) << c.name;
+    EXPECT_EQ(m.recorder.records[0].isCosmetic, c.cosmetic) << c.name;
+    m.um->closeAllOpenGroups();
+    m.um->undo();
+    EXPECT_TRUE(m.text->isEqualToAttributedString(*before)) << c.name << ": one undo restores the text";
+  }
+}
+
+TEST(StringModel, AttributeApplicationEdges) {
+  {
+    // An empty range at the end stands for the end-of-text character.
+    Model m;
+    m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(20), Range{8, 0}, false, nullptr);
+    EXPECT_TRUE(m.text->attributeAtIndex(kCharacterMainSizeKey, 8));
+    EXPECT_FALSE(m.text->attributeAtIndex(kCharacterMainSizeKey, 7));
+  }
+  {
+    // No line removes the line's stroke attributes; a line keeps them.
+    Model m(runs({{u"abc\u0003", {{kCharacterLineStrokeColorKey, str("red")}, {kCharacterLineStrokeWeightKey, num(2)}}}}));
+    m.model->applyCharacterAttribute(kCharacterLineTypeKey, pf::Ref<pf::Object>(LWLineType::lineTypeWithValue(1)),
+                                     Range{0, 1}, false, nullptr);
+    EXPECT_TRUE(m.text->attributeAtIndex(kCharacterLineStrokeColorKey, 0));
+    m.model->applyCharacterAttribute(kCharacterLineTypeKey, pf::Ref<pf::Object>(LWLineType::lineTypeWithValue(0)),
+                                     Range{0, 1}, false, nullptr);
+    EXPECT_FALSE(m.text->attributeAtIndex(kCharacterLineStrokeColorKey, 0));
+    EXPECT_FALSE(m.text->attributeAtIndex(kCharacterLineStrokeWeightKey, 0));
+    EXPECT_TRUE(m.text->attributeAtIndex(kCharacterLineStrokeColorKey, 1));
+  }
+  {
+    // The value a section already has registers and damages nothing.
+    Model m;
+    pf::Ref<pf::Object> s1 = m.text->attributeAtIndex(kSectionStyleKey, 0);
+    LWStringApplySectionAttributePrimitive(*m.string, kSectionStyleKey, s1, Range{0, 6});
+    EXPECT_TRUE(m.recorder.records.empty());
+    EXPECT_EQ(m.um->changesInOpenGroup(), 0);
+  }
+  {
+    // With an author, a section that is all deleted text is left alone; another gets a record keeping its
+    // original attributes, and a second author keeps the first record's time and originals.
+    Model m;
+    auto ann = author("Ann", 1), bob = author("Bob", 2);
+    m.model->removeCharactersInRange(Range{0, 6}, ann.get(), false, false);
+    m.model->applySectionAttribute(kColumnCountOverride, num(2), Range{0, 8}, ann.get());
+    EXPECT_FALSE(m.text->attributeAtIndex(kColumnCountOverride, 0));
+    EXPECT_TRUE(m.text->attributeAtIndex(kColumnCountOverride, 6));
+    auto* first = at<LWAttributesChange>(*m.text, kSectionAttributesChangeKey, 6);
+    ASSERT_TRUE(first);
+    const double stamp = first->timeStamp();
+    m.model->applySectionAttribute(kColumnCountOverride, num(3), Range{6, 1}, bob.get());
+    auto* second = at<LWAttributesChange>(*m.text, kSectionAttributesChangeKey, 6);
+    EXPECT_EQ(second->author().get(), bob.get());
+    EXPECT_EQ(second->timeStamp(), stamp);
+    EXPECT_FALSE(second->originalAttributes()->objectForKey(kColumnCountOverride));
+  }
+  {
+    // A paragraph attribute reaches over whole paragraphs, tracked with an author.
+    Model m;
+    auto ann = author("Ann", 1);
+    m.model->applyParagraphAttribute(kPOK_Alignment, num(5), Range{1, 1}, false, false, ann.get());
+    EXPECT_TRUE(m.text->attributeAtIndex(kPOK_Alignment, 2)->isEqual(num(5).get()));
+    EXPECT_TRUE(m.text->attributeAtIndex(kPOK_Alignment, 0)->isEqual(num(5).get()));
+    EXPECT_TRUE(m.text->attributeAtIndex(kParagraphAttributesChangeKey, 1));
+    EXPECT_FALSE(m.text->attributeAtIndex(kParagraphAttributesChangeKey, 3));
+  }
+}
+
+TEST(StringModel, DeepApplicationCopiesTablesBeforeChanging) {
+  auto cellText = plain(u"cell\u0003");
+  auto t = table({cellText, plain(u"two\u0003")});
+  Model m(runs({{u"a", {}}, {u"\uF400", {{kInlineTableKey, t}}}, {u"b\u0003", {}}}));
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, 3}, false, nullptr);
+  auto* now = at<LWTable>(*m.text, kInlineTableKey, 1);
+  ASSERT_TRUE(now);
+  EXPECT_NE(now, t.get()) << "the table is replaced by a changed copy";
+  EXPECT_TRUE(now->cells()[0]->contents()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  EXPECT_FALSE(t->cells()[0]->contents()->attributeAtIndex(kCharacterMainSizeKey, 0)) << "the old table is untouched";
+  m.um->closeAllOpenGroups();
+  m.um->undo();
+  EXPECT_EQ(at<LWTable>(*m.text, kInlineTableKey, 1), t.get());
+}
+
+TEST(StringModel, PlainQueriesAndPrivateStyleFlags) {
+  Model m(plain(u"one two\rthree\u0003"));
+  EXPECT_EQ(m.model->getWordRangeAtOffset(5).location, 4u);
+  EXPECT_EQ(m.model->getWordRangeAtOffset(5).length, 3u);
+  Range last = m.model->getParagraphRangeAtOffset(10);
+  EXPECT_EQ(last.location, 8u);
+  EXPECT_EQ(last.length, 5u) << "the last paragraph's range leaves out the end-of-text character";
+  EXPECT_TRUE(m.model->privatePageStylesChanged());
+  auto styleSet = LWStyleSet::styleSetWithName("Test");
+  m.model->privatePageStyles(*styleSet);
+  EXPECT_FALSE(m.model->privatePageStylesChanged());
+  m.model->insertCharacters("x", 0);
+  EXPECT_TRUE(m.model->privatePageStylesChanged()) << "the next edit sets the flag again";
+  EXPECT_EQ(m.model->getString().u16(), u"xone two\rthree\u0003");
+}
