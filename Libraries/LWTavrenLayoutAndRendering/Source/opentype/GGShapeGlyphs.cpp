@@ -8,7 +8,17 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWOTScriptRanges.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWSimpleGlyphers.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWUnicodeSubstitution.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWWrapAroundType.h"
+#include "platform/foundation/AttributedString.h"
 
 namespace {
 
@@ -209,6 +219,96 @@ void GG_ShapeRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
     GGGlyph& g = b->glyphs[i];
     if (LWFont* font = dynamic_cast<LWFont*>(g.fGlyphGlypher)) {
       font->positionGlyphs(&g, 1);
+    } else if (g.fGlyphGlypher) {
+      // Object glyphers: the advance from the glypher (per unit of size when it is scaleable).
+      g.fGlyphGlypher->positionGlyphs(&g, 1);
+      g.fGlyphY.fFloat = g.fGlyphYExtra;
+    }
+  }
+}
+
+namespace {
+
+// A glyph's glypher becomes an object glypher: its metrics (scaled by the glyph's size when scaleable) go into a run
+// of their own, glyph 1, size 1 when not scaleable.
+void attachObjectGlypher(GGGlyphBuffer* b, uint32_t i, pf::Object* object, LWGlypher* glypher) {
+  GG_RetainGlypher(b, object);
+  GGGlyph& g = b->glyphs[i];
+  LWFontMetrics m = glypher->metrics();
+  if (glypher->isScaleable()) m = ScaleMetrics(m, g.fGlyphScale);
+  g.fGlyphRunIndex = GRA_DuplicateAttributesAtIndexWithFontMetrics(b->runTable, g.fGlyphRunIndex, m);
+  g.fGlyphGID = GGGIDInlineImage;
+  g.fGlyphGlypher = glypher;
+  if (!glypher->isScaleable()) g.fGlyphScale = 1.0f;
+}
+
+LWFontMetrics glypherMetrics(const GGGlyph& g) { return g.fGlyphGlypher ? g.fGlyphGlypher->metrics() : LWFontMetrics{}; }
+
+void attachStringGlypher(GGGlyphBuffer* b, uint32_t i, const pf::AttributedString& text, const pf::String& string) {
+  GGGlyph& g = b->glyphs[i];
+  if (g.fGlyphOffset >= text.length()) return;
+  pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(g.fGlyphOffset);
+  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(attributes.get());
+  auto glypher = pf::make<LWStringGlyphGlypher>(*effective, string, (g.fGlyphDirLevel & 1) ? 3 : 0, false, false);
+  GG_RetainGlypher(b, glypher.get());
+  g.fGlyphGlypher = glypher.get();
+  g.fGlyphGID = GGGIDSingleGlyph;
+  g.fGlyphScale = 1.0f;
+}
+
+}  // namespace
+
+void GG_GenerateVariableGlyphs(GGGlyphBuffer* b, const pf::AttributedString& text, LWGlyphGenerationResolver* resolver) {
+  for (uint32_t i = 0; i < b->count; ++i) {
+    const uint32_t c = b->glyphs[i].fGlyphUnicode;
+    if (c >= 0xF7EC && c <= 0xF7FF) {
+      if (!resolver) continue;
+      pf::String string = resolver->variableString(0xF7FF - c);
+      if (!string.isNull()) attachStringGlypher(b, i, text, string);
+    } else if (c == 0xF6FC && b->glyphs[i].fGlyphOffset < text.length()) {
+      pf::Ref<pf::Object> object = text.attributeAtIndex(kInlineDateKey, b->glyphs[i].fGlyphOffset);
+      auto* date = dynamic_cast<LWInlineDate*>(object.get());
+      if (!date) continue;
+      pf::String string;
+      if (date->dateType() == 1 || date->dateType() == 2) {
+        pf::Ref<pf::Date> when = resolver ? (date->dateType() == 1 ? resolver->creationDate() : resolver->openingDate())
+                                          : nullptr;
+        if (!when) continue;
+        string = date->getStringForDate(*when);
+        if (string.isNull()) continue;
+      } else {
+        string = pf::String(u"???");
+      }
+      attachStringGlypher(b, i, text, string);
+    }
+  }
+}
+
+void GG_GenerateHiddenTextGlyphs(GGGlyphBuffer* b) {
+  for (uint32_t i = 0; i < b->count; ++i) {
+    GGGlyph& g = b->glyphs[i];
+    if (g.fGlyphUnicode != 0xF40E) continue;
+    const GRARunAttributes* run = runOf(b, g);
+    auto glypher = pf::make<LWHiddenTextGlypher>(glypherMetrics(g), run ? run->characterInsertionDeletionAuthorID : 0);
+    GG_RetainGlypher(b, glypher.get());
+    g.fGlyphGlypher = glypher.get();
+    g.fGlyphGID = GGGIDSingleGlyph;
+  }
+}
+
+void GG_GenerateInlineImageGlyphs(GGGlyphBuffer* b, const pf::AttributedString& text) {
+  for (uint32_t i = 0; i < b->count; ++i) {
+    GGGlyph& g = b->glyphs[i];
+    if (g.fGlyphUnicode != 0xFFFC || g.fGlyphOffset >= text.length()) continue;
+    pf::Ref<pf::Object> object = text.attributeAtIndex(kInlineElementObjectKey, g.fGlyphOffset);
+    auto* image = dynamic_cast<LWInlineImage*>(object.get());
+    if (!image) continue;
+    if (image->wrapAroundType() && image->wrapAroundType()->value() != 0) {
+      auto glypher = pf::make<LWWrapableInlineImageGlypher>(image, glypherMetrics(g));
+      attachObjectGlypher(b, i, glypher.get(), glypher.get());
+    } else {
+      pf::Ref<LWInlineImageRendering> rendering = LWInlineImageRendering::renderingForInlineImage(*image);
+      attachObjectGlypher(b, i, rendering.get(), rendering.get());
     }
   }
 }
@@ -238,16 +338,29 @@ void GG_PerformCaseMappings(GGGlyphBuffer* b) {
   }
 }
 
-void GG_ShapeGlyphs(GGGlyphBuffer* b) {
+void GG_ShapeGlyphs(GGGlyphBuffer* b) { GG_ShapeGlyphs(b, nullptr, nullptr); }
+
+void GG_ShapeGlyphs(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver) {
   bool markers = false, rightToLeft = b->paragraphDirection != 0;
-  for (uint32_t i = 0; i < b->count && !(markers && rightToLeft); ++i) {
+  bool variables = false, hidden = false, images = false;
+  for (uint32_t i = 0; i < b->count; ++i) {
     const GGGlyph& g = b->glyphs[i];
     if (g.fGlyphIsMarker) markers = true;
     int16_t d = g.fGlyphDirection;
     if (d == 3 || d == 4 || d == 5 || d == 6 || d == 11 || d == 19) rightToLeft = true;  // R, AL, RLE, RLO, AN, Hebrew
+    const uint32_t c = g.fGlyphUnicode;
+    if (c >= 0xF40E && c <= 0xFFFC) {
+      if ((c >= 0xF7EC && c <= 0xF7FF) || c == 0xF6FC) variables = true;
+      hidden |= c == 0xF40E;
+      images |= c == 0xFFFC;
+    }
   }
+  if (markers && b->currentDirection != 0) GG_PushMarker(b, 0x202C);
   if (markers || rightToLeft) GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
   if (rightToLeft) LWUSUB_ResolveRTLHyphensAndMirroring(b, 0, b->count);
+  if (variables && text) GG_GenerateVariableGlyphs(b, *text, resolver);
+  if (hidden) GG_GenerateHiddenTextGlyphs(b);
+  if (images && text) GG_GenerateInlineImageGlyphs(b, *text);
   bool supersub = false, caseMapping = false;
   for (uint32_t r = 0; b->runTable && r < b->runTable->count; ++r) {
     supersub |= b->runTable->records[r].supersubType == 1 || b->runTable->records[r].supersubType == 2;

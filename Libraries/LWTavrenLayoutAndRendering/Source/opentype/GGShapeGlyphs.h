@@ -4,13 +4,21 @@
 // the run's font (per script and language: substitution, layout in font units, positioning, then advances in
 // points) or regular shaping from em widths, and finally line-break marks; superscript and subscript runs are scaled
 // and shifted and case mappings applied before shaping. Object glyphs (variables, hidden text, inline images, custom
-// inline objects) are not expanded here yet.
+// inline objects): with the text, inline images get their renderings (or the placeholder of a wrappable image),
+// document variables and dates string glyphers (through the resolver), hidden changes the hidden-text mark.
 
 #include <cstdint>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 
+namespace pf {
+class AttributedString;
+}
+class LWGlyphGenerationResolver;
+
 void GG_ShapeGlyphs(GGGlyphBuffer* glyphs);
+// text: the text the glyph offsets point into (may be null: the object steps that need it are skipped).
+void GG_ShapeGlyphs(GGGlyphBuffer* glyphs, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver);
 
 // Steps, exposed for tests.
 void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* glyphs, int32_t paragraphDirection, bool removeMarkers);
@@ -19,6 +27,10 @@ uint32_t GG_FindNextShapingRun(GGGlyphBuffer* glyphs, uint32_t start, bool* isOp
 // Answers the glyphs the run gained (negative when it lost some).
 int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
 void GG_ShapeRegularRun(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
+void GG_GenerateVariableGlyphs(GGGlyphBuffer* glyphs, const pf::AttributedString& text,
+                               LWGlyphGenerationResolver* resolver);
+void GG_GenerateHiddenTextGlyphs(GGGlyphBuffer* glyphs);
+void GG_GenerateInlineImageGlyphs(GGGlyphBuffer* glyphs, const pf::AttributedString& text);
 void GG_ApplySupersub(GGGlyphBuffer* glyphs);
 void GG_PerformCaseMappings(GGGlyphBuffer* glyphs);
 void GG_MarkClustersOpenType(GGGlyphBuffer* glyphs, uint32_t start, uint32_t end);
