@@ -1,5 +1,6 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
@@ -38,6 +39,16 @@ bool takesParagraphDirection(uint32_t c) {
 
 }  // namespace
 
+bool GG_ClassStaysAtRightToLeftParagraphLevel(int32_t c) {
+  switch (c) {
+    case LWBidiR: case LWBidiAL: case LWBidiHebrewLetter: case LWBidiNSM: case LWBidiBN: case LWBidiB:
+    case LWBidiS: case LWBidiWS: case LWBidiON:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* b, int32_t paragraphDirection, bool removeMarkers) {
   if (!removeMarkers) {
     uint32_t kept = 0;
@@ -53,11 +64,20 @@ void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* b, int32_t paragraphDir
     directions.resize(std::max<size_t>(b->capacity, b->count));
     levels.resize(directions.size());
   }
+  // A right-to-left paragraph whose characters are right-to-left letters, marks and neutrals only (no numbers,
+  // hyphens, brackets, embeddings or left-to-right letters) is at level 1 throughout: every rule of the algorithm
+  // resolves such a neutral to the right-to-left letters around it or to the paragraph's direction.
+  bool allAtParagraphLevel = paragraphDirection != 0;
   for (uint32_t i = 0; i < b->count; ++i) {
     const GGGlyph& g = b->glyphs[i];
-    directions[i] = takesParagraphDirection(g.fGlyphUnicode) ? paragraphDirection : g.fGlyphDirection;
+    const int32_t d = takesParagraphDirection(g.fGlyphUnicode) ? paragraphDirection : g.fGlyphDirection;
+    directions[i] = d;
+    allAtParagraphLevel = allAtParagraphLevel && GG_ClassStaysAtRightToLeftParagraphLevel(d);
   }
-  LWBidiAlgorithm::resolveDirectionsUnicode(paragraphDirection, directions.data(), levels.data(), b->count);
+  if (allAtParagraphLevel)
+    std::fill(levels.begin(), levels.begin() + b->count, int16_t(1));
+  else
+    LWBidiAlgorithm::resolveDirectionsUnicode(paragraphDirection, directions.data(), levels.data(), b->count);
   uint32_t kept = 0;
   for (uint32_t i = 0; i < b->count; ++i) {
     if (b->glyphs[i].fGlyphIsMarker) continue;

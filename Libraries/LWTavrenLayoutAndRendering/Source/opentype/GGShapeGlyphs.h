@@ -22,6 +22,9 @@ void GG_ShapeGlyphs(GGGlyphBuffer* glyphs, const pf::AttributedString* text, LWG
 
 // Steps, exposed for tests.
 void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* glyphs, int32_t paragraphDirection, bool removeMarkers);
+// Whether a character of the bidi class is at level 1 in a right-to-left paragraph holding only such classes (the
+// driver then skips the full algorithm).
+bool GG_ClassStaysAtRightToLeftParagraphLevel(int32_t bidiClass);
 void GG_ResolveScripts(GGGlyphBuffer* glyphs);
 uint32_t GG_FindNextShapingRun(GGGlyphBuffer* glyphs, uint32_t start, bool* isOpenType);
 // Answers the glyphs the run gained (negative when it lost some).

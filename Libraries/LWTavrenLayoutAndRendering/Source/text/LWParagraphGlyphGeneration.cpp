@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
@@ -100,21 +101,53 @@ class Generator {
     int32_t carried = 0;
     uint32_t i = 0;
     lastPushedCharacter_ = 0;
+    // What every record of the run shares; a character the main font has is written straight into the buffer
+    // (the general path below gives the same record).
+    GGGlyph shared;
+    std::memset(static_cast<void*>(&shared), 0, sizeof shared);
+    shared.fGlyphScript = GGScriptDefault;
+    shared.fGlyphGlypher = attributes->mainFont.get();
+    shared.fGlyphScale = attributes->mainFontSize;
+    shared.fGlyphRunIndex = runIndex;
+    shared.fGlyphContextualFormType = GGFormIsolated;
+    const bool mainFontOnly = attributes->secondaryFontScript == 0;
+    LWUnicodeTable* table = attributes->mainFontUnicodeTable;
+    const int32_t runDirection =
+        glyphs_->runTable && runIndex < glyphs_->runTable->count ? glyphs_->runTable->records[runIndex].direction : 0;
+    GG_ReserveGlyphs(glyphs_, count + 3);  // the characters and the markers of a change of direction
     while (i < count) {
       uint32_t c = units[i], used = 1;
       if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) {
         c = 0x10000 + ((uint32_t(units[i]) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
         used = 2;
       }
-      int32_t script = LWUDBResolveCharacterScript(c, &carried);
-      GGGlyph glyph;
-      attributes->fillGlyph(c, script, offsetBase + i, used, &glyph, runIndex);
-      if (c == kInlineStringGlyphCharacter && !attributes->inlineStringGlyphString.isNull())
-        glyph = stringGlyph(glyph, attributes->inlineStringGlyphString, *attributes);
-      GG_PushCharacter(glyphs_, glyph, attributes);
+      const LWUDBCharacterRecord* record = LWUDBGetCharacterRecord(c);
+      int32_t script = LWUDBScriptCommon;
+      if (record->script != LWUDBScriptCommon)
+        script = carried = record->script;
+      else if (record->joiningClass == LWUDBJoiningTransparent)
+        script = carried;
+      uint16_t glyph;
+      if (mainFontOnly && runDirection == glyphs_->currentDirection && c != kInlineStringGlyphCharacter &&
+          (glyph = UnicodeTableLookupGlyphID(table, c)) != 0xFFFF) {
+        GGGlyph& g = glyphs_->glyphs[glyphs_->count++];
+        g = shared;
+        g.fGlyphUnicode = c;
+        g.fGlyphOffset = offsetBase + i;
+        g.fGlyphCharacterCount = used;
+        g.fGlyphDirection = static_cast<int16_t>(record->direction);
+        g.fGlyphJoiningClass = static_cast<int16_t>(record->joiningClass);
+        g.fGlyphGID = glyph;
+      } else {
+        GGGlyph g;
+        attributes->fillGlyph(c, script, offsetBase + i, used, &g, runIndex);
+        if (c == kInlineStringGlyphCharacter && !attributes->inlineStringGlyphString.isNull())
+          g = stringGlyph(g, attributes->inlineStringGlyphString, *attributes);
+        GG_PushCharacter(glyphs_, g, attributes);
+      }
       i += used;
       lastPushedCharacter_ = c;
-      if (stopAtParagraphBreak && LWUDBCharacterIsParagraphBreak(c)) break;
+      if (stopAtParagraphBreak && (record->flags & LWUDBFlagParagraphBreak)) break;
     }
     return i;
   }

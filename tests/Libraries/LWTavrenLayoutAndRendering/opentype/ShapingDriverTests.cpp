@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
@@ -121,6 +122,26 @@ TEST(ShapingDriver, SuperscriptAndCaseRunsBeforeShaping) {
   float width = font->designUnitsWidths()[font->getGlyphID('C')] * 12.0f * 0.58f / font->getUnitsPerEM();
   EXPECT_NEAR(b->glyphs[2].fGlyphX.fFloat, width, 1e-3);
   GG_Dispose(b);
+}
+
+// The driver skips the bidi algorithm for right-to-left paragraphs of right-to-left letters, marks and neutrals only:
+// on any such sequence the algorithm gives level 1 throughout.
+TEST(ShapingDriver, RightToLeftShortcutAgreesWithTheAlgorithm) {
+  std::vector<int32_t> classes;
+  for (int32_t c = 0; c <= LWBidiCloseBracket; ++c)
+    if (GG_ClassStaysAtRightToLeftParagraphLevel(c)) classes.push_back(c);
+  ASSERT_EQ(classes.size(), 9u);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    uint32_t n = 1 + next() % 48;
+    std::vector<int32_t> directions(n);
+    for (int32_t& d : directions) d = classes[next() % classes.size()];
+    const std::vector<int32_t> given = directions;
+    std::vector<int16_t> levels(n, -1);
+    LWBidiAlgorithm::resolveDirectionsUnicode(3, directions.data(), levels.data(), n);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(levels[i], 1) << "round " << round << " at " << i << " class " << given[i];
+  }
 }
 
 }  // namespace
