@@ -15,6 +15,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/shaping/LWUnicodeSubstitution.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -179,31 +180,68 @@ void GG_MarkClustersOpenType(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   }
 }
 
+uint32_t GG_FindNextColorRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, uint32_t* featureMask) {
+  const GRARunAttributes* first = runOf(b, b->glyphs[start]);
+  uint32_t mask = first ? first->opentypeFeatures : LWOTFeatureLigatures;
+  uint32_t index = b->glyphs[start].fGlyphRunIndex;
+  uint32_t k = start + 1;
+  for (; k < end; ++k) {
+    if (b->glyphs[k].fGlyphRunIndex == index) continue;
+    const GRARunAttributes* other = runOf(b, b->glyphs[k]);
+    if (!first || !other || other->fillColor.Red != first->fillColor.Red ||
+        other->fillColor.Green != first->fillColor.Green || other->fillColor.Blue != first->fillColor.Blue)
+      break;
+    mask |= other->opentypeFeatures;
+    index = b->glyphs[k].fGlyphRunIndex;
+  }
+  *featureMask = mask;
+  return k;
+}
+
 int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   LWFont* font = openTypeFont(b->glyphs[start]);
   if (!font) return 0;
   GG_ResolveScripts(b);
+  LWGDEF_ProcessGlyphs(font->gdef(), b->glyphs + start, end - start, true);
   int32_t total = 0;
   uint32_t i = start;
   while (i < uint32_t(int64_t(end) + total)) {
     const GGGlyph& s = b->glyphs[i];
     uint32_t script = s.fGlyphScript;
     const GRARunAttributes* run = runOf(b, s);
-    uint32_t language = run ? run->openTypeLanguage : LWOTDefaultLanguage;
-    uint32_t features = run ? run->opentypeFeatures : LWOTFeatureLigatures;
+    uint32_t requested = run ? run->openTypeLanguage : LWOTDefaultLanguage;
+    uint32_t language = LWOTResolveLanguage(font, script, requested);
     uint32_t runEnd = i + 1;
     uint32_t last = uint32_t(int64_t(end) + total);
+    uint32_t index = s.fGlyphRunIndex;
     while (runEnd < last && b->glyphs[runEnd].fGlyphScript == script) {
-      if (const GRARunAttributes* other = runOf(b, b->glyphs[runEnd])) {
-        if (other->openTypeLanguage != language) break;
-        features |= other->opentypeFeatures;
+      if (b->glyphs[runEnd].fGlyphRunIndex != index) {
+        index = b->glyphs[runEnd].fGlyphRunIndex;
+        const GRARunAttributes* other = runOf(b, b->glyphs[runEnd]);
+        uint32_t otherLanguage = other ? other->openTypeLanguage : LWOTDefaultLanguage;
+        if (otherLanguage != requested && LWOTResolveLanguage(font, script, otherLanguage) != language) break;
       }
       runEnd++;
     }
-    bool rtl = s.fGlyphDirLevel & 1;
-    float scale = s.fGlyphScale;
-    int32_t change = LWOTShapeRun(font, b, i, runEnd, script, language, rtl, features);
-    uint32_t stop = uint32_t(int64_t(runEnd) + change);
+    // Substitution colour run by colour run, so that no ligature joins glyphs of two colours; positioning over the
+    // whole script run.
+    int32_t change = 0;
+    if (font->gsub()) {
+      LWOTAnalyseJoining(b, i, runEnd, script);
+      uint32_t c = i;
+      while (c < uint32_t(int64_t(runEnd) + change)) {
+        uint32_t mask = 0;
+        uint32_t colorEnd = GG_FindNextColorRun(b, c, uint32_t(int64_t(runEnd) + change), &mask);
+        int32_t added = LWOTSubstituteRun(font, b, c, colorEnd, script, language, mask);
+        change += added;
+        c = uint32_t(int64_t(colorEnd) + added);
+      }
+    }
+    const uint32_t positioned = uint32_t(int64_t(runEnd) + change);
+    LWOTPositionRun(font, b, i, positioned, script, language, b->glyphs[i].fGlyphDirLevel & 1);
+    const bool rtl = b->glyphs[i].fGlyphDirLevel & 1;
+    const float scale = b->glyphs[i].fGlyphScale;
+    uint32_t stop = positioned;
     GG_MarkClustersOpenType(b, i, stop);
     // Font units to points: a base glyph's advance is the distance to the next base, a mark's x its offset from
     // the base before it.
@@ -234,17 +272,79 @@ int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   return total;
 }
 
-void GG_ShapeRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
-  for (uint32_t i = start; i < end; ++i) {
-    GGGlyph& g = b->glyphs[i];
-    if (LWFont* font = dynamic_cast<LWFont*>(g.fGlyphGlypher)) {
-      font->positionGlyphs(&g, 1);
-    } else if (g.fGlyphGlypher) {
-      // Object glyphers: the advance from the glypher (per unit of size when it is scaleable).
-      g.fGlyphGlypher->positionGlyphs(&g, 1);
-      g.fGlyphY.fFloat = g.fGlyphYExtra;
+bool GG_MarkClustersRegular(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  GGGlyph* g = b->glyphs;
+  bool found = false;
+  // A partial group (one character shown by several glyphs) counts as one character; its glyphs share an offset.
+  auto groupEnd = [&](uint32_t i) {
+    return g[i].fGlyphIsPartial ? std::min<uint32_t>(end, i + std::max<uint32_t>(g[i].fGlyphCharacterCount, 1)) : i + 1;
+  };
+  auto characters = [&](uint32_t i) { return g[i].fGlyphIsPartial ? 1u : std::max<uint32_t>(g[i].fGlyphCharacterCount, 1); };
+  uint32_t i = start;
+  while (i < end) {
+    const uint32_t base = i;
+    uint32_t count = characters(i);
+    for (uint32_t k = i, e = groupEnd(i); k < e; ++k) {
+      g[k].fClusterSize = 1;
+      g[k].fOffsetInsideCluster = 0;
+    }
+    i = groupEnd(i);
+    bool joined = false;
+    while (i < end && LWUDB_ISNonSpacingMark(g[i].fGlyphUnicode)) {
+      const uint32_t e = groupEnd(i), offset = count;
+      count += characters(i);
+      for (uint32_t k = i; k < e; ++k) g[k].fOffsetInsideCluster = offset;
+      joined = true;
+      i = e;
+    }
+    if (joined) {
+      found = true;
+      for (uint32_t k = base; k < i; ++k) g[k].fClusterSize = count;
     }
   }
+  return found;
+}
+
+void GG_PositionMarksRegular(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  GGGlyph* g = b->glyphs;
+  float baseAdvance = 0;
+  for (uint32_t k = start; k < end; ++k) {
+    if (g[k].fOffsetInsideCluster == 0) {
+      baseAdvance = g[k].fGlyphX.fFloat;
+    } else if (!(g[k].fGlyphDirLevel & 1) && baseAdvance > 0) {
+      g[k].fGlyphX.fFloat = baseAdvance;
+    }
+  }
+}
+
+void GG_PositionRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  const bool marks = GG_MarkClustersRegular(b, start, end);
+  uint32_t i = start;
+  while (i < end) {
+    GGGlyph& first = b->glyphs[i];
+    uint32_t e = i + 1;
+    while (e < end && b->glyphs[e].fGlyphGlypher == first.fGlyphGlypher &&
+           b->glyphs[e].fGlyphRunIndex == first.fGlyphRunIndex)
+      e++;
+    if (first.fGlyphGlypher) {
+      if (dynamic_cast<LWFont*>(first.fGlyphGlypher)) {
+        first.fGlyphGlypher->positionGlyphs(&first, e - i);  // also sets the vertical shift
+      } else {
+        first.fGlyphGlypher->positionGlyphs(&first, e - i);
+        for (uint32_t k = i; k < e; ++k) b->glyphs[k].fGlyphY.fFloat = b->glyphs[k].fGlyphYExtra;
+      }
+    }
+    i = e;
+  }
+  if (marks) GG_PositionMarksRegular(b, start, end);
+}
+
+int32_t GG_ShapeRegularRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, uint32_t needs) {
+  int32_t change = 0;
+  if (needs & GGNeedsArabic) change += LWUSUB_ShapeArabic(b, start, end);
+  change += LWUSUB_GenerateLigatures(b, start, uint32_t(int64_t(end) + change));
+  GG_PositionRegularRun(b, start, uint32_t(int64_t(end) + change));
+  return change;
 }
 
 namespace {
@@ -360,44 +460,63 @@ void GG_PerformCaseMappings(GGGlyphBuffer* b) {
 
 void GG_ShapeGlyphs(GGGlyphBuffer* b) { GG_ShapeGlyphs(b, nullptr, nullptr); }
 
-void GG_ShapeGlyphs(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver) {
-  bool markers = false, rightToLeft = b->paragraphDirection != 0;
-  bool variables = false, hidden = false, images = false;
-  for (uint32_t i = 0; i < b->count; ++i) {
+uint32_t GG_ScanForShapingNeeds(const GGGlyphBuffer* b) {
+  constexpr uint32_t kAll = 0x1FF;
+  uint32_t needs = b->paragraphDirection == 3 ? uint32_t(GGNeedsBidi) : 0u;
+  uint32_t lastRun = 0xFFFFFFFF;
+  for (uint32_t i = 0; i < b->count && needs != kAll; ++i) {
     const GGGlyph& g = b->glyphs[i];
-    if (g.fGlyphIsMarker) markers = true;
-    int16_t d = g.fGlyphDirection;
-    if (d == 3 || d == 4 || d == 5 || d == 6 || d == 11 || d == 19) rightToLeft = true;  // R, AL, RLE, RLO, AN, Hebrew
+    const int16_t d = g.fGlyphDirection;
+    if (d == LWBidiR || d == LWBidiHebrewLetter) needs |= GGNeedsBidi;
+    if (d == LWBidiAL) needs |= GGNeedsBidi | GGNeedsArabic;
+    if (g.fGlyphIsMarker) needs |= GGNeedsMarkers;
     const uint32_t c = g.fGlyphUnicode;
+    if (c == 0x00AD) needs |= GGNeedsBidi;
     if (c >= 0xF40E && c <= 0xFFFC) {
-      if ((c >= 0xF7EC && c <= 0xF7FF) || c == 0xF6FC) variables = true;
-      hidden |= c == 0xF40E;
-      images |= c == 0xFFFC;
+      if ((c >= 0xF7EC && c <= 0xF7FF) || c == 0xF6FB || c == 0xF6FC) needs |= GGNeedsVariables;
+      if (c == 0xF701) needs |= GGNeedsCustomInlines;
+      if (c == 0xFFFC) needs |= GGNeedsInlineImages;
+      if (c == 0xF40E) needs |= GGNeedsHiddenText;
+    }
+    if (g.fGlyphRunIndex != lastRun) {
+      lastRun = g.fGlyphRunIndex;
+      if (const GRARunAttributes* run = runOf(b, g)) {
+        if (run->caseType != 0) needs |= GGNeedsCaseMapping;
+        if (run->supersubType != 0) needs |= GGNeedsSupersub;
+      }
     }
   }
-  if (markers && b->currentDirection != 0) GG_PushMarker(b, 0x202C);
-  if (markers || rightToLeft) GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
-  if (rightToLeft) LWUSUB_ResolveRTLHyphensAndMirroring(b, 0, b->count);
-  if (variables && text) GG_GenerateVariableGlyphs(b, *text, resolver);
-  if (hidden) GG_GenerateHiddenTextGlyphs(b);
-  if (images && text) GG_GenerateInlineImageGlyphs(b, *text);
-  bool supersub = false, caseMapping = false;
-  for (uint32_t r = 0; b->runTable && r < b->runTable->count; ++r) {
-    supersub |= b->runTable->records[r].supersubType == 1 || b->runTable->records[r].supersubType == 2;
-    caseMapping |= b->runTable->records[r].caseType != 0;
+  return needs;
+}
+
+void GG_ShapeGlyphs(GGGlyphBuffer* b, const pf::AttributedString* text, LWGlyphGenerationResolver* resolver) {
+  const uint32_t needs = GG_ScanForShapingNeeds(b);
+  // Arabic-Indic digits and embedding characters typed into the text also take the algorithm in a left-to-right
+  // paragraph (their levels are not 0).
+  bool numbers = false;
+  if (!(needs & (GGNeedsBidi | GGNeedsMarkers)))
+    for (uint32_t i = 0; i < b->count && !numbers; ++i) {
+      const int16_t d = b->glyphs[i].fGlyphDirection;
+      numbers = d == LWBidiAN || d == LWBidiLRE || d == LWBidiLRO || d == LWBidiRLE || d == LWBidiRLO;
+    }
+  if (needs & GGNeedsMarkers) {
+    if (b->currentDirection != 0) GG_PushMarker(b, 0x202C);
+    GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
+  } else if ((needs & GGNeedsBidi) || numbers) {
+    GG_ResolveDirectionsAndRemoveMarkers(b, b->paragraphDirection, true);
   }
-  if (supersub) GG_ApplySupersub(b);
-  if (caseMapping) GG_PerformCaseMappings(b);
+  if (needs & GGNeedsBidi) LWUSUB_ResolveRTLHyphensAndMirroring(b, 0, b->count);
+  if ((needs & GGNeedsVariables) && text) GG_GenerateVariableGlyphs(b, *text, resolver);
+  if (needs & GGNeedsHiddenText) GG_GenerateHiddenTextGlyphs(b);
+  if ((needs & GGNeedsInlineImages) && text) GG_GenerateInlineImageGlyphs(b, *text);
+  if (needs & GGNeedsSupersub) GG_ApplySupersub(b);
+  if (needs & GGNeedsCaseMapping) GG_PerformCaseMappings(b);
   uint32_t start = 0;
   while (start < b->count) {
     bool openType = false;
     uint32_t end = GG_FindNextShapingRun(b, start, &openType);
-    if (openType) {
-      end = uint32_t(int64_t(end) + GG_ShapeOpenTypeRun(b, start, end));
-    } else {
-      GG_ShapeRegularRun(b, start, end);
-    }
-    start = end;
+    int32_t added = openType ? GG_ShapeOpenTypeRun(b, start, end) : GG_ShapeRegularRun(b, start, end, needs);
+    start = uint32_t(int64_t(end) + added);
   }
   GG_MarkLineBreaksAndHideInvisibles(b, 0, b->count);
 }

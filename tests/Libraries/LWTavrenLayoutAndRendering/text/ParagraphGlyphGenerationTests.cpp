@@ -31,6 +31,7 @@
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWParagraphDirection.h"
@@ -378,6 +379,38 @@ TEST_F(ParagraphGlyphs, RightToLeftParagraphRaisesLatinToLevelTwo) {
   LWParagraphGlyphs p = LWShapeParagraph(*text, 0, *effective);
   EXPECT_EQ(p.levels, (std::vector<int16_t>{2, 2, 2, 1, 1, 1}));
   EXPECT_EQ(p.glyphs->paragraphDirection, 3);
+}
+
+// Runs of one font and size are shaped together, yet each keeps its own optional features, and no ligature joins
+// glyphs of two colours.
+TEST_F(ParagraphGlyphs, FeaturesAndColoursStayWithTheirRuns) {
+  auto noLigatures = plain();
+  noLigatures->setObject(pf::Ref<pf::Object>(LWBool::boolWithValue(false)), kCharacterLigaturesKey);
+  pf::Range off = add(u"office ", noLigatures);
+  pf::Range on = add(u"office ", plain());
+  auto red = plain();
+  red->setObject(LWXMLColor::colorWithCalibratedRed(1, 0, 0, 1), kCharacterColorKey);
+  pf::Range split = add(u"of", red);
+  add(u"fice", plain());
+  GGGlyphBuffer* b = GG_Alloc();
+  GG_GetParagraphGlyphsAtOffset(*text, 0, 0, b, nullptr, nullptr);
+  auto glyphsOf = [&](pf::Range r) {
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < b->count; ++k)
+      if (b->glyphs[k].fGlyphOffset >= r.location && b->glyphs[k].fGlyphOffset < r.location + r.length) n++;
+    return n;
+  };
+  EXPECT_EQ(glyphsOf(off), 7u);    // no ligature
+  EXPECT_EQ(glyphsOf(on), 5u);     // "ffi" is one glyph
+  // Red "of" and black "fice": the black "fi" ligates, no "ffi" forms across the colours.
+  EXPECT_EQ(glyphsOf({split.location, 6}), 5u);
+  const uint32_t f = GG_CharacterToGlyphOffsetIgnoringLigatures(b, split.location + 1);
+  const uint32_t fi = GG_CharacterToGlyphOffsetIgnoringLigatures(b, split.location + 2);
+  ASSERT_NE(f, 0xFFFFFFFFu);
+  ASSERT_NE(fi, 0xFFFFFFFFu);
+  EXPECT_EQ(b->glyphs[f].fGlyphCharacterCount, 1u);
+  EXPECT_EQ(b->glyphs[fi].fGlyphCharacterCount, 2u);
+  GG_Dispose(b);
 }
 
 struct Resolver final : LWGlyphGenerationResolver {
