@@ -1,6 +1,8 @@
 // Shaping throughput beside HarfBuzz in one run, per font, on whole paragraphs (60 words and their spaces as one run)
 // and on single words from the hunspell lists, with the same features on both sides (the layout tests check that the
-// results agree). Before timing, a counting allocator checks that applying the lookups allocates nothing.
+// results agree). The paragraphs are also taken the whole road: styled text of the font through paragraph glyph
+// generation and the shaping driver (effective attributes, bidi, scripts, shaping, line-break marks), beside the
+// same HarfBuzz figure. Before timing, a counting allocator checks that applying the lookups allocates nothing.
 
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -14,7 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 #include "bench/support/RatioReporter.h"
@@ -50,6 +61,8 @@ constexpr uint32_t kLatn = GGTag('l', 'a', 't', 'n'), kArab = GGTag('a', 'r', 'a
 struct FontCase {
   const char* name;
   const char* path;
+  const char* family;
+  const char* face;
   uint32_t script;
   hb_script_t hbScript;
   bool rtl;
@@ -63,17 +76,19 @@ struct FontCase {
 };
 
 FontCase gCases[] = {
-    {"DejaVuSans/English", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatn, HB_SCRIPT_LATIN, false,
+    {"DejaVuSans/English", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", "Book", kLatn, HB_SCRIPT_LATIN, false,
      "en_US.dic", 0x41, 0x7A, {}, {}, {}, nullptr, {}},
-    {"EzraSIL/Hebrew", "/usr/share/fonts/truetype/ezra/SILEOT.ttf", kHebr, HB_SCRIPT_HEBREW, true, "he_IL.dic",
+    {"EzraSIL/Hebrew", "/usr/share/fonts/truetype/ezra/SILEOT.ttf", "Ezra SIL", "Regular", kHebr, HB_SCRIPT_HEBREW, true, "he_IL.dic",
      0x05D0, 0x05EA, {}, {}, {}, nullptr, {}},
-    {"DavidCLM/Hebrew", "/usr/share/fonts/truetype/culmus/DavidCLM-Medium.otf", kHebr, HB_SCRIPT_HEBREW, true,
+    {"DavidCLM/Hebrew", "/usr/share/fonts/truetype/culmus/DavidCLM-Medium.otf", "David CLM", "Medium", kHebr, HB_SCRIPT_HEBREW, true,
      "he_IL.dic", 0x05D0, 0x05EA, {}, {}, {}, nullptr, {}},
-    {"Amiri/Arabic", "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", kArab, HB_SCRIPT_ARABIC, true,
+    {"Amiri/Arabic", "/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", "Amiri", "Regular", kArab, HB_SCRIPT_ARABIC, true,
      "ar.dic", 0x0621, 0x064A, {}, {}, {}, nullptr, {}},
-    {"Scheherazade/Arabic", "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf", kArab,
+    {"Scheherazade/Arabic", "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf", "Scheherazade",
+     "Regular", kArab,
      HB_SCRIPT_ARABIC, true, "ar.dic", 0x0621, 0x064A, {}, {}, {}, nullptr, {}},
-    {"NotoSansSyriac/Syriac", "/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf", kSyrc, HB_SCRIPT_SYRIAC,
+    {"NotoSansSyriac/Syriac", "/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf", "Noto Sans Syriac",
+     "Regular", kSyrc, HB_SCRIPT_SYRIAC,
      true, nullptr, 0x0712, 0x072C, {}, {}, {}, nullptr, {}},
 };
 constexpr int kCaseCount = sizeof(gCases) / sizeof(gCases[0]);
@@ -193,10 +208,57 @@ void BM_ReferenceParagraphs(benchmark::State& state) {
   state.SetLabel(c.name);
 }
 
+// The case's paragraphs as one styled text in the case's font at 12 points (ligatures on), each ended by a paragraph
+// break, and where each paragraph starts.
+struct StyledParagraphs {
+  pf::Ref<pf::MutableAttributedString> text;
+  std::vector<uint32_t> starts;
+};
+StyledParagraphs& styledParagraphs(int index) {
+  static StyledParagraphs cache[kCaseCount];
+  StyledParagraphs& s = cache[index];
+  if (s.text) return s;
+  FontCase& c = fontCase(index);
+  pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithMainFontFamily(c.family, c.face, 12, nullptr);
+  style->setAttribute(LWBool::boolWithValue(true), LWCharacterStyle::kLigatures, 0);
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(pf::Ref<pf::Object>(style), kCharacterStyleKey);
+  pf::Ref<pf::Object> frozen = attributes->copy();
+  std::u16string units;
+  for (const auto& p : c.paragraphs) {
+    s.starts.push_back(uint32_t(units.size()));
+    for (uint32_t ch : p) {
+      if (ch >= 0x10000) {
+        units.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+        units.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(char16_t(ch));
+      }
+    }
+    units.push_back(u'\r');
+  }
+  s.text = pf::make<pf::MutableAttributedString>(pf::String::fromUTF16(units.data(), units.size()),
+                                                 pf::Ref<pf::Dictionary>(static_cast<pf::Dictionary*>(frozen.get())));
+  return s;
+}
+
+void BM_OursDriverParagraphs(benchmark::State& state) {
+  FontCase& c = fontCase(int(state.range(0)));
+  StyledParagraphs& s = styledParagraphs(int(state.range(0)));
+  GGGlyphBuffer* buffer = GG_Alloc();
+  for (auto _ : state)
+    for (uint32_t start : s.starts)
+      GG_GetParagraphGlyphsAtOffset(*s.text, start, c.rtl ? 3 : 0, buffer, nullptr, nullptr);
+  GG_Dispose(buffer);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.starts.size()));
+  state.SetLabel(c.name);
+}
+
 BENCHMARK(BM_OursWords)->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceWords)->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursParagraphs)->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceParagraphs)->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursDriverParagraphs)->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
 
 // Applies every lookup of every feature the shaper uses for the case's script to each paragraph while the counting
 // allocator watches; the feature lookups are read beforehand. Answers the allocations counted.
@@ -247,6 +309,9 @@ uint64_t allocationsDuringLookups(FontCase& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  LWCharacterFontConcrete::registerConcreteSubclass();
   uint64_t allocations = 0;
   for (int i = 0; i < kCaseCount; ++i) allocations += allocationsDuringLookups(fontCase(i));
   std::printf("allocations during lookup application: %llu\n", static_cast<unsigned long long>(allocations));
@@ -259,6 +324,9 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_OursWords/" + std::to_string(i), "BM_ReferenceWords/" + std::to_string(i), words.c_str());
     reporter.printRatio("BM_OursParagraphs/" + std::to_string(i), "BM_ReferenceParagraphs/" + std::to_string(i),
                         paragraphs.c_str());
+    std::string driver = std::string(gCases[i].name) + ", styled paragraphs through the driver, ours / reference";
+    reporter.printRatio("BM_OursDriverParagraphs/" + std::to_string(i), "BM_ReferenceParagraphs/" + std::to_string(i),
+                        driver.c_str());
   }
   benchmark::Shutdown();
   return allocations == 0 ? 0 : 1;

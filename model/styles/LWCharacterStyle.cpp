@@ -273,6 +273,7 @@ void LWCharacterStyle::buildVariationsCache() const {
 }
 
 void LWCharacterStyle::invalidateCaches() {
+  ++changeCount_;
   cacheValid_ = false;
   variationMatchingScoreValid_ = false;
   validHasSubstitutedFonts_ = false;

@@ -95,6 +95,8 @@ class LWCharacterStyle final : public LWStyle {
   // The variation's own value, else the base's.
   pf::Object* attributeForKey(const pf::String& key, int32_t variation) const;
   // The resolved value of an index in a variation (0 to 7; other values read the base).
+  // Counts the changes of the style's values; caches of values derived from the style compare it.
+  uint64_t changeCount() const { return changeCount_; }
   pf::Object* resolved(Index index, int32_t variation) const {
     if (!cacheValid_) buildVariationsCache();
     return cache_[index][static_cast<uint32_t>(variation) < 8 ? variation : 0];
@@ -190,6 +192,7 @@ class LWCharacterStyle final : public LWStyle {
   mutable bool validHasSubstitutedFonts_ = false;
   mutable pf::Object* cache_[kAttributeCount][kVariationCount] = {};
   mutable bool cacheValid_ = false;
+  uint64_t changeCount_ = 0;
   mutable uint32_t variationMatchingScores_[kVariationCount] = {};
   mutable bool variationMatchingScoreValid_ = false;
 };

@@ -240,6 +240,8 @@ void GG_AppendGlyph(GGGlyphBuffer* buffer, const GGGlyph& record) {
   buffer->glyphs[buffer->count++] = copy;
 }
 
+void GG_ReserveGlyphs(GGGlyphBuffer* buffer, uint32_t n) { reserve(buffer, uint64_t(buffer->count) + n); }
+
 void GG_RetainGlypher(GGGlyphBuffer* buffer, pf::Object* object) { retainObject(buffer, object); }
 
 uint32_t GG_StartNewRun(GGGlyphBuffer* buffer, const GRARunAttributes& runAttributes) {

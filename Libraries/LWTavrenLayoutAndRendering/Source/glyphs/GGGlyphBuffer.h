@@ -60,6 +60,8 @@ void GG_RemoveAllGlyphs(GGGlyphBuffer* buffer);
 void GG_InsertGlyphSlots(GGGlyphBuffer* buffer, uint32_t index, uint16_t n);
 void GG_InsertGlyph(GGGlyphBuffer* buffer, const GGGlyph& record, uint32_t index);
 void GG_AppendGlyph(GGGlyphBuffer* buffer, const GGGlyph& record);
+// Makes room for n more glyphs, so that writers can fill glyphs[count ...] directly and raise the count.
+void GG_ReserveGlyphs(GGGlyphBuffer* buffer, uint32_t n);
 void GG_RetainGlypher(GGGlyphBuffer* buffer, pf::Object* object);
 uint32_t GG_StartNewRun(GGGlyphBuffer* buffer, const GRARunAttributes& runAttributes);
 

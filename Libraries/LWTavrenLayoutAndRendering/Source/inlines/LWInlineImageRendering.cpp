@@ -1,4 +1,11 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
+#include "foundation/geometry/LWNSColorAdditions.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/values/LWFillType.h"
+#include "model/values/LWFrameType.h"
+#include "model/values/LWImageFittingType.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -10,6 +17,35 @@ bool isEmpty(pf::Size s) { return !(s.width > 0) || !(s.height > 0); }
 
 LWInlineImageRendering::LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings)
     : image_(std::move(image)), settings_(settings) {}
+
+pf::Ref<LWInlineImageRendering> LWInlineImageRendering::renderingForInlineImage(const LWInlineImage& image) {
+  auto components = [](const LWXMLColor* color) {
+    LWRGBColor c = lwRGBColor(color);
+    return pf::RGBAComponents{c.Red, c.Green, c.Blue, 1};
+  };
+  LWInlineImageSettings s;
+  s.boundsWithBleed = image.boundsWithBleed();
+  s.fittingType = image.fittingType() ? image.fittingType()->value() : 0;
+  s.frameSize = image.frameSize();
+  s.scaling = image.scaling();
+  s.offsetFromOrigin = image.offsetFromOrigin();
+  s.frameType = image.frameType() ? image.frameType()->value() : 0;
+  s.frameLineWidth = image.frameLineWidth();
+  s.frameLineColor = components(image.frameLineColor());
+  s.fillType = image.fillType() ? image.fillType()->value() : 0;
+  s.fillColor = components(image.fillColor());
+  s.adjustLineToFit = image.adjustLineToFit();
+  s.verticalPosition = image.verticalPosition();
+  s.alpha = image.alpha();
+  s.xRefTargetID = image.xRefTargetID();
+  s.imageTitle = image.imageTitle();
+  pf::Ref<pf::Image> picture(image.imageData() ? image.imageData()->image() : nullptr);
+  return pf::make<LWInlineImageRendering>(std::move(picture), s);
+}
+
+void LWInlineImageRendering::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) glyphs[i].fGlyphX.fFloat = settings_.boundsWithBleed.width * glyphs[i].fGlyphScale;
+}
 
 LWFontMetrics LWInlineImageRendering::metrics() const {
   const float h = settings_.boundsWithBleed.height, v = settings_.verticalPosition;

@@ -13,6 +13,8 @@
 #include "platform/graphics/GraphicsState.h"
 #include "platform/graphics/Image.h"
 
+class LWInlineImage;
+
 inline constexpr uint16_t LWInlineImageGlyph = 0xFFFE;
 
 struct LWInlineImageSettings {
@@ -38,9 +40,17 @@ class LWInlineImageRendering final : public pf::Object, public LWGlypher {
   LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings);
 
   uint16_t getGlyphID(uint32_t) override { return LWInlineImageGlyph; }
-  // The glypher protocol's forms stay visible beside the image's own.
-  using LWGlypher::getGlyphWidth;
-  using LWGlypher::glypherFlags;
+  // The model image's rendering (its image data's picture, bounds with bleed, fitting, frame, fill, position,
+  // opacity, target and title).
+  static pf::Ref<LWInlineImageRendering> renderingForInlineImage(const LWInlineImage& image);
+
+  // As a glypher: one glyph as wide as the bounds with bleed, flag 1, not scaleable.
+  float getGlyphWidth(uint16_t) override { return settings_.boundsWithBleed.width; }
+  void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
+  uint32_t glypherFlags(uint32_t* out) override {
+    if (out) *out = 0;
+    return 1;
+  }
   // As a glypher, the image answers its own metrics.
   LWFontMetrics metrics() override { return static_cast<const LWInlineImageRendering*>(this)->metrics(); }
   LWFontMetrics metrics() const;

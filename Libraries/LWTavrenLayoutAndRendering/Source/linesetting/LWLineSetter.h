@@ -7,6 +7,7 @@
 // cluster have advance 0). The shaping driver fills it from a paragraph's glyph buffer.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/foundation/Object.h"
 
 class LWFont;
+struct GGGlyphBuffer;
 class LWHyphenationDictionary;
 
 struct LWParagraphGlyphs {
@@ -22,6 +24,10 @@ struct LWParagraphGlyphs {
   std::vector<int16_t> levels;  // per character
   float ascent = 0, descent = 0, leading = 0;
   float hyphenAdvance = 0;  // the hyphen shown at a hyphenated line end
+  // Filled when the paragraph was shaped from a document's text (LWShapeParagraph): the model offset of each
+  // character and the shaped glyphs (GGGlyphBuffer; its fGlyphOffset values are model offsets).
+  std::vector<uint32_t> offsets;
+  std::shared_ptr<GGGlyphBuffer> glyphs;
 };
 
 enum : uint8_t {

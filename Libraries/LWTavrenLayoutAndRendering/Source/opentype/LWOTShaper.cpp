@@ -75,71 +75,133 @@ int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool r
   return pen;
 }
 
-int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
-                     uint32_t language, bool rtl, uint32_t featureMask) {
-  const LWOTLayoutTable* gdef = font->gdef();
-  LWGSUB gsub{font->gsub(), gdef};
-  LWGPOS gpos{font->gpos(), gdef};
-  if (to > buffer->count) to = buffer->count;
-  if (from >= to) return 0;
-  LWGDEF_ProcessGlyphs(gdef, buffer->glyphs + from, to - from, true);
-  if (language != LWOTDefaultLanguage && !LWGSUB_SupportsLanguage(gsub.table, script, language))
-    language = LWOTDefaultLanguage;
+namespace {
 
+// Whether the optional feature bit applies to glyph i: its run's feature bits when the buffer has runs, else the
+// run's mask.
+bool featureBitAt(const GGGlyphBuffer* buffer, uint32_t i, uint32_t mask, uint32_t featureMask) {
+  const GRARunTable* runs = buffer->runTable;
+  const uint32_t index = buffer->glyphs[i].fGlyphRunIndex;
+  if (runs && index < runs->count) return (runs->records[index].opentypeFeatures & mask) != 0;
+  return (featureMask & mask) != 0;
+}
+
+// Whether every glyph of [from, to) takes the same optional features.
+bool uniformFeatures(const GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
+  const GRARunTable* runs = buffer->runTable;
+  if (!runs || from >= to) return true;
+  const uint32_t first = buffer->glyphs[from].fGlyphRunIndex;
+  const uint32_t bits = first < runs->count ? runs->records[first].opentypeFeatures : 0;
+  for (uint32_t i = from + 1; i < to; ++i) {
+    const uint32_t index = buffer->glyphs[i].fGlyphRunIndex;
+    if (index == first) continue;
+    if ((index < runs->count ? runs->records[index].opentypeFeatures : 0) != bits) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t LWOTResolveLanguage(LWFont* font, uint32_t script, uint32_t language) {
+  if (language != LWOTDefaultLanguage && !LWGSUB_SupportsLanguage(font->gsub(), script, language))
+    return LWOTDefaultLanguage;
+  return language;
+}
+
+void LWOTAnalyseJoining(GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script) {
+  if (script == kArab) LWUSUB_AnalyseArabicCursivity(buffer, from, to);
+  if (script == kSyrc) LWUSUB_AnalyseSyriacCursivity(buffer, from, to);
+}
+
+int32_t LWOTSubstituteRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                          uint32_t language, uint32_t featureMask) {
+  LWGSUB gsub{font->gsub(), font->gdef()};
+  if (!gsub.table || from >= to) return 0;
   int32_t change = 0;
   auto end = [&] { return uint32_t(int64_t(to) + change); };
-  if (gsub.table) {
-    if (script == kArab || script == kSyrc) {
-      if (script == kArab) {
-        LWUSUB_AnalyseArabicCursivity(buffer, from, to);
-      } else {
-        LWUSUB_AnalyseSyriacCursivity(buffer, from, to);
-      }
-      change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'c', 'm', 'p'), script, language, buffer, from, end());
-      change += script == kArab ? LWGSUB_ApplyArabicCursiveFeatures(gsub, language, buffer, from, end())
-                                : LWGSUB_ApplySyriacCursiveFeatures(gsub, language, buffer, from, end());
-      change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('r', 'l', 'i', 'g'), script, language, buffer, from, end());
-      change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'a', 'l', 't'), script, language, buffer, from, end());
-    } else {
-      change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'c', 'm', 'p'), script, language, buffer, from, end());
-      change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('l', 'o', 'c', 'l'), script, language, buffer, from, end());
-    }
-    uint32_t left = featureMask;
-    for (const LWOTOptionalFeature& row : kOptionalFeatures) {
-      if (!left) break;
-      if (!(featureMask & row.mask)) continue;
-      left &= ~row.mask;
+  if (script == kArab || script == kSyrc) {
+    change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'c', 'm', 'p'), script, language, buffer, from, end());
+    change += script == kArab ? LWGSUB_ApplyArabicCursiveFeatures(gsub, language, buffer, from, end())
+                              : LWGSUB_ApplySyriacCursiveFeatures(gsub, language, buffer, from, end());
+    change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('r', 'l', 'i', 'g'), script, language, buffer, from, end());
+    change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'a', 'l', 't'), script, language, buffer, from, end());
+  } else {
+    change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('c', 'c', 'm', 'p'), script, language, buffer, from, end());
+    change += LWGSUB_ApplyFeatureWithRange(gsub, GGTag('l', 'o', 'c', 'l'), script, language, buffer, from, end());
+  }
+  // Optional features: over the whole run when its glyphs agree on them, else over each stretch of glyphs whose
+  // run has the feature's bit.
+  const bool uniform = uniformFeatures(buffer, from, end());
+  uint32_t left = featureMask;
+  for (const LWOTOptionalFeature& row : kOptionalFeatures) {
+    if (!left) break;
+    if (!(featureMask & row.mask)) continue;
+    left &= ~row.mask;
+    if (uniform) {
       change += LWGSUB_ApplyFeatureWithRange(gsub, row.feature, script, language, buffer, from, end());
       if (row.secondFeature)
         change += LWGSUB_ApplyFeatureWithRange(gsub, row.secondFeature, script, language, buffer, from, end());
+      continue;
     }
-  }
-
-  uint32_t last = end();
-  int32_t pen = LWOTPositionGlyphs(font, buffer->glyphs + from, last - from, rtl);
-  GG_SetNextPos(buffer, pen, 0, from, last);
-  GG_SetPositionAsRTL(buffer, rtl);
-  if (gpos.table) {
-    const PositioningProgram* program = kPositioning;
-    while (program->script && program->script != script) program++;
-    if (LWOTEngineVariantsForTesting().positioningFeaturesMerged) {
-      std::vector<uint16_t> lookups;
-      for (uint32_t feature : program->features) {
-        LWFI* info = feature ? LWOT_GetFeatureInfo(gpos.table, script, language, feature) : nullptr;
-        if (!info) continue;
-        lookups.insert(lookups.end(), info->lookupIndices->values.begin(),
-                       info->lookupIndices->values.begin() + info->lookupIndices->count);
-        LWFI_Dispose(info);
+    uint32_t i = from;
+    while (i < end()) {
+      if (!featureBitAt(buffer, i, row.mask, featureMask)) {
+        i++;
+        continue;
       }
-      std::sort(lookups.begin(), lookups.end());
-      lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
-      for (uint16_t lookup : lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, last, from, last);
-    } else {
-      for (uint32_t feature : program->features)
-        if (feature) LWGPOS_ApplyFeatureWithRange(gpos, feature, script, language, buffer, from, last);
+      uint32_t j = i + 1;
+      while (j < end() && featureBitAt(buffer, j, row.mask, featureMask)) j++;
+      int32_t stretch = LWGSUB_ApplyFeatureWithRange(gsub, row.feature, script, language, buffer, i, j);
+      if (row.secondFeature)
+        stretch += LWGSUB_ApplyFeatureWithRange(gsub, row.secondFeature, script, language, buffer, i,
+                                                uint32_t(int64_t(j) + stretch));
+      change += stretch;
+      i = uint32_t(int64_t(j) + stretch);
     }
-    GG_AdjustToPosition(buffer, last);
   }
+  return change;
+}
+
+void LWOTPositionRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                     uint32_t language, bool rtl) {
+  LWGPOS gpos{font->gpos(), font->gdef()};
+  int32_t pen = LWOTPositionGlyphs(font, buffer->glyphs + from, to - from, rtl);
+  GG_SetNextPos(buffer, pen, 0, from, to);
+  GG_SetPositionAsRTL(buffer, rtl);
+  if (!gpos.table) return;
+  const PositioningProgram* program = kPositioning;
+  while (program->script && program->script != script) program++;
+  if (LWOTEngineVariantsForTesting().positioningFeaturesMerged) {
+    std::vector<uint16_t> lookups;
+    for (uint32_t feature : program->features) {
+      LWFI* info = feature ? LWOT_GetFeatureInfo(gpos.table, script, language, feature) : nullptr;
+      if (!info) continue;
+      lookups.insert(lookups.end(), info->lookupIndices->values.begin(),
+                     info->lookupIndices->values.begin() + info->lookupIndices->count);
+      LWFI_Dispose(info);
+    }
+    std::sort(lookups.begin(), lookups.end());
+    lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+    for (uint16_t lookup : lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
+  } else {
+    for (uint32_t feature : program->features)
+      if (feature) LWGPOS_ApplyFeatureWithRange(gpos, feature, script, language, buffer, from, to);
+  }
+  GG_AdjustToPosition(buffer, to);
+}
+
+int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                     uint32_t language, bool rtl, uint32_t featureMask) {
+  if (to > buffer->count) to = buffer->count;
+  if (from >= to) return 0;
+  LWGDEF_ProcessGlyphs(font->gdef(), buffer->glyphs + from, to - from, true);
+  language = LWOTResolveLanguage(font, script, language);
+  int32_t change = 0;
+  if (font->gsub()) {
+    LWOTAnalyseJoining(buffer, from, to, script);
+    change = LWOTSubstituteRun(font, buffer, from, to, script, language, featureMask);
+  }
+  LWOTPositionRun(font, buffer, from, uint32_t(int64_t(to) + change), script, language, rtl);
   return change;
 }
 

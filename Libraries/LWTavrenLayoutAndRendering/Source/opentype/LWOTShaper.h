@@ -30,6 +30,17 @@ int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool r
 int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
                      uint32_t language, bool rtl, uint32_t featureMask);
 
+// The steps of LWOTShapeRun, for the shaping driver, which substitutes colour run by colour run and positions the
+// whole run. The language the substitution table supports for the script (else the default language); the joining
+// analysis of Arabic and Syriac; the substitution program (optional features over each stretch of glyphs whose run
+// has the feature's bit), answering the change of the glyph count; the initial layout and the positioning program.
+uint32_t LWOTResolveLanguage(LWFont* font, uint32_t script, uint32_t language);
+void LWOTAnalyseJoining(GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script);
+int32_t LWOTSubstituteRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                          uint32_t language, uint32_t featureMask);
+void LWOTPositionRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
+                     uint32_t language, bool rtl);
+
 // Fills an empty buffer with one glyph per character of text (code points) and shapes it as one run.
 void LWOTShapeText(LWFont* font, const uint32_t* text, uint32_t count, uint32_t script, uint32_t language, bool rtl,
                    uint32_t featureMask, GGGlyphBuffer* buffer);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "tests/Libraries/LWTavrenLayoutAndRendering/GlyphTestSupport.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/FontFile.h"
@@ -120,6 +122,78 @@ TEST(ShapingDriver, SuperscriptAndCaseRunsBeforeShaping) {
   EXPECT_FLOAT_EQ(b->glyphs[1].fGlyphY.fFloat, 0.0f);
   float width = font->designUnitsWidths()[font->getGlyphID('C')] * 12.0f * 0.58f / font->getUnitsPerEM();
   EXPECT_NEAR(b->glyphs[2].fGlyphX.fFloat, width, 1e-3);
+  GG_Dispose(b);
+}
+
+// The driver skips the bidi algorithm for right-to-left paragraphs of right-to-left letters, marks and neutrals only:
+// on any such sequence the algorithm gives level 1 throughout.
+TEST(ShapingDriver, RightToLeftShortcutAgreesWithTheAlgorithm) {
+  std::vector<int32_t> classes;
+  for (int32_t c = 0; c <= LWBidiCloseBracket; ++c)
+    if (GG_ClassStaysAtRightToLeftParagraphLevel(c)) classes.push_back(c);
+  ASSERT_EQ(classes.size(), 9u);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    uint32_t n = 1 + next() % 48;
+    std::vector<int32_t> directions(n);
+    for (int32_t& d : directions) d = classes[next() % classes.size()];
+    const std::vector<int32_t> given = directions;
+    std::vector<int16_t> levels(n, -1);
+    LWBidiAlgorithm::resolveDirectionsUnicode(3, directions.data(), levels.data(), n);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(levels[i], 1) << "round " << round << " at " << i << " class " << given[i];
+  }
+}
+
+// What each kind of paragraph asks of the pipeline.
+TEST(ShapingDriver, ScansTheNeedsOfAParagraph) {
+  struct Row {
+    std::u32string text;
+    int32_t direction;
+    uint32_t needs;
+  } rows[] = {
+      {U"plain text", 0, 0},
+      {U"plain text", 3, GGNeedsBidi},
+      {U"\u05D0b", 0, GGNeedsBidi},
+      {U"\u0627b", 0, GGNeedsBidi | GGNeedsArabic},
+      {U"soft\u00ADhyphen", 0, GGNeedsBidi},
+      {U"a\uF7FFb\uF6FC", 0, GGNeedsVariables},
+      {U"a\uFFFC\uF40E\uF701", 0, GGNeedsInlineImages | GGNeedsHiddenText | GGNeedsCustomInlines},
+  };
+  for (const Row& row : rows) {
+    GGGlyphBuffer* b = glyph_test::bufferFor(row.text, nullptr);
+    b->paragraphDirection = row.direction;
+    EXPECT_EQ(GG_ScanForShapingNeeds(b), row.needs) << row.needs;
+    GG_Dispose(b);
+  }
+  GGGlyphBuffer* b = glyph_test::bufferFor(U"ab", nullptr);
+  GG_PushMarker(b, 0x202B);
+  b->runTable->records[0].caseType = 1;
+  b->runTable->records[0].supersubType = 2;
+  EXPECT_EQ(GG_ScanForShapingNeeds(b), uint32_t(GGNeedsMarkers | GGNeedsCaseMapping | GGNeedsSupersub));
+  GG_Dispose(b);
+}
+
+// Without OpenType, non-spacing marks join the cluster of their base; left to right a mark's advance becomes the
+// base's (its drawing offset), right to left it keeps its own.
+TEST(ShapingDriver, RegularRunsClusterMarksOnTheirBase) {
+  glyph_test::FakeGlypher glypher;
+  GGGlyphBuffer* b = glyph_test::bufferFor(U"e\u0301\u0308x", &glypher);
+  for (uint32_t i = 0; i < b->count; ++i) b->glyphs[i].fGlyphX.fFloat = float(i + 1);
+  EXPECT_TRUE(GG_MarkClustersRegular(b, 0, b->count));
+  EXPECT_EQ(b->glyphs[0].fClusterSize, 3u);
+  EXPECT_EQ(b->glyphs[1].fOffsetInsideCluster, 1u);
+  EXPECT_EQ(b->glyphs[2].fOffsetInsideCluster, 2u);
+  EXPECT_EQ(b->glyphs[3].fClusterSize, 1u);
+  EXPECT_EQ(b->glyphs[3].fOffsetInsideCluster, 0u);
+  GG_PositionMarksRegular(b, 0, b->count);
+  EXPECT_EQ(b->glyphs[1].fGlyphX.fFloat, 1.0f);
+  EXPECT_EQ(b->glyphs[2].fGlyphX.fFloat, 1.0f);
+  b->glyphs[2].fGlyphDirLevel = 1;
+  b->glyphs[2].fGlyphX.fFloat = 3;
+  GG_PositionMarksRegular(b, 0, b->count);
+  EXPECT_EQ(b->glyphs[2].fGlyphX.fFloat, 3.0f);
+  EXPECT_FALSE(GG_MarkClustersRegular(b, 3, 4));
   GG_Dispose(b);
 }
 
