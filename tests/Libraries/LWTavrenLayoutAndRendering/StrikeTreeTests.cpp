@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/StrikeTestSupport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GRARunAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWContainerStrike.h"
@@ -20,9 +21,6 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"
-
-inline bool operator==(LWCharacterEdge a, LWCharacterEdge b) { return LWCharacterEdgesEqual(a, b); }
-inline void PrintTo(LWCharacterEdge e, std::ostream* os) { *os << "{" << e.fOffset << (e.fLeadingEdge ? ", leading}" : ", trailing}"); }
 
 namespace {
 
