@@ -322,7 +322,9 @@ TEST(LineProvider, MixedHebrewArabicEnglishLineInAStrikeBox) {
       LWCharacterEdge after = box->hitTestContainer({trailingSide - quarter, y}, true);
       EXPECT_EQ(after.fOffset, 200 + i + 1) << rtl << " " << i;
       // (Past the last character a click may land on the paragraph end's leading edge: the same caret.)
-      if (i + 2 < text.size()) EXPECT_FALSE(after.fLeadingEdge) << rtl << " " << i;
+      if (i + 2 < text.size()) {
+        EXPECT_FALSE(after.fLeadingEdge) << rtl << " " << i;
+      }
       if (i > 0 && (levels[i] & 1) != (levels[i - 1] & 1)) {
         // Leading caret on this character's leading edge, trailing caret on the one before's trailing edge.
         std::vector<pf::Rect> lead = box->getSelectionRectsForRange({200 + i, 0}, true, true);
