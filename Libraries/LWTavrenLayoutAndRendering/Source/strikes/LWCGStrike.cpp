@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
@@ -41,6 +42,11 @@ void LWCGStrike::calculateMeasures() {
   for (const LWGlyphStrike& g : glyphs_)
     if (!g.attached) width += g.advance;
   setSize({width, 0});
+}
+
+void LWCGStrike::clearSpellingMarksRendering() {
+  if (glypherFlags_ & LWGlypherFlagInlineSegment)
+    if (auto* self = dynamic_cast<LWSelfDrawingGlypher*>(setup_.glypher)) self->clearSpellingMarksRendering();
 }
 
 LWLineStrike* LWCGStrike::lineStrikeAtOffset(uint32_t) {
@@ -232,7 +238,12 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
     }
     context.setTextDrawingMode(!stroke ? pf::TextDrawingMode::Fill
                                        : fills ? pf::TextDrawingMode::FillStroke : pf::TextDrawingMode::Stroke);
-    if (setup_.font && !glyphs_.empty()) {
+    const pf::FontFile* font = setup_.font;
+    if (!font)
+      if (auto* f = dynamic_cast<LWFont*>(setup_.glypher)) font = f->getCGFont();
+    if (auto* self = dynamic_cast<LWSelfDrawingGlypher*>(setup_.glypher)) {
+      self->drawGlyphs(glyphs_.data(), uint32_t(glyphs_.size()), adjusted, context, rtl(), setup_.fontSize, options);
+    } else if (font && !glyphs_.empty()) {
       // Pen positions in visual order from the run's left edge; marks hang on their base.
       std::vector<uint16_t> ids;
       std::vector<pf::Point> positions;
@@ -252,7 +263,7 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
         ids.push_back(g.glyph);
         positions.push_back({adjusted.x + x, adjusted.y + g.yOffset});
       }
-      context.drawGlyphRun(*setup_.font, setup_.fontSize, ids.data(), positions.data(), ids.size());
+      context.drawGlyphRun(*font, setup_.fontSize, ids.data(), positions.data(), ids.size());
     }
     context.setTextDrawingMode(pf::TextDrawingMode::Fill);
   }

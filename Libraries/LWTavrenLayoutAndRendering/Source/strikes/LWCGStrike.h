@@ -26,9 +26,20 @@ struct LWGlyphStrike {
   uint8_t attached = 0;  // hangs on the preceding base glyph (a mark) and adds no advance
 };
 
+// A glypher that draws its glyphs itself (an inline text segment draws its own line).
+class LWSelfDrawingGlypher {
+ public:
+  virtual ~LWSelfDrawingGlypher() = default;
+  virtual void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context,
+                          bool rtl, float scale, const LWDrawingOptions& options) = 0;
+  virtual void clearSpellingMarksRendering() {}
+};
+
 struct LWCGStrikeSetup {
   LWGlypher* glypher = nullptr;           // not owned; outlives the strike
-  const pf::FontFile* font = nullptr;     // draws the glyphs; none: the run draws no glyphs
+  // Draws the glyphs; none: the glypher's font when it is a font, else no glyphs (a self-drawing glypher draws
+  // its own).
+  const pf::FontFile* font = nullptr;
   LWFontMetrics fontMetrics{};            // at the run's size
   float fontSize = 12;
   float kashidaExtension = 0;
@@ -53,6 +64,8 @@ class LWCGStrike final : public LWStrike {
   uint32_t glypherFlags() const { return glypherFlags_; }
   uint32_t numberOfGlyphs() const { return uint32_t(glyphs_.size()); }
   float fontSize() const { return setup_.fontSize; }
+  float baselineShift() const { return setup_.baselineShift; }
+  LWGlypher* glypher() const { return setup_.glypher; }
   const LWFontMetrics& fontMetrics() const { return setup_.fontMetrics; }
   const LWCGStrikeParameters* parameters() const { return parameters_; }
   // The descent, deepened to reach an underline.
@@ -60,6 +73,8 @@ class LWCGStrike final : public LWStrike {
 
   void calculateMeasures() override;
   LWStrike* strikeAtOffset(uint32_t) override { return this; }
+  // Forwarded to an inline text segment's glypher.
+  void clearSpellingMarksRendering() override;
   LWLineStrike* lineStrikeAtOffset(uint32_t offset) override;
   pf::Point getCharacterEdgePosition(LWCharacterEdge edge) const override;
   std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const override;

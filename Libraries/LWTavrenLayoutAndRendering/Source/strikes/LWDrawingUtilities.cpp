@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -61,10 +61,12 @@ bool LWRefreshRegion::rectangleToMark(pf::Rect& rect, bool& wholeView) const {
   return false;
 }
 
-void LWSpellingMarkArray::layout(const LWLineStrike& line) {
+void LWSpellingMarkArray::layout(const LWStrike& line) {
+  const uint32_t location = line.logicalOffset();
+  const float x = line.origin().x;
   for (Mark& m : marks_) {
-    float a = line.caretForOffset(line.location() + m.start).primary;
-    float b = line.caretForOffset(line.location() + m.end).secondary;
+    float a = line.getCharacterEdgePosition({location + m.start, true}).x - x;
+    float b = line.getCharacterEdgePosition({location + m.end, false}).x - x;
     m.left = std::min(a, b);
     m.right = std::max(a, b);
   }

@@ -10,7 +10,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 
-class LWLineStrike;
+class LWStrike;
 
 // What a view must redraw after a new rendering replaced the old one, gathered in view coordinates.
 class LWRefreshRegion final : public pf::Object {
@@ -50,7 +50,7 @@ class LWSpellingMarkArray final : public pf::Object {
   const std::vector<Mark>& marks() const { return marks_; }
   bool empty() const { return marks_.empty(); }
   // Extents from the line's carets: the leading edge of the first character and the trailing edge of the last.
-  void layout(const LWLineStrike& line);
+  void layout(const LWStrike& line);
   // Translucent red over every mark.
   void drawMarks(pf::GraphicsContext& context, pf::Point lineOrigin, float lineHeight) const;
 
