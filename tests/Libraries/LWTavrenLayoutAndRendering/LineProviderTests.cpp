@@ -208,6 +208,32 @@ TEST(LineProvider, RandomAccessSkipLinesAndMissingObjects) {
   EXPECT_EQ(end->logicalLength(), 0u);
 }
 
+TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {
+  struct Row {
+    char16_t breakCharacter;
+    uint32_t flags;  // of the paragraph's last line, beyond the first-of-paragraph flag
+  } rows[] = {
+      {u'\r', kLWLineLastOfParagraph | kLWLineSpaceAfter},
+      {0x0C, 0x6 | kLWLineSpaceAfter},
+      {0xF501, 0x1E},
+      {0xF502, 0x12},
+      {0xF503, 0x22 | kLWLineSpaceAfter},
+  };
+  for (const Row& row : rows) {
+    std::u16string s = u"ab";
+    s += row.breakCharacter;
+    s += u"cd\r";
+    auto text = pf::make<pf::MutableAttributedString>(pf::String(s.c_str()));
+    LWParagraphSettings withSpace = settings(200);
+    withSpace.spaceAfter = 6;
+    auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, withSpace);
+    std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+    ASSERT_EQ(lines.size(), 2u) << int(row.breakCharacter);
+    EXPECT_EQ(lines[0].flags, row.flags | kLWLineFirstOfParagraph) << int(row.breakCharacter);
+    EXPECT_EQ(lines[0].line->spaceAfter(), (row.flags & kLWLineSpaceAfter) ? 6 : 0) << int(row.breakCharacter);
+  }
+}
+
 TEST(LineProvider, DrivesTheLayoutEngineWithLineStrikes) {
   Document d = document();
   // A taller text: the document three times over.

@@ -111,6 +111,18 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   paragraphStart_ = start;
   paragraphEnd_ = std::max(findParagraphEnd(*text_, start), std::min(offset + 1, text_->length()));
   settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  // Flags of the paragraph's last line by its break; a page-style or section break takes no space after.
+  const char16_t breakCharacter = paragraphEnd_ > paragraphStart_ ? text_->characterAtIndex(paragraphEnd_ - 1) : 0;
+  switch (breakCharacter) {
+    case kLWPageBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLinePageBreak; break;
+    case kLWPageStyleBreakCharacter:
+      breakFlags_ = kLWLineLastOfParagraph | kLWLinePageBreak | kLWLinePageStyleBreak | kLWLineSectionBreak;
+      break;
+    case kLWSectionBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLineSectionBreak; break;
+    case kLWColumnBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLineColumnBreak; break;
+    default: breakFlags_ = kLWLineLastOfParagraph; break;
+  }
+  spaceAfterGiven_ = breakCharacter != kLWPageStyleBreakCharacter && breakCharacter != kLWSectionBreakCharacter;
   if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
   LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_}, text_.get(), pageInfo};
   glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
@@ -141,7 +153,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
       s.firstLineStartMargin = s.startMargin;
       s.spaceBefore = 0;
     }
-    if (!last) s.spaceAfter = 0;
+    if (!last || !spaceAfterGiven_) s.spaceAfter = 0;
     std::vector<LWSetLine> set = LWSetParagraph(piece, s);
     for (size_t k = 0; k < set.size(); k++) {
       LWLineStrike& line = *set[k].strike;
@@ -172,6 +184,13 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
     pieceStart = i + 1;
   }
   setText(pieceStart, paragraphEnd_);
+  // The paragraph's break decides what its last line asks of layout.
+  if (!lines_.empty() && lines_.back()->location() + lines_.back()->logicalLength() == paragraphEnd_) {
+    LWLineStrike& last = *lines_.back();
+    uint32_t flags = last.lineFlags() | breakFlags_;
+    if (spaceAfterGiven_ && settings_.spaceAfter > 0) flags |= kLWLineSpaceAfter;
+    last.setLineFlags(flags);
+  }
 }
 
 pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTablePiece& piece) {

@@ -84,4 +84,6 @@ class LWLineProviderImp final : public LWLineProvider {
   bool lastParagraphStartValid_ = false;
   uint32_t lastParagraphStart_ = 0;
   uint32_t paragraphLoads_ = 0;
+  uint32_t breakFlags_ = 0;
+  bool spaceAfterGiven_ = true;
 };
