@@ -102,6 +102,8 @@ TEST(LineSetter, TabsOfEveryKind) {
       {"default interval", U"a\tb", {}, 0, 26},
       {"past the stop already", U"aaaaaa\tb", {{50, LWTabStart}}, 0, 12},  // next default stop at 72
       {"end tab over too much text", U"a\tbbbbbbbb", {{60, LWTabEnd}}, 0, 0},
+      {"end tab over two words", U"a\tbb cc", {{100, LWTabEnd}}, 0, 40},
+      {"centre tab limited by the room left", U"a\tbbbbbbbbbbbbbbbbb", {{190, LWTabCenter}}, 0, 20},
       {"from the indent", U"a\tb", {{50, LWTabStart}}, 20, 20},
   };
   for (const Row& row : rows) {
@@ -113,6 +115,16 @@ TEST(LineSetter, TabsOfEveryKind) {
     ASSERT_FALSE(lines.empty()) << row.name;
     size_t tab = row.text.find(U'\t');
     EXPECT_FLOAT_EQ(lines[0].advances[tab], row.tab) << row.name;
+  }
+  // A decimal tab in a right-to-left paragraph before left-to-right digits counts from the decimal point on.
+  {
+    LWParagraphSettings r;
+    r.frameWidth = 200;
+    r.rtl = true;
+    r.tabs = {{60, LWTabDecimal}};
+    std::vector<LWSetLine> lines = LWSetParagraph(uniform(U"\u05D0\t12.5", true), r);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FLOAT_EQ(lines[0].advances[1], 30);
   }
   // A stop beyond the line takes the tab to the line's end, and the text after it to the next line.
   LWParagraphSettings s;
@@ -138,6 +150,29 @@ TEST(LineSetter, HyphenatesTheWordAtTheLineEnd) {
   // Without a dictionary the word goes whole to the next line.
   s.hyphenation = nullptr;
   EXPECT_EQ(ranges(LWSetParagraph(uniform(U"the hyphenation"), s)), (Ranges{{0, 4}, {4, 11}}));
+  // A soft hyphen inside the word at the line end wins over the dictionary.
+  s.hyphenation = en.get();
+  lines = LWSetParagraph(uniform(U"the hy\u00ADphenation"), s);
+  EXPECT_EQ(ranges(lines), (Ranges{{0, 7}, {7, 9}}));
+  EXPECT_TRUE(lines[0].hyphenated);
+  EXPECT_EQ(lines[0].hyphenationLimitIndex, 0u);  // not counted as an automatic hyphen
+  // The hyphenation zone: with less room left than the zone, the word moves down whole.
+  s.hyphenationZone = 60;
+  EXPECT_EQ(ranges(LWSetParagraph(uniform(U"the hyphenation"), s)), (Ranges{{0, 10}, {10, 5}}));
+  s.hyphenationZone = 80;
+  EXPECT_EQ(ranges(LWSetParagraph(uniform(U"the hyphenation"), s)), (Ranges{{0, 4}, {4, 11}}));
+  s.hyphenationZone = 0;
+  // The limit of hyphenated lines in a row.
+  std::u32string many;
+  for (int k = 0; k < 30; k++) many += U"ab hyphenation ";
+  s.frameWidth = 130;
+  uint32_t mostInARow = 0;
+  for (const LWSetLine& line : LWSetParagraph(uniform(many), s)) mostInARow = std::max(mostInARow, line.hyphenationLimitIndex);
+  EXPECT_GE(mostInARow, 2u);
+  s.hyphenationLimit = 1;
+  for (const LWSetLine& line : LWSetParagraph(uniform(many), s)) EXPECT_LE(line.hyphenationLimitIndex, 1u);
+  s.hyphenationLimit = 0;
+  s.frameWidth = 110;
   // A word too short to hyphenate is cut only when nothing else fits.
   s.hyphenation = en.get();
   s.frameWidth = 50;
@@ -167,10 +202,38 @@ TEST(LineSetter, JustifiesWithKashidaInArabicAndSpacesElsewhere) {
   EXPECT_FLOAT_EQ(lines[0].advances[3], 10);   // the space
   EXPECT_FLOAT_EQ(lines[0].advances[0], 17.5f);  // 10 + 30 / 4
   EXPECT_FLOAT_EQ(lines[0].advances[2], 10);   // م ends its word: no join
-  // A line ended by a forced break is not stretched.
+  // A line ended by a forced break is stretched like any but the paragraph's last.
   s.rtl = false;
   lines = LWSetParagraph(uniform(U"aa bb\u2028cc"), s);
-  EXPECT_EQ(lines[0].textWidth, 50);
+  EXPECT_EQ(lines[0].textWidth, 100);
+  EXPECT_EQ(lines[0].advances[2], 60);
+  EXPECT_EQ(lines[1].textWidth, 20);
+  // Ideographs take space after each but the last; none inside a run of ellipses, whose last takes the ideograph's
+  // share.
+  lines = LWSetParagraph(uniform(U"\u4E00\u4E01\u2026\u2026\u4E02 abcdefghij"), s);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(lines[0].textWidth, 100);
+  EXPECT_FLOAT_EQ(lines[0].advances[0], 10 + 50.0f / 3);
+  EXPECT_FLOAT_EQ(lines[0].advances[1], 10 + 50.0f / 3);
+  EXPECT_FLOAT_EQ(lines[0].advances[2], 10);
+  EXPECT_FLOAT_EQ(lines[0].advances[3], 10 + 50.0f / 3);
+  EXPECT_FLOAT_EQ(lines[0].advances[4], 10);
+  // Only the spaces after the last tab stretch; a line of nothing but white space gives its first character the
+  // whole line.
+  s.tabs = {{40, LWTabStart}};
+  lines = LWSetParagraph(uniform(U"a b\tc d e fffffffff"), s);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(lines[0].advances[1], 10);
+  EXPECT_FLOAT_EQ(lines[0].advances[5], 10 + 5);
+  EXPECT_FLOAT_EQ(lines[0].advances[7], 10 + 5);
+  EXPECT_FLOAT_EQ(lines[0].textWidth, 100);
+  s.tabs = {};
+  lines = LWSetParagraph(uniform(U"           x"), s);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(lines[0].advances[0], 100);
+  // No kashida between a lam and its alef.
+  EXPECT_FALSE(LWKashidaAllowedAfter(U"\u0644\u0627", 0));
+  EXPECT_TRUE(LWKashidaAllowedAfter(U"\u0644\u0628", 0));
   // Joining classes: a letter that joins on its right only ends the join; marks are skipped.
   EXPECT_TRUE(LWKashidaAllowedAfter(U"\u0628\u064E\u0627", 0));   // ب + fatha + ا
   EXPECT_FALSE(LWKashidaAllowedAfter(U"\u0627\u0628", 0));        // ا joins on its right only
@@ -199,6 +262,22 @@ TEST(LineSetter, LinesCarryMarginsFlagsAndSpacing) {
   EXPECT_FLOAT_EQ(lines[1].strike->lineHeight(), 20);
   EXPECT_FLOAT_EQ(lines[2].strike->lineHeight(), 27);
   EXPECT_EQ(lines[2].strike->location(), 14u);
+  // Margins wider than the frame shrink to fill it in their proportion; every line still takes a character.
+  LWParagraphSettings wide;
+  wide.frameWidth = 60;
+  wide.firstLineStartMargin = 80;
+  wide.startMargin = 80;
+  wide.endMargin = 40;
+  std::vector<LWSetLine> narrow = LWSetParagraph(uniform(U"abc"), wide);
+  EXPECT_EQ(ranges(narrow), (Ranges{{0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(narrow[0].strike->words()[0].x, 40);
+  // Trailing spaces of a start-aligned line keep their width while they fit and shrink only past the end.
+  LWParagraphSettings plain;
+  plain.frameWidth = 105;
+  EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb cccc"), plain)[0].textWidth, 100);
+  EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 100);
+  plain.frameWidth = 115;
+  EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 110);
   // Inconsistent input is refused, not read past.
   LWParagraphGlyphs bad = uniform(U"abc");
   bad.levels.pop_back();

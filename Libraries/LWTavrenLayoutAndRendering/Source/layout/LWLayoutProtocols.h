@@ -28,6 +28,13 @@ enum : uint32_t {
   kLWLineHyperlinks = 0x10000,
 };
 
+// A line's place in the text: its text offset and, to tell apart lines of length 0 at one offset, a secondary
+// offset.
+struct LWLineOffset {
+  uint32_t logical = 0, secondary = 0;
+  bool operator==(const LWLineOffset&) const = default;
+};
+
 // Where a note stream's notes go.
 enum : int32_t { kLWNotePositionFootnote = 0, kLWNotePositionBottomNote = 1, kLWNotePositionEndnote = 2 };
 
@@ -46,7 +53,8 @@ class LWLayoutNoteStream : public pf::Object {
 };
 
 // One piece of a note's laid-out text (one or more of its lines).
-class LWLineChunk : public pf::Object {
+// The protocols a line strike adopts together share one counted object (virtual base).
+class LWLineChunk : public virtual pf::Object {
  public:
   virtual float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) = 0;
   virtual uint32_t logicalLength() const = 0;
@@ -78,7 +86,7 @@ struct LWLineNoteEntry {
 using LWLineNotes = std::vector<LWLineNoteEntry>;
 
 // What the engine reads of a finished line.
-class LWLayoutLine : public pf::Object {
+class LWLayoutLine : public virtual pf::Object {
  public:
   virtual uint32_t logicalLength() const = 0;
   virtual uint32_t secondaryOffset() const { return 0; }

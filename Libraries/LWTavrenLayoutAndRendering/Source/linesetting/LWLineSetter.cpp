@@ -19,6 +19,21 @@ bool isSpace(char32_t c) { return c == U' ' || c == 0x3000 || (c >= 0x2000 && c 
 // White space that hangs past the line's end and measures nothing there.
 bool hangs(char32_t c) { return isSpace(c) || isParagraphEnd(c) || isForcedBreak(c); }
 
+bool isLam(char32_t c) { return c == 0x0644 || (c >= 0x06B5 && c <= 0x06B8); }
+bool isAlef(char32_t c) {
+  return c == 0x0622 || c == 0x0623 || c == 0x0625 || c == 0x0627 || (c >= 0x0671 && c <= 0x0673) || c == 0x0675;
+}
+
+// White space that may shrink to nothing at a line end (the paragraph's end and forced breaks included).
+bool squeezable(char32_t c) { return LWUDBCanSqueezeAtLineEnd(c) || isParagraphEnd(c) || isForcedBreak(c); }
+
+enum : int32_t { kJustifyNone = 0, kJustifySpace = 1, kJustifyAfter = 2, kJustifyKashida = 3, kJustifyJoined = 4 };
+
+int32_t justificationType(char32_t c) {
+  if (isParagraphEnd(c) || isForcedBreak(c)) return kJustifySpace;
+  return LWUDBGetJustificationType(c);
+}
+
 class Setter {
  public:
   Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s) : p_(p), s_(s), n_(uint32_t(p.text.size())) {}
@@ -27,8 +42,10 @@ class Setter {
     std::vector<LWSetLine> lines;
     uint32_t start = 0;
     if (n_ == 0) return lines;
+    uint32_t hyphenatedInARow = 0;
     while (start < n_) {
-      LWSetLine line = setLine(start, lines.empty());
+      LWSetLine line = setLine(start, lines.empty(), hyphenatedInARow);
+      hyphenatedInARow = line.hyphenationLimitIndex;
       start += line.length;
       lines.push_back(std::move(line));
     }
@@ -37,43 +54,78 @@ class Setter {
   }
 
  private:
-  float startMarginOf(bool first) const { return first ? s_.firstLineStartMargin : s_.startMargin; }
-  float availableOf(bool first) const { return s_.frameWidth - startMarginOf(first) - s_.endMargin; }
+  // Margins of a line; margins wider than the frame shrink to fill it exactly, in their proportion.
+  void marginsOf(bool first, float& start, float& end) const {
+    start = first ? s_.firstLineStartMargin : s_.startMargin;
+    end = s_.endMargin;
+    if (start + end > s_.frameWidth && start + end > 0) {
+      start = float(double(s_.frameWidth) * start / (double(start) + end));
+      end = s_.frameWidth - start;
+    }
+  }
 
-  // Advance of the tab at i when the pen stands at pen (from the frame's start edge).
-  float tabAdvance(uint32_t i, float pen, float lineEnd) const {
-    const LWTabStop* stop = nullptr;
-    for (const LWTabStop& t : s_.tabs) {
-      if (t.position > pen + 0.001f) {
-        stop = &t;
+  // The stop after the pen (from the frame's start edge): a set stop, else the next default one.
+  LWTabStop stopAfter(float pen) const {
+    for (const LWTabStop& t : s_.tabs)
+      if (t.position > pen + 0.001f) return t;
+    LWTabStop implicit;
+    const float interval = s_.defaultTabInterval > 0 ? s_.defaultTabInterval : 36;
+    implicit.position = (std::floor(pen / interval) + 1) * interval;
+    return implicit;
+  }
+
+  // An end, centre or decimal tab waits for the text after it: it is 0 wide until the next tab, a break, the
+  // paragraph's end or the line's end, then takes the room that places that text at its stop.
+  struct PendingTab {
+    bool active = false;
+    uint32_t index = 0;  // in the paragraph
+    uint8_t kind = LWTabStart;
+    float distance = 0;  // from the pen to the stop
+    float penAdvance = 0;  // the line's advance when the tab was met
+    char32_t decimal = U'.';
+  };
+
+  // Ends a pending tab with the text up to `end` (exclusive) on the line; answers the width it takes.
+  float terminate(PendingTab& tab, uint32_t lineStart, uint32_t end, std::vector<float>& advances, float x,
+                  float room) const {
+    if (!tab.active) return 0;
+    tab.active = false;
+    if (tab.index >= end) return 0;
+    const float after = x - tab.penAdvance;
+    float width = 0;
+    switch (tab.kind) {
+      case LWTabEnd: width = tab.distance - after; break;
+      case LWTabCenter:
+        if (room - x <= 0) return 0;
+        width = std::min(room - x, tab.distance - after * 0.5f);
+        break;
+      case LWTabDecimal: {
+        // Up to the decimal character in the paragraph's direction; from it onwards in a run of the other
+        // direction (digits in a right-to-left paragraph).
+        float before = 0;
+        const uint32_t first = tab.index + 1;
+        if (first < end) {
+          const bool sameDirection = (p_.levels[first] & 1) == (s_.rtl ? 1 : 0);
+          bool counting = sameDirection;
+          for (uint32_t j = first; j < end; j++) {
+            const char32_t c = p_.text[j];
+            if (sameDirection) {
+              if (c == tab.decimal) break;
+            } else {
+              if (c == tab.decimal) counting = true;
+              if ((p_.levels[j] & 1) == (s_.rtl ? 1 : 0)) break;
+            }
+            if (counting) before += advances[j - lineStart];
+          }
+        }
+        width = std::min(room - x, tab.distance - before);
         break;
       }
+      default: return 0;
     }
-    LWTabStop implicit;
-    if (!stop) {
-      float interval = s_.defaultTabInterval > 0 ? s_.defaultTabInterval : 36;
-      implicit.position = (std::floor(pen / interval) + 1) * interval;
-      stop = &implicit;
-    }
-    if (stop->position > lineEnd) return std::max(0.0f, lineEnd - pen);
-    // The text that the tab places: up to the next tab or break.
-    float segment = 0, beforeDecimal = 0;
-    bool decimalSeen = false;
-    for (uint32_t j = i + 1; j < n_; j++) {
-      char32_t c = p_.text[j];
-      if (c == U'\t' || hangs(c)) break;
-      if (c == stop->decimalCharacter) decimalSeen = true;
-      segment += p_.advances[j];
-      if (!decimalSeen) beforeDecimal += p_.advances[j];
-    }
-    float a = stop->position - pen;
-    switch (stop->kind) {
-      case LWTabEnd: a -= segment; break;
-      case LWTabCenter: a -= segment / 2; break;
-      case LWTabDecimal: a -= beforeDecimal; break;
-      default: break;
-    }
-    return std::max(0.0f, a);
+    if (width <= 0) return 0;
+    advances[tab.index - lineStart] = width;
+    return width;
   }
 
   // Hyphenation point in the word around i: the last one whose first part and hyphen fit; 0 when none.
@@ -104,27 +156,52 @@ class Setter {
     return 0;
   }
 
-  LWSetLine setLine(uint32_t start, bool first) {
+  LWSetLine setLine(uint32_t start, bool first, uint32_t hyphenatedInARow) {
     LWSetLine line;
     line.start = start;
-    const float margin = startMarginOf(first), available = availableOf(first);
+    float margin = 0, endMargin = 0;
+    marginsOf(first, margin, endMargin);
+    const float available = s_.frameWidth - margin - endMargin;
     std::vector<float> advances;
     float x = 0;
     uint32_t lastBreak = 0;  // end of the last break opportunity (0: none)
     bool lastBreakSoft = false;
+    PendingTab tab;
     uint32_t end = n_;
     uint32_t i = start;
     for (; i < n_; i++) {
       char32_t c = p_.text[i];
       float a = p_.advances[i];
-      if (c == U'\t') a = tabAdvance(i, margin + x, margin + available);
       if (c == kSoftHyphen) a = 0;
+      if (c == U'\t') {
+        x += terminate(tab, start, i, advances, x, available);
+        const float pen = margin + x;
+        LWTabStop stop = stopAfter(pen);
+        if (stop.position > margin + available) {
+          // No stop is left on the line: the tab fills it and ends it.
+          advances.push_back(std::max(0.0f, available - x));
+          x += advances.back();
+          end = i + 1;
+          break;
+        }
+        if (stop.kind == LWTabStart) {
+          a = stop.position - pen;
+        } else {
+          a = 0;
+          tab = {true, i, stop.kind, stop.position - pen, x, stop.decimalCharacter};
+        }
+      }
       if (isForcedBreak(c)) {
-        advances.push_back(a);
+        x += terminate(tab, start, i, advances, x, available);
+        // The break fills the rest of the line (white space that a centred, end-aligned or justified line
+        // squeezes again).
+        advances.push_back(std::max(0.0f, available - x));
+        x += advances.back();
         end = i + 1;
         line.forced = true;
         break;
       }
+      if (isParagraphEnd(c)) x += terminate(tab, start, i, advances, x, available);
       if (isSpace(c) || isParagraphEnd(c)) {
         advances.push_back(a);
         x += a;
@@ -132,13 +209,30 @@ class Setter {
         lastBreakSoft = false;
         continue;
       }
-      if (x + a > available && i > start) {
-        if (uint32_t h = hyphenate(start, i, lastBreak, advances, available)) {
-          end = h;
+      // A glyph overflows when it adds width to a line that holds something; the first one is always taken.
+      if (a > 0 && x + a > available && i > start) {
+        if (lastBreakSoft && lastBreak > start) {
+          // A soft hyphen inside the word ends the line, and no hyphenation is tried.
+          end = lastBreak;
           line.hyphenated = true;
         } else if (lastBreak > start) {
-          end = lastBreak;
-          line.hyphenated = lastBreakSoft;
+          float before = 0;
+          for (uint32_t k = start; k < lastBreak; k++) before += advances[k - start];
+          const bool mayHyphenate =
+              available - before > s_.hyphenationZone && (s_.hyphenationLimit == 0 || hyphenatedInARow < s_.hyphenationLimit);
+          uint32_t h = mayHyphenate ? hyphenate(start, i, lastBreak, advances, available) : 0;
+          if (h) {
+            end = h;
+            line.hyphenated = true;
+            line.hyphenationLimitIndex = hyphenatedInARow + 1;
+          } else {
+            end = lastBreak;
+          }
+        } else if (uint32_t h = hyphenate(start, i, lastBreak, advances, available)) {
+          // The first word alone is wider than the line: hyphenated whatever the limits say.
+          end = h;
+          line.hyphenated = true;
+          line.hyphenationLimitIndex = hyphenatedInARow + 1;
         } else {
           end = i;  // a word longer than the line: cut it, never inside a cluster
           while (end > start + 1 && p_.advances[end] == 0) end--;
@@ -158,43 +252,89 @@ class Setter {
     if (i == n_) end = n_;
     line.length = end - start;
     advances.resize(line.length);
-    // White space at the end hangs and measures nothing.
-    uint32_t textEnd = end;
-    while (textEnd > start && hangs(p_.text[textEnd - 1])) advances[--textEnd - start] = 0;
-    if (line.hyphenated && textEnd > start) advances[textEnd - start - 1] += p_.hyphenAdvance;
-    float width = 0;
-    for (float a : advances) width += a;
-    const bool lastOfParagraph = end == n_;
-    if (s_.alignment == LWLineAlignJustified && !lastOfParagraph && !line.forced && width < available)
-      justify(line, start, textEnd, advances, available - width);
+    x = 0;
+    for (float w : advances) x += w;
+    x += terminate(tab, start, end, advances, x, available);
+    if (line.hyphenated && end > start) advances[end - start - 1] += p_.hyphenAdvance;
+    const bool endsParagraph = end == n_ && isParagraphEnd(p_.text[n_ - 1]);
+    treatWhitespace(line, start, end, advances, available, endsParagraph || end == n_);
     line.textWidth = 0;
-    for (float a : advances) line.textWidth += a;
+    for (float w : advances) line.textWidth += w;
     line.advances = std::move(advances);
     return line;
   }
 
-  // Spreads the free space over the stretchable joins of Arabic letters, or else over the spaces after the last
-  // tab.
-  void justify(LWSetLine& line, uint32_t start, uint32_t textEnd, std::vector<float>& advances, float free) const {
-    std::vector<uint32_t> kashidas, spaces;
-    uint32_t afterTab = start;
-    for (uint32_t k = start; k < textEnd; k++)
-      if (p_.text[k] == U'\t') afterTab = k + 1;
-    for (uint32_t k = afterTab; k < textEnd; k++) {
-      if (k + 1 < textEnd && LWKashidaAllowedAfter(p_.text, k)) kashidas.push_back(k);
-      if (isSpace(p_.text[k])) spaces.push_back(k);
+  // Trailing white space and the free space by alignment: a start-aligned line squeezes its trailing white space
+  // only while it overflows (a final tab stays); the others squeeze it all; a justified line (not the paragraph's
+  // last) gives the free space to its kashida points, else to its spaces and the places after ideographs, after
+  // its last tab only.
+  void treatWhitespace(LWSetLine& line, uint32_t start, uint32_t end, std::vector<float>& advances, float room,
+                       bool paragraphEnd) const {
+    if (end == start) return;
+    uint8_t alignment = s_.alignment;
+    if (alignment == LWLineAlignJustified && paragraphEnd) alignment = LWLineAlignStart;
+    float used = 0;
+    for (float w : advances) used += w;
+    uint32_t t = end;  // the first squeezed character
+    if (alignment == LWLineAlignStart) {
+      uint32_t e = end;
+      if (used > room && p_.text[end - 1] == U'\t') e--;
+      for (uint32_t k = e; k > start && squeezable(p_.text[k - 1]); k--) {
+        if (used > room) {
+          used -= advances[k - 1 - start];
+          advances[k - 1 - start] = 0;
+        }
+      }
+      return;
     }
-    const std::vector<uint32_t>& places = kashidas.empty() ? spaces : kashidas;
-    if (places.empty()) return;
-    for (uint32_t k : places) advances[k - start] += free / float(places.size());
-    line.kashidas = uint32_t(kashidas.size());
+    while (t > start && squeezable(p_.text[t - 1])) {
+      used -= advances[t - 1 - start];
+      advances[--t - start] = 0;
+    }
+    if (alignment != LWLineAlignJustified) return;
+    if (t == start) {
+      advances[0] = room;  // nothing but white space: its first character takes the line
+      return;
+    }
+    std::vector<uint32_t> stretch, kashidas;
+    for (uint32_t k = t; k-- > start;) {
+      const char32_t c = p_.text[k];
+      const int32_t type = justificationType(c);
+      if (c == U'\t') break;  // only the text after the last tab is justified
+      if (type == kJustifySpace) {
+        stretch.push_back(k);
+      } else if (type == kJustifyAfter) {
+        if (k + 1 < t) stretch.push_back(k);
+      } else if (type == kJustifyKashida) {
+        if (k + 1 < t && LWKashidaAllowedAfter(p_.text, k)) kashidas.push_back(k);
+      } else if (type == kJustifyJoined) {
+        // No stretch falls inside a run of joined characters (dashes, ellipses); after an ideograph the run's
+        // last character takes one.
+        if (k > start + 1 && justificationType(p_.text[k - 1]) == kJustifyJoined) {
+          uint32_t r = k;
+          while (r > start + 1 && justificationType(p_.text[r - 1]) == kJustifyJoined) r--;
+          if (r > start && justificationType(p_.text[r - 1]) == kJustifyAfter) {
+            if (k + 1 < t) stretch.push_back(k);
+            k = r;  // go on with the ideograph before the run
+          }
+        }
+      }
+    }
+    const float free = room - used;
+    if (free <= 0) return;
+    if (!kashidas.empty()) {
+      for (uint32_t k : kashidas) advances[k - start] += free / float(kashidas.size());
+      line.kashidas = uint32_t(kashidas.size());
+    } else if (!stretch.empty()) {
+      for (uint32_t k : stretch) advances[k - start] += free / float(stretch.size());
+    }
   }
 
   pf::Ref<LWLineStrike> makeStrike(const LWSetLine& line, bool first, bool last) const {
     const int16_t paragraphLevel = s_.rtl ? 1 : 0;
     std::vector<LWLineWord> words;
     uint32_t textEnd = line.start + line.length;
-    while (textEnd > line.start && hangs(p_.text[textEnd - 1])) textEnd--;
+    while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
     for (uint32_t k = line.start; k < line.start + line.length; k++) {
       // Trailing white space takes the paragraph's level.
       int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];
@@ -212,8 +352,7 @@ class Setter {
     }
     LWLineParameters lp;
     lp.slop = s_.frameWidth - line.textWidth;
-    lp.startMargin = startMarginOf(first);
-    lp.endMargin = s_.endMargin;
+    marginsOf(first, lp.startMargin, lp.endMargin);
     lp.nextStartMargin = s_.startMargin;
     lp.location = line.start;
     lp.rtl = s_.rtl;
@@ -243,6 +382,8 @@ bool LWKashidaAllowedAfter(const std::u32string& text, uint32_t i) {
   for (size_t j = i + 1; j < text.size(); j++) {
     int32_t next = LWUDBGetArabicJoiningClass(text[j]);
     if (next == LWUDBJoiningTransparent) continue;
+    // A lam and the alef after it make one ligature: nothing stretches between them.
+    if (isLam(text[i]) && isAlef(text[j])) return false;
     return next == LWUDBJoiningRight || next == LWUDBJoiningDual || next == LWUDBJoiningCausing;
   }
   return false;

@@ -55,6 +55,11 @@ struct LWParagraphSettings {
   float lineSpacingNumber = 1;
   float spaceBefore = 0, spaceAfter = 0;
   LWHyphenationDictionary* hyphenation = nullptr;  // null: no hyphenation
+  // A word at the line end is hyphenated only when more room than this is left without it, and only after fewer
+  // than `hyphenationLimit` hyphenated lines in a row (0: no limit). A first word wider than the line is
+  // hyphenated whatever these say.
+  float hyphenationZone = 0;
+  uint16_t hyphenationLimit = 0;
 };
 
 struct LWSetLine {
@@ -62,6 +67,7 @@ struct LWSetLine {
   std::vector<float> advances;  // final advances of the line's characters (tabs, justification and the end hyphen)
   uint32_t kashidas = 0;        // joins stretched by justification
   bool hyphenated = false;      // ends in a hyphen (a soft hyphen or a hyphenation point)
+  uint32_t hyphenationLimitIndex = 0;  // hyphenated lines in a row ending with this one (hyphenation points only)
   bool forced = false;          // ends in a forced line break
   float textWidth = 0;          // advance of the line without its trailing white space
   pf::Ref<LWLineStrike> strike;

@@ -81,6 +81,18 @@ void LWLineStrike::calculateMeasures() {
   width_ = sum + parameters_.slop;
   height_ = lineAscent_ + lineDescent_ + parameters_.spaceBefore + parameters_.spaceAfter;
   baseline_ = lineDescent_ + parameters_.spaceAfter;
+  syncStrike();
+}
+
+void LWLineStrike::syncStrike() {
+  setLogicalRange({parameters_.location, length_});
+  setSize({width_, height_});
+}
+
+uint32_t LWLineStrike::setLogicalOffset(uint32_t offset) {
+  parameters_.location = offset;
+  syncStrike();
+  return length_;
 }
 
 float LWLineStrike::effectiveSpaceBeforeFor(bool top, float previous, bool onlyWithPrevious) const {
@@ -141,6 +153,7 @@ float LWLineStrike::calcAndSetLineHeight(bool top, float dividerHeight, float pr
   if (!oldStyle) effectiveSpaceBefore_ = b;
   dividerHeight_ = dividerHeight;
   laidOut_ = false;
+  syncStrike();
   return height_;
 }
 
@@ -153,6 +166,7 @@ void LWLineStrike::setLineHeight(float height) {
   height_ = height;
   baseline_ = baseline;
   laidOut_ = false;
+  syncStrike();
 }
 
 void LWLineStrike::getLeftSlop(float& left, float& right) const {
@@ -349,11 +363,20 @@ LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
 void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const {
   context.saveGState();
   context.translate(origin.x, origin.y);
+  drawBackgrounds(context);
+  drawForeground(context, onScreen);
+  context.restoreGState();
+}
+
+void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context) const {
   for (const LWLineWord& w : words_) {
     if (!w.background) continue;
     context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
     context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
   }
+}
+
+void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) const {
   if (onScreen && spellingMarks_)
     spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
   for (const LWLineWord& w : words_) {
@@ -375,5 +398,47 @@ void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onS
                    uy, w.x + w.width(), uy, onScreen, 0, false);
     }
   }
+}
+
+void LWLineStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect&, const LWDrawingOptions&) {
+  context.saveGState();
+  context.translate(origin().x, origin().y);
+  drawBackgrounds(context);
   context.restoreGState();
+}
+
+void LWLineStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const LWDrawingOptions& options) {
+  layout();
+  context.saveGState();
+  context.translate(origin().x, origin().y);
+  drawForeground(context, options.onScreen);
+  context.restoreGState();
+}
+
+std::vector<pf::Rect> LWLineStrike::getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const {
+  if (!rangeRelevantToStrike(range, leadingEdge)) return {};
+  std::vector<pf::Rect> rects;
+  if (range.length == 0) {
+    Caret caret = caretForOffset(range.location);
+    float x = leadingEdge ? caret.primary : caret.secondary;
+    rects.push_back(pf::Rect(x, 0, 0, height_ - dividerHeight_));
+  } else {
+    rects = selectionRects(range.location, range.length);
+  }
+  for (pf::Rect& r : rects) {
+    r.origin.x += origin().x;
+    r.origin.y += origin().y;
+    if (!unifyHeight && r.size.width == 0) r.size.width = 1;
+  }
+  return rects;
+}
+
+pf::Point LWLineStrike::getCharacterEdgePosition(LWCharacterEdge edge) const {
+  Caret caret = caretForOffset(edge.fOffset);
+  return {origin().x + (edge.fLeadingEdge ? caret.primary : caret.secondary), origin().y + baseline_};
+}
+
+LWCharacterEdge LWLineStrike::hitTestStrike(pf::Point point, bool adjustForClick) const {
+  LWLineHit hit = hitTest(pointToLocalPoint(point), adjustForClick);
+  return {hit.offset, hit.leading};
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -90,7 +92,9 @@ struct LWLineHit {
   bool operator==(const LWLineHit&) const = default;
 };
 
-class LWLineStrike final : public pf::Object {
+// A line is a strike of the render tree (its bounds: width and line height; its logical range: location and
+// length), a line the layout engine places and a one-line chunk.
+class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineChunk {
  public:
   LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters);
   ~LWLineStrike() override;
@@ -100,6 +104,45 @@ class LWLineStrike final : public pf::Object {
                                              bool wouldHaveBeenTable);
 
   const std::vector<LWLineWord>& words() const { return words_; }
+
+  // The layout engine's view of the line.
+  uint32_t logicalLength() const override { return length_; }
+  uint32_t secondaryOffset() const override { return secondaryOffset_; }
+  void setSecondaryOffset(uint32_t offset) { secondaryOffset_ = offset; }
+  uint32_t layoutLineFlags() const override { return parameters_.lineFlags; }
+  void addLineFlags(uint32_t flags) { parameters_.lineFlags |= flags; }
+  void setLineFlags(uint32_t flags) { parameters_.lineFlags = flags; }
+  uint32_t layoutLineKeepOptions() const override { return keepOptions_; }
+  void setKeepOptions(uint32_t options) { keepOptions_ = options; }
+  uint32_t layoutLineIndexInParagraph() const override { return indexInParagraph_; }
+  void setIndexInParagraph(uint32_t index) override { indexInParagraph_ = index; }
+  float calcAndSetLineHeight(bool top, float previousSpaceAfter, bool oldStyle) override {
+    return calcAndSetLineHeight(top, 0, previousSpaceAfter, oldStyle);
+  }
+  float spaceAfter() const override { return parameters_.spaceAfter; }
+  const LWLineNotes& getLineNotes() const override { return notes_; }
+  void setLineNotes(LWLineNotes notes) { notes_ = std::move(notes); }
+  // Renumbers the line from the offset; answers its length.
+  uint32_t setLogicalOffset(uint32_t offset) override;
+
+  // As a one-line chunk.
+  float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
+    return calcLineHeight(firstInFrame, previousSpaceAfter, false);
+  }
+  uint32_t lineChunkFlags() const override { return parameters_.lineFlags & (0x1 | 0x800 | 0x1000 | 0x10000); }
+  bool lastChunkOfParagraph() const override { return parameters_.lineFlags & LWLineFlagLastOfParagraph; }
+  float lastLineHeight() const override { return height_; }
+
+  // As a strike (line coordinates moved by the origin).
+  std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const override;
+  pf::Point getCharacterEdgePosition(LWCharacterEdge edge) const override;
+  // Always an edge inside the line (a click beside the text lands at its nearer end).
+  LWCharacterEdge hitTestStrike(pf::Point point, bool adjustForClick) const override;
+  LWStrike* strikeAtOffset(uint32_t) override { return this; }
+  LWLineStrike* lineStrikeAtOffset(uint32_t) override { return this; }
+  void drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect& dirty,
+                            const LWDrawingOptions& options) override;
+  void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
   uint32_t location() const { return parameters_.location; }
   uint32_t length() const { return length_; }
   uint32_t lineFlags() const { return parameters_.lineFlags; }
@@ -108,7 +151,7 @@ class LWLineStrike final : public pf::Object {
   int32_t lineSpacingMethod() const { return parameters_.lineSpacingMethod; }
   float lineSpacingNumber() const { return parameters_.lineSpacingNumber; }
   float width() const { return width_; }
-  float lineHeight() const { return height_; }
+  float lineHeight() const override { return height_; }
   float baseline() const { return baseline_; }
   float lineAscent() const { return lineAscent_; }
   float lineAscentWithoutLeading() const { return lineAscentWithoutLeading_; }
@@ -122,7 +165,7 @@ class LWLineStrike final : public pf::Object {
 
   // Height of the line box. top: the line is the first of its column or frame; previousSpaceAfter: the space after
   // of the line before; oldStyle: the older rules that never reduce the space before.
-  float calcLineHeight(bool top, float previousSpaceAfter, bool oldStyle) const;
+  float calcLineHeight(bool top, float previousSpaceAfter, bool oldStyle) const override;
   // Works out and stores height and baseline (plus a divider's height); answers the height. Unchanged values leave
   // the line laid out.
   float calcAndSetLineHeight(bool top, float dividerHeight, float previousSpaceAfter, bool oldStyle);
@@ -130,7 +173,7 @@ class LWLineStrike final : public pf::Object {
 
   void getLeftSlop(float& left, float& right) const;
   // Places the words in visual order from the left slop, on the baseline.
-  void layout();
+  void layout() override;
 
   // Selection of the paragraph range [location, location + length) on this line, in line coordinates, in visual
   // order; whole line box height.
@@ -155,7 +198,10 @@ class LWLineStrike final : public pf::Object {
   void draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const;
 
  private:
-  void calculateMeasures();
+  void calculateMeasures() override;
+  void drawBackgrounds(pf::GraphicsContext& context) const;
+  void drawForeground(pf::GraphicsContext& context, bool onScreen) const;
+  void syncStrike();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
   void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
   LWLineHit hitWord(const LWLineWord& word, float x) const;
@@ -171,4 +217,6 @@ class LWLineStrike final : public pf::Object {
   float effectiveSpaceBefore_ = 0, dividerHeight_ = 0;
   bool fitsImages_ = false;
   bool laidOut_ = false;
+  uint32_t secondaryOffset_ = 0, keepOptions_ = 0, indexInParagraph_ = 0;
+  LWLineNotes notes_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -61,10 +61,12 @@ bool LWRefreshRegion::rectangleToMark(pf::Rect& rect, bool& wholeView) const {
   return false;
 }
 
-void LWSpellingMarkArray::layout(const LWLineStrike& line) {
+void LWSpellingMarkArray::layout(const LWStrike& line) {
+  const uint32_t location = line.logicalOffset();
+  const float x = line.origin().x;
   for (Mark& m : marks_) {
-    float a = line.caretForOffset(line.location() + m.start).primary;
-    float b = line.caretForOffset(line.location() + m.end).secondary;
+    float a = line.getCharacterEdgePosition({location + m.start, true}).x - x;
+    float b = line.getCharacterEdgePosition({location + m.end, false}).x - x;
     m.left = std::min(a, b);
     m.right = std::max(a, b);
   }
@@ -80,4 +82,55 @@ int LWNoteSpecsCompare(LWNoteSpec a, LWNoteSpec b) {
   if (a.streamIndex != b.streamIndex) return a.streamIndex < b.streamIndex ? -1 : 1;
   if (a.noteIndex != b.noteIndex) return a.noteIndex < b.noteIndex ? -1 : 1;
   return 0;
+}
+
+void LWCharacterRectsArray::addCharacterRect(const Record& record) {
+  const float mid = (record.leftX + record.rightX) / 2;
+  auto at = std::find_if(records_.begin(), records_.end(),
+                         [mid](const Record& r) { return (r.leftX + r.rightX) / 2 > mid; });
+  records_.insert(at, record);
+}
+
+uint32_t LWCharacterRectsArray::indexForEdge(LWCharacterEdge edge) const {
+  for (size_t i = 0; i < records_.size(); i++)
+    if (LWCharacterEdgesEqual(records_[i].left, edge) || LWCharacterEdgesEqual(records_[i].right, edge))
+      return uint32_t(i);
+  return pf::NotFound;
+}
+
+float LWCharacterRectsArray::positionForEdge(LWCharacterEdge edge) const {
+  for (const Record& r : records_) {
+    if (LWCharacterEdgesEqual(r.left, edge)) return r.leftX;
+    if (LWCharacterEdgesEqual(r.right, edge)) return r.rightX;
+  }
+  return 0;
+}
+
+LWCharacterEdge LWCharacterRectsArray::edgeForPosition(float x) const {
+  LWCharacterEdge best{pf::NotFound, true};
+  float distance = 10000;
+  bool found = false;
+  for (const Record& r : records_) {
+    for (auto [edge, position] : {std::pair{r.left, r.leftX}, std::pair{r.right, r.rightX}}) {
+      float d = std::fabs(position - x);
+      if (!found || d < distance) {
+        best = edge;
+        distance = d;
+        found = true;
+      }
+    }
+  }
+  return best;
+}
+
+LWCharacterEdge LWCharacterRectsArray::rightEdgeForPosition(float x) const {
+  for (const Record& r : records_)
+    if (r.rightX > x) return r.right;
+  return {pf::NotFound, false};
+}
+
+LWCharacterEdge LWCharacterRectsArray::leftEdgeForPosition(float x) const {
+  for (size_t i = records_.size(); i-- > 0;)
+    if (records_[i].leftX < x) return records_[i].left;
+  return {pf::NotFound, false};
 }

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/geometry/LWCharacterEdge.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 
-class LWLineStrike;
+class LWStrike;
 
 // What a view must redraw after a new rendering replaced the old one, gathered in view coordinates.
 class LWRefreshRegion final : public pf::Object {
@@ -49,7 +50,7 @@ class LWSpellingMarkArray final : public pf::Object {
   const std::vector<Mark>& marks() const { return marks_; }
   bool empty() const { return marks_.empty(); }
   // Extents from the line's carets: the leading edge of the first character and the trailing edge of the last.
-  void layout(const LWLineStrike& line);
+  void layout(const LWStrike& line);
   // Translucent red over every mark.
   void drawMarks(pf::GraphicsContext& context, pf::Point lineOrigin, float lineHeight) const;
 
@@ -64,3 +65,32 @@ struct LWNoteSpec {
 inline LWNoteSpec LWNoteSpecMake(uint32_t stream, uint32_t note) { return {stream, note}; }
 // -1, 0 or 1, by stream and then note.
 int LWNoteSpecsCompare(LWNoteSpec a, LWNoteSpec b);
+
+// The horizontal extent of each character of a line, for moving the caret with the arrow keys: records of a left
+// edge and a right edge with their x positions, kept in order of their midpoints.
+class LWCharacterRectsArray final : public pf::Object {
+ public:
+  struct Record {
+    LWCharacterEdge left;
+    float leftX;
+    LWCharacterEdge right;
+    float rightX;
+  };
+  // Before the first record whose midpoint is greater, else at the end.
+  void addCharacterRect(const Record& record);
+  uint32_t count() const { return uint32_t(records_.size()); }
+  const Record& rectAtIndex(uint32_t index) const { return records_[index]; }
+  // The first record with the edge on either side; pf::NotFound when none.
+  uint32_t indexForEdge(LWCharacterEdge edge) const;
+  // The position paired with the first equal edge, else 0.
+  float positionForEdge(LWCharacterEdge edge) const;
+  // The edge nearest to x (left before right, the earlier on ties); (pf::NotFound, leading) when empty.
+  LWCharacterEdge edgeForPosition(float x) const;
+  // The right edge of the first record reaching past x; (pf::NotFound, trailing) when none.
+  LWCharacterEdge rightEdgeForPosition(float x) const;
+  // The left edge of the last record starting before x; (pf::NotFound, trailing) when none.
+  LWCharacterEdge leftEdgeForPosition(float x) const;
+
+ private:
+  std::vector<Record> records_;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The layout engine's source of lines over an attributed text: it loads the paragraph around the offset asked for,
+// sets it into line strikes (tables in bands of their own, notes numbered line by line, page-number fields from the
+// page-information provider) and answers the line that starts there; inside a skip zone it answers an empty line
+// that steps over the zone.
+
+#include <functional>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
+#include "platform/foundation/AttributedString.h"
+
+class LWFont;
+
+// One band of a table as the text holds it under "inlineTablekey": pieces of one table share an identification.
+class LWLayoutTablePiece : public virtual pf::Object {
+ public:
+  virtual uint32_t tableIdentification() const = 0;
+  // Height of the band set for the width (first and last band of its table or not).
+  virtual float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) = 0;
+};
+
+// What the provider asks of a paragraph besides its text.
+struct LWLineProviderParagraph {
+  pf::Range range;                          // the paragraph, its break included
+  const pf::AttributedString* text = nullptr;
+  LWPageInfoProvider* pageInfo = nullptr;   // for page-number fields; may be null
+};
+
+// The paragraph's glyphs, one record per UTF-16 unit of the paragraph (the low half of a surrogate pair measures
+// nothing). This is the one place that turns text into glyphs for the provider; it stands in for paragraph glyph
+// generation with the nominal glyphs of one font.
+LWParagraphGlyphs LWLineProviderParagraphGlyphs(const LWLineProviderParagraph& paragraph, LWFont& font, float size,
+                                                bool rtl);
+
+class LWLineProviderImp final : public LWLineProvider {
+ public:
+  using SettingsSource = std::function<LWParagraphSettings(const pf::AttributedString& text, uint32_t start)>;
+
+  // The font and size measure every paragraph; settings answers each paragraph's settings (null: `defaults`). The
+  // column width replaces the settings' frame width.
+  LWLineProviderImp(pf::Ref<pf::AttributedString> text, pf::Ref<LWFont> font, float fontSize,
+                    LWParagraphSettings defaults, SettingsSource settings = nullptr);
+
+  uint32_t textLength() override { return text_->length(); }
+  void lineProviderStart() override;
+  void lineProviderEnd() override {}
+  void setColumnWidth(float width) override { columnWidth_ = width; }
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
+  // The same inside the wrapping zones of the line's place (null: none).
+  pf::Ref<LWLineStrike> lineForOffsetInZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                             const LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
+                                             bool mayBeRandom, uint32_t* lineFlags);
+  void resetSequanceCaches() override { lastParagraphStartValid_ = false; }
+
+  // Whether the text holds a table piece at the offset.
+  bool wouldHaveBeenTableAtOffset(uint32_t offset) const;
+  // Paragraph loads so far (each sets the paragraph's lines once).
+  uint32_t paragraphLoads() const { return paragraphLoads_; }
+
+ private:
+  void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
+  void setLinesFrom(uint32_t offset, bool paragraphStart);
+  pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
+  void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
+
+  pf::Ref<pf::AttributedString> text_;
+  pf::Ref<LWFont> font_;
+  float fontSize_;
+  LWParagraphSettings defaults_;
+  SettingsSource settingsSource_;
+  float columnWidth_ = 0;
+
+  // The current paragraph: its range, settings, glyphs and lines (by start offset, ascending).
+  uint32_t paragraphStart_ = 0, paragraphEnd_ = 0;
+  bool loaded_ = false;
+  LWParagraphSettings settings_;
+  LWParagraphGlyphs glyphs_;
+  std::vector<pf::Ref<LWLineStrike>> lines_;
+  bool lastParagraphStartValid_ = false;
+  uint32_t lastParagraphStart_ = 0;
+  uint32_t paragraphLoads_ = 0;
+  uint32_t breakFlags_ = 0;
+  bool spaceAfterGiven_ = true;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// A glyph-run strike: positioned glyphs of one glypher and one set of drawing parameters. It measures itself,
+// answers caret positions, selection rectangles and hit tests inside itself (a ligature's characters share its
+// advance evenly), and draws its background, its glyphs and its lines (underline, strike-through, overline, the
+// deletion line of a tracked change, the hyperlink underline).
+
+#include <cstdint>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrikeParameters.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
+
+class LWGlypher;
+namespace pf {
+class FontFile;
+}
+
+// One glyph of a run, in logical order.
+struct LWGlyphStrike {
+  uint16_t glyph = 0;
+  uint16_t group : 1 = 0;   // opens a group of `count` glyphs that together stand for one character
+  uint16_t count : 15 = 1;  // characters this glyph stands for (0: none, as an added hyphen), or the group's glyphs
+  float advance = 0;        // the advance, or for an attached glyph its x offset from its base
+  float yOffset = 0;
+  uint8_t attached = 0;  // hangs on the preceding base glyph (a mark) and adds no advance
+};
+
+// A glypher that draws its glyphs itself (an inline text segment draws its own line).
+class LWSelfDrawingGlypher {
+ public:
+  virtual ~LWSelfDrawingGlypher() = default;
+  virtual void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context,
+                          bool rtl, float scale, const LWDrawingOptions& options) = 0;
+  virtual void clearSpellingMarksRendering() {}
+};
+
+struct LWCGStrikeSetup {
+  LWGlypher* glypher = nullptr;           // not owned; outlives the strike
+  // Draws the glyphs; none: the glypher's font when it is a font, else no glyphs (a self-drawing glypher draws
+  // its own).
+  const pf::FontFile* font = nullptr;
+  LWFontMetrics fontMetrics{};            // at the run's size
+  float fontSize = 12;
+  float kashidaExtension = 0;
+  float baselineShift = 0;
+  int16_t dirLevel = 0;
+  uint8_t glyphEffect = 0;
+  // A cluster begun in the previous run: its base advance, its characters and how many of them precede this run.
+  float lastBaseAdvance = 0;
+  uint32_t lastClusterSize = 0, lastClusterPosition = 0;
+  uint32_t nextClusterSize = 0;  // characters of the cluster cut at the run's end (0: none)
+};
+
+class LWCGStrike final : public LWStrike {
+ public:
+  // Takes one reference to the parameters (may be null: nothing visible is drawn).
+  LWCGStrike(std::vector<LWGlyphStrike> glyphs, const LWCGStrikeSetup& setup, pf::Range logicalRange,
+             LWCGStrikeParameters* parameters);
+  ~LWCGStrike() override;
+
+  int16_t dirLevel() const { return setup_.dirLevel; }
+  bool rtl() const { return setup_.dirLevel & 1; }
+  uint32_t glypherFlags() const { return glypherFlags_; }
+  uint32_t numberOfGlyphs() const { return uint32_t(glyphs_.size()); }
+  float fontSize() const { return setup_.fontSize; }
+  float baselineShift() const { return setup_.baselineShift; }
+  LWGlypher* glypher() const { return setup_.glypher; }
+  const LWFontMetrics& fontMetrics() const { return setup_.fontMetrics; }
+  const LWCGStrikeParameters* parameters() const { return parameters_; }
+  // The descent, deepened to reach an underline.
+  float drawnDescent() const;
+
+  void calculateMeasures() override;
+  LWStrike* strikeAtOffset(uint32_t) override { return this; }
+  // Forwarded to an inline text segment's glypher.
+  void clearSpellingMarksRendering() override;
+  LWLineStrike* lineStrikeAtOffset(uint32_t offset) override;
+  pf::Point getCharacterEdgePosition(LWCharacterEdge edge) const override;
+  std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const override;
+  LWCharacterEdge hitTestStrike(pf::Point point, bool adjustForClick) const override;
+  void drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect& dirty,
+                            const LWDrawingOptions& options) override;
+  void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
+
+  // A translucent box behind runs on screen, for looking at how lines were cut; blocked while interface text draws.
+  static bool riveRozoOn();
+  static void setRiveRozoOn(bool on);
+  static void blockRiverozoDrawing();
+  static void unblockRiverozoDrawing();
+
+ private:
+  struct Cluster {
+    float advance = 0;
+    uint32_t characters = 0;
+    uint32_t next = 0;  // the glyph after the cluster
+  };
+  Cluster clusterAt(uint32_t i) const;
+  uint32_t firstBaseGlyph() const;
+  void drawLines(pf::GraphicsContext& context, pf::Point origin, const LWDrawingOptions& options) const;
+
+  std::vector<LWGlyphStrike> glyphs_;
+  LWCGStrikeSetup setup_;
+  LWCGStrikeParameters* parameters_;
+  uint32_t glypherFlags_ = 0;
+};
