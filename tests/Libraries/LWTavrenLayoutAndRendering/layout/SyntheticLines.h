@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
@@ -74,9 +75,9 @@ class Note final : public LWLayoutNote {
 
 class Line final : public LWLayoutLine {
  public:
-  Line(uint32_t flags, uint32_t keep, uint32_t index, float height, LWLineNotes notes)
-      : flags_(flags), keep_(keep), index_(index), height_(height), notes_(std::move(notes)) {}
-  uint32_t logicalLength() const override { return kLineLength; }
+  Line(uint32_t flags, uint32_t keep, uint32_t index, float height, LWLineNotes notes, uint32_t length = kLineLength)
+      : flags_(flags), keep_(keep), index_(index), height_(height), notes_(std::move(notes)), length_(length) {}
+  uint32_t logicalLength() const override { return length_; }
   uint32_t layoutLineFlags() const override { return flags_; }
   uint32_t layoutLineKeepOptions() const override { return keep_; }
   uint32_t layoutLineIndexInParagraph() const override { return index_; }
@@ -91,6 +92,7 @@ class Line final : public LWLayoutLine {
   uint32_t flags_, keep_, index_;
   float height_;
   LWLineNotes notes_;
+  uint32_t length_;
 };
 
 struct Para {
@@ -103,6 +105,10 @@ struct Para {
   // (line index in the paragraph, note)
   std::vector<std::pair<uint32_t, pf::Ref<Note>>> notes{};
   uint32_t extraFlags = 0;  // added to every line (table lines)
+  uint32_t lineLength = kLineLength;
+  uint32_t lastLineLength = 0;  // 0: lineLength
+  uint32_t length() const { return lines ? lineLength * (lines - 1) + lastLength() : 0; }
+  uint32_t lastLength() const { return lastLineLength ? lastLineLength : lineLength; }
 };
 
 inline uint32_t keepOptions(uint32_t first, uint32_t last, uint32_t withNext) {
@@ -111,13 +117,15 @@ inline uint32_t keepOptions(uint32_t first, uint32_t last, uint32_t withNext) {
 
 class Provider final : public LWLineProvider {
  public:
-  explicit Provider(const std::vector<Para>& paras) {
+  // With a cache, a line of the previous run is taken when it starts at the same place and its note numbers
+  // still hold, as the real line provider does.
+  explicit Provider(const std::vector<Para>& paras, LWLineCache* cache = nullptr) : cache_(cache) {
     uint32_t o = 0;
     for (uint32_t p = 0; p < paras.size(); ++p) {
       for (uint32_t j = 0; j < paras[p].lines; ++j) {
         starts_.push_back(o);
         refs_.push_back({p, j});
-        o += kLineLength;
+        o += j + 1 == paras[p].lines ? paras[p].lastLength() : paras[p].lineLength;
       }
     }
     paras_ = paras;
@@ -127,9 +135,27 @@ class Provider final : public LWLineProvider {
   void lineProviderStart() override {}
   void lineProviderEnd() override {}
   void setColumnWidth(float w) override { width = w; }
-  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine*, LWPageInfoProvider*,
-                                       bool, uint32_t* lineFlags) override {
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWPageInfoProvider*, bool, uint32_t* lineFlags) override {
     ++requests;
+    if (cache_) {
+      uint32_t s = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+      if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, s})) {
+        bool ok = true;
+        if ((old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+          ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+          noteState->restoreState();
+        }
+        if (ok) {
+          ++reused;
+          *lineFlags = old->layoutLineFlags();
+          old->setIndexInParagraph((*lineFlags & kLWLineFirstOfParagraph) || !lastLine
+                                       ? 0
+                                       : lastLine->layoutLineIndexInParagraph() + 1);
+          return pf::Ref<LWLayoutLine>(old);
+        }
+      }
+    }
     size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
     auto [p, j] = refs_[i];
     const Para& para = paras_[p];
@@ -145,7 +171,8 @@ class Provider final : public LWLineProvider {
     if (noteState) noteState->restoreState();
     if (!notes.empty()) f |= kLWLineHasNotes;
     *lineFlags = f;
-    return pf::make<Line>(f, para.keep, j, para.height, std::move(notes));
+    return pf::make<Line>(f, para.keep, j, para.height, std::move(notes),
+                          j + 1 == para.lines ? para.lastLength() : para.lineLength);
   }
   void resetSequanceCaches() override {}
 
@@ -156,9 +183,11 @@ class Provider final : public LWLineProvider {
     return length_;
   }
   uint32_t requests = 0;
+  uint32_t reused = 0;
   float width = 0;
 
  private:
+  pf::Ref<LWLineCache> cache_;
   std::vector<Para> paras_;
   std::vector<uint32_t> starts_;
   std::vector<std::pair<uint32_t, uint32_t>> refs_;
@@ -198,11 +227,13 @@ struct Result {
   std::vector<pf::Ref<LWPlannedPage>> pages;
   std::string dump;
   uint32_t requests = 0;
+  uint32_t reused = 0;
 };
 
-inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr) {
+inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr,
+                  LWLineCache* cache = nullptr) {
   pf::Ref<LWPageMap> map = pageMap ? pf::Ref<LWPageMap>(pageMap) : pf::make<LWPageMap>();
-  auto provider = pf::make<Provider>(paras);
+  auto provider = pf::make<Provider>(paras, cache);
   auto columns = pf::make<LWColumnProviderImp>(settings, map.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), settings->noteStreams());
   engine->runLayout(nullptr);
@@ -210,6 +241,7 @@ inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap*
   r.pages = columns->plannedPages();
   r.dump = LWDumpPlan(r.pages);
   r.requests = provider->requests;
+  r.reused = provider->reused;
   return r;
 }
 
