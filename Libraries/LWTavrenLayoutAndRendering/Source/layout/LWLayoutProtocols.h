@@ -30,6 +30,13 @@ enum : uint32_t {
 
 // Where a note stream's notes go.
 enum : int32_t { kLWNotePositionFootnote = 0, kLWNotePositionBottomNote = 1, kLWNotePositionEndnote = 2 };
+// How a note stream numbers its notes: through the document, or starting again every page, section or page range.
+enum : int32_t {
+  kLWNoteIndexingSerial = 0,
+  kLWNoteIndexingPerPage = 1,
+  kLWNoteIndexingPerSection = 2,
+  kLWNoteIndexingPerPageRange = 3,
+};
 
 class LWLayoutNote;
 
@@ -43,6 +50,8 @@ class LWLayoutNoteStream : public pf::Object {
   virtual bool maySeparate() const = 0;
   // Height of the divider above the first note of this stream in a column.
   virtual float dividerHeight() const { return 0; }
+  // One of kLWNoteIndexing…; numbered through the document unless the stream says otherwise.
+  virtual int32_t noteIndexingType() const { return kLWNoteIndexingSerial; }
 };
 
 // One piece of a note's laid-out text (one or more of its lines).

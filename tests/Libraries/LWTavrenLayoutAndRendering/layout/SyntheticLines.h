@@ -24,6 +24,8 @@ class Stream final : public LWLayoutNoteStream {
   int32_t noteSplittingPermission() const override { return permission_; }
   bool maySeparate() const override { return maySeparate_; }
   float dividerHeight() const override { return divider_; }
+  int32_t noteIndexingType() const override { return indexing; }
+  int32_t indexing = kLWNoteIndexingSerial;
 
  private:
   int32_t position_, permission_;
