@@ -62,6 +62,11 @@ class LWNewLayoutEngine final : public pf::Object {
   void pushEndnotes(const LWLineNotes& notes);
   void flushEndnotes(uint32_t offset);
   bool balanceColumnsIfNeeded(bool compact);
+  // Gives the line's new wrappable images to the current column; YES when the line must be asked for again.
+  bool handleWrappableInlinesWithLine(LWLayoutLine* line, uint32_t lineFlags, uint32_t lineOffset);
+  // A table line refused beside the zones: the table's earlier bands in the column are taken back and the zones
+  // of a skip line that moves the table below the zone are answered.
+  pf::Ref<LWLineWrappingZones> handleTableWrapInColumn(LWPlannedColumn* column, float rejectedTableLineAdvance);
 
   uint32_t mainLogicalOffset() const { return mainLogicalOffset_; }
 
@@ -73,7 +78,10 @@ class LWNewLayoutEngine final : public pf::Object {
   void stepBackOverNotes(const LWLineNotes& n);
   void finishBackUp();
   void setLastLineFromColumns(LWPlannedColumn* c);
-  pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags);
+  pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* zones = nullptr);
+  // NO when the line cannot go into the new column as it is (it was set around zones, or the column has zones
+  // where it would stand).
+  bool lineFitsNewColumn(LWLayoutLine* line, LWPlannedColumn* c, const LWColumnStatus& s, float h) const;
 
   pf::Ref<LWLineProvider> lineProvider_;
   pf::Ref<LWColumnProvider> columnProvider_;
@@ -87,5 +95,6 @@ class LWNewLayoutEngine final : public pf::Object {
   uint32_t keepWithNumber_ = 0;
   uint32_t lastKeepWithNumber_ = 0;
   uint32_t mainLogicalOffset_ = 0;
+  uint32_t lastWrappableInlineOffsetPlusOne_ = 0;
   bool reloadKeepOptions_ = true;
 };

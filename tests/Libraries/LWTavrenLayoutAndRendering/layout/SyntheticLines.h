@@ -2,6 +2,7 @@
 // A synthetic line provider for layout tests and benchmarks: paragraphs of lines of fixed height and length, with
 // keep options, break flags and note references, and a settings source of fixed sections and page ranges.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
 #include "platform/foundation/Object.h"
 
 namespace syn {
@@ -89,6 +91,13 @@ class Line final : public LWLayoutLine {
   float lineHeight() const override { return height_; }
   float spaceAfter() const override { return 0; }
   const LWLineNotes& getLineNotes() const override { return notes_; }
+  uint32_t secondaryOffset() const override { return secondary; }
+  LWLineWrappingZones* wrappingZones() const override { return zones.get(); }
+  LWWrapableInlineList layoutLineWrappableInlines() const override { return images; }
+
+  uint32_t secondary = 0;
+  pf::Ref<LWLineWrappingZones> zones;
+  LWWrapableInlineList images;
 
  private:
   uint32_t flags_, keep_, index_;
@@ -109,6 +118,8 @@ struct Para {
   uint32_t extraFlags = 0;  // added to every line (table lines)
   uint32_t lineLength = kLineLength;
   uint32_t lastLineLength = 0;  // 0: lineLength
+  // (line index in the paragraph, wrappable image anchored at the line's start)
+  std::vector<std::pair<uint32_t, pf::Ref<LWWrapableInlineElement>>> images{};
   uint32_t length() const { return lines ? lineLength * (lines - 1) + lastLength() : 0; }
   uint32_t lastLength() const { return lastLineLength ? lastLineLength : lineLength; }
 };
@@ -143,7 +154,7 @@ class Provider final : public LWLineProvider {
     if (cache_) {
       uint32_t s = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
       if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, s})) {
-        bool ok = true;
+        bool ok = !old->wrappingZones();
         if ((old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
           ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
           noteState->restoreState();
@@ -172,9 +183,37 @@ class Provider final : public LWLineProvider {
     }
     if (noteState) noteState->restoreState();
     if (!notes.empty()) f |= kLWLineHasNotes;
+    LWWrapableInlineList images;
+    for (const auto& [line, image] : para.images)
+      if (line == j) images.push_back(image);
+    if (!images.empty()) f |= kLWLineWrappableInlines;
     *lineFlags = f;
-    return pf::make<Line>(f, para.keep, j, para.height, std::move(notes),
-                          j + 1 == para.lines ? para.lastLength() : para.lineLength);
+    auto made = pf::make<Line>(f, para.keep, j, para.height, std::move(notes),
+                               j + 1 == para.lines ? para.lastLength() : para.lineLength);
+    made->images = std::move(images);
+    made->secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+    return made;
+  }
+  // Set around zones: a skip zone gives an empty line as tall as the zone; other zones are only recorded.
+  pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                                LWLineWrappingZones* zones, LWPageInfoProvider* info, bool random,
+                                                uint32_t* lineFlags) override {
+    if (!zones) return lineForOffset(offset, noteState, lastLine, info, random, lineFlags);
+    ++requests;
+    if (zones->isSkipZone()) {
+      *lineFlags = 0;
+      auto skip = pf::make<Line>(0, 0, 0, zones->skipZoneHeight(), LWLineNotes{}, 0);
+      skip->secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+      skip->zones = pf::Ref<LWLineWrappingZones>(zones);
+      ++skipLines;
+      return skip;
+    }
+    pf::Ref<LWLineCache> cache = std::move(cache_);
+    pf::Ref<LWLayoutLine> l = lineForOffset(offset, noteState, lastLine, info, random, lineFlags);
+    --requests;
+    cache_ = std::move(cache);
+    static_cast<Line*>(l.get())->zones = pf::Ref<LWLineWrappingZones>(zones);
+    return l;
   }
   void resetSequanceCaches() override {}
 
@@ -186,6 +225,7 @@ class Provider final : public LWLineProvider {
   }
   uint32_t requests = 0;
   uint32_t reused = 0;
+  uint32_t skipLines = 0;
   float width = 0;
 
  private:
@@ -214,6 +254,13 @@ class Settings final : public LWLayoutSettingsSource {
   std::vector<std::pair<uint32_t, LWPageSettings>> pages;
   std::vector<pf::Ref<LWLayoutNoteStream>> streams;
   float notePercent = 50;
+  // Floating elements of the pages of the range that starts at 0, by page index.
+  std::map<uint32_t, std::vector<pf::Ref<LWFloatingElement>>> floating;
+  std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t rangeStart, uint32_t index) override {
+    if (rangeStart != 0) return {};
+    auto it = floating.find(index);
+    return it == floating.end() ? std::vector<pf::Ref<LWFloatingElement>>{} : it->second;
+  }
 
  private:
   template <class T>
