@@ -8,18 +8,34 @@
 LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
                                      std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams)
     : lineProvider_(lineProvider), columnProvider_(columnProvider), noteStreams_(std::move(noteStreams)),
-      noteState_(pf::make<LWNoteState>()), endNotes_(pf::make<LWEndnoteArray>()),
+      noteState_(pf::make<LWNoteState>()), listStatus_(pf::make<LWListStatus>()), endNotes_(pf::make<LWEndnoteArray>()),
       leftoverLines_(pf::make<LWNoteChunkArray>()) {}
 
 pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
-  return pf::make<LWEngineStateSnapshotImp>(*noteState_, lastLine_.get());
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get());
 }
 
 void LWNewLayoutEngine::setEngineStateSnapshot(LWEngineStateSnapshot* snapshot) {
   auto* s = dynamic_cast<LWEngineStateSnapshotImp*>(snapshot);
   if (!s) return;
   noteState_ = pf::Ref<LWNoteState>(s->noteState());
+  listStatus_ = pf::Ref<LWListStatus>(s->listStatus());
   lastLine_ = pf::Ref<LWLayoutLine>(s->lastLine());
+}
+
+void LWNewLayoutEngine::stepListStatus(LWLayoutLine* L, uint32_t f) {
+  if (!(f & kLWLineFirstOfParagraph)) return;
+  // A paragraph without a list symbol ends the numbering.
+  if ((f & kLWLineListSymbol) && L->listSymbol()) listStatus_->stepListSymbol(*L->listSymbol());
+  else if (listStatus_->isDirty()) listStatus_->resetStatus();
+}
+
+void LWNewLayoutEngine::resetListStatusFromLines(const LWLineList& lines) {
+  for (const auto& l : lines)
+    if (LWListSymbol* symbol = l->listSymbol()) {
+      listStatus_->resetFromSymbol(*symbol);
+      return;
+    }
 }
 
 pf::Ref<LWLayoutLine> LWNewLayoutEngine::requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* z) {
@@ -44,6 +60,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   lastKeepWithNumber_ = 0;
   lastWrappableInlineOffsetPlusOne_ = 0;
   noteState_->reset();
+  listStatus_->resetStatus();
   lineProvider_->lineProviderStart();
   columnProvider_->columnProviderStart(engineStateSnapshot().get());
   lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
@@ -101,6 +118,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
 }
 
 void LWNewLayoutEngine::afterPlacingLine(LWLayoutLine* L, uint32_t f) {
+  stepListStatus(L, f);
   lastLine_ = pf::Ref<LWLayoutLine>(L);
   mainLogicalOffset_ += L->logicalLength();
   if (f & kLWLineLastOfParagraph) reloadKeepOptions_ = true;
@@ -230,6 +248,7 @@ bool LWNewLayoutEngine::tryKeepFirstOrKeepWith(LWLayoutLine* L, LWColumnStatus, 
   bool emptied = false;
   LWLineList P = c->pullLastParagraph(&d, n, &emptied);
   if (P.empty()) return false;
+  resetListStatusFromLines(P);
   stepBackOverNotes(n);
   mainLogicalOffset_ -= d;
   c->pullWrappableInlinesAfter(mainLogicalOffset_);
@@ -262,6 +281,7 @@ bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlanned
   bool extra = false, emptied = false;
   LWLineList P = w ? p->pullLastParagraph(&d, n, &emptied) : p->pullLastLines(k, &d, n, &extra, &emptied);
   if (P.empty()) return false;
+  if (w || extra) resetListStatusFromLines(P);
   mainLogicalOffset_ -= d;
   // Notes of the lines taken from the previous column may have run on into this one: those frames go too.
   c->pullNoteLines(n);
@@ -437,6 +457,7 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
         if (F->balancing_tryToPushLine(L.get(), mainLogicalOffset_, f)) {
           noteState_->stepThroughNotes(L->getLineNotes(), true, mainLogicalOffset_);
           noteState_->storeState();
+          stepListStatus(L.get(), f);
           mainLogicalOffset_ += L->logicalLength();
           lastLine_ = L;
         }

@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWEndnoteArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunkArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -23,14 +24,16 @@ class LWOperationProgressNotifier {
 // The state the engine can go back to at the start of a band.
 class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
  public:
-  LWEngineStateSnapshotImp(const LWNoteState& noteState, LWLayoutLine* lastLine)
-      : noteState_(pf::make<LWNoteState>(noteState)), lastLine_(lastLine) {}
+  LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine)
+      : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
   LWNoteState* noteState() const { return noteState_.get(); }
+  LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
 
  private:
   pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
 };
 
@@ -77,6 +80,9 @@ class LWNewLayoutEngine final : public pf::Object {
   void afterPlacingLine(LWLayoutLine* line, uint32_t f);
   void stepBackOverNotes(const LWLineNotes& n);
   void finishBackUp();
+  // Takes the list numbering back to just before the first list symbol among lines taken back.
+  void resetListStatusFromLines(const LWLineList& lines);
+  void stepListStatus(LWLayoutLine* line, uint32_t flags);
   void setLastLineFromColumns(LWPlannedColumn* c);
   pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* zones = nullptr);
   // NO when the line cannot go into the new column as it is (it was set around zones, or the column has zones
@@ -87,6 +93,7 @@ class LWNewLayoutEngine final : public pf::Object {
   pf::Ref<LWColumnProvider> columnProvider_;
   std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams_;
   pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
   pf::Ref<LWEndnoteArray> endNotes_;
   pf::Ref<LWNoteChunkArray> leftoverLines_;

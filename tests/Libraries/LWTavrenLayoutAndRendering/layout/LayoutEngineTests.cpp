@@ -534,3 +534,38 @@ TEST(LayoutEngine, EndnotesOfAMissingStreamAreLeftOut) {
       }
   EXPECT_EQ(chunks, 3u);
 }
+
+// List numbering follows the placed lines: items count per level, a deeper level restarts under a new item, a
+// plain paragraph ends the list, and paragraphs moved on by their keeps are numbered once, in order.
+TEST(LayoutEngine, ListNumbersFollowThePlacedParagraphs) {
+  auto settings = pf::make<Settings>();
+  std::vector<Para> text;
+  std::vector<int32_t> expected;
+  int32_t top = 0, deep = 0;
+  for (uint32_t i = 0; i < 60; ++i) {
+    Para p{3 + i % 4, 10, keepOptions(255, 2, i % 5 == 0 ? 1 : 0)};
+    if (i % 13 == 12) {
+      top = deep = 0;
+      expected.push_back(-1);
+    } else if (i % 3 == 2) {
+      p.listLevel = 2;
+      expected.push_back(deep++);
+    } else {
+      p.listLevel = 1;
+      deep = 0;
+      expected.push_back(top++);
+    }
+    text.push_back(std::move(p));
+  }
+  Result r = run(text, settings.get());
+  std::vector<int32_t> got;
+  for (const auto& page : r.pages)
+    for (const auto& b : page->flachtas())
+      for (const auto& c : b->columns())
+        for (const auto& l : c->mainFrameLines()) {
+          if (!(l->layoutLineFlags() & kLWLineFirstOfParagraph)) continue;
+          got.push_back(l->listSymbol() ? l->listSymbol()->index() : -1);
+        }
+  EXPECT_EQ(got, expected);
+  EXPECT_GE(r.pages.size(), 6u);
+}

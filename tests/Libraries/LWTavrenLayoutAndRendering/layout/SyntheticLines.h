@@ -11,7 +11,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
+#include "model/styles/LWListLevelAttributes.h"
 #include "platform/foundation/Object.h"
 
 namespace syn {
@@ -94,8 +96,10 @@ class Line final : public LWLayoutLine {
   uint32_t secondaryOffset() const override { return secondary; }
   LWLineWrappingZones* wrappingZones() const override { return zones.get(); }
   LWWrapableInlineList layoutLineWrappableInlines() const override { return images; }
+  LWListSymbol* listSymbol() const override { return symbol.get(); }
 
   uint32_t secondary = 0;
+  pf::Ref<LWListSymbol> symbol;
   pf::Ref<LWLineWrappingZones> zones;
   LWWrapableInlineList images;
 
@@ -120,6 +124,7 @@ struct Para {
   uint32_t lastLineLength = 0;  // 0: lineLength
   // (line index in the paragraph, wrappable image anchored at the line's start)
   std::vector<std::pair<uint32_t, pf::Ref<LWWrapableInlineElement>>> images{};
+  int32_t listLevel = 0;  // 1-9: a list paragraph of that level
   uint32_t length() const { return lines ? lineLength * (lines - 1) + lastLength() : 0; }
   uint32_t lastLength() const { return lastLineLength ? lastLineLength : lineLength; }
 };
@@ -187,10 +192,12 @@ class Provider final : public LWLineProvider {
     for (const auto& [line, image] : para.images)
       if (line == j) images.push_back(image);
     if (!images.empty()) f |= kLWLineWrappableInlines;
+    if (j == 0 && para.listLevel > 0) f |= kLWLineListSymbol;
     *lineFlags = f;
     auto made = pf::make<Line>(f, para.keep, j, para.height, std::move(notes),
                                j + 1 == para.lines ? para.lastLength() : para.lineLength);
     made->images = std::move(images);
+    if (f & kLWLineListSymbol) made->symbol = pf::make<LWListSymbol>(0.0f, false, nullptr, para.listLevel, 0);
     made->secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
     return made;
   }
