@@ -22,6 +22,9 @@ void LWColumnProviderImp::setupDeviderHeights() {
 void LWColumnProviderImp::loadNextPage(uint32_t offset) {
   if (currentPage_) currentPage_->setNextPageLogicalOffset(offset);
   auto page = pf::make<LWPlannedPage>(pageProvider_->getNextPageModel());
+  LWNewPageModel* m = page->pageModel();
+  auto elements = settings_->floatingElementsForPage(m->pageRangeStart(), m->indexInPageRange());
+  if (!elements.empty()) page->setFloatingElements(std::move(elements));
   plannedPages_.push_back(page);
   currentPage_ = page.get();
 }
@@ -41,7 +44,8 @@ bool LWColumnProviderImp::addFlachta(LWEngineStateSnapshot* p, bool firstInSecti
   if (!top && R.height() <= s) return false;
   if (R.size.height < 0) R.size.height = 0;
   auto f = pf::make<LWPlannedFlachta>(currentSectionAttributes_, R, s, maxNoteHeightPercent_, footnoteDeviderHeight_,
-                                      bottomnoteDeviderHeight_, endnoteDeviderHeight_, top, firstInSection);
+                                      bottomnoteDeviderHeight_, endnoteDeviderHeight_, top, firstInSection,
+                                      currentPage_->wrapZones());
   currentEngineStateSnapshot_ = pf::Ref<LWEngineStateSnapshot>(p);
   if (top && p) p->didCrossPages();
   currentPage_->addFlachta(f.get());

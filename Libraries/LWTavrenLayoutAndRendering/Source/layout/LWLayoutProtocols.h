@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
 // Flags every line answers (layoutLineFlags).
@@ -37,8 +38,34 @@ struct LWLineOffset {
 
 // Where a note stream's notes go.
 enum : int32_t { kLWNotePositionFootnote = 0, kLWNotePositionBottomNote = 1, kLWNotePositionEndnote = 2 };
+// How a note stream numbers its notes: through the document, or starting again every page, section or page range.
+enum : int32_t {
+  kLWNoteIndexingSerial = 0,
+  kLWNoteIndexingPerPage = 1,
+  kLWNoteIndexingPerSection = 2,
+  kLWNoteIndexingPerPageRange = 3,
+};
 
 class LWLayoutNote;
+class LWLineWrappingZones;
+class LWListSymbol;
+// What layout reads and sets of a wrappable inline image (an image anchored in a line that text wraps around).
+class LWWrapableInlineElement : public pf::Object {
+ public:
+  virtual uint32_t lineOffset() const = 0;
+  virtual void setLineOffset(uint32_t offset) = 0;
+  virtual uint32_t offsetInLine() const = 0;
+  virtual int32_t wrapAroundTypeValue() const = 0;
+  virtual float wrapAroundExtraSpace() const = 0;
+  virtual pf::Size effectiveSize() const = 0;
+  // The image's size with its border, scaled down proportionally when wider than the column.
+  virtual pf::Size calculateAndSetEffectiveSizeWithColumnWidth(float width) = 0;
+  virtual void setFlippedOrigin(pf::Point origin) = 0;
+  virtual pf::Point flippedOrigin() const = 0;
+  pf::Rect flippedFrame() const { return pf::Rect(flippedOrigin(), effectiveSize()); }
+};
+
+using LWWrapableInlineList = std::vector<pf::Ref<LWWrapableInlineElement>>;
 
 // A note stream as layout sees it.
 class LWLayoutNoteStream : public pf::Object {
@@ -50,6 +77,8 @@ class LWLayoutNoteStream : public pf::Object {
   virtual bool maySeparate() const = 0;
   // Height of the divider above the first note of this stream in a column.
   virtual float dividerHeight() const { return 0; }
+  // One of kLWNoteIndexing…; numbered through the document unless the stream says otherwise.
+  virtual int32_t noteIndexingType() const { return kLWNoteIndexingSerial; }
 };
 
 // One piece of a note's laid-out text (one or more of its lines).
@@ -102,6 +131,13 @@ class LWLayoutLine : public virtual pf::Object {
   virtual float spaceAfter() const = 0;
   virtual const LWLineNotes& getLineNotes() const = 0;
   virtual bool hasMayNotSeparateNotes() const { return false; }
+  // The list symbol of a paragraph's first line (flag kLWLineListSymbol), or null.
+  virtual LWListSymbol* listSymbol() const { return nullptr; }
+  // The wrapping zones the line was set around, or null.
+  virtual LWLineWrappingZones* wrappingZones() const { return nullptr; }
+  // The wrappable inline images anchored in the line (flag kLWLineWrappableInlines), in text order.
+  virtual LWWrapableInlineList layoutLineWrappableInlines() const { return {}; }
+  virtual bool layoutLineRTL() const { return false; }
 };
 
 // Answers the page number fields of lines.
@@ -133,4 +169,16 @@ class LWLineProvider : public pf::Object {
                                                LWPageInfoProvider* pageInfo, bool mayBeRandom,
                                                uint32_t* lineFlags) = 0;
   virtual void resetSequanceCaches() = 0;
+  // The same, with the wrapping zones that cut into the line's place (null when none). A provider that does not
+  // wrap answers lineForOffset.
+  virtual pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState,
+                                                        LWLayoutLine* lastLine, LWLineWrappingZones* zones,
+                                                        LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                        uint32_t* lineFlags) {
+    (void)zones;
+    return lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, lineFlags);
+  }
 };
+
+// Two sets of line wrapping zones that are both absent or equal.
+bool LWLineWrappingZonesEqual(const LWLineWrappingZones* a, const LWLineWrappingZones* b);

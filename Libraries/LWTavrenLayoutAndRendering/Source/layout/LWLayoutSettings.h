@@ -5,6 +5,7 @@
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
 #include "foundation/geometry/LWGeometry.h"
+#include "model/objects/LWFloatingElements.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -48,4 +49,11 @@ class LWLayoutSettingsSource : public pf::Object {
   virtual std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() = 0;
   // Percent of a column's height that notes may take.
   virtual float maxNoteHeightPercent() { return 50; }
+  // The floating elements of a page of the page range that starts at the offset (none unless the text has some).
+  virtual std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
+                                                                          uint32_t indexInPageRange) {
+    (void)pageRangeStart;
+    (void)indexInPageRange;
+    return {};
+  }
 };

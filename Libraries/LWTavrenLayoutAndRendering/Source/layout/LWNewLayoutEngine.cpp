@@ -8,24 +8,49 @@
 LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
                                      std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams)
     : lineProvider_(lineProvider), columnProvider_(columnProvider), noteStreams_(std::move(noteStreams)),
-      noteState_(pf::make<LWNoteState>()), endNotes_(pf::make<LWEndnoteArray>()),
+      noteState_(pf::make<LWNoteState>()), listStatus_(pf::make<LWListStatus>()), endNotes_(pf::make<LWEndnoteArray>()),
       leftoverLines_(pf::make<LWNoteChunkArray>()) {}
 
 pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
-  return pf::make<LWEngineStateSnapshotImp>(*noteState_, lastLine_.get());
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get());
 }
 
 void LWNewLayoutEngine::setEngineStateSnapshot(LWEngineStateSnapshot* snapshot) {
   auto* s = dynamic_cast<LWEngineStateSnapshotImp*>(snapshot);
   if (!s) return;
   noteState_ = pf::Ref<LWNoteState>(s->noteState());
+  listStatus_ = pf::Ref<LWListStatus>(s->listStatus());
   lastLine_ = pf::Ref<LWLayoutLine>(s->lastLine());
 }
 
-pf::Ref<LWLayoutLine> LWNewLayoutEngine::requestLine(bool mayBeRandom, uint32_t* flags) {
+void LWNewLayoutEngine::stepListStatus(LWLayoutLine* L, uint32_t f) {
+  if (!(f & kLWLineFirstOfParagraph)) return;
+  // A paragraph without a list symbol ends the numbering.
+  if ((f & kLWLineListSymbol) && L->listSymbol()) listStatus_->stepListSymbol(*L->listSymbol());
+  else if (listStatus_->isDirty()) listStatus_->resetStatus();
+}
+
+void LWNewLayoutEngine::resetListStatusFromLines(const LWLineList& lines) {
+  for (const auto& l : lines)
+    if (LWListSymbol* symbol = l->listSymbol()) {
+      listStatus_->resetFromSymbol(*symbol);
+      return;
+    }
+}
+
+pf::Ref<LWLayoutLine> LWNewLayoutEngine::requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* z) {
   *flags = 0;
+  if (z)
+    return lineProvider_->lineForOffsetWithZones(mainLogicalOffset_, noteState_.get(), lastLine_.get(), z,
+                                                 columnProvider_.get(), mayBeRandom, flags);
   return lineProvider_->lineForOffset(mainLogicalOffset_, noteState_.get(), lastLine_.get(), columnProvider_.get(),
                                       mayBeRandom, flags);
+}
+
+bool LWNewLayoutEngine::lineFitsNewColumn(LWLayoutLine* L, LWPlannedColumn* c, const LWColumnStatus& s,
+                                          float h) const {
+  if (L->wrappingZones()) return false;
+  return !(s.fHasWrappingZones && c->probeForWrappingZone(s.fAdvance - s.fNoteAdvance, h));
 }
 
 void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
@@ -33,7 +58,9 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   uint32_t n = lineProvider_->textLength();
   mainLogicalOffset_ = 0;
   lastKeepWithNumber_ = 0;
+  lastWrappableInlineOffsetPlusOne_ = 0;
   noteState_->reset();
+  listStatus_->resetStatus();
   lineProvider_->lineProviderStart();
   columnProvider_->columnProviderStart(engineStateSnapshot().get());
   lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
@@ -47,8 +74,27 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     LWPlannedColumn* c = columnProvider_->currentColumn();
     LWColumnStatus s = c->columnStatus();
     uint32_t f = 0;
-    pf::Ref<LWLayoutLine> L = requestLine(false, &f);
+    float top = s.fAdvance - s.fNoteAdvance;
+    pf::Ref<LWLineWrappingZones> z = s.fHasWrappingZones ? c->probeForWrappingZone(top, 0) : nullptr;
+    pf::Ref<LWLayoutLine> L = requestLine(false, &f, z.get());
+    // New images change the column's zones: the same offset is asked for again.
+    if ((f & kLWLineWrappableInlines) && handleWrappableInlinesWithLine(L.get(), f, mainLogicalOffset_)) continue;
     float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+    if (s.fHasWrappingZones) {
+      // The zones beside the line's real height; when they differ from those it was set around, it is set once
+      // more and taken as it comes.
+      pf::Ref<LWLineWrappingZones> z2 = c->probeForWrappingZone(top, h);
+      if (!LWLineWrappingZonesEqual(z2.get(), L->wrappingZones())) {
+        L = requestLine(false, &f, z2.get());
+        h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+      }
+    }
+    if (f & kLWLineTableRejected) {
+      pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, h);
+      s = c->columnStatus();
+      L = requestLine(false, &f, z3.get());
+      h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+    }
     if (reloadKeepOptions_) {
       uint32_t k = L->layoutLineKeepOptions();
       keepFirstCount_ = k & 0xFF;
@@ -72,6 +118,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
 }
 
 void LWNewLayoutEngine::afterPlacingLine(LWLayoutLine* L, uint32_t f) {
+  stepListStatus(L, f);
   lastLine_ = pf::Ref<LWLayoutLine>(L);
   mainLogicalOffset_ += L->logicalLength();
   if (f & kLWLineLastOfParagraph) reloadKeepOptions_ = true;
@@ -110,10 +157,11 @@ void LWNewLayoutEngine::moveOn() {
 
 bool LWNewLayoutEngine::takeNextColumn(LWLayoutLine* L, LWPlannedColumn** c, LWColumnStatus* s, float* h) {
   moveOn();
+  if (L->wrappingZones()) return false;
   *c = columnProvider_->currentColumn();
   *s = (*c)->columnStatus();
   *h = L->calcLineHeight(s->fAdvance == s->fNoteAdvance, s->fLastMainLineSpaceAfter, false);
-  return true;
+  return lineFitsNewColumn(L, *c, *s, *h);
 }
 
 bool LWNewLayoutEngine::keepTest(LWLayoutLine* L, const LWColumnStatus& s, LWPlannedColumn* c, uint32_t f) {
@@ -129,13 +177,16 @@ bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float 
     while (s.fAdvance > 0) {
       if (s.fHeight - s.fAdvance >= h) { placeNow = true; break; }
       if (keepTest(L, s, c, f)) return false;
-      takeNextColumn(L, &c, &s, &h);
+      if (!takeNextColumn(L, &c, &s, &h)) return false;
     }
     bool skipKeepLast = false;
     if (!placeNow && c->belongsToExperimentalFlachta() && h > s.fHeight - s.fAdvance) {
       columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
+      if (L->wrappingZones()) return false;
       c = columnProvider_->currentColumn();
       s = c->columnStatus();
+      h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+      if (!lineFitsNewColumn(L, c, s, h)) return false;
       skipKeepLast = true;
     }
     if (!skipKeepLast && (f & kLWLineLastOfParagraph) && keepLastCount_ >= 2 && tryKeepLast(L, s, c)) return false;
@@ -145,7 +196,7 @@ bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float 
   const LWLineNotes& N = L->getLineNotes();
   if ((s.fAdvance > 0 && s.fHeight - s.fAdvance < h) || (hasLeftoverNoteChunks() && L->hasMayNotSeparateNotes())) {
     if (keepTest(L, s, c, f)) return false;
-    takeNextColumn(L, &c, &s, &h);
+    if (!takeNextColumn(L, &c, &s, &h)) return false;
     bool ok = noteState_->stepThroughNotes(N, false, 0);
     noteState_->restoreState();
     if (!ok) return false;
@@ -168,7 +219,7 @@ bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float 
       return true;
     }
     if (keepTest(L, s, c, f)) return false;
-    takeNextColumn(L, &c, &s, &h);
+    if (!takeNextColumn(L, &c, &s, &h)) return false;
     bool ok = noteState_->stepThroughNotes(N, false, 0);
     noteState_->restoreState();
     if (!ok) return false;
@@ -197,8 +248,11 @@ bool LWNewLayoutEngine::tryKeepFirstOrKeepWith(LWLayoutLine* L, LWColumnStatus, 
   bool emptied = false;
   LWLineList P = c->pullLastParagraph(&d, n, &emptied);
   if (P.empty()) return false;
+  resetListStatusFromLines(P);
   stepBackOverNotes(n);
   mainLogicalOffset_ -= d;
+  c->pullWrappableInlinesAfter(mainLogicalOffset_);
+  lastWrappableInlineOffsetPlusOne_ = mainLogicalOffset_;
   lastLine_ = pf::Ref<LWLayoutLine>(c->lastLine());
   if (emptied) {
     columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
@@ -227,12 +281,17 @@ bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlanned
   bool extra = false, emptied = false;
   LWLineList P = w ? p->pullLastParagraph(&d, n, &emptied) : p->pullLastLines(k, &d, n, &extra, &emptied);
   if (P.empty()) return false;
+  if (w || extra) resetListStatusFromLines(P);
   mainLogicalOffset_ -= d;
   // Notes of the lines taken from the previous column may have run on into this one: those frames go too.
   c->pullNoteLines(n);
   uint32_t d2 = 0;
   c->pullAllLines(&d2, n);
   mainLogicalOffset_ -= d2;
+  // The images anchored in the lines taken back go with them.
+  c->pullWrappableInlinesAfter(mainLogicalOffset_);
+  p->pullWrappableInlinesAfter(mainLogicalOffset_);
+  lastWrappableInlineOffsetPlusOne_ = std::min(lastWrappableInlineOffsetPlusOne_, mainLogicalOffset_);
   stepBackOverNotes(n);
   // Abandoning the previous band frees its columns: the last line is taken first.
   lastLine_ = pf::Ref<LWLayoutLine>(p->lastLine());
@@ -398,6 +457,7 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
         if (F->balancing_tryToPushLine(L.get(), mainLogicalOffset_, f)) {
           noteState_->stepThroughNotes(L->getLineNotes(), true, mainLogicalOffset_);
           noteState_->storeState();
+          stepListStatus(L.get(), f);
           mainLogicalOffset_ += L->logicalLength();
           lastLine_ = L;
         }
@@ -408,4 +468,48 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
     }
   }
   return F->finalizeFlachta(g);
+}
+
+bool LWNewLayoutEngine::handleWrappableInlinesWithLine(LWLayoutLine* L, uint32_t f, uint32_t o) {
+  uint32_t v = lastWrappableInlineOffsetPlusOne_;
+  LWPlannedColumn* c = columnProvider_->currentColumn();
+  bool any = false, acceptedHere = false;
+  for (const auto& e : L->layoutLineWrappableInlines()) {
+    if (o + e->offsetInLine() < lastWrappableInlineOffsetPlusOne_) continue;
+    any = true;
+    e->setLineOffset(o);
+    if (c->addWrapableInline(e.get(), L->layoutLineRTL())) {
+      lastWrappableInlineOffsetPlusOne_ = o + e->offsetInLine() + 1;
+      acceptedHere = true;
+      continue;
+    }
+    // Refused: the paragraph's keeps may move it on; otherwise the line's images go to the next column together.
+    if (keepTest(L, c->columnStatus(), c, f)) return true;
+    if (acceptedHere && c->columnStatus().fAdvance > 0) {
+      c->pullWrappableInlinesAfter(o);
+      lastWrappableInlineOffsetPlusOne_ = v;
+    }
+    moveOn();
+    return true;
+  }
+  return any;
+}
+
+pf::Ref<LWLineWrappingZones> LWNewLayoutEngine::handleTableWrapInColumn(LWPlannedColumn* c, float h) {
+  if (!c) return pf::Ref<LWLineWrappingZones>();
+  LWColumnStatus s = c->columnStatus();
+  float top = s.fAdvance - s.fNoteAdvance, bottom = top + h;
+  if (s.fMainFlowLineCount > 0 && lastLine_ && (lastLine_->layoutLineFlags() & kLWLineTable) &&
+      !(lastLine_->layoutLineFlags() & kLWLineLastOfTable)) {
+    LWLineNotes n;
+    uint32_t d = c->pullLastTable(&n);
+    if (d > 0) {
+      mainLogicalOffset_ -= d;
+      lastLine_ = pf::Ref<LWLayoutLine>(c->lastLine());
+      stepBackOverNotes(n);
+      c->pullWrappableInlinesAfter(mainLogicalOffset_);
+      top = c->columnStatus().fAdvance - c->columnStatus().fNoteAdvance;
+    }
+  }
+  return c->probeForExactSkipZone(top, bottom - top, true);
 }

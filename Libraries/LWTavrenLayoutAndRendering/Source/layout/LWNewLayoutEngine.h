@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWEndnoteArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunkArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -23,14 +24,16 @@ class LWOperationProgressNotifier {
 // The state the engine can go back to at the start of a band.
 class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
  public:
-  LWEngineStateSnapshotImp(const LWNoteState& noteState, LWLayoutLine* lastLine)
-      : noteState_(pf::make<LWNoteState>(noteState)), lastLine_(lastLine) {}
+  LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine)
+      : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
   LWNoteState* noteState() const { return noteState_.get(); }
+  LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
 
  private:
   pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
 };
 
@@ -62,6 +65,11 @@ class LWNewLayoutEngine final : public pf::Object {
   void pushEndnotes(const LWLineNotes& notes);
   void flushEndnotes(uint32_t offset);
   bool balanceColumnsIfNeeded(bool compact);
+  // Gives the line's new wrappable images to the current column; YES when the line must be asked for again.
+  bool handleWrappableInlinesWithLine(LWLayoutLine* line, uint32_t lineFlags, uint32_t lineOffset);
+  // A table line refused beside the zones: the table's earlier bands in the column are taken back and the zones
+  // of a skip line that moves the table below the zone are answered.
+  pf::Ref<LWLineWrappingZones> handleTableWrapInColumn(LWPlannedColumn* column, float rejectedTableLineAdvance);
 
   uint32_t mainLogicalOffset() const { return mainLogicalOffset_; }
 
@@ -72,13 +80,20 @@ class LWNewLayoutEngine final : public pf::Object {
   void afterPlacingLine(LWLayoutLine* line, uint32_t f);
   void stepBackOverNotes(const LWLineNotes& n);
   void finishBackUp();
+  // Takes the list numbering back to just before the first list symbol among lines taken back.
+  void resetListStatusFromLines(const LWLineList& lines);
+  void stepListStatus(LWLayoutLine* line, uint32_t flags);
   void setLastLineFromColumns(LWPlannedColumn* c);
-  pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags);
+  pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* zones = nullptr);
+  // NO when the line cannot go into the new column as it is (it was set around zones, or the column has zones
+  // where it would stand).
+  bool lineFitsNewColumn(LWLayoutLine* line, LWPlannedColumn* c, const LWColumnStatus& s, float h) const;
 
   pf::Ref<LWLineProvider> lineProvider_;
   pf::Ref<LWColumnProvider> columnProvider_;
   std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams_;
   pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
   pf::Ref<LWEndnoteArray> endNotes_;
   pf::Ref<LWNoteChunkArray> leftoverLines_;
@@ -87,5 +102,6 @@ class LWNewLayoutEngine final : public pf::Object {
   uint32_t keepWithNumber_ = 0;
   uint32_t lastKeepWithNumber_ = 0;
   uint32_t mainLogicalOffset_ = 0;
+  uint32_t lastWrappableInlineOffsetPlusOne_ = 0;
   bool reloadKeepOptions_ = true;
 };

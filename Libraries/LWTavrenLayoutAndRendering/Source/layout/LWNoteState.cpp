@@ -1,19 +1,19 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 
-uint32_t& LWNoteState::slot(const LWLayoutNoteStream* stream) {
-  for (auto& p : current_)
-    if (p.first == stream) return p.second;
-  current_.emplace_back(stream, 0);
-  return current_.back().second;
+LWNoteState::Record& LWNoteState::record(const LWLayoutNoteStream* stream) {
+  for (auto& r : records_)
+    if (r.stream == stream) return r;
+  records_.push_back(Record{stream, 0, 0, stream->noteIndexingType()});
+  return records_.back();
 }
 
 uint32_t LWNoteState::countForStream(const LWLayoutNoteStream* stream) const {
-  for (auto& p : current_)
-    if (p.first == stream) return p.second;
+  for (auto& r : records_)
+    if (r.stream == stream) return r.current;
   return 0;
 }
 
-uint32_t LWNoteState::stepNote(const LWLayoutNoteStream* stream) { return ++slot(stream); }
+uint32_t LWNoteState::stepNote(const LWLayoutNoteStream* stream) { return ++record(stream).current; }
 
 bool LWNoteState::stepThroughNotes(const LWLineNotes& notes, bool, uint32_t) {
   bool ok = true;
@@ -25,9 +25,25 @@ bool LWNoteState::stepThroughNotes(const LWLineNotes& notes, bool, uint32_t) {
 }
 
 void LWNoteState::stepBackThroughNotes(const LWLineNotes& notes) {
-  for (const auto& e : notes) {
-    if (!e.note) continue;
-    uint32_t& n = slot(e.note->stream());
-    if (n > 0) --n;
+  for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+    if (!it->note) continue;
+    Record& r = record(it->note->stream());
+    if (r.current > 0) --r.current;
   }
+}
+
+void LWNoteState::restartAndStore(int32_t upTo) {
+  for (auto& r : records_) {
+    if (r.indexingType >= kLWNoteIndexingPerPage && r.indexingType <= upTo) r.current = 0;
+    r.stored = r.current;
+  }
+}
+
+bool LWNoteState::isEqualToState(const LWNoteState& other) const {
+  auto covers = [](const LWNoteState& a, const LWNoteState& b) {
+    for (const auto& r : a.records_)
+      if (r.current != b.countForStream(r.stream)) return false;
+    return true;
+  };
+  return covers(*this, other) && covers(other, *this);
 }

@@ -16,6 +16,36 @@ LWPlannedColumn::LWPlannedColumn(pf::Size size, float percent, float footDiv, fl
   status_.fMaxTotalNoteHeight = std::min(size.height, percent / 100.0f * size.height);
 }
 
+void LWPlannedColumn::setWrappingZones(pf::Ref<LWColumnWrappingZones> zones) {
+  wrappingZones_ = std::move(zones);
+  status_.fHasWrappingZones = wrappingZones_ && !wrappingZones_->isEmpty();
+}
+
+pf::Ref<LWLineWrappingZones> LWPlannedColumn::probeForWrappingZone(float top, float height) const {
+  if (!wrappingZones_) return pf::Ref<LWLineWrappingZones>();
+  return wrappingZones_->lineWrappingZonesAt(top, height);
+}
+
+pf::Ref<LWLineWrappingZones> LWPlannedColumn::probeForExactSkipZone(float top, float height, bool table) const {
+  if (!wrappingZones_) return pf::Ref<LWLineWrappingZones>();
+  return wrappingZones_->skipZoneAt(top, height, table);
+}
+
+bool LWPlannedColumn::addWrapableInline(LWWrapableInlineElement* e, bool rtl) {
+  bool force = forceAcceptLines_ || (status_.fAdvance == 0 && belongsToFirstFlachta_);
+  if (!wrappableInlines_) wrappableInlines_ = pf::make<LWWrappableInlinesContainer>(status_.fWidth);
+  bool placed = wrappableInlines_->addWrapableInline(e, rtl, force, status_.fHeight - status_.fNoteAdvance,
+                                                     status_.fAdvance - status_.fNoteAdvance, wrappingZones_);
+  status_.fHasWrappingZones = wrappingZones_ && !wrappingZones_->isEmpty();
+  return placed;
+}
+
+void LWPlannedColumn::pullWrappableInlinesAfter(uint32_t lineOffset) {
+  if (!wrappableInlines_) return;
+  wrappableInlines_->pullWrappableInlinesAfter(lineOffset, wrappingZones_);
+  status_.fHasWrappingZones = wrappingZones_ && !wrappingZones_->isEmpty();
+}
+
 void LWPlannedColumn::appendLine(LWLayoutLine* line, uint32_t offset, uint32_t flags, float h) {
   if (lines_.empty()) mainFrameLogicalOffset_ = offset;
   lines_.push_back(pf::Ref<LWLayoutLine>(line));

@@ -2,6 +2,8 @@
 // One column of a band while the engine fills it, and afterwards the plan of the rendered column: its main-flow
 // lines, the note frames at its foot and a running account of the height used.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWWrappableInlinesContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -38,6 +40,17 @@ class LWPlannedColumn final : public pf::Object {
   bool tryToPushLine(LWLayoutLine* line, uint32_t logicalOffset, float maxAdvanceAllowed, uint32_t lineFlags);
   bool pushNoteChunk(LWLineChunk* chunk, LWLayoutNote* note, bool isFirstChunkOfNote, int32_t notePosition,
                      bool firstEndnoteChunk, uint32_t logicalOffset);
+
+  // Wrapping: the zones floating elements and wrappable images cut out of the column (column coordinates, y down).
+  void setWrappingZones(pf::Ref<LWColumnWrappingZones> zones);
+  LWColumnWrappingZones* wrappingZones() const { return wrappingZones_.get(); }
+  pf::Ref<LWLineWrappingZones> probeForWrappingZone(float top, float height) const;
+  pf::Ref<LWLineWrappingZones> probeForExactSkipZone(float top, float height, bool blockWouldHaveBeenTable) const;
+  // Places a wrappable image below the text so far (forced in an empty column of the page's top band).
+  bool addWrapableInline(LWWrapableInlineElement* element, bool rtl);
+  void pullWrappableInlinesAfter(uint32_t lineOffset);
+  LWWrappableInlinesContainer* wrappableInlines() const { return wrappableInlines_.get(); }
+  bool hasWrappableInlines() const { return wrappableInlines_ && wrappableInlines_->hasInlines(); }
 
   // State.
   const LWColumnStatus& columnStatus() const { return status_; }
@@ -97,7 +110,9 @@ class LWPlannedColumn final : public pf::Object {
   LWColumnStatus status_;
   LWLineList lines_;
   LWNoteFrameList noteFrames_;
-  [[maybe_unused]] bool belongsToFirstFlachta_;
+  pf::Ref<LWWrappableInlinesContainer> wrappableInlines_;
+  pf::Ref<LWColumnWrappingZones> wrappingZones_;
+  bool belongsToFirstFlachta_;
   bool mayPullAllColumnLines_;
   LWPlannedNoteFrame* currPlannedNoteFrame_ = nullptr;
   LWLayoutNote* currNote_ = nullptr;

@@ -20,14 +20,22 @@ float LWPlannedFlachta::columnPosition(uint32_t i, uint32_t n, float flachtaWidt
 }
 
 LWPlannedFlachta::LWPlannedFlachta(const LWSectionSettings& section, pf::Rect r, float s, float percent,
-                                   float footDiv, float bottomDiv, float endDiv, bool isTop, bool isFirstOfSection)
+                                   float footDiv, float bottomDiv, float endDiv, bool isTop, bool isFirstOfSection,
+                                   const std::vector<LWWrapZone>& pageZones)
     : section_(section), origin_(r.origin), boundingSize_(r.size), spaceAboveColumn_(s),
       isFirstOfSection_(isFirstOfSection) {
   int32_t n = std::max(1, section.columnCount);
   float w = calculatedColumnWidth(section, r.width());
-  for (int32_t i = 0; i < n; ++i)
-    columns_.push_back(pf::make<LWPlannedColumn>(pf::Size{w, r.height() - s}, percent, footDiv, bottomDiv, endDiv,
-                                                 isTop, !isTop && i == 0));
+  for (int32_t i = 0; i < n; ++i) {
+    auto c = pf::make<LWPlannedColumn>(pf::Size{w, r.height() - s}, percent, footDiv, bottomDiv, endDiv, isTop,
+                                       !isTop && i == 0);
+    if (!pageZones.empty()) {
+      float x = columnPosition(static_cast<uint32_t>(i), static_cast<uint32_t>(n), r.width(), section.columnOrder, w,
+                               section.gutterWidth);
+      c->setWrappingZones(LWColumnZonesForRect(pageZones, pf::Rect(r.minX() + x, r.minY() + s, w, r.height() - s)));
+    }
+    columns_.push_back(c);
+  }
 }
 
 LWPlannedFlachta::LWPlannedFlachta(uint32_t offset) : isBlank_(true) {
@@ -58,7 +66,12 @@ bool LWPlannedFlachta::hasNoteFrameOfNote(const LWLayoutNote* note) const {
 }
 
 bool LWPlannedFlachta::canAndShouldBalanceColumns() const {
-  return !isBlank_ && section_.balanceColumns && columns_.size() > 1;
+  if (isBlank_ || !section_.balanceColumns || columns_.size() < 2) return false;
+  // Balancing moves lines between columns but not the images anchored in them: a band holding wrappable images
+  // keeps its columns as filled.
+  for (const auto& c : columns_)
+    if (c->hasWrappableInlines()) return false;
+  return true;
 }
 
 pf::Range LWPlannedFlachta::getRangeOfColumnsToBalanceAndCalculateHeight(float* height, uint32_t c) const {

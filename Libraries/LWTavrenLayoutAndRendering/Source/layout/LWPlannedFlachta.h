@@ -12,7 +12,8 @@ class LWPlannedFlachta final : public pf::Object {
   // rect: the band on the page, y growing downwards.
   LWPlannedFlachta(const LWSectionSettings& section, pf::Rect flippedBoundingRect, float spaceAboveColumn,
                    float maxNoteHeightPercent, float footnoteDeviderHeight, float bottomnoteDeviderHeight,
-                   float endNoteDeviderHeight, bool isTopFlachta, bool isFirstOfSection);
+                   float endNoteDeviderHeight, bool isTopFlachta, bool isFirstOfSection,
+                   const std::vector<LWWrapZone>& pageZones = {});
   // The band of a blank page.
   explicit LWPlannedFlachta(uint32_t nominalLogicalOffset);
 

@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "platform/foundation/Range.h"
 
 pf::Rect LWPlannedPage::uncoveredContentRect() const {
@@ -27,4 +28,19 @@ bool LWPlannedPage::hasNoteFrameOfNote(const LWLayoutNote* note) const {
   for (const auto& b : flachtas_)
     if (b->hasNoteFrameOfNote(note)) return true;
   return false;
+}
+
+void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> elements) {
+  floatingElements_ = std::move(elements);
+  wrapZones_.clear();
+  float pageHeight = pageModel_->pageBounds().height();
+  for (const auto& e : floatingElements_) {
+    LWInlineImage* image = e->image();
+    if (!image) continue;
+    LWWrapAroundType* kind = image->wrapAroundType();
+    if (!kind || kind->value() == LWWrapNone) continue;
+    pf::Rect f = e->frame();
+    wrapZones_.push_back(LWWrapZone{pf::Rect(f.minX(), pageHeight - f.maxY(), f.width(), f.height()),
+                                    image->wrapAroundExtraSpace(), kind->value()});
+  }
 }

@@ -14,6 +14,10 @@ class LWPlannedPage final : public pf::Object {
   void addFlachta(LWPlannedFlachta* f) { flachtas_.push_back(pf::Ref<LWPlannedFlachta>(f)); }
   void removeLastFlachta() { if (!flachtas_.empty()) flachtas_.pop_back(); }
   bool isBlank() const { return isBlank_; }
+  // The page's floating elements in drawing order, and the zones they cut out (page coordinates, y down).
+  const std::vector<pf::Ref<LWFloatingElement>>& floatingElements() const { return floatingElements_; }
+  const std::vector<LWWrapZone>& wrapZones() const { return wrapZones_; }
+  void setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> elements);
   void setIsBlank(bool b) { isBlank_ = b; }
   void setNextPageLogicalOffset(uint32_t o) { pageModel_->setNextPageLogicalOffset(o); }
   // The content left below the bands and between the header and footer zones (page-model coordinates, y up).
@@ -28,4 +32,6 @@ class LWPlannedPage final : public pf::Object {
   pf::Ref<LWNewPageModel> pageModel_;
   std::vector<pf::Ref<LWPlannedFlachta>> flachtas_;
   bool isBlank_ = false;
+  std::vector<pf::Ref<LWFloatingElement>> floatingElements_;
+  std::vector<LWWrapZone> wrapZones_;
 };

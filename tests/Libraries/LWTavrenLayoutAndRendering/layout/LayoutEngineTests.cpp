@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -454,4 +455,117 @@ TEST(LayoutEngine, ReportsProgressEvery513Passes) {
     else
       EXPECT_EQ(n.events, (std::vector<std::string>{"Rendering document...", "46", "93", "end"}));
   }
+}
+
+// Note numbers start again on every page, section or page range as their stream says: each note shown on a page
+// carries the number the rule gives, counted in the order of the plan.
+TEST(LayoutEngine, NoteNumbersRestartByPageSectionAndPageRange) {
+  for (int32_t type : {kLWNoteIndexingSerial, kLWNoteIndexingPerPage, kLWNoteIndexingPerSection,
+                       kLWNoteIndexingPerPageRange}) {
+    SCOPED_TRACE(type);
+    auto settings = pf::make<Settings>();
+    auto foot = pf::make<Stream>(kLWNotePositionFootnote, 2, false, 0);
+    foot->indexing = type;
+    settings->streams = {foot};
+    std::vector<Para> text;
+    for (uint32_t i = 0; i < 12; ++i) {
+      Para p{10};
+      p.notes.push_back({3, pf::make<Note>(foot.get(), 1, 10)});
+      p.notes.push_back({6, pf::make<Note>(foot.get(), 1, 10)});
+      text.push_back(std::move(p));
+    }
+    text[3].breakFlags = kLWLineSectionBreak;
+    text[7].breakFlags = kLWLinePageStyleBreak | kLWLineSectionBreak;
+    const uint32_t sectionStart = 400, rangeStart = 800;
+    settings->sections.push_back({sectionStart, LWSectionSettings{}});
+    settings->pages.push_back({rangeStart, settings->pages[0].second});
+    Result r = run(text, settings.get());
+    uint32_t expected = 0, notes = 0;
+    bool inSection = false, inRange = false;
+    std::set<size_t> pagesWithNotes;
+    for (size_t pi = 0; pi < r.pages.size(); ++pi) {
+      if (type == kLWNoteIndexingPerPage) expected = 0;
+      for (const auto& b : r.pages[pi]->flachtas())
+        for (const auto& c : b->columns()) {
+          uint32_t o = c->logicalOffset();
+          for (const auto& l : c->mainFrameLines()) {
+            if (!inSection && o >= sectionStart) {
+              inSection = true;
+              // A section start restarts per-page numbering too, even on the same page.
+              if (type == kLWNoteIndexingPerSection || type == kLWNoteIndexingPerPage) expected = 0;
+            }
+            if (!inRange && o >= rangeStart) {
+              inRange = true;
+              if (type != kLWNoteIndexingSerial) expected = 0;
+            }
+            for (const auto& e : l->getLineNotes()) {
+              EXPECT_EQ(e.noteIndex, ++expected) << "page " << pi << " offset " << o;
+              pagesWithNotes.insert(pi);
+              ++notes;
+            }
+            o += l->logicalLength();
+          }
+        }
+    }
+    EXPECT_EQ(notes, 24u);
+    EXPECT_GE(pagesWithNotes.size(), 4u) << r.dump;
+  }
+}
+
+// Endnotes of a stream the engine was not given are left out (and logged); the others are placed, and layout ends.
+TEST(LayoutEngine, EndnotesOfAMissingStreamAreLeftOut) {
+  auto settings = pf::make<Settings>();
+  auto listed = pf::make<Stream>(kLWNotePositionEndnote);
+  auto missing = pf::make<Stream>(kLWNotePositionEndnote);
+  settings->streams = {listed, listed};
+  auto a = pf::make<Note>(missing.get(), 2, 10);
+  auto b = pf::make<Note>(listed.get(), 3, 10);
+  Para p{10};
+  p.notes = {{1, a}, {2, b}};
+  pf::LogCapture log;
+  Result r = run({p}, settings.get());
+  EXPECT_TRUE(log.contains(pf::String("sortNotesByStream: line count mismatch")));
+  size_t chunks = 0;
+  for (const auto& page : r.pages)
+    for (const auto& col : page->flachtas()[0]->columns())
+      for (const auto& f : col->plannedNoteFrames()) {
+        EXPECT_EQ(f->note(), b.get());
+        chunks += f->chunks().size();
+      }
+  EXPECT_EQ(chunks, 3u);
+}
+
+// List numbering follows the placed lines: items count per level, a deeper level restarts under a new item, a
+// plain paragraph ends the list, and paragraphs moved on by their keeps are numbered once, in order.
+TEST(LayoutEngine, ListNumbersFollowThePlacedParagraphs) {
+  auto settings = pf::make<Settings>();
+  std::vector<Para> text;
+  std::vector<int32_t> expected;
+  int32_t top = 0, deep = 0;
+  for (uint32_t i = 0; i < 60; ++i) {
+    Para p{3 + i % 4, 10, keepOptions(255, 2, i % 5 == 0 ? 1 : 0)};
+    if (i % 13 == 12) {
+      top = deep = 0;
+      expected.push_back(-1);
+    } else if (i % 3 == 2) {
+      p.listLevel = 2;
+      expected.push_back(deep++);
+    } else {
+      p.listLevel = 1;
+      deep = 0;
+      expected.push_back(top++);
+    }
+    text.push_back(std::move(p));
+  }
+  Result r = run(text, settings.get());
+  std::vector<int32_t> got;
+  for (const auto& page : r.pages)
+    for (const auto& b : page->flachtas())
+      for (const auto& c : b->columns())
+        for (const auto& l : c->mainFrameLines()) {
+          if (!(l->layoutLineFlags() & kLWLineFirstOfParagraph)) continue;
+          got.push_back(l->listSymbol() ? l->listSymbol()->index() : -1);
+        }
+  EXPECT_EQ(got, expected);
+  EXPECT_GE(r.pages.size(), 6u);
 }

@@ -101,7 +101,7 @@ TEST(ColumnProvider, FlushesMoveThroughColumnsThenPages) {
   three.columnCount = 3;
   settings->sections[0].second = three;
   auto provider = pf::make<LWColumnProviderImp>(settings.get(), pf::make<LWPageMap>().get());
-  auto snapshot = pf::make<LWEngineStateSnapshotImp>(*pf::make<LWNoteState>(), nullptr);
+  auto snapshot = pf::make<LWEngineStateSnapshotImp>(*pf::make<LWNoteState>(), *pf::make<LWListStatus>(), nullptr);
   provider->columnProviderStart(snapshot.get());
   EXPECT_FALSE(provider->flushCurrentColumn(0, snapshot.get()));
   EXPECT_FALSE(provider->flushCurrentColumn(0, snapshot.get()));

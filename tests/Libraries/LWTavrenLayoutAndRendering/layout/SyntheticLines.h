@@ -2,13 +2,18 @@
 // A synthetic line provider for layout tests and benchmarks: paragraphs of lines of fixed height and length, with
 // keep options, break flags and note references, and a settings source of fixed sections and page ranges.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
+#include "model/styles/LWListLevelAttributes.h"
 #include "platform/foundation/Object.h"
 
 namespace syn {
@@ -23,6 +28,8 @@ class Stream final : public LWLayoutNoteStream {
   int32_t noteSplittingPermission() const override { return permission_; }
   bool maySeparate() const override { return maySeparate_; }
   float dividerHeight() const override { return divider_; }
+  int32_t noteIndexingType() const override { return indexing; }
+  int32_t indexing = kLWNoteIndexingSerial;
 
  private:
   int32_t position_, permission_;
@@ -74,9 +81,9 @@ class Note final : public LWLayoutNote {
 
 class Line final : public LWLayoutLine {
  public:
-  Line(uint32_t flags, uint32_t keep, uint32_t index, float height, LWLineNotes notes)
-      : flags_(flags), keep_(keep), index_(index), height_(height), notes_(std::move(notes)) {}
-  uint32_t logicalLength() const override { return kLineLength; }
+  Line(uint32_t flags, uint32_t keep, uint32_t index, float height, LWLineNotes notes, uint32_t length = kLineLength)
+      : flags_(flags), keep_(keep), index_(index), height_(height), notes_(std::move(notes)), length_(length) {}
+  uint32_t logicalLength() const override { return length_; }
   uint32_t layoutLineFlags() const override { return flags_; }
   uint32_t layoutLineKeepOptions() const override { return keep_; }
   uint32_t layoutLineIndexInParagraph() const override { return index_; }
@@ -86,11 +93,21 @@ class Line final : public LWLayoutLine {
   float lineHeight() const override { return height_; }
   float spaceAfter() const override { return 0; }
   const LWLineNotes& getLineNotes() const override { return notes_; }
+  uint32_t secondaryOffset() const override { return secondary; }
+  LWLineWrappingZones* wrappingZones() const override { return zones.get(); }
+  LWWrapableInlineList layoutLineWrappableInlines() const override { return images; }
+  LWListSymbol* listSymbol() const override { return symbol.get(); }
+
+  uint32_t secondary = 0;
+  pf::Ref<LWListSymbol> symbol;
+  pf::Ref<LWLineWrappingZones> zones;
+  LWWrapableInlineList images;
 
  private:
   uint32_t flags_, keep_, index_;
   float height_;
   LWLineNotes notes_;
+  uint32_t length_;
 };
 
 struct Para {
@@ -103,6 +120,13 @@ struct Para {
   // (line index in the paragraph, note)
   std::vector<std::pair<uint32_t, pf::Ref<Note>>> notes{};
   uint32_t extraFlags = 0;  // added to every line (table lines)
+  uint32_t lineLength = kLineLength;
+  uint32_t lastLineLength = 0;  // 0: lineLength
+  // (line index in the paragraph, wrappable image anchored at the line's start)
+  std::vector<std::pair<uint32_t, pf::Ref<LWWrapableInlineElement>>> images{};
+  int32_t listLevel = 0;  // 1-9: a list paragraph of that level
+  uint32_t length() const { return lines ? lineLength * (lines - 1) + lastLength() : 0; }
+  uint32_t lastLength() const { return lastLineLength ? lastLineLength : lineLength; }
 };
 
 inline uint32_t keepOptions(uint32_t first, uint32_t last, uint32_t withNext) {
@@ -111,13 +135,15 @@ inline uint32_t keepOptions(uint32_t first, uint32_t last, uint32_t withNext) {
 
 class Provider final : public LWLineProvider {
  public:
-  explicit Provider(const std::vector<Para>& paras) {
+  // With a cache, a line of the previous run is taken when it starts at the same place and its note numbers
+  // still hold, as the real line provider does.
+  explicit Provider(const std::vector<Para>& paras, LWLineCache* cache = nullptr) : cache_(cache) {
     uint32_t o = 0;
     for (uint32_t p = 0; p < paras.size(); ++p) {
       for (uint32_t j = 0; j < paras[p].lines; ++j) {
         starts_.push_back(o);
         refs_.push_back({p, j});
-        o += kLineLength;
+        o += j + 1 == paras[p].lines ? paras[p].lastLength() : paras[p].lineLength;
       }
     }
     paras_ = paras;
@@ -127,9 +153,27 @@ class Provider final : public LWLineProvider {
   void lineProviderStart() override {}
   void lineProviderEnd() override {}
   void setColumnWidth(float w) override { width = w; }
-  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine*, LWPageInfoProvider*,
-                                       bool, uint32_t* lineFlags) override {
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWPageInfoProvider*, bool, uint32_t* lineFlags) override {
     ++requests;
+    if (cache_) {
+      uint32_t s = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+      if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, s})) {
+        bool ok = !old->wrappingZones();
+        if ((old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+          ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+          noteState->restoreState();
+        }
+        if (ok) {
+          ++reused;
+          *lineFlags = old->layoutLineFlags();
+          old->setIndexInParagraph((*lineFlags & kLWLineFirstOfParagraph) || !lastLine
+                                       ? 0
+                                       : lastLine->layoutLineIndexInParagraph() + 1);
+          return pf::Ref<LWLayoutLine>(old);
+        }
+      }
+    }
     size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
     auto [p, j] = refs_[i];
     const Para& para = paras_[p];
@@ -144,8 +188,39 @@ class Provider final : public LWLineProvider {
     }
     if (noteState) noteState->restoreState();
     if (!notes.empty()) f |= kLWLineHasNotes;
+    LWWrapableInlineList images;
+    for (const auto& [line, image] : para.images)
+      if (line == j) images.push_back(image);
+    if (!images.empty()) f |= kLWLineWrappableInlines;
+    if (j == 0 && para.listLevel > 0) f |= kLWLineListSymbol;
     *lineFlags = f;
-    return pf::make<Line>(f, para.keep, j, para.height, std::move(notes));
+    auto made = pf::make<Line>(f, para.keep, j, para.height, std::move(notes),
+                               j + 1 == para.lines ? para.lastLength() : para.lineLength);
+    made->images = std::move(images);
+    if (f & kLWLineListSymbol) made->symbol = pf::make<LWListSymbol>(0.0f, false, nullptr, para.listLevel, 0);
+    made->secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+    return made;
+  }
+  // Set around zones: a skip zone gives an empty line as tall as the zone; other zones are only recorded.
+  pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                                LWLineWrappingZones* zones, LWPageInfoProvider* info, bool random,
+                                                uint32_t* lineFlags) override {
+    if (!zones) return lineForOffset(offset, noteState, lastLine, info, random, lineFlags);
+    ++requests;
+    if (zones->isSkipZone()) {
+      *lineFlags = 0;
+      auto skip = pf::make<Line>(0, 0, 0, zones->skipZoneHeight(), LWLineNotes{}, 0);
+      skip->secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+      skip->zones = pf::Ref<LWLineWrappingZones>(zones);
+      ++skipLines;
+      return skip;
+    }
+    pf::Ref<LWLineCache> cache = std::move(cache_);
+    pf::Ref<LWLayoutLine> l = lineForOffset(offset, noteState, lastLine, info, random, lineFlags);
+    --requests;
+    cache_ = std::move(cache);
+    static_cast<Line*>(l.get())->zones = pf::Ref<LWLineWrappingZones>(zones);
+    return l;
   }
   void resetSequanceCaches() override {}
 
@@ -156,9 +231,12 @@ class Provider final : public LWLineProvider {
     return length_;
   }
   uint32_t requests = 0;
+  uint32_t reused = 0;
+  uint32_t skipLines = 0;
   float width = 0;
 
  private:
+  pf::Ref<LWLineCache> cache_;
   std::vector<Para> paras_;
   std::vector<uint32_t> starts_;
   std::vector<std::pair<uint32_t, uint32_t>> refs_;
@@ -183,6 +261,13 @@ class Settings final : public LWLayoutSettingsSource {
   std::vector<std::pair<uint32_t, LWPageSettings>> pages;
   std::vector<pf::Ref<LWLayoutNoteStream>> streams;
   float notePercent = 50;
+  // Floating elements of the pages of the range that starts at 0, by page index.
+  std::map<uint32_t, std::vector<pf::Ref<LWFloatingElement>>> floating;
+  std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t rangeStart, uint32_t index) override {
+    if (rangeStart != 0) return {};
+    auto it = floating.find(index);
+    return it == floating.end() ? std::vector<pf::Ref<LWFloatingElement>>{} : it->second;
+  }
 
  private:
   template <class T>
@@ -198,11 +283,13 @@ struct Result {
   std::vector<pf::Ref<LWPlannedPage>> pages;
   std::string dump;
   uint32_t requests = 0;
+  uint32_t reused = 0;
 };
 
-inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr) {
+inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr,
+                  LWLineCache* cache = nullptr) {
   pf::Ref<LWPageMap> map = pageMap ? pf::Ref<LWPageMap>(pageMap) : pf::make<LWPageMap>();
-  auto provider = pf::make<Provider>(paras);
+  auto provider = pf::make<Provider>(paras, cache);
   auto columns = pf::make<LWColumnProviderImp>(settings, map.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), settings->noteStreams());
   engine->runLayout(nullptr);
@@ -210,6 +297,7 @@ inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap*
   r.pages = columns->plannedPages();
   r.dump = LWDumpPlan(r.pages);
   r.requests = provider->requests;
+  r.reused = provider->reused;
   return r;
 }
 

@@ -1,0 +1,90 @@
+// The layout engine with wrapping zones: floating elements of a page and wrappable images anchored in lines.
+#include <gtest/gtest.h>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWWrappableInlinesContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "model/objects/LWImageData.h"
+#include "model/values/LWWrapAroundType.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
+
+using namespace syn;
+
+namespace {
+
+pf::Ref<LWInlineImage> picture(pf::Size size, int32_t wrapKind) {
+  auto data = LWImageData::imageDataWithData(pf::Data::withBytes("\x89PNG....", 8), "png");
+  auto image = LWInlineImage::initScalingInlineImageWithImageData(data, size, 0);
+  image->setWrapAroundType(LWWrapAroundType::instanceWithSequentialValue(wrapKind));
+  image->setWrapAroundExtraSpace(0);
+  return image;
+}
+
+struct Placed {
+  LWLayoutLine* line;
+  float top;
+};
+
+// The main lines of a page's first column with their tops.
+std::vector<Placed> placed(const Result& r, size_t page) {
+  std::vector<Placed> v;
+  float y = 0;
+  for (const auto& l : r.pages[page]->flachtas()[0]->columns()[0]->mainFrameLines()) {
+    v.push_back({l.get(), y});
+    y += l->lineHeight();
+  }
+  return v;
+}
+
+}  // namespace
+
+// A floating image with the skip kind across the column from 100 to 150 (the page is 400 high, its y grows
+// upwards): an empty line as tall as the rest of the zone moves the text below it, and every line is still placed
+// once in order.
+TEST(LayoutWrapping, FloatingElementOfAPageMovesTheTextBelowIt) {
+  auto settings = pf::make<Settings>();
+  settings->floating[0] = {pf::make<LWFloatingElement>(kLWFloatingElementImage, pf::String("FE-1"), 0,
+                                                       pf::Point{50, 200}, picture({200, 50}, LWWrapSkip))};
+  std::vector<Para> text = {Para{60}};
+  auto map = pf::make<LWPageMap>();
+  Result r = run(text, settings.get(), map.get());
+  ASSERT_EQ(r.pages[0]->floatingElements().size(), 1u);
+  ASSERT_EQ(r.pages[0]->wrapZones().size(), 1u);
+  EXPECT_EQ(r.pages[0]->wrapZones()[0].rect, pf::Rect(50, 150, 200, 50));
+  uint32_t textLines = 0, skips = 0;
+  for (const Placed& p : placed(r, 0)) {
+    if (p.line->logicalLength() == 0) {
+      ++skips;
+      continue;
+    }
+    ++textLines;
+    // No text line stands in the zone.
+    EXPECT_TRUE(p.top + p.line->lineHeight() <= 100 || p.top >= 150) << p.top;
+  }
+  EXPECT_GE(skips, 1u);
+  EXPECT_EQ(textLines, 25u) << r.dump;
+  // The second page has no floating element: thirty lines.
+  EXPECT_EQ(placed(r, 1).size(), 30u);
+  EXPECT_FALSE(r.pages[1]->flachtas()[0]->columns()[0]->columnStatus().fHasWrappingZones);
+}
+
+// An image anchored in a line near the foot of a column does not fit below the text: the line and its image go to
+// the next column together; the lines beside the image are set around its zone and those below it are not.
+TEST(LayoutWrapping, WrappableImageThatDoesNotFitGoesOnWithItsLine) {
+  auto settings = pf::make<Settings>();
+  auto image = pf::make<LWPlannedWrappableInlineImage>(picture({100, 60}, LWWrapRight).get(), 0);
+  Para p{40};
+  p.images.push_back({26, image});
+  Result r = run({p}, settings.get());
+  ASSERT_GE(r.pages.size(), 2u);
+  EXPECT_FALSE(r.pages[0]->flachtas()[0]->columns()[0]->hasWrappableInlines());
+  EXPECT_EQ(placed(r, 0).size(), 26u);
+  LWPlannedColumn* c = r.pages[1]->flachtas()[0]->columns()[0].get();
+  ASSERT_TRUE(c->hasWrappableInlines());
+  EXPECT_EQ(c->wrappableInlines()->inlines()[0].get(), image.get());
+  EXPECT_EQ(image->lineOffset(), 260u);
+  EXPECT_EQ(image->flippedOrigin(), (pf::Point{0, 0}));
+  auto lines = placed(r, 1);
+  ASSERT_EQ(lines.size(), 14u);
+  for (const Placed& l : lines) EXPECT_EQ(l.line->wrappingZones() != nullptr, l.top < 60) << l.top;
+}
