@@ -367,7 +367,8 @@ void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onS
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
       }
       context.setFillColor(w.color.red, w.color.green, w.color.blue, w.color.alpha);
-      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size());
+      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, {},
+                           w.rtl());
     }
     if (w.underlineStroke != LWStrokeTypeNone) {
       float uy = y + w.underlinePosition;
