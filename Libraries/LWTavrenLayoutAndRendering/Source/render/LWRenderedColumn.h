@@ -6,6 +6,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSuperContainer.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "platform/foundation/Object.h"
 
 class LWBackgroundColor;

@@ -10,6 +10,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHooterColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedFlachta.h"
 #include "foundation/geometry/LWRGBColor.h"
+#include "model/values/LWPageBackgroundImage.h"
 
 class LWPageBackgroundImage;
 class LWRefreshRegion;

@@ -105,7 +105,8 @@ pf::Ref<LWLineStrike> makeLine(const Shaped& s, const LWSetLine& line, float wid
     LWLineWord& w = words.back();
     float advance = line.advances[k - line.start];
     w.advances.push_back(advance);
-    if (!isParagraphEnd(s.text[k])) {
+    // Control characters (tabs, breaks) take their room but show no glyph.
+    if (s.text[k] >= 0x20 && s.text[k] != 0x2028 && s.text[k] != 0x2029) {
       w.glyphs.push_back(s.glyphs[k]);
       w.glyphAdvances.push_back(advance);
       w.text = w.text.byAppending(pf::String::withCodePoint(s.text[k]));

@@ -165,5 +165,6 @@ bool LWXRefMap::xRefItemIDIsUnique(const pf::String& id) const {
 
 LWXRefKimboaInfo* LWXRefMap::targetInfo(const pf::String& targetID) const {
   const Item* item = xRefItemForKey(targetID);
-  return item && !item->isReference && item->rendering ? item->rendering->kimboaInfo() : nullptr;
+  if (item && !item->isReference && item->rendering) return item->rendering->kimboaInfo();
+  return previous_ ? previous_->targetInfo(targetID) : nullptr;
 }

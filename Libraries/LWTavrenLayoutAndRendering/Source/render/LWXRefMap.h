@@ -114,7 +114,13 @@ class LWXRefMap final : public pf::Object {
   std::vector<pf::String> allTargetIDs() const;
   std::vector<pf::String> allVirtualTargetKeys() const;
   bool xRefItemIDIsUnique(const pf::String& id) const;
+  // A target's record: from this pass, else from the previous run's map (a target after its reference).
   LWXRefKimboaInfo* targetInfo(const pf::String& targetID) const;
+  // Only one run back is kept, so maps never chain.
+  void setPreviousMap(LWXRefMap* previous) {
+    if (previous) previous->previous_ = pf::Ref<LWXRefMap>();
+    previous_ = pf::Ref<LWXRefMap>(previous);
+  }
   const pf::String& currentPageNumberString() const { return pageNumber_; }
 
  private:
@@ -123,6 +129,7 @@ class LWXRefMap final : public pf::Object {
   LWTextLocation locationAt(uint32_t offset) const;
 
   std::unordered_map<pf::String, Item> items_;
+  pf::Ref<LWXRefMap> previous_;
   std::vector<pf::String> order_;  // keys in the order they were first recorded
   std::vector<pf::String> changed_;
   pf::String pageNumber_;
