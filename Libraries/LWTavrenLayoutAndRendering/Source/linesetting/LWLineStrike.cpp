@@ -367,7 +367,10 @@ void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onS
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
       }
       context.setFillColor(w.color.red, w.color.green, w.color.blue, w.color.alpha);
-      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, {},
+      // A glyph for every character: one cluster each, so PDF text maps glyph by glyph.
+      std::vector<pf::TextCluster> clusters;
+      if (w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
+      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, clusters,
                            w.rtl());
     }
     if (w.underlineStroke != LWStrokeTypeNone) {

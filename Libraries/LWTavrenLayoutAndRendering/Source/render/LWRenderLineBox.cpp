@@ -26,13 +26,12 @@ void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineE
 void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& context,
                                 const LWRenderDrawOptions& options) const {
   // Lines wholly above or below the rect are skipped: a redraw of a stripe touches few lines.
-  float top = box_.origin.y + box_.size.height;
   for (size_t i = 0; i < lines_.size(); ++i) {
     float h = heightOf(i);
-    float bottom = top - tops_[i] - h;
+    float bottom = box_.origin.y + lineBottom(i);
     if (bottom > rect.origin.y + rect.size.height || bottom + h < rect.origin.y) continue;
     if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
-      line->drawLine(context, {box_.origin.x, bottom}, options);
+      line->drawLine(context, {box_.origin.x + insetLeft_, bottom}, options);
   }
 }
 
@@ -61,10 +60,10 @@ std::optional<size_t> LWRenderLineBox::lineIndexAtPoint(pf::Point point) const {
 
 LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick) const {
   // The stack of lines: below it the end, above it the start, else the line whose band holds the point.
-  float x = point.x - box_.origin.x, y = point.y - box_.origin.y;
-  float stackBottom = box_.size.height - contentHeight_;
-  if (y < stackBottom) return {logicalOffset_ + logicalLength_, false};
-  if (y >= box_.size.height) return {logicalOffset_, true};
+  float x = point.x - box_.origin.x - insetLeft_, y = point.y - box_.origin.y;
+  float stackTop = box_.size.height - insetTop_;
+  if (y < stackTop - contentHeight_) return {logicalOffset_ + logicalLength_, false};
+  if (y >= stackTop) return {logicalOffset_, true};
   uint32_t offset = logicalOffset_;
   for (size_t i = 0; i < lines_.size(); ++i) {
     float bottom = lineBottom(i);
@@ -84,7 +83,7 @@ LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick
 void LWRenderLineBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
   for (size_t i = 0; i < lines_.size(); ++i)
     if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
-      line->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x,
+      line->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x + insetLeft_,
                                               translation.y + box_.origin.y + lineBottom(i)});
   for (const auto& element : inlines_)
     element->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x, translation.y + box_.origin.y});

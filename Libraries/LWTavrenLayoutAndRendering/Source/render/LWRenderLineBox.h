@@ -36,7 +36,14 @@ class LWRenderLineBox : public pf::Object {
   // Height of the stacked lines (they may be taller than the box).
   float contentHeight() const { return contentHeight_; }
   // The bottom of line i in box coordinates.
-  float lineBottom(size_t i) const { return box_.size.height - tops_[i] - heightOf(i); }
+  float lineBottom(size_t i) const { return box_.size.height - insetTop_ - tops_[i] - heightOf(i); }
+  // Where the stack of lines hangs: insetLeft from the box's left edge, insetTop below its top (cells' padding and
+  // vertical alignment).
+  void setContentInsets(float insetLeft, float insetTop) {
+    insetLeft_ = insetLeft;
+    insetTop_ = insetTop;
+  }
+  float insetLeft() const { return insetLeft_; }
   float heightOf(size_t i) const { return lines_[i]->lineHeight(); }
 
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
@@ -67,5 +74,6 @@ class LWRenderLineBox : public pf::Object {
   std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
   uint32_t logicalOffset_ = 0, logicalLength_ = 0;
   float contentHeight_ = 0;
+  float insetLeft_ = 0, insetTop_ = 0;
   LWSuperContainer* superContainer_ = nullptr;
 };
