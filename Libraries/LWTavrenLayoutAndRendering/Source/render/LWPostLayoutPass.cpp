@@ -20,9 +20,10 @@ void columnPass(LWPlannedColumn& column, LWXRefMap& xrefMap, LWCitationMap& cita
     if (!frame->hasXREF() && !frame->hasCitations()) continue;
     const LWLayoutNote* note = frame->note();
     uint32_t k = settings.notePrefixCharacterCount ? settings.notePrefixCharacterCount(note) : 1;
-    xrefMap.setCurrentNote(note, settings.noteNumberString ? settings.noteNumberString(note) : pf::String());
-    citationMap.enterNoteAtTextLocation(settings.noteAnchorLocation ? settings.noteAnchorLocation(note)
-                                                                    : LWTextLocationMakePlain(0));
+    LWTextLocation anchor =
+        settings.noteAnchorLocation ? settings.noteAnchorLocation(note) : LWTextLocationMakePlain(0);
+    xrefMap.setCurrentNote(note, settings.noteNumberString ? settings.noteNumberString(note) : pf::String(), anchor);
+    citationMap.enterNoteAtTextLocation(anchor);
     uint32_t at = frame->logicalOffset();
     for (const auto& chunk : frame->chunks()) {
       if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get())) {

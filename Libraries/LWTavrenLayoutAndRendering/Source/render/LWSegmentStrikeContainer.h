@@ -18,10 +18,10 @@ class LWSegmentStrikeContainer : public pf::Object {
     return {w, strike_->lineHeight()};
   }
   float baseline() const { return strike_ ? strike_->baseline() : 0; }
-  uint32_t length() const { return strike_ ? strike_->length() : 0; }
+  virtual uint32_t length() const { return strike_ ? strike_->length() : 0; }
 
   // Draws with the segment's baseline at point: the shading (on screen, with the kind's view option), then the text.
-  void drawAt(pf::GraphicsContext& context, pf::Point point, const LWRenderDrawOptions& options) const {
+  virtual void drawAt(pf::GraphicsContext& context, pf::Point point, const LWRenderDrawOptions& options) const {
     if (!strike_) return;
     pf::Rect r{point.x, point.y - baseline(), size().width, size().height};
     if (options.onScreen) drawShading(context, r, options.viewOptions);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarkRendering.h"
 
 LWXRefKimboaInfo* LWXRefKimboaInfo::nullKimboaInfo() {
   // Made on first use and kept for the process.
@@ -41,8 +42,9 @@ void LWXRefMap::setCurrentPageNumberString(const pf::String& pageNumber, int32_t
   pageIsOdd_ = isOdd;
 }
 
-void LWXRefMap::setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString) {
+void LWXRefMap::setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString, LWTextLocation anchor) {
   note_ = note;
+  noteAnchor_ = note ? anchor : LWTextLocationMakePlain(0);
   noteNumber_ = note ? noteNumberString : pf::String();
 }
 
@@ -98,6 +100,8 @@ void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner
   item.type = rendering->xRefItemType();
   item.location = locationAt(offset);
   if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(id);
+  if (auto* bookmark = dynamic_cast<LWBookmarkRendering*>(rendering))
+    bookmarks_->addBookmark(bookmark, item.location, note_ != nullptr, noteAnchor_);
 }
 
 void LWXRefMap::kambeaReference(LWXRefTargetRendering* rendering, pf::Object* owner, const pf::String& uniqueID,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -89,7 +90,9 @@ class LWXRefMap final : public pf::Object {
 
   // Placement state, set by the pass.
   void setCurrentPageNumberString(const pf::String& pageNumber, int32_t pageIndex, bool isOdd);
-  void setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString);
+  // anchor: where the note's reference was last rendered in the main text.
+  void setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString,
+                      LWTextLocation anchor = LWTextLocationMakePlain(0));
   void enterTableAtOffset(uint32_t offset);
   void exitTable();
   void enterCellAtIndex(uint32_t index);
@@ -122,6 +125,7 @@ class LWXRefMap final : public pf::Object {
     previous_ = pf::Ref<LWXRefMap>(previous);
   }
   const pf::String& currentPageNumberString() const { return pageNumber_; }
+  LWBookmarksMap& bookmarksMap() { return *bookmarks_; }
 
  private:
   Item& getOrMakeTargetForID(const pf::String& id);
@@ -137,6 +141,8 @@ class LWXRefMap final : public pf::Object {
   bool pageIsOdd_ = false;
   const LWLayoutNote* note_ = nullptr;
   pf::String noteNumber_;
+  LWTextLocation noteAnchor_ = LWTextLocationMakePlain(0);
+  pf::Ref<LWBookmarksMap> bookmarks_ = pf::make<LWBookmarksMap>();
   bool inTable_ = false;
   uint32_t tableOffset_ = 0, cellIndex_ = 0xFFFFFFFF;
 };

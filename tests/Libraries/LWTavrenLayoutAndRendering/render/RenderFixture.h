@@ -11,12 +11,15 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarkRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWPostLayoutPass.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPageMaker.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSystemFontString.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "model/references/LWReference.h"
 #include "model/values/LWLineNumberingAttributes.h"
@@ -84,7 +87,7 @@ class TextNote final : public LWLayoutNote {
   LWChunkList chunks_;
 };
 
-enum class SegKind { Autotitle, Reference, Hyperlink, Citation };
+enum class SegKind { Autotitle, Reference, Hyperlink, Citation, Bookmark };
 struct Seg {
   SegKind kind;
   std::string text;  // shown text (the reference's is made from its format)
@@ -94,6 +97,7 @@ struct Para {
   std::string text;
   std::vector<Seg> segs{};
   std::string footnote{};
+  uint32_t tableRows = 0;  // a table of three columns instead of text, one line band per row
 };
 
 class TextProvider final : public LWLineProvider {
@@ -101,6 +105,10 @@ class TextProvider final : public LWLineProvider {
   TextProvider(const std::vector<Para>& paras, float width, LWLayoutNoteStream* stream) {
     uint32_t offset = 0;
     for (const Para& p : paras) {
+      if (p.tableRows) {
+        addTable(p.tableRows, width, offset);
+        continue;
+      }
       auto strikes = LWSetTextLines(pf::String::fromUTF8(p.text), textFont(), width, style());
       for (size_t i = 0; i < strikes.size(); ++i) {
         uint32_t flags = (i == 0 ? uint32_t(kLWLineFirstOfParagraph) : 0u) |
@@ -123,7 +131,7 @@ class TextProvider final : public LWLineProvider {
         auto line = pf::make<LWTextRenderLine>(strikes[i], flags, std::move(segments), std::move(notes));
         starts_.push_back(offset);
         offset += line->logicalLength();
-        lines_.push_back(line);
+        lines_.push_back(pf::Ref<LWLayoutLine>(line.get()));
       }
     }
     length_ = offset;
@@ -144,7 +152,8 @@ class TextProvider final : public LWLineProvider {
     return line;
   }
   void resetSequanceCaches() override {}
-  const std::vector<pf::Ref<LWTextRenderLine>>& lines() const { return lines_; }
+  const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
+  const std::vector<pf::Ref<LWTableRenderLine>>& tableLines() const { return tableLines_; }
 
  private:
   static pf::Ref<LWSegmentStrikeContainer> makeSegment(const Seg& s, uint32_t& flags) {
@@ -172,10 +181,62 @@ class TextProvider final : public LWLineProvider {
         auto citation = pf::make<LWExternalCitation>();
         return pf::make<LWCitationStrikeContainer>(strikeOf(s.text), citation, true);
       }
+      case SegKind::Bookmark: {
+        flags |= kLWLineXRef;
+        LWFontMetrics metrics;
+        metrics.ascent = 9;
+        metrics.xHeight = 5;
+        return pf::make<LWBookmarkRendering>(pf::String::fromUTF8(s.id), metrics);
+      }
     }
     return {};
   }
-  std::vector<pf::Ref<LWTextRenderLine>> lines_;
+  // Rows of three cells "rRcC"; row 1's first cell holds a citation.
+  void addTable(uint32_t rows, float width, uint32_t& offset) {
+    float c = std::floor(width / 3);
+    auto border = LWCellBorder::cellBorderWithBorderType(1, 0.5f, LWXMLColor::blackColor());
+    LWRenderedTableCell::Borders borders{border, border, border, border, {}, {}};
+    LWRenderedTableCell::Padding padding{2, 2, 2, 2};
+    for (uint32_t r = 0; r < rows; ++r) {
+      std::vector<std::vector<pf::Ref<LWLayoutLine>>> cellLines(3);
+      float height = 0;
+      bool citation = false;
+      for (int k = 0; k < 3; ++k) {
+        auto strikes = LWSetTextLines(pf::String::fromUTF8("r" + std::to_string(r) + "c" + std::to_string(k)),
+                                      textFont(), c - 4, style(9));
+        float h = 0;
+        for (auto& st : strikes) {
+          uint32_t flags = 0;
+          std::vector<LWTextRenderLine::Segment> segs;
+          if (r == 1 && k == 0) {
+            segs.push_back({makeSegment({SegKind::Citation, "(Cell 2021)", ""}, flags), 30, st->length()});
+            citation = true;
+          }
+          auto line = pf::make<LWTextRenderLine>(st, flags, std::move(segs));
+          h += line->lineHeight();
+          cellLines[size_t(k)].push_back(line);
+        }
+        height = std::max(height, h + 4);
+      }
+      auto grid = pf::make<LWTableGrid>(std::vector<float>{c, c, c}, std::vector<float>{height}, 0, false);
+      std::vector<pf::Ref<LWRenderedTableCell>> cells;
+      for (int k = 0; k < 3; ++k)
+        cells.push_back(pf::make<LWRenderedTableCell>(LWGridRectMake(k, 0, 1, 1), cellLines[size_t(k)],
+                                                      pf::Ref<LWBackgroundColor>(), borders,
+                                                      grid->rectFromGridRect(LWGridRectMake(k, 0, 1, 1)), padding, 0,
+                                                      false, false, citation && k == 0));
+      auto table = pf::make<LWRenderedTable>(std::move(cells), grid, grid->pixelSize(), pf::Point{0, 0}, r == 0,
+                                             r + 1 == rows, false, false, citation, 1);
+      auto line = pf::make<LWTableRenderLine>(table, r + 1 == rows ? uint32_t(kLWLineLastOfParagraph) : 0u, false);
+      starts_.push_back(offset);
+      offset += line->logicalLength();
+      tableLines_.push_back(line);
+      lines_.push_back(pf::Ref<LWLayoutLine>(line.get()));
+    }
+  }
+
+  std::vector<pf::Ref<LWLayoutLine>> lines_;
+  std::vector<pf::Ref<LWTableRenderLine>> tableLines_;
   std::vector<uint32_t> starts_;
   uint32_t length_ = 0;
 };
@@ -247,7 +308,8 @@ struct Document {
       paras.push_back({"1 Introduction", {{SegKind::Autotitle, "Chapter One", "sec1"}}});
       paras.push_back({"As shown", {{SegKind::Reference, "", "sec2"}, {SegKind::Hyperlink, "website", "https://example.org/"},
                                     {SegKind::Citation, "(Author 2020)", ""}}, "A footnote with noteword text."});
-      paras.push_back({"Unsafe", {{SegKind::Hyperlink, "script", "javascript:alert(1)"}}});
+      paras.push_back({"Unsafe", {{SegKind::Hyperlink, "script", "javascript:alert(1)"}, {SegKind::Bookmark, "", "mark1"}}});
+      paras.push_back({"", {}, "", 40});
     }
     for (uint32_t i = 0; i < paragraphs; ++i) {
       paras.push_back({words(i * 40, 40)});

@@ -11,6 +11,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "model/values/LWLineNumberingPosition.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsRecorder.h"
@@ -391,6 +392,11 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   auto* target = map.targetInfo(pf::String::fromUTF8("sec2"));
   ASSERT_NE(target, nullptr);
   EXPECT_GT(target->pageIndex(), 0);
+  // The bookmark, and the citations of the text and of a table cell, in document order.
+  EXPECT_EQ(map.bookmarksMap().count(), 1u);
+  ASSERT_EQ(doc.citationMap->recordCount(), 2u);
+  EXPECT_FALSE(LWTextLocationInTable(doc.citationMap->records()[0].location));
+  EXPECT_TRUE(LWTextLocationInTable(doc.citationMap->records()[1].location));
   // A reference id used as a target id is refused.
   auto strike = LWSystemFontLine(pf::String::fromUTF8("T"), {});
   auto bad = pf::make<LWAutotitleStrikeContainer>(strike, pf::String::fromUTF8("ref-sec2"), 9);
@@ -410,6 +416,109 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   other->kambeaReference(bad.get(), nullptr, pf::String::fromUTF8("r1"), 0);
   EXPECT_EQ(other->allVirtualTargetKeys().size(), 1u);
   EXPECT_TRUE(other->xRefItemIDIsUnique(pf::String::fromUTF8("ref-sec2")));
+}
+
+
+pf::Ref<LWRenderedTable> threeByTwo(std::vector<LWGridRect> cellRects = {}) {
+  auto grid = pf::make<LWTableGrid>(std::vector<float>{100, 100, 100}, std::vector<float>{50, 50}, 0, false);
+  if (cellRects.empty())
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) cellRects.push_back(LWGridRectMake(c, r, 1, 1));
+  std::vector<pf::Ref<LWRenderedTableCell>> cells;
+  auto border = LWCellBorder::cellBorderWithBorderType(1, 1, LWXMLColor::blackColor());
+  for (LWGridRect g : cellRects)
+    cells.push_back(pf::make<LWRenderedTableCell>(
+        g, blankLines({10}), LWBackgroundColor::backgroundColorWithColor(LWXMLColor::colorWithCalibratedWhite(0.9f, 1)),
+        LWRenderedTableCell::Borders{border, border, border, border, {}, {}}, grid->rectFromGridRect(g),
+        LWRenderedTableCell::Padding{}, 0, false, false, false));
+  return pf::make<LWRenderedTable>(std::move(cells), grid, grid->pixelSize(), pf::Point{0, 0}, true, true, false, false,
+                                   false, 7);
+}
+
+TEST(RenderedTable, HitTestKinds) {
+  auto table = threeByTwo();
+  struct Row {
+    pf::Point p;
+    bool constrain;
+    int32_t kind;
+    uint32_t cell;
+  };
+  // Rows: y 50..100 is row 0 (top), 0..50 row 1.
+  const Row rows[] = {
+      {{-2, 75}, false, LWTableHitTestResult::VerticalBorder, 0},
+      {{-4, 75}, false, LWTableHitTestResult::Outside, 0x7FFFFFFF},
+      {{50, 99}, true, LWTableHitTestResult::Cell, 0},
+      {{103, 75}, false, LWTableHitTestResult::Cell, 1},       // 3 right of the left edge: not a border
+      {{150, 55}, false, LWTableHitTestResult::HorizontalBorder, 1},  // 5 above the cell's bottom
+      {{150, 56}, false, LWTableHitTestResult::Cell, 1},
+      {{150, 25}, false, LWTableHitTestResult::Cell, 4},
+  };
+  for (const Row& r : rows) {
+    LWTableHitTestResult h = table->hitTestTable(r.p, r.constrain);
+    EXPECT_EQ(h.kind, r.kind) << r.p.x << "," << r.p.y;
+    EXPECT_EQ(h.cellIndex, r.cell) << r.p.x << "," << r.p.y;
+  }
+  // A table piece without a cell at some grid point answers no cell there.
+  auto sparse = threeByTwo({LWGridRectMake(0, 0, 1, 1)});
+  LWTableHitTestResult h = sparse->hitTestTable({250, 25}, false);
+  EXPECT_EQ(h.cellIndex, 0x7FFFFFFFu);
+  EXPECT_EQ(h.gridRect.size.width, 0);
+  EXPECT_EQ(sparse->getCellAtGridPoint(LWGridPointMake(2, 1)), nullptr);
+}
+
+TEST(RenderedTable, CellAlignmentBordersAfterContentsAndBands) {
+  auto grid = pf::make<LWTableGrid>(std::vector<float>{100}, std::vector<float>{108}, 0, false);
+  auto cell = pf::make<LWRenderedTableCell>(LWGridRectMake(0, 0, 1, 1), blankLines({40}), pf::Ref<LWBackgroundColor>(),
+                                            LWRenderedTableCell::Borders{}, pf::Rect{0, 0, 100, 108},
+                                            LWRenderedTableCell::Padding{0, 0, 4, 4}, LWRenderedTableCell::AlignCenter,
+                                            false, false, false);
+  EXPECT_EQ(cell->lineBottom(0), 4 + 30);  // available 100, content 40: 30 above the bottom padding
+
+  auto table = threeByTwo();
+  auto context = pf::GraphicsContext::recordingContext();
+  table->drawAt(*context, {0, 0}, {});
+  size_t lastFill = 0, firstStroke = SIZE_MAX;
+  const auto& records = context->recorder()->records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].kind == pf::DrawingKind::Fill) lastFill = i;
+    if (records[i].kind == pf::DrawingKind::Stroke) firstStroke = std::min(firstStroke, i);
+  }
+  EXPECT_LT(lastFill, firstStroke);
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](auto& r) { return r.kind == pf::DrawingKind::Stroke; }),
+            24);
+
+  // The band: one character; its middle decides the side. The rounding extra adds to its height.
+  auto ltr = pf::make<LWTableRenderLine>(table, kLWLineFirstOfParagraph, false);
+  auto rtl = pf::make<LWTableRenderLine>(table, 0, true);
+  EXPECT_EQ(ltr->hitTestLine({150, 10}, true), (LWLineHit{1, false}));
+  EXPECT_EQ(ltr->hitTestLine({149, 10}, true), (LWLineHit{0, true}));
+  EXPECT_EQ(rtl->hitTestLine({150, 10}, true), (LWLineHit{0, true}));
+  EXPECT_FALSE(ltr->layoutLineFlags() & kLWLineFirstOfParagraph);
+  EXPECT_TRUE(ltr->layoutLineFlags() & kLWLineTable);
+  EXPECT_TRUE(ltr->layoutLineFlags() & kLWLineFirstOfTable);
+  ltr->setHeightRoundingExtra(12);
+  EXPECT_EQ(ltr->lineHeight(), 100 + 12);
+}
+
+TEST(BookmarksMap, DocumentOrderAndBounds) {
+  auto map = pf::make<LWBookmarksMap>();
+  LWFontMetrics m;
+  auto a = pf::make<LWBookmarkRendering>(pf::String::fromUTF8("a"), m);
+  auto b = pf::make<LWBookmarkRendering>(pf::String::fromUTF8("b"), m);
+  auto n = pf::make<LWBookmarkRendering>(pf::String::fromUTF8("n"), m);
+  auto same = pf::make<LWBookmarkRendering>(pf::String::fromUTF8("same"), m);
+  map->addBookmark(b.get(), LWTextLocationMakePlain(500), false, {});
+  map->addBookmark(n.get(), LWTextLocationMakePlain(3), true, LWTextLocationMakePlain(300));
+  map->addBookmark(a.get(), LWTextLocationMakePlain(100), false, {});
+  map->addBookmark(same.get(), LWTextLocationMakePlain(100), false, {});
+  std::vector<LWBookmarkRendering*> order;
+  for (size_t i = 0; i < map->count(); ++i) order.push_back(map->itemAtIndex(i).rendering);
+  EXPECT_EQ(order, (std::vector<LWBookmarkRendering*>{a.get(), same.get(), n.get(), b.get()}));
+  EXPECT_THROW(map->itemAtIndex(4), pf::Exception);
+  // The marker is drawn on screen only.
+  auto context = pf::GraphicsContext::recordingContext();
+  a->drawAt(*context, {0, 0}, {});
+  EXPECT_TRUE(context->recorder()->records().empty());
 }
 
 class RenderedDocument : public ::testing::Test {
@@ -466,7 +575,8 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
   }
   EXPECT_GT(rows, 0);
   std::string text = run("pdftotext -layout '" + *pdf_ + "' -");
-  for (const char* word : {"word0", "word1234", "word2399", "Chapter", "noteword", "Running", "website", "Author"})
+  for (const char* word : {"word0", "word1234", "word2399", "Chapter", "noteword", "Running", "website", "Author", "r0c0",
+                           "r39c2", "Cell"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
   // The cross-reference shows the page its target landed on.
   pf::String page = doc_->xrefMap->targetInfo(pf::String::fromUTF8("sec2"))->pageNumberString();
@@ -475,7 +585,7 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
 
 TEST_F(RenderedDocument, DestinationsAndLinks) {
   std::string dests = run("pdfinfo -dests '" + *pdf_ + "'");
-  for (const char* name : {"sec1", "sec2", "figure1"}) EXPECT_NE(dests.find(name), std::string::npos) << dests;
+  for (const char* name : {"sec1", "sec2", "figure1", "mark1"}) EXPECT_NE(dests.find(name), std::string::npos) << dests;
   // Links: the internal one to sec2 and the https one; the script address is refused.
   std::string qdf = *dir_ + "/doc.qdf";
   run("qpdf --qdf --object-streams=disable '" + *pdf_ + "' '" + qdf + "'");
