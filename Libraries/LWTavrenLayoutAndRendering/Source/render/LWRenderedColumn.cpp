@@ -112,7 +112,7 @@ void LWRenderedColumn::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCon
   });
 }
 
-std::optional<LWDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Point point, bool,
+std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Point point, bool,
                                                                     LWRenderLineBox** container) {
   if (container) *container = nullptr;
   float y = point.y - bounds_.origin.y;
@@ -123,25 +123,25 @@ std::optional<LWDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Point po
         if (container) *container = frame.get();
         pf::Point local{point.x - bounds_.origin.x, y};
         if (frame->isFirstFrame() && frame->clickIsInsideSymbol(local))
-          return LWDocumentPart::withNoteSymbol(frame->note());
-        return LWDocumentPart::withNote(frame->note());
+          return LWRenderDocumentPart::withNoteSymbol(frame->note());
+        return LWRenderDocumentPart::withNote(frame->note());
       }
     }
   if (!mainFrame_) return std::nullopt;
   if (container) *container = mainFrame_.get();
-  return LWDocumentPart::mainColumnPart();
+  return LWRenderDocumentPart::mainColumnPart();
 }
 
-LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWDocumentPart& part, pf::Point point,
+LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - bounds_.origin.x, point.y - bounds_.origin.y};
   LWRenderLineBox* frame = nullptr;
   LWTextLocationEdge fallback = LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
-  if (part.kind == LWDocumentPart::MainColumn) {
+  if (part.kind == LWRenderDocumentPart::MainColumn) {
     frame = mainFrame_.get();
     fallback = LWTextLocationEdgeMake(LWTextLocationMakePlain(nominalLogicalOffset_), true);
-  } else if (part.kind == LWDocumentPart::Note || part.kind == LWDocumentPart::NoteSymbol) {
+  } else if (part.kind == LWRenderDocumentPart::Note || part.kind == LWRenderDocumentPart::NoteSymbol) {
     frame = getFrameForNote(part.note);
   }
   if (!frame) return fallback;

@@ -125,7 +125,7 @@ LWRenderView* LWRenderedFlachta::getViewAndTranslateOrigin(pf::Point& point) {
   return superContainer_->getViewAndTranslateOrigin(point);
 }
 
-std::optional<LWDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                                      LWRenderLineBox** container) {
   if (container) *container = nullptr;
   LWRenderedColumn* column = pixelToColumn(point);
@@ -134,7 +134,7 @@ std::optional<LWDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::Point p
                                      ignoreNonTextElements, container);
 }
 
-LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWDocumentPart& part, pf::Point point,
+LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
                                                           bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column && !columns_.empty()) column = columns_.front().get();

@@ -44,9 +44,9 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   void positionSubContainers() override;
   void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                            const LWRenderDrawOptions& options) override;
-  std::optional<LWDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+  std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
-  LWTextLocationEdge hitTestDocumentPart(const LWDocumentPart& part, pf::Point point, bool adjustForClick,
+  LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
                                          LWRenderLineBox** mostDeepContainer) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;

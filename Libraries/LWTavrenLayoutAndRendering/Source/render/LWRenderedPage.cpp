@@ -260,7 +260,7 @@ LWRenderView* LWRenderedPage::getViewAndTranslateOrigin(pf::Point& point) {
   return view_;
 }
 
-std::optional<LWDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                                   LWRenderLineBox** container) {
   if (container) *container = nullptr;
   pf::Point p{point.x - pageBounds_.origin.x, point.y - pageBounds_.origin.y};
@@ -269,18 +269,18 @@ std::optional<LWDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point poin
     if (ignoreNonTextElements && !e->isTextContainer()) continue;
     pf::Rect f = e->frame();
     if (p.x >= f.origin.x && p.x < f.origin.x + f.size.width && p.y >= f.origin.y && p.y < f.origin.y + f.size.height)
-      return LWDocumentPart::floatingElement(pageRangeStart_, e->identification());
+      return LWRenderDocumentPart::floatingElement(pageRangeStart_, e->identification());
   }
   p.x -= contentBounds_.origin.x;
   p.y -= contentBounds_.origin.y;
   auto inside = [&](const pf::Rect& b) { return b.origin.y < p.y && p.y < b.origin.y + b.size.height; };
   if (headerFrame_ && inside(headerFrame_->box())) {
     if (container) *container = headerFrame_.get();
-    return LWDocumentPart::header(pageIndex_, pageType_, pageRangeStart_);
+    return LWRenderDocumentPart::header(pageIndex_, pageType_, pageRangeStart_);
   }
   if (footerFrame_ && inside(footerFrame_->box())) {
     if (container) *container = footerFrame_.get();
-    return LWDocumentPart::footer(pageIndex_, pageType_, pageRangeStart_);
+    return LWRenderDocumentPart::footer(pageIndex_, pageType_, pageRangeStart_);
   }
   for (auto& f : flachtas_)
     if (inside(f->bounds())) return f->pixelToDocumentPart(p, ignoreNonTextElements, container);
@@ -290,14 +290,14 @@ std::optional<LWDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point poin
   return std::nullopt;
 }
 
-LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWDocumentPart& part, pf::Point point,
+LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
                                                        bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - pageBounds_.origin.x - contentBounds_.origin.x,
               point.y - pageBounds_.origin.y - contentBounds_.origin.y};
   LWTextLocationEdge start = LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   if (part.isHooterType()) {
-    LWHooterColumn* frame = part.kind == LWDocumentPart::Header ? headerFrame_.get() : footerFrame_.get();
+    LWHooterColumn* frame = part.kind == LWRenderDocumentPart::Header ? headerFrame_.get() : footerFrame_.get();
     if (!frame) return start;
     if (mostDeepContainer) *mostDeepContainer = frame;
     if (p.y >= contentBounds_.size.height)

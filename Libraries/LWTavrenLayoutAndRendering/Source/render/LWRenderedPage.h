@@ -67,9 +67,9 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   void positionSubContainers() override;
   // Pages are drawn through drawPage.
   void drawContainerInRect(const pf::Rect&, pf::GraphicsContext&, const LWRenderDrawOptions&) override {}
-  std::optional<LWDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+  std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
-  LWTextLocationEdge hitTestDocumentPart(const LWDocumentPart& part, pf::Point point, bool adjustForClick,
+  LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
                                          LWRenderLineBox** mostDeepContainer) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;

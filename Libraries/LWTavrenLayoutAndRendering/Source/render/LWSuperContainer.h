@@ -5,7 +5,7 @@
 // anything down.
 #include <optional>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWDocumentPart.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderDocumentPart.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Range.h"
@@ -17,6 +17,8 @@ class LWRenderLineBox;
 class LWRenderView {
  public:
   virtual ~LWRenderView() = default;
+  virtual void setNeedsDisplay() {}
+  virtual void setNeedsDisplayInRect(const pf::Rect&) {}
 };
 
 class LWSuperContainer {
@@ -28,10 +30,10 @@ class LWSuperContainer {
   virtual void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                                    const LWRenderDrawOptions& options) = 0;
   // The document part under a point (in this level's parent coordinates) and the box that shows it.
-  virtual std::optional<LWDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+  virtual std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                             LWRenderLineBox** container) = 0;
   // The caret position nearest to a point inside the document part.
-  virtual LWTextLocationEdge hitTestDocumentPart(const LWDocumentPart& part, pf::Point point, bool adjustForClick,
+  virtual LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
                                                  LWRenderLineBox** mostDeepContainer) = 0;
   virtual uint32_t logicalOffset() const = 0;
   virtual uint32_t logicalLength() const = 0;

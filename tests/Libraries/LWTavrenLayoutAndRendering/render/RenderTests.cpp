@@ -117,25 +117,25 @@ TEST(RenderedColumn, NoteFramesStackAndHitTests) {
   // A blank first frame: the click lands at its start, inside the symbol.
   auto part = col->pixelToDocumentPart({50, 10}, false, &hit);
   ASSERT_TRUE(part);
-  EXPECT_EQ(part->kind, LWDocumentPart::NoteSymbol);
+  EXPECT_EQ(part->kind, LWRenderDocumentPart::NoteSymbol);
   EXPECT_EQ(hit, col->footnoteFrames()[1].get());
   // On a frame's edge: not in the frame, so the main text.
   part = col->pixelToDocumentPart({50, 30}, false, &hit);
-  EXPECT_EQ(part->kind, LWDocumentPart::MainColumn);
+  EXPECT_EQ(part->kind, LWRenderDocumentPart::MainColumn);
 
   // Main text: above the column its start, below it its end; a note without a frame here: 0.
-  LWTextLocationEdge e = col->hitTestDocumentPart(LWDocumentPart::mainColumnPart(), {50, 600}, true, &hit);
+  LWTextLocationEdge e = col->hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), {50, 600}, true, &hit);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 40u);
   EXPECT_TRUE(e.leadingEdge);
-  e = col->hitTestDocumentPart(LWDocumentPart::mainColumnPart(), {50, -5}, true, &hit);
+  e = col->hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), {50, -5}, true, &hit);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 70u);
   EXPECT_FALSE(e.leadingEdge);
-  e = col->hitTestDocumentPart(LWDocumentPart::mainColumnPart(), {50, 450}, true, &hit);
+  e = col->hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), {50, 450}, true, &hit);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 40u);  // the first (top) line
-  e = col->hitTestDocumentPart(LWDocumentPart::mainColumnPart(), {50, 250}, true, &hit);
+  e = col->hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), {50, 250}, true, &hit);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 60u);  // the third
   auto other = pf::make<rnd::TextNote>(pf::make<rnd::FootnoteStream>().get(), "c", 100);
-  e = col->hitTestDocumentPart(LWDocumentPart::withNote(other.get()), {50, 10}, true, &hit);
+  e = col->hitTestDocumentPart(LWRenderDocumentPart::withNote(other.get()), {50, 10}, true, &hit);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 0u);
   EXPECT_EQ(hit, nullptr);
 }
@@ -245,16 +245,16 @@ TEST(RenderedPage, PointsToDocumentParts) {
   LWRenderLineBox* box = nullptr;
   // Content starts at (50, 50): header 330..350, bands 230..330 and 130..230, footer 50..70.
   EXPECT_FALSE(f.page->pixelToDocumentPart({100, 380}, false, &box));               // top margin
-  EXPECT_EQ(f.page->pixelToDocumentPart({100, 340}, false, &box)->kind, LWDocumentPart::Header);
-  EXPECT_EQ(f.page->pixelToDocumentPart({100, 100}, false, &box)->kind, LWDocumentPart::MainColumn);  // below bands
+  EXPECT_EQ(f.page->pixelToDocumentPart({100, 340}, false, &box)->kind, LWRenderDocumentPart::Header);
+  EXPECT_EQ(f.page->pixelToDocumentPart({100, 100}, false, &box)->kind, LWRenderDocumentPart::MainColumn);  // below bands
   EXPECT_FALSE(f.page->pixelToDocumentPart({100, 230}, false, &box));               // on a band boundary
-  EXPECT_EQ(f.page->pixelToDocumentPart({20, 20}, false, &box)->kind, LWDocumentPart::FloatingElement);
-  EXPECT_NE(f.page->pixelToDocumentPart({20, 20}, true, &box)->kind, LWDocumentPart::FloatingElement);
+  EXPECT_EQ(f.page->pixelToDocumentPart({20, 20}, false, &box)->kind, LWRenderDocumentPart::FloatingElement);
+  EXPECT_NE(f.page->pixelToDocumentPart({20, 20}, true, &box)->kind, LWRenderDocumentPart::FloatingElement);
 
-  LWTextLocationEdge e = f.page->hitTestDocumentPart(LWDocumentPart::header(3, 0, 0), {100, 390}, true, &box);
+  LWTextLocationEdge e = f.page->hitTestDocumentPart(LWRenderDocumentPart::header(3, 0, 0), {100, 390}, true, &box);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 500u);
   EXPECT_TRUE(e.leadingEdge);
-  e = f.page->hitTestDocumentPart(LWDocumentPart::header(3, 0, 0), {100, 10}, true, &box);
+  e = f.page->hitTestDocumentPart(LWRenderDocumentPart::header(3, 0, 0), {100, 10}, true, &box);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 510u);
   EXPECT_FALSE(e.leadingEdge);
 
@@ -639,7 +639,7 @@ TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   LWRenderLineBox* box = nullptr;
   auto part = first.pixelToDocumentPart({content.origin.x + 1, y}, false, &box);
   ASSERT_TRUE(part);
-  EXPECT_EQ(part->kind, LWDocumentPart::MainColumn);
+  EXPECT_EQ(part->kind, LWRenderDocumentPart::MainColumn);
   LWTextLocationEdge e = first.hitTestDocumentPart(*part, {content.origin.x + 0.5f, y}, true, &box);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), first.logicalOffset());
   EXPECT_EQ(box, col->mainFrame());
@@ -653,7 +653,7 @@ TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   float ny = content.origin.y + band.bounds().origin.y + note.box().origin.y + note.box().size.height / 2;
   part = first.pixelToDocumentPart({content.origin.x + 100, ny}, false, &box);
   ASSERT_TRUE(part);
-  EXPECT_EQ(part->kind, LWDocumentPart::Note);
+  EXPECT_EQ(part->kind, LWRenderDocumentPart::Note);
   EXPECT_EQ(box, &note);
 }
 
