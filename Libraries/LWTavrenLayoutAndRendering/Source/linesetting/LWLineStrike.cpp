@@ -390,7 +390,11 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) c
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
       }
       context.setFillColor(w.color.red, w.color.green, w.color.blue, w.color.alpha);
-      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size());
+      // A glyph for every character: one cluster each, so PDF text maps glyph by glyph.
+      std::vector<pf::TextCluster> clusters;
+      if (w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
+      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, clusters,
+                           w.rtl());
     }
     if (w.underlineStroke != LWStrokeTypeNone) {
       float uy = y + w.underlinePosition;

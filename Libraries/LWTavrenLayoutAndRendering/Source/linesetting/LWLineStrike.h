@@ -40,6 +40,7 @@ struct LWLineWord {
   float fontSize = 12;
   std::vector<uint16_t> glyphs;     // visual order
   std::vector<float> glyphAdvances;  // visual order
+  pf::String text;                   // the characters the glyphs show (kept extractable in PDF output); may be null
 
   // Placement, set by layout.
   float x = 0, y = 0;

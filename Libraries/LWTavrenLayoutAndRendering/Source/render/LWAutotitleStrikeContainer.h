@@ -1,0 +1,36 @@
+#pragma once
+// An autotitle's text in its line: a cross-reference target that the post-layout pass records and that becomes a
+// named PDF destination (called by its target id) at the top of its text.
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSegmentStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+
+class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  LWAutotitleStrikeContainer(pf::Ref<LWLineStrike> strike, const pf::String& xRefTargetID,
+                             uint32_t autotitleIdentification)
+      : LWSegmentStrikeContainer(std::move(strike)), targetID_(xRefTargetID), identification_(autotitleIdentification) {}
+
+  uint32_t autotitleIdentification() const { return identification_; }
+  int32_t xRefItemType() const override { return kLWXRefItemAutotitle; }
+  pf::String xRefTargetID() const override { return targetID_; }
+
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    if (targetID_.isEmpty()) return;
+    pf::Rect r = rectAt(baselinePoint);
+    context.addDestinationAtPoint(targetID_, {r.origin.x, r.origin.y + r.size.height});
+  }
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
+    if (map) map->kambeaTarget(this, this, offset);
+  }
+
+ protected:
+  void drawShading(pf::GraphicsContext& context, const pf::Rect& r, uint32_t viewOptions) const override {
+    if (!(viewOptions & kLWViewAutotitleShading)) return;
+    context.setFillColor(0, 0, 0, 0.06f);
+    context.fillRect(r);
+  }
+
+ private:
+  pf::String targetID_;
+  uint32_t identification_;
+};

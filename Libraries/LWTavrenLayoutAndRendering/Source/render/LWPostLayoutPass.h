@@ -1,0 +1,33 @@
+#pragma once
+// The walk over the planned pages after a layout run, in page order: every line and note chunk records its
+// cross-reference targets and references and its citations into fresh maps, and the sections that number their
+// lines get their numbers. Columns without cross-references and citations are not walked, but their lines are
+// still numbered.
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+
+class LWLineNumberingAttributes;
+
+struct LWPostLayoutSettings {
+  // A band's line numbering (null: none) and the number it starts at.
+  std::function<pf::Ref<LWLineNumberingAttributes>(const LWPlannedFlachta&)> lineNumbering;
+  std::function<int32_t(const LWPlannedFlachta&)> lineNumberingStartAt;
+  // A note's symbol prefix length, its number text and where its anchor was last rendered.
+  std::function<uint32_t(const LWLayoutNote*)> notePrefixCharacterCount;
+  std::function<pf::String(const LWLayoutNote*)> noteNumberString;
+  std::function<LWTextLocation(const LWLayoutNote*)> noteAnchorLocation;
+};
+
+struct LWPostLayoutResult {
+  // The bands whose line numbers changed.
+  std::unordered_set<const LWPlannedFlachta*> numberingChanged;
+};
+
+LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings);

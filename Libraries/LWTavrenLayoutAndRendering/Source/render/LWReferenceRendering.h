@@ -1,0 +1,50 @@
+#pragma once
+// A cross-reference in its line: text made from the reference's format and the placement records of its target
+// and of itself (page numbers with their wording, note numbers, image titles), a link in PDF output to the
+// destination its target adds, and its record in the cross-reference map.
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSegmentStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSystemFontString.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+
+class LWReferenceFormat;
+class LWReferenceFormatElement;
+
+class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  // The text is set in font and style; it is made again whenever the target's record changes.
+  LWReferenceRendering(pf::Ref<LWReferenceFormat> format, const pf::String& targetID, const pf::String& uniqueID,
+                       const pf::FontFile& font, const LWTextStyle& style);
+
+  // The wording of a page-number element for where the target lies against the reference.
+  static pf::String pageNumberWording(const LWReferenceFormatElement& element, const LWXRefKimboaInfo* target,
+                                      const LWXRefKimboaInfo* reference);
+  // The text of a format for the two records (either may be null).
+  static pf::String renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                 const LWXRefKimboaInfo* reference);
+
+  int32_t xRefItemType() const override { return kLWXRefItemReference; }
+  pf::String xRefTargetID() const override { return targetID_; }
+  const pf::String& uniqueID() const { return uniqueID_; }
+  pf::String text() const { return text_; }
+
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    if (!targetID_.isEmpty()) context.setDestinationForRect(targetID_, rectAt(baselinePoint));
+  }
+  // Records the reference and sets its text from the target's record as the map knows it.
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override;
+
+ protected:
+  void drawShading(pf::GraphicsContext& context, const pf::Rect& r, uint32_t viewOptions) const override {
+    if (!(viewOptions & 0x1000000)) return;
+    context.setFillColor(0.98f, 0.802f, 0, 0.4f);
+    context.fillRect(r);
+  }
+
+ private:
+  void setText(const pf::String& text);
+
+  pf::Ref<LWReferenceFormat> format_;
+  pf::String targetID_, uniqueID_, text_;
+  const pf::FontFile* font_;
+  LWTextStyle style_;
+};

@@ -1,0 +1,111 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderLineBox.h"
+
+#include <algorithm>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "platform/foundation/Log.h"
+
+LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
+    : box_(box), lines_(std::move(lines)), logicalOffset_(logicalOffset) {
+  tops_.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    tops_.push_back(contentHeight_);
+    contentHeight_ += lines_[i]->lineHeight();
+    logicalLength_ += lines_[i]->logicalLength();
+  }
+}
+
+LWRenderLineBox::~LWRenderLineBox() = default;
+
+void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
+  inlines_ = std::move(inlines);
+  for (auto& i : inlines_) i->setContainer(this);
+}
+
+void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& context,
+                                const LWRenderDrawOptions& options) const {
+  // Lines wholly above or below the rect are skipped: a redraw of a stripe touches few lines.
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float h = heightOf(i);
+    float bottom = box_.origin.y + lineBottom(i);
+    if (bottom > rect.origin.y + rect.size.height || bottom + h < rect.origin.y) continue;
+    if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
+      line->drawLine(context, {box_.origin.x + insetLeft_, bottom}, options);
+  }
+}
+
+void LWRenderLineBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
+                                 const LWRenderDrawOptions& options) const {
+  drawLines(rect, context, options);
+  if (inlines_.empty()) return;
+  context.saveGState();
+  context.translate(box_.origin.x, box_.origin.y);
+  for (const auto& element : inlines_) {
+    context.saveGState();
+    element->drawInRect(rect, context, options);
+    context.restoreGState();
+  }
+  context.restoreGState();
+}
+
+std::optional<size_t> LWRenderLineBox::lineIndexAtPoint(pf::Point point) const {
+  float y = point.y - box_.origin.y;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float bottom = lineBottom(i);
+    if (y >= bottom && y < bottom + heightOf(i)) return i;
+  }
+  return std::nullopt;
+}
+
+LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick) const {
+  // The stack of lines: below it the end, above it the start, else the line whose band holds the point.
+  float x = point.x - box_.origin.x - insetLeft_, y = point.y - box_.origin.y;
+  float stackTop = box_.size.height - insetTop_;
+  if (y < stackTop - contentHeight_) return {logicalOffset_ + logicalLength_, false};
+  if (y >= stackTop) return {logicalOffset_, true};
+  uint32_t offset = logicalOffset_;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float bottom = lineBottom(i);
+    if (y >= bottom && y < bottom + heightOf(i)) {
+      if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get())) {
+        LWLineHit hit = line->hitTestLine({x, y - bottom}, adjustForClick);
+        return {offset + std::min(hit.offset, lines_[i]->logicalLength()), hit.leading};
+      }
+      return {offset, true};
+    }
+    offset += lines_[i]->logicalLength();
+  }
+  pf::log("LWVerticalStrikeCluster:pixelToChar:Should never get here");
+  return {logicalOffset_ + logicalLength_, false};
+}
+
+void LWRenderLineBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
+      line->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x + insetLeft_,
+                                              translation.y + box_.origin.y + lineBottom(i)});
+  for (const auto& element : inlines_)
+    element->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x, translation.y + box_.origin.y});
+}
+
+void LWRenderLineBox::performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap,
+                                               int32_t offsetTranslation) {
+  uint32_t offset = logicalOffset_;
+  for (auto& l : lines_) {
+    if (auto* line = dynamic_cast<LWRenderableLine*>(l.get()))
+      line->performPostRenderingPass(xrefMap, citationMap, offset, offsetTranslation);
+    offset += l->logicalLength();
+  }
+}
+
+void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attributes,
+                                        std::vector<pf::Ref<LWLineNumberRendering>>& out) const {
+  if (!attributes) return;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get());
+    if (!line || line->lineNumber() == kLWNoLineNumber) continue;
+    float baseline = box_.origin.y + lineBottom(i) + line->lineBaseline();
+    out.push_back(pf::make<LWLineNumberRendering>(line->lineNumber(), *attributes, baseline));
+  }
+}

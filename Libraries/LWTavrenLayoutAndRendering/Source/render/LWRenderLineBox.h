@@ -1,0 +1,79 @@
+#pragma once
+// A box of laid-out lines stacked from its top down: a column's main text, a note frame, a header or footer, a
+// table cell. The box is a rectangle in its owner's coordinates (y up); its lines hang from the box's top edge.
+// It draws its lines and the wrappable images of its text, answers clicks through its stack of lines, writes the
+// PDF anchors and links of its lines and makes the line-number renderings of the lines that show a number.
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+class LWWrappableInlineElementRendering;
+class LWLineNumberRendering;
+class LWLineNumberingAttributes;
+class LWSuperContainer;
+
+class LWRenderLineBox : public pf::Object {
+ public:
+  // lines: top to bottom; logicalOffset: the text offset of the first line.
+  LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset);
+  ~LWRenderLineBox() override;
+
+  pf::Rect box() const { return box_; }
+  void setBoxOrigin(pf::Point origin) { box_.origin = origin; }
+  void setBoxHeight(float height) { box_.size.height = height; }
+  const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
+  LWSuperContainer* superContainer() const { return superContainer_; }
+  void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
+
+  // The text shown: from the first line's offset, the sum of the lines' lengths.
+  uint32_t boxLogicalOffset() const { return logicalOffset_; }
+  uint32_t boxLogicalLength() const { return logicalLength_; }
+  virtual uint32_t logicalOffset() const { return logicalOffset_; }
+  virtual uint32_t logicalLength() const { return logicalLength_; }
+  uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
+  // Height of the stacked lines (they may be taller than the box).
+  float contentHeight() const { return contentHeight_; }
+  // The bottom of line i in box coordinates.
+  float lineBottom(size_t i) const { return box_.size.height - insetTop_ - tops_[i] - heightOf(i); }
+  // Where the stack of lines hangs: insetLeft from the box's left edge, insetTop below its top (cells' padding and
+  // vertical alignment).
+  void setContentInsets(float insetLeft, float insetTop) {
+    insetLeft_ = insetLeft;
+    insetTop_ = insetTop;
+  }
+  float insetLeft() const { return insetLeft_; }
+  float heightOf(size_t i) const { return lines_[i]->lineHeight(); }
+
+  void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
+  const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
+
+  // Draws the lines and wrappable images that meet the rect (owner coordinates).
+  virtual void drawInRect(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+  // A click at a point in owner coordinates: a text offset of the box's text with its edge. Below the lines the
+  // end (trailing), above them the start (leading).
+  virtual LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const;
+  // The line under a point in owner coordinates, or none.
+  std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
+  // The PDF anchors and links of every line; translation is the owner's origin in the context.
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const;
+  // The post-layout pass over the lines, from the box's offset (moved by offsetTranslation).
+  void performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap, int32_t offsetTranslation);
+  // Line-number renderings of the lines that show a number, at their baselines in owner coordinates.
+  void renderLineNumbers(const LWLineNumberingAttributes* attributes,
+                         std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
+
+ protected:
+  void drawLines(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+
+ private:
+  pf::Rect box_;
+  std::vector<pf::Ref<LWLayoutLine>> lines_;
+  std::vector<float> tops_;  // each line's distance from the box top
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
+  uint32_t logicalOffset_ = 0, logicalLength_ = 0;
+  float contentHeight_ = 0;
+  float insetLeft_ = 0, insetTop_ = 0;
+  LWSuperContainer* superContainer_ = nullptr;
+};
