@@ -11,14 +11,7 @@ namespace LWBoundaries {
 
 namespace {
 
-// The Hebrew geresh and gershayim join a Hebrew word like the apostrophe and the quotation mark that stand in for
-// them ("צה״ל" is one word).
-int32_t roleAt(std::u16string_view t, uint32_t i) {
-  char16_t c = t[i];
-  if (c == 0x05F3) return LWUDBWordBreakApostrophe;
-  if (c == 0x05F4) return LWUDBWordBreakQuotationMark;
-  return LWUDBGetCharacterWordBreakRole(c);
-}
+int32_t roleAt(std::u16string_view t, uint32_t i) { return LWUDBGetCharacterWordRole(t[i]); }
 
 // The character database answers defaults until it is set up; every entry point makes sure it is.
 struct DatabaseReady {

@@ -183,6 +183,13 @@ inline int32_t LWUDBGetCharacaterDirection(uint32_t c) { return LWUDBGetCharacte
 inline int32_t LWUDBGetCharacterLineBreakClass(uint32_t c) { return LWUDBGetCharacterRecord(c)->lineBreakClass; }
 inline int32_t LWUDBGetArabicJoiningClass(uint32_t c) { return LWUDBGetCharacterRecord(c)->joiningClass; }
 inline int32_t LWUDBGetCharacterWordBreakRole(uint32_t c) { return LWUDBGetCharacterRecord(c)->wordBreakRole; }
+// The role a character plays inside words: the word-break role, except that the Hebrew geresh and gershayim join a
+// Hebrew word like the apostrophe and the quotation mark that stand in for them ("צה״ל" is one word).
+inline int32_t LWUDBGetCharacterWordRole(uint32_t c) {
+  if (c == 0x05F3) return LWUDBWordBreakApostrophe;
+  if (c == 0x05F4) return LWUDBWordBreakQuotationMark;
+  return LWUDBGetCharacterWordBreakRole(c);
+}
 inline int32_t LWUDBGetJustificationType(uint32_t c) { return LWUDBGetCharacterRecord(c)->justificationType; }
 
 // 0 (itself), a code point, or LWUDBPoolIndexFlag | pool index.

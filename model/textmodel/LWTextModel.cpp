@@ -77,13 +77,10 @@ constexpr int kTextReadFlags = LWTavrenXMLStringDecoder::DoPagesAndSections |
 
 void LWTextModel::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
   coder.addAttributeIntValue("version", kCurrentVersion);
-  // The final U+0003 is implied: the reader adds it back.
-  uint32_t length = text_->length();
-  pf::Ref<pf::AttributedString> written(text_);
-  if (length && text_->characterAtIndex(length - 1) == kLWEndOfTextCharacter)
-    written = text_->attributedSubstring(pf::Range{0, length - 1});
+  // The final U+0003 is written as the end of the last paragraph (no character), so an empty last paragraph after
+  // a break is kept; the reader adds the character back.
   coder.startChild(kDocumentTextTag);
-  LWTavrenXMLStringEncoder::encodeString(*written, coder, kTextWriteFlags);
+  LWTavrenXMLStringEncoder::encodeString(*text_, coder, kTextWriteFlags);
   coder.endChild();
   if (noteStreamContainer_) coder.encodeObject(noteStreamContainer_.get(), kNoteStreamsTag);
   if (autotitleSetup_) coder.encodeObject(autotitleSetup_.get(), kAutotitleSetupTag);

@@ -18,17 +18,14 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "plugins/common/TavrenPluginSupport.h"
 
 namespace {
 
 enum CollectedKey { Keywords = 0, Category = 1, Comments = 2 };
 const char* const kCollectedKeys[3] = {LWKeywordsKey, LWCategoryKey, LWCommentsKey};
 
-// Whether the bytes start like a zip archive (a local entry, or the end record of an empty archive).
-bool looksLikeZip(const pf::Data& data) {
-  return data.length() >= 4 && data.bytes()[0] == 'P' && data.bytes()[1] == 'K' &&
-         ((data.bytes()[2] == 3 && data.bytes()[3] == 4) || (data.bytes()[2] == 5 && data.bytes()[3] == 6));
-}
+bool looksLikeZip(const pf::Data& data) { return TavrenIsZipSignature(data.bytes(), data.length()); }
 
 // The XML of a package: main.xml.gz when it expands, else main.xml (read only when needed).
 template <class ReadFile>

@@ -1,11 +1,8 @@
 #include "plugins/index/MetadataImporterPlugin.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"
@@ -25,47 +22,12 @@ MetadataImporterInterfaceStruct kInterfaceTable = {
     nullptr, MetadataImporterQueryInterface, MetadataImporterPluginAddRef, MetadataImporterPluginRelease,
     GetMetadataForFile};
 
-// Instances made per factory identifier, as the host's plug-in registry counts them.
-std::mutex registryMutex;
-std::unordered_map<std::string, uint32_t>& registeredInstances() {
-  static auto* counts = new std::unordered_map<std::string, uint32_t>();
-  return *counts;
-}
-
-bool sameUUID(const TavrenUUIDBytes& a, const char* text) {
-  TavrenUUIDBytes b;
-  return TavrenUUIDFromString(text, &b) && std::memcmp(a.bytes, b.bytes, 16) == 0;
-}
-
 // The largest binary document read whole.
 constexpr uint64_t kMaximumBinaryDocumentBytes = uint64_t(256) << 20;
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
 extern "C" {
-
-bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out) {
-  if (!text || !out || std::strlen(text) != 36) return false;
-  int n = 0;
-  for (int k = 0; k < 36; ++k) {
-    if (k == 8 || k == 13 || k == 18 || k == 23) {
-      if (text[k] != '-') return false;
-      continue;
-    }
-    int high = hexValue(text[k]), low = hexValue(text[k + 1]);
-    if (high < 0 || low < 0 || k + 1 == 8 || k + 1 == 13 || k + 1 == 18 || k + 1 == 23) return false;
-    out->bytes[n++] = static_cast<uint8_t>(high * 16 + low);
-    ++k;
-  }
-  return n == 16;
-}
 
 void* MetadataImporterPluginFactory(void* allocator, const char* typeID) {
   (void)allocator;
@@ -79,8 +41,7 @@ MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryI
   instance->conduitInterface = &kInterfaceTable;
   if (factoryID) {
     instance->factoryID = strdup(factoryID);
-    std::lock_guard<std::mutex> lock(registryMutex);
-    ++registeredInstances()[factoryID];
+    TavrenPluginRegisterInstance(factoryID);
   }
   instance->refCount = 1;
   return instance;
@@ -89,28 +50,18 @@ MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryI
 void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) {
   if (!instance) return;
   if (instance->factoryID) {
-    {
-      std::lock_guard<std::mutex> lock(registryMutex);
-      auto found = registeredInstances().find(instance->factoryID);
-      if (found != registeredInstances().end() && found->second > 0 && --found->second == 0)
-        registeredInstances().erase(found);
-    }
+    TavrenPluginUnregisterInstance(instance->factoryID);
     std::free(instance->factoryID);
   }
   std::free(instance);
 }
 
-uint32_t TavrenIndexerInstanceCount(const char* factoryID) {
-  if (!factoryID) return 0;
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto found = registeredInstances().find(factoryID);
-  return found == registeredInstances().end() ? 0 : found->second;
-}
+uint32_t TavrenIndexerInstanceCount(const char* factoryID) { return TavrenPluginInstanceCount(factoryID); }
 
 int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) {
   if (!out) return TAVREN_E_NOINTERFACE;
-  if (instance && (sameUUID(interfaceID, TAVREN_METADATA_IMPORTER_INTERFACE_ID) ||
-                   sameUUID(interfaceID, TAVREN_BASE_INTERFACE_ID))) {
+  if (instance && (TavrenUUIDEquals(interfaceID, TAVREN_METADATA_IMPORTER_INTERFACE_ID) ||
+                   TavrenUUIDEquals(interfaceID, TAVREN_BASE_INTERFACE_ID))) {
     MetadataImporterPluginAddRef(instance);
     *out = instance;
     return 0;

@@ -7,13 +7,11 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "plugins/common/TavrenPluginSupport.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef struct TavrenUUIDBytes {
-  uint8_t bytes[16];
-} TavrenUUIDBytes;
 
 // The attributes a metadata call fills; made and freed by the caller (TavrenIndexAttributesCreate/Free).
 typedef struct TavrenIndexAttributes TavrenIndexAttributes;
@@ -37,17 +35,7 @@ typedef struct MetadataImporterPluginType {
 // Identifiers.
 #define TAVREN_METADATA_IMPORTER_TYPE_ID "8B08C4BF-415B-11D8-B3F9-0003936726FC"
 #define TAVREN_METADATA_IMPORTER_INTERFACE_ID "6EBC27C4-899C-11D8-84AE-0003936726FC"
-#define TAVREN_BASE_INTERFACE_ID "00000000-0000-0000-C000-000000000046"
 #define TAVREN_INDEXER_FACTORY_ID "336B01DA-785F-4FD7-8CFE-3D05F640FE5F"
-#define TAVREN_E_NOINTERFACE ((int32_t)0x80000004)
-
-// Content type identifiers the metadata function tells apart.
-#define TAVREN_PACKAGE_DOCUMENT_TYPE "com.brisko.tavren.package.document"
-#define TAVREN_ZPACKAGE_DOCUMENT_TYPE "com.brisko.tavren.zpackage.document"
-#define TAVREN_BINARY_DOCUMENT_TYPE "com.brisko.tavren.binary.document"
-
-// The 16 bytes of an identifier in its textual form; false when the text is not one.
-bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out);
 
 // An instance for the metadata importer type, or null for any other requested type.
 void* MetadataImporterPluginFactory(void* allocator, const char* typeID);

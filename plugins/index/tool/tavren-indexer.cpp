@@ -2,8 +2,6 @@
 // or an older binary document) as one JSON object on standard output. It goes through the plug-in's entry table as
 // an indexing host would: factory, interface query, the metadata function, release.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,21 +11,15 @@
 
 namespace {
 
-// The content type of the file: a folder is a package, a file starting like a zip archive a zipped package, and
-// anything else is taken for a binary document.
+// The content type the importer reads the file as. The importer is registered for the document types, so a
+// template is indexed as the document form it is stored in.
 const char* contentTypeOf(const char* path) {
-  struct stat info;
-  if (stat(path, &info) != 0) return nullptr;
-  if (S_ISDIR(info.st_mode)) return TAVREN_PACKAGE_DOCUMENT_TYPE;
-  if (!S_ISREG(info.st_mode)) return nullptr;
-  unsigned char head[4] = {0, 0, 0, 0};
-  if (FILE* file = std::fopen(path, "rb")) {
-    size_t n = std::fread(head, 1, 4, file);
-    std::fclose(file);
-    if (n == 4 && head[0] == 'P' && head[1] == 'K' && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
-      return TAVREN_ZPACKAGE_DOCUMENT_TYPE;
-  }
-  return TAVREN_BINARY_DOCUMENT_TYPE;
+  const char* type = TavrenDocumentContentTypeOfFile(path);
+  if (!type) return nullptr;
+  if (std::strcmp(type, TAVREN_PACKAGE_TEMPLATE_TYPE) == 0) return TAVREN_PACKAGE_DOCUMENT_TYPE;
+  if (std::strcmp(type, TAVREN_ZPACKAGE_TEMPLATE_TYPE) == 0) return TAVREN_ZPACKAGE_DOCUMENT_TYPE;
+  if (std::strcmp(type, TAVREN_BINARY_TEMPLATE_TYPE) == 0) return TAVREN_BINARY_DOCUMENT_TYPE;
+  return type;
 }
 
 int run(const char* path) {

@@ -134,6 +134,20 @@ TEST(LWTextModel, XMLRoundTripIsDeeplyEqualWithTheFinalCharacterRestoredAndIdent
   EXPECT_EQ(bareBack->bibliographySetup(), nullptr);
 }
 
+TEST(LWTextModel, AnEmptyLastParagraphIsKept) {
+  RichTextSetup setup;
+  Model m;
+  for (const char16_t* units : {u"one\r\u0003", u"one\r\r\u0003", u"\u0003", u"\r\u0003"}) {
+    auto text = pf::make<pf::MutableAttributedString>();
+    add(*text, units, m.attributes(m.section.get()));
+    auto model = pf::make<LWTextModel>(text.get(), nullptr, nullptr, m.set, nullptr, 6);
+    auto back = readModel(styles_test::archive(model.get()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text()->string(), text->string()) << pf::String(units).utf8();
+    EXPECT_TRUE(back->isDeeplyEqual(model.get(), false)) << pf::String(units).utf8();
+  }
+}
+
 TEST(LWTextModel, AModelWithoutVersionReadsAsCurrent) {
   RichTextSetup setup;
   Model m;

@@ -1,0 +1,203 @@
+#include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLNSNumberBuilder.h"
+#include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "foundation/xml/LWXMLPrintInfo.h"
+#include "foundation/xml/LWXMLUnarchiver.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/textmodel/LWTextModel.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SequentialClassRegistry.h"
+#include "platform/foundation/SequentialUnarchiver.h"
+#include "plugins/common/TavrenPluginSupport.h"
+
+namespace {
+
+bool isPackageType(const pf::String& uti) {
+  for (const char* type : {TAVREN_PACKAGE_DOCUMENT_TYPE, TAVREN_PACKAGE_TEMPLATE_TYPE, TAVREN_ZPACKAGE_DOCUMENT_TYPE,
+                           TAVREN_ZPACKAGE_TEMPLATE_TYPE})
+    if (uti == type) return true;
+  return false;
+}
+
+// The file's creation (birth) time where the file system keeps one, else the platform's reference date.
+pf::Ref<pf::Date> creationDateOfFile(const std::filesystem::path& path) {
+  struct statx info;
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME))
+    return pf::Date::withTimeIntervalSince1970(double(info.stx_btime.tv_sec) + info.stx_btime.tv_nsec / 1e9);
+  return pf::Date::withTimeIntervalSinceReferenceDate(0);
+}
+
+// The text model of the oldest binary form carries no page styles: the whole text gets the default page style.
+void convertFrom19IfNeeded(LWTextModel& model) {
+  if (!model.needToConvertFrom19()) return;
+  pf::MutableAttributedString* text = model.text();
+  text->addAttribute(kPageStyleKey, pf::Ref<pf::Object>(LWPageStyle::defaultPageStyle()), pf::Range{0, text->length()});
+}
+
+}  // namespace
+
+LWTavrenDocumentLoaderAndRenderer::LWTavrenDocumentLoaderAndRenderer() = default;
+LWTavrenDocumentLoaderAndRenderer::~LWTavrenDocumentLoaderAndRenderer() = default;
+
+pf::Ref<LWTavrenDocumentLoaderAndRenderer> LWTavrenDocumentLoaderAndRenderer::initWithFilePath(
+    const std::filesystem::path& path, const pf::String& contentTypeUTI) {
+  LWTavrenLayoutStartup();
+  auto loader = pf::make<LWTavrenDocumentLoaderAndRenderer>();
+  loader->loadDocumentFromFile(path, contentTypeUTI);
+  return loader;
+}
+
+pf::Ref<LWXMLObjectBuilding> LWTavrenDocumentLoaderAndRenderer::documentDictionaryBuilder() {
+  // The keys whose values the previewer reads or that are cheap to take; the others (view options, miscellaneous
+  // settings) are skipped as keys without a builder are.
+  LWXMLBuilderTable table;
+  table.emplace("text-model", LWTextModel::xmlBuilder());
+  table.emplace("document-setup", LWTavrenDocumentSetup::xmlBuilder());
+  table.emplace("document-info", LWTavrenDocumentInfo::xmlBuilder());
+  table.emplace("print-info", LWXMLPrintInfo::xmlBuilder());
+  table.emplace("marker-names", LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLNSStringBuilder::builder()));
+  table.emplace("ignored-words", LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLNSStringBuilder::builder()));
+  table.emplace("bibliography-format-identifier", LWXMLNSStringBuilder::builder());
+  table.emplace("bibliography-should-generate-bibliography", LWXMLNSNumberBuilder::builder());
+  return LWXMLDictionaryBuilder::builderWithElementBuilders(std::move(table));
+}
+
+const pf::SequentialClassRegistry& LWTavrenDocumentLoaderAndRenderer::binaryDocumentClasses() {
+  return LWTextModel::sequentialClasses();
+}
+
+void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromFile(const std::filesystem::path& path,
+                                                             const pf::String& contentTypeUTI) {
+  creationDate_ = creationDateOfFile(path);
+  openingDate_ = pf::Date::now();
+  if (isPackageType(contentTypeUTI))
+    loadDocumentFromFilePackage(path);
+  else
+    loadDocumentFromBinaryFile(path);
+  setupMaps();
+}
+
+void LWTavrenDocumentLoaderAndRenderer::takeDocumentDictionary(const pf::Dictionary* dictionary) {
+  if (!dictionary) return;
+  textModel_ = pf::Ref<LWTextModel>(pf::cast<LWTextModel>(dictionary->objectForKey("text-model")));
+  printInfo_ = pf::Ref<LWXMLPrintInfo>(pf::cast<LWXMLPrintInfo>(dictionary->objectForKey("print-info")));
+  documentSetup_ =
+      pf::Ref<LWTavrenDocumentSetup>(pf::cast<LWTavrenDocumentSetup>(dictionary->objectForKey("document-setup")));
+  documentInfo_ =
+      pf::Ref<LWTavrenDocumentInfo>(pf::cast<LWTavrenDocumentInfo>(dictionary->objectForKey("document-info")));
+}
+
+void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromFilePackage(const std::filesystem::path& path) {
+  pf::Ref<pf::Error> error;
+  pf::FileWrapperReadLimits limits;
+  limits.maxTotalBytes = kMaximumFileBytes * 4;
+  pf::Ref<pf::FileWrapper> wrapper = pf::FileWrapper::withPath(path, &error, limits);
+  if (!wrapper) {
+    failure_ = error ? error->localizedDescription().utf8() : "the document cannot be read";
+    return;
+  }
+  if (!wrapper->isDirectory()) {
+    if (!wrapper->regularFileContents() || wrapper->regularFileContents()->length() > kMaximumFileBytes) {
+      failure_ = "the zipped document is too large";
+      return;
+    }
+    // Every entry is checked; nothing is written to disk.
+    wrapper = fileWrapperByUnzipping(*wrapper);
+  }
+  int32_t parseError = 0;
+  pf::Ref<pf::Object> root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>(
+      wrapper, documentDictionaryBuilder(), nullptr, nullptr, &parseError);
+  takeDocumentDictionary(pf::cast<pf::Dictionary>(root.get()));
+  if (!textModel_) failure_ = "the document's main.xml cannot be read";
+}
+
+void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromBinaryFile(const std::filesystem::path& path) {
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> contents = pf::readFile(path, &error, kMaximumFileBytes);
+  if (!contents) {
+    failure_ = "the document cannot be read or is too large";
+    return;
+  }
+  const pf::SequentialClassRegistry& classes = binaryDocumentClasses();
+  std::string reason;
+  auto* root = pf::cast<pf::Dictionary>(pf::SequentialUnarchiver::unarchiveObjectWithData(*contents, classes, &reason).get());
+  pf::Ref<pf::Dictionary> dictionary(root);
+  if (!dictionary) {
+    failure_ = "the document is not one this program reads" + (reason.empty() ? std::string() : ": " + reason);
+    return;
+  }
+  if (auto* modelData = pf::cast<pf::Data>(dictionary->objectForKey("textModel")))
+    textModel_ = pf::Ref<LWTextModel>(
+        pf::cast<LWTextModel>(pf::SequentialUnarchiver::unarchiveObjectWithData(*modelData, classes).get()));
+  if (auto* printData = pf::cast<pf::Data>(dictionary->objectForKey("printInfo")))
+    printInfo_ = pf::make<LWXMLPrintInfo>(pf::Ref<pf::Data>(printData));
+  else
+    printInfo_ = pf::make<LWXMLPrintInfo>();
+  documentSetup_ =
+      pf::Ref<LWTavrenDocumentSetup>(pf::cast<LWTavrenDocumentSetup>(dictionary->objectForKey("documentSetup")));
+  if (!documentSetup_) documentSetup_ = LWTavrenDocumentSetup::defaultDocumentSetup();
+  documentInfo_ = pf::Ref<LWTavrenDocumentInfo>(pf::cast<LWTavrenDocumentInfo>(dictionary->objectForKey("documentInfo")));
+  if (!documentInfo_) documentInfo_ = pf::make<LWTavrenDocumentInfo>();
+  if (textModel_)
+    convertFrom19IfNeeded(*textModel_);
+  else
+    failure_ = "the document holds no readable text";
+}
+
+pf::Size LWTavrenDocumentLoaderAndRenderer::paperSize() const {
+  if (printInfo_) return printInfo_->paperSize();
+  return LWXMLPrintInfo::defaultPaperSize();
+}
+
+void LWTavrenDocumentLoaderAndRenderer::setupMaps() {
+  if (!textModel_) return;
+  pageMap_ = pf::make<LWPageMap>();
+}
+
+pf::String LWTavrenDocumentLoaderAndRenderer::failureReason() const {
+  if (!failure_.empty()) return pf::String::fromUTF8(failure_);
+  return pf::String();
+}
+
+pf::Array* LWTavrenDocumentLoaderAndRenderer::plannedPages() {
+  if (!plannedPages_) plannedPages_ = pf::make<pf::Array>();
+  return plannedPages_.get();
+}
+
+pf::Size LWTavrenDocumentLoaderAndRenderer::firstPageSize() {
+  pf::Array* pages = plannedPages();
+  if (!pages || pages->count() == 0) return pf::Size{100, 100};
+  return paperSize();
+}
+
+uint32_t LWTavrenDocumentLoaderAndRenderer::renderToPDFContext(pf::PDFDocument& pdf, uint32_t pageLimit) {
+  (void)pdf, (void)pageLimit;
+  pf::Array* pages = plannedPages();
+  if (pages->count() == 0 && failure_.empty()) failure_ = "the document has no pages";
+  return 0;
+}
+
+bool LWTavrenDocumentLoaderAndRenderer::renderToThumbnailContext(pf::GraphicsContext& context) {
+  (void)context;
+  pf::Array* pages = plannedPages();
+  if (pages->count() == 0 && failure_.empty()) failure_ = "the document has no pages";
+  return false;
+}

@@ -1,0 +1,135 @@
+// tavren-previewer: previews and thumbnails of documents and templates (a package folder, a zipped package or an
+// older binary document), made through the plug-in's entry table as a preview host would: factory, interface
+// query, the generator function with a request, release.
+//
+//   tavren-previewer --pdf IN OUT.pdf [--limit N]    the preview as a PDF; --limit stands in for the application's
+//                                                    preview limit setting (-1 every page, 0 ten pages, else N)
+//   tavren-previewer --thumbnail SIZE IN OUT.png     the first page, its larger side SIZE pixels
+//
+// OUT is replaced only when the preview was made; otherwise an error goes to standard error and the exit status is
+// 1 (2 for wrong usage).
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "plugins/preview/QuickLookGeneratorPlugin.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a block while it parses its configuration, once per process; the leak checker of sanitizer
+// builds passes over fontconfig's own allocations.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace {
+
+int usage(FILE* out, int status) {
+  std::fprintf(out,
+               "usage: tavren-previewer --pdf IN OUT.pdf [--limit N]\n"
+               "       tavren-previewer --thumbnail SIZE IN OUT.png\n"
+               "Writes the preview of a document as a PDF, or its first page as a PNG whose larger side is SIZE pixels.\n"
+               "--limit N replaces the application's preview limit setting: -1 every page, 0 ten pages, else N pages.\n");
+  return status;
+}
+
+bool parseInteger(const char* text, long long lowest, long long highest, long long* value) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < lowest || v > highest) return false;
+  *value = v;
+  return true;
+}
+
+// An absolute form of the path, so that it can be handed over as a file URL.
+std::string absolutePath(const char* path) {
+  if (path[0] == '/') return path;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return {};
+  std::string absolute = std::string(cwd) + "/" + path;
+  std::free(cwd);
+  return absolute;
+}
+
+// Runs one generator request through the entry table; the preview function when thumbnailPixels is 0.
+int generate(const char* in, const char* out, uint32_t thumbnailPixels, bool hasLimit, long long limit) {
+  const char* type = TavrenDocumentContentTypeOfFile(in);
+  if (!type) {
+    std::fprintf(stderr, "tavren-previewer: %s: no such document\n", in);
+    return 1;
+  }
+  std::string path = absolutePath(in);
+  char* url = path.empty() ? nullptr : TavrenCopyFileURLForPath(path.c_str());
+  if (!url) {
+    std::fprintf(stderr, "tavren-previewer: %s: the path cannot be resolved\n", in);
+    return 1;
+  }
+  void* plugin = QuickLookGeneratorPluginFactory(nullptr, TAVREN_PREVIEW_GENERATOR_TYPE_ID);
+  TavrenUUIDBytes interfaceID;
+  void* generator = nullptr;
+  if (!plugin || !TavrenUUIDFromString(TAVREN_PREVIEW_CALLBACKS_INTERFACE_ID, &interfaceID) ||
+      QuickLookGeneratorQueryInterface(plugin, interfaceID, &generator) != 0) {
+    std::fprintf(stderr, "tavren-previewer: the generator interface is missing\n");
+    if (plugin) QuickLookGeneratorPluginRelease(plugin);
+    std::free(url);
+    return 1;
+  }
+  QuickLookGeneratorPluginRelease(plugin);
+  auto* table = *static_cast<QLGeneratorInterfaceStruct**>(generator);
+
+  TavrenPreviewRequest* request = thumbnailPixels ? TavrenPreviewRequestCreateForThumbnail(out, thumbnailPixels)
+                                                  : TavrenPreviewRequestCreateForPDF(out);
+  int status = 1;
+  if (request) {
+    if (hasLimit) TavrenPreviewRequestSetPageLimit(request, limit);
+    if (thumbnailPixels)
+      table->GenerateThumbnailForURL(generator, request, url, type, nullptr, thumbnailPixels, thumbnailPixels);
+    else
+      table->GeneratePreviewForURL(generator, request, url, type, nullptr);
+    if (TavrenPreviewRequestWasWritten(request)) {
+      status = 0;
+    } else {
+      const char* why = TavrenPreviewRequestError(request);
+      std::fprintf(stderr, "tavren-previewer: %s: %s\n", in, why ? why : "the document cannot be read");
+    }
+    TavrenPreviewRequestFree(request);
+  }
+  table->Release(generator);
+  std::free(url);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage(stdout, 0);
+  try {
+    if (argc >= 4 && std::strcmp(argv[1], "--pdf") == 0) {
+      long long limit = 0;
+      bool hasLimit = false;
+      if (argc == 6 && std::strcmp(argv[4], "--limit") == 0) {
+        if (!parseInteger(argv[5], -1, UINT32_MAX, &limit)) return usage(stderr, 2);
+        hasLimit = true;
+      } else if (argc != 4) {
+        return usage(stderr, 2);
+      }
+      return generate(argv[2], argv[3], 0, hasLimit, limit);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--thumbnail") == 0) {
+      long long size = 0;
+      if (!parseInteger(argv[2], 1, 16384, &size)) return usage(stderr, 2);
+      return generate(argv[3], argv[4], static_cast<uint32_t>(size), false, 0);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tavren-previewer: %s\n", e.what());
+    return 1;
+  }
+  return usage(stderr, 2);
+}

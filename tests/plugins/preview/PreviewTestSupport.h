@@ -1,0 +1,101 @@
+#pragma once
+// Small documents for the previewer's tests, written as a package folder or a zipped package the way the
+// application stores them: main.xml with the text model, the document setup and info and the print info.
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "foundation/xml/LWXMLPrintInfo.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/notes/LWNote.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/textmodel/LWTextModel.h"
+#include "model/values/LWCharacterStyleVariation.h"
+#include "model/values/LWColumnOrder.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+namespace preview_test {
+
+// Runs the process start-up before any style is made, as the programs do.
+struct Startup {
+  Startup() { LWTavrenLayoutStartup(); }
+};
+
+// A document of paragraphs in one section and page style.
+struct Document : Startup {
+  pf::Ref<LWStyleSet> set = LWStyleSet::styleSetWithName("Document");
+  pf::Ref<LWCharacterStyle> body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  pf::Ref<LWParagraphStyle> normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  pf::Ref<LWSectionStyle> section = LWSectionStyle::styleWithSectionStyleName("Section");
+  pf::Ref<LWPageStyle> page = LWPageStyle::styleWithPageStyleName("Page", normal.get(), body.get());
+  pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
+  pf::Ref<LWXMLPrintInfo> printInfo;  // none: the document stores no print settings
+
+  Document() {
+    for (LWStyle* style : std::initializer_list<LWStyle*>{body.get(), normal.get(), section.get(), page.get()})
+      set->addStyle(style);
+  }
+
+  pf::Ref<pf::Dictionary> attributes() const {
+    return pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+        {kCharacterStyleKey, body},
+        {kCharacterStyleVariationKey, pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(0))},
+        {kParagraphStyleKey, normal},
+        {kParagraphDirectionKey, pf::Ref<pf::Object>(LWParagraphDirection::defaultInstance())},
+        {kSectionStyleKey, section},
+        {kColumnOrderKey, pf::Ref<pf::Object>(LWColumnOrder::defaultInstance())},
+        {kPageStyleKey, page}});
+  }
+
+  // Adds a paragraph; the text's end character ends the last one.
+  void addParagraph(const std::u16string& paragraph) {
+    std::u16string units = (text->length() ? u"\r" : u"") + paragraph;
+    auto piece = pf::make<pf::AttributedString>(pf::String(units.c_str()), attributes());
+    text->appendAttributedString(*piece);
+  }
+
+  pf::Ref<LWTextModel> model() const {
+    auto withEnd = pf::make<pf::MutableAttributedString>();
+    withEnd->appendAttributedString(*text);
+    auto end = pf::make<pf::AttributedString>(pf::String(u"\u0003"), attributes());
+    withEnd->appendAttributedString(*end);
+    return pf::make<LWTextModel>(withEnd.get(), nullptr, LWAutotitleSetup::setupWithStyleSet(set.get()), set,
+                                 LWBibliographySetup::setupWithStyleSet(*set), 6);
+  }
+
+  pf::Ref<pf::FileWrapper> package() const {
+    auto root = pf::make<pf::MutableDictionary>();
+    root->setObject(model(), "text-model");
+    root->setObject(LWTavrenDocumentSetup::defaultDocumentSetup(), "document-setup");
+    root->setObject(pf::make<LWTavrenDocumentInfo>(), "document-info");
+    if (printInfo) root->setObject(printInfo, "print-info");
+    return LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(root.get());
+  }
+
+  // Writes the package folder, or the zipped package, at path.
+  bool writePackage(const std::filesystem::path& path) const { return package()->writeToPath(path, false, false); }
+  bool writeZippedPackage(const std::filesystem::path& path) const {
+    pf::Ref<pf::FileWrapper> folder = package();
+    addZippingDummy(*folder);
+    return fileWrapperByZipping(*folder)->writeToPath(path, false, false);
+  }
+};
+
+}  // namespace preview_test

@@ -1,0 +1,266 @@
+// The previewer's entry table, its loader and the tavren-previewer command.
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/xml/LWXMLPrintInfo.h"
+#include "model/text/LWDeepEquality.h"
+#include "model/textmodel/LWTextModel.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+#include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
+#include "plugins/preview/PreviewTestSupport.h"
+#include "plugins/preview/QuickLookGeneratorPlugin.h"
+#include "support/TestEnvironment.h"
+
+using tavren_test::TempDir;
+
+namespace {
+
+TavrenUUIDBytes uuid(const char* text) {
+  TavrenUUIDBytes bytes;
+  EXPECT_TRUE(TavrenUUIDFromString(text, &bytes)) << text;
+  return bytes;
+}
+
+struct CommandResult {
+  int status;
+  std::string output;  // standard output and error
+};
+
+CommandResult run(const std::string& command) {
+  CommandResult result{-1, {}};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string previewer() { return TAVREN_PREVIEWER_PATH; }
+
+// A zip archive of the entries (name, contents).
+void writeZip(const std::filesystem::path& path, std::initializer_list<std::pair<const char*, std::string>> entries) {
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, contents] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+    zipWriteInFileInZip(zip, contents.data(), static_cast<unsigned>(contents.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+}
+
+}  // namespace
+
+TEST(PreviewEntryPoints, FactoryQueryAndCounts) {
+  EXPECT_EQ(QuickLookGeneratorPluginFactory(nullptr, "00000000-0000-0000-0000-000000000000"), nullptr);
+  EXPECT_EQ(QuickLookGeneratorPluginFactory(nullptr, nullptr), nullptr);
+  const uint32_t before = TavrenPreviewerInstanceCount(TAVREN_PREVIEWER_FACTORY_ID);
+
+  void* plugin = QuickLookGeneratorPluginFactory(nullptr, TAVREN_PREVIEW_GENERATOR_TYPE_ID);
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(TavrenPreviewerInstanceCount(TAVREN_PREVIEWER_FACTORY_ID), before + 1);
+  auto* instance = static_cast<QuickLookGeneratorPluginType*>(plugin);
+  EXPECT_EQ(instance->refCount, 1u);
+  EXPECT_EQ(instance->conduitInterface->GeneratePreviewForURL, nullptr);  // filled by the query
+
+  // Any interface but the generator callbacks, the base interface included, is refused with a null out pointer.
+  for (const char* other : {TAVREN_BASE_INTERFACE_ID, TAVREN_PREVIEW_GENERATOR_TYPE_ID}) {
+    void* out = plugin;
+    EXPECT_EQ(QuickLookGeneratorQueryInterface(plugin, uuid(other), &out), TAVREN_E_NOINTERFACE) << other;
+    EXPECT_EQ(out, nullptr);
+  }
+  // Two queries answer the same instance and raise the count twice; it is freed after the matching releases.
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(QuickLookGeneratorQueryInterface(plugin, uuid(TAVREN_PREVIEW_CALLBACKS_INTERFACE_ID), &first), 0);
+  ASSERT_EQ(QuickLookGeneratorQueryInterface(plugin, uuid(TAVREN_PREVIEW_CALLBACKS_INTERFACE_ID), &second), 0);
+  EXPECT_EQ(first, plugin);
+  EXPECT_EQ(second, plugin);
+  EXPECT_EQ(instance->refCount, 3u);
+  EXPECT_EQ(instance->conduitInterface->GeneratePreviewForURL, &GeneratePreviewForURL);
+  EXPECT_EQ(instance->conduitInterface->GenerateThumbnailForURL, &GenerateThumbnailForURL);
+  EXPECT_EQ(QuickLookGeneratorPluginAddRef(plugin), 4u);
+  EXPECT_EQ(QuickLookGeneratorPluginRelease(plugin), 3u);
+  EXPECT_EQ(QuickLookGeneratorPluginRelease(plugin), 2u);
+  EXPECT_EQ(QuickLookGeneratorPluginRelease(plugin), 1u);
+  EXPECT_EQ(TavrenPreviewerInstanceCount(TAVREN_PREVIEWER_FACTORY_ID), before + 1);
+  EXPECT_EQ(QuickLookGeneratorPluginRelease(plugin), 0u);
+  EXPECT_EQ(TavrenPreviewerInstanceCount(TAVREN_PREVIEWER_FACTORY_ID), before);
+}
+
+TEST(PreviewEntryPoints, PageLimitsFileURLsAndContentTypes) {
+  struct Limit {
+    int64_t stored;
+    uint32_t limit;
+  } limits[] = {{-1, 0}, {0, 10}, {3, 3}, {1, 1}, {-2, 0xFFFFFFFEu}};
+  for (const Limit& l : limits) EXPECT_EQ(TavrenPreviewPageLimitForStoredValue(l.stored), l.limit) << l.stored;
+
+  char* url = TavrenCopyFileURLForPath("/tmp/a b/\xD7\xA9%.tavren");
+  ASSERT_NE(url, nullptr);
+  EXPECT_STREQ(url, "file:///tmp/a%20b/%D7%A9%25.tavren");
+  std::free(url);
+  EXPECT_EQ(TavrenCopyFileURLForPath("relative/path"), nullptr);
+
+  // Only file URLs are drawn; the request stays empty for any other.
+  TempDir dir;
+  for (const char* other : {"http://example.com/a.tavren", "file:relative", "file:///a%00b", "file:///a%zz", ""}) {
+    TavrenPreviewRequest* request = TavrenPreviewRequestCreateForPDF((dir / "out.pdf").c_str());
+    EXPECT_EQ(GeneratePreviewForURL(nullptr, request, other, TAVREN_PACKAGE_DOCUMENT_TYPE, nullptr), 0);
+    EXPECT_EQ(TavrenPreviewRequestPageCount(request), 0u) << other;
+    EXPECT_FALSE(TavrenPreviewRequestWasWritten(request));
+    TavrenPreviewRequestFree(request);
+    TavrenPreviewRequest* thumbnail = TavrenPreviewRequestCreateForThumbnail((dir / "out.png").c_str(), 64);
+    EXPECT_EQ(GenerateThumbnailForURL(nullptr, thumbnail, other, TAVREN_PACKAGE_DOCUMENT_TYPE, nullptr, 64, 64), 0);
+    EXPECT_FALSE(TavrenPreviewRequestWasWritten(thumbnail));
+    TavrenPreviewRequestFree(thumbnail);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+
+  // Content types from the file itself.
+  std::filesystem::create_directory(dir / "doc.tavren");
+  std::filesystem::create_directory(dir / "form.tavtem");
+  tavren_test::writeFile(dir / "zipped.tavren", std::string("PK\x03\x04rest", 8));
+  tavren_test::writeFile(dir / "zipped.tavtem", std::string("PK\x05\x06", 4));
+  tavren_test::writeFile(dir / "old.tavren", "typedstream");
+  tavren_test::writeFile(dir / "old.ttem", "typedstream");
+  struct Type {
+    const char* name;
+    const char* type;
+  } types[] = {{"doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE},   {"form.tavtem", TAVREN_PACKAGE_TEMPLATE_TYPE},
+               {"zipped.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE}, {"zipped.tavtem", TAVREN_ZPACKAGE_TEMPLATE_TYPE},
+               {"old.tavren", TAVREN_BINARY_DOCUMENT_TYPE},     {"old.ttem", TAVREN_BINARY_TEMPLATE_TYPE},
+               {"missing.tavren", nullptr}};
+  for (const Type& t : types) {
+    const char* found = TavrenDocumentContentTypeOfFile((dir / t.name).c_str());
+    if (!t.type)
+      EXPECT_EQ(found, nullptr) << t.name;
+    else
+      EXPECT_STREQ(found, t.type) << t.name;
+  }
+}
+
+TEST(PreviewLoader, PackageAndZippedPackageReadTheSameDocument) {
+  TempDir dir;
+  preview_test::Document document;
+  document.addParagraph(u"\u05E9\u05DC\u05D5\u05DD and hello");
+  document.addParagraph(u"\u0645\u0631\u062D\u0628\u0627");
+  ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
+  ASSERT_TRUE(document.writeZippedPackage(dir / "zipped.tavren"));
+
+  auto folder = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  auto zipped =
+      LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "zipped.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(folder->textModel(), nullptr) << folder->failureReason().utf8();
+  ASSERT_NE(zipped->textModel(), nullptr) << zipped->failureReason().utf8();
+  EXPECT_TRUE(folder->textModel()->isDeeplyEqual(zipped->textModel(), false));
+  EXPECT_TRUE(folder->textModel()->isDeeplyEqual(document.model().get(), false));
+  EXPECT_NE(folder->documentSetup(), nullptr);
+  EXPECT_NE(folder->documentInfo(), nullptr);
+  EXPECT_NE(folder->openingDate(), nullptr);
+  EXPECT_NE(folder->creationDate(), nullptr);
+  // Without stored print settings the paper is the locale's (never zero, so layout always ends).
+  EXPECT_EQ(folder->printInfo(), nullptr);
+  EXPECT_GT(folder->paperSize().width, 0);
+  EXPECT_GT(folder->paperSize().height, 0);
+
+  // Stored print settings give their paper.
+  document.printInfo = LWXMLPrintInfo::printInfoWithSettings(nullptr)->printInfoBySettingPage(
+      pf::Size{500, 700}, LWXMLPrintInfo::DefaultMargins, LWXMLPrintInfo::PortraitOrientation);
+  ASSERT_TRUE(document.writePackage(dir / "paper.tavren"));
+  auto paper = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "paper.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  EXPECT_EQ(paper->paperSize().width, 500);
+  EXPECT_EQ(paper->paperSize().height, 700);
+}
+
+TEST(PreviewLoader, UnreadableDocumentsLeaveNoModel) {
+  TempDir dir;
+  preview_test::Document document;
+  document.addParagraph(u"hello");
+  ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
+  std::string xml = tavren_test::readFile(dir / "doc.tavren" / "main.xml");
+  // A package whose main.xml is cut short, one without it, a binary file of garbage.
+  std::filesystem::create_directory(dir / "cut.tavren");
+  tavren_test::writeFile(dir / "cut.tavren" / "main.xml", xml.substr(0, xml.size() / 2));
+  std::filesystem::create_directory(dir / "empty.tavren");
+  tavren_test::writeFile(dir / "garbage.tavren", "not a document at all");
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {{"cut.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE},
+               {"empty.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE},
+               {"garbage.tavren", TAVREN_BINARY_DOCUMENT_TYPE},
+               {"missing.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE}};
+  for (const Case& c : cases) {
+    auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / c.name, c.type);
+    EXPECT_EQ(loader->textModel(), nullptr) << c.name;
+    EXPECT_FALSE(loader->failureReason().isEmpty()) << c.name;
+    EXPECT_EQ(loader->plannedPages()->count(), 0u) << c.name;
+    EXPECT_EQ(loader->firstPageSize().width, 100) << c.name;
+  }
+  // A zipped package that cannot be opened raises.
+  tavren_test::writeFile(dir / "broken.tavren", std::string("PK\x03\x04", 4) + std::string(100, 'x'));
+  EXPECT_THROW(LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "broken.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE),
+               pf::Exception);
+}
+
+TEST(PreviewerCommand, UsageAndRefusals) {
+  TempDir dir;
+  EXPECT_EQ(run(previewer()).status, 2);
+  EXPECT_EQ(run(previewer() + " --help").status, 0);
+  EXPECT_EQ(run(previewer() + " --thumbnail 0 a b").status, 2);
+  EXPECT_EQ(run(previewer() + " --thumbnail big a b").status, 2);
+  EXPECT_EQ(run(previewer() + " --pdf a b --limit -2").status, 2);
+  EXPECT_EQ(run(previewer() + " --pdf a b --limit").status, 2);
+
+  // Hostile zipped packages: an entry that climbs out of the package, a bomb, a cut main.xml. Each is refused with
+  // a message, and whatever stood at OUT stays as it was.
+  writeZip(dir / "slip.tavren", {{"../../evil.txt", "x"}, {"main.xml", "<x/>"}});
+  writeZip(dir / "bomb.tavren", {{"main.xml", std::string(size_t(1) << 24, '<')}});
+  writeZip(dir / "cut.tavren", {{"main.xml", "<?xml version='1.0'?><root><text-model version='6'><document-te"}});
+  tavren_test::writeFile(dir / "out.pdf", "old");
+  tavren_test::writeFile(dir / "out.png", "old");
+  for (const char* name : {"slip.tavren", "bomb.tavren", "cut.tavren", "missing.tavren"}) {
+    CommandResult pdf = run(previewer() + " --pdf " + quoted(dir / name) + " " + quoted(dir / "out.pdf"));
+    EXPECT_EQ(pdf.status, 1) << name << ": " << pdf.output;
+    EXPECT_NE(pdf.output.find("tavren-previewer: "), std::string::npos) << name;
+    CommandResult png = run(previewer() + " --thumbnail 128 " + quoted(dir / name) + " " + quoted(dir / "out.png"));
+    EXPECT_EQ(png.status, 1) << name << ": " << png.output;
+  }
+  EXPECT_EQ(tavren_test::readFile(dir / "out.pdf"), "old");
+  EXPECT_EQ(tavren_test::readFile(dir / "out.png"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "evil.txt"));
+}
+
+TEST(PreviewerData, MimeTypesAndThumbnailerEntry) {
+  TempDir dir;
+  const std::filesystem::path data = tavren_test::sourceDir() / "plugins" / "preview" / "data";
+  std::filesystem::create_directories(dir / "mime" / "packages");
+  std::filesystem::copy_file(data / "tavren-mime.xml", dir / "mime" / "packages" / "tavren.xml");
+  CommandResult update = run("update-mime-database " + quoted(dir / "mime"));
+  ASSERT_EQ(update.status, 0) << update.output;
+  std::string globs = tavren_test::readFile(dir / "mime" / "globs2");
+  for (const char* line : {"application/x-tavren-document:*.tavren", "application/x-tavren-template:*.tavtem",
+                           "application/x-tavren-binary-template:*.ttem", "inode/x-tavren-package:*.tavren"})
+    EXPECT_NE(globs.find(line), std::string::npos) << line;
+
+  std::string entry = tavren_test::readFile(data / "tavren.thumbnailer");
+  EXPECT_EQ(entry.rfind("[Thumbnailer Entry]\n", 0), 0u);
+  EXPECT_NE(entry.find("\nExec=tavren-previewer --thumbnail %s %i %o\n"), std::string::npos);
+  EXPECT_NE(entry.find("application/x-tavren-document;"), std::string::npos);
+}
+
