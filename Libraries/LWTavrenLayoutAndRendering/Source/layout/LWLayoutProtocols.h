@@ -34,6 +34,10 @@ enum : uint32_t {
 struct LWLineOffset {
   uint32_t logical = 0, secondary = 0;
   bool operator==(const LWLineOffset&) const = default;
+  friend bool operator<(const LWLineOffset& a, const LWLineOffset& b) {
+    return a.logical < b.logical || (a.logical == b.logical && a.secondary < b.secondary);
+  }
+  friend bool operator<=(const LWLineOffset& a, const LWLineOffset& b) { return !(b < a); }
 };
 
 // Where a note stream's notes go.

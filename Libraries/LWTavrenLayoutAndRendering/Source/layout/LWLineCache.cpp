@@ -96,14 +96,14 @@ void LWLineCacheImp::loadLastLine() {
   }
   currLineIndex_ = static_cast<uint32_t>(L.size() - 1);
   currLine_ = L.back().get();
-  currLineOffset_ = LWLineOffset{currColumnEndOffset_.offset - currLine_->logicalLength(), currLine_->secondaryOffset()};
+  currLineOffset_ = LWLineOffset{currColumnEndOffset_.logical - currLine_->logicalLength(), currLine_->secondaryOffset()};
 }
 
 bool LWLineCacheImp::stepForward() {
   if (currColumn_) {
     const LWLineList& L = currColumn_->mainFrameLines();
     if (currLine_ && currLineIndex_ + 1 < L.size()) {
-      currLineOffset_.offset += currLine_->logicalLength();
+      currLineOffset_.logical += currLine_->logicalLength();
       currLine_ = L[++currLineIndex_].get();
       currLineOffset_.secondary = currLine_->secondaryOffset();
       return true;
@@ -133,7 +133,7 @@ bool LWLineCacheImp::stepBack() {
   if (!currLine_ || currLineIndex_ == 0) return false;
   const LWLineList& L = currColumn_->mainFrameLines();
   currLine_ = L[--currLineIndex_].get();
-  currLineOffset_ = LWLineOffset{currLineOffset_.offset - currLine_->logicalLength(), currLine_->secondaryOffset()};
+  currLineOffset_ = LWLineOffset{currLineOffset_.logical - currLine_->logicalLength(), currLine_->secondaryOffset()};
   return true;
 }
 
@@ -141,11 +141,11 @@ bool LWLineCacheImp::loadColumnForOldOffset(LWLineOffset t) {
   if (currColumn_ && columnContains(t)) return true;
   // Pages are in text order: start one page before the first that begins at or after the offset and walk on
   // while pages still begin at or before it.
-  auto it = std::lower_bound(pages_.begin(), pages_.end(), t.offset,
+  auto it = std::lower_bound(pages_.begin(), pages_.end(), t.logical,
                              [](const pf::Ref<LWPlannedPage>& p, uint32_t o) { return p->logicalOffset() < o; });
   uint32_t p = static_cast<uint32_t>(it - pages_.begin());
   if (p > 0) --p;
-  for (; p < pages_.size() && pages_[p]->logicalOffset() <= t.offset; ++p) {
+  for (; p < pages_.size() && pages_[p]->logicalOffset() <= t.logical; ++p) {
     const auto& F = pages_[p]->flachtas();
     for (uint32_t f = 0; f < F.size(); ++f) {
       const auto& C = F[f]->columns();
@@ -174,11 +174,11 @@ bool LWLineCacheImp::touchesDeletedText(uint32_t s, uint32_t length) const {
 
 LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
   if (refreshRanges_) {
-    if (t.offset >= refreshRanges_->stringLength() || refreshRanges_->shouldRefreshLineAtOffset(t.offset))
+    if (t.logical >= refreshRanges_->stringLength() || refreshRanges_->shouldRefreshLineAtOffset(t.logical))
       return nullptr;
   } else if (hasDemage_) {
-    if (t.offset >= demageStart_ && t.offset < demageEnd_) return nullptr;
-    if (t.offset >= demageEnd_) t.offset = static_cast<uint32_t>(static_cast<int64_t>(t.offset) + reveresedDelta_);
+    if (t.logical >= demageStart_ && t.logical < demageEnd_) return nullptr;
+    if (t.logical >= demageEnd_) t.logical = static_cast<uint32_t>(static_cast<int64_t>(t.logical) + reveresedDelta_);
   }
   LWLayoutLine* found = nullptr;
   if (currLine_ && currLineOffset_ == t) {
@@ -188,7 +188,7 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
       found = currLine_;
     } else if (!loadColumnForOldOffset(t)) {
       pf::log("LWLineCacheImp: getLineAtOffset - couln't load right column for offset %d,%lu in page %u",
-              static_cast<int32_t>(t.offset), static_cast<unsigned long>(t.secondary), currPageIndex_);
+              static_cast<int32_t>(t.logical), static_cast<unsigned long>(t.secondary), currPageIndex_);
       return nullptr;
     } else {
       if (!currLine_) loadFirstLine();
@@ -196,13 +196,13 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
       while (currLine_ && currLineOffset_ < t) {
         const LWLineList& L = currColumn_->mainFrameLines();
         if (currLineIndex_ + 1 >= L.size()) break;
-        currLineOffset_.offset += currLine_->logicalLength();
+        currLineOffset_.logical += currLine_->logicalLength();
         currLine_ = L[++currLineIndex_].get();
         currLineOffset_.secondary = currLine_->secondaryOffset();
       }
       if (currLine_ && currLineOffset_ == t) found = currLine_;
     }
   }
-  if (!found || touchesDeletedText(t.offset, found->logicalLength())) return nullptr;
+  if (!found || touchesDeletedText(t.logical, found->logicalLength())) return nullptr;
   return found;
 }

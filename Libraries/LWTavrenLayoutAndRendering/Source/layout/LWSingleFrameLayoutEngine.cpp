@@ -118,7 +118,7 @@ std::vector<LWFrameLineGroup> LWSingleFrameLayoutEngine::buildLineGroups() const
     g.lines.push_back(lines_[i]);
     const LWLayoutLine* l = lines_[i++].get();
     y += l->lineHeight();
-    nominal.offset += l->logicalLength();
+    nominal.logical += l->logicalLength();
     nominal.secondary = l->logicalLength() == 0 ? l->secondaryOffset() + 1 : 0;
   };
   for (size_t k = 0; k < sections.size(); ++k) {

@@ -228,7 +228,7 @@ TEST(SingleFrameLayoutEngine, StacksLinesAndSetsThemAroundImages) {
     EXPECT_TRUE(groups[1].aroundImages);
     EXPECT_EQ(groups[1].lines.size(), 2u);
     EXPECT_EQ(groups[1].position, 12);
-    EXPECT_EQ(groups[1].nominalLineOffset.offset, 10u);
+    EXPECT_EQ(groups[1].nominalLineOffset.logical, 10u);
     EXPECT_EQ(groups[1].inlinesBottom, 92);
   }
 }
