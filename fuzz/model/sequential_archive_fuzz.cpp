@@ -1,11 +1,11 @@
-// Sequential (typed-stream) archives from outside: read with every class the styles allow (platform, foundation,
-// attribute values, inline objects, styles and style sets). Whatever the input, the read either makes an object of a registered class
+// Sequential (typed-stream) archives from outside: read with every class older documents may hold (platform,
+// foundation, attribute values, inline objects, styles and style sets, notes, table cells and autotitles). Whatever the input, the read either makes an object of a registered class
 // or fails with a reason; it never crashes or hangs. What was read is written again and must read back.
 
 #include <cstdint>
 
 #include "fuzz/model/FuzzCharacterFont.h"
-#include "model/styles/LWSequentialStyleClasses.h"
+#include "model/storage/LWSequentialTextObjectClasses.h"
 #include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)registered;
   pf::LogCapture quiet;
-  const pf::SequentialClassRegistry& classes = LWSequentialStyleClasses::registry();
+  const pf::SequentialClassRegistry& classes = LWSequentialTextObjectClasses::registry();
   std::string reason;
   pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(*pf::Data::withBytes(data, size),
                                                                                   classes, &reason);

@@ -202,16 +202,20 @@ uint32_t LWCalculateAutotitleModelLength(const pf::AttributedString* title, cons
 
 bool adjustAutotitleModelLengths(pf::MutableAttributedString& text, const LWAutotitleSetup* setup) {
   bool changed = false;
-  pf::String string = text.string();
-  for (uint32_t o = 0;;) {
-    const size_t found = string.view().find(kLWAutotitleCharacter, o);
+  // The characters are searched in the text as it was; only autotitle runs change, so an offset found there is at
+  // delta in the text as it is now.
+  const pf::String original = text.string();
+  const std::u16string_view units = original.view();
+  int64_t delta = 0;
+  for (size_t from = 0;;) {
+    const size_t found = units.find(kLWAutotitleCharacter, from);
     if (found == std::u16string_view::npos) break;
-    o = static_cast<uint32_t>(found);
+    const uint32_t o = static_cast<uint32_t>(static_cast<int64_t>(found) + delta);
     pf::Ref<pf::Object> holder;
     auto* present = objectAt<LWAutotitle>(text, kInlineAutotitleKey, o, holder);
     if (!present) {
       pf::log("adjustAutotitleModelLengths: Autotitle character without attribute");
-      ++o;
+      from = found + 1;
       continue;
     }
     pf::Ref<LWAutotitle> autotitle(present);
@@ -221,15 +225,15 @@ bool adjustAutotitleModelLengths(pf::MutableAttributedString& text, const LWAuto
       if (needed != autotitle->modelStringLength()) autotitle = autotitle->autotitleBySettingStringModelLength(needed);
     }
     const pf::Range run = getAutotitleRangeAtOffset(text, o);
+    // What is left of the run from o on, as long in the text as it was.
+    const uint32_t rest = run.location + run.length > o ? run.location + run.length - o : 1;
     pf::Ref<pf::AttributedString> model = autotitle->modelString(text.attributesAtIndex(o).get());
     if (model && run.location == o && run.length != model->length()) {
       text.replaceCharacters(run, *model);
-      string = text.string();
+      delta += static_cast<int64_t>(model->length()) - run.length;
       changed = true;
-      o = run.location + model->length();
-    } else {
-      o = std::max(run.location + run.length, o + 1);
     }
+    from = found + rest;
   }
   return changed;
 }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "foundation/xml/LWXMLColor.h"
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/document/LWTavrenDocumentSetup.h"
@@ -295,7 +296,8 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
                   LWNoteSeperatorPlacement, LWNoteSplittingPermission, LWNoteSymbolFormat, LWNoteSymbolType,
                   LWNumericNotationType, LWPageNumberType, LWPageRangeStartOn, LWPageStyleType, LWParagraphAlignment,
                   LWParagraphDirection, LWScript, LWSectionStartOn, LWSpreadMode, LWStrokeType,
-                  LWStyleSetLockingState, LWSupersubType, LWTabLeaderType, LWTabType, LWWrapAroundType, LWZoomMode>(r);
+                  LWStyleSetLockingState, LWSupersubType, LWTabLeaderType, LWTabType, LWWrapAroundType, LWZoomMode, LWTrackChangesDisplayMode,
+                  LWAuthorColor>(r);
   r.addDecodable(LWCellBorderType::kClassName, [](SequentialUnarchiver& coder, int32_t) -> Ref<pf::Object> {
     return Ref<pf::Object>(LWCellBorderType::instanceWithSequentialValue(coder.decodeInt()));
   });

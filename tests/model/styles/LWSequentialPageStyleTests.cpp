@@ -7,6 +7,8 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/storage/LWTavrenXMLStringDecoder.h"
+#include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/styles/LWSequentialStyleClasses.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/StylesTestSupport.h"
@@ -310,6 +312,40 @@ TEST(LWSequentialPageStyles, HostileTextsAndSlotsFailCleanly) {
   ASSERT_NE(data, nullptr);
   for (size_t length = 0; length < data->length(); length += 5)
     EXPECT_EQ(unarchived(*pf::Data::withBytes(data->bytes(), length)), nullptr) << length;
+}
+
+// Header and footer texts of the first XML form (spread parts without a version) go through the compatibility step
+// too, with their own kind; those of the present form do not.
+TEST(LWSequentialPageStyles, TextsOfTheFirstXMLFormGoThroughTheCompatibilityStep) {
+  FontRegistration fonts;
+  static std::vector<std::pair<int, uint32_t>>* seen;
+  std::vector<std::pair<int, uint32_t>> processed;
+  seen = &processed;
+  LWSpreadPartAttributes::setTextCoding(
+      {[](LWXMLEncoder& coder, const pf::AttributedString& text) {
+         LWTavrenXMLStringEncoder::encodeString(text, coder, LWTavrenXMLStringEncoder::DoParagraphsAndLists);
+       },
+       [] {
+         return pf::Ref<LWXMLObjectBuilding>(LWTavrenXMLStringDecoder::decoderWithFlags(
+             LWTavrenXMLStringDecoder::DoParagraphsAndLists | LWTavrenXMLStringDecoder::TerminateWithEOT));
+       },
+       [](pf::Ref<pf::AttributedString>&, int kind, uint32_t version) { seen->emplace_back(kind, version); }});
+  std::string xml = mainXML(*archive(pageStyle(false)->oddAttributes()));
+  auto present = pf::cast<LWSpreadPartAttributes>(readArchive(xml, LWSpreadPartAttributes::xmlBuilder()));
+  ASSERT_NE(present, nullptr);
+  EXPECT_TRUE(processed.empty());
+  const size_t version = xml.find(" version='1'");
+  ASSERT_NE(version, std::string::npos) << xml;
+  xml.erase(version, 12);
+  auto first = pf::cast<LWSpreadPartAttributes>(readArchive(xml, LWSpreadPartAttributes::xmlBuilder()));
+  LWSpreadPartAttributes::setTextCoding({});
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(processed.size(), 2u);
+  for (const auto& [kind, v] : processed) {
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(v, 0u);
+  }
+  EXPECT_EQ(first->headerText()->string(), present->headerText()->string());
 }
 
 }  // namespace
