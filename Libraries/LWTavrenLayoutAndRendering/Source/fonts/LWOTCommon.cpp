@@ -606,7 +606,11 @@ uint16_t GetGlyphClass(const uint16_t* classDef, uint16_t glyph) {
   return 0;
 }
 
-uint32_t ValueRecordSize(uint16_t valueFormat) { return static_cast<uint32_t>(__builtin_popcount(valueFormat & 0xFF)); }
+uint32_t ValueRecordSize(uint16_t valueFormat) {
+  // Bits set in each half of the low byte (a table: the builtin is a library call on the baseline instruction set).
+  static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return uint32_t(kBits[valueFormat & 0xF]) + kBits[(valueFormat >> 4) & 0xF];
+}
 
 LWValueRecord ResolveValueRecord(uint16_t valueFormat, const uint16_t* record) {
   LWValueRecord r{0, 0, 0, 0};
