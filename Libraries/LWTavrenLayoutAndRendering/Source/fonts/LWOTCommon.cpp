@@ -35,7 +35,7 @@ bool LWOTValidator::classDef(uint32_t offset) {
   if (format == 1) return fits(offset, 6) && fits(offset + 6, uint64_t(word(offset + 4)) * 2);
   if (format == 2) {
     if (!(fits(offset, 4) && fits(offset + 4, uint64_t(word(offset + 2)) * 6))) return false;
-    if (word(offset + 2) >= 16) largeClassDefs_.push_back(offset);
+    if (word(offset + 2) >= 8) largeClassDefs_.push_back(offset);
     return true;
   }
   return false;
@@ -444,14 +444,14 @@ std::unique_ptr<LWOTLayoutTable> LWOTLayoutTable::load(const uint8_t* bytes, uin
 }
 
 void LWOTLayoutTable::makeDenseClassDefs(const std::vector<uint32_t>& offsets) {
-  // The longest definitions first, at most 16 of them and 2^20 entries in all.
+  // The longest definitions first, at most 32 of them and 2^20 entries in all.
   std::vector<uint32_t> unique(offsets);
   std::sort(unique.begin(), unique.end());
   unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
   std::stable_sort(unique.begin(), unique.end(), [this](uint32_t a, uint32_t b) { return at(a)[1] > at(b)[1]; });
   size_t total = 0;
   for (uint32_t offset : unique) {
-    if (dense_.size() == 16) break;
+    if (dense_.size() == 32) break;
     const uint16_t* classDef = at(offset);
     const uint16_t count = classDef[1];
     uint32_t first = 0xFFFF, last = 0;

@@ -35,7 +35,7 @@ class LWOTValidator {
   bool classDef(uint32_t offset);
   // A value record of the format at offset.
   bool valueRecord(uint32_t offset, uint16_t valueFormat);
-  // The checked range-format class definitions long enough to be worth a direct glyph-to-class array.
+  // The checked range-format class definitions long enough (8 ranges or more) to be worth a direct glyph-to-class array.
   const std::vector<uint32_t>& largeClassDefs() const { return largeClassDefs_; }
 
  private:
