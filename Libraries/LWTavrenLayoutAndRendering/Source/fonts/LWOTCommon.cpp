@@ -444,7 +444,8 @@ std::unique_ptr<LWOTLayoutTable> LWOTLayoutTable::load(const uint8_t* bytes, uin
 }
 
 void LWOTLayoutTable::makeDenseClassDefs(const std::vector<uint32_t>& offsets) {
-  // The longest definitions first, at most 32 of them and 2^20 entries in all.
+  // The longest definitions first, at most 32 of them, and entries in all bounded by the table's size (a short
+  // definition may claim every glyph) and by 2^20.
   std::vector<uint32_t> unique(offsets);
   std::sort(unique.begin(), unique.end());
   unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
@@ -461,7 +462,8 @@ void LWOTLayoutTable::makeDenseClassDefs(const std::vector<uint32_t>& offsets) {
       first = std::min<uint32_t>(first, r[0]);
       last = std::max<uint32_t>(last, r[1]);
     }
-    if (first > last || total + (last - first + 1) > (size_t(1) << 20)) continue;
+    const size_t budget = std::min<size_t>(size_t(1) << 20, std::max<size_t>(size_t(1) << 16, size_t(size_) * 16));
+    if (first > last || total + (last - first + 1) > budget) continue;
     DenseClassDef d{classDef, first, std::vector<uint16_t>(last - first + 1)};
     for (uint32_t g = first; g <= last; ++g) d.classes[g - first] = ClassDefFormat2LookupGlyphClass(classDef, uint16_t(g));
     total += d.classes.size();
