@@ -250,6 +250,10 @@ TEST_F(ParagraphGlyphs, MixedParagraphMatchesHarfBuzzRunByRun) {
     EXPECT_NEAR(characters, theirs.width, 0.01) << "run at " << run.range.location;
   }
 
+  // The "ffi" of "Office" is one glyph: its advance goes to the first of its characters, the others have none.
+  EXPECT_GT(p.advances[1], 0);
+  EXPECT_EQ(p.advances[2], 0);
+  EXPECT_EQ(p.advances[3], 0);
   // Characters of the line setter: one per code point, the paragraph break read as the paragraph end.
   ASSERT_EQ(p.text.size(), paragraphLength);
   EXPECT_EQ(p.text.back(), U'\u2029');
