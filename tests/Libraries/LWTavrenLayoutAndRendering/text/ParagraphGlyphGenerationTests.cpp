@@ -313,7 +313,11 @@ TEST_F(ParagraphGlyphs, InlineSegmentsCoverTheirModelRuns) {
   auto shown = pf::make<pf::AttributedString>(pf::String(u"link"));
   auto first = pf::make<LWHyperlink>(shown.get(), "https://a.example", true, 0);
   auto second = pf::make<LWHyperlink>(shown.get(), "https://b.example", false, 0);
-  pf::Range firstRange = addObject(0xF702, kHyperlinkKey, first, plain(), 4);
+  // The first hyperlink's run is two attribute runs (the second half in another size).
+  pf::Range firstRange = addObject(0xF702, kHyperlinkKey, first, plain(), 2);
+  auto larger = plain();
+  larger->setObject(pf::box(20.0f), kCharacterMainSizeKey);
+  firstRange.length += addObject(0xF702, kHyperlinkKey, first, larger, 2).length;
   pf::Range secondRange = addObject(0xF702, kHyperlinkKey, second, plain(), 4);
   auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *pf::make<pf::AttributedString>(pf::String(u"T")), "",
                                           0, 9);
