@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
@@ -11,7 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWCharacterFont.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
 #include "platform/foundation/Object.h"
@@ -309,5 +320,84 @@ TEST_P(OpenTypeOracle, AgreesWithHarfBuzzOnWords) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OpenTypeOracle, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The whole road agrees with the one-run shaper the test above holds against the reference: the words of each list,
+// each a paragraph of styled text in the font at 12 points, through glyph generation and the shaping driver give the
+// same glyphs, and advances equal to the one-run shaper's font units at that size.
+TEST_P(OpenTypeOracle, TheDriverShapesWordsAsTheOneRunShaper) {
+  const Case& c = GetParam();
+  struct Face {
+    const char* path;
+    const char* family;
+    const char* face;
+  } faces[] = {{kDejaVu, "DejaVu Sans", "Book"},        {kEzra, "Ezra SIL", "Regular"},
+               {kDavid, "David CLM", "Medium"},         {kAmiri, "Amiri", "Regular"},
+               {kScheherazade, "Scheherazade", "Regular"}, {kSyriac, "Noto Sans Syriac", "Regular"}};
+  const Face* face = nullptr;
+  for (const Face& f : faces)
+    if (std::string(f.path) == c.font) face = &f;
+  ASSERT_TRUE(face);
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  LWCharacterFontConcrete::registerConcreteSubclass();
+  pf::Ref<LWCharacterStyle> style = LWCharacterStyle::styleWithMainFontFamily(face->family, face->face, 12, nullptr);
+  style->setAttribute(LWBool::boolWithValue(true), LWCharacterStyle::kLigatures, 0);
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(pf::Ref<pf::Object>(style), kCharacterStyleKey);
+  pf::Ref<pf::Object> frozen = attributes->copy();
+  std::vector<std::vector<uint32_t>> words = c.words();
+  if (words.size() > 400) words.resize(400);
+  std::u16string units;
+  std::vector<uint32_t> starts;
+  for (const auto& w : words) {
+    starts.push_back(uint32_t(units.size()));
+    for (uint32_t ch : w) {
+      if (ch >= 0x10000) {
+        units.push_back(char16_t(0xD800 + ((ch - 0x10000) >> 10)));
+        units.push_back(char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(char16_t(ch));
+      }
+    }
+    units.push_back(u'\r');
+  }
+  auto text = pf::make<pf::AttributedString>(pf::String::fromUTF16(units.data(), units.size()),
+                                             pf::Ref<pf::Dictionary>(static_cast<pf::Dictionary*>(frozen.get())));
+  pf::Ref<LWFont> font = LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(c.font, 0)));
+  ASSERT_TRUE(font);
+  GGGlyphBuffer* b = GG_Alloc();
+  uint32_t same = 0;
+  std::string first;
+  for (size_t n = 0; n < words.size(); ++n) {
+    GG_GetParagraphGlyphsAtOffset(*text, starts[n], c.rtl ? 3 : 0, b, nullptr, nullptr);
+    Shaped ours = shapeOurs(font.get(), words[n], c.script, c.rtl);
+    std::vector<uint16_t> glyphs;
+    float width = 0;
+    for (uint32_t k = 0; k < b->count; ++k) {
+      if (b->glyphs[k].fGlyphUnicode == 0x000D) continue;
+      glyphs.push_back(b->glyphs[k].fGlyphGID);
+      if (b->glyphs[k].fOffsetInsideCluster == 0) width += b->glyphs[k].fGlyphX.fFloat;
+    }
+    // The width in the one-run shaper's font units: left to right where the pen ends; right to left where the last
+    // base glyph stands (a cursive attachment may move it off the pen).
+    GGGlyphBuffer* one = GG_Alloc();
+    LWOTShapeText(font.get(), words[n].data(), uint32_t(words[n].size()), c.script, LWOTDefaultLanguage, c.rtl,
+                  LWOTFeatureLigatures, one);
+    int32_t units = one->penX;
+    if (c.rtl)
+      for (uint32_t k = 0; k < one->count; ++k)
+        if (!(one->glyphs[k].fGlyphDefinition & GGDefinitionMark)) units = -one->glyphs[k].fGlyphX.fInt;
+    const float expected = float(units) * 12.0f / float(font->getUnitsPerEM());
+    GG_Dispose(one);
+    if (glyphs == ours.glyphs && std::abs(width - expected) < 1e-3f) {
+      same++;
+    } else if (first.empty()) {
+      first = hex(words[n]) + " width " + std::to_string(width) + " expected " + std::to_string(expected);
+    }
+  }
+  GG_Dispose(b);
+  LWCharacterFont::clearConcreteSubclass();
+  EXPECT_EQ(same, words.size()) << c.name << ": first difference " << first;
+}
 
 }  // namespace

@@ -33,7 +33,11 @@ bool LWOTValidator::classDef(uint32_t offset) {
   if (offset == 0 || !fits(offset, 2)) return false;
   uint16_t format = word(offset);
   if (format == 1) return fits(offset, 6) && fits(offset + 6, uint64_t(word(offset + 4)) * 2);
-  if (format == 2) return fits(offset, 4) && fits(offset + 4, uint64_t(word(offset + 2)) * 6);
+  if (format == 2) {
+    if (!(fits(offset, 4) && fits(offset + 4, uint64_t(word(offset + 2)) * 6))) return false;
+    if (word(offset + 2) >= 8) largeClassDefs_.push_back(offset);
+    return true;
+  }
   return false;
 }
 
@@ -435,7 +439,36 @@ std::unique_ptr<LWOTLayoutTable> LWOTLayoutTable::load(const uint8_t* bytes, uin
   LWOTValidator v(table->words_.data(), table->size_);
   bool ok = kind == GDEF ? table->validateDefinitions(v) : table->validateLayout(v);
   if (ok && kind != GDEF) table->makeDigests();
+  if (ok) table->makeDenseClassDefs(v.largeClassDefs());
   return ok ? std::move(table) : nullptr;
+}
+
+void LWOTLayoutTable::makeDenseClassDefs(const std::vector<uint32_t>& offsets) {
+  // The longest definitions first, at most 32 of them, and entries in all bounded by the table's size (a short
+  // definition may claim every glyph) and by 2^20.
+  std::vector<uint32_t> unique(offsets);
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  std::stable_sort(unique.begin(), unique.end(), [this](uint32_t a, uint32_t b) { return at(a)[1] > at(b)[1]; });
+  size_t total = 0;
+  for (uint32_t offset : unique) {
+    if (dense_.size() == 32) break;
+    const uint16_t* classDef = at(offset);
+    const uint16_t count = classDef[1];
+    uint32_t first = 0xFFFF, last = 0;
+    for (uint16_t k = 0; k < count; ++k) {
+      const uint16_t* r = classDef + 2 + 3 * k;
+      if (r[0] > r[1]) continue;
+      first = std::min<uint32_t>(first, r[0]);
+      last = std::max<uint32_t>(last, r[1]);
+    }
+    const size_t budget = std::min<size_t>(size_t(1) << 20, std::max<size_t>(size_t(1) << 16, size_t(size_) * 16));
+    if (first > last || total + (last - first + 1) > budget) continue;
+    DenseClassDef d{classDef, first, std::vector<uint16_t>(last - first + 1)};
+    for (uint32_t g = first; g <= last; ++g) d.classes[g - first] = ClassDefFormat2LookupGlyphClass(classDef, uint16_t(g));
+    total += d.classes.size();
+    dense_.push_back(std::move(d));
+  }
 }
 
 namespace {
@@ -546,14 +579,14 @@ uint16_t ClassDefFormat2LookupGlyphClass(const uint16_t* table, uint16_t glyph) 
   uint16_t count = table[1];
   const uint16_t* ranges = table + 2;
   if (count == 0 || glyph < ranges[0]) return 0;
+  // The probes of a plain binary search (so that tables with ranges out of order answer as before), written so that
+  // the compiler picks without branching.
   uint32_t lo = 0, hi = count;
   while (hi - lo > 1) {
-    uint32_t mid = (lo + hi) / 2;
-    if (ranges[3 * mid] <= glyph) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
+    const uint32_t mid = (lo + hi) / 2;
+    const bool atOrBefore = ranges[3 * mid] <= glyph;
+    lo = atOrBefore ? mid : lo;
+    hi = atOrBefore ? hi : mid;
   }
   const uint16_t* r = ranges + 3 * lo;
   return glyph <= r[1] ? r[2] : 0;
@@ -575,7 +608,11 @@ uint16_t GetGlyphClass(const uint16_t* classDef, uint16_t glyph) {
   return 0;
 }
 
-uint32_t ValueRecordSize(uint16_t valueFormat) { return static_cast<uint32_t>(__builtin_popcount(valueFormat & 0xFF)); }
+uint32_t ValueRecordSize(uint16_t valueFormat) {
+  // Bits set in each half of the low byte (a table: the builtin is a library call on the baseline instruction set).
+  static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return uint32_t(kBits[valueFormat & 0xF]) + kBits[(valueFormat >> 4) & 0xF];
+}
 
 LWValueRecord ResolveValueRecord(uint16_t valueFormat, const uint16_t* record) {
   LWValueRecord r{0, 0, 0, 0};

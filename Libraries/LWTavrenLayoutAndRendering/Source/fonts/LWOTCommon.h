@@ -35,12 +35,17 @@ class LWOTValidator {
   bool classDef(uint32_t offset);
   // A value record of the format at offset.
   bool valueRecord(uint32_t offset, uint16_t valueFormat);
+  // The checked range-format class definitions long enough (8 ranges or more) to be worth a direct glyph-to-class array.
+  const std::vector<uint32_t>& largeClassDefs() const { return largeClassDefs_; }
 
  private:
+  std::vector<uint32_t> largeClassDefs_;
   const uint16_t* words_;
   uint32_t size_;
   uint64_t budget_;
 };
+
+uint16_t GetGlyphClass(const uint16_t* classDef, uint16_t glyph);
 
 // ---- A layout table in host order.
 class LWOTLayoutTable {
@@ -96,6 +101,18 @@ class LWOTLayoutTable {
     return ((d[0] >> (glyph & 63)) & (d[1] >> ((glyph >> 4) & 63)) & (d[2] >> ((glyph >> 9) & 63)) & 1) != 0;
   }
 
+  // The class of a glyph in a class definition of this table: a direct array for the long range-format definitions
+  // (made when the table loads, answering what the search over the ranges answers), else the search.
+  uint16_t glyphClass(const uint16_t* classDef, uint16_t glyph) const {
+    for (const DenseClassDef& d : dense_)
+      if (d.classDef == classDef) {
+        const uint32_t i = uint32_t(glyph) - d.first;
+        return i < d.classes.size() ? d.classes[i] : 0;
+      }
+    return GetGlyphClass(classDef, glyph);
+  }
+  size_t denseClassDefCount() const { return dense_.size(); }
+
   // GDEF: class definitions and the mark glyph sets (offsets 0 when absent).
   uint32_t glyphClassDefOffset() const { return glyphClassDef_; }
   uint32_t markAttachClassDefOffset() const { return markAttachClassDef_; }
@@ -116,7 +133,14 @@ class LWOTLayoutTable {
   bool validateLayout(LWOTValidator& v);
   bool validateDefinitions(LWOTValidator& v);
   void makeDigests();
+  void makeDenseClassDefs(const std::vector<uint32_t>& offsets);
 
+  struct DenseClassDef {
+    const uint16_t* classDef;
+    uint32_t first;
+    std::vector<uint16_t> classes;
+  };
+  std::vector<DenseClassDef> dense_;
   std::vector<uint16_t> words_;
   uint32_t size_;
   Kind kind_;

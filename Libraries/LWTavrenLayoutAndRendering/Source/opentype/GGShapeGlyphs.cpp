@@ -1,6 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
@@ -91,6 +92,11 @@ void GG_ResolveDirectionsAndRemoveMarkers(GGGlyphBuffer* b, int32_t paragraphDir
 
 void GG_ResolveScripts(GGGlyphBuffer* b) {
   if (b->scriptsResolved) return;
+  static const std::array<uint32_t, 128> asciiScripts = [] {
+    std::array<uint32_t, 128> table{};
+    for (uint32_t c = 0; c < 128; ++c) table[c] = GetOTScript(c, nullptr, nullptr);
+    return table;
+  }();
   b->scriptsResolved = 1;
   uint32_t i = 0;
   while (i < b->count) {
@@ -115,7 +121,10 @@ void GG_ResolveScripts(GGGlyphBuffer* b) {
     bool seenReal = false;
     for (uint32_t k = i; k < end; ++k) {
       uint32_t c = b->glyphs[k].fGlyphUnicode;
-      if (c < first || c > last) script = GetOTScript(c, &first, &last);
+      if (c < 0x80)
+        script = asciiScripts[c];  // the kept range stays for the letters after the space or digit
+      else if (c < first || c > last)
+        script = GetOTScript(c, &first, &last);
       if (script && script != GGScriptDefault) {
         if (!seenReal) {
           for (uint32_t j = pendingStart; j < k; ++j) b->glyphs[j].fGlyphScript = script;

@@ -21,14 +21,14 @@ void LWGDEF_ProcessGlyphs(const LWOTLayoutTable* gdef, GGGlyph* glyphs, uint32_t
   int32_t n = 0;
   for (uint32_t i = 0; i < count; ++i) {
     GGGlyph& g = glyphs[i];
-    uint16_t c = GetGlyphClass(classes, g.fGlyphGID);
+    uint16_t c = gdef->glyphClass(classes, g.fGlyphGID);
     uint16_t definition = 0;
     switch (c) {
       case 1: definition = GGDefinitionBase; break;
       case 2: definition = GGDefinitionLigature; break;
       case 3:
         definition = GGDefinitionMark;
-        if (markClasses) definition = static_cast<uint16_t>(definition + 256 * GetGlyphClass(markClasses, g.fGlyphGID));
+        if (markClasses) definition = static_cast<uint16_t>(definition + 256 * gdef->glyphClass(markClasses, g.fGlyphGID));
         break;
       case 4: definition = GGDefinitionComponent; break;
       default: break;
@@ -100,10 +100,11 @@ struct Matcher {
   Match kind;
   const uint16_t* base;      // the subtable (coverage offsets are relative to it)
   const uint16_t* classDef;  // for classes
+  const LWOTLayoutTable* table = nullptr;  // the table the class definition belongs to
   bool test(uint16_t entry, uint16_t glyph) const {
     switch (kind) {
       case Match::Glyph: return entry == glyph;
-      case Match::Class: return GetGlyphClass(classDef, glyph) == entry;
+      case Match::Class: return (table ? table->glyphClass(classDef, glyph) : GetGlyphClass(classDef, glyph)) == entry;
       case Match::Coverage: return covered(base, entry, glyph);
     }
     return false;
@@ -203,10 +204,10 @@ bool matchContextSubtable(const Context& c, uint16_t type, const uint16_t* st, u
     if (format == 2) {
       if (!covered(st, st[1], glyph)) return false;
       const uint16_t* classDef = sub(st, st[2]);
-      uint16_t cls = GetGlyphClass(classDef, glyph);
+      uint16_t cls = c.table->glyphClass(classDef, glyph);
       if (cls >= st[3] || st[4 + cls] == 0) return false;
       const uint16_t* set = sub(st, st[4 + cls]);
-      Matcher m{Match::Class, st, classDef};
+      Matcher m{Match::Class, st, classDef, c.table};
       for (uint16_t r = 0; r < set[0]; ++r)
         if (matchContextRule(c, sub(set, set[1 + r]), pos, windowEnd, m, out)) return true;
       return false;
@@ -237,13 +238,13 @@ bool matchContextSubtable(const Context& c, uint16_t type, const uint16_t* st, u
   if (format == 2) {
     if (!covered(st, st[1], glyph)) return false;
     const uint16_t* inputDef = sub(st, st[3]);
-    uint16_t cls = GetGlyphClass(inputDef, glyph);
+    uint16_t cls = c.table->glyphClass(inputDef, glyph);
     if (cls >= st[5] || st[6 + cls] == 0) return false;
     const uint16_t* set = sub(st, st[6 + cls]);
     // An absent backtrack or lookahead class definition puts every glyph in class 0.
     static const uint16_t kNoClasses[3] = {1, 0, 0};
-    Matcher back{Match::Class, st, st[2] ? sub(st, st[2]) : kNoClasses}, in{Match::Class, st, inputDef},
-        ahead{Match::Class, st, st[4] ? sub(st, st[4]) : kNoClasses};
+    Matcher back{Match::Class, st, st[2] ? sub(st, st[2]) : kNoClasses, c.table},
+        in{Match::Class, st, inputDef, c.table}, ahead{Match::Class, st, st[4] ? sub(st, st[4]) : kNoClasses, c.table};
     for (uint16_t r = 0; r < set[0]; ++r)
       if (matchChainingRule(c, sub(set, set[1 + r]), pos, windowStart, windowEnd, back, in, ahead, out)) return true;
     return false;
@@ -803,8 +804,8 @@ Placed gposPair(Context& c, const uint16_t* st, uint32_t pos, uint32_t windowEnd
     return p;
   }
   if (st[0] == 2) {
-    uint16_t class1 = GetGlyphClass(sub(st, st[4]), gid(c, pos));
-    uint16_t class2 = GetGlyphClass(sub(st, st[5]), glyph2);
+    uint16_t class1 = c.table->glyphClass(sub(st, st[4]), gid(c, pos));
+    uint16_t class2 = c.table->glyphClass(sub(st, st[5]), glyph2);
     if (class1 >= st[6] || class2 >= st[7]) return p;
     const uint16_t* record = st + 8 + (uint32_t(class1) * st[7] + class2) * (size1 + size2);
     return applyPair(c, pos, second, vf1, record, vf2, record + size1);

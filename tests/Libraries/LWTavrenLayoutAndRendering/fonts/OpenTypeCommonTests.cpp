@@ -223,6 +223,36 @@ TEST(OpenTypeCommon, CoverageAndClasses) {
   EXPECT_EQ(r.yAdvance, 0);
 }
 
+// Long range-format class definitions get a direct array when the table loads; it answers what the search over the
+// ranges answers for every glyph, also when the ranges are out of order or overlap.
+TEST(OpenTypeCommon, DirectClassArraysAnswerAsTheSearch) {
+  Writer w;
+  w.u16(1);
+  w.u16(0);   // version 1.0
+  w.u16(12);  // glyph class definition
+  w.u16(0);
+  w.u16(0);
+  w.u16(0);
+  w.u16(2);
+  w.u16(20);
+  for (uint16_t k = 0; k < 20; ++k) {
+    uint16_t start = uint16_t(k == 7 ? 900 : k == 12 ? 5 : 40 * k + 10);  // two ranges out of order
+    w.u16(start);
+    w.u16(uint16_t(start + (k == 3 ? 60 : 20)));  // one overlapping its neighbour
+    w.u16(uint16_t(1 + k % 4));
+  }
+  auto table = LWOTLayoutTable::load(w.b.data(), uint32_t(w.b.size()), LWOTLayoutTable::GDEF);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->denseClassDefCount(), 1u);
+  const uint16_t* classes = table->at(table->glyphClassDefOffset());
+  int nonZero = 0;
+  for (uint32_t g = 0; g <= 0xFFFF; ++g) {
+    ASSERT_EQ(table->glyphClass(classes, uint16_t(g)), GetGlyphClass(classes, uint16_t(g))) << g;
+    nonZero += GetGlyphClass(classes, uint16_t(g)) != 0;
+  }
+  EXPECT_GT(nonZero, 300);
+}
+
 TEST(OpenTypeCommon, CoverageChecks) {
   struct Row {
     std::vector<uint16_t> words;

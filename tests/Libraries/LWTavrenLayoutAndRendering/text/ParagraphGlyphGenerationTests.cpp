@@ -33,6 +33,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWCharacterDirection.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
@@ -249,6 +250,10 @@ TEST_F(ParagraphGlyphs, MixedParagraphMatchesHarfBuzzRunByRun) {
     EXPECT_NEAR(characters, theirs.width, 0.01) << "run at " << run.range.location;
   }
 
+  // The "ffi" of "Office" is one glyph: its advance goes to the first of its characters, the others have none.
+  EXPECT_GT(p.advances[1], 0);
+  EXPECT_EQ(p.advances[2], 0);
+  EXPECT_EQ(p.advances[3], 0);
   // Characters of the line setter: one per code point, the paragraph break read as the paragraph end.
   ASSERT_EQ(p.text.size(), paragraphLength);
   EXPECT_EQ(p.text.back(), U'\u2029');
@@ -308,7 +313,11 @@ TEST_F(ParagraphGlyphs, InlineSegmentsCoverTheirModelRuns) {
   auto shown = pf::make<pf::AttributedString>(pf::String(u"link"));
   auto first = pf::make<LWHyperlink>(shown.get(), "https://a.example", true, 0);
   auto second = pf::make<LWHyperlink>(shown.get(), "https://b.example", false, 0);
-  pf::Range firstRange = addObject(0xF702, kHyperlinkKey, first, plain(), 4);
+  // The first hyperlink's run is two attribute runs (the second half in another size).
+  pf::Range firstRange = addObject(0xF702, kHyperlinkKey, first, plain(), 2);
+  auto larger = plain();
+  larger->setObject(pf::box(20.0f), kCharacterMainSizeKey);
+  firstRange.length += addObject(0xF702, kHyperlinkKey, first, larger, 2).length;
   pf::Range secondRange = addObject(0xF702, kHyperlinkKey, second, plain(), 4);
   auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *pf::make<pf::AttributedString>(pf::String(u"T")), "",
                                           0, 9);
@@ -350,6 +359,36 @@ TEST_F(ParagraphGlyphs, InlineSegmentsCoverTheirModelRuns) {
   // The hyphenator reads the shown texts in place of the model runs.
   EXPECT_EQ(access->characterAtIndex(cited.location + 1), u'1');
   EXPECT_EQ(access->characterAtIndex(titled.location), u'<');
+  GG_Dispose(b);
+}
+
+// A run with an explicit right-to-left direction after text without one opens with an embedding marker, and the
+// next run without one closes it.
+TEST_F(ParagraphGlyphs, ExplicitDirectionsPushEmbeddingMarkers) {
+  auto rtl = plain();
+  rtl->setObject(pf::Ref<pf::Object>(LWCharacterDirection::characterDirectionWithValue(2)), kCharacterDirectionKey);
+  GGGlyphBuffer* b = GG_Alloc();
+  GG_ResetForCharacterPushing(b, 0);
+  struct Piece {
+    pf::Ref<pf::MutableDictionary> attributes;
+    const char16_t* text;
+  } pieces[] = {{plain(), u"ab"}, {rtl, u"cd"}, {plain(), u"e"}};
+  uint32_t offset = 0;
+  for (const Piece& piece : pieces) {
+    auto effective = pf::make<LWEffectiveCharacterAttributes>(piece.attributes.get(), 1.0f);
+    GRARunAttributes record;
+    effective->fillGlyphRunAttributes(&record);
+    uint32_t run = GG_StartNewRun(b, record);
+    uint32_t n = pf::String(piece.text).length();
+    EXPECT_EQ(GG_PushCharacters(b, effective.get(), run, pf::String(piece.text).data(), n, offset, false), n);
+    offset += n;
+  }
+  std::u32string pushed;
+  for (uint32_t k = 0; k < b->count; ++k) pushed.push_back(b->glyphs[k].fGlyphUnicode);
+  EXPECT_EQ(pushed, std::u32string(U"ab\u202Bcd\u202Ce"));
+  EXPECT_TRUE(b->glyphs[2].fGlyphIsMarker);
+  EXPECT_EQ(b->glyphs[3].fGlyphOffset, 2u);
+  EXPECT_EQ(b->glyphs[3].fGlyphRunIndex, 1u);
   GG_Dispose(b);
 }
 
