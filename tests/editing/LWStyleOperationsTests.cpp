@@ -78,3 +78,78 @@ TEST(StyleOperations, Collections) {
   ASSERT_EQ(overridden->count(), 1u);
   EXPECT_EQ(overridden->objectAtIndex(0), foreign.get());
 }
+
+#include "editing/LWString.h"
+#include "editing/styles/LWAttributeReplace.h"
+#include "editing/styles/LWAttributeReplaceItem.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/text/LWAttributesAdditions.h"
+#include "model/values/LWCharacterStyleVariation.h"
+
+TEST(StyleReplace, ItemsTitlesAndDescriptions) {
+  auto set = LWStyleSet::styleSetWithName("Set");
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  set->addStyle(body.get());
+  pf::Ref<pf::Object> s(body);
+  auto array = pf::make<LWAttributeReplaceItemArray>();
+  auto cellText = runs({{u"c", {{kCharacterStyleKey, s}, {kCharacterMainSizeKey, num(9)}}}, {u"\u0003", {}}});
+  auto t = table({cellText});
+  auto text = runs({{u"ab", {{kCharacterStyleKey, s}}},
+                    {u"\uF400", {{kInlineTableKey, t}}},
+                    {u"cd\u0003", {{kCharacterStyleKey, s}}}});
+  addCharacterAttributeItemsToArray(*text, *array, set.get(), nullptr);
+  ASSERT_EQ(array->count(), 3u) << "the style alone, the table character's and the cell's combination";
+  array->sort();
+  auto* plainItem = array->objectAtIndex(0);
+  const pf::String variation0 = LWCharacterStyleVariation::characterStyleVariationWithValue(0)->variationName();
+  EXPECT_EQ(plainItem->title(), pf::String::format("%@ (%@)", body->uiName(set.get()), variation0));
+  auto* sized = array->objectAtIndex(1);  // fewer overrides first; a combination without a style last
+  EXPECT_EQ(sized->title(), pf::String::format("%@ (%@)+%d", body->uiName(set.get()), variation0, 1));
+  EXPECT_EQ(std::u16string(sized->stringDescription().view()), u"Main font size: 9.000");
+  // Adding an equal combination keeps the earlier item.
+  array->addAttributeReplaceItem(pf::make<LWCharacterAttributeReplaceItem>(
+      dictionaryByExtractingCharacterAttributes(*text->attributesAtIndex(0)), set));
+  EXPECT_EQ(array->count(), 3u);
+  EXPECT_FALSE(array->hasReplacedItems());
+  sized->setReplacementAttributes(*dict({{kCharacterMainSizeKey, num(11)}}));
+  EXPECT_TRUE(array->hasReplacedItems());
+  plainItem->setReplacementAttributes(*dict({{kMarkerKey, str("m")}}));
+  plainItem->clearReplacementAttributes();
+  array->removeNonReplacedItems();
+  EXPECT_EQ(array->count(), 1u);
+}
+
+TEST(StyleReplace, ReplacingThroughTheStringCopiesTablesAndTracks) {
+  auto set = LWStyleSet::styleSetWithName("Set");
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto heading = LWCharacterStyle::styleWithCharacterStyleName("Heading");
+  pf::Ref<pf::Object> s(body);
+  auto ann = author("Ann", 1);
+  auto del = pf::make<LWCharacterInsertionDeletion>(kLWDeletion, false, ann, 1.0);
+  auto t = table({runs({{u"c", {{kCharacterStyleKey, s}}}, {u"\u0003", {}}})});
+  auto text = runs({{u"ab", {{kCharacterStyleKey, s}, {kCharacterMainSizeKey, num(30)}}},
+                    {u"gone", {{kCharacterStyleKey, s}, {kCharacterDeletionKey, del}}},
+                    {u"\uF400", {{kInlineTableKey, t}, {kCharacterStyleKey, s}}},
+                    {u"\u0003", {{kCharacterStyleKey, s}}}});
+  auto items = pf::make<LWAttributeReplaceItemArray>();
+  addCharacterAttributeItemsToArray(*text, *items, set.get(), nullptr);
+  for (uint32_t i = 0; i < items->count(); ++i)
+    items->objectAtIndex(i)->setReplacementAttributes(*dict({{kCharacterStyleKey, heading}}));
+  auto um = pf::make<LWUndoManager>(nullptr, false);
+  auto string = pf::make<LWString>(text, um.get(), true, false);
+  LWStringReplaceStyles(*string, items.get(), nullptr, nullptr, ann.get());
+  EXPECT_EQ(text->attributeAtIndex(kCharacterStyleKey, 0).get(), heading.get());
+  EXPECT_FALSE(text->attributeAtIndex(kCharacterMainSizeKey, 0)) << "the run's overrides go with its combination";
+  EXPECT_TRUE(text->attributeAtIndex(kCharacterAttributesChangeKey, 0));
+  EXPECT_EQ(text->attributeAtIndex(kCharacterStyleKey, 2).get(), body.get()) << "deleted text keeps its attributes";
+  auto* now = at<LWTable>(*text, kInlineTableKey, 6);
+  ASSERT_NE(now, t.get());
+  EXPECT_EQ(now->cells()[0]->contents()->attributeAtIndex(kCharacterStyleKey, 0).get(), heading.get());
+  EXPECT_EQ(t->cells()[0]->contents()->attributeAtIndex(kCharacterStyleKey, 0).get(), body.get())
+      << "the first pass leaves the table of the copied text unchanged";
+  um->closeAllOpenGroups();
+  um->undo();
+  EXPECT_EQ(at<LWTable>(*text, kInlineTableKey, 6), t.get());
+  EXPECT_EQ(text->attributeAtIndex(kCharacterStyleKey, 0).get(), body.get());
+}
