@@ -208,3 +208,25 @@ TEST(StringModel, PlainQueriesAndPrivateStyleFlags) {
   EXPECT_TRUE(m.model->privatePageStylesChanged()) << "the next edit sets the flag again";
   EXPECT_EQ(m.model->getString().u16(), u"xone two\rthree\u0003");
 }
+
+#include "model/objects/LWHyperlink.h"
+
+TEST(StringModel, DeepApplicationRebuildsHyperlinks) {
+  auto display = plain(u"link");
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 3);
+  auto text = plain(u"a");
+  text->appendAttributedString(*link->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+  EXPECT_EQ(m.text->length(), n) << "the hyperlink keeps its run length";
+  auto* rebuilt = at<LWHyperlink>(*m.text, kHyperlinkKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, link.get());
+  EXPECT_TRUE(rebuilt->displayText()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  EXPECT_FALSE(link->displayText()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  // Paragraph attributes never reach into hyperlinks.
+  m.model->applyParagraphAttribute(kPOK_Alignment, num(2), Range{0, 1}, false, false, nullptr);
+  EXPECT_FALSE(at<LWHyperlink>(*m.text, kHyperlinkKey, 1)->displayText()->attributeAtIndex(kPOK_Alignment, 0));
+}
