@@ -4,7 +4,9 @@
 
 #include "editing/attributes/LWSAList.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
@@ -184,6 +186,40 @@ void transformHooters(Pass& pass, F&& transform) {
   }
 }
 
+
+// Citations and hyperlinks show texts of their own: each text is transformed (with whether the length client may
+// hear of it, as it is shown) and a changed object is rebuilt and its run replaced by its new model string. Answers
+// the offset after the object's run, or NotFound when the attributes carry neither.
+template <class F>
+uint32_t transformInlineTexts(Pass& pass, uint32_t offset, const pf::Dictionary& attributes, F&& transform) {
+  if (auto* citation = attributes.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+    pf::Ref<LWExternalCitation> keep(citation);
+    const pf::Range run = getCitationRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    pf::Ref<pf::AttributedString> temp(citation->tempCitation()), final(citation->finalCitation());
+    pf::Ref<pf::AttributedString> newTemp = temp ? transform(*temp, kLWInlineLocationCitation, !citation->renderAsFinal()) : temp;
+    pf::Ref<pf::AttributedString> newFinal = final ? transform(*final, kLWInlineLocationCitation, citation->renderAsFinal()) : final;
+    if (newTemp.get() == temp.get() && newFinal.get() == final.get()) return run.max();
+    auto rebuilt = citation->citationBySettingTempCitation(newTemp, newFinal)->citationBySettingRenderAsFinal(citation->renderAsFinal());
+    auto model = rebuilt->modelString(pass.current().attributesAtIndex(offset).get());
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
+  if (auto* link = attributes.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+    pf::Ref<LWHyperlink> keep(link);
+    const pf::Range run = getHyperlinkRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    pf::AttributedString* display = link->displayText();
+    if (!display) return run.max();
+    pf::Ref<pf::AttributedString> changed = transform(*display, kLWInlineLocationHyperlink, true);
+    if (changed.get() == display) return run.max();
+    auto model = link->hyperlinkBySettingDisplayText(changed.get())->modelString(pass.current().attributesAtIndex(offset).get());
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
+  return pf::NotFound;
+}
+
 LWCharacterInsertionDeletion* insertionDeletion(const pf::Dictionary& attributes, const pf::String& key) {
   return attributes.objectForKeyOfClass<LWCharacterInsertionDeletion>(key);
 }
@@ -235,6 +271,16 @@ pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMo
                                                                    1, notePart.get(), false);
       });
       offset += 1;
+    } else if (uint32_t next = transformInlineTexts(
+                   pass, offset, *attributes,
+                   [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
+                     LWTextLocation at = LWTextLocationMakeByMakingInline(
+                         LWTextLocationMakeByChangingFineOffset(base, offset), kind, 0);
+                     return attributedStringByAdjustingToTrackChangesDisplayMode(inner, mode, withClient ? client : nullptr,
+                                                                                at, 0, part, false);
+                   });
+               next != pf::NotFound) {
+      offset = next;
     } else {
       offset = run.max();
     }
@@ -393,6 +439,21 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
       offset += 1;
       continue;
     }
+    const uint32_t next = transformInlineTexts(
+        pass, offset, *attributes, [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
+          pf::Ref<LWDocumentTextRange> innerBase;
+          if (a.base)
+            innerBase = a.base->documentTextRangeBySettingRange(LWTextLocationRangeMake(
+                LWTextLocationMakeByMakingInline(LWTextLocationMakeByChangingFineOffset(a.base->range().location, offset),
+                                                 kind, 0),
+                0));
+          AcceptAll nested{a.accept, 0, innerBase.get(), withClient ? a.client : nullptr, a.styleSet};
+          return acceptAll(inner, nested, false);
+        });
+    if (next != pf::NotFound) {
+      offset = next;
+      continue;
+    }
     offset = run.max();
   }
   if (digInHooters) {
@@ -426,6 +487,11 @@ bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters)
         if (containsTrackedChanges(*cell->contents(), false)) return true;
     } else if (auto* note = attributes->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       if (containsTrackedChanges(*note->text(), false)) return true;
+    } else if (auto* citation = attributes->objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+      if (citation->tempCitation() && containsTrackedChanges(*citation->tempCitation(), false)) return true;
+      if (citation->finalCitation() && containsTrackedChanges(*citation->finalCitation(), false)) return true;
+    } else if (auto* link = attributes->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+      if (link->displayText() && containsTrackedChanges(*link->displayText(), false)) return true;
     }
     offset = run.max();
   }

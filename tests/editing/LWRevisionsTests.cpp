@@ -390,3 +390,30 @@ TEST(RevisionMarks, StrongWeakAndTables) {
   EXPECT_TRUE(marks[2].strong) << "changes in two cells: one mark over the table, strong when either is";
   EXPECT_TRUE(collectRevisionMarkRangesInRange(*plain(u"abc\u0003"), Range{0, 4}).empty());
 }
+
+#include "model/objects/LWHyperlink.h"
+
+TEST(DisplayModes, HyperlinkTextsAreFilteredAndRebuilt) {
+  auto ann = author("Ann", 1);
+  auto display = runs({{u"li", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}, {u"nk", {}}});
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*link->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t before = text->length();
+  EXPECT_TRUE(containsTrackedChanges(*text, false));
+  LengthClient client;
+  auto result = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
+                                                                     nullptr, false);
+  auto* rebuilt = at<LWHyperlink>(*result, kHyperlinkKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, link.get());
+  EXPECT_EQ(chars(*rebuilt->displayText()), u"li\uF40Enk");
+  EXPECT_EQ(result->length(), before - 2) << "the hyperlink's run follows its shorter text";
+  ASSERT_EQ(client.heard.size(), 1u);
+  EXPECT_EQ(client.heard[0].first.location.inlineLocationType, kLWInlineLocationHyperlink);
+  EXPECT_EQ(client.heard[0].first.location.rootOffset, 1u);
+  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, false);
+  EXPECT_EQ(chars(*at<LWHyperlink>(*accepted, kHyperlinkKey, 1)->displayText()), u"link");
+  EXPECT_FALSE(containsTrackedChanges(*accepted, false));
+}
