@@ -417,3 +417,24 @@ TEST(DisplayModes, HyperlinkTextsAreFilteredAndRebuilt) {
   EXPECT_EQ(chars(*at<LWHyperlink>(*accepted, kHyperlinkKey, 1)->displayText()), u"link");
   EXPECT_FALSE(containsTrackedChanges(*accepted, false));
 }
+
+TEST(RevisionMarks, ChangesInsideAnInlineTextMarkItsWholeRun) {
+  auto ann = author("Ann", 1);
+  auto display = runs({{u"li", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}, {u"nk", {}}});
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 4);
+  auto text = plain(u"a");
+  auto model = link->modelString(dict({}).get());
+  text->appendAttributedString(*model);
+  text->appendAttributedString(*plain(u"b\u0003"));
+  auto marks = collectRevisionMarkRangesInRange(*text, Range{0, text->length()});
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_TRUE(marks[0].strong);
+  EXPECT_EQ(LWTextLocationRangeGetRange(marks[0].range).location, 1u);
+  EXPECT_EQ(marks[0].range.length, model->length());
+  auto annotations = collectAnnotationLocationsInRange(*text, Range{0, text->length()}, nullptr);
+  ASSERT_TRUE(annotations);
+  ASSERT_EQ(annotations->count(), 1u);
+  auto* inner = pf::cast<LWChangeAnnotation>(annotations->objectAtIndex(0));
+  EXPECT_EQ(inner->documentTextRange()->range().location.inlineLocationType, kLWInlineLocationHyperlink);
+  EXPECT_EQ(std::u16string(inner->changeDescription().view()), u"Insert: NEW");
+}
