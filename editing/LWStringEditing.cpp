@@ -4,6 +4,7 @@
 
 #include "editing/LWString.h"
 #include "editing/LWStringRepairs.h"
+#include "editing/LWTextLocationAdapter.h"
 #include "editing/attributes/LWSADeepAttributeApplication.h"
 #include "editing/attributes/LWSAList.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
@@ -723,49 +724,32 @@ void LWStringFlatAcceptOrRejectPageAttributesChange(LWString& string, pf::Range 
 
 namespace {
 
-// The editable string of the innermost text that holds a location: this string, a copied table's cell, or a copied
-// note's text. The copies replace the originals on their character first (undoably), so the originals stay as they
-// were for undo; the enclosing character is damaged when the change is done.
-class TextLocationAdapter {
+// A note's text is edited in a copy of the note, put on the note's character first (undoably), so the note the
+// text held before stays as it was for undo; the note character is damaged when the change is done.
+class NoteCopy {
  public:
-  TextLocationAdapter(LWString& root, LWTextLocation location, LWNote* note) : root_(root) {
+  NoteCopy(LWString& root, LWNote* note) : root_(root) {
+    if (!note) return;
     pf::MutableAttributedString& text = textOf(root);
-    if (note) {
-      const pf::String s = text.string();
-      for (uint32_t i = 0; i < s.length(); ++i) {
-        if (s[i] != kLWNoteCharacter || text.attributeAtIndex(kInlineNoteKey, i).get() != note) continue;
-        auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
-        LWStringApplyAttributeShallow(root, kInlineNoteKey, copy, pf::Range{i, 1});
-        wrapper_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->text()), root.undoManager(), false,
-                                      false);
-        enclosing_ = i;
-        return;
-      }
+    const pf::String s = text.string();
+    for (uint32_t i = 0; i < s.length(); ++i) {
+      if (s[i] != kLWNoteCharacter || text.attributeAtIndex(kInlineNoteKey, i).get() != note) continue;
+      auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
+      LWStringApplyAttributeShallow(root, kInlineNoteKey, copy, pf::Range{i, 1});
+      string_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->text()), root.undoManager(), false, false);
+      offset_ = i;
       return;
     }
-    if (location.inTable) {
-      const uint32_t k = location.rootOffset;
-      auto* table = k < text.length() ? pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, k).get()) : nullptr;
-      const uint32_t cell = location.locationInTable.cellIndex;
-      if (!table || cell >= table->cells().size()) return;
-      auto copy = table->tableCopy();
-      LWStringApplyAttributeShallow(root, kInlineTableKey, copy, pf::Range{k, 1});
-      wrapper_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->cells()[cell]->willChangeContents()),
-                                    root.undoManager(), false, true);
-      enclosing_ = k;
-      return;
-    }
-    wrapper_ = pf::Ref<LWString>(&root);
   }
-  ~TextLocationAdapter() {
-    if (enclosing_ != pf::NotFound) root_.demageRange(pf::Range{enclosing_, 1});
+  ~NoteCopy() {
+    if (offset_ != pf::NotFound) root_.demageRange(pf::Range{offset_, 1});
   }
-  LWString* textWrapper() const { return wrapper_.get(); }
+  LWString* string() const { return string_.get(); }
 
  private:
   LWString& root_;
-  pf::Ref<LWString> wrapper_;
-  uint32_t enclosing_ = pf::NotFound;
+  pf::Ref<LWString> string_;
+  uint32_t offset_ = pf::NotFound;
 };
 
 }  // namespace
@@ -776,8 +760,11 @@ void LWStringAcceptOrRejectRevision(LWString& string, const LWDocumentTextRange&
   {
     LWDocumentPart* part = revision.documentPart();
     LWNote* note = part && part->type() == LWDocumentPart::kDPNote ? part->note() : nullptr;
-    TextLocationAdapter adapter(string, revision.range().location, note);
-    LWString* w = adapter.textWrapper();
+    NoteCopy noteCopy(string, note);
+    LWString* partString = note ? noteCopy.string() : &string;
+    pf::Ref<LWTextLocationAdapter> adapter;
+    if (partString) adapter = pf::make<LWTextLocationAdapter>(pf::Ref<LWString>(partString), revision.range().location);
+    LWString* w = adapter ? adapter->textWrapper() : nullptr;
     pf::Range r = LWTextLocationRangeGetRange(revision.range());
     if (w) {
       switch (type) {
