@@ -2,6 +2,7 @@
 
 #include "editing/attributes/LWSAList.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/tables/LWTable.h"
@@ -260,6 +261,23 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
         deepApplyAttributeOperation(*display, op, pf::Range{0, display->length()}, false, false, false, author, ts);
         auto rebuilt = link->hyperlinkBySettingDisplayText(display.get());
         auto model = rebuilt->modelString(text.attributesAtIndex(run.location).get());
+        text.replaceCharacters(run, *model);
+        run.length = model->length();
+      }
+      p = run.max();
+    } else if (c == kLWCitationCharacter && !paragraph) {
+      pf::Range run = getCitationRangeAtOffset(text, p);
+      auto* citation = pf::cast<LWExternalCitation>(text.attributeAtIndex(kInlineExternalCitationKey, p).get());
+      if (!citation || run.length == 0) {
+        ++p;
+        continue;
+      }
+      // A rendered text of one character is only its terminator: nothing to change.
+      if (citation->renderedString() && citation->renderedString()->length() >= 2) {
+        auto rendered = citation->renderedString()->mutableCopy();
+        deepApplyAttributeOperation(*rendered, op, pf::Range{0, rendered->length()}, false, false, false, author, ts);
+        auto model = citation->citationBySettingNewRenderedString(*rendered)->modelString(
+            text.attributesAtIndex(run.location).get());
         text.replaceCharacters(run, *model);
         run.length = model->length();
       }

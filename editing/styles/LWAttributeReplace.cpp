@@ -5,6 +5,7 @@
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/styles/LWCharacterStyle.h"
@@ -39,6 +40,10 @@ void collectCharacters(const pf::AttributedString& text, LWAttributeReplaceItemA
       for (const auto& cell : table->cells()) collectCharacters(*cell->contents(), array, set, nullptr);
     } else if (auto* note = a.objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       collectCharacters(*note->text(), array, set, nullptr);
+    } else if (auto* citation = a.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+      if (citation->renderedString() && citation->renderedString()->length() > 1)
+        collectCharacters(*citation->renderedString(), array, set, nullptr);
+      end = getCitationRangeAtOffset(text, r.location).max();
     } else if (auto* link = a.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
       if (link->displayText() && link->displayText()->length()) collectCharacters(*link->displayText(), array, set, nullptr);
       end = getHyperlinkRangeAtOffset(text, r.location).max();
@@ -104,6 +109,14 @@ void replaceCharacterStyles(pf::MutableAttributedString& text, const LWAttribute
     } else if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       LWNote* now = noteForChange(text, r.location, note, firstPass);
       replaceCharacterStyles(*now->text(), items, firstPass, nullptr, author, ts);
+    } else if (auto* citation = a->objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+      pf::Range run = getCitationRangeAtOffset(text, r.location);
+      if (citation->renderedString() && citation->renderedString()->length() > 1) {
+        auto rendered = citation->renderedString()->mutableCopy();
+        replaceCharacterStyles(*rendered, items, firstPass, nullptr, author, ts);
+        text.addAttribute(kInlineExternalCitationKey, citation->citationBySettingNewRenderedString(*rendered), run);
+      }
+      if (run.max() > r.max()) r = pf::Range{r.location, run.max() - r.location};
     } else if (auto* link = a->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
       pf::Range run = getHyperlinkRangeAtOffset(text, r.location);
       if (link->displayText() && link->displayText()->length()) {

@@ -230,3 +230,20 @@ TEST(StringModel, DeepApplicationRebuildsHyperlinks) {
   m.model->applyParagraphAttribute(kPOK_Alignment, num(2), Range{0, 1}, false, false, nullptr);
   EXPECT_FALSE(at<LWHyperlink>(*m.text, kHyperlinkKey, 1)->displayText()->attributeAtIndex(kPOK_Alignment, 0));
 }
+
+#include "model/citations/LWExternalCitation.h"
+
+TEST(StringModel, DeepApplicationRebuildsCitationsWithText) {
+  auto citation = pf::make<LWExternalCitation>(pf::Ref<pf::AttributedString>(plain(u"{Smith}")), plain(u""), "", false,
+                                               false, true, false, 0);
+  auto text = plain(u"a");
+  text->appendAttributedString(*citation->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, text->length() - 1}, false, nullptr);
+  auto* rebuilt = at<LWExternalCitation>(*m.text, kInlineExternalCitationKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, citation.get());
+  EXPECT_TRUE(rebuilt->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  EXPECT_FALSE(citation->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
+}
