@@ -153,3 +153,40 @@ TEST(StyleReplace, ReplacingThroughTheStringCopiesTablesAndTracks) {
   EXPECT_EQ(at<LWTable>(*text, kInlineTableKey, 6), t.get());
   EXPECT_EQ(text->attributeAtIndex(kCharacterStyleKey, 0).get(), body.get());
 }
+
+namespace {
+
+// Matches a style by name to the first one registered with that name.
+struct NameContext : LWStyleContext {
+  pf::Ref<LWStyle> matchStyleAndRegisterInContext(LWStyle* style) override {
+    for (const auto& s : known)
+      if (s->name() == style->name()) return s;
+    known.push_back(pf::Ref<LWStyle>(style));
+    return nullptr;
+  }
+  std::vector<pf::Ref<LWStyle>> known;
+};
+
+}  // namespace
+
+TEST(StyleOperations, ConsolidationGivesRunsMatchedCharacterStyles) {
+  auto cellText = plain(u"c\u0003");
+  auto t = table({cellText});
+  auto text = runs({{u"ab", {{kCharacterMainSizeKey, num(12)}, {kCharacterColorKey, str("red")}}},
+                    {u"cd", {}},
+                    {u"ef", {{kCharacterMainSizeKey, num(18)}}},
+                    {u"\uF400", {{kInlineTableKey, t}}},
+                    {u"\u0003", {}}});
+  NameContext context;
+  Progress progress;
+  consolidateToStylesWithContext(*text, context, &progress);
+  auto* first = at<LWCharacterStyle>(*text, kCharacterStyleKey, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(at<LWCharacterStyle>(*text, kCharacterStyleKey, 2), first) << "no size means 12: the same style";
+  EXPECT_NE(at<LWCharacterStyle>(*text, kCharacterStyleKey, 4), first);
+  EXPECT_TRUE(text->attributeAtIndex(kCharacterColorKey, 0)) << "overrides stay";
+  EXPECT_EQ(at<LWCharacterStyle>(*t->cells()[0]->contents(), kCharacterStyleKey, 0), first) << "cells too";
+  EXPECT_EQ(context.known.size(), 2u);
+  EXPECT_EQ(progress.phases.size(), 1u);
+  EXPECT_EQ(progress.phases[0], pf::String("Consolidating styles..."));
+}
