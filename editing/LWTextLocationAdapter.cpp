@@ -154,3 +154,64 @@ pf::Ref<LWString> LWStringEditableLWStringEnclosingTextLocation(LWString& string
   return pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(cell->willChangeContents()), string.undoManager(),
                             false, true);
 }
+
+namespace {
+
+// The range widened at both ends over the runs of key that it touches.
+pf::Range runOfKey(const pf::AttributedString& text, pf::Range x, const pf::String& key) {
+  const uint32_t n = text.length();
+  if (n == 0) return x;
+  uint32_t start = x.location < n ? x.location : n - 1;
+  uint32_t end = x.max();
+  pf::Range r;
+  if (text.attributeAtIndexLongestEffectiveRange(key, start, &r, pf::Range{0, n})) start = r.location;
+  else start = x.location;
+  const uint32_t last = x.length ? x.max() - 1 : x.location;
+  if (last < n && text.attributeAtIndexLongestEffectiveRange(key, last, &r, pf::Range{0, n}) && r.max() > end)
+    end = r.max();
+  if (end < start) end = start;
+  return pf::Range{start, end - start};
+}
+
+const pf::AttributedString* textAtLocation(const pf::AttributedString& root, LWTextLocation location) {
+  const pf::AttributedString* text = &root;
+  if (location.inTable) {
+    LWTableCell* cell = cellAt(tableAt(root, location.rootOffset), location);
+    if (!cell) return nullptr;
+    text = cell->contents();
+  }
+  if (location.inlineLocationType != kLWInlineLocationNone)
+    text = inlineText(*text, inlineOffset(location), location.inlineLocationType);
+  return text;
+}
+
+}  // namespace
+
+LWTextLocationRange LWTextLocationRangeExtendToChangeRun(LWTextLocationRange range, const pf::AttributedString& root,
+                                                         bool insertions, bool checkStart) {
+  const pf::String& key = insertions ? kCharacterInsertionKey : kCharacterDeletionKey;
+  const LWTextLocation l = range.location;
+  if (l.inTable && l.rootOffset < root.length() && root.attributeAtIndex(key, l.rootOffset))
+    return LWTextLocationRangeMake(LWTextLocationMakePlain(runOfKey(root, pf::Range{l.rootOffset, 1}, key).location), 0);
+  if (l.inlineLocationType != kLWInlineLocationNone) {
+    const pf::AttributedString* enclosing = &root;
+    if (l.inTable) {
+      LWTableCell* cell = cellAt(tableAt(root, l.rootOffset), l);
+      enclosing = cell ? cell->contents() : nullptr;
+    }
+    const uint32_t at = inlineOffset(l);
+    if (enclosing && at < enclosing->length() && enclosing->attributeAtIndex(key, at))
+      return LWTextLocationRangeMake(
+          LWTextLocationMakeByChangingFineOffset(LWTextLocationInlineLoation(l), runOfKey(*enclosing, pf::Range{at, 1}, key).location),
+          0);
+  }
+  const pf::AttributedString* s = textAtLocation(root, l);
+  if (!s) return range;
+  const uint32_t f = LWTextLocationGetFineOffset(l);
+  const pf::Range run = runOfKey(*s, pf::Range{f, range.length}, key);
+  if (run.location == f && run.length == range.length) {
+    if (checkStart && f < s->length() && s->attributeAtIndex(key, f)) return LWTextLocationRangeMake(l, 0);
+    return range;
+  }
+  return LWTextLocationRangeMake(LWTextLocationMakeByChangingFineOffset(l, run.location), 0);
+}

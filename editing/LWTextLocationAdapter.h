@@ -46,3 +46,9 @@ pf::MutableAttributedString* mutableAttributedStringEnclosingTextLocation(pf::Mu
 // The same through the editable string: the table copy is set undoably; a new string over the cell's contents.
 pf::Ref<LWString> LWStringEditableLWStringEnclosingTextLocation(LWString& string, LWTextLocation location,
                                                                 LWTextLocationAccessCache* cache);
+
+// Moves a selection out of the hidden runs of tracked changes (insertions when insertions is set, else deletions):
+// the range itself, or a caret at its start widened over the hidden runs it touches. With checkStart, a range that
+// is exactly one hidden run becomes a caret at its start.
+LWTextLocationRange LWTextLocationRangeExtendToChangeRun(LWTextLocationRange range, const pf::AttributedString& root,
+                                                         bool insertions, bool checkStart);

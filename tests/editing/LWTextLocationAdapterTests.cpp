@@ -64,3 +64,31 @@ TEST(TextLocationAdapter, LookupsCopyATableOncePerCache) {
   EXPECT_NE(at<LWTable>(*text, kInlineTableKey, 0), copy) << "a cleared cache copies again";
   EXPECT_EQ(mutableAttributedStringEnclosingTextLocation(*text, LWTextLocationMakePlain(0), &cache), text.get());
 }
+
+TEST(TextLocationAdapter, SelectionsLeaveHiddenRuns) {
+  auto ann = author("Ann", 1);
+  auto ins = pf::make<LWCharacterInsertionDeletion>(kLWInsertion, false, ann, 1.0);
+  auto text = runs({{u"ab", {}}, {u"HIDE", {{kCharacterInsertionKey, ins}}}, {u"cd\u0003", {}}});  // hidden run [2, 6)
+  struct Row {
+    const char* name;
+    uint32_t location, length;
+    bool checkStart;
+    uint32_t expectedLocation, expectedLength;
+  };
+  const Row rows[] = {
+      {"a caret strictly inside moves to the run's start", 4, 0, true, 2, 0},
+      {"a caret just before stays", 2, 0, true, 2, 0},
+      {"a caret just after stays", 6, 0, true, 6, 0},
+      {"visible start, hidden end: a caret at the start", 1, 3, true, 1, 0},
+      {"hidden start: a caret at the run's start", 3, 4, true, 2, 0},
+      {"exactly the run, checking the start: a caret", 2, 4, true, 2, 0},
+      {"exactly the run, not checking: unchanged", 2, 4, false, 2, 4},
+      {"all visible: unchanged", 0, 2, true, 0, 2},
+  };
+  for (const Row& r : rows) {
+    auto result = LWTextLocationRangeExtendToChangeRun(
+        LWTextLocationRangeMake(LWTextLocationMakePlain(r.location), r.length), *text, true, r.checkStart);
+    EXPECT_EQ(result.location.rootOffset, r.expectedLocation) << r.name;
+    EXPECT_EQ(result.length, r.expectedLength) << r.name;
+  }
+}
