@@ -4,6 +4,7 @@
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
@@ -263,6 +264,29 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
         auto model = rebuilt->modelString(text.attributesAtIndex(run.location).get());
         text.replaceCharacters(run, *model);
         run.length = model->length();
+      }
+      p = run.max();
+    } else if (c == kLWReferenceCharacter) {
+      auto* reference = pf::cast<LWReference>(text.attributeAtIndex(kInlineReferenceKey, p).get());
+      if (!reference) {
+        ++p;
+        continue;
+      }
+      pf::Range run = getReferenceRangeAtOffset(text, p);
+      if (run.length == 0) run = pf::Range{p, 1};
+      if (!paragraph && reference->format()) {
+        auto components = reference->format()->styledComponants();
+        if (!components.empty()) {
+          for (auto& component : components) {
+            auto copy = component->mutableCopy();
+            deepApplyAttributeOperation(*copy, op, pf::Range{0, copy->length()}, false, false, false, author, ts);
+            component = copy;
+          }
+          auto rebuilt = reference->referenceWithNewFormat(reference->format()->formatWithNewStyledComponants(components));
+          auto model = rebuilt->modelString(text.attributesAtIndex(run.location).get());
+          text.replaceCharacters(run, *model);
+          run.length = model->length();
+        }
       }
       p = run.max();
     } else if (c == kLWCitationCharacter && !paragraph) {

@@ -8,6 +8,7 @@
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
@@ -47,6 +48,10 @@ void collectCharacters(const pf::AttributedString& text, LWAttributeReplaceItemA
     } else if (auto* link = a.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
       if (link->displayText() && link->displayText()->length()) collectCharacters(*link->displayText(), array, set, nullptr);
       end = getHyperlinkRangeAtOffset(text, r.location).max();
+    } else if (auto* reference = a.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) {
+      if (reference->format())
+        for (const auto& component : reference->format()->styledComponants()) collectCharacters(*component, array, set, nullptr);
+      end = getReferenceRangeAtOffset(text, r.location).max();
     }
     array.addAttributeReplaceItem(pf::make<LWCharacterAttributeReplaceItem>(dictionaryByExtractingCharacterAttributes(a),
                                                                            pf::Ref<LWStyleSet>(set)));
@@ -123,6 +128,22 @@ void replaceCharacterStyles(pf::MutableAttributedString& text, const LWAttribute
         auto display = link->displayText()->mutableCopy();
         replaceCharacterStyles(*display, items, firstPass, nullptr, author, ts);
         text.addAttribute(kHyperlinkKey, link->hyperlinkBySettingDisplayText(display.get()), run);
+      }
+      if (run.max() > r.max()) r = pf::Range{r.location, run.max() - r.location};
+    }
+    else if (auto* reference = a->objectForKeyOfClass<LWReference>(kInlineReferenceKey)) {
+      pf::Range run = getReferenceRangeAtOffset(text, r.location);
+      auto components = reference->format() ? reference->format()->styledComponants()
+                                            : std::vector<pf::Ref<pf::AttributedString>>{};
+      if (!components.empty()) {
+        for (auto& component : components) {
+          auto copy = component->mutableCopy();
+          replaceCharacterStyles(*copy, items, firstPass, nullptr, author, ts);
+          component = copy;
+        }
+        text.addAttribute(kInlineReferenceKey,
+                          reference->referenceWithNewFormat(reference->format()->formatWithNewStyledComponants(components)),
+                          run);
       }
       if (run.max() > r.max()) r = pf::Range{r.location, run.max() - r.location};
     }

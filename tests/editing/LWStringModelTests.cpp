@@ -247,3 +247,28 @@ TEST(StringModel, DeepApplicationRebuildsCitationsWithText) {
   EXPECT_TRUE(rebuilt->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
   EXPECT_FALSE(citation->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
 }
+
+#include "model/references/LWReference.h"
+
+TEST(StringModel, DeepApplicationChangesReferenceComponents) {
+  using R = LWReferenceFormatElement;
+  auto styled = dict({{kCharacterMainSizeKey, num(9)}});
+  auto format = pf::make<LWReferenceFormat>(
+      std::vector<pf::Ref<R>>{R::freeTextElementWithText("see ")->elementByChangingCharacterAttributes(styled.get()),
+                              R::pageNumberElement()},
+      pf::String("Mine"));
+  auto reference = pf::make<LWReference>("at-1", format, LWReference::generateReferenceUniqueID(), 3);
+  auto text = plain(u"a");
+  text->appendAttributedString(*reference->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterColorKey, str("red"), Range{0, n - 1}, false, nullptr);
+  EXPECT_EQ(m.text->length(), n) << "the reference keeps its run length";
+  auto* rebuilt = at<LWReference>(*m.text, kInlineReferenceKey, 1);
+  ASSERT_NE(rebuilt, reference.get());
+  auto components = rebuilt->format()->styledComponants();
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_TRUE(components[0]->attributeAtIndex(kCharacterColorKey, 0));
+  EXPECT_FALSE(reference->format()->styledComponants()[0]->attributeAtIndex(kCharacterColorKey, 0));
+}
