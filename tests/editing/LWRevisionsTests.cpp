@@ -438,3 +438,41 @@ TEST(RevisionMarks, ChangesInsideAnInlineTextMarkItsWholeRun) {
   EXPECT_EQ(inner->documentTextRange()->range().location.inlineLocationType, kLWInlineLocationHyperlink);
   EXPECT_EQ(std::u16string(inner->changeDescription().view()), u"Insert: NEW");
 }
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/foundation/Localization.h"
+#include "support/TestEnvironment.h"
+
+// A translation is used when its directives fit the arguments; one that does not fit falls back to the built-in
+// text rather than reading an argument it was not given.
+TEST(Descriptions, TranslatedFormatsAreCheckedBeforeUse) {
+  tavren_test::TempDir dir;
+  std::filesystem::create_directories(dir / "strings");
+  {
+    std::ofstream strings(dir / "strings" / "Localizable.strings");
+    strings << "\"Insert: %@\" = \"Einfuegen: %d\";\n"
+               "\"Delete: %@\" = \"Loeschen: %@\";\n"
+               "\"Replaced: %@ | %@\" = \"Ersetzt: %@\";\n"
+               "\"%.1f pt\" = \"%@ Pt\";\n"
+               "\"%.2f pt\" = \"%.2f Pkt\";\n"
+               "\"Font size\" = \"Schriftgroesse\";\n";
+  }
+  const char* previous = getenv("TAVREN_RESOURCES");
+  const std::string saved = previous ? previous : "";
+  setenv("TAVREN_RESOURCES", dir.path().c_str(), 1);
+  pf::resetLocalizationCache();
+  pf::LogCapture capture;
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Insert: %@", {"x"}).view()), u"Insert: x");
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Delete: %@", {"x"}).view()), u"Loeschen: x");
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Replaced: %@ | %@", {"a", "b"}).view()), u"Replaced: a | b");
+  const std::vector<LWAttributeDescriptionRow> rows{{kCharacterMainSizeKey, "Font size", "%.1f pt"},
+                                                    {kCharacterStrokeWeightKey, "Stroke weight", "%.2f pt"}};
+  auto attributes = dict({{kCharacterMainSizeKey, num(12)}, {kCharacterStrokeWeightKey, num(1.5)}});
+  EXPECT_EQ(std::u16string(describeAttributesFromList(*attributes, rows, ", ", pf::String()).view()),
+            u"Schriftgroesse: 12.0 pt, Stroke weight: 1.50 Pkt");
+  if (previous) setenv("TAVREN_RESOURCES", saved.c_str(), 1);
+  else unsetenv("TAVREN_RESOURCES");
+  pf::resetLocalizationCache();
+}
