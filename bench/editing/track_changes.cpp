@@ -48,7 +48,7 @@ static void BM_AcceptAllRevisions(benchmark::State& state) {
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
                                             LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
   for (auto _ : state) {
-    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), nullptr, nullptr, true);
+    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), nullptr, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(result.get());
   }
 }
@@ -57,7 +57,7 @@ BENCHMARK(BM_AcceptAllRevisions)->Arg(10000)->Unit(benchmark::kMillisecond);
 static void BM_RejectAllRevisions(benchmark::State& state) {
   auto text = trackedText(200000, uint32_t(state.range(0)));
   for (auto _ : state) {
-    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, true);
+    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(result.get());
   }
 }
@@ -69,7 +69,7 @@ static void BM_DisplayModeSwitch(benchmark::State& state) {
   auto text = trackedText(uint32_t(state.range(0)), 10000);
   for (auto _ : state) {
     auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0),
-                                                                         7, nullptr, true);
+                                                                         7, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(original.get());
   }
 }
@@ -78,10 +78,10 @@ BENCHMARK(BM_DisplayModeSwitch)->Arg(1000000)->Unit(benchmark::kMillisecond);
 static void BM_DisplayModeSwitchOriginalToFinal(benchmark::State& state) {
   auto text = trackedText(uint32_t(state.range(0)), 10000);
   auto original =
-      attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7, nullptr, true);
+      attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7, nullptr, nullptr, false, true);
   for (auto _ : state) {
     auto final = attributedStringByAdjustingToTrackChangesDisplayMode(*original, 2, nullptr, LWTextLocationMakePlain(0),
-                                                                      7, nullptr, true);
+                                                                      7, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(final.get());
   }
 }

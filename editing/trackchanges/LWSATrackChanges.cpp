@@ -4,6 +4,8 @@
 
 #include "editing/attributes/LWSAList.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
@@ -119,6 +121,23 @@ uint32_t getInsertOffsetForReplaceInRange(const pf::AttributedString& text, pf::
   return run.max() < range.max() ? run.max() : range.max();
 }
 
+namespace {
+LWAutotitleModelLengthCalculator gAutotitleModelLengthCalculator = nullptr;
+}  // namespace
+
+void LWSetAutotitleModelLengthCalculator(LWAutotitleModelLengthCalculator calculator) {
+  gAutotitleModelLengthCalculator = calculator;
+}
+
+uint32_t LWAutotitleModelLength(const pf::AttributedString& title, const LWAutotitleFormat* format,
+                                uint32_t oldModelLength, uint32_t oldTitleLength) {
+  if (gAutotitleModelLengthCalculator)
+    return gAutotitleModelLengthCalculator(title, format, oldModelLength, oldTitleLength);
+  if (!format || !format->containsTitleElement()) return oldModelLength;
+  const int64_t length = int64_t(oldModelLength) + int64_t(title.length()) - int64_t(oldTitleLength);
+  return length < 1 ? 1 : uint32_t(length);
+}
+
 const std::vector<pf::String>& LWHooterTextKeysForTrackChanges() {
   static const std::vector<pf::String> keys{kOddHeaderTextOverride,       kOddFooterTextOverride,
                                             kEvenHeaderTextOverride,      kEvenFooterTextOverride,
@@ -191,7 +210,26 @@ void transformHooters(Pass& pass, F&& transform) {
 // hear of it, as it is shown) and a changed object is rebuilt and its run replaced by its new model string. Answers
 // the offset after the object's run, or NotFound when the attributes carry neither.
 template <class F>
-uint32_t transformInlineTexts(Pass& pass, uint32_t offset, const pf::Dictionary& attributes, F&& transform) {
+uint32_t transformInlineTexts(Pass& pass, uint32_t offset, const pf::Dictionary& attributes, LWAutotitleSetup* setup,
+                              F&& transform) {
+  if (auto* autotitle = attributes.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey); autotitle && setup) {
+    pf::Ref<LWAutotitle> keep(autotitle);
+    const pf::Range run = getAutotitleRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    const pf::AttributedString* title = autotitle->attributedTitle();
+    if (!title) return run.max();
+    LWAutotitleFlow* flow = setup->autotitleFlowForSpec(autotitle->streamSpec());
+    LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
+    // The title is heard of only where the format shows it.
+    pf::Ref<pf::AttributedString> changed =
+        transform(*title, kLWInlineLocationAutotitle, format && format->containsTitleElement());
+    if (changed.get() == title) return run.max();
+    const uint32_t length = LWAutotitleModelLength(*changed, format, autotitle->modelStringLength(), title->length());
+    auto model = autotitle->autotitleByReplacingAttributedTitle(*changed, length)
+                     ->modelString(pass.current().attributesAtIndex(offset).get(), 0, 0, false);
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
   if (auto* citation = attributes.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
     pf::Ref<LWExternalCitation> keep(citation);
     const pf::Range run = getCitationRangeAtOffset(pass.current(), offset);
@@ -237,7 +275,8 @@ void notify(LWElementLengthChangeNotificationClient* client, LWDocumentPart* par
 
 pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMode(
     const pf::AttributedString& text, int32_t mode, LWElementLengthChangeNotificationClient* client,
-    LWTextLocation base, uint32_t flags, LWDocumentPart* part, bool digInHooters) {
+    LWTextLocation base, uint32_t flags, LWDocumentPart* part, LWAutotitleSetup* setup, bool digInAutotitles,
+    bool digInHooters) {
   const bool hideInsertions = LWTrackChangesModeHidesInsertions(mode);
   const bool hideDeletions = LWTrackChangesModeHidesDeletions(mode);
   Pass pass{text, nullptr};
@@ -261,23 +300,23 @@ pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMo
     if (auto* table = attributes->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
       transformTableCells(pass, offset, table, [&](const pf::AttributedString& cell, uint32_t index) {
         return attributedStringByAdjustingToTrackChangesDisplayMode(
-            cell, mode, client, LWTextLocationMakeTable(offset, index, 0), 1, part, false);
+            cell, mode, client, LWTextLocationMakeTable(offset, index, 0), 1, part, nullptr, false, false);
       });
       offset += 1;
     } else if (auto* note = attributes->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       auto notePart = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note));
       transformNote(pass, offset, note, [&](const pf::AttributedString& noteText) {
         return attributedStringByAdjustingToTrackChangesDisplayMode(noteText, mode, client, LWTextLocationMakePlain(0),
-                                                                   1, notePart.get(), false);
+                                                                   1, notePart.get(), nullptr, false, false);
       });
       offset += 1;
     } else if (uint32_t next = transformInlineTexts(
-                   pass, offset, *attributes,
+                   pass, offset, *attributes, digInAutotitles ? setup : nullptr,
                    [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
                      LWTextLocation at = LWTextLocationMakeByMakingInline(
                          LWTextLocationMakeByChangingFineOffset(base, offset), kind, 0);
                      return attributedStringByAdjustingToTrackChangesDisplayMode(inner, mode, withClient ? client : nullptr,
-                                                                                at, 0, part, false);
+                                                                                at, 0, part, nullptr, false, false);
                    });
                next != pf::NotFound) {
       offset = next;
@@ -288,7 +327,7 @@ pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMo
   if (digInHooters) {
     transformHooters(pass, [&](const pf::AttributedString& hooter) {
       return attributedStringByAdjustingToTrackChangesDisplayMode(hooter, mode, nullptr, LWTextLocationMakePlain(0), 0,
-                                                                 nullptr, false);
+                                                                 nullptr, nullptr, false, false);
     });
   }
   return pass.result();
@@ -302,6 +341,7 @@ struct AcceptAll {
   const LWDocumentTextRange* base;
   LWElementLengthChangeNotificationClient* client;
   LWStyleSet* styleSet;
+  LWAutotitleSetup* autotitles = nullptr;  // digging into autotitles when set
 
   void tell(pf::Range range, int32_t delta) const {
     if (!client || !base || delta == 0) return;
@@ -440,14 +480,16 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
       continue;
     }
     const uint32_t next = transformInlineTexts(
-        pass, offset, *attributes, [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
+        pass, offset, *attributes, a.autotitles, [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
           pf::Ref<LWDocumentTextRange> innerBase;
           if (a.base)
             innerBase = a.base->documentTextRangeBySettingRange(LWTextLocationRangeMake(
                 LWTextLocationMakeByMakingInline(LWTextLocationMakeByChangingFineOffset(a.base->range().location, offset),
                                                  kind, 0),
                 0));
-          AcceptAll nested{a.accept, 0, innerBase.get(), withClient ? a.client : nullptr, a.styleSet};
+          // Autotitle titles are always heard of here.
+          const bool tell = withClient || kind == kLWInlineLocationAutotitle;
+          AcceptAll nested{a.accept, 0, innerBase.get(), tell ? a.client : nullptr, a.styleSet};
           return acceptAll(inner, nested, false);
         });
     if (next != pf::NotFound) {
@@ -467,8 +509,10 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
 
 pf::Ref<pf::AttributedString> attributedStringByAcceptingOrRejectingAllRevisions(
     const pf::AttributedString& text, bool accept, uint32_t flags, const LWDocumentTextRange* baseRange,
-    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, bool digInHooters) {
-  return acceptAll(text, AcceptAll{accept, flags, baseRange, client, styleSet}, digInHooters);
+    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, LWAutotitleSetup* setup,
+    bool digInAutotitles, bool digInHooters) {
+  return acceptAll(text, AcceptAll{accept, flags, baseRange, client, styleSet, digInAutotitles ? setup : nullptr},
+                   digInHooters);
 }
 
 bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters) {
@@ -492,6 +536,8 @@ bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters)
       if (citation->finalCitation() && containsTrackedChanges(*citation->finalCitation(), false)) return true;
     } else if (auto* link = attributes->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
       if (link->displayText() && containsTrackedChanges(*link->displayText(), false)) return true;
+    } else if (auto* autotitle = attributes->objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) {
+      if (autotitle->attributedTitle() && containsTrackedChanges(*autotitle->attributedTitle(), false)) return true;
     }
     offset = run.max();
   }

@@ -9,6 +9,7 @@
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/trackchanges/LWAttributesChange.h"
 #include "model/values/LWListLevel.h"
 #include "platform/foundation/Log.h"
@@ -46,12 +47,12 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
                     {u"e\u0003", {}}});
   // Show Changes hides nothing: the same object back.
   auto same = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 1, nullptr, LWTextLocationMakePlain(0), 7,
-                                                                   nullptr, false);
+                                                                   nullptr, nullptr, false, false);
   EXPECT_EQ(same.get(), text.get());
 
   LengthClient client;
   auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
-                                                                       nullptr, false);
+                                                                       nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*original), u"ab\uF40EcdOLD!e\u0003");
   EXPECT_EQ(chars(*text), u"abNEWcdOLD!e\u0003") << "the text itself is never modified";
   ASSERT_EQ(client.heard.size(), 1u);
@@ -62,7 +63,7 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
   // Original to Final: the insertion comes back, the deletion is packed.
   client.heard.clear();
   auto final = attributedStringByAdjustingToTrackChangesDisplayMode(*original, 2, &client, LWTextLocationMakePlain(0),
-                                                                    7, nullptr, false);
+                                                                    7, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*final), u"abNEWcd\uF40Ee\u0003");
   ASSERT_EQ(client.heard.size(), 2u);
   EXPECT_EQ(client.heard[0].second, 2);
@@ -70,11 +71,11 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
   EXPECT_EQ(client.heard[1].second, -3);
   // Final with Markup hides the same kinds as Final.
   auto markup = attributedStringByAdjustingToTrackChangesDisplayMode(*final, 3, &client, LWTextLocationMakePlain(0), 7,
-                                                                     nullptr, false);
+                                                                     nullptr, nullptr, false, false);
   EXPECT_EQ(markup.get(), final.get());
   // Back to Show Changes gives the text again.
   auto shown = attributedStringByAdjustingToTrackChangesDisplayMode(*final, 1, nullptr, LWTextLocationMakePlain(0), 7,
-                                                                    nullptr, false);
+                                                                    nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*shown), chars(*text));
 }
 
@@ -92,7 +93,7 @@ TEST(DisplayModes, NestedTextsAreCopiedNotChanged) {
   text->addAttribute(kOddHeaderTextOverride, header, Range{0, text->length()});  // uniform over the page range
   LengthClient client;
   auto result = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
-                                                                     nullptr, true);
+                                                                     nullptr, nullptr, false, true);
   auto* newTable = at<LWTable>(*result, kInlineTableKey, 0);
   ASSERT_NE(newTable, t.get());
   EXPECT_EQ(chars(*newTable->cells()[1]->contents()), u"x\uF40E\u0003");
@@ -120,17 +121,17 @@ TEST(AcceptRejectAll, EveryKindOfRecord) {
   EXPECT_TRUE(containsTrackedChanges(*text, false));
   LengthClient client;
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), &client, nullptr, false);
+  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), &client, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*accepted), u"aINSbbig\u0003");
   EXPECT_FALSE(containsTrackedChanges(*accepted, false));
   EXPECT_TRUE(accepted->attributeAtIndex(kCharacterMainSizeKey, 5)->isEqual(num(20).get()));
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), nullptr, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), nullptr, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*rejected), u"abDELbig\u0003") << "inserted-then-deleted text goes either way";
   EXPECT_FALSE(containsTrackedChanges(*rejected, false));
   EXPECT_TRUE(rejected->attributeAtIndex(kCharacterMainSizeKey, 5)->isEqual(num(10).get()));
   // No records, no nested texts: the same object.
   auto clean = plain(u"abc\u0003");
-  EXPECT_EQ(attributedStringByAcceptingOrRejectingAllRevisions(*clean, true, 7, nullptr, nullptr, nullptr, false).get(),
+  EXPECT_EQ(attributedStringByAcceptingOrRejectingAllRevisions(*clean, true, 7, nullptr, nullptr, nullptr, nullptr, false, false).get(),
             clean.get());
   EXPECT_FALSE(containsTrackedChanges(*clean, true));
 }
@@ -150,7 +151,7 @@ TEST(AcceptRejectAll, HiddenRecordsCellsNotesAndHeaders) {
                     {u"\u0003", {}}});
   LengthClient client;
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), &client, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), &client, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*rejected), u"\uF400\uF600\uF400\u0003");
   auto* cellTable = at<LWTable>(*rejected, kInlineTableKey, 0);
   EXPECT_EQ(chars(*cellTable->cells()[1]->contents()), u"csixsix\u0003");
@@ -177,7 +178,7 @@ TEST(AcceptRejectAll, ParagraphChangeRestoresListMembership) {
   auto text = runs({{u"item\r", {{kListLevelKey, pf::Ref<pf::Object>(LWListLevel::lowestLevel())},
                                  {kListStyleKey, str("L")}, {kPOK_Alignment, num(2)}, {kParagraphAttributesChangeKey, change}}},
                     {u"\u0003", {}}});
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, false);
   EXPECT_FALSE(rejected->attributeAtIndex(kListLevelKey, 0));
   EXPECT_FALSE(rejected->attributeAtIndex(kListStyleKey, 0));
   EXPECT_TRUE(rejected->attributeAtIndex(kPOK_Alignment, 0)->isEqual(num(0).get()));
@@ -404,7 +405,7 @@ TEST(DisplayModes, HyperlinkTextsAreFilteredAndRebuilt) {
   EXPECT_TRUE(containsTrackedChanges(*text, false));
   LengthClient client;
   auto result = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
-                                                                     nullptr, false);
+                                                                     nullptr, nullptr, false, false);
   auto* rebuilt = at<LWHyperlink>(*result, kHyperlinkKey, 1);
   ASSERT_TRUE(rebuilt);
   EXPECT_NE(rebuilt, link.get());
@@ -413,7 +414,7 @@ TEST(DisplayModes, HyperlinkTextsAreFilteredAndRebuilt) {
   ASSERT_EQ(client.heard.size(), 1u);
   EXPECT_EQ(client.heard[0].first.location.inlineLocationType, kLWInlineLocationHyperlink);
   EXPECT_EQ(client.heard[0].first.location.rootOffset, 1u);
-  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, false);
+  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*at<LWHyperlink>(*accepted, kHyperlinkKey, 1)->displayText()), u"link");
   EXPECT_FALSE(containsTrackedChanges(*accepted, false));
 }
@@ -475,4 +476,33 @@ TEST(Descriptions, TranslatedFormatsAreCheckedBeforeUse) {
   if (previous) setenv("TAVREN_RESOURCES", saved.c_str(), 1);
   else unsetenv("TAVREN_RESOURCES");
   pf::resetLocalizationCache();
+}
+
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+
+TEST(DisplayModes, AutotitleTitlesOnlyWhenDiggingIntoThem) {
+  auto ann = author("Ann", 1);
+  auto title = runs({{u"Intro", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}});
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *title, pf::String("at-1"), 0, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*autotitle->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  EXPECT_TRUE(containsTrackedChanges(*text, false));
+  auto untouched = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7,
+                                                                        nullptr, setup.get(), false, false);
+  EXPECT_EQ(untouched.get(), text.get()) << "autotitles are filtered only when asked";
+  auto filtered = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7,
+                                                                       nullptr, setup.get(), true, false);
+  ASSERT_NE(filtered.get(), text.get());
+  auto* rebuilt = at<LWAutotitle>(*filtered, kInlineAutotitleKey, 1);
+  ASSERT_NE(rebuilt, autotitle.get());
+  EXPECT_EQ(chars(*rebuilt->attributedTitle()), u"Intro\uF40E");
+  EXPECT_EQ(getAutotitleRangeAtOffset(*filtered, 1).length, rebuilt->modelStringLength())
+      << "the run is as long as the new autotitle's model length";
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr,
+                                                                     setup.get(), true, false);
+  EXPECT_EQ(chars(*at<LWAutotitle>(*rejected, kInlineAutotitleKey, 1)->attributedTitle()), u"Intro");
+  EXPECT_FALSE(containsTrackedChanges(*rejected, false));
 }
