@@ -60,7 +60,7 @@ pf::Range clampRange(LWString& s, pf::Range r) {
 }  // namespace
 
 void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedString& s, uint32_t offset,
-                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace) {
+                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace, LWAutotitleSetup* autotitleFlow) {
   pf::MutableAttributedString& text = textOf(string);
   if (text.length() == 0) return;
   if (offset >= text.length()) offset = text.length() - 1;
@@ -69,7 +69,7 @@ void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedSt
   if (n == 0) return;
   const pf::Range all{0, n};
   if (author) {
-    deepRemoveAttributes(*t, allTrackChangesAttributes(), all, false, !string.insideTable(), nullptr, 0);
+    deepRemoveAttributes(*t, allTrackChangesAttributes(), all, false, !string.insideTable(), nullptr, 0, autotitleFlow);
     t->addAttribute(kCharacterInsertionKey,
                     pf::make<LWCharacterInsertionDeletion>(kLWInsertion, isReplace, pf::Ref<LWChangeAuthor>(author),
                                                            LWTrackChangesCurrentTimeStamp()),
@@ -308,43 +308,43 @@ void onListCopy(LWString& string, pf::Range range, F&& edit) {
 
 }  // namespace
 
-void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author) {
+void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool paragraph = contains(allParagraphAttributeKeys(), key);
   if (paragraph) range = wholeParagraphs(string, range);
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepRemoveAttributes(c, {key}, all, paragraph, !string.insideTable(), author, ts);
+    deepRemoveAttributes(c, {key}, all, paragraph, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyCharacterAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
-                                     pf::Range range, bool smart, LWChangeAuthor* author) {
+                                     pf::Range range, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     if (key == kCharacterStyleKey)
-      deepApplyCharacterStyle(c, pf::cast<LWCharacterStyle>(value.get()), all, smart, dig, author, ts);
+      deepApplyCharacterStyle(c, pf::cast<LWCharacterStyle>(value.get()), all, smart, dig, author, ts, autotitleFlow);
     else if (key == kCharacterStyleVariationKey)
-      deepApplyCharacterStyleVariation(c, pf::cast<LWCharacterStyleVariation>(value.get()), all, dig, author, ts);
+      deepApplyCharacterStyleVariation(c, pf::cast<LWCharacterStyleVariation>(value.get()), all, dig, author, ts, autotitleFlow);
     else
-      deepApplyAttribute(c, key, value, all, false, dig, author, ts);
+      deepApplyAttribute(c, key, value, all, false, dig, author, ts, autotitleFlow);
     if (key == kCharacterLineTypeKey && LWAttributeNumericValue(value.get(), 1) == 0)
       deepRemoveAttributes(c, {kCharacterLineStrokeTypeKey, kCharacterLineStrokeColorKey, kCharacterLineStrokeWeightKey},
-                           all, false, dig, author, ts);
+                           all, false, dig, author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyParagraphAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
-                                     pf::Range range, bool associate, bool smart, LWChangeAuthor* author) {
+                                     pf::Range range, bool associate, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, wholeParagraphs(string, range), false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyAttribute(c, key, value, all, true, dig, author, ts);
+    deepApplyAttribute(c, key, value, all, true, dig, author, ts, autotitleFlow);
     if (key == kParagraphStyleKey) {
       auto* style = pf::cast<LWParagraphStyle>(value.get());
       if (associate && style && style->characterStyle())
-        deepApplyCharacterStyle(c, style->characterStyle(), all, smart, dig, author, ts);
-      deepRemoveParagraphOverrides(c, dig, author, ts);
+        deepApplyCharacterStyle(c, style->characterStyle(), all, smart, dig, author, ts, autotitleFlow);
+      deepRemoveParagraphOverrides(c, dig, author, ts, autotitleFlow);
     }
   });
 }
@@ -355,16 +355,16 @@ void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const
 }
 
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
-                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author) {
+                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   if (group.empty()) return;
   if (contains(allParagraphAttributeKeys(), group[0])) range = wholeParagraphs(string, range);
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     if (contains(allParagraphAttributeKeys(), group[0])) {
-      deepReplaceAttributesFromGroup(c, group, attributes, all, true, dig, author, ts);
+      deepReplaceAttributesFromGroup(c, group, attributes, all, true, dig, author, ts, autotitleFlow);
     } else if (contains(allCharacterAttributeKeys(), group[0])) {
-      deepReplaceAttributesFromGroup(c, group, attributes, all, false, dig, author, ts);
+      deepReplaceAttributesFromGroup(c, group, attributes, all, false, dig, author, ts, autotitleFlow);
     } else {
       for (const pf::String& k : group) c.removeAttribute(k, all);
       if (attributes.count()) c.addAttributes(pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)), all);
@@ -373,63 +373,63 @@ void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<p
 }
 
 void LWStringReplaceCharacterAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
-                                        LWChangeAuthor* author) {
-  LWStringReplaceAttributesOfGroupClass(string, allCharacterAttributeKeys(), attributes, range, author);
+                                        LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  LWStringReplaceAttributesOfGroupClass(string, allCharacterAttributeKeys(), attributes, range, author, autotitleFlow);
 }
 
 void LWStringReplaceParagraphAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
-                                        bool associate, bool smart, LWChangeAuthor* author) {
+                                        bool associate, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   string.startModification();
-  LWStringReplaceAttributesOfGroupClass(string, allParagraphAttributeKeys(), attributes, range, author);
+  LWStringReplaceAttributesOfGroupClass(string, allParagraphAttributeKeys(), attributes, range, author, autotitleFlow);
   auto* style = attributes.objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey);
   if (associate && style && style->characterStyle())
     LWStringApplyCharacterAttribute(string, kCharacterStyleKey, pf::Ref<pf::Object>(style->characterStyle()), range,
-                                    smart, author);
+                                    smart, author, autotitleFlow);
   string.endModification();
 }
 
 namespace {
 
 void applyFontFamily(LWString& string, const pf::String& family, const pf::String& key, pf::Range range,
-                     LWChangeAuthor* author) {
+                     LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   auto font = LWCharacterFont::characterFontWithFamily(family, pf::String());
   if (!font) return;
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyCharacterFont(c, font.get(), key, all, !string.insideTable(), author, ts);
+    deepApplyCharacterFont(c, font.get(), key, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 }  // namespace
 
-void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author) {
-  applyFontFamily(string, family, kCharacterMainFontKey, range, author);
+void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  applyFontFamily(string, family, kCharacterMainFontKey, range, author, autotitleFlow);
 }
 
 void LWStringApplySecondaryFontFamily(LWString& string, const pf::String& family, pf::Range range,
-                                      LWChangeAuthor* author) {
-  applyFontFamily(string, family, kCharacterSecondaryFontKey, range, author);
+                                      LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  applyFontFamily(string, family, kCharacterSecondaryFontKey, range, author, autotitleFlow);
 }
 
-void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author) {
+void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepConvertFontFaceToBold(c, bold, all, !string.insideTable(), author, ts);
+    deepConvertFontFaceToBold(c, bold, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
-void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author) {
+void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepConvertFontFaceToItalic(c, italic, all, !string.insideTable(), author, ts);
+    deepConvertFontFaceToItalic(c, italic, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyOpentypeFeatureBits(LWString& string, uint32_t bits, uint32_t mask, pf::Range range,
-                                      LWChangeAuthor* author) {
+                                      LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyOpentypeFeatureBits(c, bits, mask, all, !string.insideTable(), author, ts);
+    deepApplyOpentypeFeatureBits(c, bits, mask, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 

@@ -272,3 +272,32 @@ TEST(StringModel, DeepApplicationChangesReferenceComponents) {
   EXPECT_TRUE(components[0]->attributeAtIndex(kCharacterColorKey, 0));
   EXPECT_FALSE(reference->format()->styledComponants()[0]->attributeAtIndex(kCharacterColorKey, 0));
 }
+
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+
+TEST(StringModel, DeepApplicationReachesAutotitleTitlesWithTheSetup) {
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *plain(u"Intro"), pf::String("at-1"), 0, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*autotitle->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  LWAutotitleFormat* format = setup->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0})->regularFormat();
+  const bool styledByFormat = format->titleElementAttributes() && format->titleElementAttributes()->count();
+  {
+    Model m(text->mutableCopy());
+    m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+    EXPECT_EQ(at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1), autotitle.get()) << "without a setup titles stay";
+  }
+  Model m(text->mutableCopy());
+  m.model->setAutotitleSetup(setup.get());
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+  auto* sized = at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1);
+  EXPECT_EQ(sized->attributedTitle()->attributeAtIndex(kCharacterMainSizeKey, 0).get() != nullptr, !styledByFormat);
+  EXPECT_EQ(sized->modelStringLength(), 4u);
+  m.model->applyCharacterAttribute(kMarkerKey, str("m"), Range{0, n - 1}, false, nullptr);
+  EXPECT_TRUE(at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1)->attributedTitle()->attributeAtIndex(kMarkerKey, 0))
+      << "a marker reaches every title";
+  EXPECT_FALSE(autotitle->attributedTitle()->attributeAtIndex(kMarkerKey, 0));
+}
