@@ -5,6 +5,7 @@
 #include "editing/styles/LWAttributeReplaceItem.h"
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
@@ -48,6 +49,9 @@ void collectCharacters(const pf::AttributedString& text, LWAttributeReplaceItemA
     } else if (auto* link = a.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
       if (link->displayText() && link->displayText()->length()) collectCharacters(*link->displayText(), array, set, nullptr);
       end = getHyperlinkRangeAtOffset(text, r.location).max();
+    } else if (auto* autotitle = a.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) {
+      if (autotitle->attributedTitle()) collectCharacters(*autotitle->attributedTitle(), array, set, nullptr);
+      end = getAutotitleRangeAtOffset(text, r.location).max();
     } else if (auto* reference = a.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) {
       if (reference->format())
         for (const auto& component : reference->format()->styledComponants()) collectCharacters(*component, array, set, nullptr);
@@ -128,6 +132,16 @@ void replaceCharacterStyles(pf::MutableAttributedString& text, const LWAttribute
         auto display = link->displayText()->mutableCopy();
         replaceCharacterStyles(*display, items, firstPass, nullptr, author, ts);
         text.addAttribute(kHyperlinkKey, link->hyperlinkBySettingDisplayText(display.get()), run);
+      }
+      if (run.max() > r.max()) r = pf::Range{r.location, run.max() - r.location};
+    }
+    else if (auto* autotitle = a->objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) {
+      pf::Range run = getAutotitleRangeAtOffset(text, r.location);
+      if (autotitle->attributedTitle() && autotitle->attributedTitle()->length()) {
+        auto title = autotitle->attributedTitle()->mutableCopy();
+        replaceCharacterStyles(*title, items, firstPass, nullptr, author, ts);
+        text.addAttribute(kInlineAutotitleKey,
+                          autotitle->autotitleByReplacingAttributedTitle(*title, autotitle->modelStringLength()), run);
       }
       if (run.max() > r.max()) r = pf::Range{r.location, run.max() - r.location};
     }

@@ -190,3 +190,27 @@ TEST(StyleOperations, ConsolidationGivesRunsMatchedCharacterStyles) {
   EXPECT_EQ(progress.phases.size(), 1u);
   EXPECT_EQ(progress.phases[0], pf::String("Consolidating styles..."));
 }
+
+#include "model/autotitles/LWAutotitle.h"
+
+TEST(StyleReplace, InlineTextsAreCollectedAndReplaced) {
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto heading = LWCharacterStyle::styleWithCharacterStyleName("Heading");
+  pf::Ref<pf::Object> s(body);
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *runs({{u"Intro", {{kCharacterStyleKey, s}}}}),
+                                         pf::String("at-1"), 0, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*autotitle->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"\u0003"));
+  auto items = pf::make<LWAttributeReplaceItemArray>();
+  addCharacterAttributeItemsToArray(*text, *items, nullptr, nullptr);
+  EXPECT_EQ(items->count(), 2u) << "the plain text's combination and the one only inside the title";
+  for (uint32_t i = 0; i < items->count(); ++i)
+    if (items->objectAtIndex(i)->sourceAttributes()->objectForKey(kCharacterStyleKey))
+      items->objectAtIndex(i)->setReplacementAttributes(*dict({{kCharacterStyleKey, heading}}));
+  replaceCharacterStyles(*text, *items, true, nullptr, nullptr, 0);
+  auto* rebuilt = at<LWAutotitle>(*text, kInlineAutotitleKey, 1);
+  ASSERT_NE(rebuilt, autotitle.get());
+  EXPECT_EQ(rebuilt->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get(), heading.get());
+  EXPECT_EQ(rebuilt->modelStringLength(), 4u);
+}
