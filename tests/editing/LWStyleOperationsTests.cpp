@@ -214,3 +214,31 @@ TEST(StyleReplace, InlineTextsAreCollectedAndReplaced) {
   EXPECT_EQ(rebuilt->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get(), heading.get());
   EXPECT_EQ(rebuilt->modelStringLength(), 4u);
 }
+
+#include "model/objects/LWHyperlink.h"
+
+TEST(StyleOperations, DeepCollectionOrderAndReach) {
+  auto a = LWCharacterStyle::styleWithCharacterStyleName("A");
+  auto b = LWCharacterStyle::styleWithCharacterStyleName("B");
+  auto c = LWCharacterStyle::styleWithCharacterStyleName("C");
+  auto t = table({runs({{u"x", {{kCharacterStyleKey, b}}}, {u"\u0003", {{kCharacterStyleKey, b}}}})});
+  auto link = pf::make<LWHyperlink>(runs({{u"site", {{kCharacterStyleKey, c}, {kParagraphStyleKey, str("P2")}}}}).get(),
+                                    "https://example.org", true, 6);
+  auto text = runs({{u"\uF400", {{kInlineTableKey, t}, {kCharacterStyleKey, a}, {kParagraphStyleKey, str("P1")}}}});
+  text->appendAttributedString(*link->modelString(dict({{kCharacterStyleKey, a}, {kParagraphStyleKey, str("P1")}}).get()));
+  text->appendAttributedString(*runs({{u"z\u0003", {{kCharacterStyleKey, a}, {kCharacterMainSizeKey, num(3)},
+                                                     {kParagraphStyleKey, str("P1")}}}}));
+  pf::Ref<pf::MutableArray> overridden, variations;
+  auto styles = deepCollectCharacterStylesInRange(*text, Range{0, text->length()}, &overridden, &variations, true);
+  ASSERT_EQ(styles->count(), 3u);
+  EXPECT_EQ(styles->objectAtIndex(0), a.get()) << "the text's own styles first";
+  EXPECT_EQ(styles->objectAtIndex(1), b.get()) << "then each nested text in order";
+  EXPECT_EQ(styles->objectAtIndex(2), c.get());
+  EXPECT_EQ(overridden->count(), 1u);
+  ASSERT_EQ(variations->count(), 1u);
+  EXPECT_EQ(variations->objectAtIndex(0), LWCharacterStyleVariation::characterStyleVariationWithValue(0));
+  EXPECT_EQ(deepCollectCharacterStylesInRange(*text, Range{0, text->length()}, nullptr, nullptr, false)->count(), 2u)
+      << "without tables, a style only in a cell is not listed";
+  auto paragraphs = deepCollectParagraphStylesInRange(*text, Range{0, text->length()}, nullptr, true);
+  EXPECT_EQ(paragraphs->count(), 1u) << "paragraph styles of inline texts are never collected";
+}
