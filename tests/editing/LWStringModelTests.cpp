@@ -301,3 +301,83 @@ TEST(StringModel, DeepApplicationReachesAutotitleTitlesWithTheSetup) {
       << "a marker reaches every title";
   EXPECT_FALSE(autotitle->attributedTitle()->attributeAtIndex(kMarkerKey, 0));
 }
+
+#include "editing/trackchanges/LWChangeDescriptions.h"
+#include "model/values/LWCharacterFont.h"
+
+namespace {
+
+// A font whose conversions change the names only (the face "Regular", "Bold", "Italic" or "Bold Italic").
+class NameFont final : public LWCharacterFont {
+ public:
+  NameFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
+  bool isSubstituted() const override { return false; }
+  pf::Ref<LWCharacterFont> convertMakeBold(bool bold) override { return withTrait(bold, isItalic()); }
+  pf::Ref<LWCharacterFont> convertMakeItalic(bool italic) override { return withTrait(isBold(), italic); }
+  pf::Ref<LWCharacterFont> convertByApplyingCharacterFont(LWCharacterFont* font) override {
+    return pf::make<NameFont>(font->family().isNull() ? family() : font->family(),
+                              font->face().isNull() ? face() : font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
+    return pf::make<NameFont>(family, "Regular", false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
+    return pf::make<NameFont>(family, font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
+    return pf::make<NameFont>(font->family(), face, false);
+  }
+
+ private:
+  bool isBold() const { return face().view().find(u"Bold") != std::u16string_view::npos; }
+  bool isItalic() const { return face().view().find(u"Italic") != std::u16string_view::npos; }
+  pf::Ref<LWCharacterFont> withTrait(bool bold, bool italic) const {
+    const char* face = bold ? (italic ? "Bold Italic" : "Bold") : (italic ? "Italic" : "Regular");
+    return pf::make<NameFont>(family(), face, false);
+  }
+};
+
+struct NameFontRegistration {
+  NameFontRegistration() { LWCharacterFont::setConcreteSubclass<NameFont>(); }
+  ~NameFontRegistration() { LWCharacterFont::clearConcreteSubclass(); }
+};
+
+}  // namespace
+
+TEST(StringModel, FontCommandsAndTheirDescriptions) {
+  NameFontRegistration fonts;
+  auto times = LWCharacterFont::characterFontWithFamily("Times", "Regular");
+  auto ann = author("Ann", 1);
+  struct Case {
+    const char* name;
+    std::function<void(LWStringModel&)> command;
+    const char* family;
+    const char* face;
+  };
+  const Case cases[] = {
+      {"main font family", [&](LWStringModel& m) { m.applyMainFontFamily("Helvetica", Range{0, 2}, ann.get()); },
+       "Helvetica", "Regular"},
+      {"bold", [&](LWStringModel& m) { m.convertFontFaceToBold(true, Range{0, 2}, ann.get()); }, "Times", "Bold"},
+      {"italic", [&](LWStringModel& m) { m.convertFontFaceToItalic(true, Range{0, 2}, ann.get()); }, "Times", "Italic"},
+  };
+  for (const Case& c : cases) {
+    Model m(runs({{u"ab", {{kCharacterMainFontKey, times}}}, {u"\u0003", {}}}));
+    auto before = m.text->mutableCopy();
+    c.command(*m.model);
+    auto* font = at<LWCharacterFont>(*m.text, kCharacterMainFontKey, 0);
+    ASSERT_TRUE(font) << c.name;
+    EXPECT_EQ(font->family(), pf::String(c.family)) << c.name;
+    EXPECT_EQ(font->face(), pf::String(c.face)) << c.name;
+    auto* change = at<LWAttributesChange>(*m.text, kCharacterAttributesChangeKey, 0);
+    ASSERT_TRUE(change) << c.name;
+    const std::u16string description(descriptionForAttributesChange(*m.text, *change, 0).view());
+    // A change of face alone names the face without the family; a new family is named.
+    EXPECT_EQ(description.find(u"Times"), std::u16string::npos) << c.name;
+    EXPECT_NE(description.find(pf::String(c.family == std::string("Times") ? c.face : c.family).view()),
+              std::u16string::npos)
+        << c.name;
+    m.um->closeAllOpenGroups();
+    m.um->undo();
+    EXPECT_TRUE(m.text->isEqualToAttributedString(*before)) << c.name;
+  }
+}
