@@ -49,6 +49,21 @@ uint32_t scanForBreaks(const pf::AttributedString& t) {
   return b;
 }
 
+// The section whose tag is the string tag (from its first tagged character to its end), or NotFound.
+pf::Range rangeOfSectionWithTag(const pf::AttributedString& text, const char* tag) {
+  const pf::String wanted(tag);
+  uint32_t p = 0;
+  while (p < text.length()) {
+    pf::Range run;
+    pf::Ref<pf::Object> value = text.attributeAtIndexLongestEffectiveRange(kSectionTagKey, p, &run,
+                                                                          pf::Range{p, text.length() - p});
+    auto* s = pf::cast<pf::StringObject>(value.get());
+    if (s && s->value() == wanted) return pf::Range{p, findSectionEnd(text, p) - p};
+    p = run.max() > p ? run.max() : p + 1;
+  }
+  return pf::Range{pf::NotFound, 0};
+}
+
 // Ranges past the text never reach the primitives.
 pf::Range clampRange(LWString& s, pf::Range r) {
   const uint32_t n = s.length();
@@ -79,6 +94,12 @@ void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedSt
   auto h = text.attributesAtIndex(offset);
   if (b != 0 && respectRangingAttributes) {
     const char16_t c = offset == 0 ? kLWPageStyleBreakCharacter : text.characterAtIndex(offset - 1);
+    // A document has at most one bibliography section: a copied one loses its tag where there is one already.
+    if (b & 2) {
+      const pf::Range tagged = rangeOfSectionWithTag(*t, "bibliography");
+      if (tagged.location != pf::NotFound && rangeOfSectionWithTag(text, "bibliography").location != pf::NotFound)
+        t->removeAttribute(kSectionTagKey, tagged);
+    }
     if (!(b & 4)) matchPageRangingAttributesWithDict(*t, dictionaryByExtractingPageRangingAttributes(*h), all);
     else if (c != kLWPageStyleBreakCharacter)
       matchPageRangingAttributesWithDict(*t, dictionaryByExtractingPageRangingAttributes(*h),
