@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "editing/LWString.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "foundation/runtime/LWUndoManager.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -86,4 +88,21 @@ static void BM_DisplayModeSwitchOriginalToFinal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DisplayModeSwitchOriginalToFinal)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// As the document does it: the filtered text put in place of the string's text with undo.
+static void BM_DisplayModeSwitchThroughString(benchmark::State& state) {
+  auto base = trackedText(uint32_t(state.range(0)), 10000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto text = base->mutableCopy();
+    auto um = pf::make<LWUndoManager>(nullptr, false);
+    auto string = pf::make<LWString>(text, um.get(), true, false);
+    state.ResumeTiming();
+    auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0),
+                                                                         7, nullptr, nullptr, false, true);
+    string->setStringWithUndo(*original);
+    benchmark::DoNotOptimize(string->length());
+  }
+}
+BENCHMARK(BM_DisplayModeSwitchThroughString)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
