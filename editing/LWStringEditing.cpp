@@ -722,11 +722,15 @@ void flatRangingAcceptOrReject(LWString& string, const RangingLevel& level, pf::
     uint32_t e = level.unitEnd(text, p);
     if (e <= p) e = p + 1;
     const pf::Range unit{p, e - p};
+    // Each section (page range) gets back its own attributes from before the change: its own record's, or the
+    // first one's when it has none.
+    pf::Ref<LWAttributesChange> own = changeAt<LWAttributesChange>(string, level.changeKey, p);
+    if (!own) own = record;
     if (!accept)
       for (const pf::String& k : level.allKeys()) rangingPrimitive(string, level, k, nullptr, unit);
     rangingPrimitive(string, level, level.changeKey, nullptr, unit);
-    if (!accept && record->originalAttributes())
-      for (const auto& entry : record->originalAttributes()->entries())
+    if (!accept && own->originalAttributes())
+      for (const auto& entry : own->originalAttributes()->entries())
         rangingPrimitive(string, level, entry.first, entry.second, unit);
     p = e;
   } while (p < range.max());

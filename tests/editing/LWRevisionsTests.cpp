@@ -506,3 +506,42 @@ TEST(DisplayModes, AutotitleTitlesOnlyWhenDiggingIntoThem) {
   EXPECT_EQ(chars(*at<LWAutotitle>(*rejected, kInlineAutotitleKey, 1)->attributedTitle()), u"Intro");
   EXPECT_FALSE(containsTrackedChanges(*rejected, false));
 }
+
+// Attribute revisions one at a time: a paragraph change that took a paragraph out of a list gets list attributes
+// that fit around it back; a section change accepted keeps the attributes, rejected restores the originals.
+TEST(AcceptRejectOne, ParagraphAndSectionChanges) {
+  auto ann = author("Ann", 1);
+  auto um = pf::make<LWUndoManager>(nullptr, false);
+  pf::Ref<pf::Object> level(LWListLevel::lowestLevel());
+  auto listed = dict({{kListLevelKey, level}, {kListStyleKey, str("L")}, {kPOK_Alignment, num(0)}});
+  auto change = LWParagraphAttributesChange::withOriginalFullAttributes(ann, 1, *listed);
+  auto text = runs({{u"one\r", {{kListLevelKey, level}, {kListStyleKey, str("L")}}},
+                    {u"two\r", {{kPOK_Alignment, num(3)}, {kParagraphAttributesChangeKey, change}}},
+                    {u"\u0003", {}}});
+  auto string = pf::make<LWString>(text, um.get(), true, false);
+  auto revision = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                                LWTextLocationRangeMake(LWTextLocationMakePlain(4), 4));
+  LWStringAcceptOrRejectRevision(*string, *revision, 4, false, nullptr, nullptr);
+  EXPECT_TRUE(text->attributeAtIndex(kListLevelKey, 4));
+  EXPECT_TRUE(text->attributeAtIndex(kListStyleKey, 4)->isEqual(str("L").get())) << "the list around it";
+  EXPECT_TRUE(text->attributeAtIndex(kPOK_Alignment, 4)->isEqual(num(0).get()));
+  EXPECT_FALSE(text->attributeAtIndex(kParagraphAttributesChangeKey, 4));
+
+  for (bool accept : {true, false}) {
+    auto sectionText = runs({{u"ab\uF502", {{kSectionStyleKey, str("S")}}}, {u"cd\u0003", {{kSectionStyleKey, str("T")}}}});
+    auto s = pf::make<LWString>(sectionText, um.get(), true, false);
+    LWStringApplySectionAttribute(*s, kColumnCountOverride, num(2), Range{0, 5}, ann.get());
+    ASSERT_TRUE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 3));
+    auto range = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                               LWTextLocationRangeMake(LWTextLocationMakePlain(0), 5));
+    LWStringAcceptOrRejectRevision(*s, *range, 6, accept, nullptr, nullptr);
+    EXPECT_FALSE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 0)) << accept;
+    EXPECT_FALSE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 3)) << accept;
+    EXPECT_EQ(sectionText->attributeAtIndex(kColumnCountOverride, 3).get() != nullptr, accept);
+    // Rejecting gives each section its own attributes back, not the first section's.
+    if (!accept) {
+      EXPECT_TRUE(sectionText->attributeAtIndex(kSectionStyleKey, 0)->isEqual(str("S").get()));
+      EXPECT_TRUE(sectionText->attributeAtIndex(kSectionStyleKey, 3)->isEqual(str("T").get()));
+    }
+  }
+}
