@@ -4,6 +4,7 @@
 
 #include "editing/LWString.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWTextLocationAdapter.h"
 #include "editing/attributes/LWSADeepAttributeApplication.h"
 #include "editing/attributes/LWSAList.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
@@ -48,6 +49,21 @@ uint32_t scanForBreaks(const pf::AttributedString& t) {
   return b;
 }
 
+// The section whose tag is the string tag (from its first tagged character to its end), or NotFound.
+pf::Range rangeOfSectionWithTag(const pf::AttributedString& text, const char* tag) {
+  const pf::String wanted(tag);
+  uint32_t p = 0;
+  while (p < text.length()) {
+    pf::Range run;
+    pf::Ref<pf::Object> value = text.attributeAtIndexLongestEffectiveRange(kSectionTagKey, p, &run,
+                                                                          pf::Range{p, text.length() - p});
+    auto* s = pf::cast<pf::StringObject>(value.get());
+    if (s && s->value() == wanted) return pf::Range{p, findSectionEnd(text, p) - p};
+    p = run.max() > p ? run.max() : p + 1;
+  }
+  return pf::Range{pf::NotFound, 0};
+}
+
 // Ranges past the text never reach the primitives.
 pf::Range clampRange(LWString& s, pf::Range r) {
   const uint32_t n = s.length();
@@ -59,7 +75,7 @@ pf::Range clampRange(LWString& s, pf::Range r) {
 }  // namespace
 
 void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedString& s, uint32_t offset,
-                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace) {
+                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace, LWAutotitleSetup* autotitleFlow) {
   pf::MutableAttributedString& text = textOf(string);
   if (text.length() == 0) return;
   if (offset >= text.length()) offset = text.length() - 1;
@@ -68,7 +84,7 @@ void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedSt
   if (n == 0) return;
   const pf::Range all{0, n};
   if (author) {
-    deepRemoveAttributes(*t, allTrackChangesAttributes(), all, false, !string.insideTable(), nullptr, 0);
+    deepRemoveAttributes(*t, allTrackChangesAttributes(), all, false, !string.insideTable(), nullptr, 0, autotitleFlow);
     t->addAttribute(kCharacterInsertionKey,
                     pf::make<LWCharacterInsertionDeletion>(kLWInsertion, isReplace, pf::Ref<LWChangeAuthor>(author),
                                                            LWTrackChangesCurrentTimeStamp()),
@@ -78,6 +94,12 @@ void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedSt
   auto h = text.attributesAtIndex(offset);
   if (b != 0 && respectRangingAttributes) {
     const char16_t c = offset == 0 ? kLWPageStyleBreakCharacter : text.characterAtIndex(offset - 1);
+    // A document has at most one bibliography section: a copied one loses its tag where there is one already.
+    if (b & 2) {
+      const pf::Range tagged = rangeOfSectionWithTag(*t, "bibliography");
+      if (tagged.location != pf::NotFound && rangeOfSectionWithTag(text, "bibliography").location != pf::NotFound)
+        t->removeAttribute(kSectionTagKey, tagged);
+    }
     if (!(b & 4)) matchPageRangingAttributesWithDict(*t, dictionaryByExtractingPageRangingAttributes(*h), all);
     else if (c != kLWPageStyleBreakCharacter)
       matchPageRangingAttributesWithDict(*t, dictionaryByExtractingPageRangingAttributes(*h),
@@ -307,43 +329,43 @@ void onListCopy(LWString& string, pf::Range range, F&& edit) {
 
 }  // namespace
 
-void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author) {
+void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool paragraph = contains(allParagraphAttributeKeys(), key);
   if (paragraph) range = wholeParagraphs(string, range);
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepRemoveAttributes(c, {key}, all, paragraph, !string.insideTable(), author, ts);
+    deepRemoveAttributes(c, {key}, all, paragraph, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyCharacterAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
-                                     pf::Range range, bool smart, LWChangeAuthor* author) {
+                                     pf::Range range, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     if (key == kCharacterStyleKey)
-      deepApplyCharacterStyle(c, pf::cast<LWCharacterStyle>(value.get()), all, smart, dig, author, ts);
+      deepApplyCharacterStyle(c, pf::cast<LWCharacterStyle>(value.get()), all, smart, dig, author, ts, autotitleFlow);
     else if (key == kCharacterStyleVariationKey)
-      deepApplyCharacterStyleVariation(c, pf::cast<LWCharacterStyleVariation>(value.get()), all, dig, author, ts);
+      deepApplyCharacterStyleVariation(c, pf::cast<LWCharacterStyleVariation>(value.get()), all, dig, author, ts, autotitleFlow);
     else
-      deepApplyAttribute(c, key, value, all, false, dig, author, ts);
+      deepApplyAttribute(c, key, value, all, false, dig, author, ts, autotitleFlow);
     if (key == kCharacterLineTypeKey && LWAttributeNumericValue(value.get(), 1) == 0)
       deepRemoveAttributes(c, {kCharacterLineStrokeTypeKey, kCharacterLineStrokeColorKey, kCharacterLineStrokeWeightKey},
-                           all, false, dig, author, ts);
+                           all, false, dig, author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyParagraphAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
-                                     pf::Range range, bool associate, bool smart, LWChangeAuthor* author) {
+                                     pf::Range range, bool associate, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, wholeParagraphs(string, range), false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyAttribute(c, key, value, all, true, dig, author, ts);
+    deepApplyAttribute(c, key, value, all, true, dig, author, ts, autotitleFlow);
     if (key == kParagraphStyleKey) {
       auto* style = pf::cast<LWParagraphStyle>(value.get());
       if (associate && style && style->characterStyle())
-        deepApplyCharacterStyle(c, style->characterStyle(), all, smart, dig, author, ts);
-      deepRemoveParagraphOverrides(c, dig, author, ts);
+        deepApplyCharacterStyle(c, style->characterStyle(), all, smart, dig, author, ts, autotitleFlow);
+      deepRemoveParagraphOverrides(c, dig, author, ts, autotitleFlow);
     }
   });
 }
@@ -354,16 +376,16 @@ void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const
 }
 
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
-                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author) {
+                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   if (group.empty()) return;
   if (contains(allParagraphAttributeKeys(), group[0])) range = wholeParagraphs(string, range);
   const double ts = LWTrackChangesCurrentTimeStamp();
   const bool dig = !string.insideTable();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
     if (contains(allParagraphAttributeKeys(), group[0])) {
-      deepReplaceAttributesFromGroup(c, group, attributes, all, true, dig, author, ts);
+      deepReplaceAttributesFromGroup(c, group, attributes, all, true, dig, author, ts, autotitleFlow);
     } else if (contains(allCharacterAttributeKeys(), group[0])) {
-      deepReplaceAttributesFromGroup(c, group, attributes, all, false, dig, author, ts);
+      deepReplaceAttributesFromGroup(c, group, attributes, all, false, dig, author, ts, autotitleFlow);
     } else {
       for (const pf::String& k : group) c.removeAttribute(k, all);
       if (attributes.count()) c.addAttributes(pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes)), all);
@@ -372,63 +394,63 @@ void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<p
 }
 
 void LWStringReplaceCharacterAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
-                                        LWChangeAuthor* author) {
-  LWStringReplaceAttributesOfGroupClass(string, allCharacterAttributeKeys(), attributes, range, author);
+                                        LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  LWStringReplaceAttributesOfGroupClass(string, allCharacterAttributeKeys(), attributes, range, author, autotitleFlow);
 }
 
 void LWStringReplaceParagraphAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
-                                        bool associate, bool smart, LWChangeAuthor* author) {
+                                        bool associate, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   string.startModification();
-  LWStringReplaceAttributesOfGroupClass(string, allParagraphAttributeKeys(), attributes, range, author);
+  LWStringReplaceAttributesOfGroupClass(string, allParagraphAttributeKeys(), attributes, range, author, autotitleFlow);
   auto* style = attributes.objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey);
   if (associate && style && style->characterStyle())
     LWStringApplyCharacterAttribute(string, kCharacterStyleKey, pf::Ref<pf::Object>(style->characterStyle()), range,
-                                    smart, author);
+                                    smart, author, autotitleFlow);
   string.endModification();
 }
 
 namespace {
 
 void applyFontFamily(LWString& string, const pf::String& family, const pf::String& key, pf::Range range,
-                     LWChangeAuthor* author) {
+                     LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   auto font = LWCharacterFont::characterFontWithFamily(family, pf::String());
   if (!font) return;
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyCharacterFont(c, font.get(), key, all, !string.insideTable(), author, ts);
+    deepApplyCharacterFont(c, font.get(), key, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 }  // namespace
 
-void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author) {
-  applyFontFamily(string, family, kCharacterMainFontKey, range, author);
+void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  applyFontFamily(string, family, kCharacterMainFontKey, range, author, autotitleFlow);
 }
 
 void LWStringApplySecondaryFontFamily(LWString& string, const pf::String& family, pf::Range range,
-                                      LWChangeAuthor* author) {
-  applyFontFamily(string, family, kCharacterSecondaryFontKey, range, author);
+                                      LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
+  applyFontFamily(string, family, kCharacterSecondaryFontKey, range, author, autotitleFlow);
 }
 
-void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author) {
+void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepConvertFontFaceToBold(c, bold, all, !string.insideTable(), author, ts);
+    deepConvertFontFaceToBold(c, bold, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
-void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author) {
+void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepConvertFontFaceToItalic(c, italic, all, !string.insideTable(), author, ts);
+    deepConvertFontFaceToItalic(c, italic, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
 void LWStringApplyOpentypeFeatureBits(LWString& string, uint32_t bits, uint32_t mask, pf::Range range,
-                                      LWChangeAuthor* author) {
+                                      LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   const double ts = LWTrackChangesCurrentTimeStamp();
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) {
-    deepApplyOpentypeFeatureBits(c, bits, mask, all, !string.insideTable(), author, ts);
+    deepApplyOpentypeFeatureBits(c, bits, mask, all, !string.insideTable(), author, ts, autotitleFlow);
   });
 }
 
@@ -700,11 +722,15 @@ void flatRangingAcceptOrReject(LWString& string, const RangingLevel& level, pf::
     uint32_t e = level.unitEnd(text, p);
     if (e <= p) e = p + 1;
     const pf::Range unit{p, e - p};
+    // Each section (page range) gets back its own attributes from before the change: its own record's, or the
+    // first one's when it has none.
+    pf::Ref<LWAttributesChange> own = changeAt<LWAttributesChange>(string, level.changeKey, p);
+    if (!own) own = record;
     if (!accept)
       for (const pf::String& k : level.allKeys()) rangingPrimitive(string, level, k, nullptr, unit);
     rangingPrimitive(string, level, level.changeKey, nullptr, unit);
-    if (!accept && record->originalAttributes())
-      for (const auto& entry : record->originalAttributes()->entries())
+    if (!accept && own->originalAttributes())
+      for (const auto& entry : own->originalAttributes()->entries())
         rangingPrimitive(string, level, entry.first, entry.second, unit);
     p = e;
   } while (p < range.max());
@@ -723,49 +749,32 @@ void LWStringFlatAcceptOrRejectPageAttributesChange(LWString& string, pf::Range 
 
 namespace {
 
-// The editable string of the innermost text that holds a location: this string, a copied table's cell, or a copied
-// note's text. The copies replace the originals on their character first (undoably), so the originals stay as they
-// were for undo; the enclosing character is damaged when the change is done.
-class TextLocationAdapter {
+// A note's text is edited in a copy of the note, put on the note's character first (undoably), so the note the
+// text held before stays as it was for undo; the note character is damaged when the change is done.
+class NoteCopy {
  public:
-  TextLocationAdapter(LWString& root, LWTextLocation location, LWNote* note) : root_(root) {
+  NoteCopy(LWString& root, LWNote* note) : root_(root) {
+    if (!note) return;
     pf::MutableAttributedString& text = textOf(root);
-    if (note) {
-      const pf::String s = text.string();
-      for (uint32_t i = 0; i < s.length(); ++i) {
-        if (s[i] != kLWNoteCharacter || text.attributeAtIndex(kInlineNoteKey, i).get() != note) continue;
-        auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
-        root.applyAttributeShallow(kInlineNoteKey, copy, pf::Range{i, 1});
-        wrapper_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->text()), root.undoManager(), false,
-                                      false);
-        enclosing_ = i;
-        return;
-      }
+    const pf::String s = text.string();
+    for (uint32_t i = 0; i < s.length(); ++i) {
+      if (s[i] != kLWNoteCharacter || text.attributeAtIndex(kInlineNoteKey, i).get() != note) continue;
+      auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
+      root.applyAttributeShallow(kInlineNoteKey, copy, pf::Range{i, 1});
+      string_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->text()), root.undoManager(), false, false);
+      offset_ = i;
       return;
     }
-    if (location.inTable) {
-      const uint32_t k = location.rootOffset;
-      auto* table = k < text.length() ? pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, k).get()) : nullptr;
-      const uint32_t cell = location.locationInTable.cellIndex;
-      if (!table || cell >= table->cells().size()) return;
-      auto copy = table->tableCopy();
-      root.applyAttributeShallow(kInlineTableKey, copy, pf::Range{k, 1});
-      wrapper_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->cells()[cell]->willChangeContents()),
-                                    root.undoManager(), false, true);
-      enclosing_ = k;
-      return;
-    }
-    wrapper_ = pf::Ref<LWString>(&root);
   }
-  ~TextLocationAdapter() {
-    if (enclosing_ != pf::NotFound) root_.demageRange(pf::Range{enclosing_, 1});
+  ~NoteCopy() {
+    if (offset_ != pf::NotFound) root_.demageRange(pf::Range{offset_, 1});
   }
-  LWString* textWrapper() const { return wrapper_.get(); }
+  LWString* string() const { return string_.get(); }
 
  private:
   LWString& root_;
-  pf::Ref<LWString> wrapper_;
-  uint32_t enclosing_ = pf::NotFound;
+  pf::Ref<LWString> string_;
+  uint32_t offset_ = pf::NotFound;
 };
 
 }  // namespace
@@ -776,8 +785,11 @@ void LWStringAcceptOrRejectRevision(LWString& string, const LWDocumentTextRange&
   {
     LWDocumentPart* part = revision.documentPart();
     LWNote* note = part && part->type() == LWDocumentPart::kDPNote ? part->note() : nullptr;
-    TextLocationAdapter adapter(string, revision.range().location, note);
-    LWString* w = adapter.textWrapper();
+    NoteCopy noteCopy(string, note);
+    LWString* partString = note ? noteCopy.string() : &string;
+    pf::Ref<LWTextLocationAdapter> adapter;
+    if (partString) adapter = pf::make<LWTextLocationAdapter>(pf::Ref<LWString>(partString), revision.range().location);
+    LWString* w = adapter ? adapter->textWrapper() : nullptr;
     pf::Range r = LWTextLocationRangeGetRange(revision.range());
     if (w) {
       switch (type) {

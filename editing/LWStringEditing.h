@@ -14,6 +14,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAutotitleSetup;
 class LWChangeAuthor;
 class LWCharacterStyle;
 class LWDocumentTextRange;
@@ -25,7 +26,8 @@ class LWStyleSet;
 
 // Tracked insertion and deletion.
 void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedString& s, uint32_t offset,
-                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace);
+                                        bool respectRangingAttributes, LWChangeAuthor* author, bool isReplace,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringInsertCharacters(LWString& string, const pf::String& characters, uint32_t offset);
 pf::Range LWStringRemoveCharactersInRange(LWString& string, pf::Range range, LWChangeAuthor* author, bool hideDeletions,
                                           bool isReplace);
@@ -36,29 +38,40 @@ pf::Ref<pf::MutableAttributedString> LWStringCopyEffectedRangeForRange(LWString&
 void LWStringApplyEffectedRange(LWString& string, const pf::AttributedString& edited, pf::Range range,
                                 bool forceEOTDemage);
 
-// Formatting commands.
-void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author);
+// Formatting commands. The autotitle setup, when given, lets character changes reach autotitle titles.
+void LWStringRemoveAttribute(LWString& string, const pf::String& key, pf::Range range, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplyCharacterAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
-                                     pf::Range range, bool smartCharacterStyleApplication, LWChangeAuthor* author);
+                                     pf::Range range, bool smartCharacterStyleApplication, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplyParagraphAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
                                      pf::Range range, bool applyAssociatedCharacterStyle,
-                                     bool smartCharacterStyleApplication, LWChangeAuthor* author);
+                                     bool smartCharacterStyleApplication, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
                                   pf::Range range);
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
-                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author);
+                                           const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringReplaceCharacterAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
-                                        LWChangeAuthor* author);
+                                        LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringReplaceParagraphAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
                                         bool applyAssociatedCharacterStyle, bool smartCharacterStyleApplication,
-                                        LWChangeAuthor* author);
-void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author);
+                                        LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
+void LWStringApplyMainFontFamily(LWString& string, const pf::String& family, pf::Range range, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplySecondaryFontFamily(LWString& string, const pf::String& family, pf::Range range,
-                                      LWChangeAuthor* author);
-void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author);
-void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author);
+                                      LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
+void LWStringConvertFontFaceToBold(LWString& string, bool bold, pf::Range range, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
+void LWStringConvertFontFaceToItalic(LWString& string, bool italic, pf::Range range, LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplyOpentypeFeatureBits(LWString& string, uint32_t bits, uint32_t mask, pf::Range range,
-                                      LWChangeAuthor* author);
+                                      LWChangeAuthor* author,
+    LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringChangeListLevelInRange(LWString& string, pf::Range range, int32_t step, const LWStyleSet* styleSet,
                                     LWChangeAuthor* author);
 void LWStringSetListOverride(LWString& string, LWListLevelAttributesOverride* override, const pf::String& overrideKey,

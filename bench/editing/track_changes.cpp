@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "editing/LWString.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "foundation/runtime/LWUndoManager.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -48,7 +50,7 @@ static void BM_AcceptAllRevisions(benchmark::State& state) {
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
                                             LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
   for (auto _ : state) {
-    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), nullptr, nullptr, true);
+    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), nullptr, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(result.get());
   }
 }
@@ -57,7 +59,7 @@ BENCHMARK(BM_AcceptAllRevisions)->Arg(10000)->Unit(benchmark::kMillisecond);
 static void BM_RejectAllRevisions(benchmark::State& state) {
   auto text = trackedText(200000, uint32_t(state.range(0)));
   for (auto _ : state) {
-    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, true);
+    auto result = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(result.get());
   }
 }
@@ -69,7 +71,7 @@ static void BM_DisplayModeSwitch(benchmark::State& state) {
   auto text = trackedText(uint32_t(state.range(0)), 10000);
   for (auto _ : state) {
     auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0),
-                                                                         7, nullptr, true);
+                                                                         7, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(original.get());
   }
 }
@@ -78,12 +80,29 @@ BENCHMARK(BM_DisplayModeSwitch)->Arg(1000000)->Unit(benchmark::kMillisecond);
 static void BM_DisplayModeSwitchOriginalToFinal(benchmark::State& state) {
   auto text = trackedText(uint32_t(state.range(0)), 10000);
   auto original =
-      attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7, nullptr, true);
+      attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7, nullptr, nullptr, false, true);
   for (auto _ : state) {
     auto final = attributedStringByAdjustingToTrackChangesDisplayMode(*original, 2, nullptr, LWTextLocationMakePlain(0),
-                                                                      7, nullptr, true);
+                                                                      7, nullptr, nullptr, false, true);
     benchmark::DoNotOptimize(final.get());
   }
 }
 BENCHMARK(BM_DisplayModeSwitchOriginalToFinal)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// As the document does it: the filtered text put in place of the string's text with undo.
+static void BM_DisplayModeSwitchThroughString(benchmark::State& state) {
+  auto base = trackedText(uint32_t(state.range(0)), 10000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto text = base->mutableCopy();
+    auto um = pf::make<LWUndoManager>(nullptr, false);
+    auto string = pf::make<LWString>(text, um.get(), true, false);
+    state.ResumeTiming();
+    auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0),
+                                                                         7, nullptr, nullptr, false, true);
+    string->setStringWithUndo(*original);
+    benchmark::DoNotOptimize(string->length());
+  }
+}
+BENCHMARK(BM_DisplayModeSwitchThroughString)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

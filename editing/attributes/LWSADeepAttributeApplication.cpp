@@ -2,7 +2,11 @@
 
 #include "editing/attributes/LWSAList.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
@@ -264,6 +268,65 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
         run.length = model->length();
       }
       p = run.max();
+    } else if (c == kLWAutotitleCharacter) {
+      pf::Range run = getAutotitleRangeAtOffset(text, p);
+      if (run.length == 0) run = pf::Range{p, 1};
+      auto* autotitle = pf::cast<LWAutotitle>(text.attributeAtIndex(kInlineAutotitleKey, p).get());
+      if (autotitle && op.autotitleFlow && !paragraph && autotitle->attributedTitle()) {
+        LWAutotitleFlow* flow = op.autotitleFlow->autotitleFlowForSpec(autotitle->streamSpec());
+        LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
+        const pf::Dictionary* own = format ? format->titleElementAttributes() : nullptr;
+        const bool marker = (op.code == LWAttributeOperation::kApplyAttribute && op.key == kMarkerKey) ||
+                            (op.code == LWAttributeOperation::kRemoveAttributes && !op.keys.empty() &&
+                             op.keys.back() == kMarkerKey);
+        if (!(own && own->count() && !marker)) {
+          auto title = autotitle->attributedTitle()->mutableCopy();
+          deepApplyAttributeOperation(*title, op, pf::Range{0, title->length()}, false, false, false, author, ts);
+          text.addAttribute(kInlineAutotitleKey,
+                            autotitle->autotitleByReplacingAttributedTitle(*title, autotitle->modelStringLength()), run);
+        }
+      }
+      p = run.max();
+    } else if (c == kLWReferenceCharacter) {
+      auto* reference = pf::cast<LWReference>(text.attributeAtIndex(kInlineReferenceKey, p).get());
+      if (!reference) {
+        ++p;
+        continue;
+      }
+      pf::Range run = getReferenceRangeAtOffset(text, p);
+      if (run.length == 0) run = pf::Range{p, 1};
+      if (!paragraph && reference->format()) {
+        auto components = reference->format()->styledComponants();
+        if (!components.empty()) {
+          for (auto& component : components) {
+            auto copy = component->mutableCopy();
+            deepApplyAttributeOperation(*copy, op, pf::Range{0, copy->length()}, false, false, false, author, ts);
+            component = copy;
+          }
+          auto rebuilt = reference->referenceWithNewFormat(reference->format()->formatWithNewStyledComponants(components));
+          auto model = rebuilt->modelString(text.attributesAtIndex(run.location).get());
+          text.replaceCharacters(run, *model);
+          run.length = model->length();
+        }
+      }
+      p = run.max();
+    } else if (c == kLWCitationCharacter && !paragraph) {
+      pf::Range run = getCitationRangeAtOffset(text, p);
+      auto* citation = pf::cast<LWExternalCitation>(text.attributeAtIndex(kInlineExternalCitationKey, p).get());
+      if (!citation || run.length == 0) {
+        ++p;
+        continue;
+      }
+      // A rendered text of one character is only its terminator: nothing to change.
+      if (citation->renderedString() && citation->renderedString()->length() >= 2) {
+        auto rendered = citation->renderedString()->mutableCopy();
+        deepApplyAttributeOperation(*rendered, op, pf::Range{0, rendered->length()}, false, false, false, author, ts);
+        auto model = citation->citationBySettingNewRenderedString(*rendered)->modelString(
+            text.attributesAtIndex(run.location).get());
+        text.replaceCharacters(run, *model);
+        run.length = model->length();
+      }
+      p = run.max();
     } else {
       ++p;
     }
@@ -271,89 +334,100 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
 }
 
 void deepApplyAttribute(pf::MutableAttributedString& text, const pf::String& key, const pf::Ref<pf::Object>& value,
-                        pf::Range range, bool paragraph, bool digInTables, LWChangeAuthor* author, double ts) {
+                        pf::Range range, bool paragraph, bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kApplyAttribute;
   op.key = key;
   op.value = value;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, paragraph, true, digInTables, author, ts);
 }
 
 void deepRemoveAttributes(pf::MutableAttributedString& text, const std::vector<pf::String>& keys, pf::Range range,
-                          bool paragraph, bool digInTables, LWChangeAuthor* author, double ts) {
+                          bool paragraph, bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kRemoveAttributes;
   op.keys = keys;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, paragraph, true, digInTables, author, ts);
 }
 
 void deepRemoveCharacterOverrides(pf::MutableAttributedString& text, bool digInTables, LWChangeAuthor* author,
-                                  double ts) {
-  deepRemoveAttributes(text, allCharacterOverrideKeys(), pf::Range{0, text.length()}, false, digInTables, author, ts);
+                                  double ts, LWAutotitleSetup* autotitleFlow) {
+  deepRemoveAttributes(text, allCharacterOverrideKeys(), pf::Range{0, text.length()}, false, digInTables, author, ts,
+                       autotitleFlow);
 }
 
 void deepRemoveParagraphOverrides(pf::MutableAttributedString& text, bool digInTables, LWChangeAuthor* author,
-                                  double ts) {
-  deepRemoveAttributes(text, allParagraphOverrideKeys(), pf::Range{0, text.length()}, true, digInTables, author, ts);
+                                  double ts, LWAutotitleSetup* autotitleFlow) {
+  deepRemoveAttributes(text, allParagraphOverrideKeys(), pf::Range{0, text.length()}, true, digInTables, author, ts,
+                       autotitleFlow);
 }
 
 void deepApplyCharacterFont(pf::MutableAttributedString& text, LWCharacterFont* font, const pf::String& fontKey,
-                            pf::Range range, bool digInTables, LWChangeAuthor* author, double ts) {
+                            pf::Range range, bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kApplyFont;
   op.value = pf::Ref<pf::Object>(font);
   op.key = fontKey;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }
 
 void deepConvertFontFaceToBold(pf::MutableAttributedString& text, bool bold, pf::Range range, bool digInTables,
-                               LWChangeAuthor* author, double ts) {
+                               LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kBold;
   op.flag = bold;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }
 
 void deepConvertFontFaceToItalic(pf::MutableAttributedString& text, bool italic, pf::Range range, bool digInTables,
-                                 LWChangeAuthor* author, double ts) {
+                                 LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kItalic;
   op.flag = italic;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }
 
 void deepApplyOpentypeFeatureBits(pf::MutableAttributedString& text, uint32_t bits, uint32_t mask, pf::Range range,
-                                  bool digInTables, LWChangeAuthor* author, double ts) {
+                                  bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kOpentypeBits;
   op.bits = bits;
   op.mask = mask;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }
 
 void deepReplaceAttributesFromGroup(pf::MutableAttributedString& text, const std::vector<pf::String>& group,
                                     const pf::Dictionary& attributes, pf::Range range, bool paragraph,
-                                    bool digInTables, LWChangeAuthor* author, double ts) {
+                                    bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kReplaceFromGroup;
   op.keys = group;
   op.attributes = pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(&attributes));
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, paragraph, true, digInTables, author, ts);
 }
 
 void deepApplyCharacterStyle(pf::MutableAttributedString& text, LWCharacterStyle* style, pf::Range range, bool smart,
-                             bool digInTables, LWChangeAuthor* author, double ts) {
+                             bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kApplyCharacterStyle;
   op.value = pf::Ref<pf::Object>(style);
   op.flag = smart;
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }
 
 void deepApplyCharacterStyleVariation(pf::MutableAttributedString& text, LWCharacterStyleVariation* variation,
-                                      pf::Range range, bool digInTables, LWChangeAuthor* author, double ts) {
+                                      pf::Range range, bool digInTables, LWChangeAuthor* author, double ts, LWAutotitleSetup* autotitleFlow) {
   LWAttributeOperation op;
   op.code = LWAttributeOperation::kApplyVariation;
   op.value = pf::Ref<pf::Object>(variation);
+  op.autotitleFlow = autotitleFlow;
   deepApplyAttributeOperation(text, op, range, false, true, digInTables, author, ts);
 }

@@ -15,6 +15,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAutotitleSetup;
 class LWChangeAuthor;
 class LWCharacterFont;
 class LWCharacterStyle;
@@ -40,6 +41,8 @@ struct LWAttributeOperation {
   pf::Ref<pf::Dictionary> attributes;
   bool flag = false;
   uint32_t bits = 0, mask = 0;
+  // Finds the formats of autotitles, whose titles are dug into only with it.
+  LWAutotitleSetup* autotitleFlow = nullptr;
 };
 
 // The flat operation over range; paragraphAttribute picks the paragraph form of codes 0, 1 and 8.
@@ -47,7 +50,8 @@ void flatApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
                                  pf::Range range, bool paragraphAttribute, LWChangeAuthor* author, double timeStamp);
 
 // The flat operation, then (dig) the nested texts of the range: tables when digInTables, hyperlinks for character
-// attributes.
+// attributes, autotitle titles (when the operation has an autotitle setup; a title the format styles itself is
+// left alone, except by marker operations).
 void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttributeOperation& operation,
                                  pf::Range range, bool paragraphAttribute, bool dig, bool digInTables,
                                  LWChangeAuthor* author, double timeStamp);
@@ -55,28 +59,28 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
 // Entry points.
 void deepApplyAttribute(pf::MutableAttributedString& text, const pf::String& key, const pf::Ref<pf::Object>& value,
                         pf::Range range, bool paragraphAttribute, bool digInTables, LWChangeAuthor* author,
-                        double timeStamp);
+                        double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepRemoveAttributes(pf::MutableAttributedString& text, const std::vector<pf::String>& keys, pf::Range range,
-                          bool paragraphAttribute, bool digInTables, LWChangeAuthor* author, double timeStamp);
+                          bool paragraphAttribute, bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepRemoveCharacterOverrides(pf::MutableAttributedString& text, bool digInTables, LWChangeAuthor* author,
-                                  double timeStamp);
+                                  double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepRemoveParagraphOverrides(pf::MutableAttributedString& text, bool digInTables, LWChangeAuthor* author,
-                                  double timeStamp);
+                                  double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepApplyCharacterFont(pf::MutableAttributedString& text, LWCharacterFont* font, const pf::String& fontKey,
-                            pf::Range range, bool digInTables, LWChangeAuthor* author, double timeStamp);
+                            pf::Range range, bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepConvertFontFaceToBold(pf::MutableAttributedString& text, bool bold, pf::Range range, bool digInTables,
-                               LWChangeAuthor* author, double timeStamp);
+                               LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepConvertFontFaceToItalic(pf::MutableAttributedString& text, bool italic, pf::Range range, bool digInTables,
-                                 LWChangeAuthor* author, double timeStamp);
+                                 LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepApplyOpentypeFeatureBits(pf::MutableAttributedString& text, uint32_t bits, uint32_t mask, pf::Range range,
-                                  bool digInTables, LWChangeAuthor* author, double timeStamp);
+                                  bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepReplaceAttributesFromGroup(pf::MutableAttributedString& text, const std::vector<pf::String>& group,
                                     const pf::Dictionary& attributes, pf::Range range, bool paragraphAttribute,
-                                    bool digInTables, LWChangeAuthor* author, double timeStamp);
+                                    bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepApplyCharacterStyle(pf::MutableAttributedString& text, LWCharacterStyle* style, pf::Range range, bool smart,
-                             bool digInTables, LWChangeAuthor* author, double timeStamp);
+                             bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 void deepApplyCharacterStyleVariation(pf::MutableAttributedString& text, LWCharacterStyleVariation* variation,
-                                      pf::Range range, bool digInTables, LWChangeAuthor* author, double timeStamp);
+                                      pf::Range range, bool digInTables, LWChangeAuthor* author, double timeStamp, LWAutotitleSetup* autotitleFlow = nullptr);
 
 // The main or secondary font a run's attributes resolve to: its override, else its character style's font in its
 // variation.

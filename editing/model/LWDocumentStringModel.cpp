@@ -200,7 +200,7 @@ pf::Ref<pf::AttributedString> LWDocumentStringModel::attributedSubstringFromRang
 
 void LWDocumentStringModel::insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respect,
                                                        LWChangeAuthor* author, bool isReplace) {
-  LWStringInsertAttributedCharacters(*string_, s, offset, respect, author, isReplace);
+  LWStringInsertAttributedCharacters(*string_, s, offset, respect, author, isReplace, autotitleSetup_);
 }
 
 void LWDocumentStringModel::rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) {
@@ -208,12 +208,12 @@ void LWDocumentStringModel::rawInsertAttributedCharacters(const pf::AttributedSt
 }
 
 void LWDocumentStringModel::removeAttribute(const pf::String& key, pf::Range range, LWChangeAuthor* author) {
-  LWStringRemoveAttribute(*string_, key, range, author);
+  LWStringRemoveAttribute(*string_, key, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::applyCharacterAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                     pf::Range range, bool smart, LWChangeAuthor* author) {
-  LWStringApplyCharacterAttribute(*string_, key, value, range, smart, author);
+  LWStringApplyCharacterAttribute(*string_, key, value, range, smart, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& attributes) {
@@ -226,7 +226,7 @@ void LWDocumentStringModel::applyCharacterAttributesOnEOT(const pf::Dictionary& 
 void LWDocumentStringModel::applyParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                     pf::Range range, bool associate, bool smart,
                                                     LWChangeAuthor* author) {
-  LWStringApplyParagraphAttribute(*string_, key, value, range, associate, smart, author);
+  LWStringApplyParagraphAttribute(*string_, key, value, range, associate, smart, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::applyInlineAttribute(const pf::String& key, const pf::Ref<pf::Object>& value,
@@ -250,12 +250,12 @@ void LWDocumentStringModel::removePageAttribute(const pf::String& key, pf::Range
 
 void LWDocumentStringModel::replaceCharacterAttributes(const pf::Dictionary& attributes, pf::Range range,
                                                        LWChangeAuthor* author) {
-  LWStringReplaceCharacterAttributes(*string_, attributes, range, author);
+  LWStringReplaceCharacterAttributes(*string_, attributes, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::replaceParagraphAttributes(const pf::Dictionary& attributes, pf::Range range,
                                                        bool associate, bool smart, LWChangeAuthor* author) {
-  LWStringReplaceParagraphAttributes(*string_, attributes, range, associate, smart, author);
+  LWStringReplaceParagraphAttributes(*string_, attributes, range, associate, smart, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::replaceListAttributes(const pf::Dictionary& attributes, pf::Range range,
@@ -264,25 +264,25 @@ void LWDocumentStringModel::replaceListAttributes(const pf::Dictionary& attribut
 }
 
 void LWDocumentStringModel::applyMainFontFamily(const pf::String& family, pf::Range range, LWChangeAuthor* author) {
-  LWStringApplyMainFontFamily(*string_, family, range, author);
+  LWStringApplyMainFontFamily(*string_, family, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::applySecondaryFontFamily(const pf::String& family, pf::Range range,
                                                      LWChangeAuthor* author) {
-  LWStringApplySecondaryFontFamily(*string_, family, range, author);
+  LWStringApplySecondaryFontFamily(*string_, family, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::applyOpentypeFeatureBits(uint32_t bits, uint32_t mask, pf::Range range,
                                                      LWChangeAuthor* author) {
-  LWStringApplyOpentypeFeatureBits(*string_, bits, mask, range, author);
+  LWStringApplyOpentypeFeatureBits(*string_, bits, mask, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::convertFontFaceToBold(bool bold, pf::Range range, LWChangeAuthor* author) {
-  LWStringConvertFontFaceToBold(*string_, bold, range, author);
+  LWStringConvertFontFaceToBold(*string_, bold, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::convertFontFaceToItalic(bool italic, pf::Range range, LWChangeAuthor* author) {
-  LWStringConvertFontFaceToItalic(*string_, italic, range, author);
+  LWStringConvertFontFaceToItalic(*string_, italic, range, author, autotitleSetup_);
 }
 
 void LWDocumentStringModel::changeListLevelInRange(pf::Range range, int32_t step, const LWStyleSet* styleSet,

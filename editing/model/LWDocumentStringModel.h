@@ -7,6 +7,7 @@
 #include "editing/LWString.h"
 #include "editing/model/LWStringModel.h"
 
+class LWAutotitleSetup;
 class LWStyleSet;
 
 class LWDocumentStringModel final : public pf::Object, public LWStringModel, public LWStringModelProvider,
@@ -17,6 +18,9 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
 
   LWString* string() const { return string_.get(); }
   LWStyleSet* styleSet() const { return styleSet_.get(); }
+  // The document's autotitle setup: character changes reach autotitle titles through it. Not retained.
+  LWAutotitleSetup* autotitleSetup() const { return autotitleSetup_; }
+  void setAutotitleSetup(LWAutotitleSetup* setup) { autotitleSetup_ = setup; }
 
   // LWPlainStringModel
   pf::String getString() const override;
@@ -120,6 +124,7 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
 
   pf::Ref<LWString> string_;
   pf::Ref<LWStyleSet> styleSet_;
+  LWAutotitleSetup* autotitleSetup_ = nullptr;
   // Character, paragraph, list, page and section styles may have changed since last collected.
   bool changed_[5] = {true, true, true, true, true};
 };

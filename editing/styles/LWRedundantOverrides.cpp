@@ -10,7 +10,10 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/tables/LWTable.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWCharacterFont.h"
+#include "editing/attributes/LWSAList.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "platform/foundation/Localization.h"
 
@@ -92,5 +95,38 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
     }
     if (!collected->isEmpty()) text.addAttributes(collected, pf::Range{start, end - start});
     start = end;
+  }
+}
+
+void consolidateToStylesWithContext(pf::MutableAttributedString& text, LWStyleContext& context,
+                                    LWOperationProgressNotifier* notifier) {
+  LWRunProgress progress(notifier, "Consolidating styles...", text.length());
+  uint32_t p = 0;
+  while (p < text.length()) {
+    pf::Range run;
+    auto a = text.attributesAtIndexLongestEffectiveRange(p, &run, pf::Range{p, text.length() - p});
+    const pf::Range r{p, run.max() - p};
+    if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+      for (const auto& cell : table->cells()) consolidateToStylesWithContext(*cell->willChangeContents(), context, nullptr);
+    } else if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
+      consolidateToStylesWithContext(*note->text(), context, nullptr);
+    }
+    pf::Ref<LWCharacterFont> font(a->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey));
+    if (!font) font = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular");
+    const double size = LWAttributeNumericValue(a->objectForKey(kCharacterMainSizeKey), 12.0);
+    pf::Ref<LWCharacterFont> family = font ? LWCharacterFont::characterFontWithDefaultFaceOfFamily(font->family()) : nullptr;
+    if (!family) family = font;
+    const pf::String familyName = family ? family->family() : pf::String("Lucida Grande");
+    const pf::String faceName = family ? family->face() : pf::String("Regular");
+    auto black = LWXMLColor::colorWithCalibratedRed(0, 0, 0, 1);
+    auto style = LWCharacterStyle::styleWithMainFontFamily(familyName, faceName, float(size), black.get());
+    pf::Ref<LWStyle> used = context.matchStyleAndRegisterInContext(style.get());
+    if (!used) {
+      style->setStyleID(LWCharacterStyle::generateUniqueStyleID());
+      used = style;
+    }
+    text.addAttribute(kCharacterStyleKey, used, r);
+    p = r.max();
+    progress.visited(p);
   }
 }

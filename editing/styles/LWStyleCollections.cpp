@@ -2,10 +2,17 @@
 
 #include <vector>
 
+#include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/styles/LWStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+#include "model/values/LWCharacterStyleVariation.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -72,16 +79,103 @@ pf::Ref<pf::MutableArray> inRange(const pf::AttributedString& text, pf::Range ra
 
 const std::vector<pf::String>& listOverrideKeys() { return allListLevelOverrideKeys(); }
 
-// Runs f over the runs of range and, digging, over the whole of every table cell in range.
-template <class F>
-void deepRuns(const pf::AttributedString& text, pf::Range range, bool dig, F&& f) {
-  forRuns(text, range, [&](const pf::Dictionary& a) {
-    f(a);
-    if (!dig) return;
-    if (auto* table = a.objectForKeyOfClass<LWTable>(kInlineTableKey))
-      for (const auto& cell : table->cells())
-        deepRuns(*cell->contents(), pf::Range{0, cell->contents()->length()}, false, f);
-  });
+enum CollectionCode { kGeneric, kCharacterStyles, kParagraphStyles, kPrivateCharacter, kPrivateParagraph };
+
+struct Collection {
+  CollectionCode code;
+  pf::String key;  // the generic attribute
+  pf::MutableArray* a;
+  pf::MutableArray* b;
+  pf::MutableArray* c;
+  const LWStyleSet* styleSet;
+};
+
+void flatCollect(const pf::AttributedString& text, pf::Range range, const Collection& k) {
+  switch (k.code) {
+    case kGeneric:
+      forRuns(text, range, [&](const pf::Dictionary& a) { addOnce(*k.a, a.objectForKey(k.key)); });
+      break;
+    case kCharacterStyles:
+      forRuns(text, range, [&](const pf::Dictionary& a) {
+        pf::Object* style = a.objectForKey(kCharacterStyleKey);
+        addOnce(*k.a, style);
+        if (style && hasAny(a, allCharacterOverrideKeys())) addOnce(*k.b, style);
+        pf::Object* variation = a.objectForKey(kCharacterStyleVariationKey);
+        addOnce(*k.c, variation ? variation : LWCharacterStyleVariation::characterStyleVariationWithValue(0));
+      });
+      break;
+    case kParagraphStyles:
+      forRuns(text, range, [&](const pf::Dictionary& a) {
+        pf::Object* style = a.objectForKey(kParagraphStyleKey);
+        addOnce(*k.a, style);
+        if (style && hasAny(a, allParagraphOverrideKeys())) addOnce(*k.b, style);
+      });
+      break;
+    case kPrivateCharacter:
+    case kPrivateParagraph: {
+      const bool character = k.code == kPrivateCharacter;
+      const pf::String& key = character ? kCharacterStyleKey : kParagraphStyleKey;
+      uint32_t p = range.location;
+      const uint32_t end = range.max() < text.length() ? range.max() : text.length();
+      while (p < end) {
+        pf::Range run;
+        pf::Ref<pf::Object> style = text.attributeAtIndexLongestEffectiveRange(key, p, &run, pf::Range{p, end - p});
+        if (!style) {
+          pf::log(character ? "No character style in range!" : "No paragraph style in range");
+          return;
+        }
+        if (!containsStyle(*k.styleSet, style.get())) addOnce(*k.a, style.get());
+        p = run.max() > p ? run.max() : p + 1;
+      }
+      break;
+    }
+  }
+}
+
+void collectBottleneck(const pf::AttributedString& text, pf::Range range, const Collection& k, bool dig,
+                       bool digInTables) {
+  flatCollect(text, range, k);
+  if (!dig) return;
+  const bool characterLevel = k.code == kGeneric || k.code == kCharacterStyles || k.code == kPrivateCharacter;
+  const uint32_t end = range.max() < text.length() ? range.max() : text.length();
+  const pf::String s = text.string();
+  uint32_t p = range.location;
+  while (p < end) {
+    const char16_t c = s[p];
+    pf::Range run{p, 1};
+    const pf::AttributedString* inner = nullptr;
+    std::vector<pf::Ref<pf::AttributedString>> components;
+    if (c == kLWTableCharacter) {
+      if (digInTables)
+        if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, p).get()))
+          for (const auto& cell : table->cells())
+            collectBottleneck(*cell->contents(), pf::Range{0, cell->contents()->length()}, k, true, false);
+    } else if (c == kLWReferenceCharacter) {
+      run = getReferenceRangeAtOffset(text, p);
+      if (auto* reference = pf::cast<LWReference>(text.attributeAtIndex(kInlineReferenceKey, p).get());
+          reference && characterLevel && reference->format())
+        components = reference->format()->styledComponants();
+    } else if (c == kLWAutotitleCharacter) {
+      run = getAutotitleRangeAtOffset(text, p);
+      if (auto* autotitle = pf::cast<LWAutotitle>(text.attributeAtIndex(kInlineAutotitleKey, p).get());
+          autotitle && characterLevel)
+        inner = autotitle->attributedTitle();
+    } else if (c == kLWCitationCharacter) {
+      run = getCitationRangeAtOffset(text, p);
+      if (auto* citation = pf::cast<LWExternalCitation>(text.attributeAtIndex(kInlineExternalCitationKey, p).get());
+          citation && characterLevel && citation->renderedString() && citation->renderedString()->length() > 1)
+        inner = citation->renderedString();
+    } else if (c == kLWHyperlinkCharacter) {
+      run = getHyperlinkRangeAtOffset(text, p);
+      if (auto* link = pf::cast<LWHyperlink>(text.attributeAtIndex(kHyperlinkKey, p).get());
+          link && characterLevel && link->displayText() && link->displayText()->length() > 1)
+        inner = link->displayText();
+    }
+    if (inner) collectBottleneck(*inner, pf::Range{0, inner->length()}, k, false, false);
+    for (const auto& component : components)
+      collectBottleneck(*component, pf::Range{0, component->length()}, k, false, false);
+    p = run.max() > p ? run.max() : p + 1;
+  }
 }
 
 }  // namespace
@@ -121,15 +215,9 @@ pf::Ref<pf::MutableArray> collectListStylesInRange(const pf::AttributedString& t
 pf::Ref<pf::MutableArray> deepCollectCharacterStylesInRange(const pf::AttributedString& text, pf::Range range,
                                                             pf::Ref<pf::MutableArray>* overridden,
                                                             pf::Ref<pf::MutableArray>* variations, bool dig) {
-  auto result = pf::make<pf::MutableArray>();
-  auto over = pf::make<pf::MutableArray>();
-  auto vars = pf::make<pf::MutableArray>();
-  deepRuns(text, range, dig, [&](const pf::Dictionary& a) {
-    pf::Object* style = a.objectForKey(kCharacterStyleKey);
-    addOnce(*result, style);
-    if (style && hasAny(a, allCharacterOverrideKeys())) addOnce(*over, style);
-    addOnce(*vars, a.objectForKey(kCharacterStyleVariationKey));
-  });
+  auto result = pf::make<pf::MutableArray>(), over = pf::make<pf::MutableArray>(), vars = pf::make<pf::MutableArray>();
+  collectBottleneck(text, range, Collection{kCharacterStyles, pf::String(), result.get(), over.get(), vars.get(), nullptr},
+                    true, dig);
   if (overridden) *overridden = over;
   if (variations) *variations = vars;
   return result;
@@ -137,13 +225,9 @@ pf::Ref<pf::MutableArray> deepCollectCharacterStylesInRange(const pf::Attributed
 
 pf::Ref<pf::MutableArray> deepCollectParagraphStylesInRange(const pf::AttributedString& text, pf::Range range,
                                                             pf::Ref<pf::MutableArray>* overridden, bool dig) {
-  auto result = pf::make<pf::MutableArray>();
-  auto over = pf::make<pf::MutableArray>();
-  deepRuns(text, range, dig, [&](const pf::Dictionary& a) {
-    pf::Object* style = a.objectForKey(kParagraphStyleKey);
-    addOnce(*result, style);
-    if (style && hasAny(a, allParagraphOverrideKeys())) addOnce(*over, style);
-  });
+  auto result = pf::make<pf::MutableArray>(), over = pf::make<pf::MutableArray>();
+  collectBottleneck(text, range, Collection{kParagraphStyles, pf::String(), result.get(), over.get(), nullptr, nullptr},
+                    true, dig);
   if (overridden) *overridden = over;
   return result;
 }
@@ -151,26 +235,22 @@ pf::Ref<pf::MutableArray> deepCollectParagraphStylesInRange(const pf::Attributed
 pf::Ref<pf::MutableArray> deepCollectPrivateCharacterStyles(const pf::AttributedString& text, const LWStyleSet& set,
                                                             bool dig) {
   auto result = pf::make<pf::MutableArray>();
-  deepRuns(text, pf::Range{0, text.length()}, dig, [&](const pf::Dictionary& a) {
-    pf::Object* style = a.objectForKey(kCharacterStyleKey);
-    if (style && !containsStyle(set, style)) addOnce(*result, style);
-  });
+  collectBottleneck(text, pf::Range{0, text.length()},
+                    Collection{kPrivateCharacter, pf::String(), result.get(), nullptr, nullptr, &set}, true, dig);
   return result;
 }
 
 pf::Ref<pf::MutableArray> deepCollectPrivateParagraphStyles(const pf::AttributedString& text, const LWStyleSet& set,
                                                             bool dig) {
   auto result = pf::make<pf::MutableArray>();
-  deepRuns(text, pf::Range{0, text.length()}, dig, [&](const pf::Dictionary& a) {
-    pf::Object* style = a.objectForKey(kParagraphStyleKey);
-    if (style && !containsStyle(set, style)) addOnce(*result, style);
-  });
+  collectBottleneck(text, pf::Range{0, text.length()},
+                    Collection{kPrivateParagraph, pf::String(), result.get(), nullptr, nullptr, &set}, true, dig);
   return result;
 }
 
 pf::Ref<pf::MutableArray> deepCollectGenericAttribute(const pf::AttributedString& text, const pf::String& key,
                                                       pf::Range range, bool dig) {
   auto result = pf::make<pf::MutableArray>();
-  deepRuns(text, range, dig, [&](const pf::Dictionary& a) { addOnce(*result, a.objectForKey(key)); });
+  collectBottleneck(text, range, Collection{kGeneric, key, result.get(), nullptr, nullptr, nullptr}, true, dig);
   return result;
 }

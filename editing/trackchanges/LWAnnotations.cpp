@@ -1,7 +1,10 @@
 #include "editing/trackchanges/LWAnnotations.h"
 
 #include "editing/trackchanges/LWChangeDescriptions.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
@@ -158,30 +161,52 @@ void flatCollectAnnotationsInRange(const pf::AttributedString& text, pf::Range r
 
 namespace {
 
-// Walks range of a root text in segments split at table characters: f(text, range, base) for each stretch of the
-// root text, for each table character and for the whole of each of its cells.
+// Walks range of a root text in segments split at tables, citations and hyperlinks: f(text, range, base) for each
+// stretch of the root text, for each table character (then the whole of each of its cells) and for the first
+// character of a citation or hyperlink (then the text it shows).
 template <class F>
 void walkSegments(const pf::AttributedString& text, pf::Range range, F&& f) {
   const uint32_t end = range.max() < text.length() ? range.max() : text.length();
   uint32_t start = range.location, p = range.location;
   const pf::String s = text.string();
   while (p < end) {
-    if (s[p] != kLWTableCharacter) {
+    const char16_t c = s[p];
+    if (c != kLWTableCharacter && c != kLWHyperlinkCharacter && c != kLWCitationCharacter) {
       ++p;
       continue;
     }
-    auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, p).get());
-    if (!table) {
+    auto attributes = text.attributesAtIndex(p);
+    if (auto* table = attributes->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+      if (p > start) f(text, pf::Range{start, p - start}, LWTextLocationMakePlain(0));
+      f(text, pf::Range{p, 1}, LWTextLocationMakePlain(0));
+      for (uint32_t i = 0; i < table->cells().size(); ++i) {
+        const pf::AttributedString& cell = *table->cells()[i]->contents();
+        f(cell, pf::Range{0, cell.length()}, LWTextLocationMakeTable(p, i, 0));
+      }
+      start = ++p;
+      continue;
+    }
+    const pf::AttributedString* inner = nullptr;
+    int32_t kind = 0;
+    pf::Range run{p, 1};
+    if (auto* link = attributes->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+      inner = link->displayText();
+      kind = kLWInlineLocationHyperlink;
+      run = getHyperlinkRangeAtOffset(text, p);
+    } else if (auto* citation = attributes->objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+      inner = citation->renderedString();
+      kind = kLWInlineLocationCitation;
+      run = getCitationRangeAtOffset(text, p);
+    }
+    if (!inner || run.length == 0 || run.location != p) {
       ++p;
       continue;
     }
     if (p > start) f(text, pf::Range{start, p - start}, LWTextLocationMakePlain(0));
     f(text, pf::Range{p, 1}, LWTextLocationMakePlain(0));
-    for (uint32_t i = 0; i < table->cells().size(); ++i) {
-      const pf::AttributedString& cell = *table->cells()[i]->contents();
-      f(cell, pf::Range{0, cell.length()}, LWTextLocationMakeTable(p, i, 0));
-    }
-    start = ++p;
+    f(*inner, pf::Range{0, inner->length()}, LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(p), kind, 0));
+    p = run.max();
+    start = p;
   }
   if (end > start) f(text, pf::Range{start, end - start}, LWTextLocationMakePlain(0));
 }
@@ -234,8 +259,13 @@ std::vector<LWRevisionMark> collectRevisionMarkRangesInRange(const pf::Attribute
   });
   std::vector<LWRevisionMark> out;
   for (LWRevisionMark m : gathered) {
-    if (!LWTextLocationIsPlainLocation(m.range.location) || m.range.location.inTable)
-      m = LWRevisionMark{LWTextLocationRangeMakeFromNSRange(pf::Range{m.range.location.rootOffset, 1}), m.strong};
+    if (!LWTextLocationIsPlainLocation(m.range.location) || m.range.location.inTable) {
+      // A change inside a table cell or an inline text marks the whole object in the root text.
+      const uint32_t root = m.range.location.rootOffset;
+      pf::Range object = m.range.location.inTable ? pf::Range{root, 1} : rangeOfVariableLengthInlineAtOffset(text, root);
+      if (object.length == 0) object = pf::Range{root, 1};
+      m = LWRevisionMark{LWTextLocationRangeMakeFromNSRange(object), m.strong};
+    }
     if (out.empty()) {
       out.push_back(m);
       continue;

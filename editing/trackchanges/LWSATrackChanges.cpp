@@ -4,7 +4,11 @@
 
 #include "editing/attributes/LWSAList.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
@@ -117,6 +121,23 @@ uint32_t getInsertOffsetForReplaceInRange(const pf::AttributedString& text, pf::
   return run.max() < range.max() ? run.max() : range.max();
 }
 
+namespace {
+LWAutotitleModelLengthCalculator gAutotitleModelLengthCalculator = nullptr;
+}  // namespace
+
+void LWSetAutotitleModelLengthCalculator(LWAutotitleModelLengthCalculator calculator) {
+  gAutotitleModelLengthCalculator = calculator;
+}
+
+uint32_t LWAutotitleModelLength(const pf::AttributedString& title, const LWAutotitleFormat* format,
+                                uint32_t oldModelLength, uint32_t oldTitleLength) {
+  if (gAutotitleModelLengthCalculator)
+    return gAutotitleModelLengthCalculator(title, format, oldModelLength, oldTitleLength);
+  if (!format || !format->containsTitleElement()) return oldModelLength;
+  const int64_t length = int64_t(oldModelLength) + int64_t(title.length()) - int64_t(oldTitleLength);
+  return length < 1 ? 1 : uint32_t(length);
+}
+
 const std::vector<pf::String>& LWHooterTextKeysForTrackChanges() {
   static const std::vector<pf::String> keys{kOddHeaderTextOverride,       kOddFooterTextOverride,
                                             kEvenHeaderTextOverride,      kEvenFooterTextOverride,
@@ -184,6 +205,59 @@ void transformHooters(Pass& pass, F&& transform) {
   }
 }
 
+
+// Citations and hyperlinks show texts of their own: each text is transformed (with whether the length client may
+// hear of it, as it is shown) and a changed object is rebuilt and its run replaced by its new model string. Answers
+// the offset after the object's run, or NotFound when the attributes carry neither.
+template <class F>
+uint32_t transformInlineTexts(Pass& pass, uint32_t offset, const pf::Dictionary& attributes, LWAutotitleSetup* setup,
+                              F&& transform) {
+  if (auto* autotitle = attributes.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey); autotitle && setup) {
+    pf::Ref<LWAutotitle> keep(autotitle);
+    const pf::Range run = getAutotitleRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    const pf::AttributedString* title = autotitle->attributedTitle();
+    if (!title) return run.max();
+    LWAutotitleFlow* flow = setup->autotitleFlowForSpec(autotitle->streamSpec());
+    LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
+    // The title is heard of only where the format shows it.
+    pf::Ref<pf::AttributedString> changed =
+        transform(*title, kLWInlineLocationAutotitle, format && format->containsTitleElement());
+    if (changed.get() == title) return run.max();
+    const uint32_t length = LWAutotitleModelLength(*changed, format, autotitle->modelStringLength(), title->length());
+    auto model = autotitle->autotitleByReplacingAttributedTitle(*changed, length)
+                     ->modelString(pass.current().attributesAtIndex(offset).get(), 0, 0, false);
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
+  if (auto* citation = attributes.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+    pf::Ref<LWExternalCitation> keep(citation);
+    const pf::Range run = getCitationRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    pf::Ref<pf::AttributedString> temp(citation->tempCitation()), final(citation->finalCitation());
+    pf::Ref<pf::AttributedString> newTemp = temp ? transform(*temp, kLWInlineLocationCitation, !citation->renderAsFinal()) : temp;
+    pf::Ref<pf::AttributedString> newFinal = final ? transform(*final, kLWInlineLocationCitation, citation->renderAsFinal()) : final;
+    if (newTemp.get() == temp.get() && newFinal.get() == final.get()) return run.max();
+    auto rebuilt = citation->citationBySettingTempCitation(newTemp, newFinal)->citationBySettingRenderAsFinal(citation->renderAsFinal());
+    auto model = rebuilt->modelString(pass.current().attributesAtIndex(offset).get());
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
+  if (auto* link = attributes.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+    pf::Ref<LWHyperlink> keep(link);
+    const pf::Range run = getHyperlinkRangeAtOffset(pass.current(), offset);
+    if (run.length == 0) return offset + 1;
+    pf::AttributedString* display = link->displayText();
+    if (!display) return run.max();
+    pf::Ref<pf::AttributedString> changed = transform(*display, kLWInlineLocationHyperlink, true);
+    if (changed.get() == display) return run.max();
+    auto model = link->hyperlinkBySettingDisplayText(changed.get())->modelString(pass.current().attributesAtIndex(offset).get());
+    pass.edit().replaceCharacters(run, *model);
+    return offset + model->length();
+  }
+  return pf::NotFound;
+}
+
 LWCharacterInsertionDeletion* insertionDeletion(const pf::Dictionary& attributes, const pf::String& key) {
   return attributes.objectForKeyOfClass<LWCharacterInsertionDeletion>(key);
 }
@@ -201,7 +275,8 @@ void notify(LWElementLengthChangeNotificationClient* client, LWDocumentPart* par
 
 pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMode(
     const pf::AttributedString& text, int32_t mode, LWElementLengthChangeNotificationClient* client,
-    LWTextLocation base, uint32_t flags, LWDocumentPart* part, bool digInHooters) {
+    LWTextLocation base, uint32_t flags, LWDocumentPart* part, LWAutotitleSetup* setup, bool digInAutotitles,
+    bool digInHooters) {
   const bool hideInsertions = LWTrackChangesModeHidesInsertions(mode);
   const bool hideDeletions = LWTrackChangesModeHidesDeletions(mode);
   Pass pass{text, nullptr};
@@ -225,16 +300,26 @@ pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMo
     if (auto* table = attributes->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
       transformTableCells(pass, offset, table, [&](const pf::AttributedString& cell, uint32_t index) {
         return attributedStringByAdjustingToTrackChangesDisplayMode(
-            cell, mode, client, LWTextLocationMakeTable(offset, index, 0), 1, part, false);
+            cell, mode, client, LWTextLocationMakeTable(offset, index, 0), 1, part, nullptr, false, false);
       });
       offset += 1;
     } else if (auto* note = attributes->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       auto notePart = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note));
       transformNote(pass, offset, note, [&](const pf::AttributedString& noteText) {
         return attributedStringByAdjustingToTrackChangesDisplayMode(noteText, mode, client, LWTextLocationMakePlain(0),
-                                                                   1, notePart.get(), false);
+                                                                   1, notePart.get(), nullptr, false, false);
       });
       offset += 1;
+    } else if (uint32_t next = transformInlineTexts(
+                   pass, offset, *attributes, digInAutotitles ? setup : nullptr,
+                   [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
+                     LWTextLocation at = LWTextLocationMakeByMakingInline(
+                         LWTextLocationMakeByChangingFineOffset(base, offset), kind, 0);
+                     return attributedStringByAdjustingToTrackChangesDisplayMode(inner, mode, withClient ? client : nullptr,
+                                                                                at, 0, part, nullptr, false, false);
+                   });
+               next != pf::NotFound) {
+      offset = next;
     } else {
       offset = run.max();
     }
@@ -242,7 +327,7 @@ pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMo
   if (digInHooters) {
     transformHooters(pass, [&](const pf::AttributedString& hooter) {
       return attributedStringByAdjustingToTrackChangesDisplayMode(hooter, mode, nullptr, LWTextLocationMakePlain(0), 0,
-                                                                 nullptr, false);
+                                                                 nullptr, nullptr, false, false);
     });
   }
   return pass.result();
@@ -256,6 +341,7 @@ struct AcceptAll {
   const LWDocumentTextRange* base;
   LWElementLengthChangeNotificationClient* client;
   LWStyleSet* styleSet;
+  LWAutotitleSetup* autotitles = nullptr;  // digging into autotitles when set
 
   void tell(pf::Range range, int32_t delta) const {
     if (!client || !base || delta == 0) return;
@@ -393,6 +479,23 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
       offset += 1;
       continue;
     }
+    const uint32_t next = transformInlineTexts(
+        pass, offset, *attributes, a.autotitles, [&](const pf::AttributedString& inner, int32_t kind, bool withClient) {
+          pf::Ref<LWDocumentTextRange> innerBase;
+          if (a.base)
+            innerBase = a.base->documentTextRangeBySettingRange(LWTextLocationRangeMake(
+                LWTextLocationMakeByMakingInline(LWTextLocationMakeByChangingFineOffset(a.base->range().location, offset),
+                                                 kind, 0),
+                0));
+          // Autotitle titles are always heard of here.
+          const bool tell = withClient || kind == kLWInlineLocationAutotitle;
+          AcceptAll nested{a.accept, 0, innerBase.get(), tell ? a.client : nullptr, a.styleSet};
+          return acceptAll(inner, nested, false);
+        });
+    if (next != pf::NotFound) {
+      offset = next;
+      continue;
+    }
     offset = run.max();
   }
   if (digInHooters) {
@@ -406,8 +509,10 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
 
 pf::Ref<pf::AttributedString> attributedStringByAcceptingOrRejectingAllRevisions(
     const pf::AttributedString& text, bool accept, uint32_t flags, const LWDocumentTextRange* baseRange,
-    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, bool digInHooters) {
-  return acceptAll(text, AcceptAll{accept, flags, baseRange, client, styleSet}, digInHooters);
+    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, LWAutotitleSetup* setup,
+    bool digInAutotitles, bool digInHooters) {
+  return acceptAll(text, AcceptAll{accept, flags, baseRange, client, styleSet, digInAutotitles ? setup : nullptr},
+                   digInHooters);
 }
 
 bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters) {
@@ -426,6 +531,13 @@ bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters)
         if (containsTrackedChanges(*cell->contents(), false)) return true;
     } else if (auto* note = attributes->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
       if (containsTrackedChanges(*note->text(), false)) return true;
+    } else if (auto* citation = attributes->objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey)) {
+      if (citation->tempCitation() && containsTrackedChanges(*citation->tempCitation(), false)) return true;
+      if (citation->finalCitation() && containsTrackedChanges(*citation->finalCitation(), false)) return true;
+    } else if (auto* link = attributes->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+      if (link->displayText() && containsTrackedChanges(*link->displayText(), false)) return true;
+    } else if (auto* autotitle = attributes->objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) {
+      if (autotitle->attributedTitle() && containsTrackedChanges(*autotitle->attributedTitle(), false)) return true;
     }
     offset = run.max();
   }

@@ -12,6 +12,8 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAutotitleFormat;
+class LWAutotitleSetup;
 class LWChangeAuthor;
 class LWDocumentPart;
 class LWDocumentTextRange;
@@ -42,18 +44,29 @@ uint32_t handleInsertionDeletionAtOffset(pf::MutableAttributedString& text, uint
 uint32_t getInsertOffsetForReplaceInRange(const pf::AttributedString& text, pf::Range range);
 
 // The text with every tracked insertion and deletion hidden or shown as display mode (0 "Original", 1 "Show
-// Changes", 2 "Final", 3 "Final with Markup") asks, in the text and in its table cells, notes and (when
-// digInHooters) header and footer texts. The client hears every length change at the base location's text. Answers
-// the text itself when nothing changed; the text is never modified.
+// Changes", 2 "Final", 3 "Final with Markup") asks, in the text and in its table cells, notes, citation and
+// hyperlink texts, autotitle titles (when digInAutotitles, with the setup that finds their formats) and header and
+// footer texts (when digInHooters). The client hears every length change at the base location's text. Answers the
+// text itself when nothing changed; the text is never modified.
 pf::Ref<pf::AttributedString> attributedStringByAdjustingToTrackChangesDisplayMode(
     const pf::AttributedString& text, int32_t mode, LWElementLengthChangeNotificationClient* client,
-    LWTextLocation baseLocation, uint32_t possibleBreakCharacters, LWDocumentPart* part, bool digInHooters);
+    LWTextLocation baseLocation, uint32_t possibleBreakCharacters, LWDocumentPart* part, LWAutotitleSetup* setup,
+    bool digInAutotitles, bool digInHooters);
 
 // The text with every revision accepted (or rejected), nested texts included as above; the client hears each
 // length change at the base range (which may be null: then no range is told). The text itself when nothing changed.
 pf::Ref<pf::AttributedString> attributedStringByAcceptingOrRejectingAllRevisions(
     const pf::AttributedString& text, bool accept, uint32_t possibleBreakCharacters, const LWDocumentTextRange* baseRange,
-    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, bool digInHooters);
+    LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, LWAutotitleSetup* setup,
+    bool digInAutotitles, bool digInHooters);
+
+// The length of an autotitle's run for a title in a format: measured by line setting, which installs its
+// calculator at start-up. Without one, a run changes by as much as its title when the format shows the title.
+using LWAutotitleModelLengthCalculator = uint32_t (*)(const pf::AttributedString& title, const LWAutotitleFormat* format,
+                                                      uint32_t oldModelLength, uint32_t oldTitleLength);
+void LWSetAutotitleModelLengthCalculator(LWAutotitleModelLengthCalculator calculator);
+uint32_t LWAutotitleModelLength(const pf::AttributedString& title, const LWAutotitleFormat* format,
+                                uint32_t oldModelLength, uint32_t oldTitleLength);
 
 // Whether the text or anything nested in it carries a change record.
 bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters);

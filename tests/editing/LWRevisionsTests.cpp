@@ -9,6 +9,7 @@
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/trackchanges/LWAttributesChange.h"
 #include "model/values/LWListLevel.h"
 #include "platform/foundation/Log.h"
@@ -46,12 +47,12 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
                     {u"e\u0003", {}}});
   // Show Changes hides nothing: the same object back.
   auto same = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 1, nullptr, LWTextLocationMakePlain(0), 7,
-                                                                   nullptr, false);
+                                                                   nullptr, nullptr, false, false);
   EXPECT_EQ(same.get(), text.get());
 
   LengthClient client;
   auto original = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
-                                                                       nullptr, false);
+                                                                       nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*original), u"ab\uF40EcdOLD!e\u0003");
   EXPECT_EQ(chars(*text), u"abNEWcdOLD!e\u0003") << "the text itself is never modified";
   ASSERT_EQ(client.heard.size(), 1u);
@@ -62,7 +63,7 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
   // Original to Final: the insertion comes back, the deletion is packed.
   client.heard.clear();
   auto final = attributedStringByAdjustingToTrackChangesDisplayMode(*original, 2, &client, LWTextLocationMakePlain(0),
-                                                                    7, nullptr, false);
+                                                                    7, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*final), u"abNEWcd\uF40Ee\u0003");
   ASSERT_EQ(client.heard.size(), 2u);
   EXPECT_EQ(client.heard[0].second, 2);
@@ -70,11 +71,11 @@ TEST(DisplayModes, PackAndUnpackWithClientDeltas) {
   EXPECT_EQ(client.heard[1].second, -3);
   // Final with Markup hides the same kinds as Final.
   auto markup = attributedStringByAdjustingToTrackChangesDisplayMode(*final, 3, &client, LWTextLocationMakePlain(0), 7,
-                                                                     nullptr, false);
+                                                                     nullptr, nullptr, false, false);
   EXPECT_EQ(markup.get(), final.get());
   // Back to Show Changes gives the text again.
   auto shown = attributedStringByAdjustingToTrackChangesDisplayMode(*final, 1, nullptr, LWTextLocationMakePlain(0), 7,
-                                                                    nullptr, false);
+                                                                    nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*shown), chars(*text));
 }
 
@@ -92,7 +93,7 @@ TEST(DisplayModes, NestedTextsAreCopiedNotChanged) {
   text->addAttribute(kOddHeaderTextOverride, header, Range{0, text->length()});  // uniform over the page range
   LengthClient client;
   auto result = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
-                                                                     nullptr, true);
+                                                                     nullptr, nullptr, false, true);
   auto* newTable = at<LWTable>(*result, kInlineTableKey, 0);
   ASSERT_NE(newTable, t.get());
   EXPECT_EQ(chars(*newTable->cells()[1]->contents()), u"x\uF40E\u0003");
@@ -120,17 +121,17 @@ TEST(AcceptRejectAll, EveryKindOfRecord) {
   EXPECT_TRUE(containsTrackedChanges(*text, false));
   LengthClient client;
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), &client, nullptr, false);
+  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, true, 7, base.get(), &client, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*accepted), u"aINSbbig\u0003");
   EXPECT_FALSE(containsTrackedChanges(*accepted, false));
   EXPECT_TRUE(accepted->attributeAtIndex(kCharacterMainSizeKey, 5)->isEqual(num(20).get()));
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), nullptr, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), nullptr, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*rejected), u"abDELbig\u0003") << "inserted-then-deleted text goes either way";
   EXPECT_FALSE(containsTrackedChanges(*rejected, false));
   EXPECT_TRUE(rejected->attributeAtIndex(kCharacterMainSizeKey, 5)->isEqual(num(10).get()));
   // No records, no nested texts: the same object.
   auto clean = plain(u"abc\u0003");
-  EXPECT_EQ(attributedStringByAcceptingOrRejectingAllRevisions(*clean, true, 7, nullptr, nullptr, nullptr, false).get(),
+  EXPECT_EQ(attributedStringByAcceptingOrRejectingAllRevisions(*clean, true, 7, nullptr, nullptr, nullptr, nullptr, false, false).get(),
             clean.get());
   EXPECT_FALSE(containsTrackedChanges(*clean, true));
 }
@@ -150,7 +151,7 @@ TEST(AcceptRejectAll, HiddenRecordsCellsNotesAndHeaders) {
                     {u"\u0003", {}}});
   LengthClient client;
   auto base = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), &client, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, base.get(), &client, nullptr, nullptr, false, false);
   EXPECT_EQ(chars(*rejected), u"\uF400\uF600\uF400\u0003");
   auto* cellTable = at<LWTable>(*rejected, kInlineTableKey, 0);
   EXPECT_EQ(chars(*cellTable->cells()[1]->contents()), u"csixsix\u0003");
@@ -177,7 +178,7 @@ TEST(AcceptRejectAll, ParagraphChangeRestoresListMembership) {
   auto text = runs({{u"item\r", {{kListLevelKey, pf::Ref<pf::Object>(LWListLevel::lowestLevel())},
                                  {kListStyleKey, str("L")}, {kPOK_Alignment, num(2)}, {kParagraphAttributesChangeKey, change}}},
                     {u"\u0003", {}}});
-  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, false);
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, false);
   EXPECT_FALSE(rejected->attributeAtIndex(kListLevelKey, 0));
   EXPECT_FALSE(rejected->attributeAtIndex(kListStyleKey, 0));
   EXPECT_TRUE(rejected->attributeAtIndex(kPOK_Alignment, 0)->isEqual(num(0).get()));
@@ -389,4 +390,158 @@ TEST(RevisionMarks, StrongWeakAndTables) {
   EXPECT_EQ(marks[2].range.length, 1u);
   EXPECT_TRUE(marks[2].strong) << "changes in two cells: one mark over the table, strong when either is";
   EXPECT_TRUE(collectRevisionMarkRangesInRange(*plain(u"abc\u0003"), Range{0, 4}).empty());
+}
+
+#include "model/objects/LWHyperlink.h"
+
+TEST(DisplayModes, HyperlinkTextsAreFilteredAndRebuilt) {
+  auto ann = author("Ann", 1);
+  auto display = runs({{u"li", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}, {u"nk", {}}});
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*link->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t before = text->length();
+  EXPECT_TRUE(containsTrackedChanges(*text, false));
+  LengthClient client;
+  auto result = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, &client, LWTextLocationMakePlain(0), 7,
+                                                                     nullptr, nullptr, false, false);
+  auto* rebuilt = at<LWHyperlink>(*result, kHyperlinkKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, link.get());
+  EXPECT_EQ(chars(*rebuilt->displayText()), u"li\uF40Enk");
+  EXPECT_EQ(result->length(), before - 2) << "the hyperlink's run follows its shorter text";
+  ASSERT_EQ(client.heard.size(), 1u);
+  EXPECT_EQ(client.heard[0].first.location.inlineLocationType, kLWInlineLocationHyperlink);
+  EXPECT_EQ(client.heard[0].first.location.rootOffset, 1u);
+  auto accepted = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr, nullptr, false, false);
+  EXPECT_EQ(chars(*at<LWHyperlink>(*accepted, kHyperlinkKey, 1)->displayText()), u"link");
+  EXPECT_FALSE(containsTrackedChanges(*accepted, false));
+}
+
+TEST(RevisionMarks, ChangesInsideAnInlineTextMarkItsWholeRun) {
+  auto ann = author("Ann", 1);
+  auto display = runs({{u"li", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}, {u"nk", {}}});
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 4);
+  auto text = plain(u"a");
+  auto model = link->modelString(dict({}).get());
+  text->appendAttributedString(*model);
+  text->appendAttributedString(*plain(u"b\u0003"));
+  auto marks = collectRevisionMarkRangesInRange(*text, Range{0, text->length()});
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_TRUE(marks[0].strong);
+  EXPECT_EQ(LWTextLocationRangeGetRange(marks[0].range).location, 1u);
+  EXPECT_EQ(marks[0].range.length, model->length());
+  auto annotations = collectAnnotationLocationsInRange(*text, Range{0, text->length()}, nullptr);
+  ASSERT_TRUE(annotations);
+  ASSERT_EQ(annotations->count(), 1u);
+  auto* inner = pf::cast<LWChangeAnnotation>(annotations->objectAtIndex(0));
+  EXPECT_EQ(inner->documentTextRange()->range().location.inlineLocationType, kLWInlineLocationHyperlink);
+  EXPECT_EQ(std::u16string(inner->changeDescription().view()), u"Insert: NEW");
+}
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/foundation/Localization.h"
+#include "support/TestEnvironment.h"
+
+// A translation is used when its directives fit the arguments; one that does not fit falls back to the built-in
+// text rather than reading an argument it was not given.
+TEST(Descriptions, TranslatedFormatsAreCheckedBeforeUse) {
+  tavren_test::TempDir dir;
+  std::filesystem::create_directories(dir / "strings");
+  {
+    std::ofstream strings(dir / "strings" / "Localizable.strings");
+    strings << "\"Insert: %@\" = \"Einfuegen: %d\";\n"
+               "\"Delete: %@\" = \"Loeschen: %@\";\n"
+               "\"Replaced: %@ | %@\" = \"Ersetzt: %@\";\n"
+               "\"%.1f pt\" = \"%@ Pt\";\n"
+               "\"%.2f pt\" = \"%.2f Pkt\";\n"
+               "\"Font size\" = \"Schriftgroesse\";\n";
+  }
+  const char* previous = getenv("TAVREN_RESOURCES");
+  const std::string saved = previous ? previous : "";
+  setenv("TAVREN_RESOURCES", dir.path().c_str(), 1);
+  pf::resetLocalizationCache();
+  pf::LogCapture capture;
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Insert: %@", {"x"}).view()), u"Insert: x");
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Delete: %@", {"x"}).view()), u"Loeschen: x");
+  EXPECT_EQ(std::u16string(LWFillLocalizedFrame("Replaced: %@ | %@", {"a", "b"}).view()), u"Replaced: a | b");
+  const std::vector<LWAttributeDescriptionRow> rows{{kCharacterMainSizeKey, "Font size", "%.1f pt"},
+                                                    {kCharacterStrokeWeightKey, "Stroke weight", "%.2f pt"}};
+  auto attributes = dict({{kCharacterMainSizeKey, num(12)}, {kCharacterStrokeWeightKey, num(1.5)}});
+  EXPECT_EQ(std::u16string(describeAttributesFromList(*attributes, rows, ", ", pf::String()).view()),
+            u"Schriftgroesse: 12.0 pt, Stroke weight: 1.50 Pkt");
+  if (previous) setenv("TAVREN_RESOURCES", saved.c_str(), 1);
+  else unsetenv("TAVREN_RESOURCES");
+  pf::resetLocalizationCache();
+}
+
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+
+TEST(DisplayModes, AutotitleTitlesOnlyWhenDiggingIntoThem) {
+  auto ann = author("Ann", 1);
+  auto title = runs({{u"Intro", {}}, {u"NEW", {{kCharacterInsertionKey, record(kLWInsertion, ann)}}}});
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *title, pf::String("at-1"), 0, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*autotitle->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  EXPECT_TRUE(containsTrackedChanges(*text, false));
+  auto untouched = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7,
+                                                                        nullptr, setup.get(), false, false);
+  EXPECT_EQ(untouched.get(), text.get()) << "autotitles are filtered only when asked";
+  auto filtered = attributedStringByAdjustingToTrackChangesDisplayMode(*text, 0, nullptr, LWTextLocationMakePlain(0), 7,
+                                                                       nullptr, setup.get(), true, false);
+  ASSERT_NE(filtered.get(), text.get());
+  auto* rebuilt = at<LWAutotitle>(*filtered, kInlineAutotitleKey, 1);
+  ASSERT_NE(rebuilt, autotitle.get());
+  EXPECT_EQ(chars(*rebuilt->attributedTitle()), u"Intro\uF40E");
+  EXPECT_EQ(getAutotitleRangeAtOffset(*filtered, 1).length, rebuilt->modelStringLength())
+      << "the run is as long as the new autotitle's model length";
+  auto rejected = attributedStringByAcceptingOrRejectingAllRevisions(*text, false, 7, nullptr, nullptr, nullptr,
+                                                                     setup.get(), true, false);
+  EXPECT_EQ(chars(*at<LWAutotitle>(*rejected, kInlineAutotitleKey, 1)->attributedTitle()), u"Intro");
+  EXPECT_FALSE(containsTrackedChanges(*rejected, false));
+}
+
+// Attribute revisions one at a time: a paragraph change that took a paragraph out of a list gets list attributes
+// that fit around it back; a section change accepted keeps the attributes, rejected restores the originals.
+TEST(AcceptRejectOne, ParagraphAndSectionChanges) {
+  auto ann = author("Ann", 1);
+  auto um = pf::make<LWUndoManager>(nullptr, false);
+  pf::Ref<pf::Object> level(LWListLevel::lowestLevel());
+  auto listed = dict({{kListLevelKey, level}, {kListStyleKey, str("L")}, {kPOK_Alignment, num(0)}});
+  auto change = LWParagraphAttributesChange::withOriginalFullAttributes(ann, 1, *listed);
+  auto text = runs({{u"one\r", {{kListLevelKey, level}, {kListStyleKey, str("L")}}},
+                    {u"two\r", {{kPOK_Alignment, num(3)}, {kParagraphAttributesChangeKey, change}}},
+                    {u"\u0003", {}}});
+  auto string = pf::make<LWString>(text, um.get(), true, false);
+  auto revision = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                                LWTextLocationRangeMake(LWTextLocationMakePlain(4), 4));
+  LWStringAcceptOrRejectRevision(*string, *revision, 4, false, nullptr, nullptr);
+  EXPECT_TRUE(text->attributeAtIndex(kListLevelKey, 4));
+  EXPECT_TRUE(text->attributeAtIndex(kListStyleKey, 4)->isEqual(str("L").get())) << "the list around it";
+  EXPECT_TRUE(text->attributeAtIndex(kPOK_Alignment, 4)->isEqual(num(0).get()));
+  EXPECT_FALSE(text->attributeAtIndex(kParagraphAttributesChangeKey, 4));
+
+  for (bool accept : {true, false}) {
+    auto sectionText = runs({{u"ab\uF502", {{kSectionStyleKey, str("S")}}}, {u"cd\u0003", {{kSectionStyleKey, str("T")}}}});
+    auto s = pf::make<LWString>(sectionText, um.get(), true, false);
+    LWStringApplySectionAttribute(*s, kColumnCountOverride, num(2), Range{0, 5}, ann.get());
+    ASSERT_TRUE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 3));
+    auto range = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                               LWTextLocationRangeMake(LWTextLocationMakePlain(0), 5));
+    LWStringAcceptOrRejectRevision(*s, *range, 6, accept, nullptr, nullptr);
+    EXPECT_FALSE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 0)) << accept;
+    EXPECT_FALSE(sectionText->attributeAtIndex(kSectionAttributesChangeKey, 3)) << accept;
+    EXPECT_EQ(sectionText->attributeAtIndex(kColumnCountOverride, 3).get() != nullptr, accept);
+    // Rejecting gives each section its own attributes back, not the first section's.
+    if (!accept) {
+      EXPECT_TRUE(sectionText->attributeAtIndex(kSectionStyleKey, 0)->isEqual(str("S").get()));
+      EXPECT_TRUE(sectionText->attributeAtIndex(kSectionStyleKey, 3)->isEqual(str("T").get()));
+    }
+  }
 }

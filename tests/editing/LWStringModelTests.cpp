@@ -208,3 +208,176 @@ TEST(StringModel, PlainQueriesAndPrivateStyleFlags) {
   EXPECT_TRUE(m.model->privatePageStylesChanged()) << "the next edit sets the flag again";
   EXPECT_EQ(m.model->getString().u16(), u"xone two\rthree\u0003");
 }
+
+#include "model/objects/LWHyperlink.h"
+
+TEST(StringModel, DeepApplicationRebuildsHyperlinks) {
+  auto display = plain(u"link");
+  auto link = pf::make<LWHyperlink>(display.get(), "https://example.org", true, 3);
+  auto text = plain(u"a");
+  text->appendAttributedString(*link->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+  EXPECT_EQ(m.text->length(), n) << "the hyperlink keeps its run length";
+  auto* rebuilt = at<LWHyperlink>(*m.text, kHyperlinkKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, link.get());
+  EXPECT_TRUE(rebuilt->displayText()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  EXPECT_FALSE(link->displayText()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  // Paragraph attributes never reach into hyperlinks.
+  m.model->applyParagraphAttribute(kPOK_Alignment, num(2), Range{0, 1}, false, false, nullptr);
+  EXPECT_FALSE(at<LWHyperlink>(*m.text, kHyperlinkKey, 1)->displayText()->attributeAtIndex(kPOK_Alignment, 0));
+}
+
+#include "model/citations/LWExternalCitation.h"
+
+TEST(StringModel, DeepApplicationRebuildsCitationsWithText) {
+  auto citation = pf::make<LWExternalCitation>(pf::Ref<pf::AttributedString>(plain(u"{Smith}")), plain(u""), "", false,
+                                               false, true, false, 0);
+  auto text = plain(u"a");
+  text->appendAttributedString(*citation->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, text->length() - 1}, false, nullptr);
+  auto* rebuilt = at<LWExternalCitation>(*m.text, kInlineExternalCitationKey, 1);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(rebuilt, citation.get());
+  EXPECT_TRUE(rebuilt->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
+  EXPECT_FALSE(citation->renderedString()->attributeAtIndex(kCharacterMainSizeKey, 0));
+}
+
+#include "model/references/LWReference.h"
+
+TEST(StringModel, DeepApplicationChangesReferenceComponents) {
+  using R = LWReferenceFormatElement;
+  auto styled = dict({{kCharacterMainSizeKey, num(9)}});
+  auto format = pf::make<LWReferenceFormat>(
+      std::vector<pf::Ref<R>>{R::freeTextElementWithText("see ")->elementByChangingCharacterAttributes(styled.get()),
+                              R::pageNumberElement()},
+      pf::String("Mine"));
+  auto reference = pf::make<LWReference>("at-1", format, LWReference::generateReferenceUniqueID(), 3);
+  auto text = plain(u"a");
+  text->appendAttributedString(*reference->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  Model m(text);
+  m.model->applyCharacterAttribute(kCharacterColorKey, str("red"), Range{0, n - 1}, false, nullptr);
+  EXPECT_EQ(m.text->length(), n) << "the reference keeps its run length";
+  auto* rebuilt = at<LWReference>(*m.text, kInlineReferenceKey, 1);
+  ASSERT_NE(rebuilt, reference.get());
+  auto components = rebuilt->format()->styledComponants();
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_TRUE(components[0]->attributeAtIndex(kCharacterColorKey, 0));
+  EXPECT_FALSE(reference->format()->styledComponants()[0]->attributeAtIndex(kCharacterColorKey, 0));
+}
+
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+
+TEST(StringModel, DeepApplicationReachesAutotitleTitlesWithTheSetup) {
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *plain(u"Intro"), pf::String("at-1"), 0, 4);
+  auto text = plain(u"a");
+  text->appendAttributedString(*autotitle->modelString(dict({}).get()));
+  text->appendAttributedString(*plain(u"b\u0003"));
+  const uint32_t n = text->length();
+  LWAutotitleFormat* format = setup->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0})->regularFormat();
+  const bool styledByFormat = format->titleElementAttributes() && format->titleElementAttributes()->count();
+  {
+    Model m(text->mutableCopy());
+    m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+    EXPECT_EQ(at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1), autotitle.get()) << "without a setup titles stay";
+  }
+  Model m(text->mutableCopy());
+  m.model->setAutotitleSetup(setup.get());
+  m.model->applyCharacterAttribute(kCharacterMainSizeKey, num(30), Range{0, n - 1}, false, nullptr);
+  auto* sized = at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1);
+  EXPECT_EQ(sized->attributedTitle()->attributeAtIndex(kCharacterMainSizeKey, 0).get() != nullptr, !styledByFormat);
+  EXPECT_EQ(sized->modelStringLength(), 4u);
+  m.model->applyCharacterAttribute(kMarkerKey, str("m"), Range{0, n - 1}, false, nullptr);
+  EXPECT_TRUE(at<LWAutotitle>(*m.text, kInlineAutotitleKey, 1)->attributedTitle()->attributeAtIndex(kMarkerKey, 0))
+      << "a marker reaches every title";
+  EXPECT_FALSE(autotitle->attributedTitle()->attributeAtIndex(kMarkerKey, 0));
+}
+
+#include "editing/trackchanges/LWChangeDescriptions.h"
+#include "model/values/LWCharacterFont.h"
+
+namespace {
+
+// A font whose conversions change the names only (the face "Regular", "Bold", "Italic" or "Bold Italic").
+class NameFont final : public LWCharacterFont {
+ public:
+  NameFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
+  bool isSubstituted() const override { return false; }
+  pf::Ref<LWCharacterFont> convertMakeBold(bool bold) override { return withTrait(bold, isItalic()); }
+  pf::Ref<LWCharacterFont> convertMakeItalic(bool italic) override { return withTrait(isBold(), italic); }
+  pf::Ref<LWCharacterFont> convertByApplyingCharacterFont(LWCharacterFont* font) override {
+    return pf::make<NameFont>(font->family().isNull() ? family() : font->family(),
+                              font->face().isNull() ? face() : font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
+    return pf::make<NameFont>(family, "Regular", false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
+    return pf::make<NameFont>(family, font->face(), false);
+  }
+  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
+    return pf::make<NameFont>(font->family(), face, false);
+  }
+
+ private:
+  bool isBold() const { return face().view().find(u"Bold") != std::u16string_view::npos; }
+  bool isItalic() const { return face().view().find(u"Italic") != std::u16string_view::npos; }
+  pf::Ref<LWCharacterFont> withTrait(bool bold, bool italic) const {
+    const char* face = bold ? (italic ? "Bold Italic" : "Bold") : (italic ? "Italic" : "Regular");
+    return pf::make<NameFont>(family(), face, false);
+  }
+};
+
+struct NameFontRegistration {
+  NameFontRegistration() { LWCharacterFont::setConcreteSubclass<NameFont>(); }
+  ~NameFontRegistration() { LWCharacterFont::clearConcreteSubclass(); }
+};
+
+}  // namespace
+
+TEST(StringModel, FontCommandsAndTheirDescriptions) {
+  NameFontRegistration fonts;
+  auto times = LWCharacterFont::characterFontWithFamily("Times", "Regular");
+  auto ann = author("Ann", 1);
+  struct Case {
+    const char* name;
+    std::function<void(LWStringModel&)> command;
+    const char* family;
+    const char* face;
+  };
+  const Case cases[] = {
+      {"main font family", [&](LWStringModel& m) { m.applyMainFontFamily("Helvetica", Range{0, 2}, ann.get()); },
+       "Helvetica", "Regular"},
+      {"bold", [&](LWStringModel& m) { m.convertFontFaceToBold(true, Range{0, 2}, ann.get()); }, "Times", "Bold"},
+      {"italic", [&](LWStringModel& m) { m.convertFontFaceToItalic(true, Range{0, 2}, ann.get()); }, "Times", "Italic"},
+  };
+  for (const Case& c : cases) {
+    Model m(runs({{u"ab", {{kCharacterMainFontKey, times}}}, {u"\u0003", {}}}));
+    auto before = m.text->mutableCopy();
+    c.command(*m.model);
+    auto* font = at<LWCharacterFont>(*m.text, kCharacterMainFontKey, 0);
+    ASSERT_TRUE(font) << c.name;
+    EXPECT_EQ(font->family(), pf::String(c.family)) << c.name;
+    EXPECT_EQ(font->face(), pf::String(c.face)) << c.name;
+    auto* change = at<LWAttributesChange>(*m.text, kCharacterAttributesChangeKey, 0);
+    ASSERT_TRUE(change) << c.name;
+    const std::u16string description(descriptionForAttributesChange(*m.text, *change, 0).view());
+    // A change of face alone names the face without the family; a new family is named.
+    EXPECT_EQ(description.find(u"Times"), std::u16string::npos) << c.name;
+    EXPECT_NE(description.find(pf::String(c.family == std::string("Times") ? c.face : c.family).view()),
+              std::u16string::npos)
+        << c.name;
+    m.um->closeAllOpenGroups();
+    m.um->undo();
+    EXPECT_TRUE(m.text->isEqualToAttributedString(*before)) << c.name;
+  }
+}

@@ -194,3 +194,13 @@ TEST(TrackChangesRecording, ToggleAndReplaceOffset) {
   EXPECT_EQ(getInsertOffsetForReplaceInRange(*r, Range{0, 6}), 3u);
   EXPECT_EQ(getInsertOffsetForReplaceInRange(*r, Range{3, 3}), 6u);
 }
+
+TEST(TrackedEditing, OneBibliographySectionPerDocument) {
+  auto bib = str("bibliography");
+  Fixture f(runs({{u"refs\uF502", {{kSectionTagKey, bib}}}, {u"body\u0003", {}}}));
+  LWStringInsertAttributedCharacters(*f.string, *runs({{u"copy\uF502", {{kSectionTagKey, bib}}}}), 5, true, nullptr,
+                                     false);
+  EXPECT_EQ(chars(*f.text), u"refs\uF502copy\uF502body\u0003");
+  EXPECT_TRUE(f.text->attributeAtIndex(kSectionTagKey, 0));
+  EXPECT_FALSE(f.text->attributeAtIndex(kSectionTagKey, 5)) << "the inserted section loses its bibliography tag";
+}
