@@ -75,8 +75,11 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool flushOpenTag();
   bool afterDelegateCall(bool result) { return (result && error_ == 0) ? true : handleError(LWXMLDelegateAborted); }
 
+  static constexpr size_t kSpareAttributes = 32;
+
   pf::Ref<pf::Data> xmlData_;
   std::vector<ElementRecord> stack_;
+  std::vector<pf::Ref<pf::MutableDictionary>> spareAttributes_;
   bool needToFlushOpenTag_ = false;
   pf::Ref<LWXMLSyntaxParser> syntaxParser_;
   LWEXMParserDelegate* delegate_ = nullptr;

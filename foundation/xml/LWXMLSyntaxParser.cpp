@@ -34,6 +34,24 @@ constexpr ByteClasses kClasses;
 
 inline bool is(Byte c, uint8_t cls) { return (kClasses.table[c] & cls) != 0; }
 
+// The first byte at or after i that stops a run of character data ('<', '&', tab, line feed, carriage return), or
+// size; eight bytes at a time while none of them can stop it.
+inline uint32_t scanText(const Byte* p, uint32_t i, uint32_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasByte = [](uint64_t word, uint8_t b) {
+    const uint64_t x = word ^ (kOnes * b);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  while (size - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (hasByte(word, '<') | hasByte(word, '&') | hasByte(word, '\t') | hasByte(word, '\n') | hasByte(word, '\r')) break;
+    i += 8;
+  }
+  while (i < size && !is(p[i], kTextStop)) ++i;
+  return i;
+}
+
 inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
   while (i < length && is(p[i], kSpace)) ++i;
   return i;
@@ -119,9 +137,26 @@ inline uint32_t quickHash(const Byte* p, uint32_t length) {
   return h ^ (h >> 15);
 }
 
-// Whether two short byte strings are equal; names and cached values are short, so a plain loop beats a call.
+// Whether two short byte strings of length n are equal; names and cached values are short, so two overlapping
+// word loads (never past either string's end) beat a call.
 inline bool sameBytes(const Byte* a, const Byte* b, uint32_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
   for (uint32_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
@@ -160,10 +195,10 @@ bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& o
     out = singleUnitString(p[0]);
     return true;
   }
-  std::u16string units;
-  units.reserve(length);
-  if (!appendUTF8(p, length, units)) return parseError(LWXMLInvalidUTF8, p);
-  out = pf::String(std::move(units));
+  // Decoded into the reused scratch buffer, then copied once into the string's own storage.
+  decodeBuffer_.clear();
+  if (!appendUTF8(p, length, decodeBuffer_)) return parseError(LWXMLInvalidUTF8, p);
+  out = pf::String(std::u16string_view(decodeBuffer_));
   return true;
 }
 
@@ -220,7 +255,7 @@ bool LWXMLSyntaxParser::parse() {
       ++i;
     } else {
       uint32_t start = i;
-      while (i < size && !is(p[i], kTextStop)) ++i;
+      i = scanText(p, i, size);
       uint32_t length = i - start;
       if (length <= MaximumCachedTextLength) {
         NameSlot& slot = textCache_[quickHash(p + start, length) & (TextCacheSize - 1)];
@@ -330,13 +365,9 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
   const Byte* start = p + 1;
   const Byte* end = p + length;
   // Values are short: one pass finds the closing quote and tells whether a reference stands before it.
-  const Byte* close = start;
-  const Byte* amp = nullptr;
-  while (close < end && *close != quote) {
-    if (*close == '&' && !amp) amp = close;
-    ++close;
-  }
-  if (close == end) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* close = static_cast<const Byte*>(std::memchr(start, quote, static_cast<size_t>(end - start)));
+  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* amp = static_cast<const Byte*>(std::memchr(start, '&', static_cast<size_t>(close - start)));
   uint32_t valueLength = static_cast<uint32_t>(close - start);
   if (!amp && valueLength <= MaximumCachedValueLength) {
     ValueSlot& slot = valueCache_[quickHash(start, valueLength) & (ValueCacheSize - 1)];

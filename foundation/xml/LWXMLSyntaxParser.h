@@ -71,4 +71,5 @@ class LWXMLSyntaxParser : public pf::Object {
   static constexpr uint32_t MaximumCachedTextLength = 24;
   NameSlot textCache_[TextCacheSize];
   std::u16string scratch_;
+  std::u16string decodeBuffer_;
 };
