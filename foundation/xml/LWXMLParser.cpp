@@ -114,9 +114,14 @@ bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String&
   return true;
 }
 
-bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
+bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) {
   if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
   if (!(stack_.back().name == name)) return handleError(LWXMLMismatchOpenClose);
+  return syntaxParserCloseCurrentTag(parser);
+}
+
+bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
+  if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   ElementRecord record = std::move(stack_.back());
   stack_.pop_back();

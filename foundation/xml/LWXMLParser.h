@@ -61,6 +61,7 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
 
   bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
   bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) override;
   bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) override;
   void syntaxParserParseErrorOccurred(LWXMLSyntaxParser& parser, int32_t code, uint32_t offset) override;
   bool syntaxParserProcessingInstruction(LWXMLSyntaxParser& parser, const pf::String& target,

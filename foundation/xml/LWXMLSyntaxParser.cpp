@@ -1,5 +1,6 @@
 #include "foundation/xml/LWXMLSyntaxParser.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,13 @@ inline uint32_t scanText(const Byte* p, uint32_t i, uint32_t size) {
   while (size - i >= 8) {
     uint64_t word;
     std::memcpy(&word, p + i, 8);
-    if (hasByte(word, '<') | hasByte(word, '&') | hasByte(word, '\t') | hasByte(word, '\n') | hasByte(word, '\r')) break;
+    // The lowest flagged byte is exact (bytes after it may be flagged falsely), so it is the first stop byte.
+    const uint64_t stops =
+        hasByte(word, '<') | hasByte(word, '&') | hasByte(word, '\t') | hasByte(word, '\n') | hasByte(word, '\r');
+    if (stops) {
+      if constexpr (std::endian::native == std::endian::little) return i + static_cast<uint32_t>(std::countr_zero(stops) >> 3);
+      break;
+    }
     i += 8;
   }
   while (i < size && !is(p[i], kTextStop)) ++i;
@@ -162,15 +169,16 @@ inline bool sameBytes(const Byte* a, const Byte* b, uint32_t n) {
   return true;
 }
 
-// One shared string per ASCII character, for references and one-character text.
-const pf::String& singleUnitString(char16_t unit) {
-  static const std::vector<pf::String> table = [] {
-    std::vector<pf::String> t;
-    for (char16_t u = 0; u < 128; ++u) t.push_back(pf::String::withCharacter(u));
-    return t;
-  }();
-  return table[unit];
-}
+// One shared string per ASCII character, for references and one-character text; made before any parse.
+struct SingleUnitStrings {
+  pf::String strings[128];
+  SingleUnitStrings() {
+    for (char16_t u = 0; u < 128; ++u) strings[u] = pf::String::withCharacter(u);
+  }
+};
+const SingleUnitStrings kSingleUnits;
+
+inline const pf::String& singleUnitString(char16_t unit) { return kSingleUnits.strings[unit]; }
 
 const Byte* find(const Byte* p, uint32_t length, std::string_view needle) {
   std::string_view hay(reinterpret_cast<const char*>(p), length);
@@ -211,8 +219,7 @@ const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, 
   } else if (!appendUTF8(p, length, units)) {
     return nullptr;
   }
-  slot.bytes = p;
-  slot.length = length;
+  setKey(slot, p, length);
   slot.name = pf::String(std::move(units));
   return &slot.name;
 }
@@ -223,6 +230,7 @@ bool LWXMLSyntaxParser::parse() {
   for (NameSlot& slot : nameCache_) slot = NameSlot();
   for (ValueSlot& slot : valueCache_) slot = ValueSlot();
   for (NameSlot& slot : textCache_) slot = NameSlot();
+  openNames_.clear();
   static const Byte kEmpty = 0;
   const Byte* p = xmlData_ ? xmlData_->bytes() : &kEmpty;
   size_t total = xmlData_ ? xmlData_->length() : 0;
@@ -262,8 +270,7 @@ bool LWXMLSyntaxParser::parse() {
         if (!(slot.bytes && slot.length == length && sameBytes(slot.bytes, p + start, length))) {
           pf::String text;
           if (!decodeText(p + start, length, text)) return stopped(start);
-          slot.bytes = p + start;
-          slot.length = length;
+          setKey(slot, p + start, length);
           slot.name = std::move(text);
         }
         if (!delegate_->syntaxParserPushCharacters(*this, slot.name)) return stopped(start);
@@ -315,6 +322,7 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
   const uint32_t nameLength = n;
   i += n;
   if (!delegate_->syntaxParserOpenTagWithName(*this, *interned)) return false;
+  openNames_.push_back(OpenName{p + 1, nameLength});
   i = skipSpace(p, i, length);
   for (;;) {
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -325,11 +333,8 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     if (p[i] == '/') {
       if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
       if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
-      // Looked up again: reading the attribute names may have reused the name's cache slot.
-      bool ascii = true;
-      for (uint32_t k = 1; k <= nameLength; ++k) ascii = ascii && p[k] < 0x80;
-      const pf::String* name = internName(p + 1, nameLength, ascii);
-      if (!name || !delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+      openNames_.pop_back();
+      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + 2;
       return true;
     }
@@ -347,12 +352,24 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
 }
 
 bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
-  uint32_t i = 2, n = 0;
+  uint32_t i = 2;
+  // The usual case: the name of the innermost open element, followed by '>'.
+  if (!openNames_.empty()) {
+    const OpenName open = openNames_.back();
+    if (length - i > open.length && p[i + open.length] == '>' && sameBytes(p + i, open.bytes, open.length)) {
+      openNames_.pop_back();
+      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      skipCount = i + open.length + 1;
+      return true;
+    }
+  }
+  uint32_t n = 0;
   const pf::String* name = nullptr;
   if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
   i = skipSpace(p, i + n, length);
   if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
   if (!delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+  if (!openNames_.empty()) openNames_.pop_back();
   skipCount = i + 1;
   return true;
 }
@@ -374,8 +391,7 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
     if (!(slot.bytes && slot.length == valueLength && sameBytes(slot.bytes, start, valueLength))) {
       pf::String text;
       if (!decodeText(start, valueLength, text)) return false;
-      slot.bytes = start;
-      slot.length = valueLength;
+      setKey(slot, start, valueLength);
       slot.value = pf::make<pf::StringObject>(std::move(text));
     }
     value = slot.value;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/xml/LWXMLSyntaxParserDelegate.h"
 #include "platform/foundation/Object.h"
@@ -70,6 +71,17 @@ class LWXMLSyntaxParser : public pf::Object {
   static constexpr uint32_t TextCacheSize = 256;
   static constexpr uint32_t MaximumCachedTextLength = 24;
   NameSlot textCache_[TextCacheSize];
+  template <class Slot>
+  static void setKey(Slot& slot, const Byte* p, uint32_t length) {
+    slot.bytes = p;
+    slot.length = length;
+  }
   std::u16string scratch_;
   std::u16string decodeBuffer_;
+  // The name bytes of the open elements, innermost last: a close tag whose name matches them needs no lookup.
+  struct OpenName {
+    const Byte* bytes;
+    uint32_t length;
+  };
+  std::vector<OpenName> openNames_;
 };

@@ -95,6 +95,7 @@ TEST(LWXMLParser, ElementEvents) {
       // Attribute values keep white space, accept "<" and decode references.
       {"<a v='&lt;&#x9;\tz &quot;' w=\"<'\"/>", "S(a v=<\t\tz \" w=<')E(a)"},
       {"<b></b ><c/>", "S(b)E(b)S(c)E(c)"},
+      {"<ab><a></a></ab>", "S(ab)S(a)E(a)E(ab)"},
       {"<?xml version='1.0' ?><!--c--d--><a><![CDATA[<x>]]><!----></a>",
        "P(xml|version='1.0' )M(c--d)S(a)D(<x>)M()E(a)"},
       {"<!DOCTYPE a><a/>", "S(a)E(a)"},
@@ -147,6 +148,10 @@ TEST(LWXMLParser, ErrorTable) {
       {"</a>", 18},
       {"<a></b>", 19},
       {"<a><b></a>", 19},
+      // Close tags that share a prefix with the open element's name.
+      {"<ab></a>", 19},
+      {"<a></ab>", 19},
+      {"<a><b/></a></a>", 18},
       {" <a/>", 21},
       {"<a/> <b/>", 21},
       {"<a>\xFF</a>", 28},
