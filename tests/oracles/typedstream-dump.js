@@ -2,7 +2,8 @@
 // the command line, one line per file: "<file>: <value>", or "<file>: ERROR <message>".
 //
 // Rendering: nil; NSString("text"); NSNumber(<type>:<value>); NSData<hex>; NSArray[a, b]; NSDictionary{key: value};
-// any other class as Name vVersion<superclass chain>(group; group), a group as encoding=value or
+// NSAttributedString("text" start+length{key=value} ...); any other class as Name vVersion<superclass chain>(group;
+// group), a group as encoding=value or
 // encodings=(value, value).
 //
 // Two faults of the reader are worked around here: it reads little-endian doubles in big-endian order (a double
@@ -50,6 +51,13 @@ function render(v, encoding) {
     const entries = [];
     for (const [k, val] of v.contents.entries()) entries.push(`${render(k)}: ${render(val)}`);
     return `${name}{${entries.join(', ')}}`;
+  }
+  if (name === 'NSAttributedString' || name === 'NSMutableAttributedString') {
+    const runs = v.runs.map((r) => {
+      const entries = Object.keys(r.attributes).map((k) => `${k}=${render(r.attributes[k])}`);
+      return `${r.range[0]}+${r.range[1]}{${entries.join(', ')}}`;
+    });
+    return `${name}(${JSON.stringify(v.string)} ${runs.join(' ')})`;
   }
   if (name === 'NSDate') return `NSDate(${num(fixDouble(v.absoluteReferenceDateOffset))})`;
   if (name === 'GenericArchivedObject') {
