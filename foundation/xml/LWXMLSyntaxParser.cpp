@@ -339,7 +339,7 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
       return true;
     }
     const pf::String* attributeName = nullptr;
-    pf::Ref<pf::StringObject> value;
+    const pf::Ref<pf::StringObject>* value = nullptr;
     if (!parseName(p + i, length - i, n, attributeName, LWXMLIllegalCharacterAtNameStart)) return false;
     i = skipSpace(p, i + n, length);
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -347,7 +347,7 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     i = skipSpace(p, i + 1, length);
     if (!parseAttributeValue(p + i, length - i, n, value)) return false;
     i = skipSpace(p, i + n, length);
-    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, value)) return false;
+    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
   }
 }
 
@@ -375,7 +375,7 @@ bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uin
 }
 
 bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount,
-                                            pf::Ref<pf::StringObject>& value) {
+                                            const pf::Ref<pf::StringObject>*& value) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   Byte quote = p[0];
   if (quote != '\'' && quote != '"') return parseError(LWXMLAttributeValueMissingQuote, p);
@@ -394,11 +394,12 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
       setKey(slot, start, valueLength);
       slot.value = pf::make<pf::StringObject>(std::move(text));
     }
-    value = slot.value;
+    value = &slot.value;
   } else if (!amp) {
     pf::String text;
     if (!decodeText(start, valueLength, text)) return false;
-    value = pf::make<pf::StringObject>(std::move(text));
+    uncachedValue_ = pf::make<pf::StringObject>(std::move(text));
+    value = &uncachedValue_;
   } else {
     // Rebuilt piece by piece with every reference decoded; a reference ends inside the value.
     std::u16string units;
@@ -413,7 +414,8 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
       if (!parseEntity(next, static_cast<uint32_t>(close - next), n, units)) return false;
       q = next + n;
     }
-    value = pf::make<pf::StringObject>(pf::String(std::move(units)));
+    uncachedValue_ = pf::make<pf::StringObject>(pf::String(std::move(units)));
+    value = &uncachedValue_;
   }
   skipCount = valueLength + 2;
   return true;
