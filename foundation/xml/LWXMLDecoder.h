@@ -13,6 +13,8 @@ class LWXMLDecoder {
   virtual bool containsValueForKey(const pf::String& key) const = 0;
   virtual pf::Object* decodeObjectForKey(const pf::String& key) const = 0;
   virtual pf::Object* decodeObjectForKey(const pf::String& key, pf::Object* defaultObject) const = 0;
+  // The same for a key given as UTF-8 text (the usual literal), which a decoder may look up without making a string.
+  virtual pf::Object* decodeObjectForKey(const char* key) const { return decodeObjectForKey(pf::String(key)); }
   virtual bool decodeBoolForKey(const pf::String& key) const = 0;
   virtual int32_t decodeIntegerForKey(const pf::String& key) const = 0;
   virtual float decodeFloatForKey(const pf::String& key) const = 0;

@@ -43,7 +43,8 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
   };
   if (equalsIgnoringCase(u"yes")) return pf::Ref<pf::Number>(sharedBool(true));
   if (equalsIgnoringCase(u"no")) return pf::Ref<pf::Number>(sharedBool(false));
-  pf::String trimmed(v);
+  // Most values need no trimming: the string itself is read.
+  const pf::String trimmed = v.size() == value.length() ? value : pf::String(v);
   if (v.find(u'.') != std::u16string_view::npos) return pf::Number::withFloat(trimmed.floatValue());
   int32_t i = trimmed.intValue();
   return i >= 0 && i <= 9 ? pf::Ref<pf::Number>(sharedDigit(i)) : pf::Number::withInt(i);
@@ -51,5 +52,6 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
 
 pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
   pf::Ref<pf::Dictionary> attributes = takeAttributes();
-  return numberWithValue(attributes ? attributes->stringForKey("value") : pf::String());
+  static const pf::String kValue("value");
+  return numberWithValue(attributes ? attributes->stringForKey(kValue) : pf::String());
 }

@@ -13,6 +13,8 @@ pf::Ref<LWXMLNSStringBuilder> LWXMLNSStringBuilder::builder() {
 
 void LWXMLNSStringBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary*) {
   text_.clear();
+  single_ = pf::String();
+  pieces_ = 0;
   parser.setDelegate(this);
 }
 
@@ -22,12 +24,23 @@ bool LWXMLNSStringBuilder::parserDidStartElement(LWXMLParser& parser, const pf::
 }
 
 bool LWXMLNSStringBuilder::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
-  text_.append(characters.view());
+  if (pieces_ == 0) {
+    single_ = characters;
+  } else {
+    if (pieces_ == 1) {
+      text_.assign(single_.view());
+      single_ = pf::String();
+    }
+    text_.append(characters.view());
+  }
+  ++pieces_;
   return true;
 }
 
 pf::String LWXMLNSStringBuilder::takeText() {
-  pf::String s{std::u16string_view(text_)};
+  pf::String s = pieces_ == 1 ? std::move(single_) : pf::String(std::u16string_view(text_));
+  single_ = pf::String();
+  pieces_ = 0;
   text_.clear();
   return s;
 }

@@ -27,5 +27,8 @@ class LWXMLNSStringBuilder : public LWXMLObjectBuilding, public LWEXMParserDeleg
   pf::String takeText();
 
  private:
+  // Text that came in one piece is kept as that string (no copy); further pieces are joined in text_.
+  pf::String single_;
+  uint32_t pieces_ = 0;
   std::u16string text_;
 };

@@ -32,7 +32,7 @@ LWXMLObjectBuilder::LWXMLObjectBuilder(ObjectClass objectClass, LWXMLBuilderTabl
 
 void LWXMLObjectBuilder::reset() {
   attributes_ = nullptr;
-  objects_ = nullptr;
+  objects_.clear();
   contents_.clear();
   hasContents_ = false;
 }
@@ -44,7 +44,7 @@ LWXMLObjectBuilding* LWXMLObjectBuilder::subBuilder(const pf::String& tag) const
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
   reset();
-  if (attributes) attributes_ = pf::cast<pf::Dictionary>(attributes->copy());
+  if (attributes) attributes_ = pf::Ref<pf::Dictionary>(attributes);
   parser.setDelegate(this);
 }
 
@@ -61,8 +61,13 @@ bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::St
 bool LWXMLObjectBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
   if (LWXMLObjectBuilding* sub = subBuilder(name)) {
     if (pf::Ref<pf::Object> object = sub->makeObject(parser.context())) {
-      if (!objects_) objects_ = pf::make<pf::MutableDictionary>();
-      objects_->setObject(std::move(object), name);
+      for (auto& entry : objects_) {
+        if (entry.first == name) {
+          entry.second = std::move(object);
+          return true;
+        }
+      }
+      objects_.emplace_back(name, std::move(object));
     }
   }
   return true;
@@ -89,12 +94,18 @@ pf::Ref<pf::Object> LWXMLObjectBuilder::makeObject(LWXMLParserContext* context) 
   return object;
 }
 
-bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const {
-  return objects_ && objects_->containsKey(key);
-}
+bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const { return decodeObjectForKey(key) != nullptr; }
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key) const {
-  return objects_ ? objects_->objectForKey(key) : nullptr;
+  for (const auto& entry : objects_)
+    if (entry.first == key) return entry.second.get();
+  return nullptr;
+}
+
+pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const char* key) const {
+  for (const auto& entry : objects_)
+    if (entry.first == key) return entry.second.get();
+  return nullptr;
 }
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key, pf::Object* defaultObject) const {

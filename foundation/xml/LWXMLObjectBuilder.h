@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLDecoder.h"
@@ -40,6 +42,7 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   bool containsValueForKey(const pf::String& key) const override;
   pf::Object* decodeObjectForKey(const pf::String& key) const override;
   pf::Object* decodeObjectForKey(const pf::String& key, pf::Object* defaultObject) const override;
+  pf::Object* decodeObjectForKey(const char* key) const override;
   bool decodeBoolForKey(const pf::String& key) const override;
   int32_t decodeIntegerForKey(const pf::String& key) const override;
   float decodeFloatForKey(const pf::String& key) const override;
@@ -55,8 +58,11 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
 
   ObjectClass objectClass_;
   LWXMLBuilderTable subObjectsBuilders_;
+  // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
-  pf::Ref<pf::MutableDictionary> objects_;
+  // The objects of the child elements by tag, a later one replacing an earlier one of the same tag; the storage is
+  // kept from element to element.
+  std::vector<std::pair<pf::String, pf::Ref<pf::Object>>> objects_;
   std::u16string contents_;
   bool hasContents_ = false;
   LWXMLParserContext* context_ = nullptr;

@@ -102,20 +102,37 @@ bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String&
                                            const pf::Ref<pf::StringObject>& value) {
   if (!needToFlushOpenTag_) return handleError(LWXMLAttributeOutsideTag);
   ElementRecord& top = stack_.back();
-  if (!top.attributes) top.attributes = pf::make<pf::MutableDictionary>();
+  if (!top.attributes) {
+    if (spareAttributes_.empty()) {
+      top.attributes = pf::make<pf::MutableDictionary>();
+    } else {
+      top.attributes = std::move(spareAttributes_.back());
+      spareAttributes_.pop_back();
+    }
+  }
   top.attributes->setObject(value, name);
   return true;
 }
 
-bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
+bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) {
   if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
   if (!(stack_.back().name == name)) return handleError(LWXMLMismatchOpenClose);
+  return syntaxParserCloseCurrentTag(parser);
+}
+
+bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
+  if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   ElementRecord record = std::move(stack_.back());
   stack_.pop_back();
   delegate_ = record.delegate;
-  if (!delegate_) return true;
-  return afterDelegateCall(delegate_->parserDidEndElement(*this, record.name));
+  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name));
+  // Attributes no delegate kept are emptied and used again for a later element.
+  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes) {
+    record.attributes->removeAllObjects();
+    spareAttributes_.push_back(std::move(record.attributes));
+  }
+  return ok;
 }
 
 bool LWXMLParser::syntaxParserPushCharacters(LWXMLSyntaxParser&, const pf::String& characters) {

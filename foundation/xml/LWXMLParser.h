@@ -61,6 +61,7 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
 
   bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
   bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) override;
   bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) override;
   void syntaxParserParseErrorOccurred(LWXMLSyntaxParser& parser, int32_t code, uint32_t offset) override;
   bool syntaxParserProcessingInstruction(LWXMLSyntaxParser& parser, const pf::String& target,
@@ -75,8 +76,11 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool flushOpenTag();
   bool afterDelegateCall(bool result) { return (result && error_ == 0) ? true : handleError(LWXMLDelegateAborted); }
 
+  static constexpr size_t kSpareAttributes = 32;
+
   pf::Ref<pf::Data> xmlData_;
   std::vector<ElementRecord> stack_;
+  std::vector<pf::Ref<pf::MutableDictionary>> spareAttributes_;
   bool needToFlushOpenTag_ = false;
   pf::Ref<LWXMLSyntaxParser> syntaxParser_;
   LWEXMParserDelegate* delegate_ = nullptr;

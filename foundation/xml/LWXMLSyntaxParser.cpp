@@ -1,5 +1,6 @@
 #include "foundation/xml/LWXMLSyntaxParser.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,30 @@ struct ByteClasses {
 constexpr ByteClasses kClasses;
 
 inline bool is(Byte c, uint8_t cls) { return (kClasses.table[c] & cls) != 0; }
+
+// The first byte at or after i that stops a run of character data ('<', '&', tab, line feed, carriage return), or
+// size; eight bytes at a time while none of them can stop it.
+inline uint32_t scanText(const Byte* p, uint32_t i, uint32_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasByte = [](uint64_t word, uint8_t b) {
+    const uint64_t x = word ^ (kOnes * b);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  while (size - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // The lowest flagged byte is exact (bytes after it may be flagged falsely), so it is the first stop byte.
+    const uint64_t stops =
+        hasByte(word, '<') | hasByte(word, '&') | hasByte(word, '\t') | hasByte(word, '\n') | hasByte(word, '\r');
+    if (stops) {
+      if constexpr (std::endian::native == std::endian::little) return i + static_cast<uint32_t>(std::countr_zero(stops) >> 3);
+      break;
+    }
+    i += 8;
+  }
+  while (i < size && !is(p[i], kTextStop)) ++i;
+  return i;
+}
 
 inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
   while (i < length && is(p[i], kSpace)) ++i;
@@ -119,23 +144,41 @@ inline uint32_t quickHash(const Byte* p, uint32_t length) {
   return h ^ (h >> 15);
 }
 
-// Whether two short byte strings are equal; names and cached values are short, so a plain loop beats a call.
+// Whether two short byte strings of length n are equal; names and cached values are short, so two overlapping
+// word loads (never past either string's end) beat a call.
 inline bool sameBytes(const Byte* a, const Byte* b, uint32_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
   for (uint32_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
 
-// One shared string per ASCII character, for references and one-character text.
-const pf::String& singleUnitString(char16_t unit) {
-  static const std::vector<pf::String> table = [] {
-    std::vector<pf::String> t;
-    for (char16_t u = 0; u < 128; ++u) t.push_back(pf::String::withCharacter(u));
-    return t;
-  }();
-  return table[unit];
-}
+// One shared string per ASCII character, for references and one-character text; made before any parse.
+struct SingleUnitStrings {
+  pf::String strings[128];
+  SingleUnitStrings() {
+    for (char16_t u = 0; u < 128; ++u) strings[u] = pf::String::withCharacter(u);
+  }
+};
+const SingleUnitStrings kSingleUnits;
+
+inline const pf::String& singleUnitString(char16_t unit) { return kSingleUnits.strings[unit]; }
 
 const Byte* find(const Byte* p, uint32_t length, std::string_view needle) {
   std::string_view hay(reinterpret_cast<const char*>(p), length);
@@ -160,10 +203,10 @@ bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& o
     out = singleUnitString(p[0]);
     return true;
   }
-  std::u16string units;
-  units.reserve(length);
-  if (!appendUTF8(p, length, units)) return parseError(LWXMLInvalidUTF8, p);
-  out = pf::String(std::move(units));
+  // Decoded into the reused scratch buffer, then copied once into the string's own storage.
+  decodeBuffer_.clear();
+  if (!appendUTF8(p, length, decodeBuffer_)) return parseError(LWXMLInvalidUTF8, p);
+  out = pf::String(std::u16string_view(decodeBuffer_));
   return true;
 }
 
@@ -176,8 +219,7 @@ const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, 
   } else if (!appendUTF8(p, length, units)) {
     return nullptr;
   }
-  slot.bytes = p;
-  slot.length = length;
+  setKey(slot, p, length);
   slot.name = pf::String(std::move(units));
   return &slot.name;
 }
@@ -188,6 +230,7 @@ bool LWXMLSyntaxParser::parse() {
   for (NameSlot& slot : nameCache_) slot = NameSlot();
   for (ValueSlot& slot : valueCache_) slot = ValueSlot();
   for (NameSlot& slot : textCache_) slot = NameSlot();
+  openNames_.clear();
   static const Byte kEmpty = 0;
   const Byte* p = xmlData_ ? xmlData_->bytes() : &kEmpty;
   size_t total = xmlData_ ? xmlData_->length() : 0;
@@ -220,15 +263,14 @@ bool LWXMLSyntaxParser::parse() {
       ++i;
     } else {
       uint32_t start = i;
-      while (i < size && !is(p[i], kTextStop)) ++i;
+      i = scanText(p, i, size);
       uint32_t length = i - start;
       if (length <= MaximumCachedTextLength) {
         NameSlot& slot = textCache_[quickHash(p + start, length) & (TextCacheSize - 1)];
         if (!(slot.bytes && slot.length == length && sameBytes(slot.bytes, p + start, length))) {
           pf::String text;
           if (!decodeText(p + start, length, text)) return stopped(start);
-          slot.bytes = p + start;
-          slot.length = length;
+          setKey(slot, p + start, length);
           slot.name = std::move(text);
         }
         if (!delegate_->syntaxParserPushCharacters(*this, slot.name)) return stopped(start);
@@ -280,6 +322,7 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
   const uint32_t nameLength = n;
   i += n;
   if (!delegate_->syntaxParserOpenTagWithName(*this, *interned)) return false;
+  openNames_.push_back(OpenName{p + 1, nameLength});
   i = skipSpace(p, i, length);
   for (;;) {
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -290,16 +333,13 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     if (p[i] == '/') {
       if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
       if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
-      // Looked up again: reading the attribute names may have reused the name's cache slot.
-      bool ascii = true;
-      for (uint32_t k = 1; k <= nameLength; ++k) ascii = ascii && p[k] < 0x80;
-      const pf::String* name = internName(p + 1, nameLength, ascii);
-      if (!name || !delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+      openNames_.pop_back();
+      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + 2;
       return true;
     }
     const pf::String* attributeName = nullptr;
-    pf::Ref<pf::StringObject> value;
+    const pf::Ref<pf::StringObject>* value = nullptr;
     if (!parseName(p + i, length - i, n, attributeName, LWXMLIllegalCharacterAtNameStart)) return false;
     i = skipSpace(p, i + n, length);
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
@@ -307,51 +347,59 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     i = skipSpace(p, i + 1, length);
     if (!parseAttributeValue(p + i, length - i, n, value)) return false;
     i = skipSpace(p, i + n, length);
-    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, value)) return false;
+    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
   }
 }
 
 bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
-  uint32_t i = 2, n = 0;
+  uint32_t i = 2;
+  // The usual case: the name of the innermost open element, followed by '>'.
+  if (!openNames_.empty()) {
+    const OpenName open = openNames_.back();
+    if (length - i > open.length && p[i + open.length] == '>' && sameBytes(p + i, open.bytes, open.length)) {
+      openNames_.pop_back();
+      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      skipCount = i + open.length + 1;
+      return true;
+    }
+  }
+  uint32_t n = 0;
   const pf::String* name = nullptr;
   if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
   i = skipSpace(p, i + n, length);
   if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
   if (!delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+  if (!openNames_.empty()) openNames_.pop_back();
   skipCount = i + 1;
   return true;
 }
 
 bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount,
-                                            pf::Ref<pf::StringObject>& value) {
+                                            const pf::Ref<pf::StringObject>*& value) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   Byte quote = p[0];
   if (quote != '\'' && quote != '"') return parseError(LWXMLAttributeValueMissingQuote, p);
   const Byte* start = p + 1;
   const Byte* end = p + length;
   // Values are short: one pass finds the closing quote and tells whether a reference stands before it.
-  const Byte* close = start;
-  const Byte* amp = nullptr;
-  while (close < end && *close != quote) {
-    if (*close == '&' && !amp) amp = close;
-    ++close;
-  }
-  if (close == end) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* close = static_cast<const Byte*>(std::memchr(start, quote, static_cast<size_t>(end - start)));
+  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* amp = static_cast<const Byte*>(std::memchr(start, '&', static_cast<size_t>(close - start)));
   uint32_t valueLength = static_cast<uint32_t>(close - start);
   if (!amp && valueLength <= MaximumCachedValueLength) {
     ValueSlot& slot = valueCache_[quickHash(start, valueLength) & (ValueCacheSize - 1)];
     if (!(slot.bytes && slot.length == valueLength && sameBytes(slot.bytes, start, valueLength))) {
       pf::String text;
       if (!decodeText(start, valueLength, text)) return false;
-      slot.bytes = start;
-      slot.length = valueLength;
+      setKey(slot, start, valueLength);
       slot.value = pf::make<pf::StringObject>(std::move(text));
     }
-    value = slot.value;
+    value = &slot.value;
   } else if (!amp) {
     pf::String text;
     if (!decodeText(start, valueLength, text)) return false;
-    value = pf::make<pf::StringObject>(std::move(text));
+    uncachedValue_ = pf::make<pf::StringObject>(std::move(text));
+    value = &uncachedValue_;
   } else {
     // Rebuilt piece by piece with every reference decoded; a reference ends inside the value.
     std::u16string units;
@@ -366,7 +414,8 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
       if (!parseEntity(next, static_cast<uint32_t>(close - next), n, units)) return false;
       q = next + n;
     }
-    value = pf::make<pf::StringObject>(pf::String(std::move(units)));
+    uncachedValue_ = pf::make<pf::StringObject>(pf::String(std::move(units)));
+    value = &uncachedValue_;
   }
   skipCount = valueLength + 2;
   return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/xml/LWXMLSyntaxParserDelegate.h"
 #include "platform/foundation/Object.h"
@@ -34,7 +35,8 @@ class LWXMLSyntaxParser : public pf::Object {
   bool parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
   // name points at a string the name cache keeps until the next name is read.
   bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, int32_t noNameError);
-  bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, pf::Ref<pf::StringObject>& value);
+  // value points at the cached value or at uncachedValue_, valid until the next value is read.
+  bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::Ref<pf::StringObject>*& value);
   bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out);
   bool parseComment(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCDATA(const Byte* p, uint32_t length, uint32_t& skipCount);
@@ -70,5 +72,18 @@ class LWXMLSyntaxParser : public pf::Object {
   static constexpr uint32_t TextCacheSize = 256;
   static constexpr uint32_t MaximumCachedTextLength = 24;
   NameSlot textCache_[TextCacheSize];
+  template <class Slot>
+  static void setKey(Slot& slot, const Byte* p, uint32_t length) {
+    slot.bytes = p;
+    slot.length = length;
+  }
   std::u16string scratch_;
+  std::u16string decodeBuffer_;
+  pf::Ref<pf::StringObject> uncachedValue_;
+  // The name bytes of the open elements, innermost last: a close tag whose name matches them needs no lookup.
+  struct OpenName {
+    const Byte* bytes;
+    uint32_t length;
+  };
+  std::vector<OpenName> openNames_;
 };

@@ -16,6 +16,8 @@ class LWXMLSyntaxParserDelegate {
   virtual ~LWXMLSyntaxParserDelegate() = default;
   virtual bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
   virtual bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
+  // The close of the innermost open element, its name having been matched byte for byte by the tokenizer.
+  virtual bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) = 0;
   virtual bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) = 0;
   virtual void syntaxParserParseErrorOccurred(LWXMLSyntaxParser& parser, int32_t code, uint32_t offset) = 0;
   virtual bool syntaxParserProcessingInstruction(LWXMLSyntaxParser& parser, const pf::String& target,

@@ -3,7 +3,9 @@
 #include "platform/foundation/Object.h"
 
 void LWXMLTagAttributesRetainer::attachToParser(LWXMLParser&, pf::Dictionary* attributes) {
-  attributes_ = attributes ? pf::Ref<pf::Dictionary>(attributes->mutableCopy()) : nullptr;
+  // The parser's own dictionary, which it no longer changes once the element has started (and never reuses while
+  // anyone holds it).
+  attributes_ = attributes ? pf::Ref<pf::Dictionary>(attributes) : nullptr;
 }
 
 pf::Ref<pf::Dictionary> LWXMLTagAttributesRetainer::takeAttributes() {

@@ -21,6 +21,9 @@
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
+// The string of an attribute name or key written as a literal, made once for each place it is written.
+#define KEY(literal) ([]() -> const pf::String& { static const pf::String k(literal); return k; }())
+
 namespace {
 
 pf::Ref<pf::Dictionary> frozen(const pf::Ref<pf::MutableDictionary>& d) { return pf::cast<pf::Dictionary>(d->copy()); }
@@ -35,7 +38,7 @@ bool parseInt(const pf::String& s, int32_t& value) {
   return true;
 }
 
-bool boolAttribute(const pf::String& s) { return s == pf::String("yes") || s == pf::String("YES") || s == pf::String("true"); }
+bool boolAttribute(const pf::String& s) { return s == "yes" || s == "YES" || s == "true"; }
 
 pf::Ref<LWXMLObjectBuilding> (*floatingElementsBuilderMaker)() = nullptr;
 
@@ -76,9 +79,9 @@ void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionar
   result_ = nullptr;
   if (attributes) {
     containerAttributes_ = pf::cast<pf::Dictionary>(attributes->copy());
-    pf::String pages = attributes->stringForKey("do-pages-and-sections");
+    pf::String pages = attributes->stringForKey(KEY("do-pages-and-sections"));
     if (!pages.isNull()) flags_ = boolAttribute(pages) ? (flags_ | DoPagesAndSections) : (flags_ & ~DoPagesAndSections);
-    pf::String paragraphs = attributes->stringForKey("do-paragrahs-and-lists");
+    pf::String paragraphs = attributes->stringForKey(KEY("do-paragrahs-and-lists"));
     if (!paragraphs.isNull())
       flags_ = boolAttribute(paragraphs) ? (flags_ | DoParagraphsAndLists) : (flags_ & ~DoParagraphsAndLists);
   }
@@ -118,7 +121,7 @@ void LWTavrenXMLStringDecoder::appendAttributed(const pf::AttributedString& s, c
   }
 }
 
-bool LWTavrenXMLStringDecoder::setReference(LWXMLParser& parser, pf::Dictionary* attributes, const char* attribute,
+bool LWTavrenXMLStringDecoder::setReference(LWXMLParser& parser, pf::Dictionary* attributes, const pf::String& attribute,
                                             pf::MutableDictionary& level, const pf::String& key, bool required) {
   pf::String reference = attributes ? attributes->stringForKey(attribute) : pf::String();
   if (reference.isNull()) return !required;
@@ -134,7 +137,7 @@ bool LWTavrenXMLStringDecoder::setReference(LWXMLParser& parser, pf::Dictionary*
 
 bool LWTavrenXMLStringDecoder::addOverrides(LWXMLParser& parser, pf::Dictionary* attributes,
                                             pf::MutableDictionary& level) {
-  pf::String reference = attributes ? attributes->stringForKey("over") : pf::String();
+  pf::String reference = attributes ? attributes->stringForKey(KEY("over")) : pf::String();
   if (reference.isNull()) return true;
   pf::Ref<pf::Object> object = parser.context() ? parser.context()->getPooledObjectForReference(reference) : nullptr;
   auto overrides = pf::cast<pf::Dictionary>(object);
@@ -144,7 +147,7 @@ bool LWTavrenXMLStringDecoder::addOverrides(LWXMLParser& parser, pf::Dictionary*
 }
 
 template <class E>
-static void setWord(pf::Dictionary* attributes, const char* attribute, pf::MutableDictionary& level,
+static void setWord(pf::Dictionary* attributes, const pf::String& attribute, pf::MutableDictionary& level,
                     const pf::String& key, E* absent = nullptr) {
   pf::String word = attributes ? attributes->stringForKey(attribute) : pf::String();
   E* value = word.isNull() ? absent : E::instanceWithXMLValue(word);
@@ -157,15 +160,15 @@ bool LWTavrenXMLStringDecoder::startPageRange(LWXMLParser& parser, pf::Dictionar
   invalidateCurrent();
   pageRangeStart_ = static_cast<uint32_t>(text_.size());
   auto& d = *pageRangeAttributes_;
-  if (!setReference(parser, a, "style", d, kPageStyleKey, true)) return false;
-  setWord<LWPageRangeStartOn>(a, "page-range-start-on", d, kPageRangeStartOnKey);
+  if (!setReference(parser, a, KEY("style"), d, kPageStyleKey, true)) return false;
+  setWord<LWPageRangeStartOn>(a, KEY("page-range-start-on"), d, kPageRangeStartOnKey);
   int32_t start = 0;
-  if (a && parseInt(a->stringForKey("start-at"), start)) {
+  if (a && parseInt(a->stringForKey(KEY("start-at")), start)) {
     d.setObject(pf::box(start), kPageNumberingRestartOriginKey);
     d.setObject(pf::Ref<pf::Object>(LWBool::yes()), kPageNumberingRestartOnKey);
   }
   if (!addOverrides(parser, a, d)) return false;
-  return setReference(parser, a, "attributes-change", d, "pageAttributesChange", false);
+  return setReference(parser, a, KEY("attributes-change"), d, KEY("pageAttributesChange"), false);
 }
 
 bool LWTavrenXMLStringDecoder::startSection(LWXMLParser& parser, pf::Dictionary* a) {
@@ -174,13 +177,13 @@ bool LWTavrenXMLStringDecoder::startSection(LWXMLParser& parser, pf::Dictionary*
   invalidateCurrent();
   sectionStart_ = static_cast<uint32_t>(text_.size());
   auto& d = *sectionAttributes_;
-  if (!setReference(parser, a, "style", d, kSectionStyleKey, true)) return false;
-  setWord<LWColumnOrder>(a, "column-order", d, kColumnOrderKey, LWColumnOrder::defaultInstance());
-  setWord<LWSectionStartOn>(a, "section-start-on", d, kSectionStartOnKey);
-  pf::String tag = a ? a->stringForKey("section-tag") : pf::String();
+  if (!setReference(parser, a, KEY("style"), d, kSectionStyleKey, true)) return false;
+  setWord<LWColumnOrder>(a, KEY("column-order"), d, kColumnOrderKey, LWColumnOrder::defaultInstance());
+  setWord<LWSectionStartOn>(a, KEY("section-start-on"), d, kSectionStartOnKey);
+  pf::String tag = a ? a->stringForKey(KEY("section-tag")) : pf::String();
   if (!tag.isNull()) d.setObject(pf::box(tag), kSectionTagKey);
   if (!addOverrides(parser, a, d)) return false;
-  return setReference(parser, a, "attributes-change", d, "sectionAttributesChange", false);
+  return setReference(parser, a, KEY("attributes-change"), d, KEY("sectionAttributesChange"), false);
 }
 
 bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a) {
@@ -190,14 +193,14 @@ bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a)
   invalidateCurrent();
   listStart_ = static_cast<uint32_t>(text_.size());
   auto& d = *listAttributes_;
-  if (!setReference(parser, a, "style", d, kListStyleKey, true)) return false;
+  if (!setReference(parser, a, KEY("style"), d, kListStyleKey, true)) return false;
   if (!addOverrides(parser, a, d)) return false;
   for (int32_t n = 1; n <= 9 && a; ++n) {
     int32_t start = 0;
     const std::string name = "level-" + std::to_string(n) + "-start";
     if (parseInt(a->stringForKey(pf::String(name.c_str())), start)) d.setObject(pf::box(start), LWListStartAtKey(n));
   }
-  return setReference(parser, a, "attributes-change", d, "listAttributesChange", false);
+  return setReference(parser, a, KEY("attributes-change"), d, KEY("listAttributesChange"), false);
 }
 
 bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionary* a) {
@@ -208,11 +211,11 @@ bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionar
   invalidateCurrent();
   paragraphStart_ = static_cast<uint32_t>(text_.size());
   auto& d = *paragraphAttributes_;
-  if (!setReference(parser, a, "style", d, kParagraphStyleKey, true)) return false;
-  setWord<LWParagraphDirection>(a, "dir", d, kParagraphDirectionKey, LWParagraphDirection::defaultInstance());
+  if (!setReference(parser, a, KEY("style"), d, kParagraphStyleKey, true)) return false;
+  setWord<LWParagraphDirection>(a, KEY("dir"), d, kParagraphDirectionKey, LWParagraphDirection::defaultInstance());
   if (!addOverrides(parser, a, d)) return false;
-  if (inList_) setWord<LWListLevel>(a, "list-level", d, kListLevelKey);
-  return setReference(parser, a, "attributes-change", d, "paragraphAttributesChange", false);
+  if (inList_) setWord<LWListLevel>(a, KEY("list-level"), d, kListLevelKey);
+  return setReference(parser, a, KEY("attributes-change"), d, KEY("paragraphAttributesChange"), false);
 }
 
 bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a) {
@@ -220,14 +223,14 @@ bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a)
   spanAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateCurrent();
   auto& d = *spanAttributes_;
-  if (!setReference(parser, a, "style", d, kCharacterStyleKey, true)) return false;
-  setWord<LWCharacterStyleVariation>(a, "var", d, kCharacterStyleVariationKey,
+  if (!setReference(parser, a, KEY("style"), d, kCharacterStyleKey, true)) return false;
+  setWord<LWCharacterStyleVariation>(a, KEY("var"), d, kCharacterStyleVariationKey,
                                      LWCharacterStyleVariation::lookupInstance(0));
-  setReference(parser, a, "lang", d, kTextLanguageKey, false);
-  setWord<LWMarkerType>(a, "marker", d, kMarkerKey);
-  setReference(parser, a, "attributes-change", d, "characterAttributesChange", false);
-  setReference(parser, a, "insertion", d, "characterInsertion", false);
-  setReference(parser, a, "deletion", d, "characterDeletion", false);
+  setReference(parser, a, KEY("lang"), d, kTextLanguageKey, false);
+  setWord<LWMarkerType>(a, KEY("marker"), d, kMarkerKey);
+  setReference(parser, a, KEY("attributes-change"), d, KEY("characterAttributesChange"), false);
+  setReference(parser, a, KEY("insertion"), d, KEY("characterInsertion"), false);
+  setReference(parser, a, KEY("deletion"), d, KEY("characterDeletion"), false);
   return addOverrides(parser, a, d);
 }
 
@@ -242,17 +245,17 @@ bool LWTavrenXMLStringDecoder::parserDidStartElement(LWXMLParser& parser, const 
   switch (state_) {
     case Top:
       if (doPagesAndSections()) {
-        if (name == pf::String("page-range")) return startPageRange(parser, attributes);
+        if (name == "page-range") return startPageRange(parser, attributes);
       } else if (doParagraphsAndLists()) {
-        if (name == pf::String("p")) return startParagraph(parser, attributes);
-        if (name == pf::String("list")) return startList(parser, attributes);
-      } else if (name == pf::String("c")) {
+        if (name == "p") return startParagraph(parser, attributes);
+        if (name == "list") return startList(parser, attributes);
+      } else if (name == "c") {
         return startSpan(parser, attributes);
       }
       break;
     case PageRange:
-      if (name == pf::String("section")) return startSection(parser, attributes);
-      if (name == pf::String("floating-elements")) {
+      if (name == "section") return startSection(parser, attributes);
+      if (name == "floating-elements") {
         state_ = FloatingElements;
         if (floatingElementsBuilderMaker) {
           if (!floatingElementsBuilder_) floatingElementsBuilder_ = floatingElementsBuilderMaker();
@@ -262,30 +265,30 @@ bool LWTavrenXMLStringDecoder::parserDidStartElement(LWXMLParser& parser, const 
       }
       break;
     case Section:
-      if (name == pf::String("p")) return startParagraph(parser, attributes);
-      if (name == pf::String("list")) return startList(parser, attributes);
+      if (name == "p") return startParagraph(parser, attributes);
+      if (name == "list") return startList(parser, attributes);
       break;
     case List:
-      if (name == pf::String("p")) return startParagraph(parser, attributes);
+      if (name == "p") return startParagraph(parser, attributes);
       break;
     case Paragraph:
-      if (name == pf::String("c")) return startSpan(parser, attributes);
+      if (name == "c") return startSpan(parser, attributes);
       break;
     case Span: {
       if (char16_t c = plainInlineCharacterForTag(name)) {
         append(&c, 1, current());
         return true;
       }
-      if (name == pf::String("document-variable")) {
+      if (name == "document-variable") {
         int32_t n = 0;
-        if (attributes && parseInt(attributes->stringForKey("index"), n) && n >= 1 && n <= 20) {
+        if (attributes && parseInt(attributes->stringForKey(KEY("index")), n) && n >= 1 && n <= 20) {
           const char16_t c = static_cast<char16_t>(0xF800 - n);
           append(&c, 1, current());
         }
         return true;
       }
-      if (name == pf::String("column-break")) return paragraphTerminator_ = 0xF503, true;
-      if (name == pf::String("page-break")) return paragraphTerminator_ = 0x000C, true;
+      if (name == "column-break") return paragraphTerminator_ = 0xF503, true;
+      if (name == "page-break") return paragraphTerminator_ = 0x000C, true;
       if (const LWTavrenXMLInlineRow* row = inlineElementRowForXMLName(name); row && row->builder) {
         inlineRow_ = row;
         inlineBuilder_ = row->builder();
@@ -313,16 +316,16 @@ void LWTavrenXMLStringDecoder::endStructure(uint32_t start, char16_t lastCharact
 bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
   switch (state_) {
     case Span:
-      if (name == pf::String("c")) state_ = doParagraphsAndLists() ? Paragraph : Top;
+      if (name == "c") state_ = doParagraphsAndLists() ? Paragraph : Top;
       break;
     case Paragraph:
-      if (name == pf::String("p")) {
+      if (name == "p") {
         append(&paragraphTerminator_, 1, current());
         state_ = afterParagraph();
       }
       break;
     case List:
-      if (name == pf::String("list")) {
+      if (name == "list") {
         state_ = doPagesAndSections() ? Section : Top;
         inList_ = false;
         listAttributes_ = pf::make<pf::MutableDictionary>();
@@ -330,7 +333,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       }
       break;
     case Section:
-      if (name == pf::String("section")) {
+      if (name == "section") {
         endStructure(sectionStart_, 0xF502, "section");
         state_ = PageRange;
         sectionAttributes_ = pf::make<pf::MutableDictionary>();
@@ -338,7 +341,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       }
       break;
     case PageRange:
-      if (name == pf::String("page-range")) {
+      if (name == "page-range") {
         endStructure(pageRangeStart_, 0xF501, "page range");
         state_ = Top;
         pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
@@ -346,7 +349,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       }
       break;
     case FloatingElements:
-      if (name == pf::String("floating-elements")) {
+      if (name == "floating-elements") {
         state_ = PageRange;
         if (floatingElementsBuilder_) {
           if (pf::Ref<pf::Object> floating = floatingElementsBuilder_->makeObject(parser.context())) {

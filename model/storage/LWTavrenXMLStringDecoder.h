@@ -82,8 +82,8 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   void invalidateCurrent() { current_ = nullptr; }
   // Resolves attribute of attributes into level under key; answers false (and flags the parser) when it names
   // nothing; a missing attribute is fine unless required.
-  bool setReference(LWXMLParser& parser, pf::Dictionary* attributes, const char* attribute, pf::MutableDictionary& level,
-                    const pf::String& key, bool required);
+  bool setReference(LWXMLParser& parser, pf::Dictionary* attributes, const pf::String& attribute,
+                    pf::MutableDictionary& level, const pf::String& key, bool required);
   bool addOverrides(LWXMLParser& parser, pf::Dictionary* attributes, pf::MutableDictionary& level);
   bool startPageRange(LWXMLParser& parser, pf::Dictionary* attributes);
   bool startSection(LWXMLParser& parser, pf::Dictionary* attributes);

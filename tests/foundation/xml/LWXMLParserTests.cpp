@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "foundation/xml/LWXMLParser.h"
@@ -95,6 +97,7 @@ TEST(LWXMLParser, ElementEvents) {
       // Attribute values keep white space, accept "<" and decode references.
       {"<a v='&lt;&#x9;\tz &quot;' w=\"<'\"/>", "S(a v=<\t\tz \" w=<')E(a)"},
       {"<b></b ><c/>", "S(b)E(b)S(c)E(c)"},
+      {"<ab><a></a></ab>", "S(ab)S(a)E(a)E(ab)"},
       {"<?xml version='1.0' ?><!--c--d--><a><![CDATA[<x>]]><!----></a>",
        "P(xml|version='1.0' )M(c--d)S(a)D(<x>)M()E(a)"},
       {"<!DOCTYPE a><a/>", "S(a)E(a)"},
@@ -147,6 +150,10 @@ TEST(LWXMLParser, ErrorTable) {
       {"</a>", 18},
       {"<a></b>", 19},
       {"<a><b></a>", 19},
+      // Close tags that share a prefix with the open element's name.
+      {"<ab></a>", 19},
+      {"<a></ab>", 19},
+      {"<a><b/></a></a>", 18},
       {" <a/>", 21},
       {"<a/> <b/>", 21},
       {"<a>\xFF</a>", 28},
@@ -266,3 +273,43 @@ TEST(LWXMLParser, ADelegateStillReadingAnEnclosingElementIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the attributes of the elements named "keep" and notes every attribute dictionary it is handed.
+struct AttributeKeeper : LWEXMParserDelegate {
+  std::vector<pf::Ref<pf::Dictionary>> kept;
+  std::vector<const pf::Dictionary*> seen;
+  bool parserDidStartElement(LWXMLParser&, const String& name, pf::Dictionary* attributes) override {
+    if (attributes) seen.push_back(attributes);
+    if (attributes && name == "keep") kept.emplace_back(attributes);
+    return true;
+  }
+  bool parserDidEndElement(LWXMLParser&, const String&) override { return true; }
+  bool parserFoundCharacters(LWXMLParser&, const String&) override { return true; }
+};
+
+}  // namespace
+
+TEST(LWXMLParser, AttributeDictionariesAreReusedOnlyWhenNoOneKeepsThem) {
+  std::string xml = "<root>";
+  for (int i = 0; i < 200; ++i) xml += "<e a='" + std::to_string(i) + "' b='x'/>";
+  xml += "<keep k='1'/>";
+  for (int i = 0; i < 50; ++i) xml += "<e c='" + std::to_string(i) + "'/>";
+  xml += "<keep k='2' m='3'/></root>";
+  auto parser = pf::make<LWXMLParser>(bytes(xml));
+  AttributeKeeper keeper;
+  parser->setDelegate(&keeper);
+  ASSERT_TRUE(parser->parse());
+  // What a delegate keeps is never emptied or refilled by later elements.
+  ASSERT_EQ(keeper.kept.size(), 2u);
+  EXPECT_EQ(keeper.kept[0]->count(), 1u);
+  EXPECT_EQ(keeper.kept[0]->stringForKey("k"), String("1"));
+  EXPECT_EQ(keeper.kept[1]->count(), 2u);
+  EXPECT_EQ(keeper.kept[1]->stringForKey("m"), String("3"));
+  EXPECT_NE(keeper.kept[0].get(), keeper.kept[1].get());
+  // The 250 elements whose attributes nobody kept shared a handful of dictionaries.
+  std::set<const pf::Dictionary*> distinct(keeper.seen.begin(), keeper.seen.end());
+  EXPECT_EQ(keeper.seen.size(), 252u);
+  EXPECT_LE(distinct.size(), 4u);
+}

@@ -16,6 +16,7 @@
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWDeepEquality.h"
+#include "model/textmodel/LWTextModel.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWBool.h"
@@ -342,4 +343,27 @@ TEST(LWSequentialOracle, HandLaidFixturesReadTheSameByBothReaders) {
         *pf::Data::withBytes(bytes.data(), bytes.size()), pf::SequentialClassRegistry::platformClasses(), &reason);
     EXPECT_TRUE(ours) << entry.first << ": " << reason;
   }
+}
+
+TEST(LWSequentialOracle, AttributedStringsReadTheSameByBothReaders) {
+  std::string installLog;
+  fs::path oracle = oracleFolder(&installLog);
+  ASSERT_FALSE(oracle.empty()) << installLog;
+  // Three runs, the first and last sharing one dictionary (written once, then by its number).
+  auto a = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"k", pf::box("v")}});
+  auto b = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{"n", pf::Number::withInt(3)}});
+  auto text = pf::make<pf::MutableAttributedString>(pf::String("abcdef"));
+  text->setAttributes(a, pf::Range{0, 3});
+  text->setAttributes(b, pf::Range{3, 2});
+  text->setAttributes(a, pf::Range{5, 1});
+  std::string reason;
+  Ref<pf::Data> data =
+      pf::SequentialArchiver::archivedDataWithRootObject(text.get(), LWTextModel::sequentialClasses(), &reason);
+  ASSERT_NE(data, nullptr) << reason;
+  tavren_test::TempDir dir;
+  const fs::path file = dir.path() / "attributed.typedstream";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data->bytes()), data->length());
+  std::map<std::string, std::string> read = readWithOracle(oracle / "node_modules", {file});
+  EXPECT_EQ(read["attributed.typedstream"],
+            "NSMutableAttributedString(\"abcdef\"; 0+3{k=\"v\"} 3+2{n=3} 5+1{k=\"v\"})");
 }
