@@ -208,6 +208,30 @@ TEST(LineProvider, RandomAccessSkipLinesAndMissingObjects) {
   EXPECT_EQ(end->logicalLength(), 0u);
 }
 
+TEST(LineProvider, KeepsOneParagraphAndForgetsItAtTheStartOfARun) {
+  Document d = document();
+  auto provider = pf::make<LWLineProviderImp>(d.text, dejaVu(), 12, settings(200));
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  // Only the last paragraph's lines are kept.
+  size_t lastParagraphLines = 0;
+  for (const Walked& w : lines) lastParagraphLines += w.offset >= d.secondStart;
+  EXPECT_EQ(provider->keptLineCount(), lastParagraphLines);
+  // The same line again, without loading anything.
+  uint32_t flags = 0;
+  pf::Ref<LWLayoutLine> again = provider->lineForOffset(lines.back().offset, nullptr, nullptr, nullptr, false, &flags);
+  EXPECT_EQ(again.get(), static_cast<LWLayoutLine*>(lines.back().line.get()));
+  EXPECT_EQ(provider->paragraphLoads(), 3u);
+  // The text changes; a new run sets it anew.
+  d.text->replaceCharacters({d.secondStart, 6}, pf::String(u"Another"));
+  provider->lineProviderStart();
+  pf::Ref<LWLayoutLine> changed = provider->lineForOffset(d.secondStart, nullptr, nullptr, nullptr, false, &flags);
+  auto* strike = dynamic_cast<LWLineStrike*>(changed.get());
+  ASSERT_NE(strike, nullptr);
+  EXPECT_NE(changed.get(), static_cast<LWLayoutLine*>(lines[lines.size() - 2].line.get()));
+  EXPECT_EQ(provider->paragraphLoads(), 4u);
+  EXPECT_FLOAT_EQ(strike->words()[0].advances[0], widthOf(u"A"));
+}
+
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {
   struct Row {
     char16_t breakCharacter;

@@ -46,6 +46,7 @@ class LWLineProviderImp final : public LWLineProvider {
                     LWParagraphSettings defaults, SettingsSource settings = nullptr);
 
   uint32_t textLength() override { return text_->length(); }
+  // Forgets the paragraph it holds: a run over a changed text starts here.
   void lineProviderStart() override;
   void lineProviderEnd() override {}
   void setColumnWidth(float width) override { columnWidth_ = width; }
@@ -59,8 +60,9 @@ class LWLineProviderImp final : public LWLineProvider {
 
   // Whether the text holds a table piece at the offset.
   bool wouldHaveBeenTableAtOffset(uint32_t offset) const;
-  // Paragraph loads so far (each sets the paragraph's lines once).
+  // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
+  size_t keptLineCount() const { return lines_.size(); }
 
  private:
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
