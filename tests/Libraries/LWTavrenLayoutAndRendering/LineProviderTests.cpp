@@ -232,6 +232,64 @@ TEST(LineProvider, KeepsOneParagraphAndForgetsItAtTheStartOfARun) {
   EXPECT_FLOAT_EQ(strike->words()[0].advances[0], widthOf(u"A"));
 }
 
+TEST(LineProvider, LinesCutByWrappingZones) {
+  // Words of four letters; a frame of 300 with an object between 90 and 150.
+  auto text = pf::make<pf::MutableAttributedString>(
+      pf::String(u"abcd efgh ijkl mnop qrst uvwx yzab cdef ghij klmn opqr stuv wxyz\r"));
+  for (bool rtl : {false, true}) {
+    LWParagraphSettings s = settings(300);
+    s.rtl = rtl;
+    auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+    provider->lineProviderStart();
+    auto zones = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 90}, {150, 150}}, 0.0f, false);
+    uint32_t flags = 0;
+    pf::Ref<LWLineStrike> line = provider->lineForOffsetInZones(0, nullptr, nullptr, zones.get(), nullptr, false, &flags);
+    ASSERT_GT(line->logicalLength(), 0u);
+    EXPECT_TRUE(flags & kLWLineFirstOfParagraph);
+    // Every run stands inside one of the free segments (the blocked strip mirrored for right to left).
+    const float blockedLeft = 90, blockedRight = 150;
+    float inFirst = 0, inSecond = 0;
+    for (const LWLineWord& w : line->words()) {
+      if (w.width() == 0) continue;
+      const bool left = w.x + w.width() <= blockedLeft + 0.01f, right = w.x >= blockedRight - 0.01f;
+      EXPECT_TRUE(left || right) << rtl << " " << w.x;
+      (left ? inFirst : inSecond) += w.width();
+    }
+    EXPECT_GT(inFirst, 0);
+    EXPECT_GT(inSecond, 0);
+    // The line starts in the segment at its start edge.
+    const LWLineWord& firstWord = line->words().front();
+    EXPECT_EQ(rtl, firstWord.x >= blockedRight) << rtl;
+    // Hits come back to the characters, and the next line (without zones) follows on from where this one ended.
+    for (const LWLineWord& w : line->words())
+      for (uint32_t i = 0; i < w.length(); i++) {
+        if (w.advances[i] <= 0) continue;
+        float a = w.x + w.edgeOf(i), b = w.x + w.edgeOf(i + 1);
+        std::optional<LWLineHit> hit = line->characterAtPoint({(a + b) / 2, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->offset, w.location + i);
+      }
+    pf::Ref<LWLayoutLine> next =
+        provider->lineForOffset(line->logicalLength(), nullptr, line.get(), nullptr, false, &flags);
+    EXPECT_EQ(dynamic_cast<LWLineStrike*>(next.get())->location(), line->logicalLength());
+    EXPECT_FALSE(flags & kLWLineFirstOfParagraph);
+    EXPECT_EQ(next->layoutLineIndexInParagraph(), 1u);
+  }
+  // Segments too narrow for any word leave the line empty; at a table's start it says the table was turned away.
+  Document d = document();
+  auto provider = pf::make<LWLineProviderImp>(d.text, dejaVu(), 12, settings(200));
+  provider->lineProviderStart();
+  auto narrow = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 5}, {190, 10}}, 0.0f, false);
+  uint32_t flags = 0;
+  EXPECT_EQ(provider->lineForOffsetInZones(0, nullptr, nullptr, narrow.get(), nullptr, false, &flags)->logicalLength(),
+            0u);
+  EXPECT_FALSE(flags & kLWLineTableRejected);
+  pf::Ref<LWLineStrike> table =
+      provider->lineForOffsetInZones(d.tableStart, nullptr, nullptr, narrow.get(), nullptr, false, &flags);
+  EXPECT_EQ(table->logicalLength(), 0u);
+  EXPECT_TRUE(flags & kLWLineTableRejected);
+}
+
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {
   struct Row {
     char16_t breakCharacter;

@@ -218,6 +218,79 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   return line;
 }
 
+pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones) {
+  const uint32_t base = paragraphStart_;
+  const bool first = offset == paragraphStart_;
+  // The text up to the next table: a table never stands beside wrapped objects.
+  uint32_t limit = offset;
+  while (limit < paragraphEnd_ && glyphs_.text[limit - base] != kLWTableCharacter) limit++;
+  LWParagraphGlyphs piece;
+  piece.text = glyphs_.text.substr(0, limit - base);
+  piece.advances.assign(glyphs_.advances.begin(), glyphs_.advances.begin() + (limit - base));
+  piece.levels.assign(glyphs_.levels.begin(), glyphs_.levels.begin() + (limit - base));
+  piece.ascent = glyphs_.ascent;
+  piece.descent = glyphs_.descent;
+  piece.leading = glyphs_.leading;
+  piece.hyphenAdvance = glyphs_.hyphenAdvance;
+
+  const float width = settings_.frameWidth;
+  const bool rtl = settings_.rtl;
+  const float startMargin = first ? settings_.firstLineStartMargin : settings_.startMargin;
+  std::vector<LWLineWord> words;
+  std::vector<LWLineSegment> segments;
+  uint32_t at = offset;
+  bool ended = false;
+  float used = 0;
+  for (uint32_t i = 0; i < zones.segmentCount(); i++) {
+    const LWFloatRange range = zones.segmentAtIndex(i, rtl, width);
+    // The part of the segment inside the margins, from the start edge, then from the left.
+    const float from = std::max(range.location, startMargin);
+    const float to = std::min(range.location + range.length, width - settings_.endMargin);
+    LWLineSegment segment;
+    segment.firstWord = uint32_t(words.size());
+    segment.left = rtl ? width - std::max(from, to) : from;
+    segment.width = std::max(0.0f, to - from);
+    if (!ended && at < limit && segment.width > 0) {
+      LWParagraphSettings s = settings_;
+      s.frameWidth = segment.width;
+      s.firstLineStartMargin = s.startMargin = s.endMargin = 0;
+      std::vector<LWLineWord> segmentWords;
+      LWSetLine set = LWSetSegment(piece, s, at - base, at == paragraphStart_, &segmentWords);
+      for (LWLineWord& w : segmentWords) {
+        w.location += at - offset;
+        words.push_back(std::move(w));
+      }
+      at += set.length;
+      used += set.textWidth;
+      ended = set.forced || at >= limit;
+    }
+    segment.wordCount = uint32_t(words.size()) - segment.firstWord;
+    segments.push_back(segment);
+  }
+  LWLineParameters p;
+  p.slop = width - used;
+  p.startMargin = startMargin;
+  p.endMargin = settings_.endMargin;
+  p.nextStartMargin = settings_.startMargin;
+  p.location = offset;
+  p.rtl = rtl;
+  p.alignment = settings_.alignment;
+  p.lineSpacingMethod = settings_.lineSpacingMethod;
+  p.lineSpacingNumber = settings_.lineSpacingNumber;
+  p.spaceBefore = first ? settings_.spaceBefore : 0;
+  const bool last = at >= paragraphEnd_;
+  p.spaceAfter = last && spaceAfterGiven_ ? settings_.spaceAfter : 0;
+  p.lineFlags = (first ? uint32_t(kLWLineFirstOfParagraph) : 0u) | (last ? breakFlags_ : 0u);
+  if (last && p.spaceAfter > 0) p.lineFlags |= kLWLineSpaceAfter;
+  // Nothing placed where a table starts: the engine steps over the zones with the table.
+  if (at == offset && limit == offset && offset < paragraphEnd_) p.lineFlags |= kLWLineTableRejected;
+  p.segments = std::move(segments);
+  auto line = pf::make<LWLineStrike>(std::move(words), p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  return line;
+}
+
 void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState) const {
   LWLineNotes notes;
   const uint32_t start = line.location(), end = start + line.length();
@@ -265,6 +338,10 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
         height = std::ceil(height / settings_.lineSpacingNumber) * settings_.lineSpacingNumber;
       const bool tableHere = zones->blockWouldHaveBeenTable() ? false : wouldHaveBeenTableAtOffset(offset);
       line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
+    } else if (zones && zones->segmentCount() > 0) {
+      line = segmentedLine(offset, *zones);
+      resolveNotes(*line, noteState);
+      if (noteState) noteState->restoreState();
     } else {
       auto byStart = [](const pf::Ref<LWLineStrike>& l, uint32_t o) { return l->location() < o; };
       auto at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);

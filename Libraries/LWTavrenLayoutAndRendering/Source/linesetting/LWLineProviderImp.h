@@ -52,7 +52,8 @@ class LWLineProviderImp final : public LWLineProvider {
   void setColumnWidth(float width) override { columnWidth_ = width; }
   pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
-  // The same inside the wrapping zones of the line's place (null: none).
+  // The same inside the wrapping zones of the line's place (null: none): a skip line in a skip zone, a line cut into
+  // the zones' segments otherwise (set anew each time; the paragraph's later lines follow from where it ends).
   pf::Ref<LWLineStrike> lineForOffsetInZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                              const LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
                                              bool mayBeRandom, uint32_t* lineFlags);
@@ -68,6 +69,8 @@ class LWLineProviderImp final : public LWLineProvider {
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
   void setLinesFrom(uint32_t offset, bool paragraphStart);
   pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
+  // A line cut by wrapping zones: each segment takes what fits of the text from the offset.
+  pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones);
   void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;

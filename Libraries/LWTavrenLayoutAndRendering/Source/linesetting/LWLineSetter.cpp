@@ -36,7 +36,13 @@ int32_t justificationType(char32_t c) {
 
 class Setter {
  public:
-  Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s) : p_(p), s_(s), n_(uint32_t(p.text.size())) {}
+  Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s, bool segmented = false)
+      : p_(p), s_(s), n_(uint32_t(p.text.size())), segmented_(segmented) {}
+
+  // One line from start (a segment of a line cut by wrapping zones when segmented: it may stay empty).
+  LWSetLine oneLine(uint32_t start, bool first, uint32_t hyphenatedInARow) {
+    return setLine(start, first, hyphenatedInARow);
+  }
 
   std::vector<LWSetLine> run() {
     std::vector<LWSetLine> lines;
@@ -209,8 +215,9 @@ class Setter {
         lastBreakSoft = false;
         continue;
       }
-      // A glyph overflows when it adds width to a line that holds something; the first one is always taken.
-      if (a > 0 && x + a > available && i > start) {
+      // A glyph overflows when it adds width to a line that holds something; the first one is always taken, but
+      // in a segment of a line cut by wrapping zones, where a word that does not fit moves on to the next segment.
+      if (a > 0 && x + a > available && (i > start || segmented_)) {
         if (lastBreakSoft && lastBreak > start) {
           // A soft hyphen inside the word ends the line, and no hyphenation is tried.
           end = lastBreak;
@@ -228,6 +235,8 @@ class Setter {
           } else {
             end = lastBreak;
           }
+        } else if (segmented_) {
+          end = start;
         } else if (uint32_t h = hyphenate(start, i, lastBreak, advances, available)) {
           // The first word alone is wider than the line: hyphenated whatever the limits say.
           end = h;
@@ -331,25 +340,7 @@ class Setter {
   }
 
   pf::Ref<LWLineStrike> makeStrike(const LWSetLine& line, bool first, bool last) const {
-    const int16_t paragraphLevel = s_.rtl ? 1 : 0;
-    std::vector<LWLineWord> words;
-    uint32_t textEnd = line.start + line.length;
-    while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
-    for (uint32_t k = line.start; k < line.start + line.length; k++) {
-      // Trailing white space takes the paragraph's level.
-      int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];
-      if (words.empty() || words.back().level != level) {
-        LWLineWord w;
-        w.location = k - line.start;
-        w.level = level;
-        w.ascent = p_.ascent;
-        w.descent = p_.descent;
-        w.leading = p_.leading;
-        w.drawnDescent = p_.descent;
-        words.push_back(std::move(w));
-      }
-      words.back().advances.push_back(line.advances[k - line.start]);
-    }
+    std::vector<LWLineWord> words = wordsOf(line);
     LWLineParameters lp;
     lp.slop = s_.frameWidth - line.textWidth;
     marginsOf(first, lp.startMargin, lp.endMargin);
@@ -368,9 +359,37 @@ class Setter {
     return strike;
   }
 
+
+ public:
+  // Runs of one level of a set line, locations relative to the line; trailing white space takes the paragraph's
+  // level.
+  std::vector<LWLineWord> wordsOf(const LWSetLine& line) const {
+    const int16_t paragraphLevel = s_.rtl ? 1 : 0;
+    std::vector<LWLineWord> words;
+    uint32_t textEnd = line.start + line.length;
+    while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
+    for (uint32_t k = line.start; k < line.start + line.length; k++) {
+      int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];
+      if (words.empty() || words.back().level != level) {
+        LWLineWord w;
+        w.location = k - line.start;
+        w.level = level;
+        w.ascent = p_.ascent;
+        w.descent = p_.descent;
+        w.leading = p_.leading;
+        w.drawnDescent = p_.descent;
+        words.push_back(std::move(w));
+      }
+      words.back().advances.push_back(line.advances[k - line.start]);
+    }
+    return words;
+  }
+
+ private:
   const LWParagraphGlyphs& p_;
   const LWParagraphSettings& s_;
   const uint32_t n_;
+  const bool segmented_;
 };
 
 }  // namespace
@@ -394,6 +413,21 @@ std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const 
     return {};
   LWUDB_Initialize();  // letters and joining classes
   return Setter(paragraph, settings).run();
+}
+
+LWSetLine LWSetSegment(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings, uint32_t start,
+                       bool first, std::vector<LWLineWord>* words) {
+  if (paragraph.advances.size() != paragraph.text.size() || paragraph.levels.size() != paragraph.text.size() ||
+      start >= paragraph.text.size()) {
+    LWSetLine empty;
+    empty.start = start;
+    return empty;
+  }
+  LWUDB_Initialize();
+  Setter setter(paragraph, settings, true);
+  LWSetLine line = setter.oneLine(start, first, 0);
+  if (words) *words = setter.wordsOf(line);
+  return line;
 }
 
 LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32string& text, bool rtl) {

@@ -69,6 +69,12 @@ struct LWSetLine {
 
 std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings);
 
+// The text from start that fits one segment of a line cut by wrapping zones (the settings' frame is the segment):
+// a word that does not fit is left for the next segment, so the segment may stay empty. No strike is made; words
+// (may be null) receives its runs, located relative to start.
+LWSetLine LWSetSegment(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings, uint32_t start,
+                       bool first, std::vector<LWLineWord>* words);
+
 // Stands in for the shaping driver until it exists: nominal glyphs from the font's character map, their advances at
 // the size, and the bidi levels of the text in the paragraph's direction. Paragraph and line separators and soft
 // hyphens measure nothing.

@@ -192,13 +192,47 @@ void LWLineStrike::layout() {
   for (const LWLineWord& w : words_) levels.push_back(w.level);
   std::vector<uint32_t> order(words_.size());
   if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
-  float x = left;
-  for (uint32_t index : order) {
-    words_[index].x = x;
-    words_[index].y = baseline_;
-    x += words_[index].width();
+  if (!parameters_.segments.empty()) {
+    layoutSegments();
+  } else {
+    float x = left;
+    for (uint32_t index : order) {
+      words_[index].x = x;
+      words_[index].y = baseline_;
+      x += words_[index].width();
+    }
   }
   if (spellingMarks_) spellingMarks_->layout(*this);
+}
+
+void LWLineStrike::layoutSegments() {
+  // Each segment's words in visual order inside the segment, placed by the alignment within it.
+  for (const LWLineSegment& segment : parameters_.segments) {
+    const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
+    const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
+    std::vector<int16_t> levels;
+    float text = 0;
+    for (uint32_t k = first; k < first + count; k++) {
+      levels.push_back(words_[k].level);
+      text += words_[k].width();
+    }
+    std::vector<uint32_t> order(count);
+    if (count) ReorderElements(levels.data(), order.data(), count);
+    const float free = std::max(0.0f, segment.width - text);
+    const bool rtl = parameters_.rtl;
+    float x = segment.left;
+    switch (parameters_.alignment) {
+      case LWLineAlignCenter: x += free / 2; break;
+      case LWLineAlignEnd: x += rtl ? 0 : free; break;
+      default: x += rtl ? free : 0; break;
+    }
+    for (uint32_t index : order) {
+      LWLineWord& w = words_[first + index];
+      w.x = x;
+      w.y = baseline_;
+      x += w.width();
+    }
+  }
 }
 
 void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {

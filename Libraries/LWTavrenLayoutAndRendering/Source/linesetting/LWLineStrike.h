@@ -73,6 +73,13 @@ enum : int32_t {
   LWLineSpacingFixed = 1,
 };
 
+// The part of a line cut by wrapping zones that one segment holds: its words and where it stands (from the line's
+// left edge).
+struct LWLineSegment {
+  uint32_t firstWord = 0, wordCount = 0;
+  float left = 0, width = 0;
+};
+
 struct LWLineParameters {
   float slop = 0;  // free space of the line: frame width - text advance
   float startMargin = 0, endMargin = 0, nextStartMargin = 0;
@@ -84,6 +91,7 @@ struct LWLineParameters {
   float lineSpacingNumber = 1;  // multiplier (proportional) or line height in points (fixed)
   float spaceBefore = 0, spaceAfter = 0;
   bool spaceBeforeAtTop = false;
+  std::vector<LWLineSegment> segments;  // none: the line is not cut
 };
 
 struct LWLineHit {
@@ -202,6 +210,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void drawBackgrounds(pf::GraphicsContext& context) const;
   void drawForeground(pf::GraphicsContext& context, bool onScreen) const;
   void syncStrike();
+  void layoutSegments();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
   void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
   LWLineHit hitWord(const LWLineWord& word, float x) const;
