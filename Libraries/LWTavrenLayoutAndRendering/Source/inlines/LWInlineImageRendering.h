@@ -6,6 +6,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -32,15 +33,23 @@ struct LWInlineImageSettings {
   pf::String xRefTargetID, imageTitle;
 };
 
-class LWInlineImageRendering final : public pf::Object, public LWGlypher {
+class LWInlineImageRendering final : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
  public:
   // image may be null: the missing-image placeholder box is drawn.
   LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings);
 
   uint16_t getGlyphID(uint32_t) override { return LWInlineImageGlyph; }
-  // The glypher protocol's forms stay visible beside the image's own.
-  using LWGlypher::getGlyphWidth;
-  using LWGlypher::glypherFlags;
+  // As a glypher: the image's width for its glyph, and the inline-image kind.
+  float getGlyphWidth(uint16_t) override { return settings_.boundsWithBleed.width; }
+  uint32_t glypherFlags(uint32_t* out) override {
+    if (out) *out = 0;
+    return LWGlypherFlagInlineImage;
+  }
+  // In a glyph run: the image at the run's baseline point.
+  void drawGlyphs(const LWGlyphStrike*, uint32_t, pf::Point at, pf::GraphicsContext& context, bool, float,
+                  const LWDrawingOptions& options) override {
+    drawGlyphAt(context, at, options.onScreen);
+  }
   // As a glypher, the image answers its own metrics.
   LWFontMetrics metrics() override { return static_cast<const LWInlineImageRendering*>(this)->metrics(); }
   LWFontMetrics metrics() const;
