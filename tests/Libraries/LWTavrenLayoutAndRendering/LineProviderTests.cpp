@@ -11,6 +11,18 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineChunkImp.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWParagraphSettingsFromText.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWLineSpacing.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWParagraphMargins.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTabType.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWContainerStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrikeBox.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWVerticalStrikeCluster.h"
@@ -288,6 +300,45 @@ TEST(LineProvider, LinesCutByWrappingZones) {
       provider->lineForOffsetInZones(d.tableStart, nullptr, nullptr, narrow.get(), nullptr, false, &flags);
   EXPECT_EQ(table->logicalLength(), 0u);
   EXPECT_TRUE(flags & kLWLineTableRejected);
+}
+
+TEST(LineProvider, ParagraphSettingsFromTheTextsStyles) {
+  auto style = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  style->setMargins(LWParagraphMargins::marginsWithStart(30, 10, 50).get());
+  style->setSpaceAfter(LWFloat::floatWithNumber(6).get());
+  style->setLineSpacing(pf::make<LWLineSpacing>(LWLineSpacing::kFixed, 14.0f).get());
+  auto tabs = pf::make<pf::MutableArray>();
+  tabs->addObject(LWTab::tabWithType(LWTabType::oppositeTab(), 150, u',', nullptr, 1));
+  style->setTabs(LWTabGroup::groupWithTabs(tabs.get()).get());
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(pf::Ref<pf::Object>(style.get()), kParagraphStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(0)),
+                        kParagraphDirectionKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(1)), kPOK_Alignment);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  LWParagraphSettings s = LWParagraphSettingsFromAttributes(*effective, 300);
+  EXPECT_EQ(s.frameWidth, 300);
+  EXPECT_EQ(s.firstLineStartMargin, effective->realIndent);
+  EXPECT_EQ(s.startMargin, effective->realStartMargin);
+  EXPECT_EQ(s.endMargin, 10);
+  EXPECT_EQ(s.alignment, LWLineAlignCenter);
+  EXPECT_FALSE(s.rtl);
+  EXPECT_EQ(s.lineSpacingMethod, LWLineSpacingFixed);
+  EXPECT_EQ(s.lineSpacingNumber, 14);
+  EXPECT_EQ(s.spaceAfter, 6);
+  bool endTab = false;
+  for (const LWTabStop& t : s.tabs) endTab |= t.position == 150 && t.kind == LWTabEnd;
+  EXPECT_TRUE(endTab);
+  // The provider reads them from the text at each paragraph's start.
+  auto text = pf::make<pf::MutableAttributedString>(
+      pf::String(u"Centred lines of a styled paragraph that wraps onto a second line at least.\r"), attributes);
+  auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, settings(200), LWParagraphSettingsFromTextSource());
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].line->lineHeight(), 14);
+  EXPECT_EQ(lines[0].line->alignment(), LWLineAlignCenter);
+  EXPECT_EQ(lines.back().line->spaceAfter(), 6);
+  for (const Walked& w : lines) EXPECT_LE(w.line->words().back().x + w.line->words().back().width(), 190.01f);
 }
 
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {

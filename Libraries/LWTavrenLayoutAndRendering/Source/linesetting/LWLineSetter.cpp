@@ -353,7 +353,9 @@ class Setter {
     lp.lineSpacingNumber = s_.lineSpacingNumber;
     lp.spaceBefore = first ? s_.spaceBefore : 0;
     lp.spaceAfter = last ? s_.spaceAfter : 0;
+    lp.spaceBeforeAtTop = s_.spaceBeforeAtTop;
     auto strike = pf::make<LWLineStrike>(std::move(words), lp);
+    strike->setKeepOptions(s_.keepOptions);
     strike->calcAndSetLineHeight(false, 0, 0, false);
     strike->layout();
     return strike;

@@ -48,12 +48,15 @@ struct LWParagraphSettings {
   int32_t lineSpacingMethod = LWLineSpacingProportional;
   float lineSpacingNumber = 1;
   float spaceBefore = 0, spaceAfter = 0;
+  bool spaceBeforeAtTop = false;  // the space before stays at the top of a column
+  uint32_t keepOptions = 0;       // packed keep options the lines carry
   LWHyphenationDictionary* hyphenation = nullptr;  // null: no hyphenation
   // A word at the line end is hyphenated only when more room than this is left without it, and only after fewer
   // than `hyphenationLimit` hyphenated lines in a row (0: no limit). A first word wider than the line is
   // hyphenated whatever these say.
   float hyphenationZone = 0;
   uint16_t hyphenationLimit = 0;
+  pf::Ref<pf::Object> owner;  // keeps what the pointers above point to alive while the paragraph is set
 };
 
 struct LWSetLine {
