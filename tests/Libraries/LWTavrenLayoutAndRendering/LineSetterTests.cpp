@@ -11,6 +11,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Object.h"
 
@@ -278,6 +279,26 @@ TEST(LineSetter, LinesCarryMarginsFlagsAndSpacing) {
   EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 100);
   plain.frameWidth = 115;
   EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 110);
+  // A list paragraph's first line carries its symbol (and the flag), placed with a margin shrunk to the frame.
+  LWParagraphSettings list;
+  list.frameWidth = 120;
+  list.firstLineStartMargin = 20;
+  list.startMargin = 20;
+  list.listLevelAttributes = pf::make<LWListLevelAttributes>(0, 0, 0, 0, 4, nullptr, 0);
+  list.listLevel = 2;
+  list.listStartAt = 3;
+  list.listSymbolPosition = 5;
+  std::vector<LWSetLine> listed = LWSetParagraph(uniform(U"aaaa bbbb cccc"), list);
+  ASSERT_EQ(listed.size(), 2u);
+  ASSERT_NE(listed[0].strike->listSymbol(), nullptr);
+  EXPECT_EQ(listed[0].strike->listSymbol()->level(), 2);
+  EXPECT_EQ(listed[0].strike->listSymbol()->startAtIndex(), 3);
+  EXPECT_EQ(listed[0].strike->listSymbol()->position(), 5);
+  EXPECT_TRUE(listed[0].strike->lineFlags() & LWLineFlagListSymbol);
+  EXPECT_EQ(listed[1].strike->listSymbol(), nullptr);
+  list.frameWidth = 10;
+  list.endMargin = 20;  // 20 + 20 in a frame of 10: the start margin becomes 5
+  EXPECT_EQ(LWSetParagraph(uniform(U"ab"), list)[0].strike->listSymbol()->position(), -10);
   // Inconsistent input is refused, not read past.
   LWParagraphGlyphs bad = uniform(U"abc");
   bad.levels.pop_back();

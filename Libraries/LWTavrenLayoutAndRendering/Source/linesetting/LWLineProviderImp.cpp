@@ -5,6 +5,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -286,6 +287,9 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
   if (at == offset && limit == offset && offset < paragraphEnd_) p.lineFlags |= kLWLineTableRejected;
   p.segments = std::move(segments);
   auto line = pf::make<LWLineStrike>(std::move(words), p);
+  if (first && settings_.listLevelAttributes)
+    line->setListSymbol(pf::make<LWListSymbol>(settings_.listSymbolPosition, rtl, settings_.listLevelAttributes,
+                                               settings_.listLevel, settings_.listStartAt));
   line->calcAndSetLineHeight(false, 0, 0, false);
   line->layout();
   return line;

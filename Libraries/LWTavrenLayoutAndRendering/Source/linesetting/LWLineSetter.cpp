@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,7 +144,9 @@ class Setter {
     while (we < n_ && LWUDBIsLetter(p_.text[we])) we++;
     if (ws < after) return 0;
     uint32_t length = we - ws;
-    if (int32_t(length) < std::max(1, s_.hyphenation->minimumWordLength())) return 0;
+    const int32_t minimumLength = s_.hyphenationMinimumWordLength >= 0 ? s_.hyphenationMinimumWordLength
+                                                                       : s_.hyphenation->minimumWordLength();
+    if (int32_t(length) < std::max(1, minimumLength)) return 0;
     std::u16string word;
     for (uint32_t k = ws; k < we; k++) {
       if (p_.text[k] > 0xFFFF) return 0;
@@ -151,8 +154,10 @@ class Setter {
     }
     const uint8_t* points = s_.hyphenation->hyphenationPointsForWord(word.data(), length);
     if (!points) return 0;
-    const uint32_t minBefore = uint32_t(std::max(1, s_.hyphenation->minimumBeforeHyphen()));
-    const uint32_t minAfter = uint32_t(std::max(1, s_.hyphenation->minimumAfterHyphen()));
+    const uint32_t minBefore = uint32_t(std::max(
+        1, s_.hyphenationMinimumBefore >= 0 ? s_.hyphenationMinimumBefore : s_.hyphenation->minimumBeforeHyphen()));
+    const uint32_t minAfter = uint32_t(std::max(
+        1, s_.hyphenationMinimumAfter >= 0 ? s_.hyphenationMinimumAfter : s_.hyphenation->minimumAfterHyphen()));
     for (uint32_t k = length - minAfter; k >= minBefore && k < length; k--) {
       if (!(points[k] & 1) || ws + k > i) continue;
       float width = p_.hyphenAdvance;
@@ -356,6 +361,13 @@ class Setter {
     lp.spaceBeforeAtTop = s_.spaceBeforeAtTop;
     auto strike = pf::make<LWLineStrike>(std::move(words), lp);
     strike->setKeepOptions(s_.keepOptions);
+    if (first && s_.listLevelAttributes) {
+      // The symbol moves with a start margin shrunk to fit the frame.
+      const float stored = s_.firstLineStartMargin;
+      const float position = s_.listSymbolPosition - (stored - lp.startMargin);
+      strike->setListSymbol(
+          pf::make<LWListSymbol>(position, s_.rtl, s_.listLevelAttributes, s_.listLevel, s_.listStartAt));
+    }
     strike->calcAndSetLineHeight(false, 0, 0, false);
     strike->layout();
     return strike;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "model/styles/LWListLevelAttributes.h"
 #include "platform/foundation/Object.h"
 
 class LWFont;
@@ -57,6 +58,12 @@ struct LWParagraphSettings {
   float hyphenationZone = 0;
   uint16_t hyphenationLimit = 0;
   pf::Ref<pf::Object> owner;  // keeps what the pointers above point to alive while the paragraph is set
+  // Hyphenation minimums of the paragraph's style; below 0: the dictionary's.
+  int32_t hyphenationMinimumWordLength = -1, hyphenationMinimumBefore = -1, hyphenationMinimumAfter = -1;
+  // A list paragraph: its first line gets a list symbol of this level at this position from the start edge.
+  pf::Ref<LWListLevelAttributes> listLevelAttributes;  // null: not a list paragraph
+  int32_t listLevel = 0, listStartAt = 1;
+  float listSymbolPosition = 0;
 };
 
 struct LWSetLine {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
 #include "platform/graphics/FontFile.h"
@@ -235,6 +236,14 @@ void LWLineStrike::layoutSegments() {
   }
 }
 
+void LWLineStrike::setListSymbol(pf::Ref<LWListSymbol> symbol) {
+  listSymbol_ = std::move(symbol);
+  if (listSymbol_)
+    parameters_.lineFlags |= LWLineFlagListSymbol;
+  else
+    parameters_.lineFlags &= ~uint32_t(LWLineFlagListSymbol);
+}
+
 void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
   spellingMarks_ = std::move(marks);
   laidOut_ = false;
@@ -413,6 +422,7 @@ void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context) const {
 void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) const {
   if (onScreen && spellingMarks_)
     spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
   for (const LWLineWord& w : words_) {
     float y = w.y + w.baselineShift;
     if (w.font && !w.glyphs.empty()) {

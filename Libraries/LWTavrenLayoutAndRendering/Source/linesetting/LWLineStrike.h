@@ -19,6 +19,7 @@ namespace pf {
 class FontFile;
 }
 class LWSpellingMarkArray;
+class LWListSymbol;
 
 // One run of a line: characters of one level, font and look.
 struct LWLineWord {
@@ -197,6 +198,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   // Where a click lands: always an offset inside [location, location + length].
   LWLineHit hitTest(pf::Point point, bool adjustForClick) const;
 
+  // The list symbol of a list paragraph's first line (sets the list-symbol flag), drawn with the line.
+  void setListSymbol(pf::Ref<LWListSymbol> symbol);
+  LWListSymbol* listSymbol() const { return listSymbol_.get(); }
+
   // Misspelled stretches, laid out with the line and drawn on screen only.
   void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
   LWSpellingMarkArray* spellingMarks() const { return spellingMarks_.get(); }
@@ -218,6 +223,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   std::vector<LWLineWord> words_;
   LWLineParameters parameters_;
   pf::Ref<LWSpellingMarkArray> spellingMarks_;
+  pf::Ref<LWListSymbol> listSymbol_;
   uint32_t length_ = 0;
   float width_ = 0, height_ = 0, baseline_ = 0;
   float lineAscent_ = 0, lineAscentWithoutLeading_ = 0, lineDescent_ = 0;

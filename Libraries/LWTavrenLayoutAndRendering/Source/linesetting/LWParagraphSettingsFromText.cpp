@@ -42,6 +42,15 @@ LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraph
     s.hyphenationZone = hyphenator->hyphenationZone();
     s.hyphenationLimit = hyphenator->hyphenationLimit();
     s.owner = a.hyphenator;
+    s.hyphenationMinimumWordLength = hyphenator->minimumWordLength();
+    s.hyphenationMinimumBefore = hyphenator->minimumBeforeHyphen();
+    s.hyphenationMinimumAfter = hyphenator->minimumAfterHyphen();
+  }
+  if (a.currListLevelAttributes) {
+    s.listLevelAttributes = a.currListLevelAttributes;
+    s.listLevel = a.currListLevel;
+    s.listStartAt = a.currListStartAt;
+    s.listSymbolPosition = a.symbolPosition;
   }
   return s;
 }
