@@ -341,6 +341,24 @@ TEST(LineProvider, ParagraphSettingsFromTheTextsStyles) {
   for (const Walked& w : lines) EXPECT_LE(w.line->words().back().x + w.line->words().back().width(), 190.01f);
 }
 
+TEST(LineProvider, ACombinedTabMovesTheFollowingLinesAlsoWhenSetFromTheMiddle) {
+  auto text = pf::make<pf::MutableAttributedString>(pf::String(u"1\tThe following lines start at the stop.\r"));
+  LWParagraphSettings s = settings(150);
+  s.tabs = {{40, LWTabStart, U'.', 40}};
+  auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(lines[1].line->words()[0].x, 40);
+  // Asked in the middle of the second line after the first: set on from there, still at the stop.
+  uint32_t flags = 0;
+  pf::Ref<LWLayoutLine> middle =
+      provider->lineForOffset(lines[1].offset + 2, nullptr, lines[0].line.get(), nullptr, true, &flags);
+  auto* strike = dynamic_cast<LWLineStrike*>(middle.get());
+  ASSERT_NE(strike, nullptr);
+  EXPECT_EQ(strike->location(), lines[1].offset + 2);
+  EXPECT_FLOAT_EQ(strike->words()[0].x, 40);
+}
+
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {
   struct Row {
     char16_t breakCharacter;

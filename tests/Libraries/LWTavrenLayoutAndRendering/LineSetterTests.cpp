@@ -117,6 +117,16 @@ TEST(LineSetter, TabsOfEveryKind) {
     size_t tab = row.text.find(U'\t');
     EXPECT_FLOAT_EQ(lines[0].advances[tab], row.tab) << row.name;
   }
+  // A combined stop moves where the paragraph's following lines start.
+  {
+    LWParagraphSettings c;
+    c.frameWidth = 100;
+    c.tabs = {{30, LWTabStart, U'.', 30}};
+    std::vector<LWSetLine> lines = LWSetParagraph(uniform(U"1\taaaa bbbb cc"), c);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].nextStartMargin, 30);
+    EXPECT_EQ(lines[1].strike->words()[0].x, 30);
+  }
   // A decimal tab in a right-to-left paragraph before left-to-right digits counts from the decimal point on.
   {
     LWParagraphSettings r;

@@ -133,7 +133,7 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   setLinesFrom(paragraphStart_, true);
 }
 
-void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
+void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin) {
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
                               [offset](const pf::Ref<LWLineStrike>& l) { return l->location() >= offset; }),
                lines_.end());
@@ -150,6 +150,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
     piece.hyphenAdvance = glyphs_.hyphenAdvance;
     const bool first = a == paragraphStart_ && paragraphStart, last = b == paragraphEnd_;
     LWParagraphSettings s = settings_;
+    if (!paragraphStart && continuationMargin >= 0) s.startMargin = continuationMargin;
     if (!first) {
       s.firstLineStartMargin = s.startMargin;
       s.spaceBefore = 0;
@@ -219,7 +220,8 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   return line;
 }
 
-pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones) {
+pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones,
+                                                       LWLayoutLine* lastLine) {
   const uint32_t base = paragraphStart_;
   const bool first = offset == paragraphStart_;
   // The text up to the next table: a table never stands beside wrapped objects.
@@ -236,7 +238,12 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
 
   const float width = settings_.frameWidth;
   const bool rtl = settings_.rtl;
-  const float startMargin = first ? settings_.firstLineStartMargin : settings_.startMargin;
+  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  const float startMargin =
+      first ? settings_.firstLineStartMargin
+            : previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                  ? previous->nextStartMargin()
+                  : settings_.startMargin;
   std::vector<LWLineWord> words;
   std::vector<LWLineSegment> segments;
   uint32_t at = offset;
@@ -272,7 +279,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
   p.slop = width - used;
   p.startMargin = startMargin;
   p.endMargin = settings_.endMargin;
-  p.nextStartMargin = settings_.startMargin;
+  p.nextStartMargin = first ? settings_.startMargin : startMargin;
   p.location = offset;
   p.rtl = rtl;
   p.alignment = settings_.alignment;
@@ -343,7 +350,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
       const bool tableHere = zones->blockWouldHaveBeenTable() ? false : wouldHaveBeenTableAtOffset(offset);
       line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
     } else if (zones && zones->segmentCount() > 0) {
-      line = segmentedLine(offset, *zones);
+      line = segmentedLine(offset, *zones, lastLine);
       resolveNotes(*line, noteState);
       if (noteState) noteState->restoreState();
     } else {
@@ -351,7 +358,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
       auto at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
       if (at == lines_.end() || (*at)->location() != offset) {
         // Asked for a place no line of this setting starts at: set the rest of the paragraph from there.
-        setLinesFrom(offset, offset == paragraphStart_);
+        auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+        setLinesFrom(offset, offset == paragraphStart_,
+                     previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                         ? previous->nextStartMargin()
+                         : -1);
         at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
       }
       line = *at;

@@ -67,10 +67,12 @@ class LWLineProviderImp final : public LWLineProvider {
 
  private:
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
-  void setLinesFrom(uint32_t offset, bool paragraphStart);
+  // Sets the paragraph's lines from the offset; a continuation starts at continuationMargin (below 0: the
+  // paragraph's start margin).
+  void setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin = -1);
   pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
   // A line cut by wrapping zones: each segment takes what fits of the text from the offset.
-  pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones);
+  pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones, LWLayoutLine* lastLine);
   void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;

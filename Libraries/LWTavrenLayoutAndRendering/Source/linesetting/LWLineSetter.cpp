@@ -63,7 +63,7 @@ class Setter {
  private:
   // Margins of a line; margins wider than the frame shrink to fill it exactly, in their proportion.
   void marginsOf(bool first, float& start, float& end) const {
-    start = first ? s_.firstLineStartMargin : s_.startMargin;
+    start = first ? s_.firstLineStartMargin : nextStartMargin_;
     end = s_.endMargin;
     if (start + end > s_.frameWidth && start + end > 0) {
       start = float(double(s_.frameWidth) * start / (double(start) + end));
@@ -195,6 +195,8 @@ class Setter {
           end = i + 1;
           break;
         }
+        // A combined stop moves where the paragraph's following lines start.
+        if (stop.nextLineStart >= 0) nextStartMargin_ = stop.nextLineStart;
         if (stop.kind == LWTabStart) {
           a = stop.position - pen;
         } else {
@@ -272,6 +274,7 @@ class Setter {
     if (line.hyphenated && end > start) advances[end - start - 1] += p_.hyphenAdvance;
     const bool endsParagraph = end == n_ && isParagraphEnd(p_.text[n_ - 1]);
     treatWhitespace(line, start, end, advances, available, endsParagraph || end == n_);
+    line.nextStartMargin = nextStartMargin_;
     line.textWidth = 0;
     for (float w : advances) line.textWidth += w;
     line.advances = std::move(advances);
@@ -349,7 +352,7 @@ class Setter {
     LWLineParameters lp;
     lp.slop = s_.frameWidth - line.textWidth;
     marginsOf(first, lp.startMargin, lp.endMargin);
-    lp.nextStartMargin = s_.startMargin;
+    lp.nextStartMargin = line.nextStartMargin;
     lp.location = line.start;
     lp.rtl = s_.rtl;
     lp.alignment = s_.alignment;
@@ -404,6 +407,7 @@ class Setter {
   const LWParagraphSettings& s_;
   const uint32_t n_;
   const bool segmented_;
+  float nextStartMargin_ = s_.startMargin;
 };
 
 }  // namespace

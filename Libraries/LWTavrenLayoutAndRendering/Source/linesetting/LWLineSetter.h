@@ -36,6 +36,7 @@ struct LWTabStop {
   float position = 0;  // from the frame's start edge
   uint8_t kind = LWTabStart;
   char32_t decimalCharacter = U'.';
+  float nextLineStart = -1;  // a stop that moves where the paragraph's following lines start (combined tabs)
 };
 
 struct LWParagraphSettings {
@@ -74,6 +75,7 @@ struct LWSetLine {
   uint32_t hyphenationLimitIndex = 0;  // hyphenated lines in a row ending with this one (hyphenation points only)
   bool forced = false;          // ends in a forced line break
   float textWidth = 0;          // advance of the line without its trailing white space
+  float nextStartMargin = 0;    // where the paragraph's following lines start
   pf::Ref<LWLineStrike> strike;
 };
 

@@ -153,6 +153,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
                             const LWDrawingOptions& options) override;
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
   uint32_t location() const { return parameters_.location; }
+  // Where the paragraph's next line starts (a combined tab may have moved it).
+  float nextStartMargin() const { return parameters_.nextStartMargin; }
   uint32_t length() const { return length_; }
   uint32_t lineFlags() const { return parameters_.lineFlags; }
   bool lineIsRTL() const { return parameters_.rtl; }

@@ -8,7 +8,8 @@
 namespace {
 
 // Tab kinds as the text stores them: 4 opposite (end), 5 centre, 6 decimal; every other kind is set as a start
-// stop.
+// stop, and the combined margin, combined indent and indent stops (0, 1, 3) also move where the following lines
+// start.
 uint8_t tabKindOf(int32_t kind) {
   switch (kind) {
     case 4: return LWTabEnd;
@@ -30,7 +31,8 @@ LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraph
   s.rtl = a.direction == 1;
   const LWEffectiveTabs tabs = a.effectiveTabs();
   for (const LWEffectiveTabs::Record& r : tabs.records())
-    s.tabs.push_back({r.position, tabKindOf(r.kind), char32_t(r.alignmentCharacter ? r.alignmentCharacter : u'.')});
+    s.tabs.push_back({r.position, tabKindOf(r.kind), char32_t(r.alignmentCharacter ? r.alignmentCharacter : u'.'),
+                      r.kind == 0 || r.kind == 1 || r.kind == 3 ? r.nextLineStart : -1.0f});
   s.lineSpacingMethod = a.lineSpacingMethod == LWLineSpacing::kFixed ? LWLineSpacingFixed : LWLineSpacingProportional;
   s.lineSpacingNumber = a.lineSpacingNumber > 0 ? a.lineSpacingNumber : 1;
   s.spaceBefore = a.spaceBefore;
