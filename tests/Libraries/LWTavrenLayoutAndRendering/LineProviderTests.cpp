@@ -228,10 +228,17 @@ TEST(LineProvider, KeepsOneParagraphAndForgetsItAtTheStartOfARun) {
   size_t lastParagraphLines = 0;
   for (const Walked& w : lines) lastParagraphLines += w.offset >= d.secondStart;
   EXPECT_EQ(provider->keptLineCount(), lastParagraphLines);
-  // The same line again, without loading anything.
+  // The same line again, without loading anything: a new line while the first one is still held, the kept one
+  // once nobody holds it any more.
   uint32_t flags = 0;
-  pf::Ref<LWLayoutLine> again = provider->lineForOffset(lines.back().offset, nullptr, nullptr, nullptr, false, &flags);
-  EXPECT_EQ(again.get(), static_cast<LWLayoutLine*>(lines.back().line.get()));
+  const uint32_t lastOffset = lines.back().offset;
+  pf::Ref<LWLayoutLine> again = provider->lineForOffset(lastOffset, nullptr, nullptr, nullptr, false, &flags);
+  EXPECT_NE(again.get(), static_cast<LWLayoutLine*>(lines.back().line.get()));
+  EXPECT_EQ(again->logicalLength(), lines.back().length);
+  LWLayoutLine* held = again.get();
+  again = nullptr;
+  lines.back().line = nullptr;
+  EXPECT_EQ(provider->lineForOffset(lastOffset, nullptr, nullptr, nullptr, false, &flags).get(), held);
   EXPECT_EQ(provider->paragraphLoads(), 3u);
   // The text changes; a new run sets it anew.
   d.text->replaceCharacters({d.secondStart, 6}, pf::String(u"Another"));

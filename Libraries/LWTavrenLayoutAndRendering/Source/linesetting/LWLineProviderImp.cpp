@@ -356,14 +356,23 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
     } else {
       auto byStart = [](const pf::Ref<LWLineStrike>& l, uint32_t o) { return l->location() < o; };
       auto at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
-      if (at == lines_.end() || (*at)->location() != offset) {
-        // Asked for a place no line of this setting starts at: set the rest of the paragraph from there.
+      // Asked for a place no line of this setting starts at, or for a line still held by whoever it was handed
+      // to (a line placed in a column is never handed out a second time, since layout sets heights on it): set the
+      // rest of the paragraph anew from there.
+      if (at == lines_.end() || (*at)->location() != offset || (*at)->retainCount() > 1) {
         auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
         setLinesFrom(offset, offset == paragraphStart_,
                      previous && previous->location() >= paragraphStart_ && previous->location() < offset
                          ? previous->nextStartMargin()
                          : -1);
         at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
+      }
+      if (at == lines_.end()) {
+        pf::log("LWLineProviderImp: no line at %u", offset);
+        LWLineParameters p;
+        p.location = offset;
+        p.slop = columnWidth_;
+        at = lines_.insert(at, pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p));
       }
       line = *at;
       resolveNotes(*line, noteState);
