@@ -19,6 +19,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWVerticalStrikeCluster.h"
 #include "model/values/LWMarkerType.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"
@@ -245,7 +247,14 @@ TEST(GlyphRunStrike, DebugBoxOnlyOnScreenAndNotWhileBlocked) {
   LWCGStrikeSetup setup;
   setup.glyphEffect = 0x04;
   auto strike = run({glyph(10)}, {0, 1}, 0, nullptr, setup);
+  EXPECT_FALSE(LWCGStrike::riveRozoOn());
+  int announced = 0;
+  const pf::NotificationCenter::Token observer = pf::NotificationCenter::defaultCenter().addObserver(
+      nullptr, "LWRiverozoSettingsChanged", nullptr, [&announced](const pf::Notification&) { announced++; });
   LWCGStrike::setRiveRozoOn(true);
+  LWCGStrike::setRiveRozoOn(true);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(pf::UserDefaults::standardUserDefaults()->boolForKey("LWRiveRozoOn"));
   auto count = [&](bool onScreen) {
     auto c = pf::GraphicsContext::recordingContext();
     strike->drawStrike(*c, {}, LWDrawingOptions{onScreen, 0, 0, nullptr});
@@ -258,6 +267,7 @@ TEST(GlyphRunStrike, DebugBoxOnlyOnScreenAndNotWhileBlocked) {
   LWCGStrike::unblockRiverozoDrawing();
   LWCGStrike::setRiveRozoOn(false);
   EXPECT_EQ(count(true), 0u);
+  pf::NotificationCenter::defaultCenter().removeObserverToken(observer);
 }
 
 TEST(ContainerStrike, CaretsSelectionsAndHitsByChild) {
