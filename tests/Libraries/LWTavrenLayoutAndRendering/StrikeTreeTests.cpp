@@ -152,6 +152,14 @@ TEST(GlyphRunStrike, ParametersKeepEveryCombinationOfParts) {
     EXPECT_EQ(LWCGSP_Retain(p.p), p.p);
     LWCGSP_Release(p.p);
   }
+  // The self-test logs every combination.
+  {
+    pf::LogCapture capture;
+    EXPECT_TRUE(TestStrikeParameters());
+    ASSERT_EQ(capture.lines().size(), 128u);
+    EXPECT_TRUE(capture.contains(u"Test number 0: Success"));
+    EXPECT_TRUE(capture.contains(u"Test number 127: Success"));
+  }
   // A bare hyperlink flag makes no record.
   GRARunAttributes link = plainAttributes();
   link.isHyperlink = 1;
