@@ -78,6 +78,17 @@ TEST(LineSetter, BreaksTable) {
       }
     }
   }
+  // After a Hebrew letter the hyphen at a soft hyphen is the maqaf.
+  {
+    LWParagraphGlyphs hebrew = uniform(U"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u00AD\u05D7\u05D8\u05D9\u05DA\u05DB", true);
+    hebrew.hebrewHyphenAdvance = 7;
+    LWParagraphSettings r;
+    r.frameWidth = 100;
+    r.rtl = true;
+    std::vector<LWSetLine> lines = LWSetParagraph(hebrew, r);
+    ASSERT_EQ(ranges(lines), (Ranges{{0, 8}, {8, 5}}));
+    EXPECT_EQ(lines[0].textWidth, 77);
+  }
   // The hyphen of a soft hyphen is shown only at a line end.
   LWParagraphSettings s;
   s.frameWidth = 100;

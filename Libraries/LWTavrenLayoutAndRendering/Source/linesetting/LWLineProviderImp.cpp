@@ -148,6 +148,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     piece.descent = glyphs_.descent;
     piece.leading = glyphs_.leading;
     piece.hyphenAdvance = glyphs_.hyphenAdvance;
+    piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
     const bool first = a == paragraphStart_ && paragraphStart, last = b == paragraphEnd_;
     LWParagraphSettings s = settings_;
     if (!paragraphStart && continuationMargin >= 0) s.startMargin = continuationMargin;
@@ -235,6 +236,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
   piece.descent = glyphs_.descent;
   piece.leading = glyphs_.leading;
   piece.hyphenAdvance = glyphs_.hyphenAdvance;
+  piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
 
   const float width = settings_.frameWidth;
   const bool rtl = settings_.rtl;

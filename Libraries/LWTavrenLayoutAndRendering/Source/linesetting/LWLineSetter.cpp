@@ -135,6 +135,14 @@ class Setter {
     return width;
   }
 
+  // The hyphen shown after character i: a maqaf after a Hebrew letter (a soft hyphen after one too).
+  float hyphenAfter(uint32_t i) const {
+    while (i > 0 && p_.text[i] == kSoftHyphen) i--;
+    const char32_t c = p_.text[i];
+    const bool hebrew = c >= 0x0590 && c <= 0x05FF;
+    return hebrew && p_.hebrewHyphenAdvance >= 0 ? p_.hebrewHyphenAdvance : p_.hyphenAdvance;
+  }
+
   // Hyphenation point in the word around i: the last one whose first part and hyphen fit; 0 when none.
   uint32_t hyphenate(uint32_t start, uint32_t i, uint32_t after, const std::vector<float>& advances,
                      float available) const {
@@ -160,7 +168,7 @@ class Setter {
         1, s_.hyphenationMinimumAfter >= 0 ? s_.hyphenationMinimumAfter : s_.hyphenation->minimumAfterHyphen()));
     for (uint32_t k = length - minAfter; k >= minBefore && k < length; k--) {
       if (!(points[k] & 1) || ws + k > i) continue;
-      float width = p_.hyphenAdvance;
+      float width = hyphenAfter(ws + k - 1);
       for (uint32_t j = start; j < ws + k; j++) width += advances[j - start];
       if (width <= available) return ws + k;
     }
@@ -271,7 +279,7 @@ class Setter {
     x = 0;
     for (float w : advances) x += w;
     x += terminate(tab, start, end, advances, x, available);
-    if (line.hyphenated && end > start) advances[end - start - 1] += p_.hyphenAdvance;
+    if (line.hyphenated && end > start) advances[end - start - 1] += hyphenAfter(end - 1);
     const bool endsParagraph = end == n_ && isParagraphEnd(p_.text[n_ - 1]);
     treatWhitespace(line, start, end, advances, available, endsParagraph || end == n_);
     line.nextStartMargin = nextStartMargin_;
@@ -468,5 +476,7 @@ LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32str
   p.descent = m.descent * size;
   p.leading = m.leading * size;
   p.hyphenAdvance = font.getGlyphWidth(font.getGlyphID(U'-')) * size;
+  const uint16_t maqaf = font.getGlyphID(0x05BE);
+  if (maqaf != LWGlypherNoGlyph && maqaf != 0) p.hebrewHyphenAdvance = font.getGlyphWidth(maqaf) * size;
   return p;
 }

@@ -23,6 +23,7 @@ struct LWParagraphGlyphs {
   std::vector<int16_t> levels;  // per character
   float ascent = 0, descent = 0, leading = 0;
   float hyphenAdvance = 0;  // the hyphen shown at a hyphenated line end
+  float hebrewHyphenAdvance = -1;  // the maqaf (U+05BE) shown after a Hebrew letter; below 0: the hyphen
 };
 
 enum : uint8_t {
