@@ -366,6 +366,55 @@ TEST(LineProvider, ACombinedTabMovesTheFollowingLinesAlsoWhenSetFromTheMiddle) {
   EXPECT_FLOAT_EQ(strike->words()[0].x, 40);
 }
 
+// Random texts of letters in three scripts, spaces, tabs, soft hyphens, forced and paragraph breaks of every kind,
+// tables and notes with and without their objects, whole and broken surrogate pairs, in narrow and wide frames, with
+// and without zones: the lines cover the text in order and every line but a zoned one holds a character.
+TEST(LineProvider, RandomTextsAlwaysProgress) {
+  const char16_t palette[] = {u'a', u'b', u' ', u'\t', 0x00AD, u'-', 0x2028, u'\r', 0x0C, 0xF501, 0xF502, 0xF503,
+                              0x05D0, 0x05D1, 0x0628, 0x0645, 0x064E, 0xF400, 0xF600, 0xF800, 0xD83D, 0xDE00};
+  auto stream = pf::make<syn::Stream>(kLWNotePositionFootnote);
+  auto note = pf::make<syn::Note>(stream.get(), 1, 10.0f);
+  uint32_t seed = 11;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 200; round++) {
+    std::u16string chars;
+    const uint32_t length = 1 + next(80);
+    for (uint32_t i = 0; i < length; i++) chars += palette[next(sizeof(palette) / sizeof(palette[0]))];
+    auto text = pf::make<pf::MutableAttributedString>(pf::String::fromUTF16(chars.data(), chars.size()));
+    for (uint32_t i = 0; i < length; i++) {
+      if (chars[i] == 0xF400 && next(2)) text->addAttribute(u"inlineTablekey", pf::make<TablePiece>(next(2), 20), {i, 1});
+      if (chars[i] == 0xF600 && next(2)) text->addAttribute(u"inlineNotekey", note, {i, 1});
+    }
+    LWParagraphSettings s = settings(next(2) ? 4 : 150);
+    s.alignment = uint8_t(next(4));
+    s.rtl = next(2);
+    auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+    auto notes = pf::make<LWNoteState>();
+    PageInfo pageInfo;
+    provider->lineProviderStart();
+    auto zones = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 40}, {60, 90}}, 0.0f, false);
+    uint32_t offset = 0, steps = 0;
+    pf::Ref<LWLayoutLine> last;
+    while (offset < text->length() && steps++ < 2000) {
+      uint32_t flags = 0;
+      const bool zoned = next(4) == 0;
+      pf::Ref<LWLineStrike> line = provider->lineForOffsetInZones(offset, notes.get(), last.get(),
+                                                                  zoned ? zones.get() : nullptr, &pageInfo,
+                                                                  next(8) == 0, &flags);
+      ASSERT_EQ(line->location(), offset) << round;
+      if (!zoned) {
+        ASSERT_GT(line->logicalLength(), 0u) << round;
+      }
+      offset += line->logicalLength();
+      last = line;
+    }
+    EXPECT_EQ(offset, text->length()) << round;
+  }
+}
+
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {
   struct Row {
     char16_t breakCharacter;
