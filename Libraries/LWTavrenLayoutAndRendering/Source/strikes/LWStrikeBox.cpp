@@ -1,5 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrikeBox.h"
 
+#include <unordered_map>
+
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
@@ -208,15 +210,18 @@ void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* previous, LWRefresh
 
 void LWStrikeBox::collectRenderingChangesInWrappableInlines(const LWStrikeBox& previous, LWRefreshRegion& region) const {
   const float dx = previous.box_.origin.x - box_.origin.x, dy = previous.box_.origin.y - box_.origin.y;
+  std::unordered_map<uint32_t, const LWWrappableInlineRendering*> before, now;
+  for (const auto& w : previous.wrappableInlines_) before.emplace(w->wiIdentification(), w.get());
+  for (const auto& w : wrappableInlines_) now.emplace(w->wiIdentification(), w.get());
   uint32_t added = 0;
   for (const auto& w : wrappableInlines_) {
-    LWWrappableInlineRendering* old = previous.wrappableInlineWithIdentification(w->wiIdentification());
-    if (!old) {
+    auto old = before.find(w->wiIdentification());
+    if (old == before.end()) {
       region.invalidateRect(w->frame());
       added++;
       continue;
     }
-    const pf::Rect moved = old->frame().offsetBy(dx, dy);
+    const pf::Rect moved = old->second->frame().offsetBy(dx, dy);
     if (!(moved == w->frame())) {
       region.invalidateRect(w->frame());
       region.invalidateRect(moved);
@@ -224,7 +229,7 @@ void LWStrikeBox::collectRenderingChangesInWrappableInlines(const LWStrikeBox& p
   }
   for (const auto& old : previous.wrappableInlines_) {
     if (added == 0) break;
-    if (wrappableInlineWithIdentification(old->wiIdentification())) continue;
+    if (now.count(old->wiIdentification())) continue;
     region.invalidateRect(old->frame().offsetBy(dx, dy));
     added--;
   }
