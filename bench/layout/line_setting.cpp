@@ -1,6 +1,12 @@
-// 1,000 mixed-direction paragraphs of 100 words (Latin, Hebrew, Arabic) in DejaVu Sans at 12 points: measuring them
-// (character map, advances and bidi levels, which stand in for shaping until the shaping driver exists) and setting
-// the measured paragraphs into justified, hyphenated lines of 300 points.
+// 1,000 mixed-direction paragraphs of 100 words (Latin, Hebrew, Arabic) in DejaVu Sans at 12 points, in lines of
+// 300 points, justified and hyphenated:
+// - shaping them with the OpenType engine, run by run of one script (what the line setter's input costs);
+// - measuring them (character map, advances and bidi levels: what feeds the line setter until paragraph glyph
+//   generation is joined to it);
+// - setting the measured paragraphs into lines (the line setter alone);
+// - the line provider over the same text as one attributed string, walked line by line as the layout engine
+//   walks it (measuring, setting and the line strikes together).
+// The program prints how the line setter's time compares with shaping's.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +14,15 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "bench/support/RatioReporter.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 
 namespace {
@@ -37,10 +49,55 @@ const std::vector<std::u32string>& paragraphs() {
   return all;
 }
 
-LWFont& font() {
+const pf::Ref<LWFont>& fontRef() {
   static pf::Ref<LWFont> f = LWFont::initWithPostscriptName("DejaVuSans");
-  return *f;
+  return f;
 }
+LWFont& font() { return *fontRef(); }
+
+// Runs of one script (a space joins the run before it), as the shaping driver hands them to the engine.
+struct ScriptRun {
+  std::vector<uint32_t> text;
+  uint32_t script;
+  bool rtl;
+};
+
+const std::vector<std::vector<ScriptRun>>& scriptRuns() {
+  static const std::vector<std::vector<ScriptRun>> all = [] {
+    std::vector<std::vector<ScriptRun>> out;
+    for (const std::u32string& text : paragraphs()) {
+      std::vector<ScriptRun> runs;
+      for (char32_t c : text) {
+        uint32_t script = GGTag('l', 'a', 't', 'n');
+        if (c >= 0x0590 && c <= 0x05FF) script = GGTag('h', 'e', 'b', 'r');
+        if (c >= 0x0600 && c <= 0x06FF) script = GGTag('a', 'r', 'a', 'b');
+        const bool space = c == U' ' || c == 0x2029;
+        if (runs.empty() || (!space && runs.back().script != script))
+          runs.push_back({{}, script, script != GGTag('l', 'a', 't', 'n')});
+        runs.back().text.push_back(uint32_t(c));
+      }
+      out.push_back(std::move(runs));
+    }
+    return out;
+  }();
+  return all;
+}
+
+void BM_ShapeParagraphs(benchmark::State& state) {
+  GGGlyphBuffer* buffer = GG_Alloc();
+  for (auto _ : state) {
+    for (const std::vector<ScriptRun>& runs : scriptRuns()) {
+      for (const ScriptRun& run : runs) {
+        GG_RemoveAllGlyphs(buffer);
+        LWOTShapeText(&font(), run.text.data(), uint32_t(run.text.size()), run.script, LWOTDefaultLanguage, run.rtl,
+                      LWOTFeatureLigatures, buffer);
+        benchmark::DoNotOptimize(buffer->glyphs);
+      }
+    }
+  }
+  GG_Dispose(buffer);
+}
+BENCHMARK(BM_ShapeParagraphs)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureParagraphs(benchmark::State& state) {
   for (auto _ : state) {
@@ -52,23 +109,64 @@ void BM_MeasureParagraphs(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureParagraphs)->Unit(benchmark::kMillisecond);
 
+LWParagraphSettings settings(LWHyphenationDictionary* dictionary) {
+  LWParagraphSettings s;
+  s.frameWidth = 300;
+  s.alignment = LWLineAlignJustified;
+  s.hyphenation = dictionary;
+  return s;
+}
+
 void BM_SetParagraphsIntoLines(benchmark::State& state) {
   std::vector<LWParagraphGlyphs> measured;
   for (const std::u32string& text : paragraphs()) measured.push_back(LWMeasureParagraph(font(), 12, text, false));
   pf::Ref<LWHyphenationDictionary> en = LWHyphenationDictionaryNamed("English (United States)");
-  LWParagraphSettings settings;
-  settings.frameWidth = 300;
-  settings.alignment = LWLineAlignJustified;
-  settings.hyphenation = en.get();
+  const LWParagraphSettings s = settings(en.get());
+  size_t lines = 0;
   for (auto _ : state) {
+    lines = 0;
     for (const LWParagraphGlyphs& p : measured) {
-      std::vector<LWSetLine> lines = LWSetParagraph(p, settings);
-      benchmark::DoNotOptimize(lines.data());
+      std::vector<LWSetLine> set = LWSetParagraph(p, s);
+      lines += set.size();
+      benchmark::DoNotOptimize(set.data());
     }
   }
+  state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_SetParagraphsIntoLines)->Unit(benchmark::kMillisecond);
 
+void BM_ProviderLines(benchmark::State& state) {
+  std::u16string all;
+  for (const std::u32string& text : paragraphs())
+    for (char32_t c : text) all.push_back(c == 0x2029 ? u'\r' : char16_t(c));
+  auto text = pf::make<pf::AttributedString>(pf::String::fromUTF16(all.data(), all.size()));
+  pf::Ref<LWHyphenationDictionary> en = LWHyphenationDictionaryNamed("English (United States)");
+  auto provider = pf::make<LWLineProviderImp>(text, fontRef(), 12, settings(en.get()));
+  size_t lines = 0;
+  for (auto _ : state) {
+    provider->lineProviderStart();
+    lines = 0;
+    pf::Ref<LWLayoutLine> last;
+    uint32_t flags = 0;
+    for (uint32_t offset = 0; offset < text->length();) {
+      pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), nullptr, false, &flags);
+      offset += line->logicalLength();
+      last = line;
+      lines++;
+    }
+  }
+  state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_ProviderLines)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatio("BM_SetParagraphsIntoLines", "BM_ShapeParagraphs", "shaping time / line setting time");
+  reporter.printRatio("BM_ProviderLines", "BM_ShapeParagraphs", "shaping time / provider time (measuring included)");
+  benchmark::Shutdown();
+  return 0;
+}

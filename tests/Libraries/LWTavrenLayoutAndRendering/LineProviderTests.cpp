@@ -11,6 +11,18 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineChunkImp.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWParagraphSettingsFromText.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWLineSpacing.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
+#include "model/values/LWParagraphMargins.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTabType.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWContainerStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrikeBox.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWVerticalStrikeCluster.h"
@@ -206,6 +218,201 @@ TEST(LineProvider, RandomAccessSkipLinesAndMissingObjects) {
   // Past the end: an empty last line.
   pf::Ref<LWLayoutLine> end = bareProvider->lineForOffset(bare->length(), nullptr, nullptr, nullptr, false, &flags);
   EXPECT_EQ(end->logicalLength(), 0u);
+}
+
+TEST(LineProvider, KeepsOneParagraphAndForgetsItAtTheStartOfARun) {
+  Document d = document();
+  auto provider = pf::make<LWLineProviderImp>(d.text, dejaVu(), 12, settings(200));
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  // Only the last paragraph's lines are kept.
+  size_t lastParagraphLines = 0;
+  for (const Walked& w : lines) lastParagraphLines += w.offset >= d.secondStart;
+  EXPECT_EQ(provider->keptLineCount(), lastParagraphLines);
+  // The same line again, without loading anything: a new line while the first one is still held, the kept one
+  // once nobody holds it any more.
+  uint32_t flags = 0;
+  const uint32_t lastOffset = lines.back().offset;
+  pf::Ref<LWLayoutLine> again = provider->lineForOffset(lastOffset, nullptr, nullptr, nullptr, false, &flags);
+  EXPECT_NE(again.get(), static_cast<LWLayoutLine*>(lines.back().line.get()));
+  EXPECT_EQ(again->logicalLength(), lines.back().length);
+  LWLayoutLine* held = again.get();
+  again = nullptr;
+  lines.back().line = nullptr;
+  EXPECT_EQ(provider->lineForOffset(lastOffset, nullptr, nullptr, nullptr, false, &flags).get(), held);
+  EXPECT_EQ(provider->paragraphLoads(), 3u);
+  // The text changes; a new run sets it anew.
+  d.text->replaceCharacters({d.secondStart, 6}, pf::String(u"Another"));
+  provider->lineProviderStart();
+  pf::Ref<LWLayoutLine> changed = provider->lineForOffset(d.secondStart, nullptr, nullptr, nullptr, false, &flags);
+  auto* strike = dynamic_cast<LWLineStrike*>(changed.get());
+  ASSERT_NE(strike, nullptr);
+  EXPECT_NE(changed.get(), static_cast<LWLayoutLine*>(lines[lines.size() - 2].line.get()));
+  EXPECT_EQ(provider->paragraphLoads(), 4u);
+  EXPECT_FLOAT_EQ(strike->words()[0].advances[0], widthOf(u"A"));
+}
+
+TEST(LineProvider, LinesCutByWrappingZones) {
+  // Words of four letters; a frame of 300 with an object between 90 and 150.
+  auto text = pf::make<pf::MutableAttributedString>(
+      pf::String(u"abcd efgh ijkl mnop qrst uvwx yzab cdef ghij klmn opqr stuv wxyz\r"));
+  for (bool rtl : {false, true}) {
+    LWParagraphSettings s = settings(300);
+    s.rtl = rtl;
+    auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+    provider->lineProviderStart();
+    auto zones = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 90}, {150, 150}}, 0.0f, false);
+    uint32_t flags = 0;
+    pf::Ref<LWLineStrike> line = provider->lineForOffsetInZones(0, nullptr, nullptr, zones.get(), nullptr, false, &flags);
+    ASSERT_GT(line->logicalLength(), 0u);
+    EXPECT_TRUE(flags & kLWLineFirstOfParagraph);
+    // Every run stands inside one of the free segments (the blocked strip mirrored for right to left).
+    const float blockedLeft = 90, blockedRight = 150;
+    float inFirst = 0, inSecond = 0;
+    for (const LWLineWord& w : line->words()) {
+      if (w.width() == 0) continue;
+      const bool left = w.x + w.width() <= blockedLeft + 0.01f, right = w.x >= blockedRight - 0.01f;
+      EXPECT_TRUE(left || right) << rtl << " " << w.x;
+      (left ? inFirst : inSecond) += w.width();
+    }
+    EXPECT_GT(inFirst, 0);
+    EXPECT_GT(inSecond, 0);
+    // The line starts in the segment at its start edge.
+    const LWLineWord& firstWord = line->words().front();
+    EXPECT_EQ(rtl, firstWord.x >= blockedRight) << rtl;
+    // Hits come back to the characters, and the next line (without zones) follows on from where this one ended.
+    for (const LWLineWord& w : line->words())
+      for (uint32_t i = 0; i < w.length(); i++) {
+        if (w.advances[i] <= 0) continue;
+        float a = w.x + w.edgeOf(i), b = w.x + w.edgeOf(i + 1);
+        std::optional<LWLineHit> hit = line->characterAtPoint({(a + b) / 2, 1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->offset, w.location + i);
+      }
+    pf::Ref<LWLayoutLine> next =
+        provider->lineForOffset(line->logicalLength(), nullptr, line.get(), nullptr, false, &flags);
+    EXPECT_EQ(dynamic_cast<LWLineStrike*>(next.get())->location(), line->logicalLength());
+    EXPECT_FALSE(flags & kLWLineFirstOfParagraph);
+    EXPECT_EQ(next->layoutLineIndexInParagraph(), 1u);
+  }
+  // Segments too narrow for any word leave the line empty; at a table's start it says the table was turned away.
+  Document d = document();
+  auto provider = pf::make<LWLineProviderImp>(d.text, dejaVu(), 12, settings(200));
+  provider->lineProviderStart();
+  auto narrow = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 5}, {190, 10}}, 0.0f, false);
+  uint32_t flags = 0;
+  EXPECT_EQ(provider->lineForOffsetInZones(0, nullptr, nullptr, narrow.get(), nullptr, false, &flags)->logicalLength(),
+            0u);
+  EXPECT_FALSE(flags & kLWLineTableRejected);
+  pf::Ref<LWLineStrike> table =
+      provider->lineForOffsetInZones(d.tableStart, nullptr, nullptr, narrow.get(), nullptr, false, &flags);
+  EXPECT_EQ(table->logicalLength(), 0u);
+  EXPECT_TRUE(flags & kLWLineTableRejected);
+}
+
+TEST(LineProvider, ParagraphSettingsFromTheTextsStyles) {
+  auto style = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  style->setMargins(LWParagraphMargins::marginsWithStart(30, 10, 50).get());
+  style->setSpaceAfter(LWFloat::floatWithNumber(6).get());
+  style->setLineSpacing(pf::make<LWLineSpacing>(LWLineSpacing::kFixed, 14.0f).get());
+  auto tabs = pf::make<pf::MutableArray>();
+  tabs->addObject(LWTab::tabWithType(LWTabType::oppositeTab(), 150, u',', nullptr, 1));
+  style->setTabs(LWTabGroup::groupWithTabs(tabs.get()).get());
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(pf::Ref<pf::Object>(style.get()), kParagraphStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(0)),
+                        kParagraphDirectionKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(1)), kPOK_Alignment);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  LWParagraphSettings s = LWParagraphSettingsFromAttributes(*effective, 300);
+  EXPECT_EQ(s.frameWidth, 300);
+  EXPECT_EQ(s.firstLineStartMargin, effective->realIndent);
+  EXPECT_EQ(s.startMargin, effective->realStartMargin);
+  EXPECT_EQ(s.endMargin, 10);
+  EXPECT_EQ(s.alignment, LWLineAlignCenter);
+  EXPECT_FALSE(s.rtl);
+  EXPECT_EQ(s.lineSpacingMethod, LWLineSpacingFixed);
+  EXPECT_EQ(s.lineSpacingNumber, 14);
+  EXPECT_EQ(s.spaceAfter, 6);
+  bool endTab = false;
+  for (const LWTabStop& t : s.tabs) endTab |= t.position == 150 && t.kind == LWTabEnd;
+  EXPECT_TRUE(endTab);
+  // The provider reads them from the text at each paragraph's start.
+  auto text = pf::make<pf::MutableAttributedString>(
+      pf::String(u"Centred lines of a styled paragraph that wraps onto a second line at least.\r"), attributes);
+  auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, settings(200), LWParagraphSettingsFromTextSource());
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].line->lineHeight(), 14);
+  EXPECT_EQ(lines[0].line->alignment(), LWLineAlignCenter);
+  EXPECT_EQ(lines.back().line->spaceAfter(), 6);
+  for (const Walked& w : lines) EXPECT_LE(w.line->words().back().x + w.line->words().back().width(), 190.01f);
+}
+
+TEST(LineProvider, ACombinedTabMovesTheFollowingLinesAlsoWhenSetFromTheMiddle) {
+  auto text = pf::make<pf::MutableAttributedString>(pf::String(u"1\tThe following lines start at the stop.\r"));
+  LWParagraphSettings s = settings(150);
+  s.tabs = {{40, LWTabStart, U'.', 40}};
+  auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+  std::vector<Walked> lines = walk(*provider, nullptr, nullptr);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(lines[1].line->words()[0].x, 40);
+  // Asked in the middle of the second line after the first: set on from there, still at the stop.
+  uint32_t flags = 0;
+  pf::Ref<LWLayoutLine> middle =
+      provider->lineForOffset(lines[1].offset + 2, nullptr, lines[0].line.get(), nullptr, true, &flags);
+  auto* strike = dynamic_cast<LWLineStrike*>(middle.get());
+  ASSERT_NE(strike, nullptr);
+  EXPECT_EQ(strike->location(), lines[1].offset + 2);
+  EXPECT_FLOAT_EQ(strike->words()[0].x, 40);
+}
+
+// Random texts of letters in three scripts, spaces, tabs, soft hyphens, forced and paragraph breaks of every kind,
+// tables and notes with and without their objects, whole and broken surrogate pairs, in narrow and wide frames, with
+// and without zones: the lines cover the text in order and every line but a zoned one holds a character.
+TEST(LineProvider, RandomTextsAlwaysProgress) {
+  const char16_t palette[] = {u'a', u'b', u' ', u'\t', 0x00AD, u'-', 0x2028, u'\r', 0x0C, 0xF501, 0xF502, 0xF503,
+                              0x05D0, 0x05D1, 0x0628, 0x0645, 0x064E, 0xF400, 0xF600, 0xF800, 0xD83D, 0xDE00};
+  auto stream = pf::make<syn::Stream>(kLWNotePositionFootnote);
+  auto note = pf::make<syn::Note>(stream.get(), 1, 10.0f);
+  uint32_t seed = 11;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 200; round++) {
+    std::u16string chars;
+    const uint32_t length = 1 + next(80);
+    for (uint32_t i = 0; i < length; i++) chars += palette[next(sizeof(palette) / sizeof(palette[0]))];
+    auto text = pf::make<pf::MutableAttributedString>(pf::String::fromUTF16(chars.data(), chars.size()));
+    for (uint32_t i = 0; i < length; i++) {
+      if (chars[i] == 0xF400 && next(2)) text->addAttribute(u"inlineTablekey", pf::make<TablePiece>(next(2), 20), {i, 1});
+      if (chars[i] == 0xF600 && next(2)) text->addAttribute(u"inlineNotekey", note, {i, 1});
+    }
+    LWParagraphSettings s = settings(next(2) ? 4 : 150);
+    s.alignment = uint8_t(next(4));
+    s.rtl = next(2);
+    auto provider = pf::make<LWLineProviderImp>(text, dejaVu(), 12, s);
+    auto notes = pf::make<LWNoteState>();
+    PageInfo pageInfo;
+    provider->lineProviderStart();
+    auto zones = pf::make<LWLineWrappingZones>(std::vector<LWFloatRange>{{0, 40}, {60, 90}}, 0.0f, false);
+    uint32_t offset = 0, steps = 0;
+    pf::Ref<LWLayoutLine> last;
+    while (offset < text->length() && steps++ < 2000) {
+      uint32_t flags = 0;
+      const bool zoned = next(4) == 0;
+      pf::Ref<LWLineStrike> line = provider->lineForOffsetInZones(offset, notes.get(), last.get(),
+                                                                  zoned ? zones.get() : nullptr, &pageInfo,
+                                                                  next(8) == 0, &flags);
+      ASSERT_EQ(line->location(), offset) << round;
+      if (!zoned) {
+        ASSERT_GT(line->logicalLength(), 0u) << round;
+      }
+      offset += line->logicalLength();
+      last = line;
+    }
+    EXPECT_EQ(offset, text->length()) << round;
+  }
 }
 
 TEST(LineProvider, BreakCharactersSetTheLastLinesFlags) {

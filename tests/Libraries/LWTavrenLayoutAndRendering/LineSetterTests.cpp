@@ -11,6 +11,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Object.h"
 
@@ -77,6 +78,17 @@ TEST(LineSetter, BreaksTable) {
       }
     }
   }
+  // After a Hebrew letter the hyphen at a soft hyphen is the maqaf.
+  {
+    LWParagraphGlyphs hebrew = uniform(U"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u00AD\u05D7\u05D8\u05D9\u05DA\u05DB", true);
+    hebrew.hebrewHyphenAdvance = 7;
+    LWParagraphSettings r;
+    r.frameWidth = 100;
+    r.rtl = true;
+    std::vector<LWSetLine> lines = LWSetParagraph(hebrew, r);
+    ASSERT_EQ(ranges(lines), (Ranges{{0, 8}, {8, 5}}));
+    EXPECT_EQ(lines[0].textWidth, 77);
+  }
   // The hyphen of a soft hyphen is shown only at a line end.
   LWParagraphSettings s;
   s.frameWidth = 100;
@@ -115,6 +127,16 @@ TEST(LineSetter, TabsOfEveryKind) {
     ASSERT_FALSE(lines.empty()) << row.name;
     size_t tab = row.text.find(U'\t');
     EXPECT_FLOAT_EQ(lines[0].advances[tab], row.tab) << row.name;
+  }
+  // A combined stop moves where the paragraph's following lines start.
+  {
+    LWParagraphSettings c;
+    c.frameWidth = 100;
+    c.tabs = {{30, LWTabStart, U'.', 30}};
+    std::vector<LWSetLine> lines = LWSetParagraph(uniform(U"1\taaaa bbbb cc"), c);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].nextStartMargin, 30);
+    EXPECT_EQ(lines[1].strike->words()[0].x, 30);
   }
   // A decimal tab in a right-to-left paragraph before left-to-right digits counts from the decimal point on.
   {
@@ -278,6 +300,26 @@ TEST(LineSetter, LinesCarryMarginsFlagsAndSpacing) {
   EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 100);
   plain.frameWidth = 115;
   EXPECT_EQ(LWSetParagraph(uniform(U"aaaa bbbb  cccc"), plain)[0].textWidth, 110);
+  // A list paragraph's first line carries its symbol (and the flag), placed with a margin shrunk to the frame.
+  LWParagraphSettings list;
+  list.frameWidth = 120;
+  list.firstLineStartMargin = 20;
+  list.startMargin = 20;
+  list.listLevelAttributes = pf::make<LWListLevelAttributes>(0, 0, 0, 0, 4, nullptr, 0);
+  list.listLevel = 2;
+  list.listStartAt = 3;
+  list.listSymbolPosition = 5;
+  std::vector<LWSetLine> listed = LWSetParagraph(uniform(U"aaaa bbbb cccc"), list);
+  ASSERT_EQ(listed.size(), 2u);
+  ASSERT_NE(listed[0].strike->listSymbol(), nullptr);
+  EXPECT_EQ(listed[0].strike->listSymbol()->level(), 2);
+  EXPECT_EQ(listed[0].strike->listSymbol()->startAtIndex(), 3);
+  EXPECT_EQ(listed[0].strike->listSymbol()->position(), 5);
+  EXPECT_TRUE(listed[0].strike->lineFlags() & LWLineFlagListSymbol);
+  EXPECT_EQ(listed[1].strike->listSymbol(), nullptr);
+  list.frameWidth = 10;
+  list.endMargin = 20;  // 20 + 20 in a frame of 10: the start margin becomes 5
+  EXPECT_EQ(LWSetParagraph(uniform(U"ab"), list)[0].strike->listSymbol()->position(), -10);
   // Inconsistent input is refused, not read past.
   LWParagraphGlyphs bad = uniform(U"abc");
   bad.levels.pop_back();

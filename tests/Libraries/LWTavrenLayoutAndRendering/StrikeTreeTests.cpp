@@ -10,6 +10,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/StrikeTestSupport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GRARunAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWContainerStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
@@ -18,6 +19,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWVerticalStrikeCluster.h"
 #include "model/values/LWMarkerType.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"
@@ -149,6 +152,14 @@ TEST(GlyphRunStrike, ParametersKeepEveryCombinationOfParts) {
     EXPECT_EQ(LWCGSP_Retain(p.p), p.p);
     LWCGSP_Release(p.p);
   }
+  // The self-test logs every combination.
+  {
+    pf::LogCapture capture;
+    EXPECT_TRUE(TestStrikeParameters());
+    ASSERT_EQ(capture.lines().size(), 128u);
+    EXPECT_TRUE(capture.contains(u"Test number 0: Success"));
+    EXPECT_TRUE(capture.contains(u"Test number 127: Success"));
+  }
   // A bare hyperlink flag makes no record.
   GRARunAttributes link = plainAttributes();
   link.isHyperlink = 1;
@@ -244,7 +255,14 @@ TEST(GlyphRunStrike, DebugBoxOnlyOnScreenAndNotWhileBlocked) {
   LWCGStrikeSetup setup;
   setup.glyphEffect = 0x04;
   auto strike = run({glyph(10)}, {0, 1}, 0, nullptr, setup);
+  EXPECT_FALSE(LWCGStrike::riveRozoOn());
+  int announced = 0;
+  const pf::NotificationCenter::Token observer = pf::NotificationCenter::defaultCenter().addObserver(
+      nullptr, "LWRiverozoSettingsChanged", nullptr, [&announced](const pf::Notification&) { announced++; });
   LWCGStrike::setRiveRozoOn(true);
+  LWCGStrike::setRiveRozoOn(true);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(pf::UserDefaults::standardUserDefaults()->boolForKey("LWRiveRozoOn"));
   auto count = [&](bool onScreen) {
     auto c = pf::GraphicsContext::recordingContext();
     strike->drawStrike(*c, {}, LWDrawingOptions{onScreen, 0, 0, nullptr});
@@ -257,6 +275,7 @@ TEST(GlyphRunStrike, DebugBoxOnlyOnScreenAndNotWhileBlocked) {
   LWCGStrike::unblockRiverozoDrawing();
   LWCGStrike::setRiveRozoOn(false);
   EXPECT_EQ(count(true), 0u);
+  pf::NotificationCenter::defaultCenter().removeObserverToken(observer);
 }
 
 TEST(ContainerStrike, CaretsSelectionsAndHitsByChild) {
@@ -509,6 +528,93 @@ TEST(StrikeBox, RefreshAgainstThePreviousRendering) {
     marked->collectRenderingChanges(old.get(), region);
     EXPECT_EQ(region.refreshRect(), pf::Rect(-8, 99, 4, 52));
   }
+}
+
+class Wrapped final : public LWWrappableInlineRendering {
+ public:
+  Wrapped(uint32_t offset, uint32_t id, pf::Rect frame) : offset_(offset), id_(id), frame_(frame) {}
+  uint32_t offset() const override { return offset_; }
+  uint32_t wiIdentification() const override { return id_; }
+  pf::Rect frame() const override { return frame_; }
+  void setFrameOrigin(pf::Point o) override { frame_.origin = o; }
+  void setContainer(LWStrikeBox* box) override { container = box; }
+  void drawInRect(const pf::Rect&, pf::GraphicsContext& c, const LWDrawingOptions&) override {
+    c.setFillColor(1, 0, 1, 1);
+    c.fillRect(frame_);
+  }
+  LWStrikeBox* container = nullptr;
+
+ private:
+  uint32_t offset_, id_;
+  pf::Rect frame_;
+};
+
+TEST(StrikeBox, WrappableInlinesAndDeepHits) {
+  // A line of a text run and an inline image run: [0, 3) text 30 wide, [3, 4) the image 20 wide.
+  LWInlineImageSettings imageSettings;
+  imageSettings.boundsWithBleed = {20, 10};
+  imageSettings.frameSize = {20, 10};
+  auto image = pf::make<LWInlineImageRendering>(nullptr, imageSettings);
+  auto text = run({glyph(10), glyph(10), glyph(10)}, {0, 3});
+  LWCGStrikeSetup imageSetup;
+  imageSetup.glypher = image.get();
+  auto picture = run({glyph(20)}, {3, 1}, 0, nullptr, imageSetup);
+  EXPECT_EQ(picture->glypherFlags(), LWGlypherFlagInlineImage);
+  picture->translateTo(30, 0);
+  auto line = pf::make<TestLine>(std::vector<pf::Ref<LWStrike>>{text, picture}, pf::Range{0, 4}, 200, 20);
+  auto wrapped = pf::make<Wrapped>(9, 77, pf::Rect(100, 2, 40, 30));
+  pf::Ref<LWStrikeBox> box;
+  {
+    box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 200, 40), clusterOf({line}), nullptr,
+                                std::vector<pf::Ref<LWWrappableInlineRendering>>{wrapped});
+    EXPECT_EQ(wrapped->container, box.get());
+    EXPECT_EQ(box->wrappableInlineForOffset(9), wrapped.get());
+    EXPECT_EQ(box->wrappableInlineWithIdentification(78), nullptr);
+  }
+  // The wrapped element wins over the text under it; an image answers an inline-element location; text answers a
+  // plain one; outside the box nothing.
+  LWDeepHit hit = box->deepHitTestContainer({110, 25});
+  EXPECT_EQ(hit.location.rootOffset, 9u);
+  EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationWrappableInline);
+  hit = box->deepHitTestContainer({38, 25});
+  EXPECT_EQ(hit.location.rootOffset, 103u);
+  EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationInlineElement);
+  EXPECT_TRUE(hit.leadingEdge);
+  hit = box->deepHitTestContainer({12, 25});
+  EXPECT_EQ(hit.location.rootOffset, 101u);
+  EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationNone);
+  EXPECT_EQ(hit.container, box.get());
+  EXPECT_EQ(box->deepHitTestContainer({300, 25}).location.rootOffset, pf::NotFound);
+  // Drawn after the text, in their own state.
+  auto context = pf::GraphicsContext::recordingContext();
+  context->saveGState();
+  box->drawInRect(pf::Rect(0, 0, 500, 500), *context, LWDrawingOptions{});
+  context->restoreGState();
+  ASSERT_FALSE(context->recorder()->records().empty());
+  EXPECT_EQ(context->recorder()->records().back().color, (pf::RGBAComponents{1, 0, 1, 1}));
+  // Growing the box raises them with the text.
+  box->setBoxHeight(50);
+  EXPECT_EQ(wrapped->frame().origin.y, 12);
+  // Refresh: a moved element at both places; a new one and a vanished one.
+  auto moved = pf::make<Wrapped>(9, 77, pf::Rect(100, 30, 40, 30));
+  auto next = pf::make<LWStrikeBox>(pf::Rect(0, 0, 200, 50), box->strikes() ? pf::Ref<LWStrike>(box->strikes()) : nullptr,
+                                    nullptr, std::vector<pf::Ref<LWWrappableInlineRendering>>{moved});
+  {
+    LWRefreshRegion region;
+    next->collectRenderingChanges(box.get(), region);
+    EXPECT_EQ(region.refreshRect(), pf::Rect(100, 12, 40, 48));
+  }
+  auto other = pf::make<Wrapped>(10, 78, pf::Rect(0, 0, 10, 10));
+  auto replaced = pf::make<LWStrikeBox>(pf::Rect(0, 0, 200, 50), pf::Ref<LWStrike>(box->strikes()), nullptr,
+                                        std::vector<pf::Ref<LWWrappableInlineRendering>>{other});
+  {
+    LWRefreshRegion region;
+    replaced->collectRenderingChanges(box.get(), region);
+    EXPECT_EQ(region.refreshRect(), pf::Rect(0, 0, 140, 42));
+  }
+  box = nullptr;
+  next = nullptr;
+  EXPECT_EQ(moved->container, nullptr);  // a box going away leaves no dangling container behind
 }
 
 TEST(Divider, DrawsOneStrokeBlackWithoutColour) {

@@ -6,6 +6,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -34,7 +35,7 @@ struct LWInlineImageSettings {
   pf::String xRefTargetID, imageTitle;
 };
 
-class LWInlineImageRendering final : public pf::Object, public LWGlypher {
+class LWInlineImageRendering final : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
  public:
   // image may be null: the missing-image placeholder box is drawn.
   LWInlineImageRendering(pf::Ref<pf::Image> image, const LWInlineImageSettings& settings);
@@ -44,12 +45,17 @@ class LWInlineImageRendering final : public pf::Object, public LWGlypher {
   // opacity, target and title).
   static pf::Ref<LWInlineImageRendering> renderingForInlineImage(const LWInlineImage& image);
 
-  // As a glypher: one glyph as wide as the bounds with bleed, flag 1, not scaleable.
+  // As a glypher: one glyph as wide as the bounds with bleed, of the inline-image kind, not scaleable.
   float getGlyphWidth(uint16_t) override { return settings_.boundsWithBleed.width; }
   void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
   uint32_t glypherFlags(uint32_t* out) override {
     if (out) *out = 0;
-    return 1;
+    return LWGlypherFlagInlineImage;
+  }
+  // In a glyph run: the image at the run's baseline point.
+  void drawGlyphs(const LWGlyphStrike*, uint32_t, pf::Point at, pf::GraphicsContext& context, bool, float,
+                  const LWDrawingOptions& options) override {
+    drawGlyphAt(context, at, options.onScreen);
   }
   // As a glypher, the image answers its own metrics.
   LWFontMetrics metrics() override { return static_cast<const LWInlineImageRendering*>(this)->metrics(); }

@@ -5,6 +5,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -132,7 +133,7 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   setLinesFrom(paragraphStart_, true);
 }
 
-void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
+void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin) {
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
                               [offset](const pf::Ref<LWLineStrike>& l) { return l->location() >= offset; }),
                lines_.end());
@@ -147,8 +148,10 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
     piece.descent = glyphs_.descent;
     piece.leading = glyphs_.leading;
     piece.hyphenAdvance = glyphs_.hyphenAdvance;
+    piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
     const bool first = a == paragraphStart_ && paragraphStart, last = b == paragraphEnd_;
     LWParagraphSettings s = settings_;
+    if (!paragraphStart && continuationMargin >= 0) s.startMargin = continuationMargin;
     if (!first) {
       s.firstLineStartMargin = s.startMargin;
       s.spaceBefore = 0;
@@ -218,6 +221,89 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   return line;
 }
 
+pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones,
+                                                       LWLayoutLine* lastLine) {
+  const uint32_t base = paragraphStart_;
+  const bool first = offset == paragraphStart_;
+  // The text up to the next table: a table never stands beside wrapped objects.
+  uint32_t limit = offset;
+  while (limit < paragraphEnd_ && glyphs_.text[limit - base] != kLWTableCharacter) limit++;
+  LWParagraphGlyphs piece;
+  piece.text = glyphs_.text.substr(0, limit - base);
+  piece.advances.assign(glyphs_.advances.begin(), glyphs_.advances.begin() + (limit - base));
+  piece.levels.assign(glyphs_.levels.begin(), glyphs_.levels.begin() + (limit - base));
+  piece.ascent = glyphs_.ascent;
+  piece.descent = glyphs_.descent;
+  piece.leading = glyphs_.leading;
+  piece.hyphenAdvance = glyphs_.hyphenAdvance;
+  piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
+
+  const float width = settings_.frameWidth;
+  const bool rtl = settings_.rtl;
+  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  const float startMargin =
+      first ? settings_.firstLineStartMargin
+            : previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                  ? previous->nextStartMargin()
+                  : settings_.startMargin;
+  std::vector<LWLineWord> words;
+  std::vector<LWLineSegment> segments;
+  uint32_t at = offset;
+  bool ended = false;
+  float used = 0;
+  for (uint32_t i = 0; i < zones.segmentCount(); i++) {
+    const LWFloatRange range = zones.segmentAtIndex(i, rtl, width);
+    // The part of the segment inside the margins, from the start edge, then from the left.
+    const float from = std::max(range.location, startMargin);
+    const float to = std::min(range.location + range.length, width - settings_.endMargin);
+    LWLineSegment segment;
+    segment.firstWord = uint32_t(words.size());
+    segment.left = rtl ? width - std::max(from, to) : from;
+    segment.width = std::max(0.0f, to - from);
+    if (!ended && at < limit && segment.width > 0) {
+      LWParagraphSettings s = settings_;
+      s.frameWidth = segment.width;
+      s.firstLineStartMargin = s.startMargin = s.endMargin = 0;
+      std::vector<LWLineWord> segmentWords;
+      LWSetLine set = LWSetSegment(piece, s, at - base, at == paragraphStart_, &segmentWords);
+      for (LWLineWord& w : segmentWords) {
+        w.location += at - offset;
+        words.push_back(std::move(w));
+      }
+      at += set.length;
+      used += set.textWidth;
+      ended = set.forced || at >= limit;
+    }
+    segment.wordCount = uint32_t(words.size()) - segment.firstWord;
+    segments.push_back(segment);
+  }
+  LWLineParameters p;
+  p.slop = width - used;
+  p.startMargin = startMargin;
+  p.endMargin = settings_.endMargin;
+  p.nextStartMargin = first ? settings_.startMargin : startMargin;
+  p.location = offset;
+  p.rtl = rtl;
+  p.alignment = settings_.alignment;
+  p.lineSpacingMethod = settings_.lineSpacingMethod;
+  p.lineSpacingNumber = settings_.lineSpacingNumber;
+  p.spaceBefore = first ? settings_.spaceBefore : 0;
+  const bool last = at >= paragraphEnd_;
+  p.spaceAfter = last && spaceAfterGiven_ ? settings_.spaceAfter : 0;
+  p.lineFlags = (first ? uint32_t(kLWLineFirstOfParagraph) : 0u) | (last ? breakFlags_ : 0u);
+  if (last && p.spaceAfter > 0) p.lineFlags |= kLWLineSpaceAfter;
+  // Nothing placed where a table starts: the engine steps over the zones with the table.
+  if (at == offset && limit == offset && offset < paragraphEnd_) p.lineFlags |= kLWLineTableRejected;
+  p.segments = std::move(segments);
+  auto line = pf::make<LWLineStrike>(std::move(words), p);
+  if (first && settings_.listLevelAttributes)
+    line->setListSymbol(pf::make<LWListSymbol>(settings_.listSymbolPosition, rtl, settings_.listLevelAttributes,
+                                               settings_.listLevel, settings_.listStartAt));
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  return line;
+}
+
 void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState) const {
   LWLineNotes notes;
   const uint32_t start = line.location(), end = start + line.length();
@@ -265,13 +351,30 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
         height = std::ceil(height / settings_.lineSpacingNumber) * settings_.lineSpacingNumber;
       const bool tableHere = zones->blockWouldHaveBeenTable() ? false : wouldHaveBeenTableAtOffset(offset);
       line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
+    } else if (zones && zones->segmentCount() > 0) {
+      line = segmentedLine(offset, *zones, lastLine);
+      resolveNotes(*line, noteState);
+      if (noteState) noteState->restoreState();
     } else {
       auto byStart = [](const pf::Ref<LWLineStrike>& l, uint32_t o) { return l->location() < o; };
       auto at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
-      if (at == lines_.end() || (*at)->location() != offset) {
-        // Asked for a place no line of this setting starts at: set the rest of the paragraph from there.
-        setLinesFrom(offset, offset == paragraphStart_);
+      // Asked for a place no line of this setting starts at, or for a line still held by whoever it was handed
+      // to (a line placed in a column is never handed out a second time, since layout sets heights on it): set the
+      // rest of the paragraph anew from there.
+      if (at == lines_.end() || (*at)->location() != offset || (*at)->retainCount() > 1) {
+        auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+        setLinesFrom(offset, offset == paragraphStart_,
+                     previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                         ? previous->nextStartMargin()
+                         : -1);
         at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
+      }
+      if (at == lines_.end()) {
+        pf::log("LWLineProviderImp: no line at %u", offset);
+        LWLineParameters p;
+        p.location = offset;
+        p.slop = columnWidth_;
+        at = lines_.insert(at, pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p));
       }
       line = *at;
       resolveNotes(*line, noteState);

@@ -46,12 +46,14 @@ class LWLineProviderImp final : public LWLineProvider {
                     LWParagraphSettings defaults, SettingsSource settings = nullptr);
 
   uint32_t textLength() override { return text_->length(); }
+  // Forgets the paragraph it holds: a run over a changed text starts here.
   void lineProviderStart() override;
   void lineProviderEnd() override {}
   void setColumnWidth(float width) override { columnWidth_ = width; }
   pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
-  // The same inside the wrapping zones of the line's place (null: none).
+  // The same inside the wrapping zones of the line's place (null: none): a skip line in a skip zone, a line cut into
+  // the zones' segments otherwise (set anew each time; the paragraph's later lines follow from where it ends).
   pf::Ref<LWLineStrike> lineForOffsetInZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                              const LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
                                              bool mayBeRandom, uint32_t* lineFlags);
@@ -59,13 +61,18 @@ class LWLineProviderImp final : public LWLineProvider {
 
   // Whether the text holds a table piece at the offset.
   bool wouldHaveBeenTableAtOffset(uint32_t offset) const;
-  // Paragraph loads so far (each sets the paragraph's lines once).
+  // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
+  size_t keptLineCount() const { return lines_.size(); }
 
  private:
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
-  void setLinesFrom(uint32_t offset, bool paragraphStart);
+  // Sets the paragraph's lines from the offset; a continuation starts at continuationMargin (below 0: the
+  // paragraph's start margin).
+  void setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin = -1);
   pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
+  // A line cut by wrapping zones: each segment takes what fits of the text from the offset.
+  pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones, LWLayoutLine* lastLine);
   void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;

@@ -1,4 +1,5 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,13 @@ int32_t justificationType(char32_t c) {
 
 class Setter {
  public:
-  Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s) : p_(p), s_(s), n_(uint32_t(p.text.size())) {}
+  Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s, bool segmented = false)
+      : p_(p), s_(s), n_(uint32_t(p.text.size())), segmented_(segmented) {}
+
+  // One line from start (a segment of a line cut by wrapping zones when segmented: it may stay empty).
+  LWSetLine oneLine(uint32_t start, bool first, uint32_t hyphenatedInARow) {
+    return setLine(start, first, hyphenatedInARow);
+  }
 
   std::vector<LWSetLine> run() {
     std::vector<LWSetLine> lines;
@@ -56,7 +63,7 @@ class Setter {
  private:
   // Margins of a line; margins wider than the frame shrink to fill it exactly, in their proportion.
   void marginsOf(bool first, float& start, float& end) const {
-    start = first ? s_.firstLineStartMargin : s_.startMargin;
+    start = first ? s_.firstLineStartMargin : nextStartMargin_;
     end = s_.endMargin;
     if (start + end > s_.frameWidth && start + end > 0) {
       start = float(double(s_.frameWidth) * start / (double(start) + end));
@@ -128,6 +135,14 @@ class Setter {
     return width;
   }
 
+  // The hyphen shown after character i: a maqaf after a Hebrew letter (a soft hyphen after one too).
+  float hyphenAfter(uint32_t i) const {
+    while (i > 0 && p_.text[i] == kSoftHyphen) i--;
+    const char32_t c = p_.text[i];
+    const bool hebrew = c >= 0x0590 && c <= 0x05FF;
+    return hebrew && p_.hebrewHyphenAdvance >= 0 ? p_.hebrewHyphenAdvance : p_.hyphenAdvance;
+  }
+
   // Hyphenation point in the word around i: the last one whose first part and hyphen fit; 0 when none.
   uint32_t hyphenate(uint32_t start, uint32_t i, uint32_t after, const std::vector<float>& advances,
                      float available) const {
@@ -137,7 +152,9 @@ class Setter {
     while (we < n_ && LWUDBIsLetter(p_.text[we])) we++;
     if (ws < after) return 0;
     uint32_t length = we - ws;
-    if (int32_t(length) < std::max(1, s_.hyphenation->minimumWordLength())) return 0;
+    const int32_t minimumLength = s_.hyphenationMinimumWordLength >= 0 ? s_.hyphenationMinimumWordLength
+                                                                       : s_.hyphenation->minimumWordLength();
+    if (int32_t(length) < std::max(1, minimumLength)) return 0;
     std::u16string word;
     for (uint32_t k = ws; k < we; k++) {
       if (p_.text[k] > 0xFFFF) return 0;
@@ -145,11 +162,13 @@ class Setter {
     }
     const uint8_t* points = s_.hyphenation->hyphenationPointsForWord(word.data(), length);
     if (!points) return 0;
-    const uint32_t minBefore = uint32_t(std::max(1, s_.hyphenation->minimumBeforeHyphen()));
-    const uint32_t minAfter = uint32_t(std::max(1, s_.hyphenation->minimumAfterHyphen()));
+    const uint32_t minBefore = uint32_t(std::max(
+        1, s_.hyphenationMinimumBefore >= 0 ? s_.hyphenationMinimumBefore : s_.hyphenation->minimumBeforeHyphen()));
+    const uint32_t minAfter = uint32_t(std::max(
+        1, s_.hyphenationMinimumAfter >= 0 ? s_.hyphenationMinimumAfter : s_.hyphenation->minimumAfterHyphen()));
     for (uint32_t k = length - minAfter; k >= minBefore && k < length; k--) {
       if (!(points[k] & 1) || ws + k > i) continue;
-      float width = p_.hyphenAdvance;
+      float width = hyphenAfter(ws + k - 1);
       for (uint32_t j = start; j < ws + k; j++) width += advances[j - start];
       if (width <= available) return ws + k;
     }
@@ -184,6 +203,8 @@ class Setter {
           end = i + 1;
           break;
         }
+        // A combined stop moves where the paragraph's following lines start.
+        if (stop.nextLineStart >= 0) nextStartMargin_ = stop.nextLineStart;
         if (stop.kind == LWTabStart) {
           a = stop.position - pen;
         } else {
@@ -209,8 +230,9 @@ class Setter {
         lastBreakSoft = false;
         continue;
       }
-      // A glyph overflows when it adds width to a line that holds something; the first one is always taken.
-      if (a > 0 && x + a > available && i > start) {
+      // A glyph overflows when it adds width to a line that holds something; the first one is always taken, but
+      // in a segment of a line cut by wrapping zones, where a word that does not fit moves on to the next segment.
+      if (a > 0 && x + a > available && (i > start || segmented_)) {
         if (lastBreakSoft && lastBreak > start) {
           // A soft hyphen inside the word ends the line, and no hyphenation is tried.
           end = lastBreak;
@@ -228,6 +250,8 @@ class Setter {
           } else {
             end = lastBreak;
           }
+        } else if (segmented_) {
+          end = start;
         } else if (uint32_t h = hyphenate(start, i, lastBreak, advances, available)) {
           // The first word alone is wider than the line: hyphenated whatever the limits say.
           end = h;
@@ -255,9 +279,10 @@ class Setter {
     x = 0;
     for (float w : advances) x += w;
     x += terminate(tab, start, end, advances, x, available);
-    if (line.hyphenated && end > start) advances[end - start - 1] += p_.hyphenAdvance;
+    if (line.hyphenated && end > start) advances[end - start - 1] += hyphenAfter(end - 1);
     const bool endsParagraph = end == n_ && isParagraphEnd(p_.text[n_ - 1]);
     treatWhitespace(line, start, end, advances, available, endsParagraph || end == n_);
+    line.nextStartMargin = nextStartMargin_;
     line.textWidth = 0;
     for (float w : advances) line.textWidth += w;
     line.advances = std::move(advances);
@@ -331,12 +356,44 @@ class Setter {
   }
 
   pf::Ref<LWLineStrike> makeStrike(const LWSetLine& line, bool first, bool last) const {
+    std::vector<LWLineWord> words = wordsOf(line);
+    LWLineParameters lp;
+    lp.slop = s_.frameWidth - line.textWidth;
+    marginsOf(first, lp.startMargin, lp.endMargin);
+    lp.nextStartMargin = line.nextStartMargin;
+    lp.location = line.start;
+    lp.rtl = s_.rtl;
+    lp.alignment = s_.alignment;
+    lp.lineFlags = (first ? uint32_t(LWLineFlagFirstOfParagraph) : 0u) | (last ? uint32_t(LWLineFlagLastOfParagraph) : 0u);
+    lp.lineSpacingMethod = s_.lineSpacingMethod;
+    lp.lineSpacingNumber = s_.lineSpacingNumber;
+    lp.spaceBefore = first ? s_.spaceBefore : 0;
+    lp.spaceAfter = last ? s_.spaceAfter : 0;
+    lp.spaceBeforeAtTop = s_.spaceBeforeAtTop;
+    auto strike = pf::make<LWLineStrike>(std::move(words), lp);
+    strike->setKeepOptions(s_.keepOptions);
+    if (first && s_.listLevelAttributes) {
+      // The symbol moves with a start margin shrunk to fit the frame.
+      const float stored = s_.firstLineStartMargin;
+      const float position = s_.listSymbolPosition - (stored - lp.startMargin);
+      strike->setListSymbol(
+          pf::make<LWListSymbol>(position, s_.rtl, s_.listLevelAttributes, s_.listLevel, s_.listStartAt));
+    }
+    strike->calcAndSetLineHeight(false, 0, 0, false);
+    strike->layout();
+    return strike;
+  }
+
+
+ public:
+  // Runs of one level of a set line, locations relative to the line; trailing white space takes the paragraph's
+  // level.
+  std::vector<LWLineWord> wordsOf(const LWSetLine& line) const {
     const int16_t paragraphLevel = s_.rtl ? 1 : 0;
     std::vector<LWLineWord> words;
     uint32_t textEnd = line.start + line.length;
     while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
     for (uint32_t k = line.start; k < line.start + line.length; k++) {
-      // Trailing white space takes the paragraph's level.
       int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];
       if (words.empty() || words.back().level != level) {
         LWLineWord w;
@@ -350,27 +407,15 @@ class Setter {
       }
       words.back().advances.push_back(line.advances[k - line.start]);
     }
-    LWLineParameters lp;
-    lp.slop = s_.frameWidth - line.textWidth;
-    marginsOf(first, lp.startMargin, lp.endMargin);
-    lp.nextStartMargin = s_.startMargin;
-    lp.location = line.start;
-    lp.rtl = s_.rtl;
-    lp.alignment = s_.alignment;
-    lp.lineFlags = (first ? uint32_t(LWLineFlagFirstOfParagraph) : 0u) | (last ? uint32_t(LWLineFlagLastOfParagraph) : 0u);
-    lp.lineSpacingMethod = s_.lineSpacingMethod;
-    lp.lineSpacingNumber = s_.lineSpacingNumber;
-    lp.spaceBefore = first ? s_.spaceBefore : 0;
-    lp.spaceAfter = last ? s_.spaceAfter : 0;
-    auto strike = pf::make<LWLineStrike>(std::move(words), lp);
-    strike->calcAndSetLineHeight(false, 0, 0, false);
-    strike->layout();
-    return strike;
+    return words;
   }
 
+ private:
   const LWParagraphGlyphs& p_;
   const LWParagraphSettings& s_;
   const uint32_t n_;
+  const bool segmented_;
+  float nextStartMargin_ = s_.startMargin;
 };
 
 }  // namespace
@@ -396,6 +441,21 @@ std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const 
   return Setter(paragraph, settings).run();
 }
 
+LWSetLine LWSetSegment(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings, uint32_t start,
+                       bool first, std::vector<LWLineWord>* words) {
+  if (paragraph.advances.size() != paragraph.text.size() || paragraph.levels.size() != paragraph.text.size() ||
+      start >= paragraph.text.size()) {
+    LWSetLine empty;
+    empty.start = start;
+    return empty;
+  }
+  LWUDB_Initialize();
+  Setter setter(paragraph, settings, true);
+  LWSetLine line = setter.oneLine(start, first, 0);
+  if (words) *words = setter.wordsOf(line);
+  return line;
+}
+
 LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32string& text, bool rtl) {
   LWUDB_Initialize();
   LWParagraphGlyphs p;
@@ -416,5 +476,7 @@ LWParagraphGlyphs LWMeasureParagraph(LWFont& font, float size, const std::u32str
   p.descent = m.descent * size;
   p.leading = m.leading * size;
   p.hyphenAdvance = font.getGlyphWidth(font.getGlyphID(U'-')) * size;
+  const uint16_t maqaf = font.getGlyphID(0x05BE);
+  if (maqaf != LWGlypherNoGlyph && maqaf != 0) p.hebrewHyphenAdvance = font.getGlyphWidth(maqaf) * size;
   return p;
 }

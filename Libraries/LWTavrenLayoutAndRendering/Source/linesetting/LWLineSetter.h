@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "model/styles/LWListLevelAttributes.h"
 #include "platform/foundation/Object.h"
 
 class LWFont;
@@ -28,6 +29,7 @@ struct LWParagraphGlyphs {
   // character and the shaped glyphs (GGGlyphBuffer; its fGlyphOffset values are model offsets).
   std::vector<uint32_t> offsets;
   std::shared_ptr<GGGlyphBuffer> glyphs;
+  float hebrewHyphenAdvance = -1;  // the maqaf (U+05BE) shown after a Hebrew letter; below 0: the hyphen
 };
 
 enum : uint8_t {
@@ -41,6 +43,7 @@ struct LWTabStop {
   float position = 0;  // from the frame's start edge
   uint8_t kind = LWTabStart;
   char32_t decimalCharacter = U'.';
+  float nextLineStart = -1;  // a stop that moves where the paragraph's following lines start (combined tabs)
 };
 
 struct LWParagraphSettings {
@@ -54,12 +57,21 @@ struct LWParagraphSettings {
   int32_t lineSpacingMethod = LWLineSpacingProportional;
   float lineSpacingNumber = 1;
   float spaceBefore = 0, spaceAfter = 0;
+  bool spaceBeforeAtTop = false;  // the space before stays at the top of a column
+  uint32_t keepOptions = 0;       // packed keep options the lines carry
   LWHyphenationDictionary* hyphenation = nullptr;  // null: no hyphenation
   // A word at the line end is hyphenated only when more room than this is left without it, and only after fewer
   // than `hyphenationLimit` hyphenated lines in a row (0: no limit). A first word wider than the line is
   // hyphenated whatever these say.
   float hyphenationZone = 0;
   uint16_t hyphenationLimit = 0;
+  pf::Ref<pf::Object> owner;  // keeps what the pointers above point to alive while the paragraph is set
+  // Hyphenation minimums of the paragraph's style; below 0: the dictionary's.
+  int32_t hyphenationMinimumWordLength = -1, hyphenationMinimumBefore = -1, hyphenationMinimumAfter = -1;
+  // A list paragraph: its first line gets a list symbol of this level at this position from the start edge.
+  pf::Ref<LWListLevelAttributes> listLevelAttributes;  // null: not a list paragraph
+  int32_t listLevel = 0, listStartAt = 1;
+  float listSymbolPosition = 0;
 };
 
 struct LWSetLine {
@@ -70,10 +82,17 @@ struct LWSetLine {
   uint32_t hyphenationLimitIndex = 0;  // hyphenated lines in a row ending with this one (hyphenation points only)
   bool forced = false;          // ends in a forced line break
   float textWidth = 0;          // advance of the line without its trailing white space
+  float nextStartMargin = 0;    // where the paragraph's following lines start
   pf::Ref<LWLineStrike> strike;
 };
 
 std::vector<LWSetLine> LWSetParagraph(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings);
+
+// The text from start that fits one segment of a line cut by wrapping zones (the settings' frame is the segment):
+// a word that does not fit is left for the next segment, so the segment may stay empty. No strike is made; words
+// (may be null) receives its runs, located relative to start.
+LWSetLine LWSetSegment(const LWParagraphGlyphs& paragraph, const LWParagraphSettings& settings, uint32_t start,
+                       bool first, std::vector<LWLineWord>* words);
 
 // Stands in for the shaping driver until it exists: nominal glyphs from the font's character map, their advances at
 // the size, and the bidi levels of the text in the paragraph's direction. Paragraph and line separators and soft

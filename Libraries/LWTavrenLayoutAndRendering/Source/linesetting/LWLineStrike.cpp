@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
 #include "platform/graphics/FontFile.h"
@@ -192,13 +193,55 @@ void LWLineStrike::layout() {
   for (const LWLineWord& w : words_) levels.push_back(w.level);
   std::vector<uint32_t> order(words_.size());
   if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
-  float x = left;
-  for (uint32_t index : order) {
-    words_[index].x = x;
-    words_[index].y = baseline_;
-    x += words_[index].width();
+  if (!parameters_.segments.empty()) {
+    layoutSegments();
+  } else {
+    float x = left;
+    for (uint32_t index : order) {
+      words_[index].x = x;
+      words_[index].y = baseline_;
+      x += words_[index].width();
+    }
   }
   if (spellingMarks_) spellingMarks_->layout(*this);
+}
+
+void LWLineStrike::layoutSegments() {
+  // Each segment's words in visual order inside the segment, placed by the alignment within it.
+  for (const LWLineSegment& segment : parameters_.segments) {
+    const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
+    const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
+    std::vector<int16_t> levels;
+    float text = 0;
+    for (uint32_t k = first; k < first + count; k++) {
+      levels.push_back(words_[k].level);
+      text += words_[k].width();
+    }
+    std::vector<uint32_t> order(count);
+    if (count) ReorderElements(levels.data(), order.data(), count);
+    const float free = std::max(0.0f, segment.width - text);
+    const bool rtl = parameters_.rtl;
+    float x = segment.left;
+    switch (parameters_.alignment) {
+      case LWLineAlignCenter: x += free / 2; break;
+      case LWLineAlignEnd: x += rtl ? 0 : free; break;
+      default: x += rtl ? free : 0; break;
+    }
+    for (uint32_t index : order) {
+      LWLineWord& w = words_[first + index];
+      w.x = x;
+      w.y = baseline_;
+      x += w.width();
+    }
+  }
+}
+
+void LWLineStrike::setListSymbol(pf::Ref<LWListSymbol> symbol) {
+  listSymbol_ = std::move(symbol);
+  if (listSymbol_)
+    parameters_.lineFlags |= LWLineFlagListSymbol;
+  else
+    parameters_.lineFlags &= ~uint32_t(LWLineFlagListSymbol);
 }
 
 void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
@@ -379,6 +422,7 @@ void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context) const {
 void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) const {
   if (onScreen && spellingMarks_)
     spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
   for (const LWLineWord& w : words_) {
     float y = w.y + w.baselineShift;
     if (w.font && !w.glyphs.empty()) {

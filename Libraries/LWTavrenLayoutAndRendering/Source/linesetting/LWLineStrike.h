@@ -19,6 +19,7 @@ namespace pf {
 class FontFile;
 }
 class LWSpellingMarkArray;
+class LWListSymbol;
 
 // One run of a line: characters of one level, font and look.
 struct LWLineWord {
@@ -74,6 +75,13 @@ enum : int32_t {
   LWLineSpacingFixed = 1,
 };
 
+// The part of a line cut by wrapping zones that one segment holds: its words and where it stands (from the line's
+// left edge).
+struct LWLineSegment {
+  uint32_t firstWord = 0, wordCount = 0;
+  float left = 0, width = 0;
+};
+
 struct LWLineParameters {
   float slop = 0;  // free space of the line: frame width - text advance
   float startMargin = 0, endMargin = 0, nextStartMargin = 0;
@@ -85,6 +93,7 @@ struct LWLineParameters {
   float lineSpacingNumber = 1;  // multiplier (proportional) or line height in points (fixed)
   float spaceBefore = 0, spaceAfter = 0;
   bool spaceBeforeAtTop = false;
+  std::vector<LWLineSegment> segments;  // none: the line is not cut
 };
 
 struct LWLineHit {
@@ -145,6 +154,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
                             const LWDrawingOptions& options) override;
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
   uint32_t location() const { return parameters_.location; }
+  // Where the paragraph's next line starts (a combined tab may have moved it).
+  float nextStartMargin() const { return parameters_.nextStartMargin; }
   uint32_t length() const { return length_; }
   uint32_t lineFlags() const { return parameters_.lineFlags; }
   bool lineIsRTL() const { return parameters_.rtl; }
@@ -190,6 +201,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   // Where a click lands: always an offset inside [location, location + length].
   LWLineHit hitTest(pf::Point point, bool adjustForClick) const;
 
+  // The list symbol of a list paragraph's first line (sets the list-symbol flag), drawn with the line.
+  void setListSymbol(pf::Ref<LWListSymbol> symbol);
+  LWListSymbol* listSymbol() const { return listSymbol_.get(); }
+
   // Misspelled stretches, laid out with the line and drawn on screen only.
   void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
   LWSpellingMarkArray* spellingMarks() const { return spellingMarks_.get(); }
@@ -203,6 +218,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void drawBackgrounds(pf::GraphicsContext& context) const;
   void drawForeground(pf::GraphicsContext& context, bool onScreen) const;
   void syncStrike();
+  void layoutSegments();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
   void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
   LWLineHit hitWord(const LWLineWord& word, float x) const;
@@ -210,6 +226,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   std::vector<LWLineWord> words_;
   LWLineParameters parameters_;
   pf::Ref<LWSpellingMarkArray> spellingMarks_;
+  pf::Ref<LWListSymbol> listSymbol_;
   uint32_t length_ = 0;
   float width_ = 0, height_ = 0, baseline_ = 0;
   float lineAscent_ = 0, lineAscentWithoutLeading_ = 0, lineDescent_ = 0;

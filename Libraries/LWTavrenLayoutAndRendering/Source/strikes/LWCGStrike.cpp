@@ -8,12 +8,24 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
 #include "model/values/LWMarkerType.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "platform/graphics/FontFile.h"
 
 namespace {
 
-bool gRiveRozo = false;
+// The debug switch lives in the user defaults; read once, kept here for drawing.
+bool& riveRozoSwitch() {
+  static bool on = [] {
+    pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+    defaults->registerDefaults(pf::Dictionary{{"LWRiveRozoOn", pf::box(false)}});
+    return defaults->boolForKey("LWRiveRozoOn");
+  }();
+  return on;
+}
 int gRiveRozoBlock = 0;
 
 // A weight of 0 or below is a share of a reference length in hundredths.
@@ -21,8 +33,13 @@ float weightOf(float weight, float reference) { return weight > 0 ? weight : std
 
 }  // namespace
 
-bool LWCGStrike::riveRozoOn() { return gRiveRozo; }
-void LWCGStrike::setRiveRozoOn(bool on) { gRiveRozo = on; }
+bool LWCGStrike::riveRozoOn() { return riveRozoSwitch(); }
+void LWCGStrike::setRiveRozoOn(bool on) {
+  if (riveRozoSwitch() == on) return;
+  riveRozoSwitch() = on;
+  pf::UserDefaults::standardUserDefaults()->setBool(on, "LWRiveRozoOn");
+  pf::NotificationCenter::defaultCenter().postNotification("LWRiverozoSettingsChanged");
+}
 void LWCGStrike::blockRiverozoDrawing() { gRiveRozoBlock++; }
 void LWCGStrike::unblockRiverozoDrawing() {
   if (gRiveRozoBlock > 0) gRiveRozoBlock--;
@@ -217,7 +234,7 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
   const pf::RGBAComponents hyperlinkColor =
       !hasHyperlink ? pf::RGBAComponents{} : options.delegate ? options.delegate->getHyperlinkColor()
                                                               : pf::RGBAComponents{0, 0, 0, 1};
-  if (gRiveRozo && options.onScreen && (setup_.glyphEffect & 0x04) && gRiveRozoBlock == 0) {
+  if (riveRozoSwitch() && options.onScreen && (setup_.glyphEffect & 0x04) && gRiveRozoBlock == 0) {
     context.setFillColor(1, 0, 1, 0.2f);
     context.fillRect(pf::Rect(origin().x, origin().y - m.descent, bounds().size.width, m.ascent + m.descent));
   }

@@ -84,6 +84,7 @@ class LWCGStrike final : public LWStrike {
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
 
   // A translucent box behind runs on screen, for looking at how lines were cut; blocked while interface text draws.
+  // The switch is the user default "LWRiveRozoOn"; a change is stored and announced as "LWRiverozoSettingsChanged".
   static bool riveRozoOn();
   static void setRiveRozoOn(bool on);
   static void blockRiverozoDrawing();

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GRARunAttributes.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 struct LWCGStrikeParameters {
   uint32_t refCount;
@@ -111,4 +113,61 @@ const uint32_t* LWCGSP_GetInsertionDeletionAuthorID(const LWCGStrikeParameters* 
 const int32_t* LWCGSP_GetInsertionDeletionType(const LWCGStrikeParameters* p) {
   const unsigned char* c = part(p, LWCGSPChange);
   return c ? reinterpret_cast<const int32_t*>(c + 4) : nullptr;
+}
+
+namespace {
+
+// Builds a block from default attributes with exactly the parts whose bits are in number, reads every part back
+// and compares.
+bool performNumberedTest(uint32_t number) {
+  GRARunAttributes a;
+  GRA_FillDefaultAttributes(&a, LWFontMetrics{0.8f, 0.2f, 0, 0.1f, 0.05f, 0.5f});
+  a.fillType = 0;
+  a.strokeType = 0;
+  a.lineType = 0;
+  a.lineStrokeType = 0;
+  a.backgroundType = 0;
+  a.markerType = 0;
+  a.characterInsertionDeletionType = 0;
+  if (number & 0x01) a.fillType = 1, a.fillColor = {0.25f, 0.5f, 0.75f};
+  if (number & 0x02) a.strokeType = 2, a.strokeWeight = 1.5f, a.strokeColor = {0.1f, 0.2f, 0.3f};
+  if (number & 0x04) a.lineType = LWCGLineUnder | LWCGLineThrough;
+  if (number & 0x08) a.lineStrokeType = 3, a.lineStrokeWeight = -50, a.lineStrokeColor = {0.9f, 0.8f, 0.7f};
+  if (number & 0x10) a.backgroundType = 1, a.backgroundColor = {1, 1, 0};
+  if (number & 0x20) a.markerType = 4;
+  if (number & 0x40) a.characterInsertionDeletionType = 2, a.characterInsertionDeletionAuthorID = 12;
+  LWCGStrikeParameters* p = LWCGSP_AllocWithGlyphRunAttributes(a);
+  auto same = [](const LWRGBColor& x, const LWRGBColor& y) {
+    return x.Red == y.Red && x.Green == y.Green && x.Blue == y.Blue;
+  };
+  bool ok = (number == 0) == (p == nullptr) && (LWCGSP_GetFlags(p) & 0x7F) == number;
+  if (ok && (number & 0x01)) ok = same(*LWCGSP_GetFillColor(p), a.fillColor);
+  if (ok && (number & 0x02)) {
+    const LWCGSPStrokePart* s = LWCGSP_GetStroke(p);
+    ok = s->type == a.strokeType && s->weight == a.strokeWeight && same(s->color, a.strokeColor);
+  }
+  if (ok && (number & 0x04)) ok = *LWCGSP_GetLine(p) == a.lineType;
+  if (ok && (number & 0x08)) {
+    const LWCGSPStrokePart* s = LWCGSP_GetLineStroke(p);
+    ok = s->type == a.lineStrokeType && s->weight == a.lineStrokeWeight && same(s->color, a.lineStrokeColor);
+  }
+  if (ok && (number & 0x10)) ok = same(*LWCGSP_GetBackgroundColor(p), a.backgroundColor);
+  if (ok && (number & 0x20)) ok = *LWCGSP_GetMarkerType(p) == a.markerType;
+  if (ok && (number & 0x40))
+    ok = *LWCGSP_GetInsertionDeletionAuthorID(p) == a.characterInsertionDeletionAuthorID &&
+         *LWCGSP_GetInsertionDeletionType(p) == a.characterInsertionDeletionType;
+  LWCGSP_Release(p);
+  return ok;
+}
+
+}  // namespace
+
+bool TestStrikeParameters() {
+  bool all = true;
+  for (uint32_t number = 0; number < 128; number++) {
+    const bool ok = performNumberedTest(number);
+    all = all && ok;
+    pf::log("Test number %lu: %@", static_cast<unsigned long>(number), pf::String(ok ? u"Success" : u"Failed"));
+  }
+  return all;
 }

@@ -50,3 +50,7 @@ const uint32_t* LWCGSP_GetInsertionDeletionAuthorID(const LWCGStrikeParameters* 
 const int32_t* LWCGSP_GetInsertionDeletionType(const LWCGStrikeParameters* p);
 // Size of the block in bytes.
 uint32_t LWCGSP_Size(const LWCGStrikeParameters* p);
+
+// A self-test: a block for every combination of the seven parts, each part read back; logs "Test number N:
+// Success" (or "Failed") per combination and answers whether all succeeded.
+bool TestStrikeParameters();

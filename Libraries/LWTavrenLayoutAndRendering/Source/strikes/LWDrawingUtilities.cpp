@@ -86,8 +86,9 @@ int LWNoteSpecsCompare(LWNoteSpec a, LWNoteSpec b) {
 
 void LWCharacterRectsArray::addCharacterRect(const Record& record) {
   const float mid = (record.leftX + record.rightX) / 2;
-  auto at = std::find_if(records_.begin(), records_.end(),
-                         [mid](const Record& r) { return (r.leftX + r.rightX) / 2 > mid; });
+  // The records are kept in midpoint order: the first with a greater midpoint by binary search.
+  auto at = std::upper_bound(records_.begin(), records_.end(), mid,
+                             [](float m, const Record& r) { return m < (r.leftX + r.rightX) / 2; });
   records_.insert(at, record);
 }
 

@@ -1,19 +1,83 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrikeBox.h"
 
+#include <unordered_map>
+
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Log.h"
 
 pf::Rect LWRevisionMarksRect(const pf::Rect& box) { return {box.origin.x - 7, box.origin.y, 2, box.size.height}; }
 
-LWStrikeBox::LWStrikeBox(const pf::Rect& box, pf::Ref<LWStrike> strikes, LWBackgroundDrawer* backgroundDrawer)
+LWStrikeBox::LWStrikeBox(const pf::Rect& box, pf::Ref<LWStrike> strikes, LWBackgroundDrawer* backgroundDrawer,
+                         std::vector<pf::Ref<LWWrappableInlineRendering>> wrappableInlines)
     : box_(box), strikes_(std::move(strikes)), backgroundDrawer_(backgroundDrawer) {
   if (strikes_) strikes_->translateTo(0, box_.size.height - strikes_->bounds().size.height);
+  if (!wrappableInlines.empty()) setWrappableInlines(std::move(wrappableInlines));
+}
+
+LWStrikeBox::~LWStrikeBox() {
+  for (const auto& w : wrappableInlines_) w->setContainer(nullptr);
+}
+
+void LWStrikeBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineRendering>> inlines) {
+  for (const auto& w : wrappableInlines_) w->setContainer(nullptr);
+  wrappableInlines_ = std::move(inlines);
+  for (const auto& w : wrappableInlines_) w->setContainer(this);
+}
+
+LWWrappableInlineRendering* LWStrikeBox::wrappableInlineForOffset(uint32_t offset) const {
+  for (const auto& w : wrappableInlines_)
+    if (w->offset() == offset) return w.get();
+  return nullptr;
+}
+
+LWWrappableInlineRendering* LWStrikeBox::wrappableInlineWithIdentification(uint32_t identification) const {
+  for (const auto& w : wrappableInlines_)
+    if (w->wiIdentification() == identification) return w.get();
+  return nullptr;
 }
 
 void LWStrikeBox::setBoxHeight(float height) {
   if (height == box_.size.height) return;
   if (strikes_) strikes_->translateTo(strikes_->origin().x, height - strikes_->bounds().size.height);
+  const float rise = height - box_.size.height;
+  for (const auto& w : wrappableInlines_) {
+    pf::Point o = w->frame().origin;
+    w->setFrameOrigin({o.x, o.y + rise});
+  }
   box_.size.height = height;
+}
+
+LWDeepHit LWStrikeBox::deepHitTestContainer(pf::Point point) const {
+  LWDeepHit hit;
+  hit.location.rootOffset = pf::NotFound;
+  const pf::Point local = pixelToLocalPixel(point);
+  for (const auto& w : wrappableInlines_) {
+    if (!w->frame().containsPoint(local)) continue;
+    hit.location.rootOffset = w->offset();
+    hit.location.inlineLocationType = kLWInlineLocationWrappableInline;
+    hit.leadingEdge = true;
+    hit.container = this;
+    return hit;
+  }
+  const LWCharacterEdge edge = hitTestContainer(point, true);
+  if (LWCharacterEdgeIsNotFound(edge)) return hit;
+  hit.location.rootOffset = edge.fOffset;
+  hit.leadingEdge = edge.fLeadingEdge;
+  hit.container = this;
+  // The character the edge belongs to decides by its glypher.
+  const uint32_t character = edge.fLeadingEdge || edge.fOffset == 0 ? edge.fOffset : edge.fOffset - 1;
+  if (strikes_ && character >= logicalOffset() && character < logicalEnd()) {
+    if (auto* run = dynamic_cast<LWCGStrike*>(strikes_->strikeAtOffset(character))) {
+      if (dynamic_cast<LWInlineImageRendering*>(run->glypher())) {
+        hit.location.rootOffset = character;
+        hit.location.inlineLocationType = kLWInlineLocationInlineElement;
+        hit.leadingEdge = true;
+      }
+    }
+  }
+  return hit;
 }
 
 std::vector<pf::Rect> LWStrikeBox::getSelectionRectsForRange(pf::Range range, bool leadingEdge,
@@ -52,6 +116,7 @@ pf::Rect LWStrikeBox::refreshingBounds() const {
 
 void LWStrikeBox::addCursorRects(LWCursorRectTarget& target, pf::Point t) const {
   pf::Point moved{t.x + box_.origin.x, t.y + box_.origin.y};
+  for (const auto& w : wrappableInlines_) w->addCursorRects(target, moved);
   if (strikes_) strikes_->addCursorRects(target, moved);
   if (backgroundDrawer_) backgroundDrawer_->addCursorRects(target, *this, moved);
 }
@@ -75,6 +140,11 @@ void LWStrikeBox::drawInRect(const pf::Rect& dirty, pf::GraphicsContext& context
     if (backgroundDrawer_) backgroundDrawer_->drawForegroundForObject(*this, context, options.onScreen);
     context.restoreGState();
     if (drawingAttachment_) drawingAttachment_->drawStrikeBoxAttachment(*this, context);
+  }
+  for (const auto& w : wrappableInlines_) {
+    context.saveGState();
+    w->drawInRect(local, context, LWDrawingOptions{options.onScreen, options.viewOptions, options.printOptions, nullptr});
+    context.restoreGState();
   }
 }
 
@@ -119,9 +189,11 @@ void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* previous, LWRefresh
     return;
   }
   const pf::Rect& old = previous->box_;
-  if (old.origin.x == box_.origin.x && old.size.width == box_.size.width && old.maxY() == box_.maxY()) {
+  if (old.origin.x == box_.origin.x && old.size.width == box_.size.width && old.maxY() == box_.maxY() &&
+      wrappableInlines_.size() == previous->wrappableInlines_.size()) {
     region.pushTranslation(box_.origin);
     if (strikes_) strikes_->collectRenderingChanges(previous->strikes_.get(), region);
+    collectRenderingChangesInWrappableInlines(*previous, region);
     region.popTranslation();
     if (box_.origin.y > old.origin.y)
       region.invalidateRect(pf::Rect(old.origin.x, old.origin.y, old.size.width, box_.origin.y - old.origin.y)
@@ -134,4 +206,31 @@ void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* previous, LWRefresh
   }
   region.invalidateRect(old.insetBy(-10, -10));
   region.invalidateRect(box_.insetBy(-10, -10));
+}
+
+void LWStrikeBox::collectRenderingChangesInWrappableInlines(const LWStrikeBox& previous, LWRefreshRegion& region) const {
+  const float dx = previous.box_.origin.x - box_.origin.x, dy = previous.box_.origin.y - box_.origin.y;
+  std::unordered_map<uint32_t, const LWWrappableInlineRendering*> before, now;
+  for (const auto& w : previous.wrappableInlines_) before.emplace(w->wiIdentification(), w.get());
+  for (const auto& w : wrappableInlines_) now.emplace(w->wiIdentification(), w.get());
+  uint32_t added = 0;
+  for (const auto& w : wrappableInlines_) {
+    auto old = before.find(w->wiIdentification());
+    if (old == before.end()) {
+      region.invalidateRect(w->frame());
+      added++;
+      continue;
+    }
+    const pf::Rect moved = old->second->frame().offsetBy(dx, dy);
+    if (!(moved == w->frame())) {
+      region.invalidateRect(w->frame());
+      region.invalidateRect(moved);
+    }
+  }
+  for (const auto& old : previous.wrappableInlines_) {
+    if (added == 0) break;
+    if (now.count(old->wiIdentification())) continue;
+    region.invalidateRect(old->frame().offsetBy(dx, dy));
+    added--;
+  }
 }

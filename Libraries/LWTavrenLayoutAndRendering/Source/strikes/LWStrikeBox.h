@@ -35,13 +35,40 @@ class LWSuperContainer {
   virtual bool getViewAndTranslateOrigin(pf::Point& point) = 0;
 };
 
+// The rendering of an element that text wraps around, placed in a box (in the box's coordinates).
+class LWWrappableInlineRendering : public virtual pf::Object {
+ public:
+  virtual uint32_t offset() const = 0;  // of its character in the text
+  virtual uint32_t wiIdentification() const = 0;
+  virtual pf::Rect frame() const = 0;
+  virtual void setFrameOrigin(pf::Point origin) = 0;
+  virtual void setContainer(LWStrikeBox* box) = 0;  // not retained
+  virtual void drawInRect(const pf::Rect& dirty, pf::GraphicsContext& context, const LWDrawingOptions& options) = 0;
+  virtual void addCursorRects(LWCursorRectTarget&, pf::Point /*viewTranslation*/) {}
+};
+
+// What a deep hit test answers: the location (an edge) and the deepest container that was hit.
+struct LWDeepHit {
+  LWTextLocation location;
+  bool leadingEdge = false;
+  const LWStrikeBox* container = nullptr;
+};
+
 // The band of revision bars beside a box: 7 points before it, 2 wide, the box's height.
 pf::Rect LWRevisionMarksRect(const pf::Rect& box);
 
 class LWStrikeBox : public pf::Object {
  public:
   // Places the root strike (may be null) at x 0 with its top at the box's top.
-  LWStrikeBox(const pf::Rect& box, pf::Ref<LWStrike> strikes, LWBackgroundDrawer* backgroundDrawer = nullptr);
+  LWStrikeBox(const pf::Rect& box, pf::Ref<LWStrike> strikes, LWBackgroundDrawer* backgroundDrawer = nullptr,
+              std::vector<pf::Ref<LWWrappableInlineRendering>> wrappableInlines = {});
+  ~LWStrikeBox() override;
+
+  // Installs the renderings (each learns the box as its container).
+  void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineRendering>> inlines);
+  const std::vector<pf::Ref<LWWrappableInlineRendering>>& wrappableInlines() const { return wrappableInlines_; }
+  LWWrappableInlineRendering* wrappableInlineForOffset(uint32_t offset) const;
+  LWWrappableInlineRendering* wrappableInlineWithIdentification(uint32_t identification) const;
 
   const pf::Rect& box() const { return box_; }
   LWStrike* strikes() const { return strikes_.get(); }
@@ -73,6 +100,10 @@ class LWStrikeBox : public pf::Object {
   // The edge under a point in the owner's coordinates: nothing (LWCharacterEdgeNotFound) when the point is outside
   // the box or the box holds no strike.
   LWCharacterEdge hitTestContainer(pf::Point point, bool adjustForClick) const;
+  // The location under a point in the owner's coordinates: a wrappable inline wins over the text under it; an inline
+  // image answers an inline-element location; else the plain edge. Nothing (root offset pf::NotFound) outside the
+  // box. Tables and inline text segments answer at their own character until their renderings can be asked.
+  LWDeepHit deepHitTestContainer(pf::Point point) const;
   // The point plus the offsets of the box and everything above it; false when no view was reached.
   bool getViewTranslation(pf::Point& point) const;
 
@@ -98,11 +129,15 @@ class LWStrikeBox : public pf::Object {
   bool drawRevisionMarks(pf::GraphicsContext& context, bool strong) const;
   // Against the box of the previous rendering (null: none).
   void collectRenderingChanges(const LWStrikeBox* previous, LWRefreshRegion& region) const;
+  // The wrappable inlines matched by identification: moved ones at both places, new ones, and as many vanished ones
+  // as there are new.
+  void collectRenderingChangesInWrappableInlines(const LWStrikeBox& previous, LWRefreshRegion& region) const;
 
  private:
   pf::Rect box_;
   pf::Ref<LWStrike> strikes_;
   std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarkRanges_;
+  std::vector<pf::Ref<LWWrappableInlineRendering>> wrappableInlines_;
   LWSuperContainer* superContainer_ = nullptr;
   LWBackgroundDrawer* backgroundDrawer_ = nullptr;
   LWStrikeBoxDrawingAttachment* drawingAttachment_ = nullptr;

@@ -1,0 +1,15 @@
+#pragma once
+// A paragraph's settings for the line setter from its effective attributes: margins (the list's included), the
+// first line's start, alignment, direction, tab stops, line spacing, space before and after, keep options and the
+// style's hyphenation.
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+
+class LWEffectiveParagraphAttributes;
+
+LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& attributes,
+                                                     float frameWidth);
+
+// A settings source for the line provider that reads the text's attributes at each paragraph's start.
+LWLineProviderImp::SettingsSource LWParagraphSettingsFromTextSource();
