@@ -40,6 +40,7 @@ enum : int32_t {
 };
 
 class LWLayoutNote;
+class LWLayoutLine;
 class LWLineWrappingZones;
 class LWListSymbol;
 // What layout reads and sets of a wrappable inline image (an image anchored in a line that text wraps around).
@@ -74,6 +75,19 @@ class LWLayoutNoteStream : public pf::Object {
   virtual int32_t noteIndexingType() const { return kLWNoteIndexingSerial; }
 };
 
+// A text offset and the secondary offset that tells apart lines of length 0 at one text offset.
+struct LWLineOffset {
+  uint32_t offset = 0;
+  uint32_t secondary = 0;
+  friend bool operator==(const LWLineOffset& a, const LWLineOffset& b) {
+    return a.offset == b.offset && a.secondary == b.secondary;
+  }
+  friend bool operator<(const LWLineOffset& a, const LWLineOffset& b) {
+    return a.offset < b.offset || (a.offset == b.offset && a.secondary < b.secondary);
+  }
+  friend bool operator<=(const LWLineOffset& a, const LWLineOffset& b) { return !(b < a); }
+};
+
 // One piece of a note's laid-out text (one or more of its lines).
 class LWLineChunk : public pf::Object {
  public:
@@ -84,6 +98,18 @@ class LWLineChunk : public pf::Object {
   virtual float spaceAfter() const = 0;
   virtual float lastLineHeight() const = 0;
   virtual uint32_t chunkLineCount() const { return 1; }
+  // Where the chunk starts and where the next one starts, in its text; the line that starts exactly at an offset
+  // pair (null when none); renumbering from an offset (answers the chunk's length).
+  virtual LWLineOffset startLineOffset() const { return LWLineOffset{}; }
+  virtual LWLineOffset endLineOffset() const { return LWLineOffset{startLineOffset().offset + logicalLength(), 0}; }
+  virtual LWLayoutLine* lineForLineOffset(LWLineOffset offset) const {
+    (void)offset;
+    return nullptr;
+  }
+  virtual uint32_t setLogicalOffset(uint32_t offset) {
+    (void)offset;
+    return logicalLength();
+  }
 };
 
 using LWChunkList = std::vector<pf::Ref<LWLineChunk>>;

@@ -14,19 +14,6 @@ class LWPlannedFlachta;
 class LWPlannedColumn;
 class LWRefreshRangeArray;
 
-// A text offset and the secondary offset that tells apart lines of length 0 at one text offset.
-struct LWLineOffset {
-  uint32_t offset = 0;
-  uint32_t secondary = 0;
-  friend bool operator==(const LWLineOffset& a, const LWLineOffset& b) {
-    return a.offset == b.offset && a.secondary == b.secondary;
-  }
-  friend bool operator<(const LWLineOffset& a, const LWLineOffset& b) {
-    return a.offset < b.offset || (a.offset == b.offset && a.secondary < b.secondary);
-  }
-  friend bool operator<=(const LWLineOffset& a, const LWLineOffset& b) { return !(b < a); }
-};
-
 // The line provider's source of old lines.
 class LWLineCache : public pf::Object {
  public:
