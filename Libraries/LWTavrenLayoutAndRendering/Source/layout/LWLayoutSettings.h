@@ -6,6 +6,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/objects/LWFloatingElements.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -38,6 +39,8 @@ struct LWPageSettings {
   float headerHeight = 0;
   bool hasFooter = false;
   float footerHeight = 0;
+  // The header and footer texts (null when none).
+  pf::Ref<pf::AttributedString> headerText, footerText;
 };
 
 // The text's layout settings by offset.

@@ -1,5 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWSingleFrameLayoutEngine.h"
+
 #include <cmath>
 #include <string>
 #include "foundation/strings/LWStringNumerals.h"
@@ -41,6 +44,55 @@ void LWNewPageModel::setPageNumber(int32_t n) {
   if (n == pageNumber_) return;
   pageNumber_ = n;
   cache_pageNumberString_ = pf::String();
+  clearHeaderAndFooterCache();
+}
+
+LWPlannedHooter::LWPlannedHooter() : lineGroups_(std::make_unique<std::vector<LWFrameLineGroup>>()) {}
+LWPlannedHooter::~LWPlannedHooter() = default;
+
+void LWNewPageModel::clearHeaderAndFooterCache() {
+  hooters_[0].column = nullptr;
+  hooters_[1].column = nullptr;
+}
+
+LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAutotitleMap* map,
+                                                const LWHooterLineProviderMaker& makeLineProvider) {
+  pageTotal_ = total;
+  HooterCache& h = hooters_[footer ? 1 : 0];
+  if (h.column) {
+    if (h.containsPageTotal && total != h.lastPageTotal) h.column = nullptr;
+    else if (h.containsAutotitles && map && !map->approveTitles(h.titles, h.numbers, nextPageLogicalOffset_))
+      h.column = nullptr;
+    if (h.column) return h.column.get();
+  }
+  const pf::Ref<pf::AttributedString>& text = footer ? settings_.footerText : settings_.headerText;
+  auto column = pf::make<LWPlannedHooter>();
+  column->isFooter = footer;
+  float width = contentBoundsSize_.width;
+  h.containsAutotitles = false;
+  if (text && makeLineProvider) {
+    // Autotitle references in a running head resolve to the titles in force at the end of the page.
+    if (map) map->enterReferenceStateForOffset(nextPageLogicalOffset_, this);
+    pf::Ref<LWLineProvider> provider = makeLineProvider(*text, map);
+    auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), this);
+    engine->runLayout(nullptr);
+    column->lineGroups() = engine->buildLineGroups();
+    column->box = pf::Size{width, engine->frameHeight()};
+    if (map) {
+      h.containsAutotitles = map->exitReferenceState();
+      if (h.containsAutotitles) map->writeTitles(h.titles, h.numbers, nextPageLogicalOffset_);
+    }
+  } else {
+    column->box = pf::Size{width, 0};
+  }
+  h.containsPageTotal = false;
+  if (text) {
+    pf::String chars = text->string();
+    for (uint32_t i = 0; i < chars.length() && !h.containsPageTotal; ++i) h.containsPageTotal = chars[i] == 0xF6FF;
+  }
+  h.lastPageTotal = total;
+  h.column = column;
+  return column.get();
 }
 
 void LWNewPageModel::getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const {
