@@ -35,6 +35,8 @@ LWPageSettings LWPageSettingsFromStyle(const LWPageStyle* style, pf::Size paper)
     s.hasFooter = odd->hasFooter() && odd->hasFooter()->value() != 0;
     if (odd->headerHeight()) s.headerHeight = odd->headerHeight()->floatValue();
     if (odd->footerHeight()) s.footerHeight = odd->footerHeight()->floatValue();
+    if (pf::AttributedString* h = odd->headerText()) s.headerText = pf::Ref<pf::AttributedString>(h);
+    if (pf::AttributedString* f = odd->footerText()) s.footerText = pf::Ref<pf::AttributedString>(f);
   }
   return s;
 }

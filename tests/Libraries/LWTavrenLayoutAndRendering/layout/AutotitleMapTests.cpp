@@ -296,3 +296,47 @@ TEST(AutotitleMap, RunningHeadsAndConversions) {
   EXPECT_EQ(fx.map->getOutlineCpationForMapLocation(9, nullptr), pf::String("???"));
   EXPECT_TRUE(log.contains(pf::String("getStringForMapLocation:variableProvider: couldn't provide string")));
 }
+
+// After one typed character (and after deleting a chapter) the map that followed the damage holds exactly what a
+// fresh map made over the new text holds.
+TEST(AutotitleMap, AfterAnEditEqualsAFreshMap) {
+  auto dump = [](const LWAutotitleMap& m) {
+    std::string s;
+    for (const auto& e : m.elements()) {
+      s += std::to_string(e.textOffset) + ":" + std::to_string(e.streamSpec.level) + "." +
+           std::to_string(e.streamSpec.index) + "#" + std::to_string(e.number) + "[";
+      for (int32_t n : e.levelNumbers) s += std::to_string(n) + ",";
+      s += "] ";
+    }
+    return s;
+  };
+  Fixture fx;
+  std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> text;
+  for (uint32_t i = 0; i < 40; ++i)
+    text.push_back({i * 50, fx.autotitle(i % 5 == 0 ? 0 : 1, i % 5 != 0 && i % 3 == 2 ? 1 : 0)});
+  fx.run(text);
+  struct Edit {
+    LWTextModelDemage demage;
+    std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> after;
+  };
+  // One character typed at 1003; then the chapter at 1500 and the text around it deleted.
+  std::vector<Edit> edits;
+  {
+    Edit e{{1003, 1003, 1, 0}, {}};
+    for (auto [o, a] : text) e.after.push_back({o > 1003 ? o + 1 : o, a});
+    edits.push_back(e);
+    Edit d{{1490, 1520, -30, 0}, {}};
+    for (auto [o, a] : e.after)
+      if (o < 1490) d.after.push_back({o, a});
+      else if (o >= 1520) d.after.push_back({o - 30, a});
+    edits.push_back(d);
+  }
+  for (const Edit& e : edits) {
+    fx.map->applyDemage(e.demage);
+    fx.run(e.after);
+    Fixture fresh;
+    fresh.run(e.after);
+    EXPECT_EQ(dump(*fx.map), dump(*fresh.map));
+  }
+  EXPECT_EQ(fx.map->elementsCount(), 39u);
+}
