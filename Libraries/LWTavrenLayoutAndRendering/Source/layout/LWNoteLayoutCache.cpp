@@ -1,12 +1,39 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteLayoutCache.h"
 
 #include <utility>
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 
-void LWNoteLayoutCache::fixChunkOffsets(LWChunkList& chunks) {
+LWNoteLayoutCache::LWNoteLayoutCache(uint32_t prefixCount) : records_(own_), prefixCount_(prefixCount) {}
+
+LWNoteLayoutCache::LWNoteLayoutCache(LWNote* note, uint32_t prefixCount)
+    : note_(note), records_(note ? note->lineCache : own_), prefixCount_(prefixCount) {}
+
+LWNoteLayoutCache::LWNoteLayoutCache(LWNoteLineCache* records, uint32_t prefixCount)
+    : records_(records ? records : own_), prefixCount_(prefixCount) {}
+
+LWChunkList LWNoteLayoutCache::chunks(const Record& r) {
+  LWChunkList out;
+  if (!r.chunks) return out;
+  out.reserve(r.chunks->count());
+  // Only line chunks are ever stored here.
+  for (const auto& o : r.chunks->items()) out.push_back(pf::Ref<LWLineChunk>(static_cast<LWLineChunk*>(o.get())));
+  return out;
+}
+
+void LWNoteLayoutCache::setChunks(Record& r, const LWChunkList& list) {
+  if (list.empty()) {
+    r.chunks = nullptr;
+    return;
+  }
+  std::vector<pf::Ref<pf::Object>> items(list.begin(), list.end());
+  r.chunks = pf::make<pf::Array>(std::move(items));
+}
+
+void LWNoteLayoutCache::fixChunkOffsets(const LWChunkList& list) {
   uint32_t o = 0;
-  for (auto& c : chunks) o += c->setLogicalOffset(o);
+  for (const auto& c : list) o += c->setLogicalOffset(o);
 }
 
 LWChunkList LWNoteLayoutCache::generateChunks(uint32_t index, float width, int32_t changeCount,
@@ -17,69 +44,71 @@ LWChunkList LWNoteLayoutCache::generateChunks(uint32_t index, float width, int32
     used = 0;
   } else if (keyEquals(records_[1], index, width, changeCount)) {
     used = 1;
-  } else if (records_[0].fNoteIndex != 0xFFFFFFFF || records_[1].fNoteIndex != 0xFFFFFFFF) {
+  } else if (records_[0].noteIndex != 0xFFFFFFFF || records_[1].noteIndex != 0xFFFFFFFF) {
     used = 1;
-    records_[1].fNeedToRecalc = true;
+    records_[1].needToRecalculate = true;
   } else {
     used = 0;
   }
   recalc(records_[used], index, width, changeCount, layouter);
   if (used == 1) std::swap(records_[0], records_[1]);
   const Record& r = records_[0];
-  if (total) *total = r.fTotalHeight;
-  if (first) *first = r.fFirstChunkHeight;
-  if (firstParagraph) *firstParagraph = r.fFirstParagraphHeight;
-  return r.fChunkArray;
+  if (total) *total = r.totalHeight;
+  if (first) *first = r.firstChunkHeight;
+  if (firstParagraph) *firstParagraph = r.firstParagraphHeight;
+  return chunks(r);
 }
 
 void LWNoteLayoutCache::recalc(Record& r, uint32_t index, float width, int32_t changeCount,
                                const LWNoteLayouter& layouter) {
   bool same = keyEquals(r, index, width, changeCount);
-  if (!r.fChunkArray.empty() && !same) {
-    r.fChunkArray.clear();
-    r.fNeedToRecalc = true;
-  } else if (same && !r.fRenderingDamaged) {
-    fixChunkOffsets(r.fChunkArray);
+  bool hasChunks = r.chunks && r.chunks->count() > 0;
+  if (hasChunks && !same) {
+    r.chunks = nullptr;
+    hasChunks = false;
+    r.needToRecalculate = true;
+  } else if (same && !r.renderingDamaged) {
+    fixChunkOffsets(chunks(r));
   }
-  if (!r.fNeedToRecalc && !r.fChunkArray.empty()) return;
-  pf::Ref<LWNoteLineCache> cache = r.fChunkArray.empty() ? nullptr : pf::make<LWNoteLineCache>(r.fChunkArray);
-  r.fChunkArray.clear();
+  if (!r.needToRecalculate && hasChunks) return;
+  pf::Ref<LWNoteChunksLineCache> cache = hasChunks ? pf::make<LWNoteChunksLineCache>(chunks(r)) : nullptr;
+  r.chunks = nullptr;
   LWNoteChunkLayout laid = layouter(index, width, cache.get());
   ++layouts;
-  r.fChunkArray = std::move(laid.chunks);
-  r.fFirstChunkHeight = laid.firstChunkHeight;
-  r.fFirstParagraphHeight = laid.firstParagraphHeight;
-  r.fTotalHeight = laid.totalHeight;
-  r.fNoteIndex = index;
-  r.fFrameWidth = width;
-  r.fStreamChangeCount = changeCount;
-  r.fNeedToRecalc = false;
-  r.fRenderingDamaged = false;
+  setChunks(r, laid.chunks);
+  r.firstChunkHeight = laid.firstChunkHeight;
+  r.firstParagraphHeight = laid.firstParagraphHeight;
+  r.totalHeight = laid.totalHeight;
+  r.noteIndex = index;
+  r.frameWidth = width;
+  r.streamChangeCount = changeCount;
+  r.needToRecalculate = false;
+  r.renderingDamaged = false;
 }
 
 void LWNoteLayoutCache::demageRecord(Record& r, const LWTextModelDemage& d) {
-  if (!r.fChunkArray.empty()) {
+  if (r.chunks && r.chunks->count() > 0) {
     uint32_t s = d.start > 0 ? static_cast<uint32_t>(d.start) + prefixCount_ : 0;
     uint32_t e = (d.end > 0 ? static_cast<uint32_t>(d.end) : 0) + prefixCount_;
     LWChunkList kept;
     uint32_t running = 0;
-    for (auto& c : r.fChunkArray) {
-      uint32_t o = r.fRenderingDamaged ? c->startLineOffset().offset : running;
+    for (auto& c : chunks(r)) {
+      uint32_t o = r.renderingDamaged ? c->startLineOffset().offset : running;
       uint32_t length = c->logicalLength();
       running += length;
       // A chunk before the change is kept only when it ends there: one reaching into it holds changed text.
       if (o < s && uint64_t(o) + length <= s) {
-        if (!r.fRenderingDamaged) c->setLogicalOffset(o);
+        if (!r.renderingDamaged) c->setLogicalOffset(o);
         kept.push_back(c);
       } else if (o >= e) {
         c->setLogicalOffset(static_cast<uint32_t>(static_cast<int64_t>(o) + d.delta));
         kept.push_back(c);
       }
     }
-    r.fChunkArray = std::move(kept);
+    setChunks(r, kept);
   }
-  r.fNeedToRecalc = true;
-  r.fRenderingDamaged = true;
+  r.needToRecalculate = true;
+  r.renderingDamaged = true;
 }
 
 void LWNoteLayoutCache::demageRendering(const LWTextModelDemage& d) {
@@ -89,7 +118,7 @@ void LWNoteLayoutCache::demageRendering(const LWTextModelDemage& d) {
 }
 
 void LWNoteLayoutCache::addRefreshRange(pf::Range range) {
-  if (records_[0].fRenderingDamaged) {
+  if (records_[0].renderingDamaged) {
     clearLineCache();
     return;
   }
@@ -105,10 +134,11 @@ void LWNoteLayoutCache::clearLineCache() {
 
 LWChunkList LWNoteLayoutCache::grabLastNoteChunkCache() {
   Record& r = records_[0];
-  if (r.fChunkArray.empty() || r.fRenderingDamaged) {
+  if (!r.chunks || r.chunks->count() == 0 || r.renderingDamaged) {
     pf::log("grabLastNoteCache: invalid or nil cache");
     return {};
   }
-  fixChunkOffsets(r.fChunkArray);
-  return r.fChunkArray;
+  LWChunkList list = chunks(r);
+  fixChunkOffsets(list);
+  return list;
 }

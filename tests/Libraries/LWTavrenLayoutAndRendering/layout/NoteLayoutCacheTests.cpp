@@ -122,13 +122,13 @@ TEST(NoteLayoutCache, DemageDropsTouchedChunksAndTheRestIsReused) {
 
   // Nothing changed: nothing happens.
   cache->demageRendering(LWTextModelDemage{0, 0, 0, 0});
-  EXPECT_FALSE(cache->record(0).fRenderingDamaged);
+  EXPECT_FALSE(cache->record(0).renderingDamaged);
 
   // Replacing note text [45, 50) by nothing: text offsets 46..50 with the prefix, in the chunk at 40.
   cache->demageRendering(LWTextModelDemage{45, 50, -5, 0});
-  EXPECT_TRUE(cache->record(0).fRenderingDamaged);
-  ASSERT_EQ(cache->record(0).fChunkArray.size(), 4u);
-  EXPECT_EQ(cache->record(0).fChunkArray[2]->startLineOffset().offset, 55u);
+  EXPECT_TRUE(cache->record(0).renderingDamaged);
+  ASSERT_EQ(cache->chunksOfRecord(0).size(), 4u);
+  EXPECT_EQ(cache->chunksOfRecord(0)[2]->startLineOffset().offset, 55u);
   pf::LogCapture log;
   EXPECT_TRUE(cache->grabLastNoteChunkCache().empty());
   EXPECT_TRUE(log.contains(pf::String("grabLastNoteCache: invalid or nil cache")));
@@ -144,20 +144,20 @@ TEST(NoteLayoutCache, DemageDropsTouchedChunksAndTheRestIsReused) {
 
   // Typing at 0 takes the first chunk along with the symbol.
   cache->demageRendering(LWTextModelDemage{0, 0, 1, 0});
-  ASSERT_EQ(cache->record(0).fChunkArray.size(), 4u);
-  EXPECT_EQ(cache->record(0).fChunkArray[0]->startLineOffset().offset, 21u);
+  ASSERT_EQ(cache->chunksOfRecord(0).size(), 4u);
+  EXPECT_EQ(cache->chunksOfRecord(0)[0]->startLineOffset().offset, 21u);
   cache->clearLineCache();
-  EXPECT_EQ(cache->record(0).fNoteIndex, 0xFFFFFFFFu);
-  EXPECT_TRUE(cache->record(1).fChunkArray.empty());
+  EXPECT_EQ(cache->record(0).noteIndex, 0xFFFFFFFFu);
+  EXPECT_TRUE(cache->chunksOfRecord(1).empty());
 }
 
 TEST(NoteLayoutCache, NoteLineCacheFindsLinesByOffsetInEitherDirection) {
   Layouter layouter{99};
   auto laid = layouter(1, 200, nullptr);
-  auto lines = pf::make<LWNoteLineCache>(laid.chunks);
+  auto lines = pf::make<LWNoteChunksLineCache>(laid.chunks);
   for (uint32_t o : {60u, 20u, 80u, 0u, 40u})
     EXPECT_EQ(lines->getLineAtOffset(LWLineOffset{o, 0}), laid.chunks[o / 20]->lineForLineOffset(LWLineOffset{o, 0}));
   EXPECT_EQ(lines->getLineAtOffset(LWLineOffset{30, 0}), nullptr);
   EXPECT_EQ(lines->getLineAtOffset(LWLineOffset{100, 0}), nullptr);
-  EXPECT_EQ(pf::make<LWNoteLineCache>(LWChunkList{})->getLineAtOffset(LWLineOffset{0, 0}), nullptr);
+  EXPECT_EQ(pf::make<LWNoteChunksLineCache>(LWChunkList{})->getLineAtOffset(LWLineOffset{0, 0}), nullptr);
 }

@@ -1,6 +1,6 @@
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteLineCache.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunksLineCache.h"
 
-LWLayoutLine* LWNoteLineCache::getLineAtOffset(LWLineOffset o) {
+LWLayoutLine* LWNoteChunksLineCache::getLineAtOffset(LWLineOffset o) {
   if (chunks_.empty()) return nullptr;
   if (currChunkIndex_ >= chunks_.size()) currChunkIndex_ = 0;
   size_t i = currChunkIndex_;

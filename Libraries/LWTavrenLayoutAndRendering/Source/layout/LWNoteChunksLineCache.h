@@ -3,9 +3,9 @@
 // Chunks cover [start, end) line offsets in order; a cursor remembers the chunk answered last.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 
-class LWNoteLineCache final : public LWLineCache {
+class LWNoteChunksLineCache final : public LWLineCache {
  public:
-  explicit LWNoteLineCache(LWChunkList chunks) : chunks_(std::move(chunks)) {}
+  explicit LWNoteChunksLineCache(LWChunkList chunks) : chunks_(std::move(chunks)) {}
   LWLayoutLine* getLineAtOffset(LWLineOffset offset) override;
 
  private:
