@@ -65,7 +65,8 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
       h.column = nullptr;
     if (h.column) return h.column.get();
   }
-  const pf::Ref<pf::AttributedString>& text = footer ? settings_.footerText : settings_.headerText;
+  LWSpreadPartSettings part = spreadPart();
+  const pf::Ref<pf::AttributedString>& text = footer ? part.footerText : part.headerText;
   auto column = pf::make<LWPlannedHooter>();
   column->isFooter = footer;
   float width = contentBoundsSize_.width;
@@ -95,12 +96,29 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
   return column.get();
 }
 
+int32_t LWNewPageModel::pageType() const {
+  if (isFirstPageInRange_ && settings_.differentFirstPage) return 0;
+  if ((pageNumber_ & 1) || !settings_.differentOddAndEven) return 1;
+  return 2;
+}
+
+LWSpreadPartSettings LWNewPageModel::spreadPart() const {
+  switch (pageType()) {
+    case 0: return settings_.first;
+    case 2: return settings_.even;
+    default:
+      return LWSpreadPartSettings{settings_.hasHeader, settings_.headerHeight, settings_.hasFooter,
+                                  settings_.footerHeight, settings_.headerText, settings_.footerText};
+  }
+}
+
 void LWNewPageModel::getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const {
   float cap = contentBoundsSize_.height / 3;
-  *hasHeader = settings_.hasHeader;
-  *headerHeight = settings_.hasHeader ? std::min(settings_.headerHeight, cap) : 0;
-  *hasFooter = settings_.hasFooter;
-  *footerHeight = settings_.hasFooter ? std::min(settings_.footerHeight, cap) : 0;
+  LWSpreadPartSettings part = spreadPart();
+  *hasHeader = part.hasHeader;
+  *headerHeight = part.hasHeader ? std::min(part.headerHeight, cap) : 0;
+  *hasFooter = part.hasFooter;
+  *footerHeight = part.hasFooter ? std::min(part.footerHeight, cap) : 0;
 }
 
 pf::String LWNewPageModel::formatPageNumber(int32_t n, int32_t type) {

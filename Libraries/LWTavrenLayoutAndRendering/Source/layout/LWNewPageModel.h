@@ -61,6 +61,10 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   int32_t numberType() const { return settings_.numberType; }
   bool isOddPage() const { return (pageNumber_ & 1) != 0; }
   bool isLeftHandPage() const { return rtlBinding_ ? isOddPage() : !isOddPage(); }
+  // 0 the first page of its range (when it has its own header and footer), 1 odd (or every page), 2 even.
+  int32_t pageType() const;
+  // The header and footer settings of this page's kind.
+  LWSpreadPartSettings spreadPart() const;
   // Header and footer zones, heights capped at a third of the content height.
   void getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const;
 
