@@ -182,6 +182,8 @@ bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float 
     bool skipKeepLast = false;
     if (!placeNow && c->belongsToExperimentalFlachta() && h > s.fHeight - s.fAdvance) {
       columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
+      // Images this line gave the abandoned band are offered again with the line.
+      lastWrappableInlineOffsetPlusOne_ = std::min(lastWrappableInlineOffsetPlusOne_, o);
       if (L->wrappingZones()) return false;
       c = columnProvider_->currentColumn();
       s = c->columnStatus();
