@@ -340,3 +340,37 @@ TEST(AutotitleMap, AfterAnEditEqualsAFreshMap) {
   }
   EXPECT_EQ(fx.map->elementsCount(), 39u);
 }
+
+// A format shown in the format editor and read back: the same elements; those in the surrounding character style
+// come back without attributes, the others keep theirs.
+TEST(AutotitleRendering, FormatEditorTextRoundTrips) {
+  pf::Ref<pf::Object> style = pf::box(pf::String("Normal")), other = pf::box(pf::String("Emphasis")),
+                      paragraph = pf::box(pf::String("Heading")), direction = pf::box(1);
+  auto emphasis = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {pf::String("characterStyle"), other}});
+  auto f = format({E::freeTextElementWithText("Chapter "), E::elementOfType(E::kPreviousLevel, 2),
+                   pf::make<E>(E::kFreeText, pf::String(": "), 0, emphasis.get()), E::elementOfType(E::kTitle)});
+  auto editor = LWAutotitleFormatToEditorString(*f, style.get(), paragraph.get(), direction.get());
+  EXPECT_EQ(u16(*editor), u"Chapter \uF701: \uF701\u0003");
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("characterStyle"), 0).get(), style.get());
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("paragraphStyle"), 3).get(), paragraph.get());
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("paragraphDirection"), 12).get(), direction.get());
+
+  auto back = LWAutotitleFormatFromEditorString(*editor, style.get(), paragraph.get());
+  ASSERT_EQ(back->formatElements().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(back->formatElements()[i]->type(), f->formatElements()[i]->type()) << i;
+    EXPECT_EQ(back->formatElements()[i]->text(), f->formatElements()[i]->text()) << i;
+    EXPECT_EQ(back->formatElements()[i]->specifier(), f->formatElements()[i]->specifier()) << i;
+  }
+  EXPECT_FALSE(back->formatElements()[0]->hasCharacterAttributes());
+  EXPECT_FALSE(back->formatElements()[1]->hasCharacterAttributes());
+  ASSERT_TRUE(back->formatElements()[2]->hasCharacterAttributes());
+  EXPECT_EQ(back->formatElements()[2]->characterAttributes()->objectForKey(pf::String("characterStyle")), other.get());
+  EXPECT_FALSE(back->paragraphAttributes() && back->paragraphAttributes()->count() > 0);
+
+  // An empty format is the end-of-text character alone, and gives no elements back.
+  auto empty = LWAutotitleFormatToEditorString(*format({}), style.get(), paragraph.get(), nullptr);
+  EXPECT_EQ(u16(*empty), u"\u0003");
+  EXPECT_TRUE(LWAutotitleFormatFromEditorString(*empty, style.get(), paragraph.get())->formatElements().empty());
+}
