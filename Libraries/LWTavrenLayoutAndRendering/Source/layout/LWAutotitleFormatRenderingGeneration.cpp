@@ -204,3 +204,97 @@ pf::Ref<pf::AttributedString> LWAutotitleFormatAttributedString(
     out->addAttributes(dictionaryByExtractingParagraphAttributes(*surroundingAttributes), pf::Range{0, out->length()});
   return out;
 }
+
+namespace {
+
+const pf::String& customInlineKey() {
+  static const pf::String k("custom-inline");
+  return k;
+}
+const pf::String& paragraphStyleKey() {
+  static const pf::String k("paragraphStyle");
+  return k;
+}
+
+}  // namespace
+
+pf::Ref<pf::AttributedString> LWAutotitleFormatToEditorString(const LWAutotitleFormat& format,
+                                                              pf::Object* characterStyle, pf::Object* paragraphStyle,
+                                                              pf::Object* direction) {
+  auto out = pf::make<pf::MutableAttributedString>();
+  auto styleOnly = [&] {
+    auto d = pf::make<pf::MutableDictionary>();
+    if (characterStyle) d->setObject(pf::Ref<pf::Object>(characterStyle), characterStyleKey());
+    return d;
+  };
+  for (const auto& e : format.formatElements()) {
+    auto attributes = pf::make<pf::MutableDictionary>();
+    if (e->hasCharacterAttributes()) attributes->addEntriesFromDictionary(*e->characterAttributes());
+    else attributes = styleOnly();
+    if (e->type() == LWAutotitleFormatElement::kFreeText) {
+      if (e->text().length() > 0) out->appendAttributedString(pf::AttributedString(e->text(), attributes));
+    } else {
+      attributes->setObject(e, customInlineKey());
+      out->appendAttributedString(pf::AttributedString(pf::String(std::u16string(1, char16_t(0xF701))), attributes));
+    }
+  }
+  pf::Ref<pf::Dictionary> endAttributes =
+      out->length() > 0 ? out->attributesAtIndex(out->length() - 1) : pf::Ref<pf::Dictionary>(styleOnly());
+  if (out->length() > 0) {
+    auto copy = endAttributes->mutableCopy();
+    copy->removeObjectForKey(customInlineKey());
+    endAttributes = copy;
+  }
+  out->appendAttributedString(pf::AttributedString(pf::String(u"\u0003"), endAttributes));
+  pf::Range all{0, out->length()};
+  if (format.paragraphAttributes() && format.paragraphAttributes()->count() > 0)
+    out->addAttributes(pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(format.paragraphAttributes())), all);
+  else if (paragraphStyle)
+    out->addAttribute(paragraphStyleKey(), pf::Ref<pf::Object>(paragraphStyle), all);
+  if (direction) out->addAttribute(pf::String("paragraphDirection"), pf::Ref<pf::Object>(direction), all);
+  return out;
+}
+
+pf::Ref<LWAutotitleFormat> LWAutotitleFormatFromEditorString(const pf::AttributedString& text,
+                                                             pf::Object* characterStyle, pf::Object* paragraphStyle) {
+  uint32_t n = text.length();
+  if (n > 0 && text.characterAtIndex(n - 1) == 0x0003) --n;
+  std::vector<pf::Ref<LWAutotitleFormatElement>> elements;
+  uint32_t i = 0;
+  while (i < n) {
+    pf::Range run;
+    pf::Ref<pf::Dictionary> a = text.attributesAtIndexLongestEffectiveRange(i, &run, pf::Range{0, n});
+    uint32_t end = std::min(run.location + run.length, n);
+    bool surroundingStyle = a->objectForKey(characterStyleKey()) == characterStyle;
+    auto* element = dynamic_cast<LWAutotitleFormatElement*>(a->objectForKey(customInlineKey()));
+    if (element) {
+      pf::Ref<pf::Dictionary> attributes;
+      if (!surroundingStyle) {
+        auto copy = a->mutableCopy();
+        copy->removeObjectForKey(customInlineKey());
+        copy->removeObjectForKey(paragraphStyleKey());
+        copy->removeObjectForKey(pf::String("paragraphDirection"));
+        attributes = copy;
+      }
+      // One element for each character of the run.
+      for (uint32_t k = i; k < end; ++k) elements.push_back(element->elementByChangingCharacterAttributes(attributes.get()));
+    } else {
+      pf::Ref<pf::Dictionary> attributes;
+      if (!surroundingStyle) {
+        auto copy = a->mutableCopy();
+        copy->removeObjectForKey(paragraphStyleKey());
+        copy->removeObjectForKey(pf::String("paragraphDirection"));
+        attributes = copy;
+      }
+      std::u16string chars(end - i, u'\0');
+      text.getCharacters(chars.data(), pf::Range{i, end - i});
+      elements.push_back(pf::make<LWAutotitleFormatElement>(LWAutotitleFormatElement::kFreeText,
+                                                            pf::String(chars), 0, attributes.get()));
+    }
+    i = end;
+  }
+  pf::Ref<pf::Dictionary> paragraph;
+  if (text.length() > 0 && text.attributeAtIndex(paragraphStyleKey(), 0).get() != paragraphStyle)
+    paragraph = text.attributesAtIndex(0);
+  return pf::make<LWAutotitleFormat>(std::move(elements), paragraph.get());
+}

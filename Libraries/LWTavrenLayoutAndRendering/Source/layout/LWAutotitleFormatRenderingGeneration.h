@@ -38,3 +38,14 @@ pf::Ref<pf::AttributedString> LWAutotitleFormatAttributedString(
     const LWAutotitleFormat& format, const LWAutotitleRenderingInfo* info, const LWAutotitleSetup* setup,
     const pf::Dictionary* surroundingAttributes, const LWAutotitleRenderFlags& flags, LWPageInfoProvider* pageModel,
     LWTextVariableProvider* variables, char16_t terminator, pf::Range* titleRange);
+
+// The format as the format editor shows it: each element other than free text is one U+F701 character holding the
+// element under "custom-inline", free text is its text, in the element's character attributes or else the
+// character style given; the text ends in U+0003; the format's paragraph attributes (or the paragraph style given)
+// and the direction cover it all.
+pf::Ref<pf::AttributedString> LWAutotitleFormatToEditorString(const LWAutotitleFormat& format,
+                                                              pf::Object* characterStyle, pf::Object* paragraphStyle,
+                                                              pf::Object* paragraphDirection);
+// The format back from editor text; attributes that are only the surrounding styles (the same objects) are left out.
+pf::Ref<LWAutotitleFormat> LWAutotitleFormatFromEditorString(const pf::AttributedString& text,
+                                                             pf::Object* characterStyle, pf::Object* paragraphStyle);

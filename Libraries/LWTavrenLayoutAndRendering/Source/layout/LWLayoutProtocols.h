@@ -51,6 +51,7 @@ enum : int32_t {
 };
 
 class LWLayoutNote;
+class LWLayoutLine;
 class LWLineWrappingZones;
 class LWListSymbol;
 // What layout reads and sets of a wrappable inline image (an image anchored in a line that text wraps around).
@@ -96,6 +97,18 @@ class LWLineChunk : public virtual pf::Object {
   virtual float spaceAfter() const = 0;
   virtual float lastLineHeight() const = 0;
   virtual uint32_t chunkLineCount() const { return 1; }
+  // Where the chunk starts and where the next one starts, in its text; the line that starts exactly at an offset
+  // pair (null when none); renumbering from an offset (answers the chunk's length).
+  virtual LWLineOffset startLineOffset() const { return LWLineOffset{}; }
+  virtual LWLineOffset endLineOffset() const { return LWLineOffset{startLineOffset().logical + logicalLength(), 0}; }
+  virtual LWLayoutLine* lineForLineOffset(LWLineOffset offset) const {
+    (void)offset;
+    return nullptr;
+  }
+  virtual uint32_t setLogicalOffset(uint32_t offset) {
+    (void)offset;
+    return logicalLength();
+  }
 };
 
 using LWChunkList = std::vector<pf::Ref<LWLineChunk>>;

@@ -6,6 +6,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/objects/LWFloatingElements.h"
+#include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -25,6 +26,15 @@ struct LWSectionSettings {
   int32_t columnOrder = 0;
 };
 
+// The header and footer of one kind of page (first, odd, even).
+struct LWSpreadPartSettings {
+  bool hasHeader = false;
+  float headerHeight = 0;
+  bool hasFooter = false;
+  float footerHeight = 0;
+  pf::Ref<pf::AttributedString> headerText, footerText;
+};
+
 struct LWPageSettings {
   pf::Size pageSize{595, 842};
   LWPageMargins margins{false, 72, 72, 72, 72};
@@ -38,6 +48,13 @@ struct LWPageSettings {
   float headerHeight = 0;
   bool hasFooter = false;
   float footerHeight = 0;
+  // The header and footer texts (null when none).
+  pf::Ref<pf::AttributedString> headerText, footerText;
+  // The fields above are the odd pages' (and every page's unless these say otherwise); the first page of a range
+  // and the even pages may have their own.
+  bool differentFirstPage = false;
+  bool differentOddAndEven = false;
+  LWSpreadPartSettings first, even;
 };
 
 // The text's layout settings by offset.

@@ -30,11 +30,27 @@ LWPageSettings LWPageSettingsFromStyle(const LWPageStyle* style, pf::Size paper)
     if (m->landscapeOrientation() != wide) s.pageSize = pf::Size{paper.height, paper.width};
   }
   if (LWPageNumberType* t = style->numberType()) s.numberType = t->value();
-  if (LWSpreadPartAttributes* odd = style->oddAttributes()) {
-    s.hasHeader = odd->hasHeader() && odd->hasHeader()->value() != 0;
-    s.hasFooter = odd->hasFooter() && odd->hasFooter()->value() != 0;
-    if (odd->headerHeight()) s.headerHeight = odd->headerHeight()->floatValue();
-    if (odd->footerHeight()) s.footerHeight = odd->footerHeight()->floatValue();
-  }
+  auto read = [](const LWSpreadPartAttributes* a) {
+    LWSpreadPartSettings p;
+    if (!a) return p;
+    p.hasHeader = a->hasHeader() && a->hasHeader()->value() != 0;
+    p.hasFooter = a->hasFooter() && a->hasFooter()->value() != 0;
+    if (a->headerHeight()) p.headerHeight = a->headerHeight()->floatValue();
+    if (a->footerHeight()) p.footerHeight = a->footerHeight()->floatValue();
+    if (pf::AttributedString* h = a->headerText()) p.headerText = pf::Ref<pf::AttributedString>(h);
+    if (pf::AttributedString* f = a->footerText()) p.footerText = pf::Ref<pf::AttributedString>(f);
+    return p;
+  };
+  LWSpreadPartSettings odd = read(style->oddAttributes());
+  s.hasHeader = odd.hasHeader;
+  s.hasFooter = odd.hasFooter;
+  s.headerHeight = odd.headerHeight;
+  s.footerHeight = odd.footerHeight;
+  s.headerText = odd.headerText;
+  s.footerText = odd.footerText;
+  s.differentFirstPage = style->differentFirstPage() && style->differentFirstPage()->value() != 0;
+  s.differentOddAndEven = style->differentOddAndEven() && style->differentOddAndEven()->value() != 0;
+  if (s.differentFirstPage) s.first = read(style->firstAttributes());
+  if (s.differentOddAndEven) s.even = read(style->evenAttributes());
   return s;
 }

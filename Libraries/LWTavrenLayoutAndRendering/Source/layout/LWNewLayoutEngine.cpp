@@ -58,7 +58,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   uint32_t n = lineProvider_->textLength();
   mainLogicalOffset_ = 0;
   lastKeepWithNumber_ = 0;
-  lastWrappableInlineOffsetPlusOne_ = 0;
+  placedInlineAnchors_.clear();
   noteState_->reset();
   listStatus_->resetStatus();
   lineProvider_->lineProviderStart();
@@ -181,6 +181,8 @@ bool LWNewLayoutEngine::pushLine(LWLayoutLine* L, uint32_t o, uint32_t f, float 
     }
     bool skipKeepLast = false;
     if (!placeNow && c->belongsToExperimentalFlachta() && h > s.fHeight - s.fAdvance) {
+      // Images this line gave the abandoned band are offered again with the line.
+      if (c->wrappableInlines()) forgetInlines(c->wrappableInlines()->inlines());
       columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
       if (L->wrappingZones()) return false;
       c = columnProvider_->currentColumn();
@@ -251,8 +253,9 @@ bool LWNewLayoutEngine::tryKeepFirstOrKeepWith(LWLayoutLine* L, LWColumnStatus, 
   resetListStatusFromLines(P);
   stepBackOverNotes(n);
   mainLogicalOffset_ -= d;
-  c->pullWrappableInlinesAfter(mainLogicalOffset_);
-  lastWrappableInlineOffsetPlusOne_ = mainLogicalOffset_;
+  LWWrapableInlineList removed;
+  c->pullWrappableInlinesAfter(mainLogicalOffset_, &removed);
+  forgetInlines(removed);
   lastLine_ = pf::Ref<LWLayoutLine>(c->lastLine());
   if (emptied) {
     columnProvider_->abandonCurrentFlachta(engineStateSnapshot().get());
@@ -289,9 +292,10 @@ bool LWNewLayoutEngine::tryKeepLast(LWLayoutLine* L, LWColumnStatus s, LWPlanned
   c->pullAllLines(&d2, n);
   mainLogicalOffset_ -= d2;
   // The images anchored in the lines taken back go with them.
-  c->pullWrappableInlinesAfter(mainLogicalOffset_);
-  p->pullWrappableInlinesAfter(mainLogicalOffset_);
-  lastWrappableInlineOffsetPlusOne_ = std::min(lastWrappableInlineOffsetPlusOne_, mainLogicalOffset_);
+  LWWrapableInlineList removed;
+  c->pullWrappableInlinesAfter(mainLogicalOffset_, &removed);
+  p->pullWrappableInlinesAfter(mainLogicalOffset_, &removed);
+  forgetInlines(removed);
   stepBackOverNotes(n);
   // Abandoning the previous band frees its columns: the last line is taken first.
   lastLine_ = pf::Ref<LWLayoutLine>(p->lastLine());
@@ -442,17 +446,43 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
       leftoverLines_->removeChunksForNotes(F->balancing_collectedNotes());
       F->balancing_pushLeftoverNoteFrames();
       setEngineStateSnapshot(columnProvider_->engineStateSnapshot());
+      forgetInlines(F->balancing_removedInlines());
       while (mainLogicalOffset_ < e) {
         uint32_t S = (lastLine_ && lastLine_->logicalLength() == 0) ? lastLine_->secondaryOffset() + 1 : 0;
+        LWPlannedColumn* c = F->balancing_currentColumn();
+        LWColumnStatus s = c->columnStatus();
+        float top = s.fAdvance - s.fNoteAdvance;
         pf::Ref<LWLayoutLine> L(F->balancing_lineForOffset(mainLogicalOffset_, S));
         uint32_t f = 0;
         if (L) {
           f = L->layoutLineFlags();
-          L->setIndexInParagraph((f & kLWLineFirstOfParagraph) || !lastLine_
-                                     ? 0
-                                     : lastLine_->layoutLineIndexInParagraph() + 1);
-        } else {
-          L = requestLine(true, &f);
+          if ((f & kLWLineWrappableInlines) && balancingWrappableInlines(L.get(), mainLogicalOffset_)) continue;
+          // The old line is kept when it was set around the zones it meets here.
+          float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+          bool keep = s.fHasWrappingZones
+                          ? LWLineWrappingZonesEqual(L->wrappingZones(), c->probeForWrappingZone(top, h).get())
+                          : !L->wrappingZones();
+          if (keep)
+            L->setIndexInParagraph((f & kLWLineFirstOfParagraph) || !lastLine_
+                                       ? 0
+                                       : lastLine_->layoutLineIndexInParagraph() + 1);
+          else
+            L = nullptr;
+        }
+        if (!L) {
+          pf::Ref<LWLineWrappingZones> z = s.fHasWrappingZones ? c->probeForWrappingZone(top, 0) : nullptr;
+          L = requestLine(true, &f, z.get());
+          if ((f & kLWLineWrappableInlines) && balancingWrappableInlines(L.get(), mainLogicalOffset_)) continue;
+          if (s.fHasWrappingZones) {
+            float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+            pf::Ref<LWLineWrappingZones> z2 = c->probeForWrappingZone(top, h);
+            if (!LWLineWrappingZonesEqual(z2.get(), L->wrappingZones())) L = requestLine(true, &f, z2.get());
+          }
+          if (f & kLWLineTableRejected) {
+            float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+            pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, h);
+            L = requestLine(false, &f, z3.get());
+          }
         }
         if (F->balancing_tryToPushLine(L.get(), mainLogicalOffset_, f)) {
           noteState_->stepThroughNotes(L->getLineNotes(), true, mainLogicalOffset_);
@@ -471,23 +501,23 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
 }
 
 bool LWNewLayoutEngine::handleWrappableInlinesWithLine(LWLayoutLine* L, uint32_t f, uint32_t o) {
-  uint32_t v = lastWrappableInlineOffsetPlusOne_;
   LWPlannedColumn* c = columnProvider_->currentColumn();
   bool any = false, acceptedHere = false;
   for (const auto& e : L->layoutLineWrappableInlines()) {
-    if (o + e->offsetInLine() < lastWrappableInlineOffsetPlusOne_) continue;
+    if (isPlaced(e.get(), o)) continue;
     any = true;
     e->setLineOffset(o);
     if (c->addWrapableInline(e.get(), L->layoutLineRTL())) {
-      lastWrappableInlineOffsetPlusOne_ = o + e->offsetInLine() + 1;
+      placedInlineAnchors_.insert(o + e->offsetInLine());
       acceptedHere = true;
       continue;
     }
     // Refused: the paragraph's keeps may move it on; otherwise the line's images go to the next column together.
     if (keepTest(L, c->columnStatus(), c, f)) return true;
     if (acceptedHere && c->columnStatus().fAdvance > 0) {
-      c->pullWrappableInlinesAfter(o);
-      lastWrappableInlineOffsetPlusOne_ = v;
+      LWWrapableInlineList removed;
+      c->pullWrappableInlinesAfter(o, &removed);
+      forgetInlines(removed);
     }
     moveOn();
     return true;
@@ -507,9 +537,28 @@ pf::Ref<LWLineWrappingZones> LWNewLayoutEngine::handleTableWrapInColumn(LWPlanne
       mainLogicalOffset_ -= d;
       lastLine_ = pf::Ref<LWLayoutLine>(c->lastLine());
       stepBackOverNotes(n);
-      c->pullWrappableInlinesAfter(mainLogicalOffset_);
+      LWWrapableInlineList removed;
+      c->pullWrappableInlinesAfter(mainLogicalOffset_, &removed);
+      forgetInlines(removed);
       top = c->columnStatus().fAdvance - c->columnStatus().fNoteAdvance;
     }
   }
   return c->probeForExactSkipZone(top, bottom - top, true);
+}
+
+bool LWNewLayoutEngine::balancingWrappableInlines(LWLayoutLine* L, uint32_t o) {
+  LWPlannedFlachta* F = columnProvider_->currentLayoutFlachta();
+  bool any = false;
+  for (const auto& e : L->layoutLineWrappableInlines()) {
+    if (isPlaced(e.get(), o)) continue;
+    e->setLineOffset(o);
+    F->balancing_addWrappableInline(e.get(), L->layoutLineRTL());
+    placedInlineAnchors_.insert(o + e->offsetInLine());
+    any = true;
+  }
+  return any;
+}
+
+void LWNewLayoutEngine::forgetInlines(const LWWrapableInlineList& removed) {
+  for (const auto& e : removed) placedInlineAnchors_.erase(e->lineOffset() + e->offsetInLine());
 }

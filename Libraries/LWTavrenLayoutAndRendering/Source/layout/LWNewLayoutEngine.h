@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteChunkArray.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
+#include <unordered_set>
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -67,6 +68,8 @@ class LWNewLayoutEngine final : public pf::Object {
   bool balanceColumnsIfNeeded(bool compact);
   // Gives the line's new wrappable images to the current column; YES when the line must be asked for again.
   bool handleWrappableInlinesWithLine(LWLayoutLine* line, uint32_t lineFlags, uint32_t lineOffset);
+  // While balancing: the line's new images go to the band's current balancing column.
+  bool balancingWrappableInlines(LWLayoutLine* line, uint32_t lineOffset);
   // A table line refused beside the zones: the table's earlier bands in the column are taken back and the zones
   // of a skip line that moves the table below the zone are answered.
   pf::Ref<LWLineWrappingZones> handleTableWrapInColumn(LWPlannedColumn* column, float rejectedTableLineAdvance);
@@ -83,6 +86,10 @@ class LWNewLayoutEngine final : public pf::Object {
   // Takes the list numbering back to just before the first list symbol among lines taken back.
   void resetListStatusFromLines(const LWLineList& lines);
   void stepListStatus(LWLayoutLine* line, uint32_t flags);
+  void forgetInlines(const LWWrapableInlineList& removed);
+  bool isPlaced(const LWWrapableInlineElement* e, uint32_t lineOffset) const {
+    return placedInlineAnchors_.count(lineOffset + e->offsetInLine()) != 0;
+  }
   void setLastLineFromColumns(LWPlannedColumn* c);
   pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* zones = nullptr);
   // NO when the line cannot go into the new column as it is (it was set around zones, or the column has zones
@@ -102,6 +109,8 @@ class LWNewLayoutEngine final : public pf::Object {
   uint32_t keepWithNumber_ = 0;
   uint32_t lastKeepWithNumber_ = 0;
   uint32_t mainLogicalOffset_ = 0;
-  uint32_t lastWrappableInlineOffsetPlusOne_ = 0;
+  // Text offsets of the wrappable images placed in columns (an image is known by the offset of its character, as a
+  // line set again makes new image objects).
+  std::unordered_set<uint32_t> placedInlineAnchors_;
   bool reloadKeepOptions_ = true;
 };

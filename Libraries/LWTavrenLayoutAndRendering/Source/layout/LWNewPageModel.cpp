@@ -1,5 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWSingleFrameLayoutEngine.h"
+
 #include <cmath>
 #include <string>
 #include "foundation/strings/LWStringNumerals.h"
@@ -41,14 +44,81 @@ void LWNewPageModel::setPageNumber(int32_t n) {
   if (n == pageNumber_) return;
   pageNumber_ = n;
   cache_pageNumberString_ = pf::String();
+  clearHeaderAndFooterCache();
+}
+
+LWPlannedHooter::LWPlannedHooter() : lineGroups_(std::make_unique<std::vector<LWFrameLineGroup>>()) {}
+LWPlannedHooter::~LWPlannedHooter() = default;
+
+void LWNewPageModel::clearHeaderAndFooterCache() {
+  hooters_[0].column = nullptr;
+  hooters_[1].column = nullptr;
+}
+
+LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAutotitleMap* map,
+                                                const LWHooterLineProviderMaker& makeLineProvider) {
+  pageTotal_ = total;
+  HooterCache& h = hooters_[footer ? 1 : 0];
+  if (h.column) {
+    if (h.containsPageTotal && total != h.lastPageTotal) h.column = nullptr;
+    else if (h.containsAutotitles && map && !map->approveTitles(h.titles, h.numbers, nextPageLogicalOffset_))
+      h.column = nullptr;
+    if (h.column) return h.column.get();
+  }
+  LWSpreadPartSettings part = spreadPart();
+  const pf::Ref<pf::AttributedString>& text = footer ? part.footerText : part.headerText;
+  auto column = pf::make<LWPlannedHooter>();
+  column->isFooter = footer;
+  float width = contentBoundsSize_.width;
+  h.containsAutotitles = false;
+  if (text && makeLineProvider) {
+    // Autotitle references in a running head resolve to the titles in force at the end of the page.
+    if (map) map->enterReferenceStateForOffset(nextPageLogicalOffset_, this);
+    pf::Ref<LWLineProvider> provider = makeLineProvider(*text, map);
+    auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), this);
+    engine->runLayout(nullptr);
+    column->lineGroups() = engine->buildLineGroups();
+    column->box = pf::Size{width, engine->frameHeight()};
+    if (map) {
+      h.containsAutotitles = map->exitReferenceState();
+      if (h.containsAutotitles) map->writeTitles(h.titles, h.numbers, nextPageLogicalOffset_);
+    }
+  } else {
+    column->box = pf::Size{width, 0};
+  }
+  h.containsPageTotal = false;
+  if (text) {
+    pf::String chars = text->string();
+    for (uint32_t i = 0; i < chars.length() && !h.containsPageTotal; ++i) h.containsPageTotal = chars[i] == 0xF6FF;
+  }
+  h.lastPageTotal = total;
+  h.column = column;
+  return column.get();
+}
+
+int32_t LWNewPageModel::pageType() const {
+  if (isFirstPageInRange_ && settings_.differentFirstPage) return 0;
+  if ((pageNumber_ & 1) || !settings_.differentOddAndEven) return 1;
+  return 2;
+}
+
+LWSpreadPartSettings LWNewPageModel::spreadPart() const {
+  switch (pageType()) {
+    case 0: return settings_.first;
+    case 2: return settings_.even;
+    default:
+      return LWSpreadPartSettings{settings_.hasHeader, settings_.headerHeight, settings_.hasFooter,
+                                  settings_.footerHeight, settings_.headerText, settings_.footerText};
+  }
 }
 
 void LWNewPageModel::getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const {
   float cap = contentBoundsSize_.height / 3;
-  *hasHeader = settings_.hasHeader;
-  *headerHeight = settings_.hasHeader ? std::min(settings_.headerHeight, cap) : 0;
-  *hasFooter = settings_.hasFooter;
-  *footerHeight = settings_.hasFooter ? std::min(settings_.footerHeight, cap) : 0;
+  LWSpreadPartSettings part = spreadPart();
+  *hasHeader = part.hasHeader;
+  *headerHeight = part.hasHeader ? std::min(part.headerHeight, cap) : 0;
+  *hasFooter = part.hasFooter;
+  *footerHeight = part.hasFooter ? std::min(part.footerHeight, cap) : 0;
 }
 
 pf::String LWNewPageModel::formatPageNumber(int32_t n, int32_t type) {

@@ -2,10 +2,34 @@
 // One page of a laid-out document: its rectangle and margins, the rectangle left for content, where it stands
 // (absolute index, index in its page range), the number printed on it in its notation, its header and footer
 // zones, and the text offset at which the next page starts.
+#include <array>
+#include <functional>
+#include <memory>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+
+class LWAutotitleMap;
+struct LWFrameLineGroup;
+
+// A header or footer as laid out for one page: the lines of the single-frame engine and the natural size (the
+// planned page sets the height to the zone's).
+class LWPlannedHooter final : public pf::Object {
+ public:
+  LWPlannedHooter();
+  ~LWPlannedHooter() override;
+  std::vector<LWFrameLineGroup>& lineGroups() { return *lineGroups_; }
+  pf::Size box;
+  bool isFooter = false;
+
+ private:
+  std::unique_ptr<std::vector<LWFrameLineGroup>> lineGroups_;
+};
+
+// Makes the line provider of a header or footer text (autotitles resolved through the map, new-style spacing).
+using LWHooterLineProviderMaker =
+    std::function<pf::Ref<LWLineProvider>(const pf::AttributedString& text, LWAutotitleMap* autotitleMap)>;
 
 class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
  public:
@@ -37,6 +61,10 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   int32_t numberType() const { return settings_.numberType; }
   bool isOddPage() const { return (pageNumber_ & 1) != 0; }
   bool isLeftHandPage() const { return rtlBinding_ ? isOddPage() : !isOddPage(); }
+  // 0 the first page of its range (when it has its own header and footer), 1 odd (or every page), 2 even.
+  int32_t pageType() const;
+  // The header and footer settings of this page's kind.
+  LWSpreadPartSettings spreadPart() const;
   // Header and footer zones, heights capped at a third of the content height.
   void getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const;
 
@@ -46,7 +74,23 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   pf::String getTotalPageNumberStringWithTotal(int32_t total) const;
   void setPageTotal(int32_t total) { pageTotal_ = total; }
 
+  // The page's header (or footer), laid out once and kept while the page keeps its number, the total (when the
+  // text shows it) and the running-head titles in force at the end of the page (when it shows autotitles).
+  LWPlannedHooter* generateHooter(bool footer, int32_t totalNumberOfPages, LWAutotitleMap* autotitleMap,
+                                  const LWHooterLineProviderMaker& makeLineProvider);
+  void clearHeaderAndFooterCache();
+
  private:
+  struct HooterCache {
+    pf::Ref<LWPlannedHooter> column;
+    bool containsPageTotal = false;
+    int32_t lastPageTotal = 0;
+    bool containsAutotitles = false;
+    std::array<const pf::AttributedString*, 10> titles{};
+    std::array<int32_t, 10> numbers{};
+  };
+  HooterCache hooters_[2];
+
   pf::Rect pageBounds_;
   LWPageMargins margins_;
   bool rtlBinding_;

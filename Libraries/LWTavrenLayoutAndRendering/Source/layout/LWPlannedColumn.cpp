@@ -40,9 +40,9 @@ bool LWPlannedColumn::addWrapableInline(LWWrapableInlineElement* e, bool rtl) {
   return placed;
 }
 
-void LWPlannedColumn::pullWrappableInlinesAfter(uint32_t lineOffset) {
+void LWPlannedColumn::pullWrappableInlinesAfter(uint32_t lineOffset, LWWrapableInlineList* removed) {
   if (!wrappableInlines_) return;
-  wrappableInlines_->pullWrappableInlinesAfter(lineOffset, wrappingZones_);
+  wrappableInlines_->pullWrappableInlinesAfter(lineOffset, wrappingZones_, removed);
   status_.fHasWrappingZones = wrappingZones_ && !wrappingZones_->isEmpty();
 }
 

@@ -48,7 +48,8 @@ class LWPlannedColumn final : public pf::Object {
   pf::Ref<LWLineWrappingZones> probeForExactSkipZone(float top, float height, bool blockWouldHaveBeenTable) const;
   // Places a wrappable image below the text so far (forced in an empty column of the page's top band).
   bool addWrapableInline(LWWrapableInlineElement* element, bool rtl);
-  void pullWrappableInlinesAfter(uint32_t lineOffset);
+  // Takes out the images anchored at or after the line offset; removed (when given) receives them.
+  void pullWrappableInlinesAfter(uint32_t lineOffset, LWWrapableInlineList* removed = nullptr);
   LWWrappableInlinesContainer* wrappableInlines() const { return wrappableInlines_.get(); }
   bool hasWrappableInlines() const { return wrappableInlines_ && wrappableInlines_->hasInlines(); }
 

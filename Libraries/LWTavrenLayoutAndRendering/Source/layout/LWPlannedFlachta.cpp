@@ -66,12 +66,7 @@ bool LWPlannedFlachta::hasNoteFrameOfNote(const LWLayoutNote* note) const {
 }
 
 bool LWPlannedFlachta::canAndShouldBalanceColumns() const {
-  if (isBlank_ || !section_.balanceColumns || columns_.size() < 2) return false;
-  // Balancing moves lines between columns but not the images anchored in them: a band holding wrappable images
-  // keeps its columns as filled.
-  for (const auto& c : columns_)
-    if (c->hasWrappableInlines()) return false;
-  return true;
+  return !isBlank_ && section_.balanceColumns && columns_.size() > 1;
 }
 
 pf::Range LWPlannedFlachta::getRangeOfColumnsToBalanceAndCalculateHeight(float* height, uint32_t c) const {
@@ -98,10 +93,14 @@ uint32_t LWPlannedFlachta::balancing_startAtColumn(uint32_t first, float H, uint
   balancing_leftoverNoteFrames_.clear();
   balancing_leftoverEndnoteFrames_.clear();
   balancing_collectedNotes_.clear();
+  balancing_removedInlines_.clear();
   uint32_t removed = 0;
-  for (size_t i = first; i < columns_.size(); ++i)
+  for (size_t i = first; i < columns_.size(); ++i) {
     removed += columns_[i]->removeAndCollectLines(balancing_lineCache_, balancing_collectedNotes_,
                                                   balancing_leftoverNoteFrames_, balancing_leftoverEndnoteFrames_);
+    // The images of the lines taken out are placed again with them.
+    columns_[i]->pullWrappableInlinesAfter(0, &balancing_removedInlines_);
+  }
   // A note whose line is taken out is placed again whole after its line, so its frames in later columns of the
   // band (where it ran on) are not leftovers: only notes continued from before the balanced columns are.
   if (!balancing_collectedNotes_.empty()) {
@@ -217,6 +216,10 @@ bool LWPlannedFlachta::balancing_tryToPushLine(LWLayoutLine* line, uint32_t offs
   return true;
 }
 
+void LWPlannedFlachta::balancing_addWrappableInline(LWWrapableInlineElement* e, bool rtl) {
+  while (!balancing_currColumn_->addWrapableInline(e, rtl)) bi_nextColumn();
+}
+
 void LWPlannedFlachta::balancing_finish() {
   for (auto& c : columns_) {
     c->setForceAcceptLines(false);
@@ -228,6 +231,7 @@ void LWPlannedFlachta::balancing_finish() {
   balancing_leftoverNoteFrames_.clear();
   balancing_leftoverEndnoteFrames_.clear();
   balancing_collectedNotes_.clear();
+  balancing_removedInlines_.clear();
   balancing_currColumn_ = nullptr;
 }
 

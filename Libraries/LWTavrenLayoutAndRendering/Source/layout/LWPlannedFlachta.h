@@ -43,11 +43,16 @@ class LWPlannedFlachta final : public pf::Object {
   uint32_t balancing_startAtColumn(uint32_t first, float columnHeight, uint32_t flachtaEndOffset);
   // The note references of the lines taken out: their notes are placed again whole with their lines.
   const LWLineNotes& balancing_collectedNotes() const { return balancing_collectedNotes_; }
+  // The wrappable images of the lines taken out: they are placed again with their lines.
+  const LWWrapableInlineList& balancing_removedInlines() const { return balancing_removedInlines_; }
   void balancing_pushLeftoverNoteFrames();
   void balancing_pushLeftoverEndNoteFrames();
   LWPlannedColumn* balancing_currentColumn() const { return balancing_currColumn_; }
   LWLayoutLine* balancing_lineForOffset(uint32_t logicalOffset, uint32_t secondaryOffset);
   bool balancing_tryToPushLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags);
+  // Places an image in the balancing column, moving on to the next column while it does not fit (the last column
+  // takes it).
+  void balancing_addWrappableInline(LWWrapableInlineElement* element, bool rtl);
   void balancing_finish();
   // compact: the columns take the height of the tallest one (answers whether the band became shorter);
   // otherwise they take the band's whole height (answers NO).
@@ -70,6 +75,7 @@ class LWPlannedFlachta final : public pf::Object {
   std::vector<uint32_t> balancing_lineOffsets_;
   LWNoteFrameList balancing_leftoverNoteFrames_;
   LWLineNotes balancing_collectedNotes_;
+  LWWrapableInlineList balancing_removedInlines_;
   LWNoteFrameList balancing_leftoverEndnoteFrames_;
   uint32_t balancing_flachtaStartOffset_ = 0;
   uint32_t balancing_columnIndex_ = 0;

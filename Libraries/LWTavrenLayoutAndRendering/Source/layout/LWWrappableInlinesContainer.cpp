@@ -150,7 +150,8 @@ void LWWrappableInlinesContainer::removeAllInlines(pf::Ref<LWColumnWrappingZones
   maxInlineExtent_ = 0;
 }
 
-void LWWrappableInlinesContainer::pullWrappableInlinesAfter(uint32_t o, pf::Ref<LWColumnWrappingZones>& zones) {
+void LWWrappableInlinesContainer::pullWrappableInlinesAfter(uint32_t o, pf::Ref<LWColumnWrappingZones>& zones,
+                                                            LWWrapableInlineList* removed) {
   size_t keep = inlines_.size();
   while (keep > 0 && inlines_[keep - 1]->lineOffset() >= o) --keep;
   if (keep == inlines_.size()) return;
@@ -158,6 +159,7 @@ void LWWrappableInlinesContainer::pullWrappableInlinesAfter(uint32_t o, pf::Ref<
     zones->replaceAuxZones(static_cast<uint32_t>(keep), static_cast<uint32_t>(inlines_.size() - keep), {});
     if (zones->isEmpty()) zones = nullptr;
   }
+  if (removed) removed->insert(removed->end(), inlines_.begin() + static_cast<ptrdiff_t>(keep), inlines_.end());
   inlines_.resize(keep);
   recalcMaxWrappableInlineExtent();
 }

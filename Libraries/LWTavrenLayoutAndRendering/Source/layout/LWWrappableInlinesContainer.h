@@ -62,7 +62,8 @@ class LWWrappableInlinesContainer final : public pf::Object {
                                 pf::Ref<LWColumnWrappingZones>& zones);
   void removeAllInlines(pf::Ref<LWColumnWrappingZones>& zones);
   // Takes out the images anchored at or after the line offset (the engine backs up to that line).
-  void pullWrappableInlinesAfter(uint32_t lineOffset, pf::Ref<LWColumnWrappingZones>& zones);
+  void pullWrappableInlinesAfter(uint32_t lineOffset, pf::Ref<LWColumnWrappingZones>& zones,
+                                 LWWrapableInlineList* removed = nullptr);
   void recalcMaxWrappableInlineExtent();
   // The sections that group lines around images in a frame of the given height.
   std::vector<Section> wrappingSectionsWithHeight(float height) const;

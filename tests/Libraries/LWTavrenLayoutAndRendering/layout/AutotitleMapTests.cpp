@@ -296,3 +296,81 @@ TEST(AutotitleMap, RunningHeadsAndConversions) {
   EXPECT_EQ(fx.map->getOutlineCpationForMapLocation(9, nullptr), pf::String("???"));
   EXPECT_TRUE(log.contains(pf::String("getStringForMapLocation:variableProvider: couldn't provide string")));
 }
+
+// After one typed character (and after deleting a chapter) the map that followed the damage holds exactly what a
+// fresh map made over the new text holds.
+TEST(AutotitleMap, AfterAnEditEqualsAFreshMap) {
+  auto dump = [](const LWAutotitleMap& m) {
+    std::string s;
+    for (const auto& e : m.elements()) {
+      s += std::to_string(e.textOffset) + ":" + std::to_string(e.streamSpec.level) + "." +
+           std::to_string(e.streamSpec.index) + "#" + std::to_string(e.number) + "[";
+      for (int32_t n : e.levelNumbers) s += std::to_string(n) + ",";
+      s += "] ";
+    }
+    return s;
+  };
+  Fixture fx;
+  std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> text;
+  for (uint32_t i = 0; i < 40; ++i)
+    text.push_back({i * 50, fx.autotitle(i % 5 == 0 ? 0 : 1, i % 5 != 0 && i % 3 == 2 ? 1 : 0)});
+  fx.run(text);
+  struct Edit {
+    LWTextModelDemage demage;
+    std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> after;
+  };
+  // One character typed at 1003; then the chapter at 1500 and the text around it deleted.
+  std::vector<Edit> edits;
+  {
+    Edit e{{1003, 1003, 1, 0}, {}};
+    for (auto [o, a] : text) e.after.push_back({o > 1003 ? o + 1 : o, a});
+    edits.push_back(e);
+    Edit d{{1490, 1520, -30, 0}, {}};
+    for (auto [o, a] : e.after)
+      if (o < 1490) d.after.push_back({o, a});
+      else if (o >= 1520) d.after.push_back({o - 30, a});
+    edits.push_back(d);
+  }
+  for (const Edit& e : edits) {
+    fx.map->applyDemage(e.demage);
+    fx.run(e.after);
+    Fixture fresh;
+    fresh.run(e.after);
+    EXPECT_EQ(dump(*fx.map), dump(*fresh.map));
+  }
+  EXPECT_EQ(fx.map->elementsCount(), 39u);
+}
+
+// A format shown in the format editor and read back: the same elements; those in the surrounding character style
+// come back without attributes, the others keep theirs.
+TEST(AutotitleRendering, FormatEditorTextRoundTrips) {
+  pf::Ref<pf::Object> style = pf::box(pf::String("Normal")), other = pf::box(pf::String("Emphasis")),
+                      paragraph = pf::box(pf::String("Heading")), direction = pf::box(1);
+  auto emphasis = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {pf::String("characterStyle"), other}});
+  auto f = format({E::freeTextElementWithText("Chapter "), E::elementOfType(E::kPreviousLevel, 2),
+                   pf::make<E>(E::kFreeText, pf::String(": "), 0, emphasis.get()), E::elementOfType(E::kTitle)});
+  auto editor = LWAutotitleFormatToEditorString(*f, style.get(), paragraph.get(), direction.get());
+  EXPECT_EQ(u16(*editor), u"Chapter \uF701: \uF701\u0003");
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("characterStyle"), 0).get(), style.get());
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("paragraphStyle"), 3).get(), paragraph.get());
+  EXPECT_EQ(editor->attributeAtIndex(pf::String("paragraphDirection"), 12).get(), direction.get());
+
+  auto back = LWAutotitleFormatFromEditorString(*editor, style.get(), paragraph.get());
+  ASSERT_EQ(back->formatElements().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(back->formatElements()[i]->type(), f->formatElements()[i]->type()) << i;
+    EXPECT_EQ(back->formatElements()[i]->text(), f->formatElements()[i]->text()) << i;
+    EXPECT_EQ(back->formatElements()[i]->specifier(), f->formatElements()[i]->specifier()) << i;
+  }
+  EXPECT_FALSE(back->formatElements()[0]->hasCharacterAttributes());
+  EXPECT_FALSE(back->formatElements()[1]->hasCharacterAttributes());
+  ASSERT_TRUE(back->formatElements()[2]->hasCharacterAttributes());
+  EXPECT_EQ(back->formatElements()[2]->characterAttributes()->objectForKey(pf::String("characterStyle")), other.get());
+  EXPECT_FALSE(back->paragraphAttributes() && back->paragraphAttributes()->count() > 0);
+
+  // An empty format is the end-of-text character alone, and gives no elements back.
+  auto empty = LWAutotitleFormatToEditorString(*format({}), style.get(), paragraph.get(), nullptr);
+  EXPECT_EQ(u16(*empty), u"\u0003");
+  EXPECT_TRUE(LWAutotitleFormatFromEditorString(*empty, style.get(), paragraph.get())->formatElements().empty());
+}

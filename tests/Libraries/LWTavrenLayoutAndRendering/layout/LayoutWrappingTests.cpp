@@ -88,3 +88,90 @@ TEST(LayoutWrapping, WrappableImageThatDoesNotFitGoesOnWithItsLine) {
   ASSERT_EQ(lines.size(), 14u);
   for (const Placed& l : lines) EXPECT_EQ(l.line->wrappingZones() != nullptr, l.top < 60) << l.top;
 }
+
+// Random documents with wrappable images of every kind and floating elements on some pages, in sections of one to
+// three columns: layout ends, every line lands once in order, and every image stands in exactly one column.
+TEST(LayoutWrapping, RandomDocumentsWithImagesEndAndPlaceEverythingOnce) {
+  uint32_t seed = 777;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 150; ++round) {
+    auto settings = pf::make<Settings>();
+    std::vector<Para> text;
+    std::vector<pf::Ref<LWPlannedWrappableInlineImage>> images;
+    uint32_t offset = 0, count = 1 + next(12);
+    for (uint32_t i = 0; i < count; ++i) {
+      Para p{1 + next(25), static_cast<float>(5 + next(20))};
+      p.keep = keepOptions(next(3) == 0 ? next(4) : 0, next(3) == 0 ? next(4) : 0, next(5) == 0 ? 1 : 0);
+      for (uint32_t j = 0; j < p.lines; ++j)
+        if (next(6) == 0) {
+          auto image = pf::make<LWPlannedWrappableInlineImage>(
+              picture({static_cast<float>(20 + next(300)), static_cast<float>(10 + next(400))},
+                      static_cast<int32_t>(1 + next(7)))
+                  .get(),
+              0);
+          images.push_back(image);
+          p.images.push_back({j, image});
+        }
+      offset += p.lines * kLineLength;
+      if (i + 1 < count && next(4) == 0) {
+        p.breakFlags = kLWLineSectionBreak;
+        LWSectionSettings s;
+        s.columnCount = static_cast<int32_t>(1 + next(3));
+        s.sectionStartOn = static_cast<int32_t>(next(2));
+        settings->sections.push_back({offset, s});
+      }
+      text.push_back(std::move(p));
+    }
+    for (uint32_t page = 0; page < 4; ++page)
+      if (next(2) == 0)
+        settings->floating[page] = {pf::make<LWFloatingElement>(
+            kLWFloatingElementImage, pf::String("FE"), page,
+            pf::Point{static_cast<float>(next(250)), static_cast<float>(next(350))},
+            picture({static_cast<float>(20 + next(200)), static_cast<float>(10 + next(150))},
+                    static_cast<int32_t>(1 + next(7))))};
+    Result r = run(text, settings.get());
+    uint32_t next_ = 0;
+    std::map<const LWWrapableInlineElement*, int> seen;
+    for (const auto& page : r.pages)
+      for (const auto& band : page->flachtas())
+        for (const auto& col : band->columns()) {
+          if (!col->mainFrameLines().empty()) {
+            EXPECT_EQ(col->logicalOffset(), next_) << "round " << round;
+            next_ += col->logicalLength();
+          }
+          if (col->wrappableInlines())
+            for (const auto& e : col->wrappableInlines()->inlines()) ++seen[e.get()];
+        }
+    EXPECT_EQ(next_, offset) << "round " << round;
+    EXPECT_LT(r.requests, 60000u) << "round " << round;
+    for (const auto& image : images) EXPECT_EQ(seen[image.get()], 1) << "round " << round;
+    if (HasFailure()) {
+      ADD_FAILURE() << "round " << round << "\n" << r.dump;
+      break;
+    }
+  }
+}
+
+// A section starting on the same page below the text gets a band too short for its first line, whose image the
+// band had already taken: the band is abandoned and the image goes to the next page with its line.
+TEST(LayoutWrapping, ImageOfALineMovedOffAnAbandonedBandIsPlacedAgain) {
+  auto settings = pf::make<Settings>();
+  settings->sections.push_back({250, LWSectionSettings{}});
+  auto image = pf::make<LWPlannedWrappableInlineImage>(picture({50, 20}, LWWrapRight).get(), 0);
+  Para first{25, 10, 0, kLWLineSectionBreak};
+  Para second{3, 80};
+  second.images.push_back({0, image});
+  Result r = run({first, second}, settings.get());
+  int seen = 0;
+  for (const auto& page : r.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& col : band->columns())
+        if (col->wrappableInlines())
+          for (const auto& e : col->wrappableInlines()->inlines()) seen += e.get() == image.get();
+  EXPECT_EQ(seen, 1) << r.dump;
+  ASSERT_GE(r.pages.size(), 2u);
+  EXPECT_TRUE(r.pages[1]->flachtas()[0]->columns()[0]->hasWrappableInlines()) << r.dump;
+}

@@ -93,6 +93,31 @@ TEST(PageModel, HeaderAndFooterZones) {
   pf::Rect free = page->uncoveredContentRect();
   EXPECT_EQ(free.minY(), 70);
   EXPECT_EQ(free.height(), 380);
+
+  // The first page of a range and the even pages take their own headers and footers when the style says so; the
+  // first page of a range without its own counts as odd even when its number is even.
+  s.first.hasHeader = false;
+  s.even.hasHeader = true;
+  s.even.headerHeight = 30;
+  struct Row {
+    bool differentFirst, differentOddEven, firstInRange;
+    int32_t number, type;
+    float header;
+  };
+  for (const Row& r : std::vector<Row>{{true, true, true, 2, 0, 0},
+                                       {false, true, true, 2, 2, 30},
+                                       {false, false, false, 2, 1, 200},
+                                       {true, true, false, 3, 1, 200},
+                                       {true, true, false, 4, 2, 30}}) {
+    s.differentFirstPage = r.differentFirst;
+    s.differentOddAndEven = r.differentOddEven;
+    auto pm = pf::make<LWNewPageModel>(pf::Rect(0, 0, 400, 700), LWPageMargins{false, 50, 50, 50, 50}, false, s, 0,
+                                       r.firstInRange);
+    pm->setPageNumber(r.number);
+    EXPECT_EQ(pm->pageType(), r.type) << r.number;
+    pm->getHasHeader(&hh, &h, &hf, &f);
+    EXPECT_EQ(h, r.header) << r.number;
+  }
 }
 
 TEST(ColumnProvider, FlushesMoveThroughColumnsThenPages) {
