@@ -122,6 +122,25 @@ pf::Rect LWRenderedPage::getBackgroundImageRect(const LWPageBackgroundImage& ima
   return {x, y, s.width, s.height};
 }
 
+std::vector<pf::Rect> LWRenderedPage::backgroundTileRects(pf::Size size, const pf::Rect& r) {
+  std::vector<pf::Rect> tiles;
+  float w = size.width, h = size.height;
+  // A picture without area tiles nothing (and would never cover the page).
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && r.size.height > 0 && r.size.width > 0))
+    return tiles;
+  // A speck of a picture would take billions of tiles: past this many the page shows no more.
+  constexpr size_t kMaximumTiles = 100000;
+  for (int k = 0;; ++k) {
+    float y = r.origin.y + r.size.height - float(k + 1) * h;
+    for (int j = 0;; ++j) {
+      tiles.push_back({r.origin.x + float(j) * w, y, w, h});
+      if (!(float(j + 1) * w < r.size.width) || tiles.size() >= kMaximumTiles) break;
+    }
+    if (!(float(k + 1) * h < r.size.height) || tiles.size() >= kMaximumTiles) break;
+  }
+  return tiles;
+}
+
 void LWRenderedPage::drawBackgroundImage(const LWPageBackgroundImage& image, const pf::Rect& r,
                                          pf::GraphicsContext& context) {
   pf::Image* picture = pictureOf(image);
@@ -130,18 +149,8 @@ void LWRenderedPage::drawBackgroundImage(const LWPageBackgroundImage& image, con
   context.clipToRect(r);
   int32_t positioning = image.positioning() ? image.positioning()->value() : 4;
   if (positioning == 9) {
-    float w = picture->size().width, h = picture->size().height;
-    // A picture without area tiles nothing (and would never cover the page).
-    if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && r.size.height > 0 && r.size.width > 0) {
-      for (int k = 0;; ++k) {
-        float y = r.origin.y + r.size.height - float(k + 1) * h;
-        for (int j = 0;; ++j) {
-          drawUpright(context, *picture, {r.origin.x + float(j) * w, y, w, h}, image.alpha());
-          if (!(float(j + 1) * w < r.size.width)) break;
-        }
-        if (!(float(k + 1) * h < r.size.height)) break;
-      }
-    }
+    for (const pf::Rect& tile : backgroundTileRects(picture->size(), r))
+      drawUpright(context, *picture, tile, image.alpha());
   } else {
     drawUpright(context, *picture, getBackgroundImageRect(image, r), image.alpha());
   }

@@ -50,6 +50,9 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
 
   // The rectangle of a background picture in a page rect, by its positioning; and its drawing (clipped to the rect).
   static pf::Rect getBackgroundImageRect(const LWPageBackgroundImage& image, const pf::Rect& pageRect);
+  // The tiles of a picture of the size over the rect, rows from its top edge down; none for a picture without
+  // area, at most 100,000.
+  static std::vector<pf::Rect> backgroundTileRects(pf::Size image, const pf::Rect& rect);
   static void drawBackgroundImage(const LWPageBackgroundImage& image, const pf::Rect& pageRect,
                                   pf::GraphicsContext& context);
 

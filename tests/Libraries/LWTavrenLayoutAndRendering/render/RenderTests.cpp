@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "model/values/LWLineNumberingPosition.h"
+#include "model/objects/LWImageData.h"
+#include "model/values/LWBackgroundImagePositioning.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
@@ -217,6 +220,39 @@ TEST(RenderedPage, PositionsAndPageColour) {
       EXPECT_EQ(records[0].color.red, 0.5f);
     }
   }
+}
+
+
+pf::Ref<LWPageBackgroundImage> epsBackground(int width, int height, int32_t positioning) {
+  std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(width) + " " +
+                    std::to_string(height) + "\n%%EndComments\nshowpage\n";
+  auto data = pf::Data::withBytes(eps.data(), eps.size());
+  return pf::make<LWPageBackgroundImage>(pf::String::fromUTF8("bg"),
+                                         LWImageData::imageDataWithData(data, pf::String::fromUTF8("eps")),
+                                         LWBackgroundImagePositioning::backgroundImagePositioningWithValue(positioning),
+                                         1.0f);
+}
+
+TEST(RenderedPage, BackgroundImagePlacementAndTiles) {
+  auto tall = epsBackground(100, 400, 10);
+  ASSERT_NE(tall->imageData()->image(), nullptr);
+  pf::Rect fit = LWRenderedPage::getBackgroundImageRect(*tall, {0, 0, 600, 800});
+  EXPECT_EQ(fit.origin.x, 200);
+  EXPECT_EQ(fit.size.width, 200);
+  EXPECT_EQ(fit.size.height, 800);
+  // Tiles from the top edge of the rect down, at the picture's size.
+  auto tiled = epsBackground(100, 400, 9);
+  auto context = pf::GraphicsContext::recordingContext();
+  LWRenderedPage::drawBackgroundImage(*tiled, {0, 50, 250, 900}, *context);
+  std::vector<pf::Rect> tiles;
+  for (const auto& r : context->recorder()->records())
+    if (r.kind == pf::DrawingKind::Image) tiles.push_back(r.rect);
+  ASSERT_EQ(tiles.size(), 9u);  // 3 columns (250 wide) by 3 rows (900 high)
+  EXPECT_EQ(tiles.front().origin.y, 50 + 900 - 400);
+  // A picture without area tiles nothing, and the drawing ends.
+  for (pf::Size size : {pf::Size{0, 0}, pf::Size{0, 10}, pf::Size{10, 0}, pf::Size{NAN, 10}, pf::Size{-5, 10}})
+    EXPECT_TRUE(LWRenderedPage::backgroundTileRects(size, {0, 0, 600, 800}).empty()) << size.width << "x" << size.height;
+  EXPECT_EQ(LWRenderedPage::backgroundTileRects({0.0001f, 0.0001f}, {0, 0, 600, 800}).size(), 100000u);
 }
 
 TEST(RenderedPage, FloatingElementsLastAndGuides) {
