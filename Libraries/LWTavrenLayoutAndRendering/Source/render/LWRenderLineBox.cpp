@@ -1,9 +1,12 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderLineBox.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
 
 LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
@@ -108,4 +111,31 @@ void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attribu
     float baseline = box_.origin.y + lineBottom(i) + line->lineBaseline();
     out.push_back(pf::make<LWLineNumberRendering>(line->lineNumber(), *attributes, baseline));
   }
+}
+
+void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefreshRegion& region) const {
+  if (!old || typeid(*old) != typeid(*this)) {
+    region.invalidateRect(box_);
+    if (old) region.invalidateRect(old->box_);
+    return;
+  }
+  auto lineRect = [](const LWRenderLineBox& b, size_t i) {
+    return pf::Rect{b.box_.origin.x, b.box_.origin.y + b.lineBottom(i), b.box_.size.width, b.heightOf(i)};
+  };
+  size_t k = std::min(lines_.size(), old->lines_.size());
+  for (size_t i = 0; i < k; ++i) {
+    const LWLayoutLine* n = lines_[i].get();
+    const LWLayoutLine* o = old->lines_[i].get();
+    bool samePlace = tops_[i] + insetTop_ == old->tops_[i] + old->insetTop_ &&
+                     box_.origin.y + box_.size.height == old->box_.origin.y + old->box_.size.height &&
+                     heightOf(i) == old->heightOf(i);
+    if (n == o && samePlace) continue;
+    auto* tn = dynamic_cast<const LWTableRenderLine*>(n);
+    auto* to = dynamic_cast<const LWTableRenderLine*>(o);
+    if (tn && to && samePlace && tn->renderedTable() == to->renderedTable()) continue;
+    region.invalidateRect(lineRect(*this, i));
+    region.invalidateRect(lineRect(*old, i));
+  }
+  for (size_t i = k; i < lines_.size(); ++i) region.invalidateRect(lineRect(*this, i));
+  for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
 }

@@ -13,6 +13,7 @@ class LWWrappableInlineElementRendering;
 class LWLineNumberRendering;
 class LWLineNumberingAttributes;
 class LWSuperContainer;
+class LWRefreshRegion;
 
 class LWRenderLineBox : public pf::Object {
  public:
@@ -61,6 +62,10 @@ class LWRenderLineBox : public pf::Object {
   // The post-layout pass over the lines, from the box's offset (moved by offsetTranslation).
   void performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap, int32_t offsetTranslation);
   // Line-number renderings of the lines that show a number, at their baselines in owner coordinates.
+  // What must be redrawn when this box replaces the previous one at the same place: lines that are the very same
+  // objects at the same height from the top cost nothing; a table band compares its table; every other line is
+  // redrawn at its old and its new place. In owner coordinates.
+  virtual void collectRenderingChanges(const LWRenderLineBox* previous, LWRefreshRegion& region) const;
   void renderLineNumbers(const LWLineNumberingAttributes* attributes,
                          std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
 

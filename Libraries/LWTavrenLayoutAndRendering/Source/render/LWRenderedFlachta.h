@@ -39,6 +39,9 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   void drawGutterLinesInContext(pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
   void drawLineNumbersInRect(const pf::Rect& rect, pf::GraphicsContext& context);
 
+  // What must be redrawn when this band replaces the previous one at the same place (owner coordinates).
+  void collectRenderingChanges(const LWRenderedFlachta* previous, LWRefreshRegion& region) const;
+
   // LWSuperContainer.
   LWRenderView* getViewAndTranslateOrigin(pf::Point& point) override;
   void positionSubContainers() override;

@@ -364,18 +364,9 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
   region.setPageRect(pageBounds_);
   region.pushTranslation(pageBounds_.origin);
   region.pushTranslation(contentBounds_.origin);
-  // Frames and bands: a box that is not the very same object is redrawn whole.
-  auto frames = [&](const LWRenderLineBox* a, const LWRenderLineBox* b) {
-    if (a && a != b) region.invalidateRect(a->box());
-    if (b && a != b) region.invalidateRect(b->box());
-  };
-  frames(headerFrame_.get(), old->headerFrame_.get());
-  frames(footerFrame_.get(), old->footerFrame_.get());
-  for (size_t i = 0; i < flachtas_.size(); ++i)
-    if (flachtas_[i].get() != old->flachtas_[i].get()) {
-      region.invalidateRect(flachtas_[i]->bounds());
-      region.invalidateRect(old->flachtas_[i]->bounds());
-    }
+  if (headerFrame_) headerFrame_->collectRenderingChanges(old->headerFrame_.get(), region);
+  if (footerFrame_) footerFrame_->collectRenderingChanges(old->footerFrame_.get(), region);
+  for (size_t i = 0; i < flachtas_.size(); ++i) flachtas_[i]->collectRenderingChanges(old->flachtas_[i].get(), region);
   region.popTranslation();
   int32_t added = 0;
   for (auto& e : floatingElements_) {

@@ -171,6 +171,47 @@ TEST(HooterColumn, ClipsOnlyWhenTheTextIsTaller) {
   }
 }
 
+
+TEST(RenderLineBox, RedrawByLineIdentity) {
+  Lines lines = blankLines({10, 10, 10});
+  auto before = pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0);
+  // The same lines at the same place: nothing.
+  auto region = pf::make<LWRefreshRegion>();
+  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0)->collectRenderingChanges(before.get(), *region);
+  pf::Rect mark;
+  bool whole = false;
+  EXPECT_FALSE(region->rectangleToMark(mark, whole));
+  // The last line removed: only its old place.
+  region = pf::make<LWRefreshRegion>();
+  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, Lines{lines[0], lines[1]}, 0)
+      ->collectRenderingChanges(before.get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.y, 0);
+  EXPECT_EQ(region->refreshRect().size.height, 10);
+  // A line inserted at the top: every line below moved.
+  region = pf::make<LWRefreshRegion>();
+  Lines inserted{pf::make<LWBlankRenderLine>(10, 10), lines[0], lines[1], lines[2]};
+  pf::make<LWRenderLineBox>(pf::Rect{0, -10, 100, 40}, inserted, 0)->collectRenderingChanges(before.get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.y, -10);
+  EXPECT_EQ(region->refreshRect().size.height, 40);
+}
+
+TEST(RenderedFlachta, GutterColourChangeRedrawsTheBandWidened) {
+  auto make = [](float red) {
+    LWRenderedFlachta::GutterLine line;
+    line.type = 1;
+    line.color = {red, 0, 0, 1};
+    auto band = pf::make<LWRenderedFlachta>(std::vector<pf::Ref<LWRenderedColumn>>{column(100, 50), column(100, 50)},
+                                            pf::Rect{0, 0, 211, 50}, 0, 11, line,
+                                            pf::Ref<LWLineNumberingAttributes>(), false);
+    band->setBoundsOrigin({20, 30});
+    return band;
+  };
+  auto region = pf::make<LWRefreshRegion>();
+  make(1)->collectRenderingChanges(make(0).get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.x, 10);
+  EXPECT_EQ(region->refreshRect().size.width, 221);
+}
+
 struct PageFixture {
   pf::Ref<LWRenderedPage> page;
   PageFixture(LWRGBColor color = {1, 1, 1}) {
@@ -388,6 +429,26 @@ TEST(CitationMap, OrderGrowthAndDamagedInput) {
   EXPECT_NO_THROW(map->enterCellAtIndex(1));
   EXPECT_FALSE(map->hasSameCitationsAsOtherMap(pf::make<LWCitationMap>().get()));
   EXPECT_TRUE(map->hasSameCitationsAsOtherMap(map.get()));
+}
+
+
+TEST(RenderCaches, CitationListFollowsInsertionsAndFontsOpenOnce) {
+  auto map = pf::make<LWCitationMap>();
+  auto a = pf::make<LWExternalCitation>(), b = pf::make<LWExternalCitation>();
+  map->addCitation(a.get(), 10);
+  EXPECT_EQ(map->citations().size(), 1u);
+  EXPECT_TRUE(map->hasUnverifiedCitations() == !a->isVerified());
+  map->addCitation(b.get(), 5);  // mutate, then query: the kept list is made again
+  ASSERT_EQ(map->citations().size(), 2u);
+  EXPECT_EQ(map->citations()[0].get(), b.get());
+  // One font object per PostScript name, however often it is asked for.
+  const pf::FontFile* f1 = LWSharedFont(pf::String::fromUTF8("DejaVuSans"));
+  const pf::FontFile* f2 = LWSharedFont(pf::String::fromUTF8("DejaVuSans"));
+  const pf::FontFile* g = LWSharedFont(pf::String::fromUTF8("DejaVuSans-Bold"));
+  ASSERT_NE(f1, nullptr);
+  EXPECT_EQ(f1, f2);
+  EXPECT_NE(f1, g);
+  EXPECT_EQ(LWSharedFont(pf::String::fromUTF8("NoSuchFontAnywhere")), nullptr);
 }
 
 TEST(ReferenceRendering, PageWording) {
