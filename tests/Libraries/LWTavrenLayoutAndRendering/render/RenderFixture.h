@@ -315,6 +315,8 @@ struct Document {
       paras.push_back({words(i * 40, 40)});
       if (extras && i == paragraphs / 2) paras.push_back({"2 Results", {{SegKind::Autotitle, "Chapter Two", "sec2"}}});
     }
+    // A target id that must be escaped in the file: brackets, a backslash and a letter beyond ASCII.
+    if (extras) paras.push_back({"3 End", {{SegKind::Autotitle, "Closing", "end (3) \\ \u00e9t\u00e9"}}});
     provider = pf::make<TextProvider>(paras, width, footnotes.get());
   }
 

@@ -682,7 +682,8 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
 
 TEST_F(RenderedDocument, DestinationsAndLinks) {
   std::string dests = run("pdfinfo -dests '" + *pdf_ + "'");
-  for (const char* name : {"sec1", "sec2", "figure1", "mark1"}) EXPECT_NE(dests.find(name), std::string::npos) << dests;
+  for (const char* name : {"sec1", "sec2", "figure1", "mark1", "end (3) \\ \u00e9t\u00e9"})
+    EXPECT_NE(dests.find(name), std::string::npos) << name << "\n" << dests;
   // Links: the internal one to sec2 and the https one; the script address is refused.
   std::string qdf = *dir_ + "/doc.qdf";
   run("qpdf --qdf --object-streams=disable '" + *pdf_ + "' '" + qdf + "'");
