@@ -5,6 +5,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSuperContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
@@ -138,4 +139,10 @@ void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefr
   }
   for (size_t i = k; i < lines_.size(); ++i) region.invalidateRect(lineRect(*this, i));
   for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
+}
+
+LWRenderView* LWRenderLineBox::getViewTranslation(pf::Point& point) const {
+  point.x += box_.origin.x;
+  point.y += box_.origin.y;
+  return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
 }

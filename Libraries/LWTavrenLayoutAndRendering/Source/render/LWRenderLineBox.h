@@ -13,6 +13,7 @@ class LWWrappableInlineElementRendering;
 class LWLineNumberRendering;
 class LWLineNumberingAttributes;
 class LWSuperContainer;
+class LWRenderView;
 class LWRefreshRegion;
 
 class LWRenderLineBox : public pf::Object {
@@ -26,6 +27,8 @@ class LWRenderLineBox : public pf::Object {
   void setBoxHeight(float height) { box_.size.height = height; }
   const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
   LWSuperContainer* superContainer() const { return superContainer_; }
+  // Adds the box's origin (and those above it) to the point; answers the view the box is shown in, or null.
+  virtual LWRenderView* getViewTranslation(pf::Point& point) const;
   void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
 
   // The text shown: from the first line's offset, the sum of the lines' lengths.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWViewContainedStrikeBox.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "model/values/LWLineNumberingPosition.h"
 #include "model/objects/LWImageData.h"
@@ -334,6 +335,22 @@ TEST(RenderedPage, PointsToDocumentParts) {
   e = f.page->hitTestDocumentPart(LWRenderDocumentPart::header(3, 0, 0), {100, 10}, true, &box);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 510u);
   EXPECT_FALSE(e.leadingEdge);
+
+  // A box finds its view through the column, band and page, each adding its origin.
+  struct View final : LWRenderView {} view;
+  f.page->setView(&view);
+  f.page->setPageBoundsOrigin({1000, 2000});
+  LWRenderLineBox* main = f.page->columnAtIndex(1)->mainFrame();
+  pf::Point q{0, 0};
+  EXPECT_EQ(main->getViewTranslation(q), &view);
+  EXPECT_EQ(q.x, 1000 + 50);
+  EXPECT_EQ(q.y, 2000 + 50 + 80);
+  auto own = pf::make<LWViewContainedStrikeBox>(pf::Rect{5, 6, 10, 10}, &view, Lines{});
+  q = {0, 0};
+  EXPECT_EQ(own->getViewTranslation(q), &view);
+  EXPECT_EQ(q.x, 5);
+  f.page->setView(nullptr);
+  f.page->setPageBoundsOrigin({0, 0});
 
   pf::LogCapture capture;
   pf::Point p{0, 0};
