@@ -22,6 +22,15 @@ LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>
 
 LWRenderLineBox::~LWRenderLineBox() = default;
 
+void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
+  slots_ = slots.size() == lines_.size() ? std::move(slots) : std::vector<float>{};
+  contentHeight_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    tops_[i] = contentHeight_;
+    contentHeight_ += heightOf(i);
+  }
+}
+
 void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
   inlines_ = std::move(inlines);
   for (auto& i : inlines_) i->setContainer(this);

@@ -48,7 +48,8 @@ class LWRenderLineBox : public pf::Object {
     insetTop_ = insetTop;
   }
   float insetLeft() const { return insetLeft_; }
-  float heightOf(size_t i) const { return lines_[i]->lineHeight(); }
+  // The height line i takes in the stack: its own, or the slot a justified cell gave it.
+  float heightOf(size_t i) const { return slots_.empty() ? lines_[i]->lineHeight() : slots_[i]; }
 
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
   const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
@@ -73,12 +74,15 @@ class LWRenderLineBox : public pf::Object {
                          std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
 
  protected:
+  // Gives every line a slot of its own height in the stack (empty: the lines' own heights).
+  void setLineSlots(std::vector<float> slots);
   void drawLines(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
 
  private:
   pf::Rect box_;
   std::vector<pf::Ref<LWLayoutLine>> lines_;
   std::vector<float> tops_;  // each line's distance from the box top
+  std::vector<float> slots_;
   std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
   uint32_t logicalOffset_ = 0, logicalLength_ = 0;
   float contentHeight_ = 0;

@@ -587,6 +587,19 @@ TEST(RenderedTable, CellAlignmentBordersAfterContentsAndBands) {
                                             LWRenderedTableCell::Padding{0, 0, 4, 4}, LWRenderedTableCell::AlignCenter,
                                             false, false, false);
   EXPECT_EQ(cell->lineBottom(0), 4 + 30);  // available 100, content 40: 30 above the bottom padding
+  // Justified: lines after the first share what is left; a single line keeps its natural height.
+  auto justified = pf::make<LWRenderedTableCell>(
+      LWGridRectMake(0, 0, 1, 1), blankLines({20, 10, 10}), pf::Ref<LWBackgroundColor>(),
+      LWRenderedTableCell::Borders{}, pf::Rect{0, 0, 100, 108}, LWRenderedTableCell::Padding{0, 0, 4, 4},
+      LWRenderedTableCell::AlignJustified, false, false, false);
+  EXPECT_EQ(justified->heightOf(1), 40);
+  EXPECT_EQ(justified->lineBottom(0), 84);
+  EXPECT_EQ(justified->lineBottom(2), 4);
+  auto single = pf::make<LWRenderedTableCell>(
+      LWGridRectMake(0, 0, 1, 1), blankLines({20}), pf::Ref<LWBackgroundColor>(), LWRenderedTableCell::Borders{},
+      pf::Rect{0, 0, 100, 108}, LWRenderedTableCell::Padding{0, 0, 4, 4}, LWRenderedTableCell::AlignJustified, false,
+      false, false);
+  EXPECT_EQ(single->heightOf(0), 20);
 
   auto table = threeByTwo();
   auto context = pf::GraphicsContext::recordingContext();
