@@ -155,3 +155,28 @@ LWRenderView* LWRenderLineBox::getViewTranslation(pf::Point& point) const {
   point.y += box_.origin.y;
   return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
 }
+
+LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                         LWRenderLineBox** mostDeepContainer) const {
+  if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
+  if (tableResult) *tableResult = LWTableHitTestResult{};
+  if (std::optional<size_t> i = lineIndexAtPoint(point)) {
+    if (auto* band = dynamic_cast<const LWTableRenderLine*>(lines_[*i].get())) {
+      uint32_t offset = logicalOffset_;
+      for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
+      const LWRenderedTable& table = *band->renderedTable();
+      pf::Point p{point.x - box_.origin.x - insetLeft_,
+                  point.y - box_.origin.y - lineBottom(*i) - band->heightRoundingExtra()};
+      LWTableHitTestResult hit = table.hitTestTable(p, false);
+      if (tableResult) *tableResult = hit;
+      if (hit.kind != LWTableHitTestResult::Outside && hit.cellIndex < table.cells().size()) {
+        LWRenderedTableCell* cell = table.cells()[hit.cellIndex].get();
+        LWLineHit inCell = cell->hitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, true);
+        if (mostDeepContainer) *mostDeepContainer = cell;
+        return LWTextLocationEdgeMake(LWTextLocationMakeTable(offset, hit.cellIndex, inCell.offset), inCell.leading);
+      }
+    }
+  }
+  LWLineHit hit = hitTestContainer(point, true);
+  return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
+}

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableHitTestResult.h"
+#include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -59,6 +61,11 @@ class LWRenderLineBox : public pf::Object {
   // A click at a point in owner coordinates: a text offset of the box's text with its edge. Below the lines the
   // end (trailing), above them the start (leading).
   virtual LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const;
+  // As hitTestContainer, but a click in a table band goes into the cell under it: a table location of the cell
+  // (the band's offset, the cell index, the offset in the cell), with the cell as the deepest box and the table hit
+  // test in tableResult.
+  LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                          LWRenderLineBox** mostDeepContainer) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.

@@ -134,7 +134,8 @@ std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Po
 }
 
 LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                         bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                         bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                         bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - bounds_.origin.x, point.y - bounds_.origin.y};
   LWRenderLineBox* frame = nullptr;
@@ -149,6 +150,7 @@ LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentP
   if (mostDeepContainer) *mostDeepContainer = frame;
   if (p.y >= bounds_.size.height) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalOffset()), true);
   if (p.y < 0) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalEnd()), false);
+  if (deep) return frame->deepHitTestContainer(p, tableResult, mostDeepContainer);
   LWLineHit hit = frame->hitTestContainer(p, adjustForClick);
   return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
 }

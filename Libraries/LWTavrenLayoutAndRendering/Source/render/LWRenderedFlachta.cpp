@@ -136,12 +136,13 @@ std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::P
 }
 
 LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                          bool deep, LWTableHitTestResult* tableResult) {
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column && !columns_.empty()) column = columns_.front().get();
   if (!column) return LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   return column->hitTestDocumentPart(part, {point.x - bounds_.origin.x, point.y - bounds_.origin.y}, adjustForClick,
-                                     mostDeepContainer);
+                                     mostDeepContainer, deep, tableResult);
 }
 
 uint32_t LWRenderedFlachta::logicalOffset() const {

@@ -50,7 +50,8 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer) override;
+                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) override;

@@ -300,7 +300,8 @@ std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Poin
 }
 
 LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                       bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                       bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                       bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - pageBounds_.origin.x - contentBounds_.origin.x,
               point.y - pageBounds_.origin.y - contentBounds_.origin.y};
@@ -312,6 +313,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
     if (p.y >= contentBounds_.size.height)
       return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalOffset()), true);
     if (p.y < 0) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalEnd()), false);
+    if (deep) return frame->deepHitTestContainer(p, tableResult, mostDeepContainer);
     LWLineHit hit = frame->hitTestContainer(p, adjustForClick);
     return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
   }
@@ -319,7 +321,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
   for (auto& f : flachtas_) {
     pf::Rect b = f->bounds();
     if (b.origin.y < p.y && p.y < b.origin.y + b.size.height)
-      return f->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer);
+      return f->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer, deep, tableResult);
   }
   LWRenderedFlachta* nearest = nullptr;
   float best = 0;
@@ -332,7 +334,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
       best = d;
     }
   }
-  return nearest->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer);
+  return nearest->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer, deep, tableResult);
 }
 
 void LWRenderedPage::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {

@@ -785,6 +785,38 @@ TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   EXPECT_EQ(box, &note);
 }
 
+
+TEST_F(RenderedDocument, DeepHitTestsGoIntoTableCells) {
+  LWRenderedPage& page = *(*pages_)[0];
+  LWRenderedColumn* col = page.columnAtIndex(0);
+  ASSERT_NE(col, nullptr);
+  LWRenderLineBox& box = *col->mainFrame();
+  size_t band = 0;
+  while (band < box.lines().size() && !dynamic_cast<LWTableRenderLine*>(box.lines()[band].get())) ++band;
+  ASSERT_LT(band, box.lines().size());
+  auto& table = *static_cast<LWTableRenderLine*>(box.lines()[band].get())->renderedTable();
+  pf::Rect cell1 = table.getCellRect(table.cells()[1]->gridRect());
+  // The page point over the middle of the band's second cell.
+  pf::Rect content = page.contentBounds();
+  LWRenderedFlachta& f = *page.flachtas()[0];
+  pf::Point p{content.origin.x + f.bounds().origin.x + col->bounds().origin.x + box.box().origin.x + cell1.origin.x +
+                  cell1.size.width / 2,
+              content.origin.y + f.bounds().origin.y + col->bounds().origin.y + box.box().origin.y +
+                  box.lineBottom(band) + cell1.origin.y + cell1.size.height / 2};
+  LWTableHitTestResult result;
+  LWRenderLineBox* deepest = nullptr;
+  LWTextLocationEdge e =
+      page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest, true, &result);
+  EXPECT_EQ(result.kind, LWTableHitTestResult::Cell);
+  EXPECT_EQ(result.cellIndex, 1u);
+  ASSERT_TRUE(LWTextLocationInTable(e.location));
+  EXPECT_EQ(LWTextLocationGetLocationInTable(e.location).cellIndex, 1u);
+  EXPECT_EQ(deepest, table.cells()[1].get());
+  // Not deep: the band is one character.
+  e = page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest);
+  EXPECT_FALSE(LWTextLocationInTable(e.location));
+}
+
 TEST_F(RenderedDocument, DrawingOrderThroughTheRecorder) {
   auto context = pf::GraphicsContext::recordingContext();
   LWRenderDrawOptions options;
