@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
+#include "foundation/containers/LWRefreshRangeArray.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -84,6 +85,7 @@ class LWXRefMap final : public pf::Object {
     pf::Ref<pf::Object> renderingOwner;
     LWTextLocation location = LWTextLocationMakePlain(0x7FFFFFFF);
     bool isReference = false;
+    bool inNote = false;
     bool potentiallyProblematic = false;
     std::vector<pf::String> references;  // unique ids of the references to a target, in recording order
   };
@@ -112,6 +114,11 @@ class LWXRefMap final : public pf::Object {
   // reference of a changed target.
   std::vector<pf::String> buildRefreshList(bool (*isRelative)(const Item&) = nullptr) const;
   void markChangedReferencesAsPotentiallyProblematic();
+  // The paragraphs of the main text to flow again, over the document's text: the paragraph of every reference on
+  // the refresh list that stands in the main text (its table's paragraph for one in a cell). References inside notes
+  // are flowed again by their notes.
+  pf::Ref<LWRefreshRangeArray> processChangedItemsWithString(const pf::String& text,
+                                                             bool (*isRelative)(const Item&) = nullptr) const;
 
   const Item* xRefItemForKey(const pf::String& key) const;
   std::vector<pf::String> allTargetIDs() const;
