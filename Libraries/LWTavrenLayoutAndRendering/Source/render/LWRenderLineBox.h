@@ -7,6 +7,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableHitTestResult.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWRevisionMarkRange.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -53,6 +54,10 @@ class LWRenderLineBox : public pf::Object {
   // The height line i takes in the stack: its own, or the slot a justified cell gave it.
   float heightOf(size_t i) const { return slots_.empty() ? lines_[i]->lineHeight() : slots_[i]; }
 
+  // The tracked-change stretches of the box's text (its revision bars); set by the page after it is made.
+  void setRevisionMarkRanges(std::vector<pf::Ref<LWRevisionMarkRange>> ranges) { revisionMarks_ = std::move(ranges); }
+  const std::vector<pf::Ref<LWRevisionMarkRange>>& revisionMarkRanges() const { return revisionMarks_; }
+
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
   const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
 
@@ -90,6 +95,7 @@ class LWRenderLineBox : public pf::Object {
   std::vector<pf::Ref<LWLayoutLine>> lines_;
   std::vector<float> tops_;  // each line's distance from the box top
   std::vector<float> slots_;
+  std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarks_;
   std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
   uint32_t logicalOffset_ = 0, logicalLength_ = 0;
   float contentHeight_ = 0;

@@ -5,6 +5,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWMarkerDrawing.h"
 #include "foundation/geometry/LWGeometry.h"
+#include "model/notes/LWNote.h"
 #include "model/objects/LWImageData.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWPageBackgroundImage.h"
@@ -391,4 +392,52 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
     }
   }
   region.popTranslation();
+}
+
+namespace {
+
+// Each box of the page with its document text range, in the page's order.
+template <class F>
+void forEachBoxRange(const LWRenderedPage& page, LWRevisionMarksProvider& provider, F f) {
+  auto plain = [](const LWRenderLineBox& box) { return LWTextLocationRangeMakeFromNSRange({box.logicalOffset(), box.logicalLength()}); };
+  if (LWHooterColumn* h = page.headerFrame())
+    f(*h, pf::make<LWDocumentTextRange>(
+              LWDocumentPart::documentPartWithHeader(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
+  for (const auto& band : page.flachtas())
+    for (const auto& column : band->columns()) {
+      if (LWRenderLineBox* main = column->mainFrame())
+        f(*main, pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), plain(*main)));
+      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
+        for (const auto& frame : *frames)
+          if (pf::Ref<LWNote> note = provider.modelNoteForLayoutNote(frame->note()))
+            f(*frame, pf::make<LWDocumentTextRange>(LWDocumentPart::documentPartWithNote(note), plain(*frame)));
+    }
+  if (LWHooterColumn* h = page.footerFrame())
+    f(*h, pf::make<LWDocumentTextRange>(
+              LWDocumentPart::documentPartWithFooter(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
+}
+
+}  // namespace
+
+std::vector<pf::Ref<LWDocumentTextRange>> LWRenderedPage::collectTextRanges(LWRevisionMarksProvider& provider) const {
+  std::vector<pf::Ref<LWDocumentTextRange>> out;
+  forEachBoxRange(*this, provider, [&](LWRenderLineBox&, pf::Ref<LWDocumentTextRange> range) { out.push_back(range); });
+  return out;
+}
+
+void LWRenderedPage::renderRevisionMarks(LWRevisionMarksProvider& provider) {
+  forEachBoxRange(*this, provider, [&](LWRenderLineBox& box, pf::Ref<LWDocumentTextRange> range) {
+    box.setRevisionMarkRanges(provider.revisionMarksRangesForDocumentTextRange(*range));
+  });
+}
+
+void LWRenderedPage::clearRevisionMarks() {
+  if (headerFrame_) headerFrame_->setRevisionMarkRanges({});
+  if (footerFrame_) footerFrame_->setRevisionMarkRanges({});
+  for (const auto& band : flachtas_)
+    for (const auto& column : band->columns()) {
+      if (LWRenderLineBox* main = column->mainFrame()) main->setRevisionMarkRanges({});
+      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
+        for (const auto& frame : *frames) frame->setRevisionMarkRanges({});
+    }
 }

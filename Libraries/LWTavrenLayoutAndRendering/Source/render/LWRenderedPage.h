@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWFloatingElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHooterColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedFlachta.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRevisionMarksProvider.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "model/values/LWPageBackgroundImage.h"
 
@@ -62,6 +63,12 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
                 LWRGBColor screenBackgroundColor, bool blockHeaderLine, bool blockFooterLine);
   void drawFrameGuides(pf::GraphicsContext& context, uint32_t viewOptions, bool compactMode, bool blockHeaderLine,
                        bool blockFooterLine) const;
+  // The text ranges the page shows: the header's, every band's (main text, then footnotes, bottom notes and
+  // endnotes of each column), the footer's.
+  std::vector<pf::Ref<LWDocumentTextRange>> collectTextRanges(LWRevisionMarksProvider& provider) const;
+  // Gives every box the tracked-change stretches of its range, or takes them away.
+  void renderRevisionMarks(LWRevisionMarksProvider& provider);
+  void clearRevisionMarks();
   // What must be redrawn when this rendering replaces the previous one of the same page.
   void collectRenderingChanges(const LWRenderedPage* previous, LWRefreshRegion& region) const;
 

@@ -275,6 +275,28 @@ pf::Ref<LWPageBackgroundImage> epsBackground(int width, int height, int32_t posi
                                          1.0f);
 }
 
+
+TEST(RenderedPage, TextRangesAndRevisionMarks) {
+  struct Provider final : LWRevisionMarksProvider {
+    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+        const LWDocumentTextRange& range) override {
+      if (!range.documentPart()->isMainColumn()) return {};
+      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
+    }
+  } provider;
+  PageFixture f;
+  auto ranges = f.page->collectTextRanges(provider);
+  ASSERT_EQ(ranges.size(), 4u);
+  EXPECT_EQ(ranges.front()->documentPart()->type(), LWDocumentPart::kDPHeader);
+  EXPECT_EQ(LWTextLocationRootOffset(ranges.front()->range().location), 500u);
+  EXPECT_EQ(ranges.back()->documentPart()->type(), LWDocumentPart::kDPFooter);
+  f.page->renderRevisionMarks(provider);
+  EXPECT_EQ(f.page->columnAtIndex(0)->mainFrame()->revisionMarkRanges().size(), 1u);
+  EXPECT_TRUE(f.page->headerFrame()->revisionMarkRanges().empty());
+  f.page->clearRevisionMarks();
+  EXPECT_TRUE(f.page->columnAtIndex(0)->mainFrame()->revisionMarkRanges().empty());
+}
+
 TEST(RenderedPage, BackgroundImagePlacementAndTiles) {
   auto tall = epsBackground(100, 400, 10);
   ASSERT_NE(tall->imageData()->image(), nullptr);
