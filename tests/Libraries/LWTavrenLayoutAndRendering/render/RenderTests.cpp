@@ -490,6 +490,32 @@ TEST(RenderCaches, CitationListFollowsInsertionsAndFontsOpenOnce) {
   EXPECT_EQ(LWSharedFont(pf::String::fromUTF8("NoSuchFontAnywhere")), nullptr);
 }
 
+
+TEST(SystemFontString, LinesFallbackAndPlacement) {
+  LWTextStyle style;
+  pf::Size one = LWSizeWithSystemFont(pf::String::fromUTF8("Label"), style);
+  EXPECT_GT(one.width, 0);
+  EXPECT_GE(LWHeightInWidth(pf::String::fromUTF8("one\ntwo"), 200, style), 2 * one.height - 0.01f);
+  EXPECT_NEAR(LWHeightInWidth(pf::String::fromUTF8(""), 200, style), one.height, 0.01f);  // still one line
+  // A character the system font lacks is drawn in a fallback font; its neighbours keep the system font.
+  auto line = LWSystemFontLine(pf::String::fromUTF8("a\u0915b"), style);  // Devanagari
+  ASSERT_EQ(line->words().size(), 3u);
+  EXPECT_EQ(line->words()[0].font, line->words()[2].font);
+  EXPECT_NE(line->words()[1].font, line->words()[0].font);
+  EXPECT_NE(line->words()[1].glyphs.front(), 0);
+  // Extending left, a right-to-left label ends at the point; its text reads in logical order.
+  auto context = pf::GraphicsContext::recordingContext();
+  LWTextStyle rtl = style;
+  rtl.rtl = true;
+  LWDrawStringAtPoint(*context, pf::String::fromUTF8("\u05e9\u05dc\u05d5\u05dd"), {100, 50}, rtl, true, true);
+  const auto& records = context->recorder()->records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text.utf8(), "\u05e9\u05dc\u05d5\u05dd");
+  EXPECT_TRUE(records[0].backward);
+  EXPECT_LT(records[0].positions.back().x, 100);
+  EXPECT_NEAR(records[0].positions.front().y, 50, 0.01);
+}
+
 TEST(ReferenceRendering, PageWording) {
   pf::Ref<pf::MutableDictionary> contents = pf::make<pf::MutableDictionary>();
   for (const char* k : {"default", "above", "below", "next-page", "previous-page", "above-same-page", "below-same-page"})
