@@ -309,7 +309,7 @@ struct Document {
       paras.push_back({"As shown", {{SegKind::Reference, "", "sec2"}, {SegKind::Hyperlink, "website", "https://example.org/"},
                                     {SegKind::Citation, "(Author 2020)", ""}}, "A footnote with noteword text."});
       paras.push_back({"Unsafe", {{SegKind::Hyperlink, "script", "javascript:alert(1)"}, {SegKind::Bookmark, "", "mark1"}}});
-      paras.push_back({"", {}, "", 40});
+      paras.push_back({"", {}, "", 100});
     }
     for (uint32_t i = 0; i < paragraphs; ++i) {
       paras.push_back({words(i * 40, 40)});

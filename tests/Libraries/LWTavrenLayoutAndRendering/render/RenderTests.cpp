@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
@@ -757,11 +758,21 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
   EXPECT_GT(rows, 0);
   std::string text = run("pdftotext -layout '" + *pdf_ + "' -");
   for (const char* word : {"word0", "word1234", "word2399", "Chapter", "noteword", "Running", "website", "Author", "r0c0",
-                           "r39c2", "Cell"})
+                           "r99c2", "Cell"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
   // The cross-reference shows the page its target landed on.
   pf::String page = doc_->xrefMap->targetInfo(pf::String::fromUTF8("sec2"))->pageNumberString();
   EXPECT_NE(text.find("see page " + page.utf8()), std::string::npos);
+}
+
+TEST_F(RenderedDocument, TheTableCrossesAPage) {
+  std::set<int32_t> pagesWithTable;
+  for (const auto& page : *pages_)
+    for (uint32_t i = 0; i < page->columnCount(); ++i)
+      if (LWRenderLineBox* box = page->columnAtIndex(i)->mainFrame())
+        for (const auto& line : box->lines())
+          if (dynamic_cast<LWTableRenderLine*>(line.get())) pagesWithTable.insert(page->pageIndex());
+  EXPECT_GE(pagesWithTable.size(), 2u);
 }
 
 TEST_F(RenderedDocument, DestinationsAndLinks) {
