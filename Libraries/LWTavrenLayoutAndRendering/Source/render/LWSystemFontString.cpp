@@ -189,7 +189,17 @@ std::vector<pf::Ref<LWLineStrike>> LWSetTextLines(const pf::String& text, const 
     settings.frameWidth = width > 0 ? width : 1e9f;
     settings.alignment = width > 0 ? style.alignment : uint8_t(LWLineAlignStart);
     settings.rtl = style.rtl;
-    std::vector<LWSetLine> lines = s.text.empty() ? std::vector<LWSetLine>{} : LWSetParagraph(glyphs, settings);
+    std::vector<LWSetLine> lines;
+    if (width <= 0 && s.text.find(U'\t') == std::u32string::npos) {
+      // One line and nothing to break or to align: the advances as they are.
+      LWSetLine line;
+      line.length = uint32_t(s.text.size());
+      line.advances = glyphs.advances;
+      for (float a : line.advances) line.textWidth += a;
+      if (line.length) lines.push_back(std::move(line));
+    } else if (!s.text.empty()) {
+      lines = LWSetParagraph(glyphs, settings);
+    }
     if (lines.empty()) {
       LWSetLine empty;
       lines.push_back(empty);
