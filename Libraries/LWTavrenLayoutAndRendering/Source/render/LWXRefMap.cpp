@@ -72,8 +72,8 @@ LWTextLocation LWXRefMap::locationAt(uint32_t offset) const {
   return inTable_ ? LWTextLocationMakeTable(tableOffset_, cellIndex_, offset) : LWTextLocationMakePlain(offset);
 }
 
-pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location) const {
-  return pf::make<LWXRefKimboaInfo>(noteNumber_, pageNumber_, pf::String(), pageIndex_, pageIsOdd_, location,
+pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle) const {
+  return pf::make<LWXRefKimboaInfo>(noteNumber_, pageNumber_, imageTitle, pageIndex_, pageIsOdd_, location,
                                     note_ != nullptr);
 }
 
@@ -102,7 +102,7 @@ void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner
   item.type = rendering->xRefItemType();
   item.location = locationAt(offset);
   item.inNote = note_ != nullptr;
-  if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(id);
+  if (rendering->setKimboaInfo(currentKimboaInfo(item.location, rendering->xRefImageTitle()))) changed_.push_back(id);
   if (auto* bookmark = dynamic_cast<LWBookmarkRendering*>(rendering))
     bookmarks_->addBookmark(bookmark, item.location, note_ != nullptr, noteAnchor_);
 }

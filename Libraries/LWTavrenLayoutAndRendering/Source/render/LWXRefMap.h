@@ -64,6 +64,8 @@ class LWXRefTargetRendering {
   virtual ~LWXRefTargetRendering() = default;
   virtual int32_t xRefItemType() const = 0;
   virtual pf::String xRefTargetID() const = 0;
+  // The title an image target gives its references.
+  virtual pf::String xRefImageTitle() const { return pf::String(); }
   LWXRefKimboaInfo* kimboaInfo() const { return kimboaInfo_.get(); }
   // Keeps an equal record (text locations not compared) and answers false; else stores the new one and answers
   // true. A rendering without a record always counts as changed.
@@ -136,7 +138,7 @@ class LWXRefMap final : public pf::Object {
 
  private:
   Item& getOrMakeTargetForID(const pf::String& id);
-  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location) const;
+  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle = {}) const;
   LWTextLocation locationAt(uint32_t offset) const;
 
   std::unordered_map<pf::String, Item> items_;

@@ -316,7 +316,9 @@ struct Document {
       if (extras && i == paragraphs / 2) paras.push_back({"2 Results", {{SegKind::Autotitle, "Chapter Two", "sec2"}}});
     }
     // A target id that must be escaped in the file: brackets, a backslash and a letter beyond ASCII.
-    if (extras) paras.push_back({"3 End", {{SegKind::Autotitle, "Closing", "end (3) \\ \u00e9t\u00e9"}}});
+    if (extras)
+      paras.push_back({"3 End", {{SegKind::Autotitle, "Closing", "end (3) \\ \u00e9t\u00e9"},
+                                 {SegKind::Reference, "", "figure1"}}});
     provider = pf::make<TextProvider>(paras, width, footnotes.get());
   }
 
@@ -333,6 +335,9 @@ struct Document {
     LWPostLayoutSettings s;
     s.lineNumbering = [&](const LWPlannedFlachta& f) { return source.lineNumberAttributes(f); };
     s.notePrefixCharacterCount = [](const LWLayoutNote*) { return 2u; };
+    s.floatingElements = [&](const LWPlannedPage& page) {
+      return page.pageModel()->pageIndex() == 0 ? source.floating : std::vector<pf::Ref<LWFloatingElementRendering>>{};
+    };
     for (int pass = 0; pass < 2; ++pass) {
       auto previous = xrefMap;
       xrefMap = pf::make<LWXRefMap>();

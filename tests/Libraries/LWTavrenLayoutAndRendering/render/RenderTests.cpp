@@ -549,7 +549,11 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   doc.postLayout(source);
   LWXRefMap& map = *doc.xrefMap;
   EXPECT_EQ(map.xRefItemForKey(pf::String::fromUTF8("sec1"))->type, kLWXRefItemAutotitle);
-  EXPECT_TRUE(map.allVirtualTargetKeys().empty());
+  // Without its floating image the reference to "figure1" makes a virtual target, whose id a new target may take.
+  ASSERT_EQ(map.allVirtualTargetKeys().size(), 1u);
+  EXPECT_EQ(map.allVirtualTargetKeys()[0].utf8(), "figure1");
+  EXPECT_TRUE(map.xRefItemIDIsUnique(pf::String::fromUTF8("figure1")));
+  EXPECT_FALSE(map.xRefItemIDIsUnique(pf::String::fromUTF8("sec1")));
   EXPECT_FALSE(map.hasChangedItems());  // the second pass found everything where the first put it
   // Page wording of the reference follows its target's page.
   auto* target = map.targetInfo(pf::String::fromUTF8("sec2"));
@@ -712,6 +716,7 @@ class RenderedDocument : public ::testing::Test {
     LWInlineImageSettings s;
     s.boundsWithBleed = s.frameSize = {40, 40};
     s.xRefTargetID = pf::String::fromUTF8("figure1");
+    s.imageTitle = pf::String::fromUTF8("Figure");
     source_->floating.push_back(pf::make<LWFloatingElementRendering>(
         0, pf::String::fromUTF8("float1"), pf::Point{480, 760}, pf::make<LWInlineImageRendering>(pf::Ref<pf::Image>(), s)));
     doc_->postLayout(*source_);
@@ -760,7 +765,10 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
   for (const char* word : {"word0", "word1234", "word2399", "Chapter", "noteword", "Running", "website", "Author", "r0c0",
                            "r99c2", "Cell"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
-  // The cross-reference shows the page its target landed on.
+  // The cross-references show the pages their targets landed on: an autotitle's and the floating image's.
+  EXPECT_NE(text.find("see page 1"), std::string::npos);
+  EXPECT_EQ(doc_->xrefMap->xRefItemForKey(pf::String::fromUTF8("figure1"))->type, kLWXRefItemFloatingElement);
+  EXPECT_EQ(doc_->xrefMap->targetInfo(pf::String::fromUTF8("figure1"))->imageTitle().utf8(), "Figure");
   pf::String page = doc_->xrefMap->targetInfo(pf::String::fromUTF8("sec2"))->pageNumberString();
   EXPECT_NE(text.find("see page " + page.utf8()), std::string::npos);
 }
