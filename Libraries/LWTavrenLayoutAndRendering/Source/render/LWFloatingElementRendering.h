@@ -4,12 +4,14 @@
 // rendering and hand PDF destinations to it.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
 class LWRenderLineBox;
 
-class LWFloatingElementRendering final : public pf::Object {
+// A floating element is a cross-reference target under its picture's target id.
+class LWFloatingElementRendering final : public pf::Object, public LWXRefTargetRendering {
  public:
   // type 0 is an image element, the only kind there is; others draw nothing and have no size.
   LWFloatingElementRendering(int32_t type, const pf::String& identification, pf::Point origin,
@@ -25,6 +27,13 @@ class LWFloatingElementRendering final : public pf::Object {
   }
   pf::Rect frame() const { return {origin_, frameSize()}; }
   bool isTextContainer() const { return false; }
+  int32_t xRefItemType() const override { return kLWXRefItemFloatingElement; }
+  pf::String xRefTargetID() const override {
+    return type_ == 0 && rendering_ ? rendering_->settings().xRefTargetID : pf::String();
+  }
+  pf::String xRefImageTitle() const override {
+    return type_ == 0 && rendering_ ? rendering_->settings().imageTitle : pf::String();
+  }
 
   // In page coordinates.
   void drawInContext(pf::GraphicsContext& context, bool onScreen) const {

@@ -1,5 +1,6 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWPostLayoutPass.h"
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWFloatingElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
 #include "model/values/LWLineNumberingAttributes.h"
 
@@ -64,6 +65,9 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
           result.numberingChanged.insert(band.get());
       }
     }
+    if (settings.floatingElements)
+      for (const auto& element : settings.floatingElements(*page))
+        if (!element->xRefTargetID().isEmpty()) xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
   }
   xrefMap.finishKimboa();
   return result;

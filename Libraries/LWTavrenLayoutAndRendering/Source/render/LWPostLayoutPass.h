@@ -13,6 +13,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 
 class LWLineNumberingAttributes;
+class LWFloatingElementRendering;
 
 struct LWPostLayoutSettings {
   // A band's line numbering (null: none) and the number it starts at.
@@ -22,6 +23,8 @@ struct LWPostLayoutSettings {
   std::function<uint32_t(const LWLayoutNote*)> notePrefixCharacterCount;
   std::function<pf::String(const LWLayoutNote*)> noteNumberString;
   std::function<LWTextLocation(const LWLayoutNote*)> noteAnchorLocation;
+  // The floating elements of a page (cross-reference targets at the page's first offset).
+  std::function<std::vector<pf::Ref<LWFloatingElementRendering>>(const LWPlannedPage&)> floatingElements;
 };
 
 struct LWPostLayoutResult {

@@ -1,9 +1,13 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderLineBox.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSuperContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
 
 LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
@@ -17,6 +21,15 @@ LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>
 }
 
 LWRenderLineBox::~LWRenderLineBox() = default;
+
+void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
+  slots_ = slots.size() == lines_.size() ? std::move(slots) : std::vector<float>{};
+  contentHeight_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    tops_[i] = contentHeight_;
+    contentHeight_ += heightOf(i);
+  }
+}
 
 void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
   inlines_ = std::move(inlines);
@@ -108,4 +121,62 @@ void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attribu
     float baseline = box_.origin.y + lineBottom(i) + line->lineBaseline();
     out.push_back(pf::make<LWLineNumberRendering>(line->lineNumber(), *attributes, baseline));
   }
+}
+
+void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefreshRegion& region) const {
+  if (!old || typeid(*old) != typeid(*this)) {
+    region.invalidateRect(box_);
+    if (old) region.invalidateRect(old->box_);
+    return;
+  }
+  auto lineRect = [](const LWRenderLineBox& b, size_t i) {
+    return pf::Rect{b.box_.origin.x, b.box_.origin.y + b.lineBottom(i), b.box_.size.width, b.heightOf(i)};
+  };
+  size_t k = std::min(lines_.size(), old->lines_.size());
+  for (size_t i = 0; i < k; ++i) {
+    const LWLayoutLine* n = lines_[i].get();
+    const LWLayoutLine* o = old->lines_[i].get();
+    bool samePlace = tops_[i] + insetTop_ == old->tops_[i] + old->insetTop_ &&
+                     box_.origin.y + box_.size.height == old->box_.origin.y + old->box_.size.height &&
+                     heightOf(i) == old->heightOf(i);
+    if (n == o && samePlace) continue;
+    auto* tn = dynamic_cast<const LWTableRenderLine*>(n);
+    auto* to = dynamic_cast<const LWTableRenderLine*>(o);
+    if (tn && to && samePlace && tn->renderedTable() == to->renderedTable()) continue;
+    region.invalidateRect(lineRect(*this, i));
+    region.invalidateRect(lineRect(*old, i));
+  }
+  for (size_t i = k; i < lines_.size(); ++i) region.invalidateRect(lineRect(*this, i));
+  for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
+}
+
+LWRenderView* LWRenderLineBox::getViewTranslation(pf::Point& point) const {
+  point.x += box_.origin.x;
+  point.y += box_.origin.y;
+  return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
+}
+
+LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                         LWRenderLineBox** mostDeepContainer) const {
+  if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
+  if (tableResult) *tableResult = LWTableHitTestResult{};
+  if (std::optional<size_t> i = lineIndexAtPoint(point)) {
+    if (auto* band = dynamic_cast<const LWTableRenderLine*>(lines_[*i].get())) {
+      uint32_t offset = logicalOffset_;
+      for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
+      const LWRenderedTable& table = *band->renderedTable();
+      pf::Point p{point.x - box_.origin.x - insetLeft_,
+                  point.y - box_.origin.y - lineBottom(*i) - band->heightRoundingExtra()};
+      LWTableHitTestResult hit = table.hitTestTable(p, false);
+      if (tableResult) *tableResult = hit;
+      if (hit.kind != LWTableHitTestResult::Outside && hit.cellIndex < table.cells().size()) {
+        LWRenderedTableCell* cell = table.cells()[hit.cellIndex].get();
+        LWLineHit inCell = cell->hitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, true);
+        if (mostDeepContainer) *mostDeepContainer = cell;
+        return LWTextLocationEdgeMake(LWTextLocationMakeTable(offset, hit.cellIndex, inCell.offset), inCell.leading);
+      }
+    }
+  }
+  LWLineHit hit = hitTestContainer(point, true);
+  return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableHitTestResult.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWRevisionMarkRange.h"
+#include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -13,6 +16,8 @@ class LWWrappableInlineElementRendering;
 class LWLineNumberRendering;
 class LWLineNumberingAttributes;
 class LWSuperContainer;
+class LWRenderView;
+class LWRefreshRegion;
 
 class LWRenderLineBox : public pf::Object {
  public:
@@ -25,6 +30,8 @@ class LWRenderLineBox : public pf::Object {
   void setBoxHeight(float height) { box_.size.height = height; }
   const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
   LWSuperContainer* superContainer() const { return superContainer_; }
+  // Adds the box's origin (and those above it) to the point; answers the view the box is shown in, or null.
+  virtual LWRenderView* getViewTranslation(pf::Point& point) const;
   void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
 
   // The text shown: from the first line's offset, the sum of the lines' lengths.
@@ -44,7 +51,12 @@ class LWRenderLineBox : public pf::Object {
     insetTop_ = insetTop;
   }
   float insetLeft() const { return insetLeft_; }
-  float heightOf(size_t i) const { return lines_[i]->lineHeight(); }
+  // The height line i takes in the stack: its own, or the slot a justified cell gave it.
+  float heightOf(size_t i) const { return slots_.empty() ? lines_[i]->lineHeight() : slots_[i]; }
+
+  // The tracked-change stretches of the box's text (its revision bars); set by the page after it is made.
+  void setRevisionMarkRanges(std::vector<pf::Ref<LWRevisionMarkRange>> ranges) { revisionMarks_ = std::move(ranges); }
+  const std::vector<pf::Ref<LWRevisionMarkRange>>& revisionMarkRanges() const { return revisionMarks_; }
 
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
   const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
@@ -54,6 +66,11 @@ class LWRenderLineBox : public pf::Object {
   // A click at a point in owner coordinates: a text offset of the box's text with its edge. Below the lines the
   // end (trailing), above them the start (leading).
   virtual LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const;
+  // As hitTestContainer, but a click in a table band goes into the cell under it: a table location of the cell
+  // (the band's offset, the cell index, the offset in the cell), with the cell as the deepest box and the table hit
+  // test in tableResult.
+  LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                          LWRenderLineBox** mostDeepContainer) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.
@@ -61,16 +78,24 @@ class LWRenderLineBox : public pf::Object {
   // The post-layout pass over the lines, from the box's offset (moved by offsetTranslation).
   void performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap, int32_t offsetTranslation);
   // Line-number renderings of the lines that show a number, at their baselines in owner coordinates.
+  // What must be redrawn when this box replaces the previous one at the same place: lines that are the very same
+  // objects at the same height from the top cost nothing; a table band compares its table; every other line is
+  // redrawn at its old and its new place. In owner coordinates.
+  virtual void collectRenderingChanges(const LWRenderLineBox* previous, LWRefreshRegion& region) const;
   void renderLineNumbers(const LWLineNumberingAttributes* attributes,
                          std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
 
  protected:
+  // Gives every line a slot of its own height in the stack (empty: the lines' own heights).
+  void setLineSlots(std::vector<float> slots);
   void drawLines(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
 
  private:
   pf::Rect box_;
   std::vector<pf::Ref<LWLayoutLine>> lines_;
   std::vector<float> tops_;  // each line's distance from the box top
+  std::vector<float> slots_;
+  std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarks_;
   std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
   uint32_t logicalOffset_ = 0, logicalLength_ = 0;
   float contentHeight_ = 0;

@@ -11,6 +11,7 @@
 #include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWLineNumberingPosition.h"
 #include "model/values/LWStrokeType.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
 
 LWRenderedColumn::LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBackgroundColor> backgroundColor,
@@ -133,7 +134,8 @@ std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Po
 }
 
 LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                         bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                         bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                         bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - bounds_.origin.x, point.y - bounds_.origin.y};
   LWRenderLineBox* frame = nullptr;
@@ -148,6 +150,7 @@ LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentP
   if (mostDeepContainer) *mostDeepContainer = frame;
   if (p.y >= bounds_.size.height) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalOffset()), true);
   if (p.y < 0) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalEnd()), false);
+  if (deep) return frame->deepHitTestContainer(p, tableResult, mostDeepContainer);
   LWLineHit hit = frame->hitTestContainer(p, adjustForClick);
   return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
 }
@@ -242,4 +245,30 @@ void LWRenderedColumn::drawLineNumbersInRect(const pf::Rect&, pf::GraphicsContex
   };
   if (drawBefore) stroke(rtl ? right : left);
   if (drawAfter) stroke(rtl ? left : right);
+}
+
+void LWRenderedColumn::collectRenderingChanges(const LWRenderedColumn* old, LWRefreshRegion& region) const {
+  auto sameRect = [](const pf::Rect& a, const pf::Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+  };
+  if (!old || !sameRect(bounds_, old->bounds_) || flags_ != old->flags_) {
+    region.invalidatePage();
+    return;
+  }
+  bool sameBackground = backgroundColor_.get() == old->backgroundColor_.get() ||
+                        (backgroundColor_ && old->backgroundColor_ &&
+                         backgroundColor_->isEqualToBackgroundColor(*old->backgroundColor_));
+  if (sameBackground && footnotes_.size() == old->footnotes_.size() &&
+      bottomnotes_.size() == old->bottomnotes_.size() && endnotes_.size() == old->endnotes_.size() &&
+      bool(mainFrame_) == bool(old->mainFrame_)) {
+    region.pushTranslation(bounds_.origin);
+    if (mainFrame_) mainFrame_->collectRenderingChanges(old->mainFrame_.get(), region);
+    for (auto [now, before] : {std::pair{&footnotes_, &old->footnotes_}, std::pair{&bottomnotes_, &old->bottomnotes_},
+                               std::pair{&endnotes_, &old->endnotes_}})
+      for (size_t i = 0; i < now->size(); ++i) (*now)[i]->collectRenderingChanges((*before)[i].get(), region);
+    region.popTranslation();
+    return;
+  }
+  region.invalidateRect({bounds_.origin.x - 10, bounds_.origin.y, bounds_.size.width + 10, bounds_.size.height});
 }

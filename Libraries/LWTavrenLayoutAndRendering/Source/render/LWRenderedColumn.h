@@ -13,6 +13,7 @@
 class LWBackgroundColor;
 class LWLineNumberingAttributes;
 class LWLineNumberRendering;
+class LWRefreshRegion;
 
 enum : int32_t {
   kLWColumnBibliography = 0x1,
@@ -51,10 +52,14 @@ class LWRenderedColumn final : public pf::Object, public LWSuperContainer {
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer) override;
+                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) override;
+
+  // What must be redrawn when this column replaces the previous one at the same place (owner coordinates).
+  void collectRenderingChanges(const LWRenderedColumn* previous, LWRefreshRegion& region) const;
 
   // Line numbers beside the column: made and placed on the first call, then kept whatever the arguments.
   const std::vector<pf::Ref<LWLineNumberRendering>>& lineNumberRenderings(const LWLineNumberingAttributes& attributes,

@@ -4,6 +4,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
 #include "model/values/LWLineNumberingAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
 
 LWRenderedFlachta::LWRenderedFlachta(std::vector<pf::Ref<LWRenderedColumn>> columns, pf::Rect bounds,
@@ -135,12 +136,13 @@ std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::P
 }
 
 LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                          bool deep, LWTableHitTestResult* tableResult) {
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column && !columns_.empty()) column = columns_.front().get();
   if (!column) return LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   return column->hitTestDocumentPart(part, {point.x - bounds_.origin.x, point.y - bounds_.origin.y}, adjustForClick,
-                                     mostDeepContainer);
+                                     mostDeepContainer, deep, tableResult);
 }
 
 uint32_t LWRenderedFlachta::logicalOffset() const {
@@ -156,4 +158,34 @@ uint32_t LWRenderedFlachta::logicalLength() const {
 void LWRenderedFlachta::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
   pf::Point t{translation.x + bounds_.origin.x, translation.y + bounds_.origin.y};
   for (auto& c : columns_) c->setupPDFAnchorsAndLinks(context, t);
+}
+
+void LWRenderedFlachta::collectRenderingChanges(const LWRenderedFlachta* old, LWRefreshRegion& region) const {
+  auto sameRect = [](const pf::Rect& a, const pf::Rect& b) {
+    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
+           a.size.height == b.size.height;
+  };
+  if (!old || !sameRect(bounds_, old->bounds_) || columns_.size() != old->columns_.size() ||
+      columnOrder_ != old->columnOrder_) {
+    region.invalidatePage();
+    return;
+  }
+  // Line numbers lie outside the columns.
+  bool sameNumbering = lineNumberAttributes_.get() == old->lineNumberAttributes_.get() ||
+                       (lineNumberAttributes_ && old->lineNumberAttributes_ &&
+                        lineNumberAttributes_->isEqual(old->lineNumberAttributes_.get()));
+  if (!sameNumbering || containsNumberingChanges_)
+    region.invalidatePageHorizontalStripe(bounds_.origin.y, bounds_.size.height);
+  const GutterLine& a = gutterLine_;
+  const GutterLine& b = old->gutterLine_;
+  if (gutterWidth_ == old->gutterWidth_ && leftoverWidth_ == old->leftoverWidth_ && a.type == b.type &&
+      a.color.red == b.color.red && a.color.green == b.color.green && a.color.blue == b.color.blue &&
+      a.color.alpha == b.color.alpha && a.width == b.width && a.topDistance == b.topDistance &&
+      a.bottomDistance == b.bottomDistance) {
+    region.pushTranslation(bounds_.origin);
+    for (size_t i = 0; i < columns_.size(); ++i) columns_[i]->collectRenderingChanges(old->columns_[i].get(), region);
+    region.popTranslation();
+    return;
+  }
+  region.invalidateRect({bounds_.origin.x - 10, bounds_.origin.y, bounds_.size.width + 10, bounds_.size.height});
 }

@@ -39,6 +39,9 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   void drawGutterLinesInContext(pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
   void drawLineNumbersInRect(const pf::Rect& rect, pf::GraphicsContext& context);
 
+  // What must be redrawn when this band replaces the previous one at the same place (owner coordinates).
+  void collectRenderingChanges(const LWRenderedFlachta* previous, LWRefreshRegion& region) const;
+
   // LWSuperContainer.
   LWRenderView* getViewAndTranslateOrigin(pf::Point& point) override;
   void positionSubContainers() override;
@@ -47,7 +50,8 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer) override;
+                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) override;

@@ -5,6 +5,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWMarkerDrawing.h"
 #include "foundation/geometry/LWGeometry.h"
+#include "model/notes/LWNote.h"
 #include "model/objects/LWImageData.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "model/values/LWPageBackgroundImage.h"
@@ -122,6 +123,25 @@ pf::Rect LWRenderedPage::getBackgroundImageRect(const LWPageBackgroundImage& ima
   return {x, y, s.width, s.height};
 }
 
+std::vector<pf::Rect> LWRenderedPage::backgroundTileRects(pf::Size size, const pf::Rect& r) {
+  std::vector<pf::Rect> tiles;
+  float w = size.width, h = size.height;
+  // A picture without area tiles nothing (and would never cover the page).
+  if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && r.size.height > 0 && r.size.width > 0))
+    return tiles;
+  // A speck of a picture would take billions of tiles: past this many the page shows no more.
+  constexpr size_t kMaximumTiles = 100000;
+  for (int k = 0;; ++k) {
+    float y = r.origin.y + r.size.height - float(k + 1) * h;
+    for (int j = 0;; ++j) {
+      tiles.push_back({r.origin.x + float(j) * w, y, w, h});
+      if (!(float(j + 1) * w < r.size.width) || tiles.size() >= kMaximumTiles) break;
+    }
+    if (!(float(k + 1) * h < r.size.height) || tiles.size() >= kMaximumTiles) break;
+  }
+  return tiles;
+}
+
 void LWRenderedPage::drawBackgroundImage(const LWPageBackgroundImage& image, const pf::Rect& r,
                                          pf::GraphicsContext& context) {
   pf::Image* picture = pictureOf(image);
@@ -130,18 +150,8 @@ void LWRenderedPage::drawBackgroundImage(const LWPageBackgroundImage& image, con
   context.clipToRect(r);
   int32_t positioning = image.positioning() ? image.positioning()->value() : 4;
   if (positioning == 9) {
-    float w = picture->size().width, h = picture->size().height;
-    // A picture without area tiles nothing (and would never cover the page).
-    if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && r.size.height > 0 && r.size.width > 0) {
-      for (int k = 0;; ++k) {
-        float y = r.origin.y + r.size.height - float(k + 1) * h;
-        for (int j = 0;; ++j) {
-          drawUpright(context, *picture, {r.origin.x + float(j) * w, y, w, h}, image.alpha());
-          if (!(float(j + 1) * w < r.size.width)) break;
-        }
-        if (!(float(k + 1) * h < r.size.height)) break;
-      }
-    }
+    for (const pf::Rect& tile : backgroundTileRects(picture->size(), r))
+      drawUpright(context, *picture, tile, image.alpha());
   } else {
     drawUpright(context, *picture, getBackgroundImageRect(image, r), image.alpha());
   }
@@ -291,7 +301,8 @@ std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Poin
 }
 
 LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                       bool adjustForClick, LWRenderLineBox** mostDeepContainer) {
+                                                       bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                       bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - pageBounds_.origin.x - contentBounds_.origin.x,
               point.y - pageBounds_.origin.y - contentBounds_.origin.y};
@@ -303,6 +314,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
     if (p.y >= contentBounds_.size.height)
       return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalOffset()), true);
     if (p.y < 0) return LWTextLocationEdgeMake(LWTextLocationMakePlain(frame->logicalEnd()), false);
+    if (deep) return frame->deepHitTestContainer(p, tableResult, mostDeepContainer);
     LWLineHit hit = frame->hitTestContainer(p, adjustForClick);
     return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
   }
@@ -310,7 +322,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
   for (auto& f : flachtas_) {
     pf::Rect b = f->bounds();
     if (b.origin.y < p.y && p.y < b.origin.y + b.size.height)
-      return f->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer);
+      return f->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer, deep, tableResult);
   }
   LWRenderedFlachta* nearest = nullptr;
   float best = 0;
@@ -323,7 +335,7 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
       best = d;
     }
   }
-  return nearest->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer);
+  return nearest->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer, deep, tableResult);
 }
 
 void LWRenderedPage::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
@@ -355,18 +367,9 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
   region.setPageRect(pageBounds_);
   region.pushTranslation(pageBounds_.origin);
   region.pushTranslation(contentBounds_.origin);
-  // Frames and bands: a box that is not the very same object is redrawn whole.
-  auto frames = [&](const LWRenderLineBox* a, const LWRenderLineBox* b) {
-    if (a && a != b) region.invalidateRect(a->box());
-    if (b && a != b) region.invalidateRect(b->box());
-  };
-  frames(headerFrame_.get(), old->headerFrame_.get());
-  frames(footerFrame_.get(), old->footerFrame_.get());
-  for (size_t i = 0; i < flachtas_.size(); ++i)
-    if (flachtas_[i].get() != old->flachtas_[i].get()) {
-      region.invalidateRect(flachtas_[i]->bounds());
-      region.invalidateRect(old->flachtas_[i]->bounds());
-    }
+  if (headerFrame_) headerFrame_->collectRenderingChanges(old->headerFrame_.get(), region);
+  if (footerFrame_) footerFrame_->collectRenderingChanges(old->footerFrame_.get(), region);
+  for (size_t i = 0; i < flachtas_.size(); ++i) flachtas_[i]->collectRenderingChanges(old->flachtas_[i].get(), region);
   region.popTranslation();
   int32_t added = 0;
   for (auto& e : floatingElements_) {
@@ -389,4 +392,52 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
     }
   }
   region.popTranslation();
+}
+
+namespace {
+
+// Each box of the page with its document text range, in the page's order.
+template <class F>
+void forEachBoxRange(const LWRenderedPage& page, LWRevisionMarksProvider& provider, F f) {
+  auto plain = [](const LWRenderLineBox& box) { return LWTextLocationRangeMakeFromNSRange({box.logicalOffset(), box.logicalLength()}); };
+  if (LWHooterColumn* h = page.headerFrame())
+    f(*h, pf::make<LWDocumentTextRange>(
+              LWDocumentPart::documentPartWithHeader(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
+  for (const auto& band : page.flachtas())
+    for (const auto& column : band->columns()) {
+      if (LWRenderLineBox* main = column->mainFrame())
+        f(*main, pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), plain(*main)));
+      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
+        for (const auto& frame : *frames)
+          if (pf::Ref<LWNote> note = provider.modelNoteForLayoutNote(frame->note()))
+            f(*frame, pf::make<LWDocumentTextRange>(LWDocumentPart::documentPartWithNote(note), plain(*frame)));
+    }
+  if (LWHooterColumn* h = page.footerFrame())
+    f(*h, pf::make<LWDocumentTextRange>(
+              LWDocumentPart::documentPartWithFooter(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
+}
+
+}  // namespace
+
+std::vector<pf::Ref<LWDocumentTextRange>> LWRenderedPage::collectTextRanges(LWRevisionMarksProvider& provider) const {
+  std::vector<pf::Ref<LWDocumentTextRange>> out;
+  forEachBoxRange(*this, provider, [&](LWRenderLineBox&, pf::Ref<LWDocumentTextRange> range) { out.push_back(range); });
+  return out;
+}
+
+void LWRenderedPage::renderRevisionMarks(LWRevisionMarksProvider& provider) {
+  forEachBoxRange(*this, provider, [&](LWRenderLineBox& box, pf::Ref<LWDocumentTextRange> range) {
+    box.setRevisionMarkRanges(provider.revisionMarksRangesForDocumentTextRange(*range));
+  });
+}
+
+void LWRenderedPage::clearRevisionMarks() {
+  if (headerFrame_) headerFrame_->setRevisionMarkRanges({});
+  if (footerFrame_) footerFrame_->setRevisionMarkRanges({});
+  for (const auto& band : flachtas_)
+    for (const auto& column : band->columns()) {
+      if (LWRenderLineBox* main = column->mainFrame()) main->setRevisionMarkRanges({});
+      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
+        for (const auto& frame : *frames) frame->setRevisionMarkRanges({});
+    }
 }

@@ -9,6 +9,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWFloatingElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHooterColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedFlachta.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRevisionMarksProvider.h"
 #include "foundation/geometry/LWRGBColor.h"
 #include "model/values/LWPageBackgroundImage.h"
 
@@ -50,6 +51,9 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
 
   // The rectangle of a background picture in a page rect, by its positioning; and its drawing (clipped to the rect).
   static pf::Rect getBackgroundImageRect(const LWPageBackgroundImage& image, const pf::Rect& pageRect);
+  // The tiles of a picture of the size over the rect, rows from its top edge down; none for a picture without
+  // area, at most 100,000.
+  static std::vector<pf::Rect> backgroundTileRects(pf::Size image, const pf::Rect& rect);
   static void drawBackgroundImage(const LWPageBackgroundImage& image, const pf::Rect& pageRect,
                                   pf::GraphicsContext& context);
 
@@ -59,6 +63,12 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
                 LWRGBColor screenBackgroundColor, bool blockHeaderLine, bool blockFooterLine);
   void drawFrameGuides(pf::GraphicsContext& context, uint32_t viewOptions, bool compactMode, bool blockHeaderLine,
                        bool blockFooterLine) const;
+  // The text ranges the page shows: the header's, every band's (main text, then footnotes, bottom notes and
+  // endnotes of each column), the footer's.
+  std::vector<pf::Ref<LWDocumentTextRange>> collectTextRanges(LWRevisionMarksProvider& provider) const;
+  // Gives every box the tracked-change stretches of its range, or takes them away.
+  void renderRevisionMarks(LWRevisionMarksProvider& provider);
+  void clearRevisionMarks();
   // What must be redrawn when this rendering replaces the previous one of the same page.
   void collectRenderingChanges(const LWRenderedPage* previous, LWRefreshRegion& region) const;
 
@@ -70,7 +80,8 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                     LWRenderLineBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer) override;
+                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) override;

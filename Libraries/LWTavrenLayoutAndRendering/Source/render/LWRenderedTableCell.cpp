@@ -26,9 +26,18 @@ void LWRenderedTableCell::setCellHeight(float height, pf::Point origin) {
 void LWRenderedTableCell::layout() {
   didLayout_ = true;
   float avail = box().size.height - (padding_.top + padding_.bottom);
+  if (verticalAlignment_ == AlignJustified && lines().size() > 1) {
+    // The first line keeps its height; the others share what is left of the cell equally.
+    float h0 = lines().front()->lineHeight();
+    float d = std::max(0.0f, (avail - h0) / float(lines().size() - 1));
+    std::vector<float> slots(lines().size(), d);
+    slots[0] = h0;
+    setLineSlots(std::move(slots));
+  } else {
+    setLineSlots({});
+  }
   float g = contentHeight();
   float o = 0;
-  // Justified cells keep their lines at their natural heights, at the bottom like bottom-aligned ones.
   if (verticalAlignment_ == AlignTop) o = avail - g;
   else if (verticalAlignment_ == AlignCenter) o = (avail - g) / 2;
   o = std::max(0.0f, o);

@@ -33,7 +33,8 @@ class LWRenderedTableCell final : public LWRenderLineBox {
   void stretchToFitHeight(float height) { setBoxHeight(height); }
   // A new height lays the cell out again; a new origin moves it.
   void setCellHeight(float height, pf::Point origin);
-  // Places the lines by the vertical alignment inside the padding.
+  // Places the lines by the vertical alignment inside the padding; a justified cell spreads its lines after the
+  // first over the cell's height.
   void layout();
 
   // The background, then the lines, inside the cell's rectangle; nothing when the cell is outside rect.

@@ -7,6 +7,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderDocumentPart.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableHitTestResult.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -32,9 +33,11 @@ class LWSuperContainer {
   // The document part under a point (in this level's parent coordinates) and the box that shows it.
   virtual std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                             LWRenderLineBox** container) = 0;
-  // The caret position nearest to a point inside the document part.
+  // The caret position nearest to a point inside the document part; deep: into table cells (the table hit test
+  // goes to tableResult).
   virtual LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                                 LWRenderLineBox** mostDeepContainer) = 0;
+                                                 LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                                 LWTableHitTestResult* tableResult = nullptr) = 0;
   virtual uint32_t logicalOffset() const = 0;
   virtual uint32_t logicalLength() const = 0;
   virtual void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) = 0;

@@ -86,6 +86,7 @@ Shaped shape(const std::u32string& text, const FontEntry* main, float size) {
 pf::Ref<LWLineStrike> makeLine(const Shaped& s, const LWSetLine& line, float width, const LWTextStyle& style,
                                float size, bool first, bool last) {
   std::vector<LWLineWord> words;
+  std::vector<std::u16string> texts;
   const int16_t level = style.rtl ? 1 : 0;
   for (uint32_t k = line.start; k < line.start + line.length; ++k) {
     const FontEntry* e = s.fonts[k];
@@ -101,6 +102,7 @@ pf::Ref<LWLineStrike> makeLine(const Shaped& s, const LWSetLine& line, float wid
       w.fontSize = size;
       w.color = style.color;
       words.push_back(std::move(w));
+      texts.emplace_back();
     }
     LWLineWord& w = words.back();
     float advance = line.advances[k - line.start];
@@ -109,9 +111,16 @@ pf::Ref<LWLineStrike> makeLine(const Shaped& s, const LWSetLine& line, float wid
     if (s.text[k] >= 0x20 && s.text[k] != 0x2028 && s.text[k] != 0x2029) {
       w.glyphs.push_back(s.glyphs[k]);
       w.glyphAdvances.push_back(advance);
-      w.text = w.text.byAppending(pf::String::withCodePoint(s.text[k]));
+      char32_t c = s.text[k];
+      if (c > 0xFFFF) {
+        texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        texts.back().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        texts.back().push_back(char16_t(c));
+      }
     }
   }
+  for (size_t i = 0; i < words.size(); ++i) words[i].text = pf::String::fromUTF16(texts[i].data(), texts[i].size());
   // Right-to-left runs hold their glyphs in visual order.
   for (LWLineWord& w : words)
     if (w.rtl()) {
@@ -159,6 +168,8 @@ std::vector<pf::Ref<LWLineStrike>> LWSetTextLines(const pf::String& text, const 
     all.push_back(c);
     i += c > 0xFFFF ? 2 : 1;
   }
+  // An empty text still makes one line, of its (invisible) end.
+  if (all.empty()) all.push_back(0x2029);
   size_t start = 0;
   do {
     size_t end = start;
@@ -178,7 +189,17 @@ std::vector<pf::Ref<LWLineStrike>> LWSetTextLines(const pf::String& text, const 
     settings.frameWidth = width > 0 ? width : 1e9f;
     settings.alignment = width > 0 ? style.alignment : uint8_t(LWLineAlignStart);
     settings.rtl = style.rtl;
-    std::vector<LWSetLine> lines = s.text.empty() ? std::vector<LWSetLine>{} : LWSetParagraph(glyphs, settings);
+    std::vector<LWSetLine> lines;
+    if (width <= 0 && s.text.find(U'\t') == std::u32string::npos) {
+      // One line and nothing to break or to align: the advances as they are.
+      LWSetLine line;
+      line.length = uint32_t(s.text.size());
+      line.advances = glyphs.advances;
+      for (float a : line.advances) line.textWidth += a;
+      if (line.length) lines.push_back(std::move(line));
+    } else if (!s.text.empty()) {
+      lines = LWSetParagraph(glyphs, settings);
+    }
     if (lines.empty()) {
       LWSetLine empty;
       lines.push_back(empty);

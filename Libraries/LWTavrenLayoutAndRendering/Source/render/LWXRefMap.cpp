@@ -1,5 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
@@ -70,8 +72,8 @@ LWTextLocation LWXRefMap::locationAt(uint32_t offset) const {
   return inTable_ ? LWTextLocationMakeTable(tableOffset_, cellIndex_, offset) : LWTextLocationMakePlain(offset);
 }
 
-pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location) const {
-  return pf::make<LWXRefKimboaInfo>(noteNumber_, pageNumber_, pf::String(), pageIndex_, pageIsOdd_, location,
+pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle) const {
+  return pf::make<LWXRefKimboaInfo>(noteNumber_, pageNumber_, imageTitle, pageIndex_, pageIsOdd_, location,
                                     note_ != nullptr);
 }
 
@@ -99,7 +101,8 @@ void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner
   item.renderingOwner = pf::Ref<pf::Object>(owner);
   item.type = rendering->xRefItemType();
   item.location = locationAt(offset);
-  if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(id);
+  item.inNote = note_ != nullptr;
+  if (rendering->setKimboaInfo(currentKimboaInfo(item.location, rendering->xRefImageTitle()))) changed_.push_back(id);
   if (auto* bookmark = dynamic_cast<LWBookmarkRendering*>(rendering))
     bookmarks_->addBookmark(bookmark, item.location, note_ != nullptr, noteAnchor_);
 }
@@ -116,6 +119,7 @@ void LWXRefMap::kambeaReference(LWXRefTargetRendering* rendering, pf::Object* ow
   item.rendering = rendering;
   item.renderingOwner = pf::Ref<pf::Object>(owner);
   item.location = locationAt(offset);
+  item.inNote = note_ != nullptr;
   if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(uniqueID);
 }
 
@@ -171,4 +175,22 @@ LWXRefKimboaInfo* LWXRefMap::targetInfo(const pf::String& targetID) const {
   const Item* item = xRefItemForKey(targetID);
   if (item && !item->isReference && item->rendering) return item->rendering->kimboaInfo();
   return previous_ ? previous_->targetInfo(targetID) : nullptr;
+}
+
+pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::String& text,
+                                                                     bool (*isRelative)(const Item&)) const {
+  auto ranges = pf::make<LWRefreshRangeArray>(text.length());
+  auto isEnd = [](char16_t c) { return c == 0x2029 || c == u'\n'; };
+  std::u16string_view units = text.view();
+  for (const pf::String& key : buildRefreshList(isRelative)) {
+    const Item* item = xRefItemForKey(key);
+    if (!item || item->inNote) continue;
+    uint32_t at = std::min<uint32_t>(LWTextLocationRootOffset(item->location), uint32_t(units.size()));
+    uint32_t start = at, end = at;
+    while (start > 0 && !isEnd(units[start - 1])) --start;
+    while (end < units.size() && !isEnd(units[end])) ++end;
+    if (end < units.size()) ++end;  // the paragraph's end belongs to it
+    ranges->addRefreshRange({start, std::max<uint32_t>(end - start, 1)});
+  }
+  return ranges;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
+#include "foundation/containers/LWRefreshRangeArray.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -63,6 +64,8 @@ class LWXRefTargetRendering {
   virtual ~LWXRefTargetRendering() = default;
   virtual int32_t xRefItemType() const = 0;
   virtual pf::String xRefTargetID() const = 0;
+  // The title an image target gives its references.
+  virtual pf::String xRefImageTitle() const { return pf::String(); }
   LWXRefKimboaInfo* kimboaInfo() const { return kimboaInfo_.get(); }
   // Keeps an equal record (text locations not compared) and answers false; else stores the new one and answers
   // true. A rendering without a record always counts as changed.
@@ -84,6 +87,7 @@ class LWXRefMap final : public pf::Object {
     pf::Ref<pf::Object> renderingOwner;
     LWTextLocation location = LWTextLocationMakePlain(0x7FFFFFFF);
     bool isReference = false;
+    bool inNote = false;
     bool potentiallyProblematic = false;
     std::vector<pf::String> references;  // unique ids of the references to a target, in recording order
   };
@@ -112,6 +116,11 @@ class LWXRefMap final : public pf::Object {
   // reference of a changed target.
   std::vector<pf::String> buildRefreshList(bool (*isRelative)(const Item&) = nullptr) const;
   void markChangedReferencesAsPotentiallyProblematic();
+  // The paragraphs of the main text to flow again, over the document's text: the paragraph of every reference on
+  // the refresh list that stands in the main text (its table's paragraph for one in a cell). References inside notes
+  // are flowed again by their notes.
+  pf::Ref<LWRefreshRangeArray> processChangedItemsWithString(const pf::String& text,
+                                                             bool (*isRelative)(const Item&) = nullptr) const;
 
   const Item* xRefItemForKey(const pf::String& key) const;
   std::vector<pf::String> allTargetIDs() const;
@@ -129,7 +138,7 @@ class LWXRefMap final : public pf::Object {
 
  private:
   Item& getOrMakeTargetForID(const pf::String& id);
-  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location) const;
+  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle = {}) const;
   LWTextLocation locationAt(uint32_t offset) const;
 
   std::unordered_map<pf::String, Item> items_;

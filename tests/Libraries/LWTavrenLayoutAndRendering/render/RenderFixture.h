@@ -309,12 +309,16 @@ struct Document {
       paras.push_back({"As shown", {{SegKind::Reference, "", "sec2"}, {SegKind::Hyperlink, "website", "https://example.org/"},
                                     {SegKind::Citation, "(Author 2020)", ""}}, "A footnote with noteword text."});
       paras.push_back({"Unsafe", {{SegKind::Hyperlink, "script", "javascript:alert(1)"}, {SegKind::Bookmark, "", "mark1"}}});
-      paras.push_back({"", {}, "", 40});
+      paras.push_back({"", {}, "", 100});
     }
     for (uint32_t i = 0; i < paragraphs; ++i) {
       paras.push_back({words(i * 40, 40)});
       if (extras && i == paragraphs / 2) paras.push_back({"2 Results", {{SegKind::Autotitle, "Chapter Two", "sec2"}}});
     }
+    // A target id that must be escaped in the file: brackets, a backslash and a letter beyond ASCII.
+    if (extras)
+      paras.push_back({"3 End", {{SegKind::Autotitle, "Closing", "end (3) \\ \u00e9t\u00e9"},
+                                 {SegKind::Reference, "", "figure1"}}});
     provider = pf::make<TextProvider>(paras, width, footnotes.get());
   }
 
@@ -331,6 +335,9 @@ struct Document {
     LWPostLayoutSettings s;
     s.lineNumbering = [&](const LWPlannedFlachta& f) { return source.lineNumberAttributes(f); };
     s.notePrefixCharacterCount = [](const LWLayoutNote*) { return 2u; };
+    s.floatingElements = [&](const LWPlannedPage& page) {
+      return page.pageModel()->pageIndex() == 0 ? source.floating : std::vector<pf::Ref<LWFloatingElementRendering>>{};
+    };
     for (int pass = 0; pass < 2; ++pass) {
       auto previous = xrefMap;
       xrefMap = pf::make<LWXRefMap>();

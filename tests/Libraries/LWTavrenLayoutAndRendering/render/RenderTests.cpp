@@ -3,14 +3,19 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWViewContainedStrikeBox.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "model/values/LWLineNumberingPosition.h"
+#include "model/objects/LWImageData.h"
+#include "model/values/LWBackgroundImagePositioning.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
@@ -168,6 +173,47 @@ TEST(HooterColumn, ClipsOnlyWhenTheTextIsTaller) {
   }
 }
 
+
+TEST(RenderLineBox, RedrawByLineIdentity) {
+  Lines lines = blankLines({10, 10, 10});
+  auto before = pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0);
+  // The same lines at the same place: nothing.
+  auto region = pf::make<LWRefreshRegion>();
+  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0)->collectRenderingChanges(before.get(), *region);
+  pf::Rect mark;
+  bool whole = false;
+  EXPECT_FALSE(region->rectangleToMark(mark, whole));
+  // The last line removed: only its old place.
+  region = pf::make<LWRefreshRegion>();
+  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, Lines{lines[0], lines[1]}, 0)
+      ->collectRenderingChanges(before.get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.y, 0);
+  EXPECT_EQ(region->refreshRect().size.height, 10);
+  // A line inserted at the top: every line below moved.
+  region = pf::make<LWRefreshRegion>();
+  Lines inserted{pf::make<LWBlankRenderLine>(10, 10), lines[0], lines[1], lines[2]};
+  pf::make<LWRenderLineBox>(pf::Rect{0, -10, 100, 40}, inserted, 0)->collectRenderingChanges(before.get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.y, -10);
+  EXPECT_EQ(region->refreshRect().size.height, 40);
+}
+
+TEST(RenderedFlachta, GutterColourChangeRedrawsTheBandWidened) {
+  auto make = [](float red) {
+    LWRenderedFlachta::GutterLine line;
+    line.type = 1;
+    line.color = {red, 0, 0, 1};
+    auto band = pf::make<LWRenderedFlachta>(std::vector<pf::Ref<LWRenderedColumn>>{column(100, 50), column(100, 50)},
+                                            pf::Rect{0, 0, 211, 50}, 0, 11, line,
+                                            pf::Ref<LWLineNumberingAttributes>(), false);
+    band->setBoundsOrigin({20, 30});
+    return band;
+  };
+  auto region = pf::make<LWRefreshRegion>();
+  make(1)->collectRenderingChanges(make(0).get(), *region);
+  EXPECT_EQ(region->refreshRect().origin.x, 10);
+  EXPECT_EQ(region->refreshRect().size.width, 221);
+}
+
 struct PageFixture {
   pf::Ref<LWRenderedPage> page;
   PageFixture(LWRGBColor color = {1, 1, 1}) {
@@ -219,6 +265,61 @@ TEST(RenderedPage, PositionsAndPageColour) {
   }
 }
 
+
+pf::Ref<LWPageBackgroundImage> epsBackground(int width, int height, int32_t positioning) {
+  std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(width) + " " +
+                    std::to_string(height) + "\n%%EndComments\nshowpage\n";
+  auto data = pf::Data::withBytes(eps.data(), eps.size());
+  return pf::make<LWPageBackgroundImage>(pf::String::fromUTF8("bg"),
+                                         LWImageData::imageDataWithData(data, pf::String::fromUTF8("eps")),
+                                         LWBackgroundImagePositioning::backgroundImagePositioningWithValue(positioning),
+                                         1.0f);
+}
+
+
+TEST(RenderedPage, TextRangesAndRevisionMarks) {
+  struct Provider final : LWRevisionMarksProvider {
+    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+        const LWDocumentTextRange& range) override {
+      if (!range.documentPart()->isMainColumn()) return {};
+      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
+    }
+  } provider;
+  PageFixture f;
+  auto ranges = f.page->collectTextRanges(provider);
+  ASSERT_EQ(ranges.size(), 4u);
+  EXPECT_EQ(ranges.front()->documentPart()->type(), LWDocumentPart::kDPHeader);
+  EXPECT_EQ(LWTextLocationRootOffset(ranges.front()->range().location), 500u);
+  EXPECT_EQ(ranges.back()->documentPart()->type(), LWDocumentPart::kDPFooter);
+  f.page->renderRevisionMarks(provider);
+  EXPECT_EQ(f.page->columnAtIndex(0)->mainFrame()->revisionMarkRanges().size(), 1u);
+  EXPECT_TRUE(f.page->headerFrame()->revisionMarkRanges().empty());
+  f.page->clearRevisionMarks();
+  EXPECT_TRUE(f.page->columnAtIndex(0)->mainFrame()->revisionMarkRanges().empty());
+}
+
+TEST(RenderedPage, BackgroundImagePlacementAndTiles) {
+  auto tall = epsBackground(100, 400, 10);
+  ASSERT_NE(tall->imageData()->image(), nullptr);
+  pf::Rect fit = LWRenderedPage::getBackgroundImageRect(*tall, {0, 0, 600, 800});
+  EXPECT_EQ(fit.origin.x, 200);
+  EXPECT_EQ(fit.size.width, 200);
+  EXPECT_EQ(fit.size.height, 800);
+  // Tiles from the top edge of the rect down, at the picture's size.
+  auto tiled = epsBackground(100, 400, 9);
+  auto context = pf::GraphicsContext::recordingContext();
+  LWRenderedPage::drawBackgroundImage(*tiled, {0, 50, 250, 900}, *context);
+  std::vector<pf::Rect> tiles;
+  for (const auto& r : context->recorder()->records())
+    if (r.kind == pf::DrawingKind::Image) tiles.push_back(r.rect);
+  ASSERT_EQ(tiles.size(), 9u);  // 3 columns (250 wide) by 3 rows (900 high)
+  EXPECT_EQ(tiles.front().origin.y, 50 + 900 - 400);
+  // A picture without area tiles nothing, and the drawing ends.
+  for (pf::Size size : {pf::Size{0, 0}, pf::Size{0, 10}, pf::Size{10, 0}, pf::Size{NAN, 10}, pf::Size{-5, 10}})
+    EXPECT_TRUE(LWRenderedPage::backgroundTileRects(size, {0, 0, 600, 800}).empty()) << size.width << "x" << size.height;
+  EXPECT_EQ(LWRenderedPage::backgroundTileRects({0.0001f, 0.0001f}, {0, 0, 600, 800}).size(), 100000u);
+}
+
 TEST(RenderedPage, FloatingElementsLastAndGuides) {
   PageFixture f;
   auto context = pf::GraphicsContext::recordingContext();
@@ -257,6 +358,22 @@ TEST(RenderedPage, PointsToDocumentParts) {
   e = f.page->hitTestDocumentPart(LWRenderDocumentPart::header(3, 0, 0), {100, 10}, true, &box);
   EXPECT_EQ(LWTextLocationRootOffset(e.location), 510u);
   EXPECT_FALSE(e.leadingEdge);
+
+  // A box finds its view through the column, band and page, each adding its origin.
+  struct View final : LWRenderView {} view;
+  f.page->setView(&view);
+  f.page->setPageBoundsOrigin({1000, 2000});
+  LWRenderLineBox* main = f.page->columnAtIndex(1)->mainFrame();
+  pf::Point q{0, 0};
+  EXPECT_EQ(main->getViewTranslation(q), &view);
+  EXPECT_EQ(q.x, 1000 + 50);
+  EXPECT_EQ(q.y, 2000 + 50 + 80);
+  auto own = pf::make<LWViewContainedStrikeBox>(pf::Rect{5, 6, 10, 10}, &view, Lines{});
+  q = {0, 0};
+  EXPECT_EQ(own->getViewTranslation(q), &view);
+  EXPECT_EQ(q.x, 5);
+  f.page->setView(nullptr);
+  f.page->setPageBoundsOrigin({0, 0});
 
   pf::LogCapture capture;
   pf::Point p{0, 0};
@@ -354,6 +471,52 @@ TEST(CitationMap, OrderGrowthAndDamagedInput) {
   EXPECT_TRUE(map->hasSameCitationsAsOtherMap(map.get()));
 }
 
+
+TEST(RenderCaches, CitationListFollowsInsertionsAndFontsOpenOnce) {
+  auto map = pf::make<LWCitationMap>();
+  auto a = pf::make<LWExternalCitation>(), b = pf::make<LWExternalCitation>();
+  map->addCitation(a.get(), 10);
+  EXPECT_EQ(map->citations().size(), 1u);
+  EXPECT_TRUE(map->hasUnverifiedCitations() == !a->isVerified());
+  map->addCitation(b.get(), 5);  // mutate, then query: the kept list is made again
+  ASSERT_EQ(map->citations().size(), 2u);
+  EXPECT_EQ(map->citations()[0].get(), b.get());
+  // One font object per PostScript name, however often it is asked for.
+  const pf::FontFile* f1 = LWSharedFont(pf::String::fromUTF8("DejaVuSans"));
+  const pf::FontFile* f2 = LWSharedFont(pf::String::fromUTF8("DejaVuSans"));
+  const pf::FontFile* g = LWSharedFont(pf::String::fromUTF8("DejaVuSans-Bold"));
+  ASSERT_NE(f1, nullptr);
+  EXPECT_EQ(f1, f2);
+  EXPECT_NE(f1, g);
+  EXPECT_EQ(LWSharedFont(pf::String::fromUTF8("NoSuchFontAnywhere")), nullptr);
+}
+
+
+TEST(SystemFontString, LinesFallbackAndPlacement) {
+  LWTextStyle style;
+  pf::Size one = LWSizeWithSystemFont(pf::String::fromUTF8("Label"), style);
+  EXPECT_GT(one.width, 0);
+  EXPECT_GE(LWHeightInWidth(pf::String::fromUTF8("one\ntwo"), 200, style), 2 * one.height - 0.01f);
+  EXPECT_NEAR(LWHeightInWidth(pf::String::fromUTF8(""), 200, style), one.height, 0.01f);  // still one line
+  // A character the system font lacks is drawn in a fallback font; its neighbours keep the system font.
+  auto line = LWSystemFontLine(pf::String::fromUTF8("a\u0915b"), style);  // Devanagari
+  ASSERT_EQ(line->words().size(), 3u);
+  EXPECT_EQ(line->words()[0].font, line->words()[2].font);
+  EXPECT_NE(line->words()[1].font, line->words()[0].font);
+  EXPECT_NE(line->words()[1].glyphs.front(), 0);
+  // Extending left, a right-to-left label ends at the point; its text reads in logical order.
+  auto context = pf::GraphicsContext::recordingContext();
+  LWTextStyle rtl = style;
+  rtl.rtl = true;
+  LWDrawStringAtPoint(*context, pf::String::fromUTF8("\u05e9\u05dc\u05d5\u05dd"), {100, 50}, rtl, true, true);
+  const auto& records = context->recorder()->records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text.utf8(), "\u05e9\u05dc\u05d5\u05dd");
+  EXPECT_TRUE(records[0].backward);
+  EXPECT_LT(records[0].positions.back().x, 100);
+  EXPECT_NEAR(records[0].positions.front().y, 50, 0.01);
+}
+
 TEST(ReferenceRendering, PageWording) {
   pf::Ref<pf::MutableDictionary> contents = pf::make<pf::MutableDictionary>();
   for (const char* k : {"default", "above", "below", "next-page", "previous-page", "above-same-page", "below-same-page"})
@@ -386,7 +549,11 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   doc.postLayout(source);
   LWXRefMap& map = *doc.xrefMap;
   EXPECT_EQ(map.xRefItemForKey(pf::String::fromUTF8("sec1"))->type, kLWXRefItemAutotitle);
-  EXPECT_TRUE(map.allVirtualTargetKeys().empty());
+  // Without its floating image the reference to "figure1" makes a virtual target, whose id a new target may take.
+  ASSERT_EQ(map.allVirtualTargetKeys().size(), 1u);
+  EXPECT_EQ(map.allVirtualTargetKeys()[0].utf8(), "figure1");
+  EXPECT_TRUE(map.xRefItemIDIsUnique(pf::String::fromUTF8("figure1")));
+  EXPECT_FALSE(map.xRefItemIDIsUnique(pf::String::fromUTF8("sec1")));
   EXPECT_FALSE(map.hasChangedItems());  // the second pass found everything where the first put it
   // Page wording of the reference follows its target's page.
   auto* target = map.targetInfo(pf::String::fromUTF8("sec2"));
@@ -412,6 +579,12 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   ASSERT_EQ(refresh.size(), 1u);
   EXPECT_EQ(refresh[0].utf8(), "ref-sec2");
   EXPECT_EQ(fresh->allVirtualTargetKeys().size(), 0u);
+  // The reference's paragraph is flowed again, nothing else.
+  auto ranges = fresh->processChangedItemsWithString(pf::String::fromUTF8("abc\u2029defgh\u2029ij"));
+  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(1));
+  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(5));
+  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(9));
+  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(10));
   auto other = pf::make<LWXRefMap>();
   other->kambeaReference(bad.get(), nullptr, pf::String::fromUTF8("r1"), 0);
   EXPECT_EQ(other->allVirtualTargetKeys().size(), 1u);
@@ -473,6 +646,19 @@ TEST(RenderedTable, CellAlignmentBordersAfterContentsAndBands) {
                                             LWRenderedTableCell::Padding{0, 0, 4, 4}, LWRenderedTableCell::AlignCenter,
                                             false, false, false);
   EXPECT_EQ(cell->lineBottom(0), 4 + 30);  // available 100, content 40: 30 above the bottom padding
+  // Justified: lines after the first share what is left; a single line keeps its natural height.
+  auto justified = pf::make<LWRenderedTableCell>(
+      LWGridRectMake(0, 0, 1, 1), blankLines({20, 10, 10}), pf::Ref<LWBackgroundColor>(),
+      LWRenderedTableCell::Borders{}, pf::Rect{0, 0, 100, 108}, LWRenderedTableCell::Padding{0, 0, 4, 4},
+      LWRenderedTableCell::AlignJustified, false, false, false);
+  EXPECT_EQ(justified->heightOf(1), 40);
+  EXPECT_EQ(justified->lineBottom(0), 84);
+  EXPECT_EQ(justified->lineBottom(2), 4);
+  auto single = pf::make<LWRenderedTableCell>(
+      LWGridRectMake(0, 0, 1, 1), blankLines({20}), pf::Ref<LWBackgroundColor>(), LWRenderedTableCell::Borders{},
+      pf::Rect{0, 0, 100, 108}, LWRenderedTableCell::Padding{0, 0, 4, 4}, LWRenderedTableCell::AlignJustified, false,
+      false, false);
+  EXPECT_EQ(single->heightOf(0), 20);
 
   auto table = threeByTwo();
   auto context = pf::GraphicsContext::recordingContext();
@@ -530,6 +716,7 @@ class RenderedDocument : public ::testing::Test {
     LWInlineImageSettings s;
     s.boundsWithBleed = s.frameSize = {40, 40};
     s.xRefTargetID = pf::String::fromUTF8("figure1");
+    s.imageTitle = pf::String::fromUTF8("Figure");
     source_->floating.push_back(pf::make<LWFloatingElementRendering>(
         0, pf::String::fromUTF8("float1"), pf::Point{480, 760}, pf::make<LWInlineImageRendering>(pf::Ref<pf::Image>(), s)));
     doc_->postLayout(*source_);
@@ -576,16 +763,30 @@ TEST_F(RenderedDocument, PDFIsCleanWithEmbeddedFontsAndText) {
   EXPECT_GT(rows, 0);
   std::string text = run("pdftotext -layout '" + *pdf_ + "' -");
   for (const char* word : {"word0", "word1234", "word2399", "Chapter", "noteword", "Running", "website", "Author", "r0c0",
-                           "r39c2", "Cell"})
+                           "r99c2", "Cell"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
-  // The cross-reference shows the page its target landed on.
+  // The cross-references show the pages their targets landed on: an autotitle's and the floating image's.
+  EXPECT_NE(text.find("see page 1"), std::string::npos);
+  EXPECT_EQ(doc_->xrefMap->xRefItemForKey(pf::String::fromUTF8("figure1"))->type, kLWXRefItemFloatingElement);
+  EXPECT_EQ(doc_->xrefMap->targetInfo(pf::String::fromUTF8("figure1"))->imageTitle().utf8(), "Figure");
   pf::String page = doc_->xrefMap->targetInfo(pf::String::fromUTF8("sec2"))->pageNumberString();
   EXPECT_NE(text.find("see page " + page.utf8()), std::string::npos);
 }
 
+TEST_F(RenderedDocument, TheTableCrossesAPage) {
+  std::set<int32_t> pagesWithTable;
+  for (const auto& page : *pages_)
+    for (uint32_t i = 0; i < page->columnCount(); ++i)
+      if (LWRenderLineBox* box = page->columnAtIndex(i)->mainFrame())
+        for (const auto& line : box->lines())
+          if (dynamic_cast<LWTableRenderLine*>(line.get())) pagesWithTable.insert(page->pageIndex());
+  EXPECT_GE(pagesWithTable.size(), 2u);
+}
+
 TEST_F(RenderedDocument, DestinationsAndLinks) {
   std::string dests = run("pdfinfo -dests '" + *pdf_ + "'");
-  for (const char* name : {"sec1", "sec2", "figure1", "mark1"}) EXPECT_NE(dests.find(name), std::string::npos) << dests;
+  for (const char* name : {"sec1", "sec2", "figure1", "mark1", "end (3) \\ \u00e9t\u00e9"})
+    EXPECT_NE(dests.find(name), std::string::npos) << name << "\n" << dests;
   // Links: the internal one to sec2 and the https one; the script address is refused.
   std::string qdf = *dir_ + "/doc.qdf";
   run("qpdf --qdf --object-streams=disable '" + *pdf_ + "' '" + qdf + "'");
@@ -655,6 +856,38 @@ TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   ASSERT_TRUE(part);
   EXPECT_EQ(part->kind, LWRenderDocumentPart::Note);
   EXPECT_EQ(box, &note);
+}
+
+
+TEST_F(RenderedDocument, DeepHitTestsGoIntoTableCells) {
+  LWRenderedPage& page = *(*pages_)[0];
+  LWRenderedColumn* col = page.columnAtIndex(0);
+  ASSERT_NE(col, nullptr);
+  LWRenderLineBox& box = *col->mainFrame();
+  size_t band = 0;
+  while (band < box.lines().size() && !dynamic_cast<LWTableRenderLine*>(box.lines()[band].get())) ++band;
+  ASSERT_LT(band, box.lines().size());
+  auto& table = *static_cast<LWTableRenderLine*>(box.lines()[band].get())->renderedTable();
+  pf::Rect cell1 = table.getCellRect(table.cells()[1]->gridRect());
+  // The page point over the middle of the band's second cell.
+  pf::Rect content = page.contentBounds();
+  LWRenderedFlachta& f = *page.flachtas()[0];
+  pf::Point p{content.origin.x + f.bounds().origin.x + col->bounds().origin.x + box.box().origin.x + cell1.origin.x +
+                  cell1.size.width / 2,
+              content.origin.y + f.bounds().origin.y + col->bounds().origin.y + box.box().origin.y +
+                  box.lineBottom(band) + cell1.origin.y + cell1.size.height / 2};
+  LWTableHitTestResult result;
+  LWRenderLineBox* deepest = nullptr;
+  LWTextLocationEdge e =
+      page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest, true, &result);
+  EXPECT_EQ(result.kind, LWTableHitTestResult::Cell);
+  EXPECT_EQ(result.cellIndex, 1u);
+  ASSERT_TRUE(LWTextLocationInTable(e.location));
+  EXPECT_EQ(LWTextLocationGetLocationInTable(e.location).cellIndex, 1u);
+  EXPECT_EQ(deepest, table.cells()[1].get());
+  // Not deep: the band is one character.
+  e = page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest);
+  EXPECT_FALSE(LWTextLocationInTable(e.location));
 }
 
 TEST_F(RenderedDocument, DrawingOrderThroughTheRecorder) {
