@@ -37,18 +37,18 @@ class LWLineChunkImp final : public LWLineChunk {
   void setChunkHeight(float height);
   float spaceAfter() const override { return lines_.empty() ? 0 : lines_.back()->spaceAfter(); }
   float lastLineHeight() const override { return lines_.empty() ? 0 : lines_.back()->lineHeight(); }
-  uint32_t setLogicalOffset(uint32_t offset);
+  uint32_t setLogicalOffset(uint32_t offset) override;
   void addChunkLinesToArray(std::vector<pf::Ref<LWLineStrike>>& lines) const {
     lines.insert(lines.end(), lines_.begin(), lines_.end());
   }
   uint32_t chunkLineCount() const override { return uint32_t(lines_.size()); }
   uint32_t logicalLength() const override { return logicalLength_; }
-  LWLineOffset startLineOffset() const { return nominalLineOffset_; }
+  LWLineOffset startLineOffset() const override { return nominalLineOffset_; }
   // Just past the chunk: the chunk covers [startLineOffset, endLineOffset).
-  LWLineOffset endLineOffset() const;
+  LWLineOffset endLineOffset() const override;
   LWLineStrike* lineAtIndex(uint32_t index) const { return index < lines_.size() ? lines_[index].get() : nullptr; }
   // The line that starts exactly there, or null.
-  LWLineStrike* lineForLineOffset(LWLineOffset offset) const;
+  LWLineStrike* lineForLineOffset(LWLineOffset offset) const override;
   uint32_t logicalOffset() const;
   bool hasInlines() const { return !inlines_.empty(); }
   // The anchored images moved to a chunk placed at the position; answers the lowest bottom (0 without images).

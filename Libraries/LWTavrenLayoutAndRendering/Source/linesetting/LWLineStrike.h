@@ -203,7 +203,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
 
   // The list symbol of a list paragraph's first line (sets the list-symbol flag), drawn with the line.
   void setListSymbol(pf::Ref<LWListSymbol> symbol);
-  LWListSymbol* listSymbol() const { return listSymbol_.get(); }
+  LWListSymbol* listSymbol() const override { return listSymbol_.get(); }
 
   // Misspelled stretches, laid out with the line and drawn on screen only.
   void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
