@@ -35,7 +35,9 @@ pf::String LWCellSpec::description() const {
 }
 
 pf::Ref<LWCellSpec> cellSpecOfCellAtTextLocation(const LWTable& table, LWTextLocation location) {
-  LWTableCell* cell = cellAtTextLocation(table, location);
+  pf::Ref<LWTableCell> cell = location.inTable && location.locationInTable.cellIndex < table.cells().size()
+                                   ? cellAtTextLocation(table, location)
+                                   : nullptr;
   return LWCellSpec::cellSpecWithTableOffset(LWTextLocationGetTableOffset(location),
                                              cell ? cell->gridRect() : LWGridRectMake(0, 0, 0, 0));
 }
@@ -43,7 +45,7 @@ pf::Ref<LWCellSpec> cellSpecOfCellAtTextLocation(const LWTable& table, LWTextLoc
 LWTableCellLocation tableCellLocationForCellSpec(const pf::AttributedString& text, const LWCellSpec* spec) {
   uint32_t offset = spec ? spec->tableOffset() : 0;
   LWGridPoint origin = spec ? spec->gridRect().origin : LWGridPointMake(0, 0);
-  LWTable* table = tableAtTextLocation(text, LWTextLocationMakeTable(offset, 0, 0));
+  pf::Ref<LWTable> table = tableAtTextLocation(text, LWTextLocationMakeTable(offset, 0, 0));
   LWTableCell* cell = table ? table->getCellAtGridPoint(origin) : nullptr;
   uint32_t index = 0x7FFFFFFF;
   if (cell) {

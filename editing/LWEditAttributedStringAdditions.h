@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "foundation/text/LWTextLocation.h"
+#include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Collections.h"
@@ -54,19 +55,5 @@ LWTextLocation searchForNextCharacterFromSet(const pf::AttributedString& root, c
                                              LWTextLocation start, bool backwards);
 LWTextLocation searchForNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start, bool backwards);
 
-// Reading at a location of the root text (in the forward form). Each answers null when the location names nothing
-// there (a missing table or cell, an offset past the end).
-// The text that holds the location's innermost character: the cell's contents in a table, else the root.
-const pf::AttributedString* attributedStringEnclosingTextLocation(const pf::AttributedString& root, LWTextLocation location);
-// The innermost text: the enclosing text, or for inline types 1, 2 and 5 the autotitle's title or the citation's or
-// hyperlink's rendered string. Other inline types log "attributedStringAtTextLocation return nil!".
-const pf::AttributedString* attributedStringAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-pf::Ref<pf::Dictionary> attributesAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-// 0 when the location names no character.
-char16_t characterAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-LWTable* tableAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-LWTableCell* tableCellAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-LWTableCell* cellAtTextLocation(const LWTable& table, LWTextLocation location);
-LWAutotitle* autotitleAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-LWExternalCitation* citationAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
-LWHyperlink* hyperlinkAtTextLocation(const pf::AttributedString& root, LWTextLocation location);
+// Reading at a location of the root text (tables, cells, inline elements, characters, attributes, enclosing and
+// innermost texts) is model/text/LWTextLocationQueries.h.

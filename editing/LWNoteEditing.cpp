@@ -100,7 +100,7 @@ LWNote* LWNewNoteEnumerator::nextNote() {
     if (LWTextLocationNotFound(location_)) return nullptr;
     // A backward location names a table one past its character: read in the forward form.
     LWTextLocation at = backwards_ ? LWTextLocationAdaptFromBackwards(location_) : location_;
-    pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(*string_, at);
+    pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(*string_, at, true);
     if (auto* note = attributes ? attributes->objectForKeyOfClass<LWNote>(kInlineNoteKey) : nullptr) return note;
   }
 }
