@@ -99,6 +99,17 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   void setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment);
   void setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet);
   void setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container);
+  // A new style set for the whole document, one undo step and one reflow. Method 3 starts afresh (for an empty
+  // text): an empty text over the new set, the default autotitle setup and note streams; nothing at all when the set
+  // is the current one. Methods 0, 1 and 2 (any other value counts as 0) re-read the text with every style matched
+  // into the new set: with the current set by environment method 2, 4 or 6, with another by 3, 5 or 7.
+  void setStyleSet(pf::Ref<LWStyleSet> styleSet, int32_t matchingMethod);
+  // The environment method setStyleSet uses.
+  static int32_t environmentMatchingMethod(int32_t matchingMethod, bool sameSet);
+  // The spelling pass over the whole document (the end-of-text character excluded), every nested text included, in
+  // one bracket that damages the whole text; and the removal of every spelling mark.
+  void checkSpellingInEntireDocument(int64_t spellDocumentTag);
+  void removeSpellingMarks();
   // Whether a note of the main text (cells included) belongs to one of the streams.
   bool hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStream>>& streams) const;
   // Writes a stream-change session back as one undoable change in one bracket.
