@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "platform/foundation/AttributedString.h"
@@ -23,6 +24,9 @@ struct LWEffectiveAttributesHooks {
   // The spread part (0 first, 1 odd, 2 even page) of the effective page attributes of a dictionary; null for
   // another page type.
   pf::Ref<LWSpreadPartAttributes> (*spreadPart)(const pf::Dictionary* attributes, int32_t pageType) = nullptr;
+  // The characters an autotitle with this title takes in the text with this format (the format's predicted
+  // rendering).
+  uint32_t (*autotitleModelLength)(const pf::AttributedString* title, const LWAutotitleFormat* format) = nullptr;
 };
 
 // The one set of hooks of the process (installed once at start-up, read afterwards).

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "editing/LWEditAttributedStringAdditions.h"
+#include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWNoteEditing.h"
 #include "editing/LWStringEditing.h"
 #include "editing/LWXRefAdditions.h"
@@ -107,6 +108,76 @@ uint32_t changeXRefTargetIDs(LWString& mainString, const pf::String& from, const
         return reference.xRefTargetID() == from ? reference.referenceWithNewTargetID(to) : nullptr;
       },
       nullptr);
+}
+
+uint32_t promoteOrDemoteAutonumbersInRange(LWString& mainString, pf::Range range, const LWAutotitleSetup& setup,
+                                           LWElementLengthChangeNotificationClient* client, bool promote,
+                                           const AutotitleTargetInfo& targetInfo, const TargetLength& length) {
+  pf::MutableAttributedString& text = *mainString.skankyGetMutableAttributedString();
+  const int32_t step = promote ? -1 : 1;
+  int64_t end = std::min<int64_t>(static_cast<int64_t>(range.location) + range.length, text.length());
+  pf::Ref<pf::MutableDictionary> targets;
+  uint32_t moved = 0;
+  bool opened = false;
+  for (uint32_t o = range.location; o < end;) {
+    const std::u16string_view view = text.string().view();
+    const size_t found = view.find(u'\uF6FD', o);
+    if (found == std::u16string_view::npos || static_cast<int64_t>(found) >= end) break;
+    const uint32_t at = static_cast<uint32_t>(found);
+    pf::Range run;
+    pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineAutotitleKey, at, &run);
+    auto* autotitle = pf::cast<LWAutotitle>(value.get());
+    if (!autotitle || run.location < at) {
+      if (run.location < at) run = pf::Range{at, run.location + run.length - at};
+      if (!autotitle) {
+        o = at + 1;
+        continue;
+      }
+    }
+    const LWAutotitleStreamSpec spec = autotitle->streamSpec();
+    const int32_t level = spec.level + step;
+    LWAutotitleFlow* flow = nullptr;
+    if (spec.index == 0 && LWIsLeagalAutotitleStreamSpec(spec.level, 0) && LWIsLeagalAutotitleStreamSpec(level, 0))
+      flow = setup.autotitleFlowForSpec({level, 0});
+    if (!flow || !flow->regularFormat()) {
+      o = run.location + run.length;
+      continue;
+    }
+    LWAutotitleFormat* format = flow->regularFormat();
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(run.location);
+    auto* modelLength = LWGetEffectiveAttributesHooks().autotitleModelLength;
+    const uint32_t m = modelLength ? modelLength(autotitle->attributedTitle(), format) : autotitle->modelStringLength();
+    pf::Ref<LWAutotitle> changed = autotitle->autotitleByReplacingSpec({level, 0}, attributes.get(), format, m);
+    if (targetInfo && changed->xRefTargetID().length()) {
+      if (!targets) targets = pf::make<pf::MutableDictionary>();
+      if (pf::Ref<pf::Object> info = targetInfo(*changed)) targets->setObject(info, changed->xRefTargetID());
+    }
+    if (!opened) {
+      mainString.startModification();
+      opened = true;
+    }
+    // The new heading's own run replaces the old one; its length is what the text gets.
+    pf::Ref<pf::AttributedString> replacement = changed->modelString(attributes.get());
+    LWStringRawInsertAttributedCharacters(mainString, *replacement, run);
+    const int64_t delta = static_cast<int64_t>(replacement->length()) - static_cast<int64_t>(run.length);
+    if (client && delta) {
+      auto changedRange = pf::make<LWDocumentTextRange>(
+          LWDocumentPart::mainColumnPart(), LWTextLocationRangeMake(LWTextLocationMakePlain(run.location), run.length));
+      client->elementLengthChangedAtTextLocationRange(*changedRange, static_cast<int32_t>(delta));
+    }
+    end += delta;
+    pf::Ref<pf::Dictionary> paragraph = format->paragraphAttributesWithDirection(
+        pf::Ref<pf::Object>(attributes ? attributes->objectForKey(kParagraphDirectionKey) : nullptr));
+    if (paragraph && paragraph->count())
+      LWStringReplaceParagraphAttributes(mainString, *paragraph,
+                                         mainString.extendRangeToParagraphs(pf::Range{run.location, 0}), true, true,
+                                         nullptr);
+    o = run.location + replacement->length();
+    ++moved;
+  }
+  if (targets && targets->count() && length) updateXRefLengthsForTargets(mainString, *targets, length, client);
+  if (opened) mainString.endModification();
+  return moved;
 }
 
 }  // namespace LWXRefUpdates

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "editing/LWString.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/references/LWReference.h"
 #include "platform/foundation/Collections.h"
@@ -24,5 +26,17 @@ uint32_t updateXRefLengthsForTargets(LWString& mainString, const pf::Dictionary&
                                      LWElementLengthChangeNotificationClient* client);
 // Points every reference at from to to (nothing when to is empty); answers how many.
 uint32_t changeXRefTargetIDs(LWString& mainString, const pf::String& from, const pf::String& to);
+
+// Moves the numbered headings of range of the main text (autotitles of the first flow of their level) one level up
+// (promote, never above 0) or down (never below 9): each gets the spec {level +/- 1, 0}, that flow's regular format,
+// the model length the layout gives for its title (its old length without the layout's hook) and that format's
+// paragraph attributes; the client hears each length change, and the range's end follows them. When targetInfo is
+// given, the references to the moved headings are then rebuilt (updateXRefLengthsForTargets with length). Answers
+// how many headings moved.
+using AutotitleTargetInfo = std::function<pf::Ref<pf::Object>(const LWAutotitle& autotitle)>;
+uint32_t promoteOrDemoteAutonumbersInRange(LWString& mainString, pf::Range range, const LWAutotitleSetup& setup,
+                                           LWElementLengthChangeNotificationClient* client, bool promote,
+                                           const AutotitleTargetInfo& targetInfo = nullptr,
+                                           const TargetLength& length = nullptr);
 
 }  // namespace LWXRefUpdates

@@ -94,3 +94,81 @@ TEST(XRefUpdates, ReferencesGrowToTheNewLengthEverywhereAndClientsHearTheNewLeng
   while (undo->undoManager()->canUndo()) undo->undo();
   EXPECT_EQ(text->string(), before);
 }
+
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+
+namespace {
+
+pf::Ref<pf::AttributedString> heading(int32_t level, int32_t index, const char* target) {
+  return pf::make<LWAutotitle>(LWAutotitleStreamSpec{level, index}, *plain(u"Title"), pf::String(target), 0, 4)
+      ->modelString(nullptr);
+}
+
+LWAutotitle* headingAt(const pf::AttributedString& text, uint32_t offset) {
+  return at<LWAutotitle>(text, kInlineAutotitleKey, offset);
+}
+
+}  // namespace
+
+TEST(XRefUpdates, PromoteAndDemoteMoveFirstFlowHeadingsAndTheirReferences) {
+  // The layout's length: four characters plus the level.
+  LWEffectiveAttributesHooks saved = LWGetEffectiveAttributesHooks();
+  LWEffectiveAttributesHooks hooks = saved;
+  hooks.autotitleModelLength = nullptr;
+  LWSetEffectiveAttributesHooks(hooks);
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  // A{1,0} "\r" B{0,0} "\r" C{3,1} "\r" D{9,0} "\r" ref(A) U+0003
+  auto text = plain(u"");
+  text->appendAttributedString(*heading(1, 0, "h-a"));
+  text->appendAttributedString(*plain(u"\r"));
+  text->appendAttributedString(*heading(0, 0, ""));
+  text->appendAttributedString(*plain(u"\r"));
+  text->appendAttributedString(*heading(3, 1, ""));
+  text->appendAttributedString(*plain(u"\r"));
+  text->appendAttributedString(*heading(9, 0, ""));
+  text->appendAttributedString(*plain(u"\r"));
+  text->appendAttributedString(*reference("h-a", "xr-1", 3));
+  text->appendAttributedString(*plain(u"\u0003"));
+  auto undo = pf::make<LWUndoManager>(nullptr, false);
+  auto string = pf::make<LWString>(text, undo.get(), false, false);
+  const pf::String before = text->string();
+
+  hooks.autotitleModelLength = [](const pf::AttributedString*, const LWAutotitleFormat*) { return 6u; };
+  LWSetEffectiveAttributesHooks(hooks);
+  Recorder client;
+  // The range ends right after B: A grows by two, and B is still reached.
+  const uint32_t moved = LWXRefUpdates::promoteOrDemoteAutonumbersInRange(
+      *string, pf::Range{0, 10}, *setup, &client, false,
+      [](const LWAutotitle&) -> pf::Ref<pf::Object> { return pf::box("placed"); },
+      [](const LWReference&, const pf::Object&) { return 7u; });
+  LWSetEffectiveAttributesHooks(saved);
+  EXPECT_EQ(moved, 2u);
+  ASSERT_NE(headingAt(*text, 0), nullptr);
+  EXPECT_EQ(headingAt(*text, 0)->streamSpec().level, 2);
+  EXPECT_EQ(headingAt(*text, 0)->modelStringLength(), 6u);
+  EXPECT_EQ(headingAt(*text, 7)->streamSpec().level, 1);
+  // Client: A's old range {0, 4} grew by 2, B's {5, 4} (in the text after A's change: 7) by 2.
+  ASSERT_GE(client.changes.size(), 2u);
+  EXPECT_EQ(client.changes[0].first.length, 4u);
+  EXPECT_EQ(client.changes[0].second, 2);
+  EXPECT_EQ(LWTextLocationRootOffset(client.changes[1].first.location), 7u);
+  // The second flow and level 9 stay.
+  EXPECT_EQ(headingAt(*text, 14)->streamSpec().level, 3);
+  EXPECT_EQ(headingAt(*text, 14)->streamSpec().index, 1);
+  // The reference to A was rebuilt to its target's new length.
+  uint32_t refAt = static_cast<uint32_t>(text->string().view().find(u'\uF6FA'));
+  EXPECT_EQ(runLength(*text, refAt), 7u);
+
+  // Promoting a level-0 heading does nothing.
+  auto top = plain(u"");
+  top->appendAttributedString(*heading(0, 0, ""));
+  top->appendAttributedString(*plain(u"\u0003"));
+  auto topString = pf::make<LWString>(top, undo.get(), false, false);
+  EXPECT_EQ(LWXRefUpdates::promoteOrDemoteAutonumbersInRange(*topString, pf::Range{0, 4}, *setup, nullptr, true), 0u);
+
+  undo->closeAllOpenGroups();
+  while (undo->undoManager()->canUndo()) undo->undo();
+  EXPECT_EQ(text->string(), before);
+}

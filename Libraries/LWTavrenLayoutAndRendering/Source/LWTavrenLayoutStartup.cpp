@@ -4,6 +4,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectivePageAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
@@ -23,6 +24,7 @@ void installEffectiveAttributesHooks() {
   hooks.spreadPart = [](const pf::Dictionary* a, int32_t pageType) {
     return pf::Ref<LWSpreadPartAttributes>(pf::make<LWEffectivePageAttributes>(a)->spreadPartAttributesForPageType(pageType));
   };
+  hooks.autotitleModelLength = &LWAutotitleCalculateStringModelLength;
   LWSetEffectiveAttributesHooks(hooks);
 }
 
