@@ -8,12 +8,14 @@
 // attributes.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "foundation/packages/LWObjectMap.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -55,5 +57,18 @@ std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> collectUsedAutotitles(con
 bool adjustAutotitleTitleToNewAttributes(pf::MutableAttributedString& title, const pf::Dictionary* newAttributes,
                                          const pf::Dictionary* oldAttributes,
                                          const pf::Dictionary* surroundingCharacterAttributes);
+
+// The target information of an autotitle for the cross-reference target table (the layout's record).
+using AutotitleTargetInfo = std::function<pf::Ref<pf::Object>(const LWAutotitle& autotitle)>;
+
+// Makes the autotitles of a text follow a scheme change: deleted flows' autotitles go, changed and moved ones take
+// their flow's paragraph attributes, title attributes, model length (the layout's hook; the old length without it,
+// and always with the reference format) and insertion prefix. Digs into table cells and, with digInPages, into the
+// header and footer texts of every page range (with the reference format, keeping lengths). Every autotitle with a
+// target identifier is entered into xRefTargets (when given, through targetInfo). Answers whether the text changed.
+bool applyAutotitleChanges(pf::MutableAttributedString& text, const LWAutotitleSetupChange* change,
+                           bool useReferenceFormat, bool digInPages, bool digInTables,
+                           LWElementLengthChangeNotificationClient* client, pf::MutableDictionary* xRefTargets,
+                           const AutotitleTargetInfo& targetInfo);
 
 }  // namespace LWAutotitleStringAdditions

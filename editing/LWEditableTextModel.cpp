@@ -2,7 +2,9 @@
 
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWAutotitleSetupChange.h"
 #include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWXRefUpdates.h"
 #include "editing/LWNoteEditing.h"
 #include "editing/LWSpellingMarks.h"
 #include "foundation/xml/LWXMLArchiver.h"
@@ -348,5 +350,25 @@ void LWEditableTextModel::removeSpellingMarks() {
   startModification();
   LWSpellingMarks::removeSpellingAttributes(*textWrapper_->skankyGetMutableAttributedString(), true, true, true);
   textWrapper_->demageRenderingAtRange(pf::Range{0, textWrapper_->length()});
+  endModification();
+}
+
+void LWEditableTextModel::setAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWAutotitleSetupChange* change,
+                                            LWModularElementLengthChangeNotificationClient* client,
+                                            const std::function<pf::Ref<pf::Object>(const LWAutotitle&)>& targetInfo,
+                                            const std::function<uint32_t(const LWReference&, const pf::Object&)>& referenceLength) {
+  startModification();
+  if (change) {
+    auto targets = pf::make<pf::MutableDictionary>();
+    auto copy = pf::make<pf::MutableAttributedString>(*text());
+    pf::Ref<LWDocumentTextRange> referencePoint = client ? client->getLengthChangeReferencePointRange() : nullptr;
+    if (LWAutotitleStringAdditions::applyAutotitleChanges(*copy, change, false, true, false, referencePoint.get(),
+                                                           targets.get(), targetInfo))
+      textWrapper_->setStringWithUndo(*copy);
+    if (client && referencePoint) client->setLengthChangeReferencePointRange(*referencePoint);
+    if (targets->count() && referenceLength)
+      LWXRefUpdates::updateXRefLengthsForTargets(*textWrapper_, *targets, referenceLength, client);
+  }
+  setAutotitleSetupWithUndo(std::move(setup));
   endModification();
 }

@@ -84,3 +84,115 @@ TEST(AutotitleSetupChange, UsedAutotitlesAndTitleAdjustment) {
   // Neither old nor new style: nothing.
   EXPECT_FALSE(LWAutotitleStringAdditions::adjustAutotitleTitleToNewAttributes(*text, nullptr, nullptr, nullptr));
 }
+
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "foundation/runtime/LWUndoManager.h"
+
+namespace {
+
+struct LengthRecorder final : LWElementLengthChangeNotificationClient {
+  std::vector<std::pair<uint32_t, int32_t>> changes;  // old root offset, delta
+  void elementLengthChangedAtTextLocationRange(const LWDocumentTextRange& changed, int32_t delta) override {
+    changes.push_back({LWTextLocationRootOffset(changed.range().location), delta});
+  }
+};
+
+pf::Ref<pf::AttributedString> titled(int32_t level, int32_t index, const char* target) {
+  return pf::make<LWAutotitle>(LWAutotitleStreamSpec{level, index}, *plain(u"T"), pf::String(target), 0, 4)
+      ->modelString(nullptr);
+}
+
+// Old: {A}, {B (after a paragraph break)}, {C}, {D, E}. New: A kept, B' without prefix in B's place, C moved to
+// {1, 1}, E deleted, D replaced by another flow.
+struct Schemes {
+  pf::Ref<LWAutotitleFlow> a = flow("A"), b = flow("B"), c = flow("C"), d = flow("D"), e = flow("E");
+  pf::Ref<LWAutotitleFlow> b2 = flow("B2"), x = flow("X"), fresh = flow("fresh");
+  pf::Ref<LWAutotitleSetup> old, now;
+  pf::Ref<LWAutotitleSetupChange> change = pf::make<LWAutotitleSetupChange>();
+  Schemes() {
+    b->insertionPrefixType = LWAutotitleInsertionPrefixType::autotitleInsertionPrefixTypeWithValue(1);
+    b2->insertionPrefixType = LWAutotitleInsertionPrefixType::autotitleInsertionPrefixTypeWithValue(0);
+    old = pf::make<LWAutotitleSetup>(std::vector<LWAutotitleSetup::Level>{{a}, {b}, {c}, {d, e}}, "old");
+    now = pf::make<LWAutotitleSetup>(std::vector<LWAutotitleSetup::Level>{{a}, {b2, c}, {fresh}, {x}}, "new");
+    auto map = pf::make<LWObjectMap>();
+    map->addSource(a.get(), a.get());
+    map->addSource(b.get(), b2.get());
+    map->addSource(c.get(), c.get());
+    change->setOriginalScheme(*old);
+    change->setNewScheme(*now, map.get());
+  }
+};
+
+}  // namespace
+
+TEST(AutotitleSetupChange, ThePassDeletesMovesRenumbersAndChangesPrefixes) {
+  Schemes s;
+  ASSERT_EQ(s.change->changeDescriptionForStreamSpec({1, 0}).type, LWAutotitleSetupChange::kChanged);
+  ASSERT_EQ(s.change->changeDescriptionForStreamSpec({2, 0}).type, LWAutotitleSetupChange::kMoved);
+  ASSERT_EQ(s.change->changeDescriptionForStreamSpec({3, 1}).type, LWAutotitleSetupChange::kDeleted);
+  // "x" A "\r" B "\f" B "y" C "z" E U+0003
+  auto text = plain(u"x");
+  text->appendAttributedString(*titled(0, 0, "t-a"));
+  text->appendAttributedString(*plain(u"\r"));
+  text->appendAttributedString(*titled(1, 0, ""));
+  text->appendAttributedString(*plain(u"\u000C"));
+  text->appendAttributedString(*titled(1, 0, ""));
+  text->appendAttributedString(*plain(u"y"));
+  text->appendAttributedString(*titled(2, 0, "t-c"));
+  text->appendAttributedString(*plain(u"z"));
+  text->appendAttributedString(*titled(3, 1, ""));
+  text->appendAttributedString(*plain(u"\u0003"));
+
+  // Without a change record nothing changes; the targets are collected.
+  auto targets = pf::make<pf::MutableDictionary>();
+  auto info = [](const LWAutotitle& t) -> pf::Ref<pf::Object> { return pf::box(t.xRefTargetID()); };
+  const pf::String before = text->string();
+  EXPECT_FALSE(LWAutotitleStringAdditions::applyAutotitleChanges(*text, nullptr, false, false, false, nullptr,
+                                                                 targets.get(), info));
+  EXPECT_EQ(text->string(), before);
+  EXPECT_EQ(targets->count(), 2u);
+
+  LWEffectiveAttributesHooks saved = LWGetEffectiveAttributesHooks(), hooks = saved;
+  hooks.autotitleModelLength = [](const pf::AttributedString*, const LWAutotitleFormat*) { return 6u; };
+  LWSetEffectiveAttributesHooks(hooks);
+  LengthRecorder client;
+  EXPECT_TRUE(LWAutotitleStringAdditions::applyAutotitleChanges(*text, s.change.get(), false, false, false, &client,
+                                                                targets.get(), info));
+  LWSetEffectiveAttributesHooks(saved);
+  // "x" A(4) B(6, its "\r" prefix gone) "\f" B(6, the page break is not its prefix: kept) "y" C(6, moved) "z"
+  const std::u16string now(text->string().view());
+  EXPECT_EQ(now.size(), 1u + 4 + 6 + 1 + 6 + 1 + 6 + 1 + 1);
+  EXPECT_EQ(now.find(u'\r'), std::u16string::npos);
+  EXPECT_EQ(now[11], u'\u000C');
+  auto* moved = at<LWAutotitle>(*text, kInlineAutotitleKey, 19);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->streamSpec().level, 1);
+  EXPECT_EQ(moved->streamSpec().index, 1);
+  EXPECT_EQ(moved->modelStringLength(), 6u);
+  EXPECT_EQ(moved->xRefTargetID(), pf::String("t-c"));
+  EXPECT_EQ(now[now.size() - 2], u'z');
+  // The client heard every change with its old place: B grew, its prefix went, the other B grew, C grew, E went.
+  ASSERT_GE(client.changes.size(), 5u);
+  EXPECT_EQ(client.changes.back().second, -4);
+}
+
+TEST(AutotitleSetupChange, ANewSchemeIsOneUndoStep) {
+  Schemes s;
+  auto set = LWStyleSet::styleSetWithName("set");
+  auto text = plain(u"x");
+  text->appendAttributedString(*titled(3, 1, ""));
+  text->appendAttributedString(*plain(u"\u0003"));
+  auto model = LWEditableTextModel::modelWithStyleSet(text.get(), nullptr, s.old, set, nullptr, 6);
+  auto undo = pf::make<LWUndoManager>(nullptr, false);
+  model->setController(nullptr, undo.get());
+  const pf::String before = model->text()->string();
+  undo->closeAllOpenGroups();
+  model->setAutotitleSetup(s.now, s.change.get(), nullptr);
+  EXPECT_EQ(model->autotitleSetup(), s.now.get());
+  EXPECT_EQ(model->text()->string(), pf::String(u"x\u0003"));
+  undo->closeAllOpenGroups();
+  undo->undo();
+  EXPECT_EQ(model->autotitleSetup(), s.old.get());
+  EXPECT_EQ(model->text()->string(), before);
+}
