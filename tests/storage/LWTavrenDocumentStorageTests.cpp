@@ -156,6 +156,15 @@ TEST_F(Storage, PackageFolderHoldsMainXMLWithTheStyleSetAndTheSideFolders) {
   EXPECT_EQ(xml.find("<track-chagnes"), std::string::npos);
   EXPECT_EQ(xml.find("<ignored-words"), std::string::npos);
   EXPECT_EQ(run("xmllint --noout '" + (package / "main.xml").string() + "' 2>&1; echo $?"), "0\n");
+  // The fuzz seeds of the document reader are this main.xml and a form with a broken selection (regenerated on
+  // demand).
+  if (const char* seeds = std::getenv("TAVREN_WRITE_DOCUMENT_SEEDS")) {
+    tavren_test::writeFile(std::filesystem::path(seeds) / "document.xml", xml);
+    std::string broken = xml;
+    const std::string caret = "<selection-insertion-point/>";
+    if (broken.find(caret) != std::string::npos) broken.replace(broken.find(caret), caret.size(), "<selection-end/>");
+    tavren_test::writeFile(std::filesystem::path(seeds) / "document-end-without-anchor.xml", broken);
+  }
 
   // The folder and the zip of it read the same.
   auto fromFolder = open(package, LWTavrenDocumentStorage::kZipPackageDocumentType);
