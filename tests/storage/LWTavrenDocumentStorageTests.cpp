@@ -427,3 +427,33 @@ TEST_F(Storage, TemplatesSavedOverTheirOwnPathStay) {
   EXPECT_FALSE(d->saveAsTemplate(dir / "plain-file" / "sub" / "T.tavtem", supplement.get(), false, nullptr));
   EXPECT_EQ(presenter.templateFailed, 1);
 }
+
+TEST_F(Storage, SelectionsOutsideTheMainTextAndNotesAreSavedAsACaret) {
+  struct Row {
+    const char* name;
+    pf::Ref<LWDocumentPart> part;
+    LWTextLocationRange range;
+    uint32_t expectedCaret;
+  };
+  const uint32_t imageOffset = 31;  // after "Hello world, a selection here.\r"
+  const Row rows[] = {
+      {"header", LWDocumentPart::documentPartWithHeader(0, 1, 0), LWTextLocationRangeMake(LWTextLocationMakePlain(3), 2), 0},
+      {"inside an inline element", LWDocumentPart::mainColumnPart(),
+       LWTextLocationRangeMake(LWTextLocationMakeInlineElement(imageOffset), 0), imageOffset},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto d = document();
+    ASSERT_EQ(d->textModel()->text()->characterAtIndex(imageOffset), u'\uFFFC');
+    d->setCurrentSelection(row.part, row.range);
+    const auto path = dir / (std::string(row.name) + ".tavren");
+    ASSERT_TRUE(d->writeToPath(path, LWTavrenDocumentStorage::kZipPackageDocumentType, nullptr));
+    auto back = open(path, LWTavrenDocumentStorage::kZipPackageDocumentType);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->temp_selectionDocumentPart, nullptr);
+    EXPECT_TRUE(back->temp_selectionDocumentPart->isMainColumn());
+    EXPECT_TRUE(LWTextLocationRangesEqual(back->temp_selectionRange,
+                                          LWTextLocationRangeMake(LWTextLocationMakePlain(row.expectedCaret), 0)));
+    EXPECT_TRUE(back->textModel()->isDeeplyEqual(d->textModel(), false));
+  }
+}
