@@ -2,7 +2,17 @@
 
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWAutotitleSetupChange.h"
+#include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWXRefUpdates.h"
 #include "editing/LWNoteEditing.h"
+#include "editing/LWSpellingMarks.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
+#include "foundation/xml/LWXMLUnarchiver.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "model/styles/LWCharacterStyle.h"
 #include "editing/LWStreamChangeSession.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
@@ -258,4 +268,107 @@ void LWEditableTextModel::noteStreamContainerStreamChanged(LWNoteStreamContainer
 
 void LWEditableTextModel::noteStreamContainerNoteChanged(LWNoteStreamContainer*, LWNote* note) {
   textWrapper_->noteChanged(note);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Document-level changes
+
+int32_t LWEditableTextModel::environmentMatchingMethod(int32_t matchingMethod, bool sameSet) {
+  switch (matchingMethod) {
+    case 0: return sameSet ? 2 : 3;
+    case 1: return sameSet ? 4 : 5;
+    case 2: return sameSet ? 6 : 7;
+    default: return 2;
+  }
+}
+
+void LWEditableTextModel::setStyleSet(pf::Ref<LWStyleSet> set, int32_t matchingMethod) {
+  if (!set) return;
+  const bool same = set.get() == styleSet();
+  if (matchingMethod == 3) {
+    if (same) return;
+    startModification();
+    setStyleSetWithUndo(set);
+    LWTextLanguage* language = nullptr;
+    if (LWCharacterStyle* style = set->getDefaultCharacterStyle(true)) language = style->textLanguageInVariation(0);
+    if ((!language || language == LWTextLanguage::noneLanguage()))
+      if (LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet())
+        if (LWTextLanguage* fallback = delegate->defaultLanguage()) language = fallback;
+    pf::Ref<pf::Dictionary> attributes = tavrenStringAttributesWithStyleSet(
+        *set, LWTavrenDocumentSetup::defaultDocumentSetup()->bindingDirection(), language, true);
+    textWrapper_->setStringWithUndo(pf::AttributedString(pf::String(u"\u0003"), attributes));
+    pf::Ref<LWAutotitleSetup> setup;
+    if (LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet())
+      setup = delegate->getDefaultAutotitleSetup(styleEnvironment_.get());
+    if (!setup) setup = LWAutotitleSetup::setupWithStyleSet(set.get());
+    setAutotitleSetupWithUndo(setup);
+    setNoteStreamContainerWithUndo(defaultStreamContainer(nullptr, set.get()));
+    endModification();
+    return;
+  }
+  // Every style the text uses is read again through an environment over the new set.
+  auto environment = pf::make<LWDocumentStyleEnvironment>(set);
+  pf::Ref<LWTextModel> decoded;
+  environment->installAsContext(environmentMatchingMethod(matchingMethod, same));
+  try {
+    auto holder = pf::make<pf::Array>(std::vector<pf::Ref<pf::Object>>{pf::Ref<pf::Object>(this)});
+    pf::Ref<pf::FileWrapper> wrapper =
+        LWXMLArchiver::archivedFileWrapperWithRootObject<LWTavrenXMLArchiver>(holder.get());
+    pf::Ref<pf::Object> root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>(
+        wrapper, LWXMLNSArrayBuilder::builderWithElementBuilder(LWTextModel::xmlBuilder()), nullptr);
+    auto* array = pf::cast<pf::Array>(root.get());
+    if (array && array->count()) decoded = pf::Ref<LWTextModel>(pf::cast<LWTextModel>(array->objectAtIndex(array->count() - 1)));
+  } catch (...) {
+    environment->uninstallAsContext();
+    throw;
+  }
+  environment->uninstallAsContext();
+  if (!decoded || !decoded->text()) {
+    pf::log("setStyleSet: the text could not be read again");
+    return;
+  }
+  startModification();
+  setStyleEnvironmentWithUndo(environment);
+  textWrapper_->setStringWithUndo(*decoded->text());
+  setAutotitleSetupWithUndo(pf::Ref<LWAutotitleSetup>(decoded->autotitleSetup()));
+  setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer>(decoded->noteStreamContainer()));
+  setBibliographySetup(pf::Ref<LWBibliographySetup>(decoded->LWTextModel::bibliographySetup()));
+  endModification();
+}
+
+void LWEditableTextModel::checkSpellingInEntireDocument(int64_t spellDocumentTag) {
+  startModification();
+  pf::MutableAttributedString* text = textWrapper_->skankyGetMutableAttributedString();
+  const uint32_t length = text->length();
+  LWSpellingMarks::checkSpellingInRange(*text, pf::Range{0, length ? length - 1 : 0}, spellDocumentTag, true, true,
+                                        true);
+  textWrapper_->demageRange(pf::Range{0, length});
+  endModification();
+}
+
+void LWEditableTextModel::removeSpellingMarks() {
+  startModification();
+  LWSpellingMarks::removeSpellingAttributes(*textWrapper_->skankyGetMutableAttributedString(), true, true, true);
+  textWrapper_->demageRenderingAtRange(pf::Range{0, textWrapper_->length()});
+  endModification();
+}
+
+void LWEditableTextModel::setAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWAutotitleSetupChange* change,
+                                            LWModularElementLengthChangeNotificationClient* client,
+                                            const std::function<pf::Ref<pf::Object>(const LWAutotitle&)>& targetInfo,
+                                            const std::function<uint32_t(const LWReference&, const pf::Object&)>& referenceLength) {
+  startModification();
+  if (change) {
+    auto targets = pf::make<pf::MutableDictionary>();
+    auto copy = pf::make<pf::MutableAttributedString>(*text());
+    pf::Ref<LWDocumentTextRange> referencePoint = client ? client->getLengthChangeReferencePointRange() : nullptr;
+    if (LWAutotitleStringAdditions::applyAutotitleChanges(*copy, change, false, true, false, referencePoint.get(),
+                                                           targets.get(), targetInfo))
+      textWrapper_->setStringWithUndo(*copy);
+    if (client && referencePoint) client->setLengthChangeReferencePointRange(*referencePoint);
+    if (targets->count() && referenceLength)
+      LWXRefUpdates::updateXRefLengthsForTargets(*textWrapper_, *targets, referenceLength, client);
+  }
+  setAutotitleSetupWithUndo(std::move(setup));
+  endModification();
 }

@@ -9,6 +9,7 @@
 // Layout pulls the damage with getDemageAndClear; a record's end is an old offset (see LWTextDemage.h).
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editing/LWDocumentStyleEnvironment.h"
@@ -18,10 +19,14 @@
 #include "editing/LWTextDemage.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/notes/LWNote.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "model/textmodel/LWTextModel.h"
 #include "platform/foundation/Object.h"
 
 class LWFloatingElement;
+class LWAutotitle;
+class LWAutotitleSetupChange;
+class LWReference;
 class LWStreamChangeSession;
 class LWTavrenDocumentSetup;
 
@@ -99,6 +104,25 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   void setStyleEnvironmentWithUndo(pf::Ref<LWDocumentStyleEnvironment> environment);
   void setStyleSetWithUndo(pf::Ref<LWStyleSet> styleSet);
   void setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer> container);
+  // A new style set for the whole document, one undo step and one reflow. Method 3 starts afresh (for an empty
+  // text): an empty text over the new set, the default autotitle setup and note streams; nothing at all when the set
+  // is the current one. Methods 0, 1 and 2 (any other value counts as 0) re-read the text with every style matched
+  // into the new set: with the current set by environment method 2, 4 or 6, with another by 3, 5 or 7.
+  void setStyleSet(pf::Ref<LWStyleSet> styleSet, int32_t matchingMethod);
+  // A new autotitle scheme, one undo step and one reflow. With a change record the autotitles of the main text follow
+  // it (header and footer texts too, tables not) in a copy that replaces the text; the client's reference-point range
+  // follows the length changes; references to the autotitles get the lengths `referenceLength` gives for the
+  // target information `targetInfo` makes (both the layout's; without them references are left alone).
+  void setAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWAutotitleSetupChange* change,
+                         LWModularElementLengthChangeNotificationClient* client,
+                         const std::function<pf::Ref<pf::Object>(const LWAutotitle&)>& targetInfo = nullptr,
+                         const std::function<uint32_t(const LWReference&, const pf::Object&)>& referenceLength = nullptr);
+  // The environment method setStyleSet uses.
+  static int32_t environmentMatchingMethod(int32_t matchingMethod, bool sameSet);
+  // The spelling pass over the whole document (the end-of-text character excluded), every nested text included, in
+  // one bracket that damages the whole text; and the removal of every spelling mark.
+  void checkSpellingInEntireDocument(int64_t spellDocumentTag);
+  void removeSpellingMarks();
   // Whether a note of the main text (cells included) belongs to one of the streams.
   bool hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStream>>& streams) const;
   // Writes a stream-change session back as one undoable change in one bracket.

@@ -91,7 +91,7 @@ void LWString::registerInverse(F&& inverse) {
 void LWString::registerUndoAction(std::function<void(LWString*)> inverse) { registerInverse(std::move(inverse)); }
 
 void LWString::changed() {
-  privateStylesChanged_ = true;
+  setPrivateStylesChanged();
   statisticsValid_ = false;
 }
 
@@ -189,7 +189,7 @@ void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) 
   registerInverse([old, doDemage](LWString* self) { self->replaceEOTString(*old, doDemage); });
   if (doDemage) {
     demage_->changeInRange(pf::Range{p, 1});
-    privateStylesChanged_ = true;
+    setPrivateStylesChanged();
   }
   text_->replaceCharacters(pf::Range{p, 1}, eot);
   endModification();

@@ -75,7 +75,8 @@ class LWString : public pf::Object {
   void clearString();
   // A note of this text changed: the clients hear of it as a change at 0.
   void noteChanged(pf::Object* note);
-  void rebuildPrivateStyleList() { privateStylesChanged_ = true; }
+  // Marks the private styles of every kind (styles the text uses that its style set lacks) as possibly changed.
+  void rebuildPrivateStyleList() { setPrivateStylesChanged(); }
   void setCookie(const pf::String& key, pf::Ref<pf::Object> cookie);
   pf::Object* cookieForKey(const pf::String& key) const;
 
@@ -96,8 +97,25 @@ class LWString : public pf::Object {
   void cosmeticDemageRange(pf::Range range) { demage_->cosmeticChangeInRange(range); }
   void noteTextChanged() { changed(); }
 
-  bool privateStylesChanged() const { return privateStylesChanged_; }
-  void clearPrivateStylesChanged() { privateStylesChanged_ = false; }
+  // Per style kind, whether the private styles may have changed since they were last collected: every change of the
+  // text sets all five, a collector clears its own kind's before it collects.
+  enum PrivateStyleKind : int { kPrivateCharacterStyles, kPrivateParagraphStyles, kPrivateListStyles,
+                                kPrivateSectionStyles, kPrivatePageStyles, kPrivateStyleKindCount };
+  bool privateCharacterStylesChanged() const { return privateStylesChanged_[kPrivateCharacterStyles]; }
+  bool privateParagraphStylesChanged() const { return privateStylesChanged_[kPrivateParagraphStyles]; }
+  bool privateListStylesChanged() const { return privateStylesChanged_[kPrivateListStyles]; }
+  bool privateSectionStylesChanged() const { return privateStylesChanged_[kPrivateSectionStyles]; }
+  bool privatePageStylesChanged() const { return privateStylesChanged_[kPrivatePageStyles]; }
+  // Whether any kind may have changed.
+  bool privateStylesChanged() const {
+    for (bool changed : privateStylesChanged_)
+      if (changed) return true;
+    return false;
+  }
+  void clearPrivateStylesChanged(PrivateStyleKind kind) { privateStylesChanged_[kind] = false; }
+  void clearPrivateStylesChanged() {
+    for (bool& changed : privateStylesChanged_) changed = false;
+  }
   bool statisticsValid() const { return statisticsValid_; }
 
  private:
@@ -112,7 +130,11 @@ class LWString : public pf::Object {
   pf::Ref<LWTextDemage> demage_;
   LWUndoManager* undoManager_;
   int32_t level_ = 0;
-  bool privateStylesChanged_ = false;
+  void setPrivateStylesChanged() {
+    for (bool& changed : privateStylesChanged_) changed = true;
+  }
+  // Nothing was collected yet.
+  bool privateStylesChanged_[kPrivateStyleKindCount] = {true, true, true, true, true};
   bool statisticsValid_ = false;
   std::vector<LWStringClient*> clients_;
   uint64_t clientsGeneration_ = 0;

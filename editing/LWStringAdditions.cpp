@@ -61,6 +61,8 @@ pf::String stringByConvertingNewlinesAndStrippingGarbage(const pf::String& s) {
         afterParagraphEnd = true;
         break;
       case 0x200E: case 0x200F: case 0x202A: case 0x202B: case 0x202C: case 0x202D: case 0x202E:
+      // The marks of a saved selection never come in from outside.
+      case 0xF300: case 0xF301: case 0xF302:
         break;
       default:
         out.push_back(c);

@@ -12,5 +12,6 @@ pf::String stringByTrimmingOptionalUniqunessNumberingWithPrefix(const pf::String
 // Without paragraph breaks and object characters: what may stand in an autotitle's title.
 pf::String stringByStrippingForAutotitleTitle(const pf::String& s);
 bool hasPrefixCaseInsensitive(const pf::String& s, const pf::String& prefix);
-// Line breaks become paragraph ends (a line feed right after one is dropped) and direction controls go.
+// Line breaks become paragraph ends (a line feed right after one is dropped); direction controls and the marks of a
+// saved selection (U+F300 to U+F302) go.
 pf::String stringByConvertingNewlinesAndStrippingGarbage(const pf::String& s);

@@ -19,9 +19,7 @@ LWDocumentStringModel::LWDocumentStringModel(pf::Ref<LWString> string, pf::Ref<L
 
 LWDocumentStringModel::~LWDocumentStringModel() { string_->unregisterClient(this); }
 
-void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
-  for (bool& c : changed_) c = true;
-}
+void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {}
 
 pf::String LWDocumentStringModel::getString() const { return text().string(); }
 uint32_t LWDocumentStringModel::length() const { return string_->length(); }
@@ -143,23 +141,23 @@ pf::Ref<pf::MutableArray> LWDocumentStringModel::collectCharacterStylesInRange(
 }
 
 pf::Ref<pf::MutableArray> LWDocumentStringModel::privateCharacterStyles(const LWStyleSet& set) {
-  changed_[0] = false;
+  string_->clearPrivateStylesChanged(LWString::kPrivateCharacterStyles);
   return deepCollectPrivateCharacterStyles(text(), set, !string_->insideTable());
 }
 pf::Ref<pf::MutableArray> LWDocumentStringModel::privateParagraphStyles(const LWStyleSet& set) {
-  changed_[1] = false;
+  string_->clearPrivateStylesChanged(LWString::kPrivateParagraphStyles);
   return deepCollectPrivateParagraphStyles(text(), set, !string_->insideTable());
 }
 pf::Ref<pf::MutableArray> LWDocumentStringModel::privateListStyles(const LWStyleSet& set) {
-  changed_[2] = false;
+  string_->clearPrivateStylesChanged(LWString::kPrivateListStyles);
   return collectPrivateListStyles(text(), set);
 }
 pf::Ref<pf::MutableArray> LWDocumentStringModel::privatePageStyles(const LWStyleSet& set) {
-  changed_[3] = false;
+  string_->clearPrivateStylesChanged(LWString::kPrivatePageStyles);
   return collectPrivatePageStyles(text(), set);
 }
 pf::Ref<pf::MutableArray> LWDocumentStringModel::privateSectionStyles(const LWStyleSet& set) {
-  changed_[4] = false;
+  string_->clearPrivateStylesChanged(LWString::kPrivateSectionStyles);
   return collectPrivateSectionStyles(text(), set);
 }
 
@@ -306,14 +304,12 @@ void LWDocumentStringModel::setListStyle(LWListStyle* style, pf::Range range, LW
 
 void LWDocumentStringModel::demageRenderingAtRange(pf::Range range) { string_->demageRenderingAtRange(range); }
 void LWDocumentStringModel::flushChangesWithoutUndo() { string_->flushChangesWithoutUndo(); }
-void LWDocumentStringModel::rebuildPrivateStyleList() {
-  for (bool& c : changed_) c = true;
-}
+void LWDocumentStringModel::rebuildPrivateStyleList() { string_->rebuildPrivateStyleList(); }
 
 void LWDocumentStringModel::removeRedundantOverridesAndClearRenderingCaches() {
   string_->startModification();
   ::removeRedundantOverridesAndClearRenderingCaches(text(), nullptr, true);
-  for (bool& c : changed_) c = true;
+  string_->rebuildPrivateStyleList();
   string_->noteTextChanged();
   string_->demageRange(pf::Range{0, length()});
   string_->endModification();

@@ -70,11 +70,12 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   pf::Range getAutotitleRangeAtOffset(uint32_t offset) const override;
   pf::Range extendRangeToListBounds(pf::Range range) const override;
   pf::Ref<pf::AttributedString> attributedSubstringFromRange(pf::Range range) const override;
-  bool privateCharacterStylesChanged() const override { return changed_[0]; }
-  bool privateParagraphStylesChanged() const override { return changed_[1]; }
-  bool privateListStylesChanged() const override { return changed_[2]; }
-  bool privatePageStylesChanged() const override { return changed_[3]; }
-  bool privateSectionStylesChanged() const override { return changed_[4]; }
+  // The string's own flags: every change of the text sets them, the collectors below clear their kind's.
+  bool privateCharacterStylesChanged() const override { return string_->privateCharacterStylesChanged(); }
+  bool privateParagraphStylesChanged() const override { return string_->privateParagraphStylesChanged(); }
+  bool privateListStylesChanged() const override { return string_->privateListStylesChanged(); }
+  bool privatePageStylesChanged() const override { return string_->privatePageStylesChanged(); }
+  bool privateSectionStylesChanged() const override { return string_->privateSectionStylesChanged(); }
   void insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respectRangingAttributes,
                                   LWChangeAuthor* author, bool isReplace) override;
   void rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) override;
@@ -126,5 +127,4 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   pf::Ref<LWStyleSet> styleSet_;
   LWAutotitleSetup* autotitleSetup_ = nullptr;
   // Character, paragraph, list, page and section styles may have changed since last collected.
-  bool changed_[5] = {true, true, true, true, true};
 };

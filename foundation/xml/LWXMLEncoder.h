@@ -59,4 +59,7 @@ class LWXMLEncoder {
                                               const pf::String& extension) = 0;
   // Stores data under a file name in a side folder; writes nothing into the XML.
   virtual void encodeNamedBinary(const pf::Data* data, const pf::String& name, const pf::String& folder) = 0;
+  // Whether the texts written through this encoder keep the saved selection's marks as their own tags (a document
+  // being saved); elsewhere such characters are plain text.
+  virtual bool writesSelectionSentinels() const { return false; }
 };

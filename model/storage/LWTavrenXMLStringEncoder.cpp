@@ -324,5 +324,6 @@ class Writer {
 }  // namespace
 
 void LWTavrenXMLStringEncoder::encodeString(const pf::AttributedString& text, LWXMLEncoder& coder, int flags) {
+  if (coder.writesSelectionSentinels()) flags |= WriteSelectionSentinels;
   Writer(text, coder, flags).encode();
 }

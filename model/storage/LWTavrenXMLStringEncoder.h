@@ -5,8 +5,8 @@
 // LWTavrenXMLInlineElements. Pooled values (styles, languages, override collections, change records) are written
 // as pool references.
 //
-// The selection sentinels U+F300 to U+F302 become their tags only with WriteSelectionSentinels (the writer of a
-// saved selection puts them in); any other occurrence is ordinary text, which reading turns into U+FFFD, so that a
+// The selection sentinels U+F300 to U+F302 become their tags only with WriteSelectionSentinels, which an encoder that
+// writesSelectionSentinels() (the document archiver) adds to every text it writes; any other occurrence is ordinary text, which reading turns into U+FFFD, so that a
 // character that came from outside is never taken for a stored selection.
 //
 // A paragraph list element covers consecutive list paragraphs with equal list attributes; a list paragraph whose

@@ -207,6 +207,25 @@ TEST(StringModel, PlainQueriesAndPrivateStyleFlags) {
   m.model->insertCharacters("x", 0);
   EXPECT_TRUE(m.model->privatePageStylesChanged()) << "the next edit sets the flag again";
   EXPECT_EQ(m.model->getString().u16(), u"xone two\rthree\u0003");
+
+  // The five kinds are cleared one by one; the string's own rebuild (a new style set) sets all five for the model.
+  m.model->privateCharacterStyles(*styleSet);
+  m.model->privateParagraphStyles(*styleSet);
+  m.model->privateListStyles(*styleSet);
+  m.model->privatePageStyles(*styleSet);
+  EXPECT_TRUE(m.model->privateSectionStylesChanged());
+  EXPECT_FALSE(m.model->privateCharacterStylesChanged() || m.model->privateParagraphStylesChanged() ||
+               m.model->privateListStylesChanged() || m.model->privatePageStylesChanged());
+  m.model->privateSectionStyles(*styleSet);
+  EXPECT_FALSE(m.string->privateStylesChanged());
+  m.string->rebuildPrivateStyleList();
+  EXPECT_TRUE(m.model->privateCharacterStylesChanged() && m.model->privateParagraphStylesChanged() &&
+              m.model->privateListStylesChanged() && m.model->privatePageStylesChanged() &&
+              m.model->privateSectionStylesChanged());
+  // Replacing the end-of-text character without damage changes no private style.
+  m.string->clearPrivateStylesChanged();
+  m.string->replaceEOTString(pf::AttributedString(pf::String(u"\u0003")), false);
+  EXPECT_FALSE(m.string->privateStylesChanged());
 }
 
 #include "model/objects/LWHyperlink.h"

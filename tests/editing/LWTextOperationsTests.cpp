@@ -112,6 +112,8 @@ TEST(StringAdditions, TrimStripPrefixAndNewlines) {
   EXPECT_EQ(stringByConvertingNewlinesAndStrippingGarbage(pf::String(u"a\r\n\nb\u2029\nc\u200Ed\ne")),
             pf::String(u"a\r\rb\rcd\re"));
   EXPECT_EQ(stringByConvertingNewlinesAndStrippingGarbage(pf::String(u"")), pf::String(u""));
+  // Selection marks of a saved document never come in with pasted plain text.
+  EXPECT_EQ(stringByConvertingNewlinesAndStrippingGarbage(pf::String(u"a\uF300b\uF301c\uF302")), pf::String(u"abc"));
 }
 
 TEST(CellSpec, MovesComparesAndResolves) {

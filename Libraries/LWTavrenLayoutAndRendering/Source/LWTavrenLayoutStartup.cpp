@@ -4,9 +4,31 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectivePageAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveSectionAttributes.h"
+#include "editing/LWEffectiveAttributesAccess.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/storage/LWTavrenXMLTextCodings.h"
+
+namespace {
+
+// The editing layer's queries of effective attributes, answered by this library.
+void installEffectiveAttributesHooks() {
+  LWEffectiveAttributesHooks hooks;
+  hooks.paragraph = [](const pf::Dictionary* a) -> pf::Ref<pf::Object> { return pf::make<LWEffectiveParagraphAttributes>(a); };
+  hooks.section = [](const pf::Dictionary* a) -> pf::Ref<pf::Object> { return pf::make<LWEffectiveSectionAttributes>(a); };
+  hooks.page = [](const pf::Dictionary* a) -> pf::Ref<pf::Object> { return pf::make<LWEffectivePageAttributes>(a); };
+  hooks.spreadPart = [](const pf::Dictionary* a, int32_t pageType) {
+    return pf::Ref<LWSpreadPartAttributes>(pf::make<LWEffectivePageAttributes>(a)->spreadPartAttributesForPageType(pageType));
+  };
+  hooks.autotitleModelLength = &LWAutotitleCalculateStringModelLength;
+  LWSetEffectiveAttributesHooks(hooks);
+}
+
+}  // namespace
 
 void LWTavrenLayoutStartup() {
   static std::once_flag once;
@@ -16,5 +38,6 @@ void LWTavrenLayoutStartup() {
     LWCharacterFontConcrete::registerConcreteSubclass();
     LWInstallParagraphStyleHyphenation();
     LWTavrenXMLInstallTextCodings();
+    installEffectiveAttributesHooks();
   });
 }

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectivePageAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveSectionAttributes.h"
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+
+namespace {
+
+// The editing layer asks for effective attributes and header and footer texts through the hooks the library
+// installs at start-up.
+TEST(EffectiveAttributesAccess, TheStartupInstallsTheQueriesOfTheEditingLayer) {
+  LWTavrenLayoutStartup();
+  auto page = LWPageStyle::styleWithPageStyleName("Plain", nullptr, nullptr);
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(page, kPageStyleKey);
+  attributes->setObject(LWParagraphStyle::styleWithParagraphStyleName("Body"), kParagraphStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::lookupInstance(1)), kParagraphDirectionKey);
+  attributes->setObject(LWSectionStyle::styleWithSectionStyleName("Main"), kSectionStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWBool::yes()), kDifferentFirstPageOverride);
+  attributes->setObject(pf::make<pf::AttributedString>(pf::String("First head\u0003")), kFirstPageHeaderTextOverride);
+  attributes->setObject(LWFloat::floatWithNumber(30), kFirstPageHeaderHeightOverride);
+  attributes->setObject(pf::Ref<pf::Object>(LWBool::no()), kFirstPageAutoHeaderHeightOverride);
+  attributes->setObject(pf::make<pf::AttributedString>(pf::String("Odd foot\u0003")), kOddFooterTextOverride);
+  auto text = pf::make<pf::AttributedString>(pf::String(u"ab\u0003"), attributes);
+
+  pf::Ref<pf::Object> paragraphObject = effectiveParagraphAttributesAt(*text, 1);
+  auto* paragraph = pf::cast<LWEffectiveParagraphAttributes>(paragraphObject.get());
+  ASSERT_NE(paragraph, nullptr);
+  EXPECT_EQ(paragraph->direction, 1);
+  pf::Ref<pf::Object> section = effectiveSectionAttributesAt(*text, 0);
+  EXPECT_NE(pf::cast<LWEffectiveSectionAttributes>(section.get()), nullptr);
+  // Past the end: the last character's attributes.
+  pf::Ref<pf::Object> pageObject = effectivePageAttributesAt(*text, 99);
+  auto* effectivePage = pf::cast<LWEffectivePageAttributes>(pageObject.get());
+  ASSERT_NE(effectivePage, nullptr);
+  EXPECT_TRUE(effectivePage->differentFirstPage());
+  EXPECT_EQ(effectiveParagraphAttributesAt(pf::AttributedString(pf::String(u"")), 0), nullptr);
+
+  float height = 0;
+  bool automatic = true;
+  auto header = resolveHooterStringForHooterDocumentPart(*text, *LWDocumentPart::documentPartWithHeader(0, 0, 0),
+                                                         &height, &automatic);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->string(), pf::String(u"First head\u0003"));
+  EXPECT_EQ(height, 30.0f);
+  EXPECT_FALSE(automatic);
+  auto footer = resolveHooterStringForHooterDocumentPart(*text, *LWDocumentPart::documentPartWithFooter(1, 1, 0),
+                                                         nullptr, nullptr);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->string(), pf::String(u"Odd foot\u0003"));
+  EXPECT_EQ(resolveHooterStringForHooterDocumentPart(*text, *LWDocumentPart::documentPartWithFooter(1, 1, 7),
+                                                     nullptr, nullptr),
+            nullptr);
+}
+
+}  // namespace
