@@ -1,6 +1,9 @@
 #include "editing/model/LWDocumentStringModel.h"
 
+#include "editing/LWAttributedStringBoundaries.h"
+
 #include "editing/LWBoundaries.h"
+#include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWStringEditing.h"
 #include "editing/attributes/LWSAList.h"
 #include "editing/styles/LWRedundantOverrides.h"
@@ -19,7 +22,23 @@ LWDocumentStringModel::LWDocumentStringModel(pf::Ref<LWString> string, pf::Ref<L
 
 LWDocumentStringModel::~LWDocumentStringModel() { string_->unregisterClient(this); }
 
-void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {}
+void LWDocumentStringModel::lwStringClientStringChanged(LWString*, const LWDemageRecord&) {
+  if (statistics_) statistics_->invalidate();
+}
+
+void LWDocumentStringModel::collectGeneralStatistics(LWTextStatistics& out, const LWAutotitleSetup* autotitleSetup,
+                                                     uint32_t options) {
+  if (!statistics_) statistics_ = pf::make<LWTextStatisticsCache>();
+  out = statistics_->statistics(text(), autotitleSetup, options);
+}
+
+LWTextLocationRange LWDocumentStringModel::citationTextLocationRangeForTextLocation(LWTextLocation location) const {
+  return LWAttributedStringBoundaries::getCitationTextLocationRangeForTextLocation(text(), location);
+}
+
+pf::Ref<LWAppliedCharacterAttributes> LWDocumentStringModel::appliedCharacterAttributesAt(uint32_t offset) const {
+  return ::appliedCharacterAttributesAt(text(), offset);
+}
 
 pf::String LWDocumentStringModel::getString() const { return text().string(); }
 uint32_t LWDocumentStringModel::length() const { return string_->length(); }
@@ -28,7 +47,7 @@ char16_t LWDocumentStringModel::getCharacterAtIndex(uint32_t index) const {
 }
 
 pf::Range LWDocumentStringModel::getWordRangeAtOffset(uint32_t offset) const {
-  return LWBoundaries::wordRangeAtOffset(text().string().view(), offset, true);
+  return LWAttributedStringBoundaries::getWordRangeAtOffset(text(), offset, true);
 }
 
 pf::Range LWDocumentStringModel::getParagraphRangeAtOffset(uint32_t offset) const {
@@ -49,40 +68,15 @@ pf::Range LWDocumentStringModel::extendRangeToParagraphBounderies(pf::Range rang
 }
 
 pf::Range LWDocumentStringModel::quantizeCharacterOffsetToRange(uint32_t offset) const {
-  const pf::MutableAttributedString& t = text();
-  if (offset >= t.length()) return pf::Range{t.length(), 0};
-  pf::Range inlineRun = rangeOfVariableLengthInlineAtOffset(t, offset);
-  if (inlineRun.length > 0) return inlineRun;
-  const char16_t c = t.characterAtIndex(offset);
-  if (c >= 0xDC00 && c <= 0xDFFF && offset > 0) {
-    const char16_t h = t.characterAtIndex(offset - 1);
-    if (h >= 0xD800 && h <= 0xDBFF) return pf::Range{offset - 1, 2};
-  }
-  if (c >= 0xD800 && c <= 0xDBFF && offset + 1 < t.length()) {
-    const char16_t l = t.characterAtIndex(offset + 1);
-    if (l >= 0xDC00 && l <= 0xDFFF) return pf::Range{offset, 2};
-  }
-  return pf::Range{offset, 1};
+  return LWAttributedStringBoundaries::quantizeCharacterOffsetToRange(text(), offset);
 }
 
 pf::Range LWDocumentStringModel::getQuantizedRangeForOffset(uint32_t offset, bool forward) const {
-  if (!forward) {
-    if (offset == 0) return pf::Range{0, 0};
-    return quantizeCharacterOffsetToRange(offset - 1);
-  }
-  return quantizeCharacterOffsetToRange(offset);
+  return LWAttributedStringBoundaries::getQuantizedRangeForOffset(text(), offset, forward);
 }
 
 LWCharacterEdge LWDocumentStringModel::quantizeCharacterEdge(LWCharacterEdge edge, bool dontTrailParagraphEnd) const {
-  const uint32_t n = length();
-  if (edge.fOffset >= n) return LWCharacterEdge{n ? n - 1 : 0, true};
-  pf::Range r = quantizeCharacterOffsetToRange(edge.fOffset);
-  LWCharacterEdge result{edge.fLeadingEdge ? r.location : r.max() - 1, edge.fLeadingEdge};
-  // The trailing edge of a paragraph end stands for the start of the next paragraph.
-  if (dontTrailParagraphEnd && !result.fLeadingEdge && LWUDBCharacterIsParagraphBreak(getCharacterAtIndex(result.fOffset)) &&
-      result.fOffset + 1 < n)
-    result = LWCharacterEdge{result.fOffset + 1, true};
-  return result;
+  return LWAttributedStringBoundaries::quantizeCharacterEdge(text(), edge, dontTrailParagraphEnd);
 }
 
 pf::String LWDocumentStringModel::substringWithRange(pf::Range range) const {
@@ -173,12 +167,7 @@ pf::Range LWDocumentStringModel::extendRangeToSectionBounderies(pf::Range range)
 }
 
 pf::Range LWDocumentStringModel::getTableRangeAtOffset(uint32_t offset) const {
-  const pf::MutableAttributedString& t = text();
-  if (offset >= t.length() || t.characterAtIndex(offset) != kLWTableCharacter) return pf::Range{offset, 0};
-  uint32_t start = offset, end = offset + 1;
-  while (start > 0 && t.characterAtIndex(start - 1) == kLWTableCharacter) --start;
-  while (end < t.length() && t.characterAtIndex(end) == kLWTableCharacter) ++end;
-  return pf::Range{start, end - start};
+  return LWAttributedStringBoundaries::getTableRangeAtOffset(text(), offset);
 }
 
 pf::Range LWDocumentStringModel::getAutotitleRangeAtOffset(uint32_t offset) const {

@@ -5,6 +5,8 @@
 // operations that need the document's default list style.
 
 #include "editing/LWString.h"
+#include "editing/LWTextStatistics.h"
+#include "model/styles/LWAppliedCharacterAttributes.h"
 #include "editing/model/LWStringModel.h"
 
 class LWAutotitleSetup;
@@ -67,6 +69,8 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   pf::Range extendRangeToPageStyleRangeBounderies(pf::Range range) const override;
   pf::Range extendRangeToSectionBounderies(pf::Range range) const override;
   pf::Range getTableRangeAtOffset(uint32_t offset) const override;
+  LWTextLocationRange citationTextLocationRangeForTextLocation(LWTextLocation location) const override;
+  pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(uint32_t offset) const override;
   pf::Range getAutotitleRangeAtOffset(uint32_t offset) const override;
   pf::Range extendRangeToListBounds(pf::Range range) const override;
   pf::Ref<pf::AttributedString> attributedSubstringFromRange(pf::Range range) const override;
@@ -116,6 +120,9 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   // change of the whole text, without undo.
   void removeRedundantOverridesAndClearRenderingCaches();
 
+  // The counts of the whole text (end-of-text character included) for the options, kept until the text changes.
+  void collectGeneralStatistics(LWTextStatistics& out, const LWAutotitleSetup* autotitleSetup, uint32_t options);
+
   // LWStringModelProvider: the model edits its own string.
   LWStringModel* provideStringModelForObject(pf::Object*) override { return this; }
 
@@ -126,5 +133,6 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   pf::Ref<LWString> string_;
   pf::Ref<LWStyleSet> styleSet_;
   LWAutotitleSetup* autotitleSetup_ = nullptr;
-  // Character, paragraph, list, page and section styles may have changed since last collected.
+  // The statistics of the text by option mask, until the text changes.
+  pf::Ref<LWTextStatisticsCache> statistics_;
 };

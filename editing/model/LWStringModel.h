@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "foundation/geometry/LWCharacterEdge.h"
+#include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAppliedCharacterAttributes;
 class LWChangeAuthor;
 class LWListLevel;
 class LWListLevelAttributes;
@@ -52,6 +54,7 @@ class LWStringModel : public LWMutablePlainStringModel {
   virtual pf::AttributedString* attributedString() const = 0;
   virtual pf::Ref<pf::Dictionary> attributesAtIndex(uint32_t index) const = 0;
   virtual pf::Ref<pf::Array> resolvedListAttributesAt(uint32_t offset) const = 0;
+  virtual pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(uint32_t offset) const = 0;
   virtual pf::Ref<LWListLevelAttributes> listLevelAttributesAt(uint32_t offset, bool* isRTL,
                                                                int32_t* startAtIndex) const = 0;
   virtual LWListLevel* listLevelAt(uint32_t offset) const = 0;
@@ -75,6 +78,7 @@ class LWStringModel : public LWMutablePlainStringModel {
   virtual pf::Range extendRangeToSectionBounderies(pf::Range range) const = 0;
   virtual pf::Range getTableRangeAtOffset(uint32_t offset) const = 0;
   virtual pf::Range getAutotitleRangeAtOffset(uint32_t offset) const = 0;
+  virtual LWTextLocationRange citationTextLocationRangeForTextLocation(LWTextLocation location) const = 0;
   virtual pf::Range extendRangeToListBounds(pf::Range range) const = 0;
   virtual pf::Ref<pf::AttributedString> attributedSubstringFromRange(pf::Range range) const = 0;
   virtual bool privateCharacterStylesChanged() const = 0;

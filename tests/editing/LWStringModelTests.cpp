@@ -400,3 +400,19 @@ TEST(StringModel, FontCommandsAndTheirDescriptions) {
     EXPECT_TRUE(m.text->isEqualToAttributedString(*before)) << c.name;
   }
 }
+
+// The string's statistics are counted once per option mask and again after an edit.
+TEST(StringModel, StatisticsAreKeptUntilTheTextChanges) {
+  LWUDB_Initialize();
+  Model m;
+  LWTextStatistics first, again;
+  m.model->collectGeneralStatistics(first, nullptr, 0);
+  EXPECT_EQ(first.documentCharacterCount, 6u);
+  EXPECT_EQ(first.documentParagraphCount, 3u);
+  m.model->collectGeneralStatistics(again, nullptr, 0);
+  EXPECT_EQ(again, first);
+  m.model->insertCharacters(pf::String("xyz "), 0);
+  m.model->collectGeneralStatistics(again, nullptr, 0);
+  EXPECT_EQ(again.documentCharacterCount, 9u);
+  EXPECT_EQ(again.documentWordCount, first.documentWordCount + 1);
+}
