@@ -45,6 +45,17 @@ class LWLineProviderImp final : public LWLineProvider {
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, pf::Ref<LWFont> font, float fontSize,
                     LWParagraphSettings defaults, SettingsSource settings = nullptr);
 
+  // A document's own road in place of the one-font stand-in: `paragraph` fills a paragraph's settings (starting
+  // from the defaults) and its glyphs, one record per UTF-16 unit of the range; `note` answers the layout note of
+  // the object a note character carries (null: none); `finishLine` (may be null) completes each line set from the
+  // paragraph, before its height is taken (the look of its runs).
+  struct ParagraphSource {
+    std::function<void(const LWLineProviderParagraph&, LWParagraphSettings&, LWParagraphGlyphs&)> paragraph;
+    std::function<LWLayoutNote*(pf::Object*)> note;
+    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
+  };
+  LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
+
   uint32_t textLength() override { return text_->length(); }
   void lineProviderStart() override;
   void lineProviderEnd() override {}
@@ -73,6 +84,7 @@ class LWLineProviderImp final : public LWLineProvider {
   float fontSize_;
   LWParagraphSettings defaults_;
   SettingsSource settingsSource_;
+  ParagraphSource source_;
   float columnWidth_ = 0;
 
   // The current paragraph: its range, settings, glyphs and lines (by start offset, ascending).

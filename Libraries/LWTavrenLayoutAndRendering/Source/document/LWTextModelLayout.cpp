@@ -1,0 +1,461 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "foundation/geometry/LWNSColorAdditions.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/textmodel/LWTextModel.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+
+namespace {
+
+// The attributes of the text at the offset (the last character's past the end); null for an empty text.
+pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
+  if (text.length() == 0) return nullptr;
+  return text.attributesAtIndex(std::min(offset, text.length() - 1));
+}
+
+bool flag(LWBool* value) { return value && value->value() != 0; }
+
+// The spread part of the page style that a page shows: the first page's, the even pages', else the odd pages'.
+LWSpreadPartAttributes* spreadPartOf(const LWPageStyle* style, const LWNewPageModel& page) {
+  if (!style) return nullptr;
+  if (page.isFirstPageInRange() && flag(style->differentFirstPage()) && style->firstAttributes())
+    return style->firstAttributes();
+  if (!page.isOddPage() && flag(style->differentOddAndEven()) && style->evenAttributes()) return style->evenAttributes();
+  return style->oddAttributes();
+}
+
+LWPageStyle* pageStyleAt(const LWTextModel& model, uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model.text(), offset);
+  return attributes ? attributes->objectForKeyOfClass<LWPageStyle>(kPageStyleKey) : nullptr;
+}
+
+// The glyphs of one character of the paragraph: [first, end) of the buffer.
+struct CharacterGlyphs {
+  uint32_t first = 0, end = 0;
+};
+
+}  // namespace
+
+// --- Note streams and notes ---
+
+LWTextModelNoteStream::LWTextModelNoteStream(pf::Ref<LWNoteStream> stream) : stream_(std::move(stream)) {}
+int32_t LWTextModelNoteStream::notePosition() const { return stream_->notePosition(); }
+int32_t LWTextModelNoteStream::noteSplittingPermission() const { return stream_->noteSplittingPermission(); }
+bool LWTextModelNoteStream::maySeparate() const { return stream_->maySeparate(); }
+float LWTextModelNoteStream::dividerHeight() const { return stream_->dividerHeight(); }
+int32_t LWTextModelNoteStream::noteIndexingType() const { return stream_->indexingType(); }
+
+LWTextModelNote::LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context)
+    : note_(std::move(note)), stream_(stream), context_(context) {}
+
+LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight,
+                                            float* firstChunkHeight, float* firstParagraphHeight) {
+  LWNoteStream* stream = note_->stream();
+  const int32_t changeCount = stream ? stream->changeCount() : 0;
+  // A slot of the same width (else the one that is stale or of another width) keeps this layout.
+  LWNoteLineCache* slot = nullptr;
+  for (LWNoteLineCache& c : note_->lineCache)
+    if (c.frameWidth == frameWidth && c.chunks) slot = &c;
+  if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
+  const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
+                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount;
+  if (!fresh) {
+    settings_++;
+    // The note's symbol (in the note text's own attributes) and tab, then its text.
+    pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
+    pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
+    prefixLength_ = 0;
+    if (stream) {
+      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex), false)) {
+        pf::String prefix = symbol->string();
+        if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
+        prefixLength_ = prefix.length();
+        text->appendAttributedString(*pf::make<pf::AttributedString>(prefix, base));
+      }
+    }
+    text->appendAttributedString(*note_->text());
+    auto chunks = pf::make<pf::MutableArray>();
+    slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
+    bool inFirstParagraph = true;
+    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
+      const float h = line->calcChunkHeight(chunks->count() == 0, 0);
+      if (chunks->count() == 0) slot->firstChunkHeight = h;
+      if (inFirstParagraph) slot->firstParagraphHeight += h;
+      if (line->lastChunkOfParagraph()) inFirstParagraph = false;
+      slot->totalHeight += h;
+      chunks->addObject(line);
+    }
+    slot->chunks = chunks;
+    slot->noteIndex = noteIndex;
+    slot->frameWidth = frameWidth;
+    slot->streamChangeCount = changeCount;
+    slot->needToRecalculate = false;
+  }
+  lastChunks_.clear();
+  for (uint32_t i = 0; i < slot->chunks->count(); i++)
+    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineStrike*>(slot->chunks->objectAtIndex(i))));
+  if (totalHeight) *totalHeight = slot->totalHeight;
+  if (firstChunkHeight) *firstChunkHeight = slot->firstChunkHeight;
+  if (firstParagraphHeight) *firstParagraphHeight = slot->firstParagraphHeight;
+  return lastChunks_;
+}
+
+// --- The document's layout context ---
+
+LWTextModelLayoutContext::LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize)
+    : model_(std::move(model)), paper_(paperSize) {}
+LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
+
+LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), offset);
+  return LWSectionSettingsFromStyle(attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey)
+                                               : nullptr);
+}
+
+LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
+  return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+}
+
+LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
+  if (!stream) return nullptr;
+  pf::Ref<LWTextModelNoteStream>& slot = streams_[stream];
+  if (!slot) slot = pf::make<LWTextModelNoteStream>(pf::Ref<LWNoteStream>(stream));
+  return slot.get();
+}
+
+std::vector<pf::Ref<LWLayoutNoteStream>> LWTextModelLayoutContext::noteStreams() {
+  std::vector<pf::Ref<LWLayoutNoteStream>> streams;
+  if (LWNoteStreamContainer* container = model_->noteStreamContainer())
+    for (const pf::Ref<LWNoteStream>& s : container->streams()) streams.push_back(pf::Ref<LWLayoutNoteStream>(layoutStreamFor(s.get())));
+  return streams;
+}
+
+LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
+  auto* note = dynamic_cast<LWNote*>(object);
+  if (!note || !note->stream()) return nullptr;
+  pf::Ref<LWTextModelNote>& slot = notes_[note];
+  if (!slot) slot = pf::make<LWTextModelNote>(pf::Ref<LWNote>(note), layoutStreamFor(note->stream()), this);
+  return slot.get();
+}
+
+LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
+  LWLineProviderImp::ParagraphSource source;
+  LWGlyphGenerationResolver* resolver = resolver_;
+  source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+    LWTextModelParagraph(p, resolver, s, g);
+  };
+  source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
+  source.finishLine = LWFinishTextModelLine;
+  return source;
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
+                                                                         float width) {
+  std::vector<pf::Ref<LWLineStrike>> lines;
+  if (text.length() == 0) return lines;
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&text)),
+                                              paragraphSource(), defaults);
+  provider->lineProviderStart();
+  provider->setColumnWidth(width);
+  pf::Ref<LWLayoutLine> last;
+  for (uint32_t offset = 0; offset < text.length();) {
+    uint32_t flags = 0;
+    pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), nullptr, false, &flags);
+    auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+    if (!strike || strike->logicalLength() == 0) break;
+    lines.push_back(pf::Ref<LWLineStrike>(strike));
+    offset += strike->logicalLength();
+    last = line;
+  }
+  return lines;
+}
+
+// --- Paragraphs ---
+
+void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
+  const pf::AttributedString& text = *paragraph.text;
+  const uint32_t start = paragraph.range.location, length = paragraph.range.length;
+  pf::Ref<pf::Dictionary> attributes = attributesAt(text, start);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  settings.rtl = effective->direction == 1;
+  settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
+  settings.startMargin = effective->realStartMargin;
+  settings.firstLineStartMargin = effective->realIndent;
+  settings.endMargin = effective->eendMargin;
+  settings.lineSpacingMethod = effective->lineSpacingMethod == 1 ? LWLineSpacingFixed : LWLineSpacingProportional;
+  settings.lineSpacingNumber = effective->lineSpacingNumber > 0 ? effective->lineSpacingNumber : 1;
+  settings.spaceBefore = effective->spaceBefore;
+  settings.spaceAfter = effective->spaceAfter;
+  settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+
+  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
+  glyphs = LWParagraphGlyphs();
+  glyphs.text.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.text[u] = text.characterAtIndex(start + u);
+  // The paragraph's break, whatever character holds it, ends the paragraph for the line setter.
+  if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
+  glyphs.advances.assign(length, 0);
+  glyphs.levels.assign(length, settings.rtl ? 1 : 0);
+  glyphs.offsets.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.offsets[u] = start + u;
+  for (size_t i = 0; i < shaped.text.size() && i < shaped.offsets.size(); i++) {
+    const uint32_t o = shaped.offsets[i];
+    if (o < start || o >= start + length) continue;
+    const uint32_t u = o - start;
+    glyphs.text[u] = shaped.text[i];
+    glyphs.advances[u] = shaped.advances[i];
+    glyphs.levels[u] = shaped.levels[i];
+    if (shaped.text[i] > 0xFFFF && u + 1 < length) glyphs.levels[u + 1] = shaped.levels[i];
+  }
+  glyphs.ascent = shaped.ascent;
+  glyphs.descent = shaped.descent;
+  glyphs.leading = shaped.leading;
+  glyphs.hyphenAdvance = shaped.hyphenAdvance;
+  glyphs.glyphs = shaped.glyphs;
+}
+
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
+  const GGGlyphBuffer* buffer = paragraph.glyphs.get();
+  if (!buffer) return;
+  const uint32_t lineStart = line.location(), lineLength = line.logicalLength();
+  if (lineStart < paragraphStart || lineStart + lineLength > paragraphStart + paragraph.text.size()) return;
+  // The glyphs of each character of the line, by the character's offset in the line.
+  std::vector<CharacterGlyphs> of(lineLength);
+  for (uint32_t k = 0; k < buffer->count; k++) {
+    const GGGlyph& g = buffer->glyphs[k];
+    if (g.fGlyphIsMarker || g.fGlyphOffset < lineStart || g.fGlyphOffset >= lineStart + lineLength) continue;
+    CharacterGlyphs& c = of[g.fGlyphOffset - lineStart];
+    if (c.end == 0) c.first = k;
+    c.end = k + 1;
+  }
+  auto fontOf = [&](uint32_t i) -> const GGGlyph* {
+    return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
+  };
+  std::vector<LWLineWord> words;
+  for (const LWLineWord& old : line.words()) {
+    const size_t firstNew = words.size();
+    for (uint32_t i = 0; i < old.length(); i++) {
+      const uint32_t at = old.location + i;
+      const GGGlyph* g = fontOf(at);
+      auto* font = g ? dynamic_cast<LWFont*>(g->fGlyphGlypher) : nullptr;
+      const pf::FontFile* file = font ? font->getCGFont() : nullptr;
+      const GRARunAttributes* run =
+          g && buffer->runTable && g->fGlyphRunIndex < buffer->runTable->count ? &buffer->runTable->records[g->fGlyphRunIndex] : nullptr;
+      const float size = g ? g->fGlyphScale : 12;
+      // A new run where the font, size or look changes (characters without glyphs join the run before them).
+      bool split = words.size() == firstNew;
+      if (!split && file) {
+        const LWLineWord& w = words.back();
+        split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
+                (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
+                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0)));
+        if (!w.font && !split && w.glyphs.empty()) {
+          LWLineWord& open = words.back();
+          open.font = file;
+          open.fontSize = size;
+        }
+      }
+      if (split) {
+        LWLineWord w;
+        w.location = at;
+        w.level = old.level;
+        w.ascent = old.ascent;
+        w.descent = old.descent;
+        w.leading = old.leading;
+        w.drawnDescent = old.drawnDescent;
+        w.font = file;
+        w.fontSize = size;
+        if (run) {
+          w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
+          w.baselineShift = run->baselineShift;
+          if (run->lineType) {
+            w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
+            w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
+          }
+          if (run->backgroundType)
+            w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
+                                              run->backgroundColor.Blue, 1};
+        }
+        words.push_back(std::move(w));
+      }
+      LWLineWord& w = words.back();
+      const float advance = old.advances[i];
+      w.advances.push_back(advance);
+      const uint32_t paragraphIndex = lineStart + at - paragraphStart;
+      const char32_t c = paragraph.text[paragraphIndex];
+      if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
+      // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
+      float shown = 0;
+      size_t firstGlyph = w.glyphs.size();
+      for (uint32_t k = of[at].first; k < of[at].end; k++) {
+        const GGGlyph& glyph = buffer->glyphs[k];
+        if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
+        w.glyphs.push_back(glyph.fGlyphGID);
+        w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+        shown += glyph.fGlyphX.fFloat;
+      }
+      if (w.glyphs.size() > firstGlyph) {
+        w.glyphAdvances.back() += advance - shown;
+        w.text = w.text.byAppending(pf::String::withCodePoint(c));
+      }
+    }
+  }
+  for (LWLineWord& w : words) {
+    // Glyphs of a run are kept in visual order; a run that shows glyphs and text for different counts keeps its
+    // text for extraction as a whole.
+    if (w.rtl()) {
+      std::reverse(w.glyphs.begin(), w.glyphs.end());
+      std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
+    }
+    if (!w.font) w.glyphs.clear();
+  }
+  line.setWords(std::move(words));
+  line.calcAndSetLineHeight(false, 0, 0, false);
+  line.layout();
+}
+
+// --- Rendering ---
+
+namespace {
+
+std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
+                                               bool header) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context.model(), page.pageRangeStart()), page);
+  if (!part || !flag(header ? part->hasHeader() : part->hasFooter())) return {};
+  pf::AttributedString* text = header ? part->headerText() : part->footerText();
+  if (!text || text->length() == 0) return {};
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, true);
+}
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, false);
+}
+
+LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context_->model(), page.pageRangeStart()), page);
+  if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
+  return {1, 1, 1};
+}
+
+uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* note) {
+  auto* n = dynamic_cast<const LWTextModelNote*>(note);
+  return n ? n->prefixLength() : 0;
+}
+
+// --- Entries ---
+
+namespace {
+
+std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
+  LWTextModel& model = *context.model();
+  LWParagraphSettings defaults;
+  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(model.text()), context.paragraphSource(),
+                                              defaults);
+  auto map = pf::make<LWPageMap>();
+  auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
+  auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
+  engine->runLayout(nullptr);
+  return columns->plannedPages();
+}
+
+void postLayout(LWTextModelLayout& layout) {
+  LWPostLayoutSettings settings;
+  settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
+    auto* n = dynamic_cast<const LWTextModelNote*>(note);
+    return n ? n->prefixLength() : 0u;
+  };
+  auto previous = layout.xrefMap;
+  layout.xrefMap = pf::make<LWXRefMap>();
+  if (previous) layout.xrefMap->setPreviousMap(previous.get());
+  layout.citationMap = pf::make<LWCitationMap>();
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
+}
+
+}  // namespace
+
+pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                             LWGlyphGenerationResolver* resolver) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
+  layout->context->setResolver(resolver);
+  if (!layout->context->model() || !layout->context->model()->text()) return layout;
+  layout->pages = runLayout(*layout->context);
+  layout->passes = 1;
+  postLayout(*layout);
+  // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
+  if (layout->xrefMap->hasChangedItems()) {
+    layout->pages = runLayout(*layout->context);
+    layout->passes = 2;
+    postLayout(*layout);
+  }
+  return layout;
+}
+
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
+  if (pageIndex >= layout.pages.size()) return {};
+  LWTextModelRenderSource source(layout.context.get());
+  return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+}
+
+uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
+  const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
+  uint32_t drawn = 0;
+  LWRenderDrawOptions options;
+  for (size_t i = 0; i < count; i++) {
+    pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
+    if (!page) continue;
+    const pf::Size size = page->pageBounds().size;
+    pf::Ref<pf::GraphicsContext> context = pdf.beginPage({0, 0, size.width, size.height});
+    if (!context) continue;
+    // The render tree draws with y up from the paper's lower-left corner.
+    context->translate(0, size.height);
+    context->scale(1, -1);
+    LWDrawRenderedPageForOutput(*page, *context, options);
+    pdf.endPage();
+    drawn++;
+  }
+  return drawn;
+}
+
+bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
+                         pf::Ref<pf::Error>* error) {
+  auto pdf = pf::make<pf::PDFDocument>(path);
+  LWDrawTextModelPagesToPDF(layout, *pdf, pageLimit);
+  return pdf->close(error);
+}
