@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
@@ -16,5 +17,6 @@ void LWTavrenLayoutStartup() {
     LWCharacterFontConcrete::registerConcreteSubclass();
     LWInstallParagraphStyleHyphenation();
     LWTavrenXMLInstallTextCodings();
+    LWInstallTextModelNoteHooks();
   });
 }

@@ -58,6 +58,24 @@ struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
 };
 
+// A line of a note's text as a chunk the render tree draws.
+class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
+ public:
+  explicit NoteLineChunk(pf::Ref<LWLineStrike> line) : line_(std::move(line)) {}
+  float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
+    return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
+  }
+  uint32_t logicalLength() const override { return line_->logicalLength(); }
+  uint32_t lineChunkFlags() const override { return line_->lineChunkFlags(); }
+  bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
+  float spaceAfter() const override { return line_->spaceAfter(); }
+  float lastLineHeight() const override { return line_->lastLineHeight(); }
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {pf::Ref<LWLayoutLine>(line_.get())}; }
+
+ private:
+  pf::Ref<LWLineStrike> line_;
+};
+
 }  // namespace
 
 // --- Note streams and notes ---
@@ -107,7 +125,7 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       if (inFirstParagraph) slot->firstParagraphHeight += h;
       if (line->lastChunkOfParagraph()) inFirstParagraph = false;
       slot->totalHeight += h;
-      chunks->addObject(line);
+      chunks->addObject(pf::make<NoteLineChunk>(line));
     }
     slot->chunks = chunks;
     slot->noteIndex = noteIndex;
@@ -117,11 +135,24 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   }
   lastChunks_.clear();
   for (uint32_t i = 0; i < slot->chunks->count(); i++)
-    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineStrike*>(slot->chunks->objectAtIndex(i))));
+    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineChunk*>(slot->chunks->objectAtIndex(i))));
   if (totalHeight) *totalHeight = slot->totalHeight;
   if (firstChunkHeight) *firstChunkHeight = slot->firstChunkHeight;
   if (firstParagraphHeight) *firstParagraphHeight = slot->firstParagraphHeight;
   return lastChunks_;
+}
+
+void LWInstallTextModelNoteHooks() {
+  LWNoteHooks& hooks = LWNoteHooksInstalled();
+  hooks.clearLineCache = [](LWNote& note) {
+    for (LWNoteLineCache& slot : note.lineCache) slot = LWNoteLineCache();
+  };
+  hooks.damageRendering = [](LWNote& note, const LWNoteTextDamage&) {
+    for (LWNoteLineCache& slot : note.lineCache) {
+      slot.needToRecalculate = true;
+      slot.renderingDamaged = true;
+    }
+  };
 }
 
 // --- The document's layout context ---

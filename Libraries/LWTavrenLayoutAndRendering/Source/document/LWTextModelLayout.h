@@ -98,6 +98,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
 };
 
+// Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
+void LWInstallTextModelNoteHooks();
+
 // The paragraph settings and glyphs (one record per UTF-16 unit of the paragraph's range) of a document's
 // paragraph, from its effective paragraph attributes and the shaping of its text.
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
