@@ -207,3 +207,31 @@ TEST(TextModelLayout, NotesAreSetOnceAndKeptInTheirCacheSlots) {
   // A wider column sets the same note into no more lines.
   EXPECT_LE(adapter->generateChunks(0, 400, nullptr, nullptr, nullptr).size(), c.size());
 }
+
+TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
+  // Supplementary characters (two UTF-16 units), a long unbroken word, an empty paragraph and right-to-left text.
+  preview_test::Document document;
+  document.addParagraph(u"Math \U0001D400\U0001D401 letters and an emoji \U0001F600 among words.");
+  document.addParagraph(u"");
+  document.addParagraph(std::u16string(400, u'x'));
+  document.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 mixed", true);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  uint32_t covered = 0, glyphRuns = 0;
+  for (const auto& page : layout->pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          covered += line->logicalLength();
+          auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+          ASSERT_NE(strike, nullptr);
+          for (const LWLineWord& w : strike->words()) {
+            if (w.glyphs.empty()) continue;
+            glyphRuns++;
+            EXPECT_NE(w.font, nullptr);
+            EXPECT_EQ(w.glyphs.size(), w.glyphAdvances.size());
+          }
+        }
+  EXPECT_EQ(covered, model->text()->length());
+  EXPECT_GT(glyphRuns, 5u);
+}
