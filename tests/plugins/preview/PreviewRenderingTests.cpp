@@ -13,6 +13,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
 #include "model/notes/LWNote.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "plugins/common/TavrenPluginSupport.h"
@@ -234,4 +238,41 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
         }
   EXPECT_EQ(covered, model->text()->length());
   EXPECT_GT(glyphRuns, 5u);
+}
+
+TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
+  preview_test::Document document = mixedDocument(60);
+  auto part = [&](const char16_t* header, const char16_t* footer, pf::Ref<LWXMLColor> colour) {
+    // Header texts carry no page style (which would hold them in turn).
+    auto text = [&](const char16_t* s) {
+      pf::Ref<pf::MutableDictionary> attributes = document.attributes()->mutableCopy();
+      attributes->removeObjectForKey(kPageStyleKey);
+      return pf::Ref<pf::Object>(pf::make<pf::AttributedString>(pf::String(s), attributes));
+    };
+    return pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
+        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), text(header), text(footer),
+        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
+        pf::Ref<pf::Object>(LWBool::no()), colour, nullptr});
+  };
+  document.page->setOddAttributes(part(u"Running head kestrel", u"Footer merlin", LWXMLColor::colorWithCalibratedRed(1, 1, 0.8f, 1)).get());
+  document.page->setFirstAttributes(part(u"First head osprey", u"First footer hobby", nullptr).get());
+  document.page->setDifferentFirstPage(LWBool::yes());
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{595, 842});
+  ASSERT_GE(layout->pages.size(), 2u);
+
+  TempDir dir;
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, dir / "pages.pdf", 2));
+  std::string first = output("pdftotext -f 1 -l 1 " + quoted(dir / "pages.pdf") + " -");
+  std::string second = output("pdftotext -f 2 -l 2 " + quoted(dir / "pages.pdf") + " -");
+  EXPECT_NE(first.find("First head osprey"), std::string::npos) << first;
+  EXPECT_NE(first.find("First footer hobby"), std::string::npos);
+  EXPECT_EQ(first.find("Running head kestrel"), std::string::npos);
+  EXPECT_NE(second.find("Running head kestrel"), std::string::npos) << second;
+  EXPECT_NE(second.find("Footer merlin"), std::string::npos);
+
+  LWTextModelRenderSource source(layout->context.get());
+  LWRGBColor odd = source.pageColor(*layout->pages[1]->pageModel());
+  EXPECT_FLOAT_EQ(odd.Blue, 0.8f);
+  LWRGBColor firstColour = source.pageColor(*layout->pages[0]->pageModel());
+  EXPECT_FLOAT_EQ(firstColour.Blue, 1.0f);  // the first page's part has no colour: white
 }
