@@ -81,6 +81,7 @@ preview_test::Document mixedDocument(int paragraphs) {
         break;
     }
     if (i % 4 == 0) d.addFootnote(u"Footnote sandpiper " + std::u16string(1, char16_t(u'a' + i % 26)) + u".");
+    if (i % 50 == 49) d.addTable(4);
   }
   return d;
 }
@@ -219,9 +220,10 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
   document.addParagraph(u"");
   document.addParagraph(std::u16string(400, u'x'));
   document.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 mixed", true);
+  document.addTable(30);  // taller than a page: its bands go on over pages
   pf::Ref<LWTextModel> model = document.model();
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
-  uint32_t covered = 0, glyphRuns = 0;
+  uint32_t covered = 0, glyphRuns = 0, bands = 0;
   for (const auto& page : layout->pages)
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns())
@@ -229,6 +231,10 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
           covered += line->logicalLength();
           auto* strike = dynamic_cast<LWLineStrike*>(line.get());
           ASSERT_NE(strike, nullptr);
+          if (strike->layoutLineFlags() & kLWLineTable) {
+            bands++;
+            EXPECT_FLOAT_EQ(strike->lineHeight(), 18);
+          }
           for (const LWLineWord& w : strike->words()) {
             if (w.glyphs.empty()) continue;
             glyphRuns++;
@@ -237,6 +243,8 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
           }
         }
   EXPECT_EQ(covered, model->text()->length());
+  EXPECT_EQ(bands, 30u);
+  EXPECT_GT(layout->pages.size(), 1u);
   EXPECT_GT(glyphRuns, 5u);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
@@ -83,6 +84,26 @@ struct Document : Startup {
     auto withNote = attributes()->mutableCopy();
     withNote->setObject(note, kInlineNoteKey);
     text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
+  }
+
+  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC".
+  void addTable(uint32_t rows) {
+    if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
+    const uint32_t identification = LWTable::getUniqueIdentification();
+    for (uint32_t r = 0; r < rows; r++) {
+      std::vector<pf::Ref<LWTableCell>> cells;
+      for (int32_t c = 0; c < 3; c++) {
+        std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
+        auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
+        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+      }
+      LWTableGrid grid({120, 120, 120}, {18}, 0, false);
+      auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
+      auto withTable = attributes()->mutableCopy();
+      withTable->setObject(table, kInlineTableKey);
+      text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
+    }
   }
 
   pf::Ref<LWTextModel> model() const {

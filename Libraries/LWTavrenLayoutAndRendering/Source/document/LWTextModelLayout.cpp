@@ -18,6 +18,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
@@ -155,6 +156,14 @@ void LWInstallTextModelNoteHooks() {
   };
 }
 
+// --- Tables ---
+
+LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table) : table_(std::move(table)) {}
+uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
+float LWTextModelTablePiece::bandHeight(float, bool, bool) {
+  return table_->grid() ? std::max(0.0f, float(table_->grid()->pixelSize().height)) : 0;
+}
+
 // --- The document's layout context ---
 
 LWTextModelLayoutContext::LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize)
@@ -193,6 +202,14 @@ LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
   return slot.get();
 }
 
+LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) {
+  auto* table = dynamic_cast<LWTable*>(object);
+  if (!table) return nullptr;
+  pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
+  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table));
+  return slot.get();
+}
+
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = resolver_;
@@ -200,6 +217,7 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
     LWTextModelParagraph(p, resolver, s, g);
   };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
+  source.table = [this](pf::Object* object) { return tablePieceFor(object); };
   source.finishLine = LWFinishTextModelLine;
   return source;
 }

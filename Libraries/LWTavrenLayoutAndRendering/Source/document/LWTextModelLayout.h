@@ -40,6 +40,19 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
 };
 
 class LWTextModelLayoutContext;
+class LWTable;
+
+// A piece of a model table as layout sees it: a band of the height of its stored rows. Its cells are not drawn
+// yet.
+class LWTextModelTablePiece final : public LWLayoutTablePiece {
+ public:
+  explicit LWTextModelTablePiece(pf::Ref<LWTable> table);
+  uint32_t tableIdentification() const override;
+  float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
+
+ private:
+  pf::Ref<LWTable> table_;
+};
 
 // A model note as layout sees it: its symbol and text set for the width into one chunk per line. The chunks of a
 // number and width are kept in the note's layout cache slots (two widths) until the note's text or stream changes.
@@ -84,6 +97,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The layout note of a model note (made once), or null for an object that is none.
   LWLayoutNote* layoutNoteFor(pf::Object* object);
   LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
+  // The layout piece of a model table piece (made once), or null for an object that is none.
+  LWLayoutTablePiece* tablePieceFor(pf::Object* object);
 
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
@@ -96,6 +111,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWGlyphGenerationResolver* resolver_ = nullptr;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
+  std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.

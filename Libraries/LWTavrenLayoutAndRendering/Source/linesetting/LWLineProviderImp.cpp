@@ -99,9 +99,16 @@ void LWLineProviderImp::lineProviderStart() {
   lastParagraphStart_ = 0;
 }
 
+LWLayoutTablePiece* LWLineProviderImp::tablePieceAt(uint32_t offset) const {
+  // The text keeps the object alive; a source's adapter is kept by the source.
+  pf::Ref<pf::Object> value = text_->attributeAtIndex(tableKey(), offset);
+  if (auto* piece = dynamic_cast<LWLayoutTablePiece*>(value.get())) return piece;
+  return source_.table && value ? source_.table(value.get()) : nullptr;
+}
+
 bool LWLineProviderImp::wouldHaveBeenTableAtOffset(uint32_t offset) const {
   if (offset >= text_->length()) return false;
-  return dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), offset).get()) != nullptr;
+  return tablePieceAt(offset) != nullptr;
 }
 
 void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo) {
@@ -184,7 +191,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart) {
   uint32_t pieceStart = offset;
   for (uint32_t i = offset; i < paragraphEnd_; i++) {
     if (glyphs_.text[i - base] != kLWTableCharacter) continue;
-    auto* piece = dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), i).get());
+    LWLayoutTablePiece* piece = tablePieceAt(i);
     if (!piece) {
       pf::log("Encountered table character without table data");
       continue;
@@ -212,7 +219,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   const uint32_t base = paragraphStart_;
   auto sameTable = [&](uint32_t i) {
     if (i < paragraphStart_ || i >= paragraphEnd_ || glyphs_.text[i - base] != kLWTableCharacter) return false;
-    auto* other = dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), i).get());
+    LWLayoutTablePiece* other = tablePieceAt(i);
     return other && other->tableIdentification() == piece.tableIdentification();
   };
   const bool firstOfTable = offset == 0 || !sameTable(offset - 1);

@@ -52,6 +52,8 @@ class LWLineProviderImp final : public LWLineProvider {
   struct ParagraphSource {
     std::function<void(const LWLineProviderParagraph&, LWParagraphSettings&, LWParagraphGlyphs&)> paragraph;
     std::function<LWLayoutNote*(pf::Object*)> note;
+    // The table piece of the object a table character carries (null: none).
+    std::function<LWLayoutTablePiece*(pf::Object*)> table;
     std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
   };
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
@@ -77,6 +79,7 @@ class LWLineProviderImp final : public LWLineProvider {
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
   void setLinesFrom(uint32_t offset, bool paragraphStart);
   pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
+  LWLayoutTablePiece* tablePieceAt(uint32_t offset) const;
   void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;
