@@ -5,6 +5,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
@@ -24,6 +25,7 @@
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
@@ -109,7 +111,9 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
     prefixLength_ = 0;
     if (stream) {
-      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex), false)) {
+      // The engine numbers notes from 1; a stream's symbols count from 0.
+      const int32_t index = noteIndex ? int32_t(noteIndex) - 1 : 0;
+      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(index, false)) {
         pf::String prefix = symbol->string();
         if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
         prefixLength_ = prefix.length();
@@ -166,8 +170,58 @@ float LWTextModelTablePiece::bandHeight(float, bool, bool) {
 
 // --- The document's layout context ---
 
+namespace {
+
+// The document's own answers (note numbers through the text) before the caller's.
+class DocumentResolver final : public LWGlyphGenerationResolver {
+ public:
+  DocumentResolver(LWTextModelLayoutContext& context, LWGlyphGenerationResolver*& outer)
+      : context_(context), outer_(outer) {}
+  pf::String variableString(uint32_t index) override { return outer_ ? outer_->variableString(index) : nullptr; }
+  pf::Ref<pf::Date> creationDate() override { return outer_ ? outer_->creationDate() : nullptr; }
+  pf::Ref<pf::Date> openingDate() override { return outer_ ? outer_->openingDate() : nullptr; }
+  pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
+                                                uint32_t textOffset, pf::Range* titleRange,
+                                                pf::Ref<pf::Object>* renderingInfo) override {
+    return outer_ ? outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo) : nullptr;
+  }
+  pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
+    return outer_ ? outer_->referenceString(reference, around) : nullptr;
+  }
+  uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
+    return context_.noteOrdinal(note, ordinal);
+  }
+  pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
+    return outer_ ? outer_->placementForTarget(targetID) : nullptr;
+  }
+
+ private:
+  LWTextModelLayoutContext& context_;
+  LWGlyphGenerationResolver*& outer_;
+};
+
+}  // namespace
+
 LWTextModelLayoutContext::LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize)
-    : model_(std::move(model)), paper_(paperSize) {}
+    : model_(std::move(model)), paper_(paperSize), documentResolver_(std::make_unique<DocumentResolver>(*this, resolver_)) {}
+
+uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fallback) {
+  if (!ordinalsCounted_) {
+    // One walk over the note characters of the main text: each note's place in its stream.
+    ordinalsCounted_ = true;
+    std::unordered_map<const LWNoteStream*, uint32_t> counts;
+    const pf::MutableAttributedString& text = *model_->text();
+    const pf::String string = text.string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineNoteKey, i);
+      auto* n = dynamic_cast<LWNote*>(value.get());
+      if (n && !ordinals_.count(n)) ordinals_[n] = counts[n->stream()]++;
+    }
+  }
+  auto it = ordinals_.find(note);
+  return it == ordinals_.end() ? fallback : it->second;
+}
 LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
 
 LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
@@ -212,7 +266,7 @@ LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) 
 
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
-  LWGlyphGenerationResolver* resolver = resolver_;
+  LWGlyphGenerationResolver* resolver = documentResolver_.get();
   source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
     LWTextModelParagraph(p, resolver, s, g);
   };
@@ -315,10 +369,20 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       const uint32_t at = old.location + i;
       const GGGlyph* g = fontOf(at);
       auto* font = g ? dynamic_cast<LWFont*>(g->fGlyphGlypher) : nullptr;
+      // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
+      auto* stringGlypher = g && !font && g->fGlyphGID == GGGIDSingleGlyph
+                                ? dynamic_cast<LWStringGlyphGlypher*>(g->fGlyphGlypher)
+                                : nullptr;
+      const GGGlyph* inner = nullptr;
+      if (stringGlypher && stringGlypher->glyphs())
+        for (uint32_t k = 0; k < stringGlypher->glyphs()->count && !inner; k++)
+          if (dynamic_cast<LWFont*>(stringGlypher->glyphs()->glyphs[k].fGlyphGlypher))
+            inner = &stringGlypher->glyphs()->glyphs[k];
+      if (inner) font = static_cast<LWFont*>(dynamic_cast<LWFont*>(inner->fGlyphGlypher));
       const pf::FontFile* file = font ? font->getCGFont() : nullptr;
       const GRARunAttributes* run =
           g && buffer->runTable && g->fGlyphRunIndex < buffer->runTable->count ? &buffer->runTable->records[g->fGlyphRunIndex] : nullptr;
-      const float size = g ? g->fGlyphScale : 12;
+      const float size = inner ? inner->fGlyphScale : g ? g->fGlyphScale : 12;
       // A new run where the font, size or look changes (characters without glyphs join the run before them).
       bool split = words.size() == firstNew;
       if (!split && file) {
@@ -364,6 +428,21 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
       float shown = 0;
       size_t firstGlyph = w.glyphs.size();
+      if (inner) {
+        const GGGlyphBuffer* b = stringGlypher->glyphs();
+        for (uint32_t k = 0; k < b->count; k++) {
+          const GGGlyph& glyph = b->glyphs[k];
+          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
+          w.glyphs.push_back(glyph.fGlyphGID);
+          w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+          shown += glyph.fGlyphX.fFloat;
+        }
+        if (w.glyphs.size() > firstGlyph) {
+          w.glyphAdvances.back() += advance - shown;
+          w.text = w.text.byAppending(stringGlypher->string());
+        }
+        continue;
+      }
       for (uint32_t k = of[at].first; k < of[at].end; k++) {
         const GGGlyph& glyph = buffer->glyphs[k];
         if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;

@@ -5,6 +5,7 @@
 // provider, and the render source of its pages (header and footer from the page style's spread parts, the page
 // colour). One call lays the document out; one draws the pages into a PDF document.
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +88,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   ~LWTextModelLayoutContext() override;
 
   LWTextModel* model() const { return model_.get(); }
+  // Answers what the document does not (variables, dates, references); may be null.
   void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
+  // The index a note of the main text shows, counted through the text in its stream (0 for the first).
+  uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
 
   // LWLayoutSettingsSource.
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
@@ -109,6 +113,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Ref<LWTextModel> model_;
   pf::Size paper_;
   LWGlyphGenerationResolver* resolver_ = nullptr;
+  std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
+  bool ordinalsCounted_ = false;
+  std::unordered_map<const LWNote*, uint32_t> ordinals_;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
