@@ -12,6 +12,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
@@ -555,8 +558,27 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   return layout;
 }
 
+namespace {
+
+// Lines whose height the engine took again (first in a column, after another space) place their runs anew.
+void layOutLinesOfPage(LWPlannedPage& page) {
+  for (const auto& band : page.flachtas())
+    for (const auto& column : band->columns()) {
+      for (const auto& line : column->mainFrameLines())
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+      for (const auto& frame : column->plannedNoteFrames())
+        for (const auto& chunk : frame->chunks())
+          if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))
+            for (const auto& line : renderable->chunkLines())
+              if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+    }
+}
+
+}  // namespace
+
 pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
   if (pageIndex >= layout.pages.size()) return {};
+  layOutLinesOfPage(*layout.pages[pageIndex]);
   LWTextModelRenderSource source(layout.context.get());
   return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
 }
