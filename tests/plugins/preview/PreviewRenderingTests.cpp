@@ -167,7 +167,7 @@ TEST(PreviewRendering, ThumbnailHasTheFirstPagesProportions) {
   };
   EXPECT_EQ(be32(16), 200u);  // 500 x 700 points, the larger side 280 pixels
   EXPECT_EQ(be32(20), 280u);
-  // The page was drawn: the picture is not one colour (text shows on the white page).
+  // The loader answers the first page's own size.
   auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
   EXPECT_EQ(loader->firstPageSize().width, 500);
   EXPECT_EQ(loader->firstPageSize().height, 700);

@@ -366,12 +366,28 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
     return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
   };
   std::vector<LWLineWord> words;
+  std::vector<std::u16string> texts;  // the characters each run shows
+  auto appendCharacter = [&](char32_t c) {
+    if (c > 0xFFFF) {
+      texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      texts.back().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      texts.back().push_back(char16_t(c));
+    }
+  };
+  // The font of the last glypher met (most characters share it).
+  LWGlypher* lastGlypher = nullptr;
+  LWFont* lastFont = nullptr;
   for (const LWLineWord& old : line.words()) {
     const size_t firstNew = words.size();
     for (uint32_t i = 0; i < old.length(); i++) {
       const uint32_t at = old.location + i;
       const GGGlyph* g = fontOf(at);
-      auto* font = g ? dynamic_cast<LWFont*>(g->fGlyphGlypher) : nullptr;
+      if (g && g->fGlyphGlypher != lastGlypher) {
+        lastGlypher = g->fGlyphGlypher;
+        lastFont = dynamic_cast<LWFont*>(lastGlypher);
+      }
+      LWFont* font = g ? lastFont : nullptr;
       // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
       auto* stringGlypher = g && !font && g->fGlyphGID == GGGIDSingleGlyph
                                 ? dynamic_cast<LWStringGlyphGlypher*>(g->fGlyphGlypher)
@@ -421,6 +437,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
                                               run->backgroundColor.Blue, 1};
         }
         words.push_back(std::move(w));
+        texts.emplace_back();
       }
       LWLineWord& w = words.back();
       const float advance = old.advances[i];
@@ -442,7 +459,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         }
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += advance - shown;
-          w.text = w.text.byAppending(stringGlypher->string());
+          const pf::String& shown = stringGlypher->string();
+          for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
         }
         continue;
       }
@@ -455,11 +473,13 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       }
       if (w.glyphs.size() > firstGlyph) {
         w.glyphAdvances.back() += advance - shown;
-        w.text = w.text.byAppending(pf::String::withCodePoint(c));
+        appendCharacter(c);
       }
     }
   }
-  for (LWLineWord& w : words) {
+  for (size_t i = 0; i < words.size(); i++) {
+    LWLineWord& w = words[i];
+    if (!texts[i].empty()) w.text = pf::String(std::move(texts[i]));
     // Glyphs of a run are kept in visual order; a run that shows glyphs and text for different counts keeps its
     // text for extraction as a whole.
     if (w.rtl()) {
