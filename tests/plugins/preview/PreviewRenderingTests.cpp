@@ -262,7 +262,7 @@ TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
         LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
         pf::Ref<pf::Object>(LWBool::no()), colour, nullptr});
   };
-  document.page->setOddAttributes(part(u"Running head kestrel", u"Footer merlin", LWXMLColor::colorWithCalibratedRed(1, 1, 0.8f, 1)).get());
+  document.page->setOddAttributes(part(u"Running head kestrel", u"Footer merlin page \uF800 of \uF6FF", LWXMLColor::colorWithCalibratedRed(1, 1, 0.8f, 1)).get());
   document.page->setFirstAttributes(part(u"First head osprey", u"First footer hobby", nullptr).get());
   document.page->setDifferentFirstPage(LWBool::yes());
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{595, 842});
@@ -276,7 +276,8 @@ TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
   EXPECT_NE(first.find("First footer hobby"), std::string::npos);
   EXPECT_EQ(first.find("Running head kestrel"), std::string::npos);
   EXPECT_NE(second.find("Running head kestrel"), std::string::npos) << second;
-  EXPECT_NE(second.find("Footer merlin"), std::string::npos);
+  EXPECT_NE(second.find("Footer merlin page 2 of " + std::to_string(layout->pages.size())), std::string::npos)
+      << second;
 
   LWTextModelRenderSource source(layout->context.get());
   LWRGBColor odd = source.pageColor(*layout->pages[1]->pageModel());

@@ -16,6 +16,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "foundation/geometry/LWNSColorAdditions.h"
@@ -280,7 +281,7 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
-                                                                         float width) {
+                                                                         float width, LWPageInfoProvider* pageInfo) {
   std::vector<pf::Ref<LWLineStrike>> lines;
   if (text.length() == 0) return lines;
   LWParagraphSettings defaults;
@@ -292,7 +293,7 @@ std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const 
   pf::Ref<LWLayoutLine> last;
   for (uint32_t offset = 0; offset < text.length();) {
     uint32_t flags = 0;
-    pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), nullptr, false, &flags);
+    pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), pageInfo, false, &flags);
     auto* strike = dynamic_cast<LWLineStrike*>(line.get());
     if (!strike || strike->logicalLength() == 0) break;
     lines.push_back(pf::Ref<LWLineStrike>(strike));
@@ -303,6 +304,34 @@ std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const 
 }
 
 // --- Paragraphs ---
+
+namespace {
+
+// Page-number and page-count fields show the numbers of the page the paragraph is set for, as one glyph each.
+void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text, LWPageInfoProvider* info) {
+  GGGlyphBuffer* b = shaped.glyphs.get();
+  if (!b || !info) return;
+  for (uint32_t i = 0; i < b->count; i++) {
+    GGGlyph& g = b->glyphs[i];
+    const uint32_t c = g.fGlyphUnicode;
+    if ((c != kLWPageNumberCharacter && c != kLWTotalPageCountCharacter) || g.fGlyphOffset >= text.length()) continue;
+    const pf::String number = c == kLWPageNumberCharacter ? info->getPageNumberString() : info->getTotalPageNumberString();
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(g.fGlyphOffset);
+    LWEffectiveCharacterAttributes* effective =
+        LWEffectiveCharacterAttributesCache::shared().attributesFor(attributes.get());
+    auto glypher = pf::make<LWStringGlyphGlypher>(*effective, number, (g.fGlyphDirLevel & 1) ? 3 : 0, false, false);
+    GG_RetainGlypher(b, glypher.get());
+    g.fGlyphGlypher = glypher.get();
+    g.fGlyphGID = GGGIDSingleGlyph;
+    g.fGlyphScale = 1.0f;
+    g.fGlyphX.fFloat = glypher->getGlyphWidth(GGGIDSingleGlyph);
+    auto at = std::lower_bound(shaped.offsets.begin(), shaped.offsets.end(), g.fGlyphOffset);
+    if (at != shaped.offsets.end() && *at == g.fGlyphOffset)
+      shaped.advances[size_t(at - shaped.offsets.begin())] = g.fGlyphX.fFloat;
+  }
+}
+
+}  // namespace
 
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
                           LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
@@ -322,6 +351,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
 
   LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  showPageNumbers(shaped, text, paragraph.pageInfo);
   // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
   glyphs = LWParagraphGlyphs();
   glyphs.text.resize(length);
@@ -504,7 +534,7 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width, &page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
   return lines;
 }
 
@@ -545,6 +575,11 @@ std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context)
   return columns->plannedPages();
 }
 
+// Page-count fields of headers and footers show the number of the document's last page.
+void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  for (const auto& page : pages) page->pageModel()->setPageTotal(int32_t(pages.size()));
+}
+
 void postLayout(LWTextModelLayout& layout) {
   LWPostLayoutSettings settings;
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
@@ -568,11 +603,13 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   layout->pages = runLayout(*layout->context);
   layout->passes = 1;
+  setPageTotals(layout->pages);
   postLayout(*layout);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
   if (layout->xrefMap->hasChangedItems()) {
     layout->pages = runLayout(*layout->context);
     layout->passes = 2;
+    setPageTotals(layout->pages);
     postLayout(*layout);
   }
   return layout;

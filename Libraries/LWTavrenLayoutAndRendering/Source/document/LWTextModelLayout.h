@@ -106,8 +106,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
 
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
-  // The lines of an attributed text (a note's, a header's) set for the width.
-  std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width);
+  // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
+  std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
+                                                  LWPageInfoProvider* pageInfo = nullptr);
 
  private:
   pf::Ref<LWTextModel> model_;
