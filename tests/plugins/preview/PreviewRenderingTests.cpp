@@ -15,6 +15,10 @@
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTabLeaderType.h"
+#include "model/values/LWTabType.h"
 #include "model/values/LWFloat.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
@@ -284,4 +288,27 @@ TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
   EXPECT_FLOAT_EQ(odd.Blue, 0.8f);
   LWRGBColor firstColour = source.pageColor(*layout->pages[0]->pageModel());
   EXPECT_FLOAT_EQ(firstColour.Blue, 1.0f);  // the first page's part has no colour: white
+}
+
+TEST(TextModelLayout, ParagraphTabStopsPlaceText) {
+  // A reverse stop at 300 points: the text after the tab ends there, far beyond the default stops.
+  preview_test::Document document;
+  auto tabs = pf::make<pf::MutableArray>();
+  tabs->addObject(LWTab::tabWithType(LWTabType::oppositeTab(), 300, u'.', LWTabLeaderType::tabLeaderTypeWithValue(0), 1));
+  document.normal->setTabs(LWTabGroup::groupWithTabs(tabs.get()).get());
+  document.addParagraph(u"Left\tRight");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{595, 842});
+  ASSERT_FALSE(layout->pages.empty());
+  const auto& lines = layout->pages[0]->flachtas().front()->columns().front()->mainFrameLines();
+  ASSERT_FALSE(lines.empty());
+  auto* strike = dynamic_cast<LWLineStrike*>(lines.front().get());
+  ASSERT_NE(strike, nullptr);
+  float tabAdvance = 0, end = 0;
+  for (const LWLineWord& w : strike->words()) {
+    for (uint32_t i = 0; i < w.length(); i++)
+      if (w.location + i == 4) tabAdvance = w.advances[i];
+    end = std::max(end, w.x + w.width());
+  }
+  EXPECT_GT(tabAdvance, 150);
+  EXPECT_NEAR(end, 300, 1.0);
 }

@@ -349,6 +349,18 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   settings.spaceBefore = effective->spaceBefore;
   settings.spaceAfter = effective->spaceAfter;
   settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  // Stops by kind: reverse ones end text, centre and decimal ones align on them; the combo and indent stops (whose
+  // next-line starts the line setter does not take) start text like regular ones.
+  const LWEffectiveTabs tabs = effective->effectiveTabs();
+  for (const LWEffectiveTabs::Record& r : tabs.records()) {
+    LWTabStop stop;
+    stop.position = r.position;
+    stop.kind = r.kind == 4 ? LWTabEnd : r.kind == 5 ? LWTabCenter : r.kind == 6 ? LWTabDecimal : LWTabStart;
+    if (r.alignmentCharacter) stop.decimalCharacter = r.alignmentCharacter;
+    settings.tabs.push_back(stop);
+  }
+  std::stable_sort(settings.tabs.begin(), settings.tabs.end(),
+                   [](const LWTabStop& a, const LWTabStop& b) { return a.position < b.position; });
 
   LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
   showPageNumbers(shaped, text, paragraph.pageInfo);
