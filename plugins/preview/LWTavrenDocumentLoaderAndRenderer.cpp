@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
@@ -177,27 +181,66 @@ pf::String LWTavrenDocumentLoaderAndRenderer::failureReason() const {
   return pf::String();
 }
 
+namespace {
+
+// Dates of date fields: the file's creation and the time the preview opened it.
+class PreviewResolver final : public LWGlyphGenerationResolver {
+ public:
+  PreviewResolver(pf::Ref<pf::Date> created, pf::Ref<pf::Date> opened)
+      : created_(std::move(created)), opened_(std::move(opened)) {}
+  pf::Ref<pf::Date> creationDate() override { return created_; }
+  pf::Ref<pf::Date> openingDate() override { return opened_; }
+
+ private:
+  pf::Ref<pf::Date> created_, opened_;
+};
+
+}  // namespace
+
 pf::Array* LWTavrenDocumentLoaderAndRenderer::plannedPages() {
-  if (!plannedPages_) plannedPages_ = pf::make<pf::Array>();
+  if (plannedPages_) return plannedPages_.get();
+  auto pages = pf::make<pf::MutableArray>();
+  if (textModel_) {
+    PreviewResolver resolver(creationDate_, openingDate_);
+    layout_ = LWLayOutTextModel(textModel_, paperSize(), &resolver);
+    for (const pf::Ref<LWPlannedPage>& page : layout_->pages) pages->addObject(page);
+    lastFlowPageCount_ = uint32_t(layout_->pages.size());
+  }
+  plannedPages_ = pages;
   return plannedPages_.get();
 }
 
 pf::Size LWTavrenDocumentLoaderAndRenderer::firstPageSize() {
   pf::Array* pages = plannedPages();
   if (!pages || pages->count() == 0) return pf::Size{100, 100};
-  return paperSize();
+  auto* page = dynamic_cast<LWPlannedPage*>(pages->objectAtIndex(0));
+  return page ? page->pageModel()->pageBounds().size : paperSize();
 }
 
 uint32_t LWTavrenDocumentLoaderAndRenderer::renderToPDFContext(pf::PDFDocument& pdf, uint32_t pageLimit) {
-  (void)pdf, (void)pageLimit;
   pf::Array* pages = plannedPages();
-  if (pages->count() == 0 && failure_.empty()) failure_ = "the document has no pages";
-  return 0;
+  if (pages->count() == 0 || !layout_) {
+    if (failure_.empty()) failure_ = "the document has no pages";
+    return 0;
+  }
+  return LWDrawTextModelPagesToPDF(*layout_, pdf, pageLimit);
 }
 
 bool LWTavrenDocumentLoaderAndRenderer::renderToThumbnailContext(pf::GraphicsContext& context) {
-  (void)context;
   pf::Array* pages = plannedPages();
-  if (pages->count() == 0 && failure_.empty()) failure_ = "the document has no pages";
-  return false;
+  if (pages->count() == 0 || !layout_) {
+    if (failure_.empty()) failure_ = "the document has no pages";
+    return false;
+  }
+  pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*layout_, 0);
+  if (!page) return false;
+  // The context is in points from the page's top-left corner; the render tree draws y up.
+  const pf::Size size = page->pageBounds().size;
+  context.saveGState();
+  context.translate(0, size.height);
+  context.scale(1, -1);
+  LWRenderDrawOptions options;
+  LWDrawRenderedPageForOutput(*page, context, options);
+  context.restoreGState();
+  return true;
 }

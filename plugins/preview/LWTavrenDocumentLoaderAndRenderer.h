@@ -23,6 +23,7 @@ class LWTavrenDocumentInfo;
 class LWXMLPrintInfo;
 class LWXMLObjectBuilding;
 class LWPageMap;
+class LWTextModelLayout;
 namespace pf {
 class GraphicsContext;
 class PDFDocument;
@@ -87,6 +88,7 @@ class LWTavrenDocumentLoaderAndRenderer final : public pf::Object {
   pf::Ref<LWTavrenDocumentInfo> documentInfo_;
   pf::Ref<LWPageMap> pageMap_;
   pf::Ref<pf::Array> plannedPages_;
+  pf::Ref<LWTextModelLayout> layout_;
   uint32_t lastFlowPageCount_ = 0;
   std::string failure_;
 };

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
@@ -39,5 +40,6 @@ void LWTavrenLayoutStartup() {
     LWInstallParagraphStyleHyphenation();
     LWTavrenXMLInstallTextCodings();
     installEffectiveAttributesHooks();
+    LWInstallTextModelNoteHooks();
   });
 }

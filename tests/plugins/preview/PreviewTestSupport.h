@@ -12,6 +12,7 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
@@ -47,28 +48,62 @@ struct Document : Startup {
   pf::Ref<LWPageStyle> page = LWPageStyle::styleWithPageStyleName("Page", normal.get(), body.get());
   pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
   pf::Ref<LWXMLPrintInfo> printInfo;  // none: the document stores no print settings
+  pf::Ref<LWNoteStream> footnotes;     // made with the first note
 
   Document() {
     for (LWStyle* style : std::initializer_list<LWStyle*>{body.get(), normal.get(), section.get(), page.get()})
       set->addStyle(style);
   }
 
-  pf::Ref<pf::Dictionary> attributes() const {
+  pf::Ref<pf::Dictionary> attributes(bool rtl = false) const {
     return pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
         {kCharacterStyleKey, body},
         {kCharacterStyleVariationKey, pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(0))},
         {kParagraphStyleKey, normal},
-        {kParagraphDirectionKey, pf::Ref<pf::Object>(LWParagraphDirection::defaultInstance())},
+        {kParagraphDirectionKey, pf::Ref<pf::Object>(rtl ? LWParagraphDirection::rightToLeft()
+                                                         : LWParagraphDirection::defaultInstance())},
         {kSectionStyleKey, section},
         {kColumnOrderKey, pf::Ref<pf::Object>(LWColumnOrder::defaultInstance())},
         {kPageStyleKey, page}});
   }
 
-  // Adds a paragraph; the text's end character ends the last one.
-  void addParagraph(const std::u16string& paragraph) {
+  // Adds a paragraph (right to left when asked); the text's end character ends the last one.
+  void addParagraph(const std::u16string& paragraph, bool rtl = false) {
     std::u16string units = (text->length() ? u"\r" : u"") + paragraph;
-    auto piece = pf::make<pf::AttributedString>(pf::String(units.c_str()), attributes());
+    auto piece = pf::make<pf::AttributedString>(pf::String(units.c_str()), attributes(rtl));
     text->appendAttributedString(*piece);
+  }
+
+  // Adds a footnote reference at the end of the text so far, the note holding the text.
+  void addFootnote(const std::u16string& noteText) {
+    if (!footnotes) footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *set);
+    auto content = pf::make<pf::MutableAttributedString>();
+    content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String((noteText + u"\u0003").c_str()),
+                                                                   attributes()));
+    auto note = pf::make<LWNote>(*content, footnotes);
+    auto withNote = attributes()->mutableCopy();
+    withNote->setObject(note, kInlineNoteKey);
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
+  }
+
+  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC".
+  void addTable(uint32_t rows) {
+    if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
+    const uint32_t identification = LWTable::getUniqueIdentification();
+    for (uint32_t r = 0; r < rows; r++) {
+      std::vector<pf::Ref<LWTableCell>> cells;
+      for (int32_t c = 0; c < 3; c++) {
+        std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
+        auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
+        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+      }
+      LWTableGrid grid({120, 120, 120}, {18}, 0, false);
+      auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
+      auto withTable = attributes()->mutableCopy();
+      withTable->setObject(table, kInlineTableKey);
+      text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
+    }
   }
 
   pf::Ref<LWTextModel> model() const {
@@ -76,7 +111,11 @@ struct Document : Startup {
     withEnd->appendAttributedString(*text);
     auto end = pf::make<pf::AttributedString>(pf::String(u"\u0003"), attributes());
     withEnd->appendAttributedString(*end);
-    return pf::make<LWTextModel>(withEnd.get(), nullptr, LWAutotitleSetup::setupWithStyleSet(set.get()), set,
+    pf::Ref<LWNoteStreamContainer> container;
+    if (footnotes)
+      container = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{footnotes}, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr);
+    return pf::make<LWTextModel>(withEnd.get(), container, LWAutotitleSetup::setupWithStyleSet(set.get()), set,
                                  LWBibliographySetup::setupWithStyleSet(*set), 6);
   }
 

@@ -83,6 +83,14 @@ LWLineProviderImp::LWLineProviderImp(pf::Ref<pf::AttributedString> text, pf::Ref
       settingsSource_(std::move(settings)),
       columnWidth_(defaults_.frameWidth) {}
 
+LWLineProviderImp::LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source,
+                                     LWParagraphSettings defaults)
+    : text_(std::move(text)),
+      fontSize_(0),
+      defaults_(std::move(defaults)),
+      source_(std::move(source)),
+      columnWidth_(defaults_.frameWidth) {}
+
 void LWLineProviderImp::lineProviderStart() {
   loaded_ = false;
   paragraphStart_ = paragraphEnd_ = 0;
@@ -92,9 +100,16 @@ void LWLineProviderImp::lineProviderStart() {
   lastParagraphStart_ = 0;
 }
 
+LWLayoutTablePiece* LWLineProviderImp::tablePieceAt(uint32_t offset) const {
+  // The text keeps the object alive; a source's adapter is kept by the source.
+  pf::Ref<pf::Object> value = text_->attributeAtIndex(tableKey(), offset);
+  if (auto* piece = dynamic_cast<LWLayoutTablePiece*>(value.get())) return piece;
+  return source_.table && value ? source_.table(value.get()) : nullptr;
+}
+
 bool LWLineProviderImp::wouldHaveBeenTableAtOffset(uint32_t offset) const {
   if (offset >= text_->length()) return false;
-  return dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), offset).get()) != nullptr;
+  return tablePieceAt(offset) != nullptr;
 }
 
 void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo) {
@@ -111,7 +126,14 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   }
   paragraphStart_ = start;
   paragraphEnd_ = std::max(findParagraphEnd(*text_, start), std::min(offset + 1, text_->length()));
-  settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_}, text_.get(), pageInfo};
+  if (source_.paragraph) {
+    settings_ = defaults_;
+    glyphs_ = LWParagraphGlyphs();
+    source_.paragraph(paragraph, settings_, glyphs_);
+  } else {
+    settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  }
   // Flags of the paragraph's last line by its break; a page-style or section break takes no space after.
   const char16_t breakCharacter = paragraphEnd_ > paragraphStart_ ? text_->characterAtIndex(paragraphEnd_ - 1) : 0;
   switch (breakCharacter) {
@@ -125,8 +147,7 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   }
   spaceAfterGiven_ = breakCharacter != kLWPageStyleBreakCharacter && breakCharacter != kLWSectionBreakCharacter;
   if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
-  LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_}, text_.get(), pageInfo};
-  glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
+  if (!source_.paragraph) glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
   loaded_ = true;
   paragraphLoads_++;
   lines_.clear();
@@ -161,6 +182,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     for (size_t k = 0; k < set.size(); k++) {
       LWLineStrike& line = *set[k].strike;
       line.setLogicalOffset(a + set[k].start);
+      if (source_.finishLine) source_.finishLine(line, glyphs_, paragraphStart_);
       uint32_t flags = line.lineFlags() & ~uint32_t(kLWLineFirstOfParagraph | kLWLineLastOfParagraph);
       if (first && k == 0) flags |= kLWLineFirstOfParagraph;
       if (last && k + 1 == set.size()) flags |= kLWLineLastOfParagraph;
@@ -172,7 +194,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
   uint32_t pieceStart = offset;
   for (uint32_t i = offset; i < paragraphEnd_; i++) {
     if (glyphs_.text[i - base] != kLWTableCharacter) continue;
-    auto* piece = dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), i).get());
+    LWLayoutTablePiece* piece = tablePieceAt(i);
     if (!piece) {
       pf::log("Encountered table character without table data");
       continue;
@@ -200,7 +222,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTabl
   const uint32_t base = paragraphStart_;
   auto sameTable = [&](uint32_t i) {
     if (i < paragraphStart_ || i >= paragraphEnd_ || glyphs_.text[i - base] != kLWTableCharacter) return false;
-    auto* other = dynamic_cast<LWLayoutTablePiece*>(text_->attributeAtIndex(tableKey(), i).get());
+    LWLayoutTablePiece* other = tablePieceAt(i);
     return other && other->tableIdentification() == piece.tableIdentification();
   };
   const bool firstOfTable = offset == 0 || !sameTable(offset - 1);
@@ -311,6 +333,7 @@ void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState)
     if (glyphs_.text[k - paragraphStart_] != kLWNoteCharacter) continue;
     pf::Ref<pf::Object> value = text_->attributeAtIndex(noteKey(), k);
     auto* note = dynamic_cast<LWLayoutNote*>(value.get());
+    if (!note && source_.note && value) note = source_.note(value.get());
     if (!note || !noteState) continue;
     notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
   }

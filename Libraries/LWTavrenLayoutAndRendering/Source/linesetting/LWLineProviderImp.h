@@ -45,6 +45,19 @@ class LWLineProviderImp final : public LWLineProvider {
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, pf::Ref<LWFont> font, float fontSize,
                     LWParagraphSettings defaults, SettingsSource settings = nullptr);
 
+  // A document's own road in place of the one-font stand-in: `paragraph` fills a paragraph's settings (starting
+  // from the defaults) and its glyphs, one record per UTF-16 unit of the range; `note` answers the layout note of
+  // the object a note character carries (null: none); `finishLine` (may be null) completes each line set from the
+  // paragraph, before its height is taken (the look of its runs).
+  struct ParagraphSource {
+    std::function<void(const LWLineProviderParagraph&, LWParagraphSettings&, LWParagraphGlyphs&)> paragraph;
+    std::function<LWLayoutNote*(pf::Object*)> note;
+    // The table piece of the object a table character carries (null: none).
+    std::function<LWLayoutTablePiece*(pf::Object*)> table;
+    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
+  };
+  LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
+
   uint32_t textLength() override { return text_->length(); }
   // Forgets the paragraph it holds: a run over a changed text starts here.
   void lineProviderStart() override;
@@ -73,6 +86,7 @@ class LWLineProviderImp final : public LWLineProvider {
   pf::Ref<LWLineStrike> tableLine(uint32_t offset, LWLayoutTablePiece& piece);
   // A line cut by wrapping zones: each segment takes what fits of the text from the offset.
   pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones, LWLayoutLine* lastLine);
+  LWLayoutTablePiece* tablePieceAt(uint32_t offset) const;
   void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;
@@ -80,6 +94,7 @@ class LWLineProviderImp final : public LWLineProvider {
   float fontSize_;
   LWParagraphSettings defaults_;
   SettingsSource settingsSource_;
+  ParagraphSource source_;
   float columnWidth_ = 0;
 
   // The current paragraph: its range, settings, glyphs and lines (by start offset, ascending).

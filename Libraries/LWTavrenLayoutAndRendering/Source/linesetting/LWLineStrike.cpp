@@ -43,6 +43,14 @@ LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters
 
 LWLineStrike::~LWLineStrike() = default;
 
+void LWLineStrike::setWords(std::vector<LWLineWord> words) {
+  words_ = std::move(words);
+  length_ = 0;
+  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  calculateMeasures();
+  laidOut_ = false;
+}
+
 pf::Ref<LWLineStrike> LWLineStrike::buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
                                                   bool wouldHaveBeenTable) {
   LWLineParameters p;
@@ -489,4 +497,10 @@ pf::Point LWLineStrike::getCharacterEdgePosition(LWCharacterEdge edge) const {
 LWCharacterEdge LWLineStrike::hitTestStrike(pf::Point point, bool adjustForClick) const {
   LWLineHit hit = hitTest(pointToLocalPoint(point), adjustForClick);
   return {hit.offset, hit.leading};
+}
+
+LWLineHit LWLineStrike::hitTestLine(pf::Point point, bool adjustForClick) const {
+  LWLineHit hit = hitTest(point, adjustForClick);
+  hit.offset -= std::min(hit.offset, location());
+  return hit;
 }

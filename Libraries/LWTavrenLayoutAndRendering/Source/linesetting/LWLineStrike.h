@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -103,8 +104,8 @@ struct LWLineHit {
 };
 
 // A line is a strike of the render tree (its bounds: width and line height; its logical range: location and
-// length), a line the layout engine places and a one-line chunk.
-class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineChunk {
+// length), a line the layout engine places, a one-line chunk and a line the rendered pages draw.
+class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineChunk, public LWRenderableLine {
  public:
   LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters);
   ~LWLineStrike() override;
@@ -114,6 +115,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
                                              bool wouldHaveBeenTable);
 
   const std::vector<LWLineWord>& words() const { return words_; }
+  // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out.
+  void setWords(std::vector<LWLineWord> words);
 
   // The layout engine's view of the line.
   uint32_t logicalLength() const override { return length_; }
@@ -142,6 +145,13 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   uint32_t lineChunkFlags() const override { return parameters_.lineFlags & (0x1 | 0x800 | 0x1000 | 0x10000); }
   bool lastChunkOfParagraph() const override { return parameters_.lineFlags & LWLineFlagLastOfParagraph; }
   float lastLineHeight() const override { return height_; }
+
+  // As a line of the rendered pages (hit offsets from the line's first character).
+  void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override {
+    draw(context, origin, options.onScreen);
+  }
+  LWLineHit hitTestLine(pf::Point point, bool adjustForClick) const override;
+  float lineBaseline() const override { return baseline_; }
 
   // As a strike (line coordinates moved by the origin).
   std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const override;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 
 class LWXRefMap;
 class LWCitationMap;
+struct LWLineHit;
 
 // The drawing settings every level of the render tree hands down.
 struct LWRenderDrawOptions {
@@ -90,3 +90,6 @@ class LWBlankRenderLine final : public LWLayoutLine {
   uint32_t length_;
   LWLineNotes notes_;
 };
+
+// Line strikes answer the render protocol themselves (they include this header before they are declared).
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"

@@ -1,0 +1,680 @@
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "foundation/geometry/LWNSColorAdditions.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+#include "model/textmodel/LWTextModel.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+
+namespace {
+
+// The attributes of the text at the offset (the last character's past the end); null for an empty text.
+pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
+  if (text.length() == 0) return nullptr;
+  return text.attributesAtIndex(std::min(offset, text.length() - 1));
+}
+
+bool flag(LWBool* value) { return value && value->value() != 0; }
+
+// The spread part of the page style that a page shows: the first page's, the even pages', else the odd pages'.
+LWSpreadPartAttributes* spreadPartOf(const LWPageStyle* style, const LWNewPageModel& page) {
+  if (!style) return nullptr;
+  if (page.isFirstPageInRange() && flag(style->differentFirstPage()) && style->firstAttributes())
+    return style->firstAttributes();
+  if (!page.isOddPage() && flag(style->differentOddAndEven()) && style->evenAttributes()) return style->evenAttributes();
+  return style->oddAttributes();
+}
+
+LWPageStyle* pageStyleAt(const LWTextModel& model, uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model.text(), offset);
+  return attributes ? attributes->objectForKeyOfClass<LWPageStyle>(kPageStyleKey) : nullptr;
+}
+
+// The glyphs of one character of the paragraph: [first, end) of the buffer.
+struct CharacterGlyphs {
+  uint32_t first = 0, end = 0;
+};
+
+// A line of a note's text as a chunk the render tree draws.
+class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
+ public:
+  explicit NoteLineChunk(pf::Ref<LWLineStrike> line) : line_(std::move(line)) {}
+  float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
+    return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
+  }
+  uint32_t logicalLength() const override { return line_->logicalLength(); }
+  uint32_t lineChunkFlags() const override { return line_->lineChunkFlags(); }
+  bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
+  float spaceAfter() const override { return line_->spaceAfter(); }
+  float lastLineHeight() const override { return line_->lastLineHeight(); }
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {pf::Ref<LWLayoutLine>(line_.get())}; }
+
+ private:
+  pf::Ref<LWLineStrike> line_;
+};
+
+}  // namespace
+
+// --- Note streams and notes ---
+
+LWTextModelNoteStream::LWTextModelNoteStream(pf::Ref<LWNoteStream> stream) : stream_(std::move(stream)) {}
+int32_t LWTextModelNoteStream::notePosition() const { return stream_->notePosition(); }
+int32_t LWTextModelNoteStream::noteSplittingPermission() const { return stream_->noteSplittingPermission(); }
+bool LWTextModelNoteStream::maySeparate() const { return stream_->maySeparate(); }
+float LWTextModelNoteStream::dividerHeight() const { return stream_->dividerHeight(); }
+int32_t LWTextModelNoteStream::noteIndexingType() const { return stream_->indexingType(); }
+
+LWTextModelNote::LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context)
+    : note_(std::move(note)), stream_(stream), context_(context) {}
+
+LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight,
+                                            float* firstChunkHeight, float* firstParagraphHeight) {
+  LWNoteStream* stream = note_->stream();
+  const int32_t changeCount = stream ? stream->changeCount() : 0;
+  // A slot of the same width (else the one that is stale or of another width) keeps this layout.
+  LWNoteLineCache* slot = nullptr;
+  for (LWNoteLineCache& c : note_->lineCache)
+    if (c.frameWidth == frameWidth && c.chunks) slot = &c;
+  if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
+  const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
+                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount;
+  if (!fresh) {
+    settings_++;
+    // The note's symbol (in the note text's own attributes) and tab, then its text.
+    pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
+    pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
+    prefixLength_ = 0;
+    if (stream) {
+      // The engine numbers notes from 1; a stream's symbols count from 0.
+      const int32_t index = noteIndex ? int32_t(noteIndex) - 1 : 0;
+      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(index, false)) {
+        pf::String prefix = symbol->string();
+        if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
+        prefixLength_ = prefix.length();
+        text->appendAttributedString(*pf::make<pf::AttributedString>(prefix, base));
+      }
+    }
+    text->appendAttributedString(*note_->text());
+    auto chunks = pf::make<pf::MutableArray>();
+    slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
+    bool inFirstParagraph = true;
+    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
+      const float h = line->calcChunkHeight(chunks->count() == 0, 0);
+      if (chunks->count() == 0) slot->firstChunkHeight = h;
+      if (inFirstParagraph) slot->firstParagraphHeight += h;
+      if (line->lastChunkOfParagraph()) inFirstParagraph = false;
+      slot->totalHeight += h;
+      chunks->addObject(pf::make<NoteLineChunk>(line));
+    }
+    slot->chunks = chunks;
+    slot->noteIndex = noteIndex;
+    slot->frameWidth = frameWidth;
+    slot->streamChangeCount = changeCount;
+    slot->needToRecalculate = false;
+  }
+  lastChunks_.clear();
+  for (uint32_t i = 0; i < slot->chunks->count(); i++)
+    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineChunk*>(slot->chunks->objectAtIndex(i))));
+  if (totalHeight) *totalHeight = slot->totalHeight;
+  if (firstChunkHeight) *firstChunkHeight = slot->firstChunkHeight;
+  if (firstParagraphHeight) *firstParagraphHeight = slot->firstParagraphHeight;
+  return lastChunks_;
+}
+
+void LWInstallTextModelNoteHooks() {
+  LWNoteHooks& hooks = LWNoteHooksInstalled();
+  hooks.clearLineCache = [](LWNote& note) {
+    for (LWNoteLineCache& slot : note.lineCache) slot = LWNoteLineCache();
+  };
+  hooks.damageRendering = [](LWNote& note, const LWNoteTextDamage&) {
+    for (LWNoteLineCache& slot : note.lineCache) {
+      slot.needToRecalculate = true;
+      slot.renderingDamaged = true;
+    }
+  };
+}
+
+// --- Tables ---
+
+LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table) : table_(std::move(table)) {}
+uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
+float LWTextModelTablePiece::bandHeight(float, bool, bool) {
+  return table_->grid() ? std::max(0.0f, float(table_->grid()->pixelSize().height)) : 0;
+}
+
+// --- The document's layout context ---
+
+namespace {
+
+// The document's own answers (note numbers through the text) before the caller's.
+class DocumentResolver final : public LWGlyphGenerationResolver {
+ public:
+  DocumentResolver(LWTextModelLayoutContext& context, LWGlyphGenerationResolver*& outer)
+      : context_(context), outer_(outer) {}
+  pf::String variableString(uint32_t index) override { return outer_ ? outer_->variableString(index) : nullptr; }
+  pf::Ref<pf::Date> creationDate() override { return outer_ ? outer_->creationDate() : nullptr; }
+  pf::Ref<pf::Date> openingDate() override { return outer_ ? outer_->openingDate() : nullptr; }
+  pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
+                                                uint32_t textOffset, pf::Range* titleRange,
+                                                pf::Ref<pf::Object>* renderingInfo) override {
+    return outer_ ? outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo) : nullptr;
+  }
+  pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
+    return outer_ ? outer_->referenceString(reference, around) : nullptr;
+  }
+  uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
+    return context_.noteOrdinal(note, ordinal);
+  }
+  pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
+    return outer_ ? outer_->placementForTarget(targetID) : nullptr;
+  }
+
+ private:
+  LWTextModelLayoutContext& context_;
+  LWGlyphGenerationResolver*& outer_;
+};
+
+}  // namespace
+
+LWTextModelLayoutContext::LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize)
+    : model_(std::move(model)), paper_(paperSize), documentResolver_(std::make_unique<DocumentResolver>(*this, resolver_)) {}
+
+uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fallback) {
+  if (!ordinalsCounted_) {
+    // One walk over the note characters of the main text: each note's place in its stream.
+    ordinalsCounted_ = true;
+    std::unordered_map<const LWNoteStream*, uint32_t> counts;
+    const pf::MutableAttributedString& text = *model_->text();
+    const pf::String string = text.string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineNoteKey, i);
+      auto* n = dynamic_cast<LWNote*>(value.get());
+      if (n && !ordinals_.count(n)) ordinals_[n] = counts[n->stream()]++;
+    }
+  }
+  auto it = ordinals_.find(note);
+  return it == ordinals_.end() ? fallback : it->second;
+}
+LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
+
+LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), offset);
+  return LWSectionSettingsFromStyle(attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey)
+                                               : nullptr);
+}
+
+LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
+  return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+}
+
+LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
+  if (!stream) return nullptr;
+  pf::Ref<LWTextModelNoteStream>& slot = streams_[stream];
+  if (!slot) slot = pf::make<LWTextModelNoteStream>(pf::Ref<LWNoteStream>(stream));
+  return slot.get();
+}
+
+std::vector<pf::Ref<LWLayoutNoteStream>> LWTextModelLayoutContext::noteStreams() {
+  std::vector<pf::Ref<LWLayoutNoteStream>> streams;
+  if (LWNoteStreamContainer* container = model_->noteStreamContainer())
+    for (const pf::Ref<LWNoteStream>& s : container->streams()) streams.push_back(pf::Ref<LWLayoutNoteStream>(layoutStreamFor(s.get())));
+  return streams;
+}
+
+LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
+  auto* note = dynamic_cast<LWNote*>(object);
+  if (!note || !note->stream()) return nullptr;
+  pf::Ref<LWTextModelNote>& slot = notes_[note];
+  if (!slot) slot = pf::make<LWTextModelNote>(pf::Ref<LWNote>(note), layoutStreamFor(note->stream()), this);
+  return slot.get();
+}
+
+LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) {
+  auto* table = dynamic_cast<LWTable*>(object);
+  if (!table) return nullptr;
+  pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
+  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table));
+  return slot.get();
+}
+
+LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
+  LWLineProviderImp::ParagraphSource source;
+  LWGlyphGenerationResolver* resolver = documentResolver_.get();
+  source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+    LWTextModelParagraph(p, resolver, s, g);
+  };
+  source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
+  source.table = [this](pf::Object* object) { return tablePieceFor(object); };
+  source.finishLine = LWFinishTextModelLine;
+  return source;
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
+                                                                         float width, LWPageInfoProvider* pageInfo) {
+  std::vector<pf::Ref<LWLineStrike>> lines;
+  if (text.length() == 0) return lines;
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&text)),
+                                              paragraphSource(), defaults);
+  provider->lineProviderStart();
+  provider->setColumnWidth(width);
+  pf::Ref<LWLayoutLine> last;
+  for (uint32_t offset = 0; offset < text.length();) {
+    uint32_t flags = 0;
+    pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), pageInfo, false, &flags);
+    auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+    if (!strike || strike->logicalLength() == 0) break;
+    lines.push_back(pf::Ref<LWLineStrike>(strike));
+    offset += strike->logicalLength();
+    last = line;
+  }
+  return lines;
+}
+
+// --- Paragraphs ---
+
+namespace {
+
+// Page-number and page-count fields show the numbers of the page the paragraph is set for, as one glyph each.
+void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text, LWPageInfoProvider* info) {
+  GGGlyphBuffer* b = shaped.glyphs.get();
+  if (!b || !info) return;
+  for (uint32_t i = 0; i < b->count; i++) {
+    GGGlyph& g = b->glyphs[i];
+    const uint32_t c = g.fGlyphUnicode;
+    if ((c != kLWPageNumberCharacter && c != kLWTotalPageCountCharacter) || g.fGlyphOffset >= text.length()) continue;
+    const pf::String number = c == kLWPageNumberCharacter ? info->getPageNumberString() : info->getTotalPageNumberString();
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(g.fGlyphOffset);
+    LWEffectiveCharacterAttributes* effective =
+        LWEffectiveCharacterAttributesCache::shared().attributesFor(attributes.get());
+    auto glypher = pf::make<LWStringGlyphGlypher>(*effective, number, (g.fGlyphDirLevel & 1) ? 3 : 0, false, false);
+    GG_RetainGlypher(b, glypher.get());
+    g.fGlyphGlypher = glypher.get();
+    g.fGlyphGID = GGGIDSingleGlyph;
+    g.fGlyphScale = 1.0f;
+    g.fGlyphX.fFloat = glypher->getGlyphWidth(GGGIDSingleGlyph);
+    auto at = std::lower_bound(shaped.offsets.begin(), shaped.offsets.end(), g.fGlyphOffset);
+    if (at != shaped.offsets.end() && *at == g.fGlyphOffset)
+      shaped.advances[size_t(at - shaped.offsets.begin())] = g.fGlyphX.fFloat;
+  }
+}
+
+}  // namespace
+
+void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
+  const pf::AttributedString& text = *paragraph.text;
+  const uint32_t start = paragraph.range.location, length = paragraph.range.length;
+  pf::Ref<pf::Dictionary> attributes = attributesAt(text, start);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  settings.rtl = effective->direction == 1;
+  settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
+  settings.startMargin = effective->realStartMargin;
+  settings.firstLineStartMargin = effective->realIndent;
+  settings.endMargin = effective->eendMargin;
+  settings.lineSpacingMethod = effective->lineSpacingMethod == 1 ? LWLineSpacingFixed : LWLineSpacingProportional;
+  settings.lineSpacingNumber = effective->lineSpacingNumber > 0 ? effective->lineSpacingNumber : 1;
+  settings.spaceBefore = effective->spaceBefore;
+  settings.spaceAfter = effective->spaceAfter;
+  settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  // Stops by kind: reverse ones end text, centre and decimal ones align on them; the combo and indent stops (whose
+  // next-line starts the line setter does not take) start text like regular ones.
+  const LWEffectiveTabs tabs = effective->effectiveTabs();
+  for (const LWEffectiveTabs::Record& r : tabs.records()) {
+    LWTabStop stop;
+    stop.position = r.position;
+    stop.kind = r.kind == 4 ? LWTabEnd : r.kind == 5 ? LWTabCenter : r.kind == 6 ? LWTabDecimal : LWTabStart;
+    if (r.alignmentCharacter) stop.decimalCharacter = r.alignmentCharacter;
+    settings.tabs.push_back(stop);
+  }
+  std::stable_sort(settings.tabs.begin(), settings.tabs.end(),
+                   [](const LWTabStop& a, const LWTabStop& b) { return a.position < b.position; });
+
+  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  showPageNumbers(shaped, text, paragraph.pageInfo);
+  // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
+  glyphs = LWParagraphGlyphs();
+  glyphs.text.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.text[u] = text.characterAtIndex(start + u);
+  // The paragraph's break, whatever character holds it, ends the paragraph for the line setter.
+  if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
+  glyphs.advances.assign(length, 0);
+  glyphs.levels.assign(length, settings.rtl ? 1 : 0);
+  glyphs.offsets.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.offsets[u] = start + u;
+  for (size_t i = 0; i < shaped.text.size() && i < shaped.offsets.size(); i++) {
+    const uint32_t o = shaped.offsets[i];
+    if (o < start || o >= start + length) continue;
+    const uint32_t u = o - start;
+    glyphs.text[u] = shaped.text[i];
+    glyphs.advances[u] = shaped.advances[i];
+    glyphs.levels[u] = shaped.levels[i];
+    if (shaped.text[i] > 0xFFFF && u + 1 < length) glyphs.levels[u + 1] = shaped.levels[i];
+  }
+  glyphs.ascent = shaped.ascent;
+  glyphs.descent = shaped.descent;
+  glyphs.leading = shaped.leading;
+  glyphs.hyphenAdvance = shaped.hyphenAdvance;
+  glyphs.glyphs = shaped.glyphs;
+}
+
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
+  const GGGlyphBuffer* buffer = paragraph.glyphs.get();
+  if (!buffer) return;
+  const uint32_t lineStart = line.location(), lineLength = line.logicalLength();
+  if (lineStart < paragraphStart || lineStart + lineLength > paragraphStart + paragraph.text.size()) return;
+  // The glyphs of each character of the line, by the character's offset in the line.
+  std::vector<CharacterGlyphs> of(lineLength);
+  for (uint32_t k = 0; k < buffer->count; k++) {
+    const GGGlyph& g = buffer->glyphs[k];
+    if (g.fGlyphIsMarker || g.fGlyphOffset < lineStart || g.fGlyphOffset >= lineStart + lineLength) continue;
+    CharacterGlyphs& c = of[g.fGlyphOffset - lineStart];
+    if (c.end == 0) c.first = k;
+    c.end = k + 1;
+  }
+  auto fontOf = [&](uint32_t i) -> const GGGlyph* {
+    return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
+  };
+  std::vector<LWLineWord> words;
+  std::vector<std::u16string> texts;  // the characters each run shows
+  auto appendCharacter = [&](char32_t c) {
+    if (c > 0xFFFF) {
+      texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      texts.back().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      texts.back().push_back(char16_t(c));
+    }
+  };
+  // The font of the last glypher met (most characters share it).
+  LWGlypher* lastGlypher = nullptr;
+  LWFont* lastFont = nullptr;
+  for (const LWLineWord& old : line.words()) {
+    const size_t firstNew = words.size();
+    for (uint32_t i = 0; i < old.length(); i++) {
+      const uint32_t at = old.location + i;
+      const GGGlyph* g = fontOf(at);
+      if (g && g->fGlyphGlypher != lastGlypher) {
+        lastGlypher = g->fGlyphGlypher;
+        lastFont = dynamic_cast<LWFont*>(lastGlypher);
+      }
+      LWFont* font = g ? lastFont : nullptr;
+      // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
+      auto* stringGlypher = g && !font && g->fGlyphGID == GGGIDSingleGlyph
+                                ? dynamic_cast<LWStringGlyphGlypher*>(g->fGlyphGlypher)
+                                : nullptr;
+      const GGGlyph* inner = nullptr;
+      if (stringGlypher && stringGlypher->glyphs())
+        for (uint32_t k = 0; k < stringGlypher->glyphs()->count && !inner; k++)
+          if (dynamic_cast<LWFont*>(stringGlypher->glyphs()->glyphs[k].fGlyphGlypher))
+            inner = &stringGlypher->glyphs()->glyphs[k];
+      if (inner) font = static_cast<LWFont*>(dynamic_cast<LWFont*>(inner->fGlyphGlypher));
+      const pf::FontFile* file = font ? font->getCGFont() : nullptr;
+      const GRARunAttributes* run =
+          g && buffer->runTable && g->fGlyphRunIndex < buffer->runTable->count ? &buffer->runTable->records[g->fGlyphRunIndex] : nullptr;
+      const float size = inner ? inner->fGlyphScale : g ? g->fGlyphScale : 12;
+      // A new run where the font, size or look changes (characters without glyphs join the run before them).
+      bool split = words.size() == firstNew;
+      if (!split && file) {
+        const LWLineWord& w = words.back();
+        split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
+                (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
+                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0)));
+        if (!w.font && !split && w.glyphs.empty()) {
+          LWLineWord& open = words.back();
+          open.font = file;
+          open.fontSize = size;
+        }
+      }
+      if (split) {
+        LWLineWord w;
+        w.location = at;
+        w.level = old.level;
+        w.ascent = old.ascent;
+        w.descent = old.descent;
+        w.leading = old.leading;
+        w.drawnDescent = old.drawnDescent;
+        w.font = file;
+        w.fontSize = size;
+        if (run) {
+          w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
+          w.baselineShift = run->baselineShift;
+          if (run->lineType) {
+            w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
+            w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
+          }
+          if (run->backgroundType)
+            w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
+                                              run->backgroundColor.Blue, 1};
+        }
+        words.push_back(std::move(w));
+        texts.emplace_back();
+      }
+      LWLineWord& w = words.back();
+      const float advance = old.advances[i];
+      w.advances.push_back(advance);
+      const uint32_t paragraphIndex = lineStart + at - paragraphStart;
+      const char32_t c = paragraph.text[paragraphIndex];
+      if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
+      // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
+      float shown = 0;
+      size_t firstGlyph = w.glyphs.size();
+      if (inner) {
+        const GGGlyphBuffer* b = stringGlypher->glyphs();
+        for (uint32_t k = 0; k < b->count; k++) {
+          const GGGlyph& glyph = b->glyphs[k];
+          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
+          w.glyphs.push_back(glyph.fGlyphGID);
+          w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+          shown += glyph.fGlyphX.fFloat;
+        }
+        if (w.glyphs.size() > firstGlyph) {
+          w.glyphAdvances.back() += advance - shown;
+          const pf::String& shown = stringGlypher->string();
+          for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
+        }
+        continue;
+      }
+      for (uint32_t k = of[at].first; k < of[at].end; k++) {
+        const GGGlyph& glyph = buffer->glyphs[k];
+        if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
+        w.glyphs.push_back(glyph.fGlyphGID);
+        w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+        shown += glyph.fGlyphX.fFloat;
+      }
+      if (w.glyphs.size() > firstGlyph) {
+        w.glyphAdvances.back() += advance - shown;
+        appendCharacter(c);
+      }
+    }
+  }
+  for (size_t i = 0; i < words.size(); i++) {
+    LWLineWord& w = words[i];
+    if (!texts[i].empty()) w.text = pf::String(std::move(texts[i]));
+    // Glyphs of a run are kept in visual order; a run that shows glyphs and text for different counts keeps its
+    // text for extraction as a whole.
+    if (w.rtl()) {
+      std::reverse(w.glyphs.begin(), w.glyphs.end());
+      std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
+    }
+    if (!w.font) w.glyphs.clear();
+  }
+  line.setWords(std::move(words));
+  line.calcAndSetLineHeight(false, 0, 0, false);
+  line.layout();
+}
+
+// --- Rendering ---
+
+namespace {
+
+std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
+                                               bool header) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context.model(), page.pageRangeStart()), page);
+  if (!part || !flag(header ? part->hasHeader() : part->hasFooter())) return {};
+  pf::AttributedString* text = header ? part->headerText() : part->footerText();
+  if (!text || text->length() == 0) return {};
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width, &page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, true);
+}
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, false);
+}
+
+LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context_->model(), page.pageRangeStart()), page);
+  if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
+  return {1, 1, 1};
+}
+
+uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* note) {
+  auto* n = dynamic_cast<const LWTextModelNote*>(note);
+  return n ? n->prefixLength() : 0;
+}
+
+// --- Entries ---
+
+namespace {
+
+std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
+  LWTextModel& model = *context.model();
+  LWParagraphSettings defaults;
+  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(model.text()), context.paragraphSource(),
+                                              defaults);
+  auto map = pf::make<LWPageMap>();
+  auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
+  auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
+  engine->runLayout(nullptr);
+  return columns->plannedPages();
+}
+
+// Page-count fields of headers and footers show the number of the document's last page.
+void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  for (const auto& page : pages) page->pageModel()->setPageTotal(int32_t(pages.size()));
+}
+
+void postLayout(LWTextModelLayout& layout) {
+  LWPostLayoutSettings settings;
+  settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
+    auto* n = dynamic_cast<const LWTextModelNote*>(note);
+    return n ? n->prefixLength() : 0u;
+  };
+  auto previous = layout.xrefMap;
+  layout.xrefMap = pf::make<LWXRefMap>();
+  if (previous) layout.xrefMap->setPreviousMap(previous.get());
+  layout.citationMap = pf::make<LWCitationMap>();
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
+}
+
+}  // namespace
+
+pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                             LWGlyphGenerationResolver* resolver) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
+  layout->context->setResolver(resolver);
+  if (!layout->context->model() || !layout->context->model()->text()) return layout;
+  layout->pages = runLayout(*layout->context);
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
+  if (layout->xrefMap->hasChangedItems()) {
+    layout->pages = runLayout(*layout->context);
+    layout->passes = 2;
+    setPageTotals(layout->pages);
+    postLayout(*layout);
+  }
+  return layout;
+}
+
+namespace {
+
+// Lines whose height the engine took again (first in a column, after another space) place their runs anew.
+void layOutLinesOfPage(LWPlannedPage& page) {
+  for (const auto& band : page.flachtas())
+    for (const auto& column : band->columns()) {
+      for (const auto& line : column->mainFrameLines())
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+      for (const auto& frame : column->plannedNoteFrames())
+        for (const auto& chunk : frame->chunks())
+          if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))
+            for (const auto& line : renderable->chunkLines())
+              if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+    }
+}
+
+}  // namespace
+
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
+  if (pageIndex >= layout.pages.size()) return {};
+  layOutLinesOfPage(*layout.pages[pageIndex]);
+  LWTextModelRenderSource source(layout.context.get());
+  return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+}
+
+uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
+  const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
+  uint32_t drawn = 0;
+  LWRenderDrawOptions options;
+  for (size_t i = 0; i < count; i++) {
+    pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
+    if (!page) continue;
+    const pf::Size size = page->pageBounds().size;
+    pf::Ref<pf::GraphicsContext> context = pdf.beginPage({0, 0, size.width, size.height});
+    if (!context) continue;
+    // The render tree draws with y up from the paper's lower-left corner.
+    context->translate(0, size.height);
+    context->scale(1, -1);
+    LWDrawRenderedPageForOutput(*page, *context, options);
+    pdf.endPage();
+    drawn++;
+  }
+  return drawn;
+}
+
+bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
+                         pf::Ref<pf::Error>* error) {
+  auto pdf = pf::make<pf::PDFDocument>(path);
+  LWDrawTextModelPagesToPDF(layout, *pdf, pageLimit);
+  return pdf->close(error);
+}

@@ -1,0 +1,171 @@
+#pragma once
+// A text model laid out with the engine into planned pages and drawn as PDF pages: the layout settings from its
+// section and page styles, its notes and note streams as layout sees them (a note's text set for the column width,
+// kept in the note's layout cache slots), each paragraph shaped from its effective attributes and set by the line
+// provider, and the render source of its pages (header and footer from the page style's spread parts, the page
+// colour). One call lays the document out; one draws the pages into a PDF document.
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWPostLayoutPass.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPageMaker.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/graphics/PDFDocument.h"
+
+class LWTextModel;
+class LWNote;
+class LWNoteStream;
+class LWGlyphGenerationResolver;
+
+// A model note stream as layout sees it.
+class LWTextModelNoteStream final : public LWLayoutNoteStream {
+ public:
+  explicit LWTextModelNoteStream(pf::Ref<LWNoteStream> stream);
+  LWNoteStream* modelStream() const { return stream_.get(); }
+  int32_t notePosition() const override;
+  int32_t noteSplittingPermission() const override;
+  bool maySeparate() const override;
+  float dividerHeight() const override;
+  int32_t noteIndexingType() const override;
+
+ private:
+  pf::Ref<LWNoteStream> stream_;
+};
+
+class LWTextModelLayoutContext;
+class LWTable;
+
+// A piece of a model table as layout sees it: a band of the height of its stored rows. Its cells are not drawn
+// yet.
+class LWTextModelTablePiece final : public LWLayoutTablePiece {
+ public:
+  explicit LWTextModelTablePiece(pf::Ref<LWTable> table);
+  uint32_t tableIdentification() const override;
+  float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
+
+ private:
+  pf::Ref<LWTable> table_;
+};
+
+// A model note as layout sees it: its symbol and text set for the width into one chunk per line. The chunks of a
+// number and width are kept in the note's layout cache slots (two widths) until the note's text or stream changes.
+class LWTextModelNote final : public LWLayoutNote {
+ public:
+  LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context);
+  LWNote* modelNote() const { return note_.get(); }
+  LWLayoutNoteStream* stream() const override { return stream_.get(); }
+  LWChunkList generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight, float* firstChunkHeight,
+                             float* firstParagraphHeight) override;
+  LWChunkList grabLastNoteChunkCache() override { return lastChunks_; }
+  // Characters of the symbol before the note's text in its lines.
+  uint32_t prefixLength() const { return prefixLength_; }
+  // Times the note's text was set (not served from its cache slots).
+  uint32_t settingCount() const { return settings_; }
+
+ private:
+  pf::Ref<LWNote> note_;
+  pf::Ref<LWTextModelNoteStream> stream_;
+  LWTextModelLayoutContext* context_;
+  LWChunkList lastChunks_;
+  uint32_t prefixLength_ = 0;
+  uint32_t settings_ = 0;
+};
+
+// What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,
+// kept across passes), the glyph generation resolver, and the text setting used for the main text, notes, headers
+// and footers.
+class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
+ public:
+  LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize);
+  ~LWTextModelLayoutContext() override;
+
+  LWTextModel* model() const { return model_.get(); }
+  // Answers what the document does not (variables, dates, references); may be null.
+  void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
+  // The index a note of the main text shows, counted through the text in its stream (0 for the first).
+  uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
+
+  // LWLayoutSettingsSource.
+  LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
+  LWPageSettings pageSettingsAtOffset(uint32_t offset) override;
+  std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() override;
+
+  // The layout note of a model note (made once), or null for an object that is none.
+  LWLayoutNote* layoutNoteFor(pf::Object* object);
+  LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
+  // The layout piece of a model table piece (made once), or null for an object that is none.
+  LWLayoutTablePiece* tablePieceFor(pf::Object* object);
+
+  // The line provider's source over a text of this document.
+  LWLineProviderImp::ParagraphSource paragraphSource();
+  // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
+  std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
+                                                  LWPageInfoProvider* pageInfo = nullptr);
+
+ private:
+  pf::Ref<LWTextModel> model_;
+  pf::Size paper_;
+  LWGlyphGenerationResolver* resolver_ = nullptr;
+  std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
+  bool ordinalsCounted_ = false;
+  std::unordered_map<const LWNote*, uint32_t> ordinals_;
+  std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
+  std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
+  std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
+};
+
+// Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
+void LWInstallTextModelNoteHooks();
+
+// The paragraph settings and glyphs (one record per UTF-16 unit of the paragraph's range) of a document's
+// paragraph, from its effective paragraph attributes and the shaping of its text.
+void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs);
+// Gives the line's runs the fonts, glyphs, colours and underlines of the shaped paragraph, split where they change.
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart);
+
+// The render source of a document's pages.
+class LWTextModelRenderSource final : public LWRenderPageSource {
+ public:
+  explicit LWTextModelRenderSource(LWTextModelLayoutContext* context) : context_(context) {}
+  std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
+  std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
+  LWRGBColor pageColor(const LWNewPageModel& page) override;
+  uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
+
+ private:
+  pf::Ref<LWTextModelLayoutContext> context_;
+};
+
+// A laid-out document.
+class LWTextModelLayout final : public pf::Object {
+ public:
+  pf::Ref<LWTextModelLayoutContext> context;
+  std::vector<pf::Ref<LWPlannedPage>> pages;
+  pf::Ref<LWXRefMap> xrefMap;
+  pf::Ref<LWCitationMap> citationMap;
+  LWPostLayoutResult post;
+  uint32_t passes = 0;
+};
+
+// Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
+// the post-layout pass that records where cross-reference targets and references landed, and a second pass only
+// when some of them changed. resolver (may be null) answers variables, dates and references.
+pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                             LWGlyphGenerationResolver* resolver = nullptr);
+
+// Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
+uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit);
+// Writes the pages to a PDF file (the old file kept when it fails).
+bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
+                         pf::Ref<pf::Error>* error = nullptr);
+// The rendered page of a planned page of the layout.
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex);

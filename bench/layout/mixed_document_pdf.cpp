@@ -1,0 +1,62 @@
+// The large mixed Hebrew/Arabic/English document (tools/layout/MixedDocumentGenerator.h: 4,000 paragraphs, a
+// footnote in every third) as a text model, laid out by the real road (effective paragraph attributes, shaping,
+// line setting, the layout engine) on A4 pages, and written as a PDF with its fonts embedded. With the environment
+// variable TAVREN_MIXED_DOCUMENT_PACKAGE set, the document is first written there as a zipped package, so that
+// `tavren-previewer --pdf` can be timed on it (/usr/bin/time -v). Targets: the previewer's whole run on the zipped
+// package under 2 s and 300 MB.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tools/layout/MixedDocumentGenerator.h"
+
+namespace {
+
+const preview_test::Document& mixedDocument() {
+  static preview_test::Document* document = [] {
+    auto* d = new preview_test::Document();
+    for (const mixeddoc::Paragraph& p : mixeddoc::generate()) {
+      d->addParagraph(p.text, p.rightToLeft);
+      if (!p.footnote.empty()) d->addFootnote(p.footnote);
+    }
+    if (const char* path = std::getenv("TAVREN_MIXED_DOCUMENT_PACKAGE")) d->writeZippedPackage(path);
+    return d;
+  }();
+  return *document;
+}
+
+void BM_LayOutMixedDocument(benchmark::State& state) {
+  pf::Ref<LWTextModel> model = mixedDocument().model();
+  size_t pages = 0;
+  for (auto _ : state) {
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+    pages = layout->pages.size();
+  }
+  state.counters["pages"] = double(pages);
+}
+BENCHMARK(BM_LayOutMixedDocument)->Unit(benchmark::kMillisecond);
+
+void BM_MixedDocumentToPDF(benchmark::State& state) {
+  pf::Ref<LWTextModel> model = mixedDocument().model();
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tavren-mixed-pdf-" + std::to_string(getpid()) + ".pdf");
+  size_t pages = 0, bytes = 0;
+  for (auto _ : state) {
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+    if (!LWWriteTextModelPDF(*layout, path, 0)) state.SkipWithError("the PDF was not written");
+    pages = layout->pages.size();
+    bytes = std::filesystem::file_size(path);
+  }
+  std::filesystem::remove(path);
+  state.counters["pages"] = double(pages);
+  state.counters["pdf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_MixedDocumentToPDF)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,314 @@
+// Documents laid out and drawn by the previewer: page limits, the PDF's soundness, fonts and text, the thumbnail;
+// and the note layout cache the layout of a text model keeps.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
+#include "model/values/LWTabLeaderType.h"
+#include "model/values/LWTabType.h"
+#include "model/values/LWFloat.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
+#include "plugins/preview/PreviewTestSupport.h"
+#include "plugins/common/TavrenPluginSupport.h"
+#include "support/TestEnvironment.h"
+
+using tavren_test::TempDir;
+
+namespace {
+
+std::string output(const std::string& command, int* status = nullptr) {
+  std::string result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
+  int s = pclose(pipe);
+  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return result;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+int pdfPages(const std::filesystem::path& pdf) {
+  std::istringstream info(output("pdfinfo " + quoted(pdf)));
+  std::string key;
+  int pages = -1;
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Pages:", 0) == 0) pages = std::stoi(line.substr(6));
+  return pages;
+}
+
+// The words of a line of text.
+std::vector<std::string> fields(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// A document of English, Hebrew and Arabic paragraphs with a footnote in every fourth.
+preview_test::Document mixedDocument(int paragraphs) {
+  preview_test::Document d;
+  for (int i = 0; i < paragraphs; i++) {
+    switch (i % 3) {
+      case 0:
+        d.addParagraph(u"Plover paragraph " + std::u16string(1, char16_t(u'a' + i % 26)) +
+                       u" tells of meadows and rivers, of stones along the water and the birds above it, "
+                       u"written long enough to fill several lines of the column.");
+        break;
+      case 1:
+        d.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D4 \u05E4\u05E1\u05E7\u05D4 "
+                       u"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA \u05E2\u05DD \u05DE\u05D9\u05DC\u05D9\u05DD "
+                       u"\u05E8\u05D1\u05D5\u05EA \u05DB\u05D3\u05D9 \u05DC\u05DE\u05DC\u05D0 \u05E9\u05D5\u05E8\u05D5\u05EA.",
+                       true);
+        break;
+      default:
+        d.addParagraph(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0647\u0630\u0647 "
+                       u"\u0641\u0642\u0631\u0629 \u0639\u0631\u0628\u064A\u0629 \u0637\u0648\u064A\u0644\u0629 "
+                       u"\u0628\u0645\u0627 \u064A\u0643\u0641\u064A.",
+                       true);
+        break;
+    }
+    if (i % 4 == 0) d.addFootnote(u"Footnote sandpiper " + std::u16string(1, char16_t(u'a' + i % 26)) + u".");
+    if (i % 50 == 49) d.addTable(4);
+  }
+  return d;
+}
+
+}  // namespace
+
+TEST(PreviewRendering, PageLimitsAndSoundPDFs) {
+  TempDir dir;
+  preview_test::Document longDocument = mixedDocument(400);
+  ASSERT_TRUE(longDocument.writeZippedPackage(dir / "long.tavren"));
+  preview_test::Document shortDocument;
+  shortDocument.addParagraph(u"Kestrel over the hill.");
+  ASSERT_TRUE(shortDocument.writePackage(dir / "short.tavren"));
+
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "long.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE);
+  const int total = int(loader->plannedPages()->count());
+  ASSERT_GT(total, 10);
+  EXPECT_EQ(loader->lastFlowPageCount(), uint32_t(total));
+
+  struct Case {
+    const char* file;
+    const char* limit;  // empty: no --limit
+    int pages;          // -1: every page
+  };
+  for (const Case& c : {Case{"long.tavren", "-1", -1}, Case{"long.tavren", "0", 10}, Case{"long.tavren", "", 10},
+                        Case{"long.tavren", "3", 3}, Case{"short.tavren", "", 1}}) {
+    SCOPED_TRACE(std::string(c.file) + " limit " + c.limit);
+    const std::filesystem::path pdf = dir / "out.pdf";
+    std::filesystem::remove(pdf);
+    int status = -1;
+    std::string log = output(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + quoted(dir / c.file) + " " +
+                                 quoted(pdf) + (*c.limit ? std::string(" --limit ") + c.limit : std::string()),
+                             &status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(pdfPages(pdf), c.pages < 0 ? total : c.pages);
+    int qpdfStatus = -1;
+    std::string check = output("qpdf --check " + quoted(pdf), &qpdfStatus);
+    EXPECT_EQ(qpdfStatus, 0) << check;
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    // Every font embedded: the "emb" column of each font row says yes.
+    std::string fonts = output("pdffonts " + quoted(pdf));
+    int rows = 0;
+    std::istringstream lines(fonts);
+    std::string line;
+    for (int k = 0; std::getline(lines, line); k++) {
+      if (k < 2 || line.empty()) continue;
+      rows++;
+      // name, type words, encoding, then emb sub uni object generation.
+      std::vector<std::string> f = fields(line);
+      ASSERT_GE(f.size(), 5u) << line;
+      EXPECT_EQ(f[f.size() - 5], "yes") << line;
+    }
+    EXPECT_GT(rows, 0) << fonts;
+    std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+    if (std::string(c.file) == "short.tavren") {
+      EXPECT_NE(text.find("Kestrel over the hill."), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("Plover paragraph a tells of meadows"), std::string::npos);
+      EXPECT_NE(text.find("Footnote sandpiper a."), std::string::npos);
+      EXPECT_NE(text.find("\u05E9\u05DC\u05D5\u05DD"), std::string::npos);  // a Hebrew word
+      EXPECT_NE(text.find("\u0645\u0631\u062D\u0628\u0627"), std::string::npos);  // an Arabic word
+    }
+  }
+}
+
+TEST(PreviewRendering, ThumbnailHasTheFirstPagesProportions) {
+  TempDir dir;
+  preview_test::Document document = mixedDocument(6);
+  document.printInfo = LWXMLPrintInfo::printInfoWithSettings(nullptr)->printInfoBySettingPage(
+      pf::Size{500, 700}, LWXMLPrintInfo::DefaultMargins, LWXMLPrintInfo::PortraitOrientation);
+  ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
+  int status = -1;
+  std::string log = output(std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 280 " + quoted(dir / "doc.tavren") +
+                               " " + quoted(dir / "thumb.png"),
+                           &status);
+  ASSERT_EQ(status, 0) << log;
+  std::string png = tavren_test::readFile(dir / "thumb.png");
+  ASSERT_GT(png.size(), 24u);
+  ASSERT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 200u);  // 500 x 700 points, the larger side 280 pixels
+  EXPECT_EQ(be32(20), 280u);
+  // The loader answers the first page's own size.
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  EXPECT_EQ(loader->firstPageSize().width, 500);
+  EXPECT_EQ(loader->firstPageSize().height, 700);
+}
+
+TEST(TextModelLayout, NotesAreSetOnceAndKeptInTheirCacheSlots) {
+  preview_test::Document document = mixedDocument(8);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  ASSERT_FALSE(layout->pages.empty());
+  EXPECT_EQ(layout->passes, 1u);  // nothing refers to anything: one pass
+  std::string plan = LWDumpPlan(layout->pages);
+  EXPECT_NE(plan.find("note"), std::string::npos) << plan;
+
+  // The note adapter is made once per note and its chunks are served from the note's cache slots.
+  uint32_t at = 0;
+  while (at < model->text()->length() && model->text()->characterAtIndex(at) != 0xF600) at++;
+  pf::Ref<pf::Object> object = model->text()->attributeAtIndex(kInlineNoteKey, at);
+  auto* note = dynamic_cast<LWNote*>(object.get());
+  ASSERT_NE(note, nullptr);
+  auto* adapter = dynamic_cast<LWTextModelNote*>(layout->context->layoutNoteFor(note));
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(adapter, layout->context->layoutNoteFor(note));
+  const uint32_t before = adapter->settingCount();
+  float total = 0, first = 0, paragraph = 0;
+  LWChunkList a = adapter->generateChunks(0, 200, &total, &first, &paragraph);
+  LWChunkList b = adapter->generateChunks(0, 200, nullptr, nullptr, nullptr);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.front().get(), b.front().get());
+  EXPECT_EQ(adapter->settingCount(), before + 1);
+  EXPECT_GT(total, 0);
+  EXPECT_LE(first, total);
+  // Two widths live side by side in the two slots; a third takes a slot over.
+  adapter->generateChunks(0, 300, nullptr, nullptr, nullptr);
+  adapter->generateChunks(0, 200, nullptr, nullptr, nullptr);
+  EXPECT_EQ(adapter->settingCount(), before + 2);
+  // A change of the note clears its slots: the next request sets the text again.
+  note->clearLineCache();
+  LWChunkList c = adapter->generateChunks(0, 200, nullptr, nullptr, nullptr);
+  EXPECT_EQ(adapter->settingCount(), before + 3);
+  EXPECT_NE(c.front().get(), a.front().get());
+  // A wider column sets the same note into no more lines.
+  EXPECT_LE(adapter->generateChunks(0, 400, nullptr, nullptr, nullptr).size(), c.size());
+}
+
+TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
+  // Supplementary characters (two UTF-16 units), a long unbroken word, an empty paragraph and right-to-left text.
+  preview_test::Document document;
+  document.addParagraph(u"Math \U0001D400\U0001D401 letters and an emoji \U0001F600 among words.");
+  document.addParagraph(u"");
+  document.addParagraph(std::u16string(400, u'x'));
+  document.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 mixed", true);
+  document.addTable(30);  // taller than a page: its bands go on over pages
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  uint32_t covered = 0, glyphRuns = 0, bands = 0;
+  for (const auto& page : layout->pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          covered += line->logicalLength();
+          auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+          ASSERT_NE(strike, nullptr);
+          if (strike->layoutLineFlags() & kLWLineTable) {
+            bands++;
+            EXPECT_FLOAT_EQ(strike->lineHeight(), 18);
+          }
+          for (const LWLineWord& w : strike->words()) {
+            if (w.glyphs.empty()) continue;
+            glyphRuns++;
+            EXPECT_NE(w.font, nullptr);
+            EXPECT_EQ(w.glyphs.size(), w.glyphAdvances.size());
+          }
+        }
+  EXPECT_EQ(covered, model->text()->length());
+  EXPECT_EQ(bands, 30u);
+  EXPECT_GT(layout->pages.size(), 1u);
+  EXPECT_GT(glyphRuns, 5u);
+}
+
+TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
+  preview_test::Document document = mixedDocument(60);
+  auto part = [&](const char16_t* header, const char16_t* footer, pf::Ref<LWXMLColor> colour) {
+    // Header texts carry no page style (which would hold them in turn).
+    auto text = [&](const char16_t* s) {
+      pf::Ref<pf::MutableDictionary> attributes = document.attributes()->mutableCopy();
+      attributes->removeObjectForKey(kPageStyleKey);
+      return pf::Ref<pf::Object>(pf::make<pf::AttributedString>(pf::String(s), attributes));
+    };
+    return pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
+        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), text(header), text(footer),
+        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
+        pf::Ref<pf::Object>(LWBool::no()), colour, nullptr});
+  };
+  document.page->setOddAttributes(part(u"Running head kestrel", u"Footer merlin page \uF800 of \uF6FF", LWXMLColor::colorWithCalibratedRed(1, 1, 0.8f, 1)).get());
+  document.page->setFirstAttributes(part(u"First head osprey", u"First footer hobby", nullptr).get());
+  document.page->setDifferentFirstPage(LWBool::yes());
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{595, 842});
+  ASSERT_GE(layout->pages.size(), 2u);
+
+  TempDir dir;
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, dir / "pages.pdf", 2));
+  std::string first = output("pdftotext -f 1 -l 1 " + quoted(dir / "pages.pdf") + " -");
+  std::string second = output("pdftotext -f 2 -l 2 " + quoted(dir / "pages.pdf") + " -");
+  EXPECT_NE(first.find("First head osprey"), std::string::npos) << first;
+  EXPECT_NE(first.find("First footer hobby"), std::string::npos);
+  EXPECT_EQ(first.find("Running head kestrel"), std::string::npos);
+  EXPECT_NE(second.find("Running head kestrel"), std::string::npos) << second;
+  EXPECT_NE(second.find("Footer merlin page 2 of " + std::to_string(layout->pages.size())), std::string::npos)
+      << second;
+
+  LWTextModelRenderSource source(layout->context.get());
+  LWRGBColor odd = source.pageColor(*layout->pages[1]->pageModel());
+  EXPECT_FLOAT_EQ(odd.Blue, 0.8f);
+  LWRGBColor firstColour = source.pageColor(*layout->pages[0]->pageModel());
+  EXPECT_FLOAT_EQ(firstColour.Blue, 1.0f);  // the first page's part has no colour: white
+}
+
+TEST(TextModelLayout, ParagraphTabStopsPlaceText) {
+  // A reverse stop at 300 points: the text after the tab ends there, far beyond the default stops.
+  preview_test::Document document;
+  auto tabs = pf::make<pf::MutableArray>();
+  tabs->addObject(LWTab::tabWithType(LWTabType::oppositeTab(), 300, u'.', LWTabLeaderType::tabLeaderTypeWithValue(0), 1));
+  document.normal->setTabs(LWTabGroup::groupWithTabs(tabs.get()).get());
+  document.addParagraph(u"Left\tRight");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{595, 842});
+  ASSERT_FALSE(layout->pages.empty());
+  const auto& lines = layout->pages[0]->flachtas().front()->columns().front()->mainFrameLines();
+  ASSERT_FALSE(lines.empty());
+  auto* strike = dynamic_cast<LWLineStrike*>(lines.front().get());
+  ASSERT_NE(strike, nullptr);
+  float tabAdvance = 0, end = 0;
+  for (const LWLineWord& w : strike->words()) {
+    for (uint32_t i = 0; i < w.length(); i++)
+      if (w.location + i == 4) tabAdvance = w.advances[i];
+    end = std::max(end, w.x + w.width());
+  }
+  EXPECT_GT(tabAdvance, 150);
+  EXPECT_NEAR(end, 300, 1.0);
+}
