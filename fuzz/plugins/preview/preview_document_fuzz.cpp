@@ -23,17 +23,19 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
+// The folder's path lives as long as the process, so that the exit handler can still read it.
 const std::filesystem::path& scratch() {
-  static const std::filesystem::path folder = [] {
+  static const std::filesystem::path* const folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "preview-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    auto* path = new std::filesystem::path(pattern);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(scratch(), ignored);
     });
-    return std::filesystem::path(pattern);
+    return path;
   }();
-  return folder;
+  return *folder;
 }
 
 void write(const std::filesystem::path& path, const uint8_t* data, size_t size) {
