@@ -77,7 +77,10 @@ void SequentialArchiver::writeUnsigned(uint64_t v) {
 }
 
 void SequentialArchiver::writeFloat(float v) {
-  if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) <= 2147483647.0f && !(v == 0 && std::signbit(v))) {
+  // Whole values in the 32-bit range take the integer form. The bounds are powers of two, which a float holds
+  // exactly (2147483647 would round up to 2^31, which the integer form cannot hold).
+  if (std::isfinite(v) && std::trunc(v) == v && v >= -2147483648.0f && v < 2147483648.0f &&
+      !(v == 0 && std::signbit(v))) {
     writeInteger(static_cast<int64_t>(v));
     return;
   }

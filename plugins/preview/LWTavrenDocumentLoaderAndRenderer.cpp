@@ -142,15 +142,15 @@ void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromBinaryFile(const std::fi
   }
   const pf::SequentialClassRegistry& classes = binaryDocumentClasses();
   std::string reason;
-  auto* root = pf::cast<pf::Dictionary>(pf::SequentialUnarchiver::unarchiveObjectWithData(*contents, classes, &reason).get());
-  pf::Ref<pf::Dictionary> dictionary(root);
+  // The root is held before it is cast: a pointer taken from the unarchiver's answer alone would dangle.
+  pf::Ref<pf::Object> root = pf::SequentialUnarchiver::unarchiveObjectWithData(*contents, classes, &reason);
+  pf::Ref<pf::Dictionary> dictionary = pf::cast<pf::Dictionary>(root);
   if (!dictionary) {
     failure_ = "the document is not one this program reads" + (reason.empty() ? std::string() : ": " + reason);
     return;
   }
   if (auto* modelData = pf::cast<pf::Data>(dictionary->objectForKey("textModel")))
-    textModel_ = pf::Ref<LWTextModel>(
-        pf::cast<LWTextModel>(pf::SequentialUnarchiver::unarchiveObjectWithData(*modelData, classes).get()));
+    textModel_ = pf::cast<LWTextModel>(pf::SequentialUnarchiver::unarchiveObjectWithData(*modelData, classes));
   if (auto* printData = pf::cast<pf::Data>(dictionary->objectForKey("printInfo")))
     printInfo_ = pf::make<LWXMLPrintInfo>(pf::Ref<pf::Data>(printData));
   else

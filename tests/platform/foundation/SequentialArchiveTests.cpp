@@ -232,6 +232,29 @@ TEST(SequentialArchive, ParsedEncodingsAreKeptOncePerEncoding) {
   EXPECT_EQ(unarchiver.parsedEncodingCount(), 5u);
 }
 
+// Whole numbers take the short integer form only inside its 32-bit range; at its edges (2^31 is a float's nearest
+// value to the largest integer) every float and double is written and reads back exactly, the sign of zero too.
+TEST(SequentialArchive, WholeFloatsAtTheIntegerFormsEdges) {
+  const float floats[] = {2147483648.0f, -2147483648.0f, 2147483520.0f, -2147483520.0f, 4294967296.0f, -0.0f,
+                          0.0f, 3.0e38f, -1.5f};
+  const double doubles[] = {2147483648.0, -2147483648.0, 2147483647.0, -2147483647.0, -0.0, 1.0e300};
+  SequentialArchiver archiver;
+  for (float f : floats) archiver.encodeFloat(f);
+  for (double d : doubles) archiver.encodeDouble(d);
+  ASSERT_TRUE(archiver.archiverData());
+  SequentialUnarchiver unarchiver(*archiver.archiverData());
+  for (float f : floats) {
+    float back = unarchiver.decodeFloat();
+    EXPECT_EQ(back, f);
+    EXPECT_EQ(std::signbit(back), std::signbit(f)) << f;
+  }
+  for (double d : doubles) {
+    double back = unarchiver.decodeDouble();
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(std::signbit(back), std::signbit(d)) << d;
+  }
+}
+
 TEST(SequentialArchive, WritingWhatTheFormCannotHoldFails) {
   struct Unknown final : Object {};
   std::string reason;

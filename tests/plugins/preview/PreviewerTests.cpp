@@ -187,6 +187,33 @@ TEST(PreviewLoader, PackageAndZippedPackageReadTheSameDocument) {
   EXPECT_EQ(paper->paperSize().height, 700);
 }
 
+TEST(PreviewLoader, BinaryDocumentsReadTheirTextModel) {
+  // Older binary documents (the previewer fuzz target's seeds): a document dictionary whose "textModel" holds the
+  // text model's own archive. A model of the oldest form with page models gets the default page style throughout.
+  struct Case {
+    const char* seed;
+    const char16_t* start;
+    bool convertedFrom19;
+  } cases[] = {{"binary-v1-plain.typedstream", u"plain\rtext", false},
+               {"binary-v1-styled.typedstream", u"one\r", true},
+               {"binary-v6-style-set.typedstream", u"one\r", false}};
+  for (const Case& c : cases) {
+    auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(
+        tavren_test::sourceDir() / "fuzz/corpus/preview_document_fuzz" / c.seed, TAVREN_BINARY_DOCUMENT_TYPE);
+    ASSERT_NE(loader->textModel(), nullptr) << c.seed << ": " << loader->failureReason().utf8();
+    EXPECT_TRUE(loader->failureReason().isEmpty()) << c.seed;
+    pf::MutableAttributedString* text = loader->textModel()->text();
+    EXPECT_TRUE(text->string().hasPrefix(pf::String(c.start))) << c.seed;
+    EXPECT_EQ(loader->textModel()->needToConvertFrom19(), c.convertedFrom19) << c.seed;
+    if (c.convertedFrom19) {
+      for (uint32_t i = 0; i < text->length(); ++i) EXPECT_NE(text->attributeAtIndex(kPageStyleKey, i), nullptr) << c.seed;
+    }
+    EXPECT_NE(loader->documentSetup(), nullptr) << c.seed;
+    EXPECT_NE(loader->documentInfo(), nullptr) << c.seed;
+    EXPECT_NE(loader->printInfo(), nullptr) << c.seed;
+  }
+}
+
 TEST(PreviewLoader, UnreadableDocumentsLeaveNoModel) {
   TempDir dir;
   preview_test::Document document;
