@@ -5,6 +5,7 @@
 // layout, the queries answer null. Everything here is inline, so that the library installs the hooks without
 // linking the editing layer.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/autotitles/LWAutotitleSetup.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/Collections.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 
 struct LWEffectiveAttributesHooks {
@@ -27,6 +29,8 @@ struct LWEffectiveAttributesHooks {
   // The characters an autotitle with this title takes in the text with this format (the format's predicted
   // rendering).
   uint32_t (*autotitleModelLength)(const pf::AttributedString* title, const LWAutotitleFormat* format) = nullptr;
+  // Ascent plus descent plus leading of the fonts of one run's character attributes, at scale 1.
+  float (*textHeight)(const pf::Dictionary* attributes) = nullptr;
 };
 
 // The one set of hooks of the process (installed once at start-up, read afterwards).
@@ -59,6 +63,29 @@ inline pf::Ref<pf::Object> effectiveSectionAttributesAt(const pf::AttributedStri
 }
 inline pf::Ref<pf::Object> effectivePageAttributesAt(const pf::AttributedString& text, uint32_t offset) {
   return LWEffectiveAttributesDetail::make(LWGetEffectiveAttributesHooks().page, text, offset);
+}
+
+// The mean line height a text of the range's formatting would have: over the attribute runs that meet the range
+// (the first may begin before it), the mean of each run's ascent plus descent plus leading, every run counting
+// once. An empty range logs "Zero range in avarageTextHeightInRange" and answers 12, as do texts without hooks.
+inline float avarageTextHeightInRange(const pf::AttributedString& text, pf::Range range) {
+  auto* height = LWGetEffectiveAttributesHooks().textHeight;
+  if (range.length == 0) {
+    pf::log("Zero range in avarageTextHeightInRange");
+    return 12;
+  }
+  const uint32_t end = std::min(text.length(), range.location + range.length);
+  if (!height || range.location >= end) return 12;
+  float sum = 0;
+  uint32_t runs = 0;
+  for (uint32_t offset = range.location; offset < end;) {
+    pf::Range run;
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(offset, &run);
+    sum += height(attributes.get());
+    ++runs;
+    offset = std::max(offset + 1, run.location + run.length);
+  }
+  return sum / float(runs);
 }
 
 // The header text of a header part, the footer text of any other part, from the spread part of the part's page

@@ -1,6 +1,8 @@
 #include "editing/model/LWDocumentStringModel.h"
 
 #include "editing/LWAttributedStringBoundaries.h"
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "editing/LWSpellingMarks.h"
 
 #include "editing/LWBoundaries.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
@@ -38,6 +40,38 @@ LWTextLocationRange LWDocumentStringModel::citationTextLocationRangeForTextLocat
 
 pf::Ref<LWAppliedCharacterAttributes> LWDocumentStringModel::appliedCharacterAttributesAt(uint32_t offset) const {
   return ::appliedCharacterAttributesAt(text(), offset);
+}
+
+pf::Ref<pf::Object> LWDocumentStringModel::effectiveParagraphAttributesAt(uint32_t offset) const {
+  return ::effectiveParagraphAttributesAt(text(), offset);
+}
+pf::Ref<pf::Object> LWDocumentStringModel::effectiveSectionAttributesAt(uint32_t offset) const {
+  return ::effectiveSectionAttributesAt(text(), offset);
+}
+pf::Ref<pf::Object> LWDocumentStringModel::effectivePageAttributesAt(uint32_t offset) const {
+  return ::effectivePageAttributesAt(text(), offset);
+}
+
+float LWDocumentStringModel::avarageTextHeightInRange(pf::Range range) const {
+  return ::avarageTextHeightInRange(text(), range);
+}
+
+void LWDocumentStringModel::setMisspelledRange(pf::Range range, bool passOn) {
+  if (range.length == 0 || range.location + range.length > length()) return;
+  text().addAttribute(kCharacterSpellingKey, pf::Ref<pf::Object>(LWBool::yes()), range);
+  if (passOn) string_->flushChangesWithoutUndo();
+}
+
+bool LWDocumentStringModel::removeSpellingMarksInRange(pf::Range range) {
+  if (!LWSpellingMarks::removeSpellingMarksInRange(text(), range)) return false;
+  string_->flushChangesWithoutUndo();
+  return true;
+}
+
+void LWDocumentStringModel::checkSpellingInRange(pf::Range range, int64_t spellDocumentTag, bool digInNotes,
+                                                 bool digInTables, bool digInInlines) {
+  LWSpellingMarks::checkSpellingInRange(text(), range, spellDocumentTag, digInNotes,
+                                        digInTables && !string_->insideTable(), digInInlines);
 }
 
 pf::String LWDocumentStringModel::getString() const { return text().string(); }

@@ -71,6 +71,14 @@ class LWDocumentStringModel final : public pf::Object, public LWStringModel, pub
   pf::Range getTableRangeAtOffset(uint32_t offset) const override;
   LWTextLocationRange citationTextLocationRangeForTextLocation(LWTextLocation location) const override;
   pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(uint32_t offset) const override;
+  pf::Ref<pf::Object> effectiveParagraphAttributesAt(uint32_t offset) const override;
+  pf::Ref<pf::Object> effectiveSectionAttributesAt(uint32_t offset) const override;
+  pf::Ref<pf::Object> effectivePageAttributesAt(uint32_t offset) const override;
+  float avarageTextHeightInRange(pf::Range range) const override;
+  void setMisspelledRange(pf::Range range, bool passOn) override;
+  bool removeSpellingMarksInRange(pf::Range range) override;
+  void checkSpellingInRange(pf::Range range, int64_t spellDocumentTag, bool digInNotes, bool digInTables,
+                            bool digInInlines) override;
   pf::Range getAutotitleRangeAtOffset(uint32_t offset) const override;
   pf::Range extendRangeToListBounds(pf::Range range) const override;
   pf::Ref<pf::AttributedString> attributedSubstringFromRange(pf::Range range) const override;

@@ -54,6 +54,10 @@ class LWStringModel : public LWMutablePlainStringModel {
   virtual pf::AttributedString* attributedString() const = 0;
   virtual pf::Ref<pf::Dictionary> attributesAtIndex(uint32_t index) const = 0;
   virtual pf::Ref<pf::Array> resolvedListAttributesAt(uint32_t offset) const = 0;
+  // The layout's effective attributes (null in programs without layout; see editing/LWEffectiveAttributesAccess.h).
+  virtual pf::Ref<pf::Object> effectiveParagraphAttributesAt(uint32_t offset) const = 0;
+  virtual pf::Ref<pf::Object> effectiveSectionAttributesAt(uint32_t offset) const = 0;
+  virtual pf::Ref<pf::Object> effectivePageAttributesAt(uint32_t offset) const = 0;
   virtual pf::Ref<LWAppliedCharacterAttributes> appliedCharacterAttributesAt(uint32_t offset) const = 0;
   virtual pf::Ref<LWListLevelAttributes> listLevelAttributesAt(uint32_t offset, bool* isRTL,
                                                                int32_t* startAtIndex) const = 0;
@@ -86,6 +90,7 @@ class LWStringModel : public LWMutablePlainStringModel {
   virtual bool privateListStylesChanged() const = 0;
   virtual bool privatePageStylesChanged() const = 0;
   virtual bool privateSectionStylesChanged() const = 0;
+  virtual float avarageTextHeightInRange(pf::Range range) const = 0;
   virtual void insertAttributedCharacters(const pf::AttributedString& s, uint32_t offset, bool respectRangingAttributes,
                                           LWChangeAuthor* author, bool isReplace) = 0;
   virtual void rawInsertAttributedCharacters(const pf::AttributedString& s, pf::Range range) = 0;
@@ -119,6 +124,11 @@ class LWStringModel : public LWMutablePlainStringModel {
   virtual void setListAttribute(const pf::Ref<pf::Object>& value, const pf::String& key, pf::Range range,
                                 LWChangeAuthor* author) = 0;
   virtual void setListStyle(LWListStyle* style, pf::Range range, LWChangeAuthor* author) = 0;
+  // Spelling marks: set directly (no undo, no damage), removed (answers whether any were), and the spelling pass.
+  virtual void setMisspelledRange(pf::Range range, bool passOn) = 0;
+  virtual bool removeSpellingMarksInRange(pf::Range range) = 0;
+  virtual void checkSpellingInRange(pf::Range range, int64_t spellDocumentTag, bool digInNotes, bool digInTables,
+                                    bool digInInlines) = 0;
   virtual void demageRenderingAtRange(pf::Range range) = 0;
   virtual void flushChangesWithoutUndo() = 0;
   virtual void rebuildPrivateStyleList() = 0;

@@ -416,3 +416,17 @@ TEST(StringModel, StatisticsAreKeptUntilTheTextChanges) {
   EXPECT_EQ(again.documentCharacterCount, 9u);
   EXPECT_EQ(again.documentWordCount, first.documentWordCount + 1);
 }
+
+// Spelling marks through the string model: set directly, removed only where there are some.
+TEST(StringModel, SpellingMarksSetAndRemoved) {
+  Model m;
+  m.model->setMisspelledRange(pf::Range{1, 2}, false);
+  EXPECT_NE(m.text->attributeAtIndex(kCharacterSpellingKey, 2).get(), nullptr);
+  EXPECT_EQ(m.text->attributeAtIndex(kCharacterSpellingKey, 3).get(), nullptr);
+  EXPECT_FALSE(m.model->removeSpellingMarksInRange(pf::Range{4, 2}));
+  EXPECT_TRUE(m.model->removeSpellingMarksInRange(pf::Range{0, 4}));
+  EXPECT_EQ(m.text->attributeAtIndex(kCharacterSpellingKey, 2).get(), nullptr);
+  // Without the layout library's hooks, effective attributes are null and text heights the default.
+  EXPECT_EQ(m.model->effectiveParagraphAttributesAt(0), nullptr);
+  EXPECT_EQ(m.model->avarageTextHeightInRange(pf::Range{0, 2}), 12.0f);
+}

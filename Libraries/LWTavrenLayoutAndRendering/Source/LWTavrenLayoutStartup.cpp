@@ -7,6 +7,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectivePageAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveSectionAttributes.h"
@@ -26,6 +27,10 @@ void installEffectiveAttributesHooks() {
     return pf::Ref<LWSpreadPartAttributes>(pf::make<LWEffectivePageAttributes>(a)->spreadPartAttributesForPageType(pageType));
   };
   hooks.autotitleModelLength = &LWAutotitleCalculateStringModelLength;
+  hooks.textHeight = [](const pf::Dictionary* a) {
+    auto attributes = pf::make<LWEffectiveCharacterAttributes>(a, 1.0f);
+    return attributes->fontMetrics.ascent + attributes->fontMetrics.descent + attributes->fontMetrics.leading;
+  };
   LWSetEffectiveAttributesHooks(hooks);
 }
 

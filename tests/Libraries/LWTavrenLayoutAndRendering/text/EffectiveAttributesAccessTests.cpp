@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectivePageAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveSectionAttributes.h"
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -63,6 +67,35 @@ TEST(EffectiveAttributesAccess, TheStartupInstallsTheQueriesOfTheEditingLayer) {
   EXPECT_EQ(resolveHooterStringForHooterDocumentPart(*text, *LWDocumentPart::documentPartWithFooter(1, 1, 7),
                                                      nullptr, nullptr),
             nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The mean text height of a range counts every attribute run once, whatever its length; an empty range is 12.
+TEST(EffectiveAttributesAccess, AverageTextHeightOfARangeByRuns) {
+  LWTavrenLayoutStartup();
+  auto small = pf::make<pf::MutableDictionary>();
+  small->setObject(LWCharacterStyle::styleWithCharacterStyleName("Small"), kCharacterStyleKey);
+  small->setObject(pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(0)), kCharacterStyleVariationKey);
+  pf::Ref<pf::MutableDictionary> large = small->mutableCopy();
+  large->setObject(pf::box(24.0f), kCharacterMainSizeKey);
+  auto text = pf::make<pf::MutableAttributedString>();
+  text->appendAttributedString(pf::AttributedString(pf::String("aaaaaaaaaa"), small));
+  text->appendAttributedString(pf::AttributedString(pf::String("b"), large));
+
+  auto heightOf = [](const pf::Ref<pf::MutableDictionary>& attributes) {
+    auto effective = pf::make<LWEffectiveCharacterAttributes>(attributes.get(), 1.0f);
+    return effective->fontMetrics.ascent + effective->fontMetrics.descent + effective->fontMetrics.leading;
+  };
+  const float h1 = heightOf(small), h2 = heightOf(large);
+  EXPECT_GT(h2, h1);
+  EXPECT_FLOAT_EQ(avarageTextHeightInRange(*text, pf::Range{2, 3}), h1);
+  EXPECT_FLOAT_EQ(avarageTextHeightInRange(*text, pf::Range{5, 6}), (h1 + h2) / 2);
+  pf::LogCapture capture;
+  EXPECT_EQ(avarageTextHeightInRange(*text, pf::Range{4, 0}), 12.0f);
+  EXPECT_TRUE(capture.contains(u"Zero range in avarageTextHeightInRange"));
 }
 
 }  // namespace
