@@ -15,11 +15,16 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/GGSingleLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWModelNotes.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWStrikeGlyphMakers.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -78,6 +83,22 @@ class ShapedLines : public ::testing::Test {
                           kParagraphDirectionKey);
     auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
     return LWShapeParagraph(*text, 0, *effective);
+  }
+
+  pf::Range addObject(char16_t character, const pf::String& key, pf::Ref<pf::Object> object, uint32_t count) {
+    auto attributes = plain();
+    attributes->setObject(object, key);
+    std::u16string s(count, character);
+    return add(s.c_str(), attributes);
+  }
+  pf::Ref<LWNote> footnote() {
+    auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
+        "Notes", LWCharacterStyle::styleWithCharacterStyleName("Note").get(),
+        LWParagraphStyle::styleWithParagraphStyleName("Note text").get());
+    auto noteAttributes = pf::make<pf::MutableDictionary>();
+    noteAttributes->setObject(pf::Ref<pf::Object>(noteStyle), kNoteStyleKey);
+    auto stream = pf::make<LWNoteStream>("Footnotes", "NS-foot", noteAttributes.get(), "", 1);
+    return pf::make<LWNote>(*pf::make<pf::AttributedString>(pf::String(u"note\u0003")), stream);
   }
 
   pf::Ref<LWCharacterStyle> style;
@@ -343,13 +364,7 @@ TEST_F(ShapedLines, SingleLineStrikeOfAStringGlypherDrawsAtItsBaseline) {
 }
 
 TEST_F(ShapedLines, NoteReferenceDrawsItsSymbolInTheLine) {
-  auto noteStyle = LWNoteStyle::styleWithNoteStyleName(
-      "Notes", LWCharacterStyle::styleWithCharacterStyleName("Note").get(),
-      LWParagraphStyle::styleWithParagraphStyleName("Note text").get());
-  auto noteAttributes = pf::make<pf::MutableDictionary>();
-  noteAttributes->setObject(pf::Ref<pf::Object>(noteStyle), kNoteStyleKey);
-  auto stream = pf::make<LWNoteStream>("Footnotes", "NS-foot", noteAttributes.get(), "", 1);
-  auto note = pf::make<LWNote>(*pf::make<pf::AttributedString>(pf::String(u"note\u0003")), stream);
+  pf::Ref<LWNote> note = footnote();
   add(u"text", plain());
   auto withNote = plain();
   withNote->setObject(pf::Ref<pf::Object>(note), kInlineNoteKey);
@@ -367,6 +382,90 @@ TEST_F(ShapedLines, NoteReferenceDrawsItsSymbolInTheLine) {
   EXPECT_EQ(runs[0]->text, pf::String(u"text"));
   EXPECT_EQ(runs[1]->text, pf::String(u"1"));
   EXPECT_GE(runs[1]->positions[0].x, runs[0]->positions.back().x);
+}
+
+// With a container factory each inline segment of a line stands as one container glyph that draws the segment's
+// shown text; without one the shown glyphs are runs of the line. Either way the shown text is what PDF text reads.
+TEST_F(ShapedLines, InlineSegmentsBecomeContainersThatDrawTheirShownText) {
+  pf::Ref<pf::Object> frozen = plain()->copy();
+  auto shownCitation = pf::make<pf::AttributedString>(
+      pf::String(u"[1]"), pf::Ref<pf::Dictionary>(static_cast<pf::Dictionary*>(frozen.get())));
+  auto citation = pf::make<LWExternalCitation>(shownCitation, shownCitation, "", false, false, true, true, 0);
+  add(u"see ", plain());
+  addObject(0xF6FE, kInlineExternalCitationKey, citation, 6);
+  add(u" and ", plain());
+  auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0},
+                                         *pf::make<pf::AttributedString>(pf::String(u"T")), "", 0, 9);
+  addObject(0xF6FD, kInlineAutotitleKey, autotitle, 9);
+  add(u" end", plain());
+  LWParagraphGlyphs p = shape(0);
+  LWSegmentContainerFactory factory;
+  for (bool containers : {true, false}) {
+    LWParagraphSettings settings;
+    settings.frameWidth = 400;
+    settings.inlineContainers = containers ? &factory : nullptr;
+    std::vector<LWSetLine> lines = LWSetParagraph(p, settings);
+    ASSERT_EQ(lines.size(), 1u);
+    expectStrikesMatchWords(lines);
+    std::vector<LWInlineContainerGlypher*> made;
+    for (const LWLineWord& w : lines[0].strike->words())
+      if (auto* c = dynamic_cast<LWInlineContainerGlypher*>(w.glypherOwner.get())) {
+        made.push_back(c);
+        EXPECT_EQ(w.strike->glyphStrikes().size(), 1u);
+        EXPECT_EQ(w.strike->glypher(), static_cast<LWGlypher*>(c));
+      }
+    if (containers) {
+      ASSERT_EQ(made.size(), 2u);
+      EXPECT_EQ(made[0]->kind(), LWInlineContainerKind::kCitation);
+      EXPECT_EQ(made[1]->kind(), LWInlineContainerKind::kAutotitle);
+      EXPECT_TRUE(made[0]->isFirstChunk());
+      EXPECT_EQ(made[0]->offsetInModel(), 0u);
+      EXPECT_EQ(made[1]->inlineDictionary()->objectForKey("autotitle"), autotitle.get());
+    } else {
+      EXPECT_TRUE(made.empty());
+    }
+    auto context = pf::GraphicsContext::recordingContext();
+    lines[0].strike->draw(*context, {0, 0}, false);
+    std::u16string shown;
+    std::vector<float> lefts;
+    for (const pf::DrawingRecord* r : glyphRuns(*context)) {
+      shown += std::u16string(r->text.data(), r->text.length());
+      lefts.push_back(r->positions.front().x);
+    }
+    EXPECT_EQ(shown, std::u16string(u"see [1] and <#???#> end")) << containers;
+    EXPECT_TRUE(std::is_sorted(lefts.begin(), lefts.end())) << containers;
+  }
+}
+
+TEST_F(ShapedLines, NoteSymbolMakerNumbersKnownNotesAndMarksMissingOnes) {
+  pf::Ref<LWNote> known = footnote(), unknown = footnote();
+  auto stream = pf::make<LWModelNoteStream>(known->stream());
+  add(u"a", plain());
+  addObject(0xF600, kInlineNoteKey, known, 1);
+  add(u"b", plain());
+  addObject(0xF600, kInlineNoteKey, unknown, 1);
+  GGGlyphBuffer* b = GG_Alloc();
+  GG_GetParagraphGlyphsAtOffset(*text, 0, 0, b, nullptr, nullptr);
+  LWTextNoteSymbolMaker maker(text.get(), [&](LWNote* note) -> LWLayoutNoteStream* {
+    return note == known.get() ? stream.get() : nullptr;
+  });
+  auto numbering = pf::make<LWNoteState>();
+  numbering->stepNote(stream.get());  // one note before this paragraph
+  std::vector<pf::Ref<pf::Object>> symbols;
+  GG_ResolveAllNotes(b, true, text.get(), &symbols, numbering.get(), &maker, false, false);
+  ASSERT_EQ(symbols.size(), 1u);
+  auto* symbol = dynamic_cast<LWNoteSymbolGlypher*>(symbols[0].get());
+  ASSERT_TRUE(symbol);
+  EXPECT_EQ(symbol->note(), known.get());
+  EXPECT_EQ(symbol->noteIndex(), 2u);  // numbered on from the note before
+  const uint32_t knownGlyph = GG_CharacterToGlyphOffsetIgnoringLigatures(b, 1);
+  const uint32_t missingGlyph = GG_CharacterToGlyphOffsetIgnoringLigatures(b, 3);
+  EXPECT_EQ(b->glyphs[knownGlyph].fGlyphGlypher, static_cast<LWGlypher*>(symbol));
+  auto* missing = dynamic_cast<LWStringGlyphGlypher*>(b->glyphs[missingGlyph].fGlyphGlypher);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->string(), pf::String(u"<missing note>"));
+  EXPECT_FLOAT_EQ(b->glyphs[missingGlyph].fGlyphX.fFloat, missing->getGlyphWidth(GGGIDSingleGlyph));
+  GG_Dispose(b);
 }
 
 struct AuthorColours : LWDrawingDelegate {

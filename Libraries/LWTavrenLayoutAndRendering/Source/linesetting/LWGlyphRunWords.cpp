@@ -5,12 +5,15 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGInlineContainers.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 
@@ -45,6 +48,36 @@ void appendText(std::u16string& out, char32_t c) {
 }
 
 uint32_t unitsOf(char32_t c) { return c > 0xFFFF ? 2 : 1; }
+
+// Object characters stand for text of their own (a reference, an autotitle, a note): their glyphs tell what shows.
+bool isObjectCharacter(char32_t c) { return (c >= 0xF600 && c <= 0xF8FF) || c == 0xFFFC; }
+
+// The kind of container an inline dictionary asks for, in the order citation, hyperlink, reference, autotitle.
+bool containerKindOf(const pf::Dictionary* d, LWInlineContainerKind& kind, uint32_t& character) {
+  if (!d) return false;
+  static const struct {
+    const char* key;
+    LWInlineContainerKind kind;
+    uint32_t character;
+  } kKinds[] = {
+      {"citation", LWInlineContainerKind::kCitation, kLWCitationObjectCharacter},
+      {"hyperlink", LWInlineContainerKind::kHyperlink, kLWHyperlinkObjectCharacter},
+      {"reference", LWInlineContainerKind::kReference, kLWReferenceObjectCharacter},
+      {"autotitle", LWInlineContainerKind::kAutotitle, kLWAutotitleObjectCharacter},
+  };
+  for (const auto& row : kKinds)
+    if (d->objectForKey(pf::String(row.key))) {
+      kind = row.kind;
+      character = row.character;
+      return true;
+    }
+  return false;
+}
+
+int32_t intForKey(const pf::Dictionary* d, const char* key) {
+  auto* n = dynamic_cast<const pf::Number*>(d->objectForKey(pf::String(key)));
+  return n ? n->intValue() : 0;
+}
 
 }  // namespace
 
@@ -149,7 +182,85 @@ struct WordBuilder {
   bool maqaf, kashidas;
   std::vector<Tatweel>& tatweels;  // shaped once per font and size
 
+  LWInlineContainerFactory* containers;
+  int16_t paragraphLevel;
+
+  // The inline segment a character's glyphs belong to, when a container should stand for it.
+  pf::Dictionary* segmentOf(uint32_t c) const {
+    if (!containers) return nullptr;
+    const uint32_t g = index.firstGlyphOf(c);
+    if (g >= b->count || index.characterOfGlyph(g) != c || !b->runTable) return nullptr;
+    const uint32_t run = b->glyphs[g].fGlyphRunIndex;
+    if (run >= b->runTable->count) return nullptr;
+    pf::Dictionary* d = b->runTable->records[run].inlineDictionary;
+    LWInlineContainerKind kind;
+    uint32_t character;
+    return containerKindOf(d, kind, character) ? d : nullptr;
+  }
+
+  // The line's piece of an inline segment as one container glyph; an empty word when the factory declines.
+  bool buildContainer(uint32_t a, uint32_t z, int16_t level, pf::Dictionary* d, LWLineWord& word) const {
+    uint32_t first = kNone, last = 0;
+    for (uint32_t g = index.firstGlyphOf(a); g < b->count; g++) {
+      const uint32_t c = index.characterOfGlyph(g);
+      if (c == kNone) continue;
+      if (c >= z) break;
+      if (c < a) continue;
+      if (first == kNone) first = g;
+      last = g + 1;
+    }
+    LWInlineContainerKind kind;
+    uint32_t character;
+    if (first == kNone || !containerKindOf(d, kind, character)) return false;
+    const uint32_t inlineStart = b->runTable->records[b->glyphs[first].fGlyphRunIndex].inlineStartOffset;
+    GGGlyphBuffer* packed = GG_PackRangeWithAttributes(b, first, last, true);
+    if (!packed) return false;
+    for (uint32_t i = 0; i < packed->count; i++)
+      if (!packed->glyphs[i].fGlyphIsMarker) packed->glyphs[i].fGlyphOffset -= std::min(inlineStart, packed->glyphs[i].fGlyphOffset);
+    GG_ResetCharacterToGlyphOffsetCache(packed);
+    const uint32_t firstOffset = b->glyphs[first].fGlyphOffset;
+    LWInlineContainerRequest request{kind, d, packed, firstOffset >= inlineStart ? firstOffset - inlineStart : 0,
+                                     paragraphLevel, firstOffset == inlineStart};
+    LWGlypher* glypher = nullptr;
+    pf::Ref<pf::Object> container = containers->makeInlineContainer(request, &glypher);
+    if (!container || !glypher) {
+      GG_Dispose(packed);
+      return false;
+    }
+    word.location = a - lineStart;
+    word.level = level;
+    word.advances.assign(advances.begin() + (a - lineStart), advances.begin() + (z - lineStart));
+    LWGlyphStrike e;
+    e.glyph = GGGIDInlineContainer;
+    e.count = (z - a) & 0x7FFF;
+    e.advance = word.width();
+    const LWFontMetrics metrics = glypher->metrics();
+    GRARunAttributes run;
+    GRA_FillDefaultAttributes(&run, metrics);
+    run.characterInsertionDeletionType = intForKey(d, "insertion-deletion-type");
+    run.characterInsertionDeletionAuthorID = uint32_t(intForKey(d, "author-id"));
+    LWCGStrikeSetup setup;
+    setup.glypher = glypher;
+    setup.fontMetrics = metrics;
+    setup.fontSize = 1;
+    setup.dirLevel = level;
+    LWCGStrikeParameters* parameters = LWCGSP_AllocWithGlyphRunAttributes(run);
+    word.strike = pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{word.location, z - a}, parameters);
+    LWCGSP_Release(parameters);
+    word.glypherOwner = std::move(container);
+    word.ascent = metrics.ascent;
+    word.descent = metrics.descent;
+    word.leading = metrics.leading;
+    word.drawnDescent = metrics.descent;
+    word.glypherFlags = glypher->glypherFlags(nullptr) & (1 | 2 | 8);
+    return true;
+  }
+
   LWLineWord build(uint32_t a, uint32_t z, int16_t level) const {
+    if (pf::Dictionary* d = segmentOf(a)) {
+      LWLineWord container;
+      if (buildContainer(a, z, level, d, container)) return container;
+    }
     LWLineWord word;
     word.location = a - lineStart;
     word.level = level;
@@ -265,7 +376,23 @@ struct WordBuilder {
       }
     }
     std::u16string text;
-    for (uint32_t k = a; k < z; k++) appendText(text, p.text[k]);
+    bool objects = false;
+    for (uint32_t k = a; k < z; k++) {
+      appendText(text, p.text[k]);
+      objects |= isObjectCharacter(p.text[k]);
+    }
+    if (objects) {
+      // What the glyphs show stands in for the object characters; one cluster for the run.
+      text.clear();
+      for (uint32_t g = index.firstGlyphOf(a); g < b->count; g++) {
+        const uint32_t c = index.characterOfGlyph(g);
+        if (c == kNone) continue;
+        if (c >= z) break;
+        const GGGlyph& glyph = b->glyphs[g];
+        if (c >= a && glyph.fGlyphGID < GGGIDSlop && !isObjectCharacter(glyph.fGlyphUnicode))
+          appendText(text, glyph.fGlyphUnicode);
+      }
+    }
     // Clusters: each base glyph at a later character opens one; added glyphs join the cluster they follow.
     std::vector<pf::TextCluster> clusters;
     std::vector<uint32_t> starts;
@@ -305,7 +432,7 @@ struct WordBuilder {
       appendText(text, used);
       if (fits) clusters.push_back({1, 1});
     }
-    if (!fits) clusters.clear();
+    if (!fits || objects) clusters.clear();
 
     const GRARunAttributes* run = first ? runOf(b, *first) : nullptr;
     LWCGStrikeSetup setup;
@@ -346,25 +473,28 @@ struct WordBuilder {
 std::vector<LWLineWord> LWGlyphRunWordsOfLine(const LWParagraphGlyphs& p, const LWShapedParagraphIndex& index,
                                               uint32_t start, const std::vector<float>& advances,
                                               int16_t paragraphLevel, uint32_t textEnd, float hyphenAdvance,
-                                              bool maqaf, bool kashidas) {
+                                              bool maqaf, bool kashidas, LWInlineContainerFactory* containers) {
   std::vector<LWLineWord> words;
   const uint32_t end = start + uint32_t(advances.size());
   if (!index.usable() || end > p.text.size()) return words;
   std::vector<Tatweel> tatweels;
-  const WordBuilder builder{p, index, p.glyphs.get(), start, end, advances, hyphenAdvance, maqaf, kashidas, tatweels};
-  uint32_t wordStart = start, style = kNone;
+  const WordBuilder builder{p,         index,    p.glyphs.get(), start,      end,           advances, hyphenAdvance,
+                            maqaf,     kashidas, tatweels,       containers, paragraphLevel};
+  uint64_t wordStart = start, style = kNone;
   int16_t level = 0;
   for (uint32_t k = start; k < end; k++) {
     const int16_t l = k >= textEnd ? paragraphLevel : p.levels[k];
-    uint32_t s = index.styleOfCharacter(k);
+    // A segment that becomes a container is one word whatever styles it holds.
+    uint64_t s = index.styleOfCharacter(k);
+    if (pf::Dictionary* d = builder.segmentOf(k)) s = uint64_t(reinterpret_cast<uintptr_t>(d)) | (uint64_t(1) << 63);
     if (s == kNone) s = style;
     if (k > start && (l != level || s != style)) {
-      words.push_back(builder.build(wordStart, k, level));
+      words.push_back(builder.build(uint32_t(wordStart), k, level));
       wordStart = k;
     }
     level = l;
     style = s;
   }
-  if (end > start) words.push_back(builder.build(wordStart, end, level));
+  if (end > start) words.push_back(builder.build(uint32_t(wordStart), end, level));
   return words;
 }

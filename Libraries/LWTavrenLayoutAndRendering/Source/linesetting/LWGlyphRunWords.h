@@ -30,9 +30,11 @@ class LWShapedParagraphIndex {
 };
 
 // The words of the line [start, start + advances.size()): runs of one level and one style; trailing white space
-// takes the paragraph's level. hyphenAdvance > 0: the line ends in an added hyphen (the maqaf when maqaf is set)
+// takes the paragraph's level. With a container factory, each piece of an inline segment (citation, hyperlink,
+// cross-reference, autotitle) on the line becomes one word drawn by one container glyph. hyphenAdvance > 0: the line ends in an added hyphen (the maqaf when maqaf is set)
 // of that advance, included in the last character's advance. kashidas: justification stretched joins.
 std::vector<LWLineWord> LWGlyphRunWordsOfLine(const LWParagraphGlyphs& paragraph, const LWShapedParagraphIndex& index,
                                               uint32_t start, const std::vector<float>& advances,
                                               int16_t paragraphLevel, uint32_t textEnd, float hyphenAdvance,
-                                              bool maqaf, bool kashidas);
+                                              bool maqaf, bool kashidas,
+                                              LWInlineContainerFactory* containers = nullptr);

@@ -399,7 +399,8 @@ class Setter {
       const uint32_t last = line.start + line.length - 1;
       const bool hyphen = line.hyphenated && line.length > 0;
       return LWGlyphRunWordsOfLine(p_, shaped_, line.start, line.advances, paragraphLevel, textEnd,
-                                   hyphen ? hyphenAfter(last) : 0, hyphen && maqafAfter(last), line.kashidas > 0);
+                                   hyphen ? hyphenAfter(last) : 0, hyphen && maqafAfter(last), line.kashidas > 0,
+                                   s_.inlineContainers);
     }
     for (uint32_t k = line.start; k < line.start + line.length; k++) {
       int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];

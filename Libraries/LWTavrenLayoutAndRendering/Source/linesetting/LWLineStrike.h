@@ -46,6 +46,7 @@ struct LWLineWord {
   // A word cut from a shaped paragraph: its glyph-run strike (shaped glyphs, drawing parameters, text) draws it in
   // place of the fields above; its width equals the advances'.
   pf::Ref<LWCGStrike> strike;
+  pf::Ref<pf::Object> glypherOwner;  // keeps the strike's glypher alive where nothing else does (a container)
 
   // Placement, set by layout.
   float x = 0, y = 0;
