@@ -11,6 +11,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWBookmarkGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWSimpleGlyphers.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
@@ -28,6 +29,7 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
@@ -489,6 +491,54 @@ TEST_F(ShapedLines, NoteSymbolMakerNumbersKnownNotesAndMarksMissingOnes) {
   EXPECT_EQ(missing->string(), pf::String(u"<missing note>"));
   EXPECT_FLOAT_EQ(b->glyphs[missingGlyph].fGlyphX.fFloat, missing->getGlyphWidth(GGGIDSingleGlyph));
   GG_Dispose(b);
+}
+
+struct Placements : LWGlyphGenerationResolver {
+  pf::Ref<pf::Object> placement = pf::box(42);
+  pf::Ref<pf::Object> placementForTarget(const pf::String& id) override {
+    return id == pf::String("BM-1") ? placement : nullptr;
+  }
+};
+
+TEST_F(ShapedLines, BookmarkTakesNoRoomAndShowsItsMarkerOnScreenOnly) {
+  add(u"ab", plain());
+  addObject(0xF6FB, kInlineBookmarkKey, LWBookmark::bookmarkWithTargetID("BM-1"), 1);
+  add(u"c", plain());
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")), kParagraphStyleKey);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  Placements resolver;
+  LWParagraphGlyphs p = LWShapeParagraph(*text, 0, *effective, &resolver);
+  const uint32_t g = GG_CharacterToGlyphOffsetIgnoringLigatures(p.glyphs.get(), 2);
+  ASSERT_NE(g, 0xFFFFFFFFu);
+  auto* glypher = dynamic_cast<LWBookmarkGlypher*>(p.glyphs->glyphs[g].fGlyphGlypher);
+  ASSERT_TRUE(glypher);
+  EXPECT_EQ(glypher->bookmark()->xRefTargetID(), pf::String("BM-1"));
+  EXPECT_EQ(glypher->placement(), resolver.placement.get());
+  EXPECT_EQ(p.advances[2], 0);
+  EXPECT_EQ(glypher->glypherFlags(nullptr), LWGlypherFlagHitTests);
+  LWParagraphSettings settings;
+  settings.frameWidth = 300;
+  std::vector<LWSetLine> lines = LWSetParagraph(p, settings);
+  ASSERT_EQ(lines.size(), 1u);
+  expectStrikesMatchWords(lines);
+  auto printed = pf::GraphicsContext::recordingContext();
+  lines[0].strike->draw(*printed, {0, 0}, false);
+  auto screen = pf::GraphicsContext::recordingContext();
+  lines[0].strike->draw(*screen, {0, 0}, true);
+  auto marker = [](const pf::GraphicsContext& c) {
+    return std::count_if(c.recorder()->records().begin(), c.recorder()->records().end(), [](const pf::DrawingRecord& r) {
+      return r.kind != pf::DrawingKind::GlyphRun && r.color == pf::RGBAComponents{0, 0.6f, 1.0f, 1};
+    });
+  };
+  EXPECT_EQ(marker(*printed), 0);
+  EXPECT_GT(marker(*screen), 0);
+  // Its marker answers clicks above the baseline where it stands.
+  const LWLineWord& word = lines[0].strike->words()[1];
+  ASSERT_EQ(word.strike->glypher(), static_cast<LWGlypher*>(glypher));
+  const float size = word.strike->fontSize();
+  EXPECT_TRUE(glypher->hitTestPoint({0, size * 0.6f}, {0, 0}, size));
+  EXPECT_FALSE(glypher->hitTestPoint({size * 3, size * 0.6f}, {0, 0}, size));
 }
 
 struct AuthorColours : LWDrawingDelegate {
