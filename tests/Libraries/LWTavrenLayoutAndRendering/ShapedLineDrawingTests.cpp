@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PDFDocument.h"
 
 namespace {
 
@@ -206,6 +212,55 @@ TEST_F(ShapedLines, ArabicWordDrawsTheJoinedGlyphsHarfBuzzGivesInVisualOrder) {
   float rightmost = 0;
   for (const pf::Point& q : run.positions) rightmost = std::max(rightmost, q.x);
   EXPECT_FLOAT_EQ(run.positions.front().x, rightmost);
+}
+
+std::string runCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) {
+    *status = -1;
+    return output;
+  }
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int raw = pclose(pipe);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+// In a PDF, the text of shaped lines extracts as written: joined Arabic, a ligature, Hebrew with points removed by
+// nothing but the reader.
+TEST_F(ShapedLines, PDFTextOfShapedLinesExtracts) {
+  add(u"Office ", plain());
+  add(u"\u0645\u0631\u062D\u0628\u0627", inFont("Amiri", "Regular", 16));
+  add(u" and ", plain());
+  add(u"\u05E9\u05DC\u05D5\u05DD", inFont("Ezra SIL", "Regular", 14));
+  LWParagraphGlyphs p = shape(0);
+  LWParagraphSettings settings;
+  settings.frameWidth = 400;
+  std::vector<LWSetLine> lines = LWSetParagraph(p, settings);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("shaped-lines-" + std::to_string(getpid()) + ".pdf");
+  {
+    auto document = pf::make<pf::PDFDocument>(path);
+    pf::Ref<pf::GraphicsContext> page = document->beginPage(pf::Rect(0, 0, 500, 100));
+    ASSERT_TRUE(page);
+    // Lines have y growing upward: flip once, as the render tree's export does.
+    page->translate(0, 100);
+    page->scale(1, -1);
+    lines[0].strike->draw(*page, {20, 30}, false);
+    document->endPage();
+    ASSERT_TRUE(document->close());
+  }
+  int status = 0;
+  const std::string text = runCommand("pdftotext -enc UTF-8 '" + path.string() + "' -", &status);
+  std::filesystem::remove(path);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(text.find("Office"), std::string::npos) << text;
+  EXPECT_NE(text.find(pf::String(u"\u0645\u0631\u062D\u0628\u0627").utf8()), std::string::npos) << text;
+  EXPECT_NE(text.find(pf::String(u"\u05E9\u05DC\u05D5\u05DD").utf8()), std::string::npos) << text;
 }
 
 TEST_F(ShapedLines, MixedHebrewEnglishLineDrawsItsRunsInVisualOrder) {
