@@ -25,6 +25,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNoteState.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWStrikeGlyphMakers.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWMarkerDrawing.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrikeBox.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWVerticalStrikeCluster.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
@@ -592,8 +593,15 @@ TEST_F(ShapedLines, BookmarkTakesNoRoomAndShowsItsMarkerOnScreenOnly) {
   const LWLineWord& word = lines[0].strike->words()[1];
   ASSERT_EQ(word.strike->glypher(), static_cast<LWGlypher*>(glypher));
   const float size = word.strike->fontSize();
-  EXPECT_TRUE(glypher->hitTestPoint({0, size * 0.6f}, {0, 0}, size));
-  EXPECT_FALSE(glypher->hitTestPoint({size * 3, size * 0.6f}, {0, 0}, size));
+  EXPECT_TRUE(glypher->hitTestPoint({0, size * 0.6f}, {0, 0}, size, false));
+  EXPECT_FALSE(glypher->hitTestPoint({size * 3, size * 0.6f}, {0, 0}, size, false));
+  // A click on the marker lands at the bookmark, before the text under it is asked; lower down the text answers.
+  pf::Rect markerRect;
+  LWLollipopHeightAndCircleDiameter(nullptr, size, glypher->metrics(), {word.x, word.y}, &markerRect);
+  const pf::Point onMarker{markerRect.origin.x + 1, markerRect.origin.y + markerRect.size.height / 2};
+  ASSERT_LT(onMarker.x, word.x);
+  EXPECT_EQ(lines[0].strike->hitTest(onMarker, true), (LWLineHit{2, true}));
+  EXPECT_NE(lines[0].strike->hitTest({onMarker.x, word.y - 1}, true), (LWLineHit{2, true}));
 }
 
 struct AuthorColours : LWDrawingDelegate {

@@ -15,7 +15,7 @@ void LWBookmarkGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
   for (uint32_t i = 0; i < count; i++) glyphs[i].fGlyphX.fFloat = 0;
 }
 
-bool LWBookmarkGlypher::hitTestPoint(pf::Point point, pf::Point origin, float scale) const {
+bool LWBookmarkGlypher::hitTestPoint(pf::Point point, pf::Point origin, float scale, bool) const {
   pf::Rect rect;
   LWLollipopHeightAndCircleDiameter(nullptr, scale, metrics_, origin, &rect);
   return rect.containsPoint(point);

@@ -29,7 +29,7 @@ class LWBookmarkGlypher final : public pf::Object, public LWGlypher, public LWSe
   bool isScaleable() override { return true; }
 
   // Whether a point falls on the marker standing at origin (the glyph's baseline point) at the size.
-  bool hitTestPoint(pf::Point point, pf::Point origin, float scale) const;
+  bool hitTestPoint(pf::Point point, pf::Point origin, float scale, bool rtl = false) const override;
   // The marker in blue, on screen only.
   void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context, bool rtl,
                   float scale, const LWDrawingOptions& options) override;

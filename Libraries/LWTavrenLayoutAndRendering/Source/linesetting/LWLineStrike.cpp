@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
@@ -368,6 +369,13 @@ LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
   const float te = width_ - rs;
   LWLineHit hit;
   bool found = false;
+  // Glyphers that answer clicks on what they show (a bookmark's marker) are asked first.
+  for (const LWLineWord& w : words_) {
+    if (!(w.glypherFlags & 8) || !w.strike) continue;
+    auto* self = dynamic_cast<LWSelfDrawingGlypher*>(w.strike->glypher());
+    if (self && self->hitTestPoint(p, {w.x, w.y + w.baselineShift}, w.strike->fontSize(), w.rtl()))
+      return {lineStart + w.location, true};
+  }
   if (p.x >= ls && p.x < te && !words_.empty()) {
     const LWLineWord* leftmost = nullptr;
     const LWLineWord* rightmost = nullptr;

@@ -35,6 +35,11 @@ class LWSelfDrawingGlypher {
   virtual void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context,
                           bool rtl, float scale, const LWDrawingOptions& options) = 0;
   virtual void clearSpellingMarksRendering() {}
+  // For glyphers that hit-test clicks themselves (glypher flag 8): whether the point falls on what the glyphs
+  // standing at origin (their baseline point) show at the size.
+  virtual bool hitTestPoint(pf::Point /*point*/, pf::Point /*origin*/, float /*scale*/, bool /*rtl*/) const {
+    return false;
+  }
 };
 
 struct LWCGStrikeSetup {
