@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
@@ -39,7 +40,7 @@ int32_t justificationType(char32_t c) {
 class Setter {
  public:
   Setter(const LWParagraphGlyphs& p, const LWParagraphSettings& s, bool segmented = false)
-      : p_(p), s_(s), n_(uint32_t(p.text.size())), segmented_(segmented), shaped_(p) {}
+      : p_(p), s_(s), n_(uint32_t(p.text.size())), segmented_(segmented) {}
 
   // One line from start (a segment of a line cut by wrapping zones when segmented: it may stay empty).
   LWSetLine oneLine(uint32_t start, bool first, uint32_t hyphenatedInARow) {
@@ -394,11 +395,13 @@ class Setter {
     std::vector<LWLineWord> words;
     uint32_t textEnd = line.start + line.length;
     while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
-    if (shaped_.usable() && line.advances.size() == line.length) {
+    // The glyph index of a shaped paragraph, made when words are first asked for.
+    if (p_.glyphs && !shaped_) shaped_.emplace(p_);
+    if (shaped_ && shaped_->usable() && line.advances.size() == line.length) {
       // A shaped paragraph: words of glyph-run strikes cut from its glyphs.
       const uint32_t last = line.start + line.length - 1;
       const bool hyphen = line.hyphenated && line.length > 0;
-      return LWGlyphRunWordsOfLine(p_, shaped_, line.start, line.advances, paragraphLevel, textEnd,
+      return LWGlyphRunWordsOfLine(p_, *shaped_, line.start, line.advances, paragraphLevel, textEnd,
                                    hyphen ? hyphenAfter(last) : 0, hyphen && maqafAfter(last), line.kashidas > 0,
                                    s_.inlineContainers);
     }
@@ -424,7 +427,7 @@ class Setter {
   const LWParagraphSettings& s_;
   const uint32_t n_;
   const bool segmented_;
-  const LWShapedParagraphIndex shaped_;
+  mutable std::optional<LWShapedParagraphIndex> shaped_;
   float nextStartMargin_ = s_.startMargin;
 };
 
