@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Object.h"
 
 inline constexpr uint16_t LWGlypherObjectGlyph = 0xFFFE;
@@ -24,11 +25,16 @@ class LWZeroWidthObjectGlypher : public pf::Object, public LWGlypher {
   LWFontMetrics metrics_;
 };
 
-class LWHiddenTextGlypher final : public LWZeroWidthObjectGlypher {
+class LWHiddenTextGlypher final : public LWZeroWidthObjectGlypher, public LWSelfDrawingGlypher {
  public:
   LWHiddenTextGlypher(LWFontMetrics metrics, uint32_t authorID)
       : LWZeroWidthObjectGlypher(metrics), authorID_(authorID) {}
+  ~LWHiddenTextGlypher() override;
   uint32_t authorID() const { return authorID_; }
+  // A small triangle on the baseline in the author's colour (nothing without the delegate's colour); its half
+  // height is a quarter of the ascent at the run's size.
+  void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context, bool rtl,
+                  float scale, const LWDrawingOptions& options) override;
 
  private:
   uint32_t authorID_;

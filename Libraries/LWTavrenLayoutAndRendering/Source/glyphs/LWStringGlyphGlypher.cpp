@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/GGSingleLineStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/GGShapeGlyphs.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
@@ -41,6 +42,28 @@ void LWStringGlyphGlypher::calculateGlyphs(const LWEffectiveCharacterAttributes&
 
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) glyphs[i].fGlyphX.fFloat = advance_;
+}
+
+LWLineStrike* LWStringGlyphGlypher::strike() {
+  if (!strike_) strike_ = GG_BuildSingleLineStrike(glyphs_, string_);
+  return strike_.get();
+}
+
+void LWStringGlyphGlypher::drawGlyphs(const LWGlyphStrike*, uint32_t, pf::Point at, pf::GraphicsContext& context, bool,
+                                      float, const LWDrawingOptions& options) {
+  LWLineStrike* line = strike();
+  if (!line) return;
+  const float b = line->baseline();
+  line->translateTo(at.x, at.y - b);
+  context.saveGState();
+  if (options.onScreen ? drawFrameOnScreen_ : drawFrameOnPrint_) {
+    context.setFillColor(0, 0, 1, 0.2f);
+    context.fillRect(pf::Rect(at.x, at.y - b, line->bounds().size.width, line->bounds().size.height));
+  }
+  LWDrawingOptions inner = options;
+  inner.printOptions = 0;
+  line->drawStrike(context, line->bounds(), inner);
+  context.restoreGState();
 }
 
 pf::Ref<LWNoteSymbolGlypher> LWNoteSymbolGlypher::make(LWNote* note, uint32_t noteIndex,

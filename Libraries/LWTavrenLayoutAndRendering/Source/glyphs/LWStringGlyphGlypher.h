@@ -11,6 +11,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -18,7 +20,7 @@
 class LWEffectiveCharacterAttributes;
 class LWNote;
 
-class LWStringGlyphGlypher : public pf::Object, public LWGlypher {
+class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
  public:
   // direction: the paragraph direction as a bidi class, 0 left to right, 3 right to left.
   LWStringGlyphGlypher(const LWEffectiveCharacterAttributes& attributes, const pf::String& string, int32_t direction,
@@ -34,6 +36,12 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher {
   const pf::String& string() const { return string_; }
   // The shaped glyphs of the string (owned by the glypher).
   const GGGlyphBuffer* glyphs() const { return glyphs_; }
+  // The one-line strike of the shaped string, made on first use.
+  LWLineStrike* strike();
+  // Draws the string's strike with its baseline at the point; a translucent blue frame behind it on screen or in
+  // print when the glypher asks for one.
+  void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context, bool rtl,
+                  float scale, const LWDrawingOptions& options) override;
   bool drawFrameOnScreen() const { return drawFrameOnScreen_; }
   bool drawFrameOnPrint() const { return drawFrameOnPrint_; }
 
@@ -44,6 +52,7 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher {
   GGGlyphBuffer* glyphs_ = nullptr;
   float advance_ = 0;
   LWFontMetrics metrics_{};
+  pf::Ref<LWLineStrike> strike_;
   bool drawFrameOnScreen_, drawFrameOnPrint_;
 };
 

@@ -1,6 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWInlineTextSegmentGlypher.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
@@ -104,8 +105,24 @@ void LWInlineTextSegmentGlypher::makeStrike() {
     setup.dirLevel = first.fGlyphDirLevel;
     setup.glyphEffect = uint8_t((first.fGlyphMarkedForKashida ? 2 : 0) | (first.fGlyphUsingSubstituteFont ? 4 : 0));
     LWCGStrikeParameters* parameters = run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr;
-    runs.push_back(pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters));
+    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters);
     LWCGSP_Release(parameters);
+    // The characters the glyphs stand for, kept with them for text extraction.
+    std::u16string text;
+    for (uint32_t i = start; i < end; i++) {
+      const GGGlyph& g = buffer->glyphs[i];
+      if (g.fGlyphIsMarker || g.fGlyphGID >= GGGIDSlop || g.fGlyphIsPartial || g.fGlyphUnicode >= 0x110000) continue;
+      uint32_t c = g.fGlyphUnicode;
+      if (c < 0x20 || c == 0x2028 || c == 0x2029) c = U' ';
+      if (c > 0xFFFF) {
+        text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      } else {
+        text.push_back(char16_t(c));
+      }
+    }
+    if (!text.empty()) strike->setText(pf::String(std::move(text)), {});
+    runs.push_back(std::move(strike));
     position += length;
     start = end;
   }

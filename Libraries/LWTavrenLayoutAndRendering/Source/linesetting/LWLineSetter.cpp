@@ -1,8 +1,10 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWGlyphRunWords.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
@@ -136,11 +138,11 @@ class Setter {
   }
 
   // The hyphen shown after character i: a maqaf after a Hebrew letter (a soft hyphen after one too).
-  float hyphenAfter(uint32_t i) const {
+  float hyphenAfter(uint32_t i) const { return maqafAfter(i) ? p_.hebrewHyphenAdvance : p_.hyphenAdvance; }
+  bool maqafAfter(uint32_t i) const {
     while (i > 0 && p_.text[i] == kSoftHyphen) i--;
     const char32_t c = p_.text[i];
-    const bool hebrew = c >= 0x0590 && c <= 0x05FF;
-    return hebrew && p_.hebrewHyphenAdvance >= 0 ? p_.hebrewHyphenAdvance : p_.hyphenAdvance;
+    return c >= 0x0590 && c <= 0x05FF && p_.hebrewHyphenAdvance >= 0;
   }
 
   // Hyphenation point in the word around i: the last one whose first part and hyphen fit; 0 when none.
@@ -393,6 +395,16 @@ class Setter {
     std::vector<LWLineWord> words;
     uint32_t textEnd = line.start + line.length;
     while (textEnd > line.start && squeezable(p_.text[textEnd - 1])) textEnd--;
+    // The glyph index of a shaped paragraph, made when words are first asked for.
+    if (p_.glyphs && !shaped_) shaped_.emplace(p_);
+    if (shaped_ && shaped_->usable() && line.advances.size() == line.length) {
+      // A shaped paragraph: words of glyph-run strikes cut from its glyphs.
+      const uint32_t last = line.start + line.length - 1;
+      const bool hyphen = line.hyphenated && line.length > 0;
+      return LWGlyphRunWordsOfLine(p_, *shaped_, line.start, line.advances, paragraphLevel, textEnd,
+                                   hyphen ? hyphenAfter(last) : 0, hyphen && maqafAfter(last), line.kashidas > 0,
+                                   s_.inlineContainers);
+    }
     for (uint32_t k = line.start; k < line.start + line.length; k++) {
       int16_t level = k >= textEnd ? paragraphLevel : p_.levels[k];
       if (words.empty() || words.back().level != level) {
@@ -415,6 +427,7 @@ class Setter {
   const LWParagraphSettings& s_;
   const uint32_t n_;
   const bool segmented_;
+  mutable std::optional<LWShapedParagraphIndex> shaped_;
   float nextStartMargin_ = s_.startMargin;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/foundation/Object.h"
 
 class LWFont;
+class LWInlineContainerFactory;
 struct GGGlyphBuffer;
 class LWHyphenationDictionary;
 
@@ -72,6 +73,9 @@ struct LWParagraphSettings {
   pf::Ref<LWListLevelAttributes> listLevelAttributes;  // null: not a list paragraph
   int32_t listLevel = 0, listStartAt = 1;
   float listSymbolPosition = 0;
+  // Makes the container glyph of each line's piece of an inline segment (citation, hyperlink, cross-reference,
+  // autotitle) in a shaped paragraph; null: the segment's glyphs stand in the line as glyph runs.
+  LWInlineContainerFactory* inlineContainers = nullptr;
 };
 
 struct LWSetLine {

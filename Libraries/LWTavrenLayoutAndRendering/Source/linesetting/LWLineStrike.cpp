@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWReorderElements.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrokeDrawing.h"
@@ -376,6 +377,13 @@ LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
   const float te = width_ - rs;
   LWLineHit hit;
   bool found = false;
+  // Glyphers that answer clicks on what they show (a bookmark's marker) are asked first.
+  for (const LWLineWord& w : words_) {
+    if (!(w.glypherFlags & 8) || !w.strike) continue;
+    auto* self = dynamic_cast<LWSelfDrawingGlypher*>(w.strike->glypher());
+    if (self && self->hitTestPoint(p, {w.x, w.y + w.baselineShift}, w.strike->fontSize(), w.rtl()))
+      return {lineStart + w.location, true};
+  }
   if (p.x >= ls && p.x < te && !words_.empty()) {
     const LWLineWord* leftmost = nullptr;
     const LWLineWord* rightmost = nullptr;
@@ -412,26 +420,61 @@ LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
 }
 
 void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const {
+  LWDrawingOptions options;
+  options.onScreen = onScreen;
+  draw(context, origin, options);
+}
+
+void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, const LWDrawingOptions& options) const {
   context.saveGState();
   context.translate(origin.x, origin.y);
-  drawBackgrounds(context);
-  drawForeground(context, onScreen);
+  drawBackgrounds(context, options);
+  drawForeground(context, options);
   context.restoreGState();
 }
 
-void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context) const {
+void LWLineStrike::placeStrike(const LWLineWord& w) const {
+  if (w.strike && (w.strike->origin().x != w.x || w.strike->origin().y != w.y)) w.strike->translateTo(w.x, w.y);
+}
+
+std::vector<LWCGStrike*> LWLineStrike::glyphRunsInVisualOrder() {
+  layout();
+  std::vector<const LWLineWord*> placed;
+  for (const LWLineWord& w : words_)
+    if (w.strike) {
+      placeStrike(w);
+      placed.push_back(&w);
+    }
+  std::stable_sort(placed.begin(), placed.end(), [](const LWLineWord* a, const LWLineWord* b) { return a->x < b->x; });
+  std::vector<LWCGStrike*> runs;
+  for (const LWLineWord* w : placed) runs.push_back(w->strike.get());
+  return runs;
+}
+
+void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
   for (const LWLineWord& w : words_) {
+    if (w.strike) {
+      placeStrike(w);
+      w.strike->drawStrikeBackground(context, pf::Rect(0, 0, width_, height_), options);
+      continue;
+    }
     if (!w.background) continue;
     context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
     context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
   }
 }
 
-void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) const {
+void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
+  const bool onScreen = options.onScreen;
   if (onScreen && spellingMarks_)
     spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
   if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
   for (const LWLineWord& w : words_) {
+    if (w.strike) {
+      placeStrike(w);
+      w.strike->drawStrike(context, pf::Rect(0, 0, width_, height_), options);
+      continue;
+    }
     float y = w.y + w.baselineShift;
     if (w.font && !w.glyphs.empty()) {
       std::vector<pf::Point> positions;
@@ -456,10 +499,12 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, bool onScreen) c
   }
 }
 
-void LWLineStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect&, const LWDrawingOptions&) {
+void LWLineStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect&,
+                                        const LWDrawingOptions& options) {
+  layout();
   context.saveGState();
   context.translate(origin().x, origin().y);
-  drawBackgrounds(context);
+  drawBackgrounds(context, options);
   context.restoreGState();
 }
 
@@ -467,7 +512,7 @@ void LWLineStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, con
   layout();
   context.saveGState();
   context.translate(origin().x, origin().y);
-  drawForeground(context, options.onScreen);
+  drawForeground(context, options);
   context.restoreGState();
 }
 

@@ -10,6 +10,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderableLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -43,6 +44,10 @@ struct LWLineWord {
   std::vector<uint16_t> glyphs;     // visual order
   std::vector<float> glyphAdvances;  // visual order
   pf::String text;                   // the characters the glyphs show (kept extractable in PDF output); may be null
+  // A word cut from a shaped paragraph: its glyph-run strike (shaped glyphs, drawing parameters, text) draws it in
+  // place of the fields above; its width equals the advances'.
+  pf::Ref<LWCGStrike> strike;
+  pf::Ref<pf::Object> glypherOwner;  // keeps the strike's glypher alive where nothing else does (a container)
 
   // Placement, set by layout.
   float x = 0, y = 0;
@@ -222,11 +227,17 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   // Backgrounds of every word, then the spelling marks (on screen), then each word's glyphs and underline, in
   // logical order.
   void draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const;
+  void draw(pf::GraphicsContext& context, pf::Point origin, const LWDrawingOptions& options) const;
+
+  // The glyph-run strikes of the words cut from a shaped paragraph, in visual order (left to right), each placed
+  // at its word's position on the baseline.
+  std::vector<LWCGStrike*> glyphRunsInVisualOrder();
 
  private:
   void calculateMeasures() override;
-  void drawBackgrounds(pf::GraphicsContext& context) const;
-  void drawForeground(pf::GraphicsContext& context, bool onScreen) const;
+  void drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
+  void drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
+  void placeStrike(const LWLineWord& word) const;
   void syncStrike();
   void layoutSegments();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;

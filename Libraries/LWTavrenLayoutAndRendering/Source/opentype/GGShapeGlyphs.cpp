@@ -10,6 +10,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWOTScriptRanges.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWBookmarkGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWSimpleGlyphers.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
@@ -17,6 +18,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -409,6 +411,18 @@ void GG_GenerateVariableGlyphs(GGGlyphBuffer* b, const pf::AttributedString& tex
         string = pf::String(u"???");
       }
       attachStringGlypher(b, i, text, string);
+    } else if (c == 0xF6FB && b->glyphs[i].fGlyphOffset < text.length()) {
+      // A bookmark takes no room: a marker glypher with its target's placement.
+      pf::Ref<pf::Object> object = text.attributeAtIndex(kInlineBookmarkKey, b->glyphs[i].fGlyphOffset);
+      auto* bookmark = dynamic_cast<LWBookmark*>(object.get());
+      if (!bookmark) continue;
+      GGGlyph& g = b->glyphs[i];
+      auto glypher = pf::make<LWBookmarkGlypher>(pf::Ref<LWBookmark>(bookmark), glypherMetrics(g));
+      if (resolver) glypher->setPlacement(resolver->placementForTarget(bookmark->xRefTargetID()));
+      GG_RetainGlypher(b, glypher.get());
+      g.fGlyphGlypher = glypher.get();
+      g.fGlyphGID = GGGIDSingleGlyph;
+      g.fGlyphX.fFloat = 0;
     }
   }
 }

@@ -28,6 +28,9 @@ bool& riveRozoSwitch() {
 }
 int gRiveRozoBlock = 0;
 
+// The lowest glyph ID that stands for a layout character rather than a font glyph.
+constexpr uint16_t kFirstLayoutGlyph = 0xFFE3;
+
 // A weight of 0 or below is a share of a reference length in hundredths.
 float weightOf(float weight, float reference) { return weight > 0 ? weight : std::fabs(weight) / 100 * reference; }
 
@@ -53,6 +56,11 @@ LWCGStrike::LWCGStrike(std::vector<LWGlyphStrike> glyphs, const LWCGStrikeSetup&
 }
 
 LWCGStrike::~LWCGStrike() { LWCGSP_Release(parameters_); }
+
+void LWCGStrike::setText(pf::String text, std::vector<pf::TextCluster> clusters) {
+  text_ = std::move(text);
+  clusters_ = std::move(clusters);
+}
 
 void LWCGStrike::calculateMeasures() {
   float width = 0;
@@ -268,6 +276,7 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
       positions.reserve(glyphs_.size());
       float pen = 0, base = 0;
       const float width = bounds().size.width;
+      bool skipped = false;
       for (const LWGlyphStrike& g : glyphs_) {
         float x;
         if (g.attached) {
@@ -277,10 +286,17 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
           x = base;
           pen += g.advance;
         }
+        // Glyph IDs of layout characters (breaks, tabs, spacers) are not the font's: they take room, nothing more.
+        if (g.glyph >= kFirstLayoutGlyph) {
+          skipped = true;
+          continue;
+        }
         ids.push_back(g.glyph);
         positions.push_back({adjusted.x + x, adjusted.y + g.yOffset});
       }
-      context.drawGlyphRun(*font, setup_.fontSize, ids.data(), positions.data(), ids.size());
+      if (!ids.empty())
+        context.drawGlyphRun(*font, setup_.fontSize, ids.data(), positions.data(), ids.size(), text_,
+                             skipped ? std::vector<pf::TextCluster>{} : clusters_);
     }
     context.setTextDrawingMode(pf::TextDrawingMode::Fill);
   }

@@ -10,6 +10,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrikeParameters.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
+#include "platform/foundation/String.h"
+#include "platform/graphics/GraphicsBackend.h"
 
 class LWGlypher;
 namespace pf {
@@ -33,6 +35,11 @@ class LWSelfDrawingGlypher {
   virtual void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context,
                           bool rtl, float scale, const LWDrawingOptions& options) = 0;
   virtual void clearSpellingMarksRendering() {}
+  // For glyphers that hit-test clicks themselves (glypher flag 8): whether the point falls on what the glyphs
+  // standing at origin (their baseline point) show at the size.
+  virtual bool hitTestPoint(pf::Point /*point*/, pf::Point /*origin*/, float /*scale*/, bool /*rtl*/) const {
+    return false;
+  }
 };
 
 struct LWCGStrikeSetup {
@@ -83,6 +90,14 @@ class LWCGStrike final : public LWStrike {
                             const LWDrawingOptions& options) override;
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
 
+  // The text the glyphs show and how it maps to them (clusters in logical order, UTF-16 units to glyphs), handed
+  // to the graphics context with the glyphs so that PDF output keeps the text extractable. Clusters that do not fit
+  // fall back to one cluster of the whole run.
+  void setText(pf::String text, std::vector<pf::TextCluster> clusters);
+  const pf::String& text() const { return text_; }
+  const std::vector<pf::TextCluster>& textClusters() const { return clusters_; }
+  const std::vector<LWGlyphStrike>& glyphStrikes() const { return glyphs_; }
+
   // A translucent box behind runs on screen, for looking at how lines were cut; blocked while interface text draws.
   // The switch is the user default "LWRiveRozoOn"; a change is stored and announced as "LWRiverozoSettingsChanged".
   static bool riveRozoOn();
@@ -104,4 +119,6 @@ class LWCGStrike final : public LWStrike {
   LWCGStrikeSetup setup_;
   LWCGStrikeParameters* parameters_;
   uint32_t glypherFlags_ = 0;
+  pf::String text_;
+  std::vector<pf::TextCluster> clusters_;
 };

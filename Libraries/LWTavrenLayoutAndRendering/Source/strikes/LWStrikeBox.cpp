@@ -4,6 +4,8 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/inlines/LWInlineImageRendering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWStrikeGlyphMakers.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrike.h"
 #include "platform/foundation/Log.h"
 
@@ -75,9 +77,47 @@ LWDeepHit LWStrikeBox::deepHitTestContainer(pf::Point point) const {
         hit.location.inlineLocationType = kLWInlineLocationInlineElement;
         hit.leadingEdge = true;
       }
+    } else if (LWLineStrike* line = strikes_->lineStrikeAtOffset(character)) {
+      deepHitTestSegment(*line, character, local, hit);
     }
   }
   return hit;
+}
+
+void LWStrikeBox::deepHitTestSegment(LWLineStrike& line, uint32_t character, pf::Point local, LWDeepHit& hit) const {
+  // Lines stand in the root cluster, numbered from its offset (or are the root themselves).
+  const uint32_t base = &line == static_cast<const LWStrike*>(strikes_.get()) ? 0 : strikes_->logicalOffset();
+  for (const LWLineWord& w : line.words()) {
+    auto* container = dynamic_cast<LWInlineContainerGlypher*>(w.glypherOwner.get());
+    const uint32_t start = base + line.location() + w.location;
+    if (!container || character < start || character >= start + w.length()) continue;
+    int32_t type = kLWInlineLocationNone;
+    switch (container->kind()) {
+      case LWInlineContainerKind::kCitation: type = kLWInlineLocationCitation; break;
+      case LWInlineContainerKind::kHyperlink: type = kLWInlineLocationHyperlink; break;
+      case LWInlineContainerKind::kAutotitle:
+        // An autotitle that shows no title has no text to land in.
+        if (!container->inlineDictionary() || !container->inlineDictionary()->objectForKey(pf::String("title-range")))
+          return;
+        type = kLWInlineLocationAutotitle;
+        break;
+      case LWInlineContainerKind::kReference: return;
+    }
+    LWGlyphRunLine* inner = container->strike();
+    const std::vector<pf::Rect> rects = strikes_->getSelectionRegion({start, w.length()}, true, true);
+    if (!inner || rects.empty()) return;
+    // The segment's line stands on the host line's baseline, from the left edge of its glyph.
+    inner->translateTo(0, 0);
+    const pf::Point point{local.x - rects.front().origin.x,
+                          local.y - rects.front().origin.y - line.baseline() + inner->baseline()};
+    const LWCharacterEdge edge = inner->hitTestStrike(point, true);
+    if (LWCharacterEdgeIsNotFound(edge)) return;
+    hit.location.rootOffset = start >= container->offsetInModel() ? start - container->offsetInModel() : start;
+    hit.location.inlineLocationType = type;
+    hit.location.offsetInsideInline = edge.fOffset;
+    hit.leadingEdge = edge.fLeadingEdge;
+    return;
+  }
 }
 
 std::vector<pf::Rect> LWStrikeBox::getSelectionRectsForRange(pf::Range range, bool leadingEdge,

@@ -103,6 +103,7 @@ class LWStrikeBox : public pf::Object {
   // The location under a point in the owner's coordinates: a wrappable inline wins over the text under it; an inline
   // image answers an inline-element location; else the plain edge. Nothing (root offset pf::NotFound) outside the
   // box. Tables and inline text segments answer at their own character until their renderings can be asked.
+  // A point over a line's piece of a citation, hyperlink or titled autotitle lands inside the segment's own text.
   LWDeepHit deepHitTestContainer(pf::Point point) const;
   // The point plus the offsets of the box and everything above it; false when no view was reached.
   bool getViewTranslation(pf::Point& point) const;
@@ -134,6 +135,7 @@ class LWStrikeBox : public pf::Object {
   void collectRenderingChangesInWrappableInlines(const LWStrikeBox& previous, LWRefreshRegion& region) const;
 
  private:
+  void deepHitTestSegment(LWLineStrike& line, uint32_t character, pf::Point local, LWDeepHit& hit) const;
   pf::Rect box_;
   pf::Ref<LWStrike> strikes_;
   std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarkRanges_;

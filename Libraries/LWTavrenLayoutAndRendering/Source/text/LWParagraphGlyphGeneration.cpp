@@ -381,6 +381,16 @@ LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const
     p.descent = std::max(p.descent, m.descent);
     p.leading = std::max(p.leading, m.leading);
   }
+  // The maqaf that ends a line hyphenated after a Hebrew letter, measured in that letter's font.
+  for (uint32_t k = 0; k < glyphs->count; ++k) {
+    const GGGlyph& g = glyphs->glyphs[k];
+    if (g.fGlyphIsMarker || g.fGlyphUnicode < 0x05D0 || g.fGlyphUnicode > 0x05EA) continue;
+    if (auto* font = dynamic_cast<LWFont*>(g.fGlyphGlypher)) {
+      const uint16_t maqaf = font->getGlyphID(0x05BE);
+      if (maqaf != 0xFFFF && maqaf != 0) p.hebrewHyphenAdvance = font->getGlyphWidth(maqaf) * g.fGlyphScale;
+    }
+    break;
+  }
   for (uint32_t k = 0; k < glyphs->count && !hyphen; ++k) {
     if (auto* font = dynamic_cast<LWFont*>(glyphs->glyphs[k].fGlyphGlypher)) {
       uint16_t g = font->getGlyphID(U'-');
