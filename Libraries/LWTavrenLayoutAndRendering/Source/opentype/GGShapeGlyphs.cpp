@@ -118,15 +118,19 @@ void GG_ResolveScripts(GGGlyphBuffer* b) {
     }
     // Each character's script from the range table, looked up only when it leaves the last range; neutral
     // characters keep the script before them, and those before the first real script take it (or 'latn').
-    uint32_t first = 1, last = 0, script = 0, current = 0;
+    // The kept range keeps its own script: an ASCII character between (a space, a digit, an English word) must not
+    // lend its script to the later characters of that range.
+    uint32_t first = 1, last = 0, rangeScript = 0, script = 0, current = 0;
     uint32_t pendingStart = i;
     bool seenReal = false;
     for (uint32_t k = i; k < end; ++k) {
       uint32_t c = b->glyphs[k].fGlyphUnicode;
-      if (c < 0x80)
+      if (c < 0x80) {
         script = asciiScripts[c];  // the kept range stays for the letters after the space or digit
-      else if (c < first || c > last)
-        script = GetOTScript(c, &first, &last);
+      } else {
+        if (c < first || c > last) rangeScript = GetOTScript(c, &first, &last);
+        script = rangeScript;
+      }
       if (script && script != GGScriptDefault) {
         if (!seenReal) {
           for (uint32_t j = pendingStart; j < k; ++j) b->glyphs[j].fGlyphScript = script;

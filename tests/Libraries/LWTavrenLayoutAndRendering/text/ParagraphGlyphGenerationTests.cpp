@@ -300,6 +300,91 @@ TEST_F(ParagraphGlyphs, MixedParagraphMatchesHarfBuzzRunByRun) {
   EXPECT_EQ(next.offsets.front(), paragraphLength);
 }
 
+// Paragraphs of English, Hebrew and Arabic words, most in one attribute run of one font: each word (or phrase of one
+// script) comes out as HarfBuzz shapes it alone. An English word between two Arabic (or Hebrew) words of the same
+// font must not lend its script to the second: its letters would stay unjoined (its marks unplaced).
+TEST_F(ParagraphGlyphs, MixedScriptWordsOfOneRunMatchHarfBuzz) {
+  struct Piece {
+    const char16_t* text;
+    bool rtl;
+    const char* family = nullptr;  // a run of its own in this font, else the paragraph's
+    const char* face = nullptr;
+  };
+  struct Row {
+    const char* name;
+    const char* family;
+    const char* face;
+    int32_t paragraphDirection;
+    std::vector<Piece> pieces;  // joined by spaces in the paragraph's font
+  };
+  const char16_t* hello = u"\u0645\u0631\u062D\u0628\u0627";                   // مرحبا
+  const char16_t* world = u"\u0628\u0627\u0644\u0639\u0627\u0644\u0645";       // بالعالم
+  const char16_t* helloWorld = u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645";
+  const char16_t* shalom = u"\u05E9\u05DC\u05D5\u05DD";                        // שלום
+  const char16_t* pointed = u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD";     // שָׁלוֹם
+  const char16_t* olam = u"\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD";              // עוֹלָם
+  const Row rows[] = {
+      {"hello-shalom-arabic-world", "DejaVu Sans", "Book", 0,
+       {{u"Hello", false}, {shalom, true}, {helloWorld, true}, {u"world", false}}},
+      {"arabic-english-arabic", "DejaVu Sans", "Book", 0,
+       {{hello, true}, {u"office", false}, {world, true}, {u"world", false}}},
+      {"arabic-english-arabic-rtl", "DejaVu Sans", "Book", 1,
+       {{hello, true}, {u"Hello", false}, {world, true}, {u"affluent", false}, {helloWorld, true}}},
+      {"hebrew-english-hebrew", "DejaVu Sans", "Book", 0,
+       {{shalom, true}, {u"Hello", false}, {u"\u05E2\u05D5\u05DC\u05DD", true}}},
+      {"pointed-hebrew-ligatures-arabic", "DejaVu Sans", "Book", 0,
+       {{u"office", false},
+        {pointed, true, "Ezra SIL", "Regular"},
+        {hello, true},
+        {u"affluent", false},
+        {world, true},
+        {olam, true, "Ezra SIL", "Regular"},
+        {u"fluff", false}}},
+      {"amiri-arabic-english-arabic", "Amiri", "Regular", 1,
+       {{hello, true}, {u"office", false}, {world, true}, {u"Hello", false}, {helloWorld, true}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    text = pf::make<pf::MutableAttributedString>();
+    std::vector<pf::Range> ranges;
+    for (size_t k = 0; k < row.pieces.size(); ++k) {
+      const Piece& piece = row.pieces[k];
+      if (k) add(u" ", inFont(row.family, row.face, 12));
+      ranges.push_back(piece.family ? add(piece.text, inFont(piece.family, piece.face, 12))
+                                    : add(piece.text, inFont(row.family, row.face, 12)));
+    }
+    auto paragraphAttributes = pf::make<pf::MutableDictionary>();
+    paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
+                                   kParagraphStyleKey);
+    paragraphAttributes->setObject(
+        pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(row.paragraphDirection)),
+        kParagraphDirectionKey);
+    auto effective = pf::make<LWEffectiveParagraphAttributes>(paragraphAttributes.get());
+    LWParagraphGlyphs p = LWShapeParagraph(*text, 0, *effective);
+    ASSERT_TRUE(p.glyphs);
+    const GGGlyphBuffer* b = p.glyphs.get();
+    for (size_t k = 0; k < row.pieces.size(); ++k) {
+      const pf::Range r = ranges[k];
+      std::vector<uint16_t> ours;
+      float width = 0;
+      const GGGlyph* first = nullptr;
+      for (uint32_t g = 0; g < b->count; ++g) {
+        if (b->glyphs[g].fGlyphOffset < r.location || b->glyphs[g].fGlyphOffset >= r.location + r.length) continue;
+        if (!first) first = &b->glyphs[g];
+        ours.push_back(b->glyphs[g].fGlyphGID);
+        if (b->glyphs[g].fOffsetInsideCluster == 0) width += b->glyphs[g].fGlyphX.fFloat;
+      }
+      ASSERT_TRUE(first) << "piece " << k;
+      auto* font = dynamic_cast<LWFont*>(first->fGlyphGlypher);
+      ASSERT_TRUE(font) << "piece " << k;
+      EXPECT_EQ(bool(first->fGlyphDirLevel & 1), row.pieces[k].rtl) << "piece " << k;
+      Reference theirs = shapeWithHarfBuzz(font, first->fGlyphScale, codePoints(*text, r), row.pieces[k].rtl);
+      EXPECT_EQ(ours, theirs.glyphs) << "piece " << k;
+      EXPECT_NEAR(width, theirs.width, 0.01) << "piece " << k;
+    }
+  }
+}
+
 TEST_F(ParagraphGlyphs, InlineSegmentsCoverTheirModelRuns) {
   // A citation whose shown text ("[1]" and its terminator) is shorter than its model run (6), a hyperlink followed
   // directly by another, an autotitle without a resolver.
