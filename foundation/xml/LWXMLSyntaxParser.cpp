@@ -228,7 +228,7 @@ bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& o
 
 const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, bool ascii) {
   NameSlot& slot = nameCache_[quickHash(p, length) & (NameCacheSize - 1)];
-  if (slot.length == length && slot.bytes && sameBytes(keyBytes(slot), p, length)) return &slot.name;
+  if (slot.length == length && slot.bytes && sameBytes(slot.bytes, p, length)) return &slot.name;
   std::u16string units;
   if (ascii) {
     units.assign(p, p + length);
@@ -283,7 +283,7 @@ bool LWXMLSyntaxParser::parse() {
       uint32_t length = i - start;
       if (length <= MaximumCachedTextLength) {
         NameSlot& slot = textCache_[quickHash(p + start, length) & (TextCacheSize - 1)];
-        if (!(slot.bytes && slot.length == length && sameBytes(keyBytes(slot), p + start, length))) {
+        if (!(slot.bytes && slot.length == length && sameBytes(slot.bytes, p + start, length))) {
           pf::String text;
           if (!decodeText(p + start, length, text)) return stopped(start);
           setKey(slot, p + start, length);
@@ -404,7 +404,7 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
   uint32_t valueLength = static_cast<uint32_t>(close - start);
   if (!amp && valueLength <= MaximumCachedValueLength) {
     ValueSlot& slot = valueCache_[quickHash(start, valueLength) & (ValueCacheSize - 1)];
-    if (!(slot.bytes && slot.length == valueLength && sameBytes(keyBytes(slot), start, valueLength))) {
+    if (!(slot.bytes && slot.length == valueLength && sameBytes(slot.bytes, start, valueLength))) {
       pf::String text;
       if (!decodeText(start, valueLength, text)) return false;
       setKey(slot, start, valueLength);

@@ -4,7 +4,6 @@
 // Tab, line feed and carriage return between tokens never reach the delegate as character data.
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,13 +52,9 @@ class LWXMLSyntaxParser : public pf::Object {
   uint32_t lastOffset_ = 0;
   const Byte* base_ = nullptr;
   bool errorReported_ = false;
-  // A slot's key: where its bytes stand in the input (null while the slot is empty) and, when they are short, a copy
-  // of them kept with the slot, so that a lookup compares within the cache instead of reaching back into the input.
-  static constexpr uint32_t InlineKeyLength = 16;
   struct NameSlot {
     const Byte* bytes = nullptr;
     uint32_t length = 0;
-    Byte inlineKey[InlineKeyLength] = {};
     pf::String name;
   };
   static constexpr uint32_t NameCacheSize = 256;
@@ -68,7 +63,6 @@ class LWXMLSyntaxParser : public pf::Object {
   struct ValueSlot {
     const Byte* bytes = nullptr;
     uint32_t length = 0;
-    Byte inlineKey[InlineKeyLength] = {};
     pf::Ref<pf::StringObject> value;
   };
   static constexpr uint32_t ValueCacheSize = 512;
@@ -82,11 +76,6 @@ class LWXMLSyntaxParser : public pf::Object {
   static void setKey(Slot& slot, const Byte* p, uint32_t length) {
     slot.bytes = p;
     slot.length = length;
-    if (length <= InlineKeyLength) std::memcpy(slot.inlineKey, p, length);
-  }
-  template <class Slot>
-  static const Byte* keyBytes(const Slot& slot) {
-    return slot.length <= InlineKeyLength ? slot.inlineKey : slot.bytes;
   }
   std::u16string scratch_;
   std::u16string decodeBuffer_;
