@@ -105,6 +105,12 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
       ++i;
       continue;
     }
+    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path.
+    if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+      *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
     uint32_t cp, need;
     if (c >= 0xC2 && c <= 0xDF) {
       cp = c & 0x1F;
