@@ -90,8 +90,9 @@ class Unarchiver : public LWXMLUnarchiver {
 
 pf::Ref<pf::Object> readParagraph(LWXMLDecoder& coder, const pf::Dictionary*) {
   auto d = pf::make<pf::MutableDictionary>();
-  for (const char* key : {"style", "keep-with-next", "space-before", "text"})
-    if (pf::Object* o = coder.decodeObjectForKey(key)) d->setObject(pf::Ref<pf::Object>(o), key);
+  for (const pf::String* key : {&pf::literal<"style">(), &pf::literal<"keep-with-next">(),
+                                &pf::literal<"space-before">(), &pf::literal<"text">()})
+    if (pf::Object* o = coder.decodeObjectForKey(*key)) d->setObject(pf::Ref<pf::Object>(o), *key);
   return d;
 }
 

@@ -38,8 +38,15 @@ void LWXMLObjectBuilder::reset() {
 }
 
 LWXMLObjectBuilding* LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+  // The parser hands out one string per distinct name, so a remembered tag is usually the very same string and the
+  // comparison ends at once; any other string of the same text compares equal too.
+  Recent& recent = recent_[tag.hash() & (kRecentSlots - 1)];
+  if (!recent.tag.isNull() && recent.tag == tag) return recent.builder;
   auto it = subObjectsBuilders_.find(tag);
-  return it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+  LWXMLObjectBuilding* builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+  recent.tag = tag;
+  recent.builder = builder;
+  return builder;
 }
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {

@@ -58,6 +58,13 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
 
   ObjectClass objectClass_;
   LWXMLBuilderTable subObjectsBuilders_;
+  // The last tags looked up in subObjectsBuilders_ (which never changes) with what they found, null included.
+  struct Recent {
+    pf::String tag;
+    LWXMLObjectBuilding* builder = nullptr;
+  };
+  static constexpr size_t kRecentSlots = 8;
+  mutable Recent recent_[kRecentSlots];
   // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
   // The objects of the child elements by tag, a later one replacing an earlier one of the same tag; the storage is

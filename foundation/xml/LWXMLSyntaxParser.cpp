@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/xml/LWXMLParserError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -73,6 +77,18 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
   char16_t* o = out.data() + start;
   uint32_t i = 0;
   while (i < n) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at a time, widened in two stores.
+    while (n - i >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      if (_mm_movemask_epi8(bytes)) break;
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+      o += 16;
+      i += 16;
+    }
+#endif
     // Eight ASCII bytes at a time.
     while (n - i >= 8) {
       uint64_t word;
@@ -87,6 +103,12 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
     if (c < 0x80) {
       *o++ = c;
       ++i;
+      continue;
+    }
+    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path.
+    if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+      *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+      i += 2;
       continue;
     }
     uint32_t cp, need;

@@ -8,6 +8,7 @@
 #include "model/styles/LWCharacterStyle.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/styles/LWSectionStyle.h"
@@ -393,6 +394,7 @@ void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uin
         auto m = mutableText(text);
         if (version == 0) groupConsecutiveCitations(*m, true, true);
         if (version <= 1) convertAutotitlesToStyled(*m, autotitleSetup, true, false);
+        if (version <= 2) adjustAutotitleModelLengths(*m, autotitleSetup);
         convertCharacterLanguageToTextLanguage(*m, everywhere, defaultLanguage);
       }
       break;
@@ -403,6 +405,7 @@ void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uin
       }
       convertOldCitations(*mutableText(text));
       convertAutotitlesToStyled(*mutableText(text), autotitleSetup, true, false);
+      adjustAutotitleModelLengths(*mutableText(text), autotitleSetup);
       convertCharacterLanguageToTextLanguage(*mutableText(text), everywhere, defaultLanguage);
       break;
     case BinaryNoteText:

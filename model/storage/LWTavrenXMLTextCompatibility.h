@@ -16,8 +16,9 @@
 // language in its variation; the text language comes from the language lookup by OpenType tag, else the default
 // language) and is removed, in every nested text (table cells, notes, autotitle titles, citation texts, reference
 // format components, header and footer texts). A table whose cells change is replaced by a copy, so other holders
-// of the table read are not affected. Not done: the 1.1 format's raw fonts (such texts are not read) and the
-// adjustment of autotitle run lengths, which belongs to editing.
+// of the table read are not affected. Autotitle runs are then made as long as their titles need with their flow's
+// regular format (XML document texts up to version 2, every binary document text; adjustAutotitleModelLengths,
+// through the length calculator layout installs).
 
 #include <cstdint>
 

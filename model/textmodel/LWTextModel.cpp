@@ -12,9 +12,9 @@
 #include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
+#include "model/storage/LWSequentialTextObjectClasses.h"
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
 #include "model/styles/LWParagraphStyle.h"
-#include "model/styles/LWSequentialStyleClasses.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -232,7 +232,7 @@ void LWTextModel::addSequentialClassesTo(pf::SequentialClassRegistry& registry) 
 
 const pf::SequentialClassRegistry& LWTextModel::sequentialClasses() {
   static const pf::SequentialClassRegistry* registry = [] {
-    auto* r = new pf::SequentialClassRegistry(LWSequentialStyleClasses::registry());
+    auto* r = new pf::SequentialClassRegistry(LWSequentialTextObjectClasses::registry());
     addSequentialClassesTo(*r);
     return r;
   }();

@@ -10,7 +10,8 @@
 // the text through the compatibility entry (kind 0, the stored version, 0 when absent) before the model is made.
 //
 // Sequential form (older binary documents): only read, through the registry sequentialClasses() answers, which
-// adds the attributed strings of the platform and this class to the style classes. By the stored class version v:
+// adds the attributed strings of the platform and this class to the text object classes (styles, notes, note
+// streams and their container, table cells, the old autotitle classes). By the stored class version v:
 // the text and a second object; v < 2: an ignored integer and a paragraph direction, the whole text then gets the
 // default paragraph style and that direction; v < 3: the second object is the array of old page models; v == 3:
 // a third object is the note stream container; v == 4: as 3, then the autotitle setup; v >= 5: the second object
@@ -75,7 +76,7 @@ class LWTextModel : public pf::Object, public LWXMLCoding, public LWDeepComparin
 
   // Reads the sequential form written under class version version.
   static pf::Ref<pf::Object> initWithCoder(pf::SequentialUnarchiver& coder, int32_t version);
-  // The style classes, the platform's attributed strings and this class (read only).
+  // The text object classes, the platform's attributed strings and this class (read only).
   static const pf::SequentialClassRegistry& sequentialClasses();
   static void addSequentialClassesTo(pf::SequentialClassRegistry& registry);
 

@@ -275,6 +275,8 @@ void MutableDictionary::setObject(Ref<Object> o, const String& key) {
     entries_[at].second = std::move(o);
     return;
   }
+  // Most dictionaries hold a few entries: room for four at once spares the growth steps of one at a time.
+  if (entries_.capacity() == 0) entries_.reserve(4);
   entries_.emplace_back(key, std::move(o));
   if (index_) index_->emplace(key, static_cast<uint32_t>(entries_.size() - 1));
   else if (entries_.size() >= kIndexThreshold) rebuildIndex();

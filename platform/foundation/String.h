@@ -160,6 +160,24 @@ class String {
   Rep* r_ = nullptr;
 };
 
+// A string literal as a compile-time value, for literal<"...">().
+template <size_t N>
+struct LiteralText {
+  char text[N];
+  consteval LiteralText(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// The string of a literal, made on first use and kept for the life of the process: a key or name used over and over
+// (`dictionary->setObject(o, pf::literal<"style">())`) then costs a count increment instead of a conversion and an
+// allocation each time.
+template <LiteralText L>
+const String& literal() {
+  static const String s(L.text);
+  return s;
+}
+
 // A string boxed as an object, for collections and attribute dictionaries.
 class StringObject final : public Object {
  public:

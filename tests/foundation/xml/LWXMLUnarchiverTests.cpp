@@ -382,6 +382,49 @@ TEST(LWXMLUnarchiver, BuilderKinds) {
   EXPECT_EQ(odd.error, LWXMLDelegateAborted);
 }
 
+TEST(LWXMLUnarchiver, ObjectBuilderFindsEachSubBuilderAmongManyTags) {
+  // More tags than the builder remembers, in turns with unknown ones, each read by its own builder every time: a
+  // remembered lookup never hands one tag's builder to another.
+  LWXMLBuilderTable table;
+  for (int t = 0; t < 20; ++t)
+    table.emplace(String::format("t%d", t), t % 2 ? pf::Ref<LWXMLObjectBuilding>(LWXMLNSStringBuilder::builder())
+                                                  : pf::Ref<LWXMLObjectBuilding>(LWXMLNSNumberBuilder::builder()));
+  auto builder = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& c, const pf::Dictionary*) {
+        auto a = pf::make<pf::MutableArray>();
+        for (int t = 0; t < 20; ++t) {
+          pf::Object* o = c.decodeObjectForKey(String::format("t%d", t));
+          a->addObject(o ? pf::Ref<pf::Object>(o) : pf::Ref<pf::Object>(pf::box("none")));
+        }
+        return pf::Ref<pf::Object>(a);
+      },
+      std::move(table));
+  std::string xml = "<archive><pooled-objects/><root>";
+  for (int round = 0; round < 3; ++round)
+    for (int t = 19; t >= 0; t -= (round + 1))
+      xml += "<t" + std::to_string(t) + " value='" + std::to_string(t) + "'>" + std::to_string(t * 10 + round) +
+             "</t" + std::to_string(t) + "><u" + std::to_string(t) + ">x</u" + std::to_string(t) + ">";
+  xml += "</root></archive>";
+  for (int pass = 0; pass < 2; ++pass) {
+    Result r = readXML(xml, builder);
+    ASSERT_EQ(r.error, 0);
+    auto a = pf::cast<pf::Array>(r.root);
+    ASSERT_TRUE(a);
+    for (int t = 0; t < 20; ++t) {
+      SCOPED_TRACE(t);
+      // The last round that wrote a tag wins; numbers read their value attribute, strings their text.
+      int last = (19 - t) % 3 == 0 ? 2 : (19 - t) % 2 == 0 ? 1 : 0;
+      if (t % 2) {
+        EXPECT_EQ(pf::stringValue(a->objectAtIndex(t)), String::format("%d", t * 10 + last));
+      } else {
+        auto n = pf::cast<pf::Number>(pf::Ref<pf::Object>(a->objectAtIndex(t)));
+        ASSERT_TRUE(n);
+        EXPECT_EQ(n->intValue(), t);
+      }
+    }
+  }
+}
+
 TEST(LWXMLUnarchiver, AModelThatRaisesFailsTheUnarchiving) {
   auto raising = pf::make<LWXMLObjectBuilder>(
       [](LWXMLDecoder&, const pf::Dictionary*) -> pf::Ref<pf::Object> {

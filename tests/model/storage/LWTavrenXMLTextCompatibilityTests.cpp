@@ -15,6 +15,7 @@
 #include "platform/foundation/Range.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/StylesTestSupport.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/values/LWColumnOrder.h"
@@ -310,20 +311,33 @@ TEST(LWTavrenXMLTextCompatibility, OlderAutotitlesAreRecompiledAsStyledAutotitle
     t->addAttribute(kOddHeaderTextOverride, header, pf::Range{0, t->length()});
     return t;
   };
+  // The stored run of two characters is made as long as the title needs with its flow's regular format (up to XML
+  // version 2 and in every binary text); later XML texts keep their runs.
+  const uint32_t needed = LWCalculateAutotitleModelLength(
+      unstyled.get(), setup->autotitleFlowForSpec(LWAutotitleStreamSpec{0, 0})->regularFormat());
+  ASSERT_NE(needed, 2u);
   struct Case {
     int kind;
     uint32_t version;
-    bool converted;
-  } cases[] = {{XMLDocumentText, 1, true}, {XMLDocumentText, 2, false}, {BinaryDocumentText, 7, true}};
+    bool converted, adjusted;
+  } cases[] = {{XMLDocumentText, 1, true, true},
+               {XMLDocumentText, 2, false, true},
+               {XMLDocumentText, 3, false, false},
+               {BinaryDocumentText, 7, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " v" << c.version);
     pf::LogCapture log;
     pf::Ref<pf::AttributedString> text = build();
     const pf::String before = text->string();
     compatibilityProcessText(text, c.kind, c.version, setup.get());
-    EXPECT_EQ(text->string(), before);
+    const uint32_t runLength = c.adjusted ? needed : 2;
+    EXPECT_EQ(text->length(), before.length() - 2 + runLength);
     auto* after = dynamic_cast<LWAutotitle*>(text->attributeAtIndex(kInlineAutotitleKey, 0).get());
     ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->modelStringLength(), runLength);
+    // The autotitle character without its object follows the run, untouched.
+    EXPECT_EQ(text->string()[runLength], u'\uF6FD');
+    EXPECT_EQ(text->attributeAtIndex(kInlineAutotitleKey, runLength).get(), nullptr);
     EXPECT_EQ(after->attributedTitle()->string(), pf::String("Chapter"));
     const bool styled = after->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get() != nullptr;
     EXPECT_EQ(styled, c.converted);

@@ -267,6 +267,60 @@ TEST(LWTextModel, OldBinaryModelsByClassVersion) {
   }
 }
 
+TEST(LWTextModel, OldBinaryModelsHoldNoteStreamsAndAutotitleSetups) {
+  styles_test::FontRegistration fonts;
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  auto noteStyle = LWNoteStyle::styleWithNoteStyleName("Notes", body.get(), normal.get());
+  auto streamAttributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kNoteStyleKey, noteStyle}, {kSpaceAboveSeperatorOverride, LWFloat::floatWithNumber(9)}});
+  auto container = pf::make<LWNoteStreamContainer>(
+      std::vector<pf::Ref<LWNoteStream>>{pf::make<LWNoteStream>("Footnotes", "NS-1", streamAttributes.get(), "F7", 3),
+                                         pf::make<LWNoteStream>("Endnotes", "NS-2", streamAttributes.get(), "", 1)},
+      LWFloat::floatWithNumber(200), LWBool::yes(), LWBool::no(), nullptr, nullptr);
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  auto set = LWStyleSet::styleSetWithName("Old");
+  auto text = pf::make<pf::MutableAttributedString>(pf::String(u"one\rtwo\u0003"));
+  auto noPages = pf::make<pf::MutableArray>();
+
+  // Per class version: the objects after the text as they are stored, and which of the three the model then holds.
+  struct Case {
+    int32_t version;
+    std::vector<pf::Ref<pf::Object>> stored;
+    bool notes, autotitles, styles;
+  } cases[] = {
+      {3, objects({text, noPages, container}), true, false, false},
+      {4, objects({text, noPages, container, setup}), true, true, false},
+      {5, objects({text, container, setup}), true, true, false},
+      {6, objects({text, container, setup, set}), true, true, true},
+      {6, objects({text, null(), setup, null()}), false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    auto old = pf::make<OldModel>();
+    old->objects = c.stored;
+    std::string reason;
+    auto model = readOld(*oldArchive(c.version, *old), &reason);
+    ASSERT_NE(model, nullptr) << reason;
+    EXPECT_EQ(model->text()->string(), text->string());
+    if (c.notes) {
+      ASSERT_NE(model->noteStreamContainer(), nullptr);
+      EXPECT_TRUE(container->isDeeplyEqual(model->noteStreamContainer(), false));
+      EXPECT_EQ(model->noteStreamContainer()->streams().size(), 2u);
+      EXPECT_NE(model->noteStreamContainer()->streams()[0]->attributes()->objectForKey(kNoteStyleKey), nullptr);
+    } else {
+      EXPECT_EQ(model->noteStreamContainer(), nullptr);
+    }
+    if (c.autotitles) {
+      ASSERT_NE(model->autotitleSetup(), nullptr);
+      EXPECT_TRUE(setup->isDeeplyEqual(model->autotitleSetup(), false));
+    } else {
+      EXPECT_EQ(model->autotitleSetup(), nullptr);
+    }
+    EXPECT_EQ(model->styleSet() != nullptr, c.styles);
+  }
+}
+
 TEST(LWTextModel, AttributedStringsInSequentialArchives) {
   styles_test::FontRegistration fonts;
   auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");

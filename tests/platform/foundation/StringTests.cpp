@@ -221,3 +221,14 @@ TEST(String, HashFollowsTheTextAndIsKept) {
   EXPECT_EQ(String().hash(), String().hash());
   EXPECT_TRUE(a == String("other") && a != copy);
 }
+
+TEST(String, LiteralsAreMadeOnceAndReadAsTheirText) {
+  const pf::String& a = pf::literal<"keep-with-next">();
+  EXPECT_EQ(&a, &pf::literal<"keep-with-next">());
+  EXPECT_EQ(a, pf::String("keep-with-next"));
+  EXPECT_EQ(a.hash(), pf::String("keep-with-next").hash());
+  EXPECT_NE(&a, &pf::literal<"space-before">());
+  EXPECT_EQ(pf::literal<"\xD7\x90">(), pf::String(u"\u05D0"));
+  EXPECT_TRUE(pf::literal<"">().isEmpty());
+  EXPECT_FALSE(pf::literal<"">().isNull());
+}
