@@ -1,10 +1,16 @@
 #include "platform/graphics/CairoBackend.h"
 
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <poppler.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,11 +111,28 @@ void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text
 
 }  // namespace
 
+struct CairoBackend::GatheredText {
+  bool active = false;
+  const FontFile* font = nullptr;
+  cairo_font_face_t* face = nullptr;
+  float size = 0;
+  cairo_matrix_t matrix{};  // user space of the first run to device space
+  RGBAComponents color;     // alpha included
+  bool backward = false, hasText = false;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<size_t> segments;  // where each run's glyphs begin
+  std::string utf8;
+  std::vector<cairo_text_cluster_t> clusters;
+  // Whether a glyph of a font draws nothing, as far as asked.
+  std::map<std::pair<const FontFile*, uint16_t>, bool> blank;
+};
+
 CairoBackend::CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const AffineTransform& base,
                            PDFDocument* pdf)
     : cairo_(cairo_reference(cairo)),
       imageSurface_(imageSurface ? cairo_surface_reference(imageSurface) : nullptr),
-      pdf_(pdf) {
+      pdf_(pdf),
+      gathered_(std::make_unique<GatheredText>()) {
   cairo_matrix_t initial;
   cairo_get_matrix(cairo_, &initial);
   base_ = base.then(fromCairo(initial));
@@ -118,6 +141,7 @@ CairoBackend::CairoBackend(cairo_t* cairo, cairo_surface_t* imageSurface, const 
 }
 
 CairoBackend::~CairoBackend() {
+  flush();
   cairo_destroy(cairo_);
   if (imageSurface_) cairo_surface_destroy(imageSurface_);
 }
@@ -188,13 +212,23 @@ void CairoBackend::paintWith(const RGBAComponents& color, const Pattern& pattern
   }
 }
 
-void CairoBackend::saveGState() { cairo_save(cairo_); }
+void CairoBackend::saveGState() {
+  cairo_save(cairo_);
+  clippedLevels_.push_back(false);
+}
 
-void CairoBackend::restoreGState() { cairo_restore(cairo_); }
+void CairoBackend::restoreGState() {
+  if (!clippedLevels_.empty()) {
+    if (clippedLevels_.back()) flush();
+    clippedLevels_.pop_back();
+  }
+  cairo_restore(cairo_);
+}
 
 void CairoBackend::transformChanged(const GraphicsState& state) { setMatrix(state.transform); }
 
 void CairoBackend::fillPath(const Path& path, FillRule rule, const GraphicsState& state) {
+  flush();
   cairo_save(cairo_);
   setMatrix(AffineTransform());
   appendPath(path);
@@ -210,6 +244,7 @@ void CairoBackend::fillPath(const Path& path, FillRule rule, const GraphicsState
 }
 
 void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
+  flush();
   cairo_save(cairo_);
   setMatrix(AffineTransform());
   appendPath(path);
@@ -227,6 +262,8 @@ void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
 }
 
 void CairoBackend::clipToPath(const Path& path, FillRule rule, const GraphicsState& state) {
+  flush();
+  if (!clippedLevels_.empty()) clippedLevels_.back() = true;
   setMatrix(AffineTransform());
   appendPath(path);
   cairo_set_fill_rule(cairo_, cairoRule(rule));
@@ -279,10 +316,12 @@ void CairoBackend::drawImageInto(cairo_t* cr, const Image& image, const Rect& de
 
 void CairoBackend::drawImage(const Image& image, const Rect& destination, const Rect& source, float alpha,
                              const GraphicsState&) {
+  flush();
   drawImageInto(cairo_, image, destination, source, alpha);
 }
 
 void CairoBackend::drawLinearGradient(const LinearGradient& gradient, const GraphicsState& state) {
+  flush();
   double dx = gradient.end.x - gradient.start.x, dy = gradient.end.y - gradient.start.y;
   double length = std::hypot(dx, dy);
   if (!(length > 0) || gradient.stops.empty() || !(state.alpha > 0)) return;
@@ -314,9 +353,13 @@ void CairoBackend::drawLinearGradient(const LinearGradient& gradient, const Grap
   cairo_restore(cairo_);
 }
 
-void CairoBackend::beginTransparencyLayer(const GraphicsState&) { cairo_push_group(cairo_); }
+void CairoBackend::beginTransparencyLayer(const GraphicsState&) {
+  flush();
+  cairo_push_group(cairo_);
+}
 
 void CairoBackend::endTransparencyLayer(float alpha) {
+  flush();
   cairo_pop_group_to_source(cairo_);
   cairo_paint_with_alpha(cairo_, alpha);
 }
@@ -334,6 +377,118 @@ void CairoBackend::linkToURL(const Rect& rect, const String& url) {
 }
 
 void CairoBackend::drawGlyphRun(const GlyphRun& run, const GraphicsState& state) {
+  if (pdf_ && gatherGlyphRun(run, state)) return;
+  flush();
+  paintGlyphRun(run, state);
+}
+
+bool CairoBackend::blankGlyph(const FontFile& font, uint32_t glyph) {
+  if (glyph == 0 || glyph > 0xFFFF) return false;
+  auto key = std::make_pair(&font, static_cast<uint16_t>(glyph));
+  auto found = gathered_->blank.find(key);
+  if (found != gathered_->blank.end()) return found->second;
+  FT_Face face = font.ftFace();
+  bool blank = face && glyph < uint32_t(face->num_glyphs) &&
+               FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+               face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours == 0;
+  gathered_->blank.emplace(key, blank);
+  return blank;
+}
+
+uint16_t CairoBackend::blankSpaceIn(const GlyphRun& run, const FontFile& font) {
+  if (run.text.isEmpty() || run.text.length() != run.count) return 0;
+  for (uint32_t i = 0; i < run.text.length(); ++i)
+    if (run.text[i] != u' ' || !blankGlyph(*run.font, run.glyphs[i])) return 0;
+  uint32_t space = font.charIndex(u' ');
+  return blankGlyph(font, space) ? static_cast<uint16_t>(space) : 0;
+}
+
+bool CairoBackend::gatherGlyphRun(const GlyphRun& run, const GraphicsState& state) {
+  if (state.textMode != TextDrawingMode::Fill || state.fillPattern.kind != Pattern::Kind::None) return false;
+  cairo_font_face_t* face = run.font->cairoFontFace();
+  if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_matrix_t m = toCairo(state.transform.then(base_));
+  double determinant = m.xx * m.yy - m.xy * m.yx;
+  if (!(determinant != 0) || !std::isfinite(determinant)) return false;
+  RGBAComponents color = state.fill;
+  color.alpha *= state.alpha;
+  bool hasText = !run.text.isEmpty();
+  GatheredText& g = *gathered_;
+  double dx = 0, dy = 0;  // the run's user space in the gathered run's
+  // Blank spaces between words of another font (a Latin space between Hebrew words) join as that font's own blank
+  // space: they show nothing either way, and the text keeps its spaces where they stand.
+  uint16_t space = 0;
+  if (g.active && g.face != face && g.hasText && hasText && g.size == run.size) space = blankSpaceIn(run, *g.font);
+  if (g.active) {
+    bool joins = (g.face == face || space) && g.size == run.size && g.color == color &&
+                 (g.backward == run.backward || space) &&
+                 g.hasText == hasText && g.matrix.xx == m.xx && g.matrix.yx == m.yx && g.matrix.xy == m.xy &&
+                 g.matrix.yy == m.yy && g.glyphs.size() + run.count <= size_t(std::numeric_limits<int>::max() / 2) &&
+                 g.utf8.size() + 3 * size_t(run.text.length()) <= size_t(std::numeric_limits<int>::max() / 2);
+    if (!joins) {
+      flush();
+    } else {
+      double tx = m.x0 - g.matrix.x0, ty = m.y0 - g.matrix.y0;
+      dx = (m.yy * tx - m.xy * ty) / determinant;
+      dy = (m.xx * ty - m.yx * tx) / determinant;
+    }
+  }
+  if (!g.active) {
+    g.active = true;
+    g.font = run.font;
+    g.face = face;
+    g.size = run.size;
+    g.matrix = m;
+    g.color = color;
+    g.backward = run.backward;
+    g.hasText = hasText;
+  }
+  g.segments.push_back(g.glyphs.size());
+  for (size_t i = 0; i < run.count; ++i)
+    g.glyphs.push_back(cairo_glyph_t{space ? space : run.glyphs[i], run.positions[i].x + dx, run.positions[i].y + dy});
+  if (hasText) utf8Clusters(run, g.utf8, g.clusters);
+  return true;
+}
+
+void CairoBackend::flush() {
+  GatheredText& g = *gathered_;
+  if (!g.active) return;
+  g.active = false;
+  if (g.backward && g.segments.size() > 1) {
+    // Each run's clusters take its glyphs from the end, so the runs' glyphs stand last run first.
+    std::vector<cairo_glyph_t> ordered;
+    ordered.reserve(g.glyphs.size());
+    size_t end = g.glyphs.size();
+    for (size_t k = g.segments.size(); k-- > 0;) {
+      ordered.insert(ordered.end(), g.glyphs.begin() + std::ptrdiff_t(g.segments[k]), g.glyphs.begin() + std::ptrdiff_t(end));
+      end = g.segments[k];
+    }
+    g.glyphs.swap(ordered);
+  }
+  cairo_save(cairo_);
+  cairo_set_matrix(cairo_, &g.matrix);
+  cairo_matrix_t fontMatrix;
+  double determinant = g.matrix.xx * g.matrix.yy - g.matrix.xy * g.matrix.yx;
+  cairo_matrix_init_scale(&fontMatrix, g.size, determinant < 0 ? -g.size : g.size);
+  cairo_set_font_face(cairo_, g.face);
+  cairo_set_font_matrix(cairo_, &fontMatrix);
+  cairo_set_source_rgba(cairo_, g.color.red, g.color.green, g.color.blue, g.color.alpha);
+  int count = static_cast<int>(g.glyphs.size());
+  if (!g.hasText) {
+    cairo_show_glyphs(cairo_, g.glyphs.data(), count);
+  } else {
+    auto flags = g.backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0);
+    cairo_show_text_glyphs(cairo_, g.utf8.data(), static_cast<int>(g.utf8.size()), g.glyphs.data(), count,
+                           g.clusters.data(), static_cast<int>(g.clusters.size()), flags);
+  }
+  cairo_restore(cairo_);
+  g.glyphs.clear();
+  g.segments.clear();
+  g.utf8.clear();
+  g.clusters.clear();
+}
+
+void CairoBackend::paintGlyphRun(const GlyphRun& run, const GraphicsState& state) {
   cairo_font_face_t* face = run.font->cairoFontFace();
   if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return;
   bool fill = state.textMode != TextDrawingMode::Stroke;

@@ -63,8 +63,11 @@ class GraphicsBackend {
   virtual void linkToDestination(const Rect& rect, const String& name) = 0;
   virtual void linkToURL(const Rect& rect, const String& url) = 0;
 
-  // Paints the run in the state's text mode, colours, alpha and transform.
+  // Paints the run in the state's text mode, colours, alpha and transform. A backend may hold runs back to paint
+  // several as one; it paints them, in order, before anything drawn after them and at flush().
   virtual void drawGlyphRun(const GlyphRun& run, const GraphicsState& state) = 0;
+  // Paints whatever drawing the backend holds back, before its target is used directly.
+  virtual void flush() {}
 
   // The Cairo context drawn into; null for backends without one.
   virtual cairo_t* cairo() const { return nullptr; }

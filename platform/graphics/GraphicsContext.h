@@ -165,8 +165,11 @@ class GraphicsContext final : public Object {
 
   // ---- Surfaces -----------------------------------------------------------------------------------------------
 
-  // The Cairo context drawn into; null for the recording context.
-  cairo_t* cairo() const { return cairo_; }
+  // The Cairo context drawn into, with all drawing so far painted into it; null for the recording context.
+  cairo_t* cairo() const {
+    backend_->flush();
+    return cairo_;
+  }
   // The image the context draws into, for image contexts; null otherwise.
   cairo_surface_t* imageSurface() const { return imageSurface_; }
   // The colour of one pixel of an image context, not premultiplied, components 0 to 255 (for tests and previews).

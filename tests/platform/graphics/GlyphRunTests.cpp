@@ -1,9 +1,12 @@
+#include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <iterator>
 #include <sstream>
 
@@ -297,4 +300,118 @@ TEST(GlyphRun, PDFPagesKeepTheTextAndEmbedSubsetFonts) {
     }
     EXPECT_TRUE(found) << name << "\n" << fonts;
   }
+}
+
+namespace {
+
+// The page rendered at 72 dots per inch in grey, and whether any pixel inside rect (page space, y down) has ink.
+struct Rendered {
+  int width = 0, height = 0;
+  std::string pixels;
+  bool inkIn(const pf::Rect& rect) const {
+    for (int y = std::max(0, int(rect.minY())); y < std::min(height, int(rect.maxY())); ++y)
+      for (int x = std::max(0, int(rect.minX())); x < std::min(width, int(rect.maxX())); ++x)
+        if (static_cast<unsigned char>(pixels[size_t(y) * size_t(width) + size_t(x)]) < 128) return true;
+    return false;
+  }
+};
+
+Rendered render(const std::filesystem::path& pdf) {
+  Rendered rendered;
+  int status = 0;
+  std::string prefix = (pdf.parent_path() / "page").string();
+  std::string output = run("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + prefix + "'", &status);
+  EXPECT_EQ(status, 0) << output;
+  FILE* file = std::fopen((prefix + ".pgm").c_str(), "rb");
+  if (!file) return rendered;
+  int maximum = 0;
+  if (std::fscanf(file, "P5 %d %d %d", &rendered.width, &rendered.height, &maximum) == 3 && std::fgetc(file) != EOF) {
+    rendered.pixels.resize(size_t(rendered.width) * size_t(rendered.height));
+    rendered.pixels.resize(std::fread(rendered.pixels.data(), 1, rendered.pixels.size(), file));
+  }
+  std::fclose(file);
+  return rendered;
+}
+
+}  // namespace
+
+// A PDF page shows runs of one font and colour as one run: words drawn one by one on lines saved and restored, the
+// blank spaces of another font between right-to-left words, and runs under a clip that a restore lifts all keep
+// their text in order, their places and their clips; drawing straight through the Cairo context comes after them.
+TEST(GlyphRun, PDFRunsShownTogetherKeepTextPlacesClipsAndOrder) {
+  pf::Ref<pf::FontFile> sans = font("DejaVuSans");
+  pf::Ref<pf::FontFile> hebrew = font("FrankRuehlCLM-Medium");
+  ASSERT_TRUE(sans && hebrew);
+  tavren_test::TempDir dir;
+  auto path = dir / "gathered.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  auto page = document->beginPage(pf::Rect(0, 0, 400, 400));
+  ASSERT_TRUE(page);
+  auto draw = [&](const pf::FontFile& file, const pf::String& text, pf::Point at, bool backward = false) {
+    Laid laid = lay(file, text, 16, at, backward);
+    page->drawGlyphRun(file, 16, laid.glyphs.data(), laid.positions.data(), laid.glyphs.size(), text, laid.clusters,
+                       backward);
+  };
+  // Lines of words, each line in its own level moved to its place.
+  for (int line = 0; line < 3; ++line) {
+    page->saveGState();
+    page->translate(20, 40 + 30 * line);
+    draw(*sans, pf::String::fromUTF8("Line" + std::to_string(line) + " "), {0, 0});
+    draw(*sans, "alpha", {60, 0});
+    page->restoreGState();
+  }
+  // Hebrew words with a Latin space between them, right to left.
+  pf::String shalom = pf::String::fromUTF8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+  pf::String olam = pf::String::fromUTF8("\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D");
+  // Visually olam, the space, shalom, from x = 60 on; drawn in reading order.
+  auto width = [](const pf::FontFile& file, const pf::String& text) {
+    std::vector<float> advances = file.advanceWidths();
+    float sum = 0;
+    for (uint32_t i = 0; i < text.length(); ++i) sum += advances[file.charIndex(text[i])] * 16;
+    return sum;
+  };
+  float spaceAt = 60 + width(*hebrew, olam), shalomAt = spaceAt + width(*sans, " ");
+  draw(*hebrew, shalom, {shalomAt, 150}, true);
+  draw(*sans, " ", {spaceAt, 150});
+  draw(*hebrew, olam, {60, 150}, true);
+  // Under a clip that shuts out the run, then after the restore that lifts it.
+  page->saveGState();
+  page->clipToRect(pf::Rect(0, 300, 400, 10));
+  draw(*sans, "Hidden", {20, 200});
+  page->restoreGState();
+  draw(*sans, "Shown", {20, 250});
+  // A run, then white painted over it through the Cairo context.
+  draw(*sans, "Covered", {200, 250});
+  cairo_t* cr = page->cairo();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, 190, 230, 200, 30);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  document->endPage();
+  ASSERT_TRUE(document->close());
+
+  int status = 0;
+  std::string raw = run("pdftotext -raw -enc UTF-8 '" + path.string() + "' -", &status);
+  ASSERT_EQ(status, 0) << raw;
+  for (const char* expected : {"Line0 alpha", "Line1 alpha", "Line2 alpha", "Shown"})
+    EXPECT_NE(raw.find(expected), std::string::npos) << expected << "\n" << raw;
+  // Right-to-left words come out in reading order with the space between them.
+  std::string text = run("pdftotext -enc UTF-8 '" + path.string() + "' -", &status);
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_NE(text.find(shalom.utf8() + " " + olam.utf8()), std::string::npos) << text;
+  std::string checked = run("qpdf --check '" + path.string() + "'", &status);
+  EXPECT_NE(checked.find("No syntax or stream encoding errors found"), std::string::npos) << checked;
+
+  Rendered rendered = render(path);
+  ASSERT_EQ(rendered.width, 400);
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_TRUE(rendered.inkIn(pf::Rect(20, 28 + 30 * line, 50, 14))) << line;  // LineN
+    EXPECT_TRUE(rendered.inkIn(pf::Rect(80, 28 + 30 * line, 50, 14))) << line;  // alpha
+  }
+  EXPECT_TRUE(rendered.inkIn(pf::Rect(60, 138, 110, 14)));
+  EXPECT_FALSE(rendered.inkIn(pf::Rect(0, 180, 190, 30)));  // clipped away
+  EXPECT_TRUE(rendered.inkIn(pf::Rect(20, 238, 60, 14)));
+  EXPECT_FALSE(rendered.inkIn(pf::Rect(190, 230, 200, 30)));  // painted over
 }
