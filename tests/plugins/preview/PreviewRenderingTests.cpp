@@ -12,6 +12,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
@@ -233,12 +234,15 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines()) {
           covered += line->logicalLength();
+          if (auto* table = dynamic_cast<LWTableRenderLine*>(line.get())) {
+            bands++;
+            // A row at least its stored height, grown to its cells' text.
+            EXPECT_GE(table->lineHeight(), 18);
+            EXPECT_EQ(table->renderedTable()->cells().size(), 3u);
+            continue;
+          }
           auto* strike = dynamic_cast<LWLineStrike*>(line.get());
           ASSERT_NE(strike, nullptr);
-          if (strike->layoutLineFlags() & kLWLineTable) {
-            bands++;
-            EXPECT_FLOAT_EQ(strike->lineHeight(), 18);
-          }
           for (const LWLineWord& w : strike->words()) {
             if (w.glyphs.empty()) continue;
             glyphRuns++;
@@ -250,6 +254,44 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
   EXPECT_EQ(bands, 30u);
   EXPECT_GT(layout->pages.size(), 1u);
   EXPECT_GT(glyphRuns, 5u);
+}
+
+TEST(TextModelLayout, TablesAreDrawnWithTheirCellsAcrossPages) {
+  preview_test::Document document;
+  document.addParagraph(u"Before the table.");
+  document.addTable(40);  // longer than a page
+  document.addParagraph(u"After the table.");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{400, 500});
+  // Pages that hold bands of the table.
+  std::vector<size_t> tablePages;
+  for (size_t i = 0; i < layout->pages.size(); i++) {
+    bool holds = false;
+    for (const auto& band : layout->pages[i]->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          holds = holds || dynamic_cast<LWTableRenderLine*>(line.get()) != nullptr;
+    if (holds) tablePages.push_back(i);
+  }
+  ASSERT_GE(tablePages.size(), 2u);
+  EXPECT_EQ(tablePages[1], tablePages[0] + 1);
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "table.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  // Every cell's words, the first rows on the table's first page and the last on a later one.
+  const std::string all = output("pdftotext -layout " + quoted(pdf) + " -");
+  for (const char* word : {"r0c0", "r0c2", "r20c1", "r39c0", "r39c2", "Before", "After"})
+    EXPECT_NE(all.find(word), std::string::npos) << word;
+  const std::string first = output("pdftotext -f " + std::to_string(tablePages[0] + 1) + " -l " +
+                                   std::to_string(tablePages[0] + 1) + " " + quoted(pdf) + " -");
+  EXPECT_NE(first.find("r0c1"), std::string::npos);
+  EXPECT_EQ(first.find("r39c1"), std::string::npos);
+  // The cells' borders are drawn: the pages' content holds stroked paths (body text strokes nothing).
+  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  EXPECT_NE(content.find(" l S"), std::string::npos);
 }
 
 TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {

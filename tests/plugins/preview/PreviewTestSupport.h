@@ -23,6 +23,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/textmodel/LWTextModel.h"
+#include "model/values/LWCellBorder.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
 #include "model/values/LWParagraphDirection.h"
@@ -86,7 +87,8 @@ struct Document : Startup {
     text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
   }
 
-  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC".
+  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC" framed by
+  // solid black borders of a point.
   void addTable(uint32_t rows) {
     if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
     const uint32_t identification = LWTable::getUniqueIdentification();
@@ -95,8 +97,9 @@ struct Document : Startup {
       for (int32_t c = 0; c < 3; c++) {
         std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
         auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
-        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+        auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
+        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
+                                              border, border, border, nullptr, nullptr));
       }
       LWTableGrid grid({120, 120, 120}, {18}, 0, false);
       auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);

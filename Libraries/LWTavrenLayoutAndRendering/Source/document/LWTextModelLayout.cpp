@@ -16,6 +16,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedTable.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
@@ -166,10 +168,72 @@ void LWInstallTextModelNoteHooks() {
 
 // --- Tables ---
 
-LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table) : table_(std::move(table)) {}
+LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModelLayoutContext* context)
+    : table_(std::move(table)), context_(context) {}
 uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
-float LWTextModelTablePiece::bandHeight(float, bool, bool) {
-  return table_->grid() ? std::max(0.0f, float(table_->grid()->pixelSize().height)) : 0;
+
+float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
+  if (!table_->grid()) return 0;
+  planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
+                                      lastOfTable);
+  return planned_ ? std::max(0.0f, planned_->size.height) : 0;
+}
+
+pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
+  if (!planned_) return {};
+  std::vector<pf::Ref<LWRenderedTableCell>> cells;
+  cells.reserve(planned_->cells.size());
+  for (const pf::Ref<LWPlannedTableCell>& cell : planned_->cells) {
+    std::vector<pf::Ref<LWLayoutLine>> lines;
+    for (const LWFrameLineGroup& group : cell->lineGroups)
+      for (const pf::Ref<LWLayoutLine>& line : group.lines) {
+        // The single-frame engine took the line's height; its runs are placed for it.
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        lines.push_back(line);
+      }
+    LWRenderedTableCell::Borders borders{cell->topLine,   cell->bottomLine,  cell->leftLine,
+                                         cell->rightLine, cell->rtlDiagonal, cell->ltrDiagonal};
+    LWRenderedTableCell::Padding padding{cell->leftPadding, cell->rightPadding, cell->topPadding,
+                                         cell->bottomPadding};
+    cells.push_back(pf::make<LWRenderedTableCell>(cell->gridRect, std::move(lines), cell->backgroundColor, borders,
+                                                  cell->frame, padding, cell->verticalAlignment, cell->hasXRef,
+                                                  cell->hasHyperlinks, cell->hasCitations));
+  }
+  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+}
+
+// --- The document's line provider ---
+
+LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context,
+                                                 float width)
+    : text_(std::move(text)), context_(context) {
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
+                                                             LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
+                                                             bool mayBeRandom, uint32_t* lineFlags) {
+  uint32_t flags = 0;
+  pf::Ref<LWLayoutLine> line = lines_->lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, &flags);
+  auto* band = dynamic_cast<LWLineStrike*>(line.get());
+  if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
+    pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
+    auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
+    if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
+      auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
+      // The band's height rounded to the paragraph's fixed line heights keeps its extra below the table.
+      rendered->setHeightRoundingExtra(std::max(0.0f, band->lineHeight() - table->size().height));
+      rendered->setIndexInParagraph(band->layoutLineIndexInParagraph());
+      flags = rendered->layoutLineFlags();
+      line = rendered;
+    }
+  }
+  if (lineFlags) *lineFlags = flags;
+  return line;
 }
 
 // --- The document's layout context ---
@@ -264,8 +328,19 @@ LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) 
   auto* table = dynamic_cast<LWTable*>(object);
   if (!table) return nullptr;
   pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
-  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table));
+  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table), this);
   return slot.get();
+}
+
+const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
+  if (!tableContext_) {
+    tableContext_ = std::make_unique<LWTableLayoutContext>();
+    tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
+      return pf::make<LWTextModelLineProvider>(
+          pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+    };
+  }
+  return *tableContext_;
 }
 
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
@@ -577,9 +652,7 @@ namespace {
 
 std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
   LWTextModel& model = *context.model();
-  LWParagraphSettings defaults;
-  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(model.text()), context.paragraphSource(),
-                                              defaults);
+  auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   auto map = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
