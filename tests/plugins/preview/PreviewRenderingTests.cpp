@@ -13,6 +13,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
@@ -292,6 +293,56 @@ TEST(TextModelLayout, TablesAreDrawnWithTheirCellsAcrossPages) {
   // The cells' borders are drawn: the pages' content holds stroked paths (body text strokes nothing).
   const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
   EXPECT_NE(content.find(" l S"), std::string::npos);
+}
+
+TEST(TextModelLayout, CrossReferencesAutotitlesAndHyperlinksReachThePDF) {
+  preview_test::Document document;
+  document.addParagraph(u"Forward: ");
+  document.addReference("at-two");
+  document.addText(u" for the second chapter.");
+  document.addParagraph(u"Links: ");
+  document.addHyperlink(u"plover site", "https://example.org/plover");
+  document.addText(u" and ");
+  document.addHyperlink(u"script", "javascript:alert(1)");
+  document.addText(u" and ");
+  document.addHyperlink(u"mail", "mailto:someone@example.org");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Chapter One", "at-one");
+  for (int i = 0; i < 40; i++) document.addParagraph(u"Filler paragraph of words about stones and water.");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Chapter Two", "at-two");
+  document.addTable(2);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_GT(layout->pages.size(), 2u);
+  // The post-layout pass recorded both targets and the reference; the new records asked for the second pass.
+  EXPECT_EQ(layout->passes, 2u);
+  const LWXRefMap::Item* target = layout->xrefMap->xRefItemForKey(pf::String(u"at-two"));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->type, kLWXRefItemAutotitle);
+  EXPECT_EQ(target->references.size(), 1u);
+  ASSERT_NE(layout->xrefMap->xRefItemForKey(pf::String(u"at-one")), nullptr);
+  ASSERT_NE(layout->xrefMap->targetInfo(pf::String(u"at-two")), nullptr);
+  const std::string targetPage = layout->xrefMap->targetInfo(pf::String(u"at-two"))->pageNumberString().utf8();
+  EXPECT_NE(targetPage, "1");
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "xref.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  const std::string dests = output("pdfinfo -dests " + quoted(pdf));
+  EXPECT_NE(dests.find("at-one"), std::string::npos) << dests;
+  EXPECT_NE(dests.find("at-two"), std::string::npos) << dests;
+  // The second pass set the reference's text from where its target landed.
+  const std::string text = output("pdftotext " + quoted(pdf) + " -");
+  EXPECT_NE(text.find("see page " + targetPage), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("Chapter Two"), std::string::npos);
+  // Links only to http, https and mailto addresses.
+  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  EXPECT_NE(content.find("https://example.org/plover"), std::string::npos);
+  EXPECT_NE(content.find("mailto:someone@example.org"), std::string::npos);
+  EXPECT_EQ(content.find("javascript:"), std::string::npos);
 }
 
 TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {

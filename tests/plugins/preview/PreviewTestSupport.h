@@ -10,8 +10,11 @@
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/document/LWTavrenDocumentSetup.h"
@@ -107,6 +110,39 @@ struct Document : Startup {
       withTable->setObject(table, kInlineTableKey);
       text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
     }
+  }
+
+  // Adds an autotitle showing its title, a cross-reference target under the id, at the end of the text so far.
+  void addAutotitle(const std::u16string& title, const char* targetID) {
+    auto titleText = pf::make<pf::AttributedString>(pf::String(title.c_str()), attributes());
+    auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *titleText, pf::String::fromUTF8(targetID), 0,
+                                           uint32_t(title.size()));
+    text->appendAttributedString(*autotitle->modelString(attributes().get()));
+  }
+
+  // Adds a cross-reference to the target reading "see page N" at the end of the text so far (room for 16
+  // characters of its text).
+  void addReference(const char* targetID) {
+    auto format = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<LWReferenceFormatElement>>{
+            LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
+            LWReferenceFormatElement::pageNumberElement()},
+        pf::String(u"Page"));
+    auto reference =
+        pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
+    text->appendAttributedString(*reference->modelString(attributes().get()));
+  }
+
+  // Adds a hyperlink showing the text at the end of the text so far.
+  void addHyperlink(const std::u16string& shown, const char* url) {
+    auto display = pf::make<pf::AttributedString>(pf::String(shown.c_str()), attributes());
+    auto link = pf::make<LWHyperlink>(display.get(), pf::String::fromUTF8(url), true, 0);
+    text->appendAttributedString(*link->modelString(attributes().get()));
+  }
+
+  // Adds text to the last paragraph.
+  void addText(const std::u16string& more) {
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(more.c_str()), attributes()));
   }
 
   pf::Ref<LWTextModel> model() const {

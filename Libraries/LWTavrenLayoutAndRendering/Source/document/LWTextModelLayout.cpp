@@ -15,7 +15,12 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedTable.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
@@ -24,7 +29,11 @@
 #include "foundation/geometry/LWNSColorAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -218,6 +227,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LW
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
   uint32_t flags = 0;
+  // The provider reads the margins where the paragraph's previous line ended from its strike.
+  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
   pf::Ref<LWLayoutLine> line = lines_->lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, &flags);
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
@@ -231,8 +242,131 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LW
       flags = rendered->layoutLineFlags();
       line = rendered;
     }
+  } else if (band && band->logicalLength() > 0) {
+    line = withSegments(pf::Ref<LWLineStrike>(band), flags);
   }
   if (lineFlags) *lineFlags = flags;
+  return line;
+}
+
+namespace {
+
+// A cross-reference in its line: recorded in the map under its unique id, a link to its target's destination.
+class ReferenceSegment final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  ReferenceSegment(pf::Ref<LWLineStrike> strike, const pf::String& targetID, const pf::String& uniqueID)
+      : LWSegmentStrikeContainer(std::move(strike)), targetID_(targetID), uniqueID_(uniqueID) {}
+  int32_t xRefItemType() const override { return kLWXRefItemReference; }
+  pf::String xRefTargetID() const override { return targetID_; }
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    if (!targetID_.isEmpty()) context.setDestinationForRect(targetID_, rectAt(baselinePoint));
+  }
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
+    if (map) map->kambeaReference(this, this, uniqueID_, offset);
+  }
+
+ private:
+  pf::String targetID_, uniqueID_;
+};
+
+// The inline object a model run shows in place of its characters, and its kind.
+enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink };
+
+SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
+  if (auto* o = d.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) return *object = o, SegmentKind::Reference;
+  if (auto* o = d.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) return *object = o, SegmentKind::Autotitle;
+  if (auto* o = d.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey))
+    return *object = o, SegmentKind::Citation;
+  if (auto* o = d.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) return *object = o, SegmentKind::Hyperlink;
+  *object = nullptr;
+  return SegmentKind::None;
+}
+
+}  // namespace
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
+  const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
+  std::vector<LWTextRenderLine::Segment> segments;
+  uint32_t added = 0;
+  for (uint32_t at = start; at < end;) {
+    pf::Range range;
+    pf::Ref<pf::Dictionary> d = text_->attributesAtIndex(at, &range);
+    uint32_t runEnd = uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, end));
+    if (runEnd <= at) runEnd = at + 1;
+    pf::Object* object = nullptr;
+    const SegmentKind kind = d ? segmentObject(*d, &object) : SegmentKind::None;
+    if (kind == SegmentKind::None) {
+      at = runEnd;
+      continue;
+    }
+    // The object's characters on this line (runs of other attributes may split them).
+    uint32_t segmentEnd = runEnd;
+    while (segmentEnd < end) {
+      pf::Range next;
+      pf::Ref<pf::Dictionary> e = text_->attributesAtIndex(segmentEnd, &next);
+      pf::Object* other = nullptr;
+      if (!e || segmentObject(*e, &other) != kind || other != object) break;
+      segmentEnd = uint32_t(std::min<uint64_t>(uint64_t(next.location) + next.length, end));
+    }
+    bool first = at == 0;
+    if (!first) {
+      pf::Object* before = nullptr;
+      pf::Ref<pf::Dictionary> b = text_->attributesAtIndex(at - 1);
+      first = !b || segmentObject(*b, &before) != kind || before != object;
+    }
+    // Where the object's text stands on the line: a box of its width on the line's baseline that draws nothing.
+    float left = 0, right = 0;
+    bool placed = false;
+    for (const pf::Rect& r : strike->selectionRects(at, segmentEnd - at)) {
+      if (r.size.width <= 0) continue;
+      left = placed ? std::min(left, r.origin.x) : r.origin.x;
+      right = placed ? std::max(right, r.origin.x + r.size.width) : r.origin.x + r.size.width;
+      placed = true;
+    }
+    if (placed) {
+      LWLineWord word;
+      word.advances = {right - left};
+      word.ascent = strike->lineAscentWithoutLeading();
+      word.descent = strike->lineDescent();
+      LWLineParameters p;
+      auto box = pf::make<LWLineStrike>(std::vector<LWLineWord>{word}, p);
+      box->calcAndSetLineHeight(false, 0, 0, false);
+      box->layout();
+      pf::Ref<LWSegmentStrikeContainer> container;
+      switch (kind) {
+        case SegmentKind::Autotitle: {
+          auto* autotitle = static_cast<LWAutotitle*>(object);
+          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Reference: {
+          auto* reference = static_cast<LWReference*>(object);
+          container = pf::make<ReferenceSegment>(box, reference->xRefTargetID(), reference->uniqueID());
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Citation:
+          container = pf::make<LWCitationStrikeContainer>(
+              box, pf::Ref<LWExternalCitation>(static_cast<LWExternalCitation*>(object)), first);
+          added |= kLWLineCitations;
+          break;
+        case SegmentKind::Hyperlink:
+          container = pf::make<LWHyperlinkStrikeContainer>(box, static_cast<LWHyperlink*>(object)->urlString(), first);
+          added |= kLWLineHyperlinks;
+          break;
+        case SegmentKind::None: break;
+      }
+      if (container) segments.push_back({container, left, at - start});
+    }
+    at = segmentEnd;
+  }
+  if (segments.empty()) return strike;
+  flags |= added;
+  LWLineNotes notes = strike->getLineNotes();
+  auto line = pf::make<LWTextRenderLine>(strike, flags, std::move(segments), std::move(notes));
+  line->setIndexInParagraph(strike->layoutLineIndexInParagraph());
+  flags = line->layoutLineFlags();
   return line;
 }
 
@@ -251,16 +385,31 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
-    return outer_ ? outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo) : nullptr;
+    if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
+    // Without numbering from outside, the autotitle shows its title.
+    const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
+    if (!title || title->length() == 0) return nullptr;
+    if (titleRange) *titleRange = pf::Range{0, title->length()};
+    return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
   }
   pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
-    return outer_ ? outer_->referenceString(reference, around) : nullptr;
+    if (outer_) return outer_->referenceString(reference, around);
+    // The reference's format over the places the last pass recorded for its target and for itself.
+    LWXRefMap* map = context_.xrefMap();
+    if (!map || !reference || !reference->format()) return nullptr;
+    const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
+    pf::String text = LWReferenceRendering::renderedText(*reference->format(), map->targetInfo(reference->xRefTargetID()),
+                                                        item && item->rendering ? item->rendering->kimboaInfo() : nullptr);
+    if (text.isEmpty()) return nullptr;
+    return pf::make<pf::AttributedString>(text, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteOrdinal(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
-    return outer_ ? outer_->placementForTarget(targetID) : nullptr;
+    if (outer_) return outer_->placementForTarget(targetID);
+    LWXRefMap* map = context_.xrefMap();
+    return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
   }
 
  private:
@@ -581,16 +730,20 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         }
         continue;
       }
+      // An inline object's run (autotitle, reference, citation, hyperlink) shows its rendered text in place of the
+      // model's characters: its glyphs give the characters shown.
+      const bool inlineText = run && run->inlineDictionary;
       for (uint32_t k = of[at].first; k < of[at].end; k++) {
         const GGGlyph& glyph = buffer->glyphs[k];
         if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
         w.glyphs.push_back(glyph.fGlyphGID);
         w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
         shown += glyph.fGlyphX.fFloat;
+        if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
       }
       if (w.glyphs.size() > firstGlyph) {
         w.glyphAdvances.back() += advance - shown;
-        appendCharacter(c);
+        if (!inlineText) appendCharacter(c);
       }
     }
   }
@@ -690,12 +843,14 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
   if (layout->xrefMap->hasChangedItems()) {
     layout->pages = runLayout(*layout->context);
     layout->passes = 2;
     setPageTotals(layout->pages);
     postLayout(*layout);
+    layout->context->setXRefMap(layout->xrefMap);
   }
   return layout;
 }
@@ -708,6 +863,7 @@ void layOutLinesOfPage(LWPlannedPage& page) {
     for (const auto& column : band->columns()) {
       for (const auto& line : column->mainFrameLines())
         if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) segmented->strike()->layout();
       for (const auto& frame : column->plannedNoteFrames())
         for (const auto& chunk : frame->chunks())
           if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))

@@ -65,7 +65,10 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
 };
 
 // The document's line provider: the text's lines from the line provider, with each table band answered as the
-// piece's rendered table (drawn, hit-tested and walked by the post-layout pass as such).
+// piece's rendered table (drawn, hit-tested and walked by the post-layout pass as such), and each line that shows
+// autotitles, cross-references, citations or hyperlinks answered with their segment containers at their places
+// (recorded by the post-layout pass; PDF destinations and links). The containers draw nothing of their own: the
+// line's runs show their text.
 class LWTextModelLineProvider final : public LWLineProvider {
  public:
   LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context, float width = 0);
@@ -78,6 +81,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
+  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
+
   pf::Ref<pf::AttributedString> text_;
   LWTextModelLayoutContext* context_;
   pf::Ref<LWLineProviderImp> lines_;
@@ -134,6 +139,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
   const LWTableLayoutContext& tableLayoutContext();
 
+  // The cross-reference map of the last pass (null before the first): references show the places it recorded.
+  void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
+  LWXRefMap* xrefMap() const { return xrefMap_.get(); }
+
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
@@ -151,6 +160,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
   std::unique_ptr<LWTableLayoutContext> tableContext_;
+  pf::Ref<LWXRefMap> xrefMap_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
