@@ -17,6 +17,9 @@
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/values/LWTab.h"
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabLeaderType.h"
@@ -343,6 +346,46 @@ TEST(TextModelLayout, CrossReferencesAutotitlesAndHyperlinksReachThePDF) {
   EXPECT_NE(content.find("https://example.org/plover"), std::string::npos);
   EXPECT_NE(content.find("mailto:someone@example.org"), std::string::npos);
   EXPECT_EQ(content.find("javascript:"), std::string::npos);
+}
+
+TEST(TextModelLayout, ListSymbolsAndLineNumbersFromTheStyles) {
+  preview_test::Document document;
+  pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", document.body.get());
+  document.set->addStyle(numbers.get());
+  document.section->startModification();
+  document.section->setAttributeAtIndex(
+      LWSectionStyle::kLineNumbering,
+      LWLineNumbering::lineNumberingWithAttributes(LWLineNumberingAttributes::defaultLineNumberingAttributes()).get());
+  document.section->endModification();
+  document.addParagraph(u"Opening words before the list.");
+  for (const char16_t* item : {u"Alder", u"Birch", u"Cedar"}) document.addListItem(item, numbers.get(), 1);
+  document.addParagraph(u"Closing words.");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_EQ(layout->pages.size(), 1u);
+  std::vector<int32_t> lineNumbers;
+  uint32_t symbols = 0;
+  for (const auto& band : layout->pages[0]->flachtas())
+    for (const auto& column : band->columns())
+      for (const auto& line : column->mainFrameLines()) {
+        if (line->listSymbol()) symbols++;
+        if (auto* renderable = dynamic_cast<LWRenderableLine*>(line.get()))
+          if (line->logicalLength() > 1) lineNumbers.push_back(renderable->lineNumber());
+      }
+  EXPECT_EQ(symbols, 3u);
+  // Every line of text counted from 1 down the page.
+  ASSERT_GE(lineNumbers.size(), 5u);
+  for (size_t i = 0; i < lineNumbers.size(); i++) EXPECT_EQ(lineNumbers[i], int32_t(i + 1));
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "list.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  // The items' numbers and the lines' numbers are drawn as text.
+  const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+  for (const char* shown : {"1.", "2.", "3.", "Alder", "Cedar", "4", "5"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
 TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {

@@ -20,6 +20,7 @@
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -29,6 +30,7 @@
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
+#include "model/values/LWListLevel.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -138,6 +140,15 @@ struct Document : Startup {
     auto display = pf::make<pf::AttributedString>(pf::String(shown.c_str()), attributes());
     auto link = pf::make<LWHyperlink>(display.get(), pf::String::fromUTF8(url), true, 0);
     text->appendAttributedString(*link->modelString(attributes().get()));
+  }
+
+  // Adds a paragraph that is an item of the list style at the level.
+  void addListItem(const std::u16string& paragraph, LWListStyle* list, int32_t level) {
+    std::u16string units = (text->length() ? u"\r" : u"") + paragraph;
+    auto withList = attributes()->mutableCopy();
+    withList->setObject(pf::Ref<pf::Object>(list), kListStyleKey);
+    withList->setObject(pf::Ref<pf::Object>(LWListLevel::lookupInstance(level)), kListLevelKey);
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(units.c_str()), withList));
   }
 
   // Adds text to the last paragraph.

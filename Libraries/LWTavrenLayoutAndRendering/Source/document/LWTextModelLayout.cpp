@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
@@ -43,6 +44,8 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWFloat.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -481,6 +484,14 @@ LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) 
   return slot.get();
 }
 
+pf::Ref<LWLineNumberingAttributes> LWTextModelLayoutContext::lineNumberingOf(const LWPlannedFlachta& band) const {
+  if (band.columns().empty() || !model_->text()) return {};
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), band.logicalOffset());
+  auto* section = attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey) : nullptr;
+  LWLineNumbering* numbering = section ? section->lineNumbering() : nullptr;
+  return pf::Ref<LWLineNumberingAttributes>(numbering ? numbering->attributes() : nullptr);
+}
+
 const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
   if (!tableContext_) {
     tableContext_ = std::make_unique<LWTableLayoutContext>();
@@ -573,6 +584,13 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   settings.spaceBefore = effective->spaceBefore;
   settings.spaceAfter = effective->spaceAfter;
   settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  // A list paragraph's first line shows the level's symbol; the engine numbers the items.
+  if (effective->currListLevelAttributes) {
+    settings.listLevelAttributes = effective->currListLevelAttributes;
+    settings.listLevel = effective->currListLevel;
+    settings.listStartAt = effective->currListStartAt;
+    settings.listSymbolPosition = effective->symbolPosition;
+  }
   // Stops by kind: reverse ones end text, centre and decimal ones align on them; the combo and indent stops (whose
   // next-line starts the line setter does not take) start text like regular ones.
   const LWEffectiveTabs tabs = effective->effectiveTabs();
@@ -794,6 +812,10 @@ LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
   return {1, 1, 1};
 }
 
+pf::Ref<LWLineNumberingAttributes> LWTextModelRenderSource::lineNumberAttributes(const LWPlannedFlachta& band) {
+  return context_->lineNumberingOf(band);
+}
+
 uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* note) {
   auto* n = dynamic_cast<const LWTextModelNote*>(note);
   return n ? n->prefixLength() : 0;
@@ -820,6 +842,8 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
 
 void postLayout(LWTextModelLayout& layout) {
   LWPostLayoutSettings settings;
+  LWTextModelLayoutContext* context = layout.context.get();
+  settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
     auto* n = dynamic_cast<const LWTextModelNote*>(note);
     return n ? n->prefixLength() : 0u;
@@ -857,13 +881,27 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 
 namespace {
 
+// Room a list symbol's text is set in: it never wraps.
+constexpr float kListSymbolSettingWidth = 10000;
+
+// A list symbol numbered by the engine shows its level's text for the number, set as the document sets text.
+void setListSymbolText(LWTextModelLayoutContext& context, LWListSymbol* symbol) {
+  if (!symbol || !symbol->needsRefresh()) return;
+  pf::Ref<pf::AttributedString> text = symbol->resolvedString();
+  if (!text || text->length() == 0) return;
+  std::vector<pf::Ref<LWLineStrike>> lines = context.setTextLines(*text, kListSymbolSettingWidth);
+  if (!lines.empty()) symbol->setStrike(lines.front());
+}
+
 // Lines whose height the engine took again (first in a column, after another space) place their runs anew.
-void layOutLinesOfPage(LWPlannedPage& page) {
+void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
   for (const auto& band : page.flachtas())
     for (const auto& column : band->columns()) {
-      for (const auto& line : column->mainFrameLines())
+      for (const auto& line : column->mainFrameLines()) {
+        setListSymbolText(context, line->listSymbol());
         if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
         else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) segmented->strike()->layout();
+      }
       for (const auto& frame : column->plannedNoteFrames())
         for (const auto& chunk : frame->chunks())
           if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))
@@ -876,7 +914,7 @@ void layOutLinesOfPage(LWPlannedPage& page) {
 
 pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
   if (pageIndex >= layout.pages.size()) return {};
-  layOutLinesOfPage(*layout.pages[pageIndex]);
+  layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
   LWTextModelRenderSource source(layout.context.get());
   return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
 }

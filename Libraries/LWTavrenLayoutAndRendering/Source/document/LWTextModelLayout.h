@@ -136,6 +136,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
   // The layout piece of a model table piece (made once), or null for an object that is none.
   LWLayoutTablePiece* tablePieceFor(pf::Object* object);
+  // The line numbering of the section a band shows (null: none), from its section style.
+  pf::Ref<LWLineNumberingAttributes> lineNumberingOf(const LWPlannedFlachta& band) const;
   // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
   const LWTableLayoutContext& tableLayoutContext();
 
@@ -180,6 +182,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
+  pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
  private:
