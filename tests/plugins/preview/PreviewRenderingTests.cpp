@@ -12,9 +12,14 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/values/LWTab.h"
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabLeaderType.h"
@@ -233,12 +238,15 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines()) {
           covered += line->logicalLength();
+          if (auto* table = dynamic_cast<LWTableRenderLine*>(line.get())) {
+            bands++;
+            // A row at least its stored height, grown to its cells' text.
+            EXPECT_GE(table->lineHeight(), 18);
+            EXPECT_EQ(table->renderedTable()->cells().size(), 3u);
+            continue;
+          }
           auto* strike = dynamic_cast<LWLineStrike*>(line.get());
           ASSERT_NE(strike, nullptr);
-          if (strike->layoutLineFlags() & kLWLineTable) {
-            bands++;
-            EXPECT_FLOAT_EQ(strike->lineHeight(), 18);
-          }
           for (const LWLineWord& w : strike->words()) {
             if (w.glyphs.empty()) continue;
             glyphRuns++;
@@ -250,6 +258,134 @@ TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
   EXPECT_EQ(bands, 30u);
   EXPECT_GT(layout->pages.size(), 1u);
   EXPECT_GT(glyphRuns, 5u);
+}
+
+TEST(TextModelLayout, TablesAreDrawnWithTheirCellsAcrossPages) {
+  preview_test::Document document;
+  document.addParagraph(u"Before the table.");
+  document.addTable(40);  // longer than a page
+  document.addParagraph(u"After the table.");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{400, 500});
+  // Pages that hold bands of the table.
+  std::vector<size_t> tablePages;
+  for (size_t i = 0; i < layout->pages.size(); i++) {
+    bool holds = false;
+    for (const auto& band : layout->pages[i]->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          holds = holds || dynamic_cast<LWTableRenderLine*>(line.get()) != nullptr;
+    if (holds) tablePages.push_back(i);
+  }
+  ASSERT_GE(tablePages.size(), 2u);
+  EXPECT_EQ(tablePages[1], tablePages[0] + 1);
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "table.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  // Every cell's words, the first rows on the table's first page and the last on a later one.
+  const std::string all = output("pdftotext -layout " + quoted(pdf) + " -");
+  for (const char* word : {"r0c0", "r0c2", "r20c1", "r39c0", "r39c2", "Before", "After"})
+    EXPECT_NE(all.find(word), std::string::npos) << word;
+  const std::string first = output("pdftotext -f " + std::to_string(tablePages[0] + 1) + " -l " +
+                                   std::to_string(tablePages[0] + 1) + " " + quoted(pdf) + " -");
+  EXPECT_NE(first.find("r0c1"), std::string::npos);
+  EXPECT_EQ(first.find("r39c1"), std::string::npos);
+  // The cells' borders are drawn: the pages' content holds stroked paths (body text strokes nothing).
+  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  EXPECT_NE(content.find(" l S"), std::string::npos);
+}
+
+TEST(TextModelLayout, CrossReferencesAutotitlesAndHyperlinksReachThePDF) {
+  preview_test::Document document;
+  document.addParagraph(u"Forward: ");
+  document.addReference("at-two");
+  document.addText(u" for the second chapter.");
+  document.addParagraph(u"Links: ");
+  document.addHyperlink(u"plover site", "https://example.org/plover");
+  document.addText(u" and ");
+  document.addHyperlink(u"script", "javascript:alert(1)");
+  document.addText(u" and ");
+  document.addHyperlink(u"mail", "mailto:someone@example.org");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Chapter One", "at-one");
+  for (int i = 0; i < 40; i++) document.addParagraph(u"Filler paragraph of words about stones and water.");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Chapter Two", "at-two");
+  document.addTable(2);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_GT(layout->pages.size(), 2u);
+  // The post-layout pass recorded both targets and the reference; the new records asked for the second pass.
+  EXPECT_EQ(layout->passes, 2u);
+  const LWXRefMap::Item* target = layout->xrefMap->xRefItemForKey(pf::String(u"at-two"));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->type, kLWXRefItemAutotitle);
+  EXPECT_EQ(target->references.size(), 1u);
+  ASSERT_NE(layout->xrefMap->xRefItemForKey(pf::String(u"at-one")), nullptr);
+  ASSERT_NE(layout->xrefMap->targetInfo(pf::String(u"at-two")), nullptr);
+  const std::string targetPage = layout->xrefMap->targetInfo(pf::String(u"at-two"))->pageNumberString().utf8();
+  EXPECT_NE(targetPage, "1");
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "xref.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  const std::string dests = output("pdfinfo -dests " + quoted(pdf));
+  EXPECT_NE(dests.find("at-one"), std::string::npos) << dests;
+  EXPECT_NE(dests.find("at-two"), std::string::npos) << dests;
+  // The second pass set the reference's text from where its target landed.
+  const std::string text = output("pdftotext " + quoted(pdf) + " -");
+  EXPECT_NE(text.find("see page " + targetPage), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("Chapter Two"), std::string::npos);
+  // Links only to http, https and mailto addresses.
+  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  EXPECT_NE(content.find("https://example.org/plover"), std::string::npos);
+  EXPECT_NE(content.find("mailto:someone@example.org"), std::string::npos);
+  EXPECT_EQ(content.find("javascript:"), std::string::npos);
+}
+
+TEST(TextModelLayout, ListSymbolsAndLineNumbersFromTheStyles) {
+  preview_test::Document document;
+  pf::Ref<LWListStyle> numbers = LWListStyle::styleWithListStyleName("Numbers", document.body.get());
+  document.set->addStyle(numbers.get());
+  document.section->startModification();
+  document.section->setAttributeAtIndex(
+      LWSectionStyle::kLineNumbering,
+      LWLineNumbering::lineNumberingWithAttributes(LWLineNumberingAttributes::defaultLineNumberingAttributes()).get());
+  document.section->endModification();
+  document.addParagraph(u"Opening words before the list.");
+  for (const char16_t* item : {u"Alder", u"Birch", u"Cedar"}) document.addListItem(item, numbers.get(), 1);
+  document.addParagraph(u"Closing words.");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_EQ(layout->pages.size(), 1u);
+  std::vector<int32_t> lineNumbers;
+  uint32_t symbols = 0;
+  for (const auto& band : layout->pages[0]->flachtas())
+    for (const auto& column : band->columns())
+      for (const auto& line : column->mainFrameLines()) {
+        if (line->listSymbol()) symbols++;
+        if (auto* renderable = dynamic_cast<LWRenderableLine*>(line.get()))
+          if (line->logicalLength() > 1) lineNumbers.push_back(renderable->lineNumber());
+      }
+  EXPECT_EQ(symbols, 3u);
+  // Every line of text counted from 1 down the page.
+  ASSERT_GE(lineNumbers.size(), 5u);
+  for (size_t i = 0; i < lineNumbers.size(); i++) EXPECT_EQ(lineNumbers[i], int32_t(i + 1));
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "list.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  // The items' numbers and the lines' numbers are drawn as text.
+  const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+  for (const char* shown : {"1.", "2.", "3.", "Alder", "Cedar", "4", "5"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
 TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {

@@ -10,21 +10,27 @@
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWListStyle.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/textmodel/LWTextModel.h"
+#include "model/values/LWCellBorder.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
+#include "model/values/LWListLevel.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -86,7 +92,8 @@ struct Document : Startup {
     text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
   }
 
-  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC".
+  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC" framed by
+  // solid black borders of a point.
   void addTable(uint32_t rows) {
     if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
     const uint32_t identification = LWTable::getUniqueIdentification();
@@ -95,8 +102,9 @@ struct Document : Startup {
       for (int32_t c = 0; c < 3; c++) {
         std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
         auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
-        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr));
+        auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
+        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
+                                              border, border, border, nullptr, nullptr));
       }
       LWTableGrid grid({120, 120, 120}, {18}, 0, false);
       auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
@@ -104,6 +112,48 @@ struct Document : Startup {
       withTable->setObject(table, kInlineTableKey);
       text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
     }
+  }
+
+  // Adds an autotitle showing its title, a cross-reference target under the id, at the end of the text so far.
+  void addAutotitle(const std::u16string& title, const char* targetID) {
+    auto titleText = pf::make<pf::AttributedString>(pf::String(title.c_str()), attributes());
+    auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *titleText, pf::String::fromUTF8(targetID), 0,
+                                           uint32_t(title.size()));
+    text->appendAttributedString(*autotitle->modelString(attributes().get()));
+  }
+
+  // Adds a cross-reference to the target reading "see page N" at the end of the text so far (room for 16
+  // characters of its text).
+  void addReference(const char* targetID) {
+    auto format = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<LWReferenceFormatElement>>{
+            LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
+            LWReferenceFormatElement::pageNumberElement()},
+        pf::String(u"Page"));
+    auto reference =
+        pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
+    text->appendAttributedString(*reference->modelString(attributes().get()));
+  }
+
+  // Adds a hyperlink showing the text at the end of the text so far.
+  void addHyperlink(const std::u16string& shown, const char* url) {
+    auto display = pf::make<pf::AttributedString>(pf::String(shown.c_str()), attributes());
+    auto link = pf::make<LWHyperlink>(display.get(), pf::String::fromUTF8(url), true, 0);
+    text->appendAttributedString(*link->modelString(attributes().get()));
+  }
+
+  // Adds a paragraph that is an item of the list style at the level.
+  void addListItem(const std::u16string& paragraph, LWListStyle* list, int32_t level) {
+    std::u16string units = (text->length() ? u"\r" : u"") + paragraph;
+    auto withList = attributes()->mutableCopy();
+    withList->setObject(pf::Ref<pf::Object>(list), kListStyleKey);
+    withList->setObject(pf::Ref<pf::Object>(LWListLevel::lookupInstance(level)), kListLevelKey);
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(units.c_str()), withList));
+  }
+
+  // Adds text to the last paragraph.
+  void addText(const std::u16string& more) {
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(more.c_str()), attributes()));
   }
 
   pf::Ref<LWTextModel> model() const {

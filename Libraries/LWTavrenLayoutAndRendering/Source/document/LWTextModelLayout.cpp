@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
@@ -15,14 +16,25 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedTable.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveCharacterAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "foundation/geometry/LWNSColorAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -32,6 +44,8 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWFloat.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -166,10 +180,197 @@ void LWInstallTextModelNoteHooks() {
 
 // --- Tables ---
 
-LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table) : table_(std::move(table)) {}
+LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModelLayoutContext* context)
+    : table_(std::move(table)), context_(context) {}
 uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
-float LWTextModelTablePiece::bandHeight(float, bool, bool) {
-  return table_->grid() ? std::max(0.0f, float(table_->grid()->pixelSize().height)) : 0;
+
+float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
+  if (!table_->grid()) return 0;
+  planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
+                                      lastOfTable);
+  return planned_ ? std::max(0.0f, planned_->size.height) : 0;
+}
+
+pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
+  if (!planned_) return {};
+  std::vector<pf::Ref<LWRenderedTableCell>> cells;
+  cells.reserve(planned_->cells.size());
+  for (const pf::Ref<LWPlannedTableCell>& cell : planned_->cells) {
+    std::vector<pf::Ref<LWLayoutLine>> lines;
+    for (const LWFrameLineGroup& group : cell->lineGroups)
+      for (const pf::Ref<LWLayoutLine>& line : group.lines) {
+        // The single-frame engine took the line's height; its runs are placed for it.
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        lines.push_back(line);
+      }
+    LWRenderedTableCell::Borders borders{cell->topLine,   cell->bottomLine,  cell->leftLine,
+                                         cell->rightLine, cell->rtlDiagonal, cell->ltrDiagonal};
+    LWRenderedTableCell::Padding padding{cell->leftPadding, cell->rightPadding, cell->topPadding,
+                                         cell->bottomPadding};
+    cells.push_back(pf::make<LWRenderedTableCell>(cell->gridRect, std::move(lines), cell->backgroundColor, borders,
+                                                  cell->frame, padding, cell->verticalAlignment, cell->hasXRef,
+                                                  cell->hasHyperlinks, cell->hasCitations));
+  }
+  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+}
+
+// --- The document's line provider ---
+
+LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context,
+                                                 float width)
+    : text_(std::move(text)), context_(context) {
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
+                                                             LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
+                                                             bool mayBeRandom, uint32_t* lineFlags) {
+  uint32_t flags = 0;
+  // The provider reads the margins where the paragraph's previous line ended from its strike.
+  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
+  pf::Ref<LWLayoutLine> line = lines_->lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, &flags);
+  auto* band = dynamic_cast<LWLineStrike*>(line.get());
+  if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
+    pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
+    auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
+    if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
+      auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
+      // The band's height rounded to the paragraph's fixed line heights keeps its extra below the table.
+      rendered->setHeightRoundingExtra(std::max(0.0f, band->lineHeight() - table->size().height));
+      rendered->setIndexInParagraph(band->layoutLineIndexInParagraph());
+      flags = rendered->layoutLineFlags();
+      line = rendered;
+    }
+  } else if (band && band->logicalLength() > 0) {
+    line = withSegments(pf::Ref<LWLineStrike>(band), flags);
+  }
+  if (lineFlags) *lineFlags = flags;
+  return line;
+}
+
+namespace {
+
+// A cross-reference in its line: recorded in the map under its unique id, a link to its target's destination.
+class ReferenceSegment final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  ReferenceSegment(pf::Ref<LWLineStrike> strike, const pf::String& targetID, const pf::String& uniqueID)
+      : LWSegmentStrikeContainer(std::move(strike)), targetID_(targetID), uniqueID_(uniqueID) {}
+  int32_t xRefItemType() const override { return kLWXRefItemReference; }
+  pf::String xRefTargetID() const override { return targetID_; }
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    if (!targetID_.isEmpty()) context.setDestinationForRect(targetID_, rectAt(baselinePoint));
+  }
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
+    if (map) map->kambeaReference(this, this, uniqueID_, offset);
+  }
+
+ private:
+  pf::String targetID_, uniqueID_;
+};
+
+// The inline object a model run shows in place of its characters, and its kind.
+enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink };
+
+SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
+  if (auto* o = d.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) return *object = o, SegmentKind::Reference;
+  if (auto* o = d.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) return *object = o, SegmentKind::Autotitle;
+  if (auto* o = d.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey))
+    return *object = o, SegmentKind::Citation;
+  if (auto* o = d.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) return *object = o, SegmentKind::Hyperlink;
+  *object = nullptr;
+  return SegmentKind::None;
+}
+
+}  // namespace
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
+  const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
+  std::vector<LWTextRenderLine::Segment> segments;
+  uint32_t added = 0;
+  for (uint32_t at = start; at < end;) {
+    pf::Range range;
+    pf::Ref<pf::Dictionary> d = text_->attributesAtIndex(at, &range);
+    uint32_t runEnd = uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, end));
+    if (runEnd <= at) runEnd = at + 1;
+    pf::Object* object = nullptr;
+    const SegmentKind kind = d ? segmentObject(*d, &object) : SegmentKind::None;
+    if (kind == SegmentKind::None) {
+      at = runEnd;
+      continue;
+    }
+    // The object's characters on this line (runs of other attributes may split them).
+    uint32_t segmentEnd = runEnd;
+    while (segmentEnd < end) {
+      pf::Range next;
+      pf::Ref<pf::Dictionary> e = text_->attributesAtIndex(segmentEnd, &next);
+      pf::Object* other = nullptr;
+      if (!e || segmentObject(*e, &other) != kind || other != object) break;
+      segmentEnd = uint32_t(std::min<uint64_t>(uint64_t(next.location) + next.length, end));
+    }
+    bool first = at == 0;
+    if (!first) {
+      pf::Object* before = nullptr;
+      pf::Ref<pf::Dictionary> b = text_->attributesAtIndex(at - 1);
+      first = !b || segmentObject(*b, &before) != kind || before != object;
+    }
+    // Where the object's text stands on the line: a box of its width on the line's baseline that draws nothing.
+    float left = 0, right = 0;
+    bool placed = false;
+    for (const pf::Rect& r : strike->selectionRects(at, segmentEnd - at)) {
+      if (r.size.width <= 0) continue;
+      left = placed ? std::min(left, r.origin.x) : r.origin.x;
+      right = placed ? std::max(right, r.origin.x + r.size.width) : r.origin.x + r.size.width;
+      placed = true;
+    }
+    if (placed) {
+      LWLineWord word;
+      word.advances = {right - left};
+      word.ascent = strike->lineAscentWithoutLeading();
+      word.descent = strike->lineDescent();
+      LWLineParameters p;
+      auto box = pf::make<LWLineStrike>(std::vector<LWLineWord>{word}, p);
+      box->calcAndSetLineHeight(false, 0, 0, false);
+      box->layout();
+      pf::Ref<LWSegmentStrikeContainer> container;
+      switch (kind) {
+        case SegmentKind::Autotitle: {
+          auto* autotitle = static_cast<LWAutotitle*>(object);
+          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Reference: {
+          auto* reference = static_cast<LWReference*>(object);
+          container = pf::make<ReferenceSegment>(box, reference->xRefTargetID(), reference->uniqueID());
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Citation:
+          container = pf::make<LWCitationStrikeContainer>(
+              box, pf::Ref<LWExternalCitation>(static_cast<LWExternalCitation*>(object)), first);
+          added |= kLWLineCitations;
+          break;
+        case SegmentKind::Hyperlink:
+          container = pf::make<LWHyperlinkStrikeContainer>(box, static_cast<LWHyperlink*>(object)->urlString(), first);
+          added |= kLWLineHyperlinks;
+          break;
+        case SegmentKind::None: break;
+      }
+      if (container) segments.push_back({container, left, at - start});
+    }
+    at = segmentEnd;
+  }
+  if (segments.empty()) return strike;
+  flags |= added;
+  LWLineNotes notes = strike->getLineNotes();
+  auto line = pf::make<LWTextRenderLine>(strike, flags, std::move(segments), std::move(notes));
+  line->setIndexInParagraph(strike->layoutLineIndexInParagraph());
+  flags = line->layoutLineFlags();
+  return line;
 }
 
 // --- The document's layout context ---
@@ -187,16 +388,31 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
-    return outer_ ? outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo) : nullptr;
+    if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
+    // Without numbering from outside, the autotitle shows its title.
+    const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
+    if (!title || title->length() == 0) return nullptr;
+    if (titleRange) *titleRange = pf::Range{0, title->length()};
+    return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
   }
   pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
-    return outer_ ? outer_->referenceString(reference, around) : nullptr;
+    if (outer_) return outer_->referenceString(reference, around);
+    // The reference's format over the places the last pass recorded for its target and for itself.
+    LWXRefMap* map = context_.xrefMap();
+    if (!map || !reference || !reference->format()) return nullptr;
+    const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
+    pf::String text = LWReferenceRendering::renderedText(*reference->format(), map->targetInfo(reference->xRefTargetID()),
+                                                        item && item->rendering ? item->rendering->kimboaInfo() : nullptr);
+    if (text.isEmpty()) return nullptr;
+    return pf::make<pf::AttributedString>(text, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteOrdinal(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
-    return outer_ ? outer_->placementForTarget(targetID) : nullptr;
+    if (outer_) return outer_->placementForTarget(targetID);
+    LWXRefMap* map = context_.xrefMap();
+    return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
   }
 
  private:
@@ -264,8 +480,27 @@ LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) 
   auto* table = dynamic_cast<LWTable*>(object);
   if (!table) return nullptr;
   pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
-  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table));
+  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table), this);
   return slot.get();
+}
+
+pf::Ref<LWLineNumberingAttributes> LWTextModelLayoutContext::lineNumberingOf(const LWPlannedFlachta& band) const {
+  if (band.columns().empty() || !model_->text()) return {};
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), band.logicalOffset());
+  auto* section = attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey) : nullptr;
+  LWLineNumbering* numbering = section ? section->lineNumbering() : nullptr;
+  return pf::Ref<LWLineNumberingAttributes>(numbering ? numbering->attributes() : nullptr);
+}
+
+const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
+  if (!tableContext_) {
+    tableContext_ = std::make_unique<LWTableLayoutContext>();
+    tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
+      return pf::make<LWTextModelLineProvider>(
+          pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+    };
+  }
+  return *tableContext_;
 }
 
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
@@ -349,6 +584,13 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   settings.spaceBefore = effective->spaceBefore;
   settings.spaceAfter = effective->spaceAfter;
   settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  // A list paragraph's first line shows the level's symbol; the engine numbers the items.
+  if (effective->currListLevelAttributes) {
+    settings.listLevelAttributes = effective->currListLevelAttributes;
+    settings.listLevel = effective->currListLevel;
+    settings.listStartAt = effective->currListStartAt;
+    settings.listSymbolPosition = effective->symbolPosition;
+  }
   // Stops by kind: reverse ones end text, centre and decimal ones align on them; the combo and indent stops (whose
   // next-line starts the line setter does not take) start text like regular ones.
   const LWEffectiveTabs tabs = effective->effectiveTabs();
@@ -506,16 +748,20 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         }
         continue;
       }
+      // An inline object's run (autotitle, reference, citation, hyperlink) shows its rendered text in place of the
+      // model's characters: its glyphs give the characters shown.
+      const bool inlineText = run && run->inlineDictionary;
       for (uint32_t k = of[at].first; k < of[at].end; k++) {
         const GGGlyph& glyph = buffer->glyphs[k];
         if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
         w.glyphs.push_back(glyph.fGlyphGID);
         w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
         shown += glyph.fGlyphX.fFloat;
+        if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
       }
       if (w.glyphs.size() > firstGlyph) {
         w.glyphAdvances.back() += advance - shown;
-        appendCharacter(c);
+        if (!inlineText) appendCharacter(c);
       }
     }
   }
@@ -566,6 +812,10 @@ LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
   return {1, 1, 1};
 }
 
+pf::Ref<LWLineNumberingAttributes> LWTextModelRenderSource::lineNumberAttributes(const LWPlannedFlachta& band) {
+  return context_->lineNumberingOf(band);
+}
+
 uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* note) {
   auto* n = dynamic_cast<const LWTextModelNote*>(note);
   return n ? n->prefixLength() : 0;
@@ -577,9 +827,7 @@ namespace {
 
 std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
   LWTextModel& model = *context.model();
-  LWParagraphSettings defaults;
-  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(model.text()), context.paragraphSource(),
-                                              defaults);
+  auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   auto map = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
@@ -594,6 +842,8 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
 
 void postLayout(LWTextModelLayout& layout) {
   LWPostLayoutSettings settings;
+  LWTextModelLayoutContext* context = layout.context.get();
+  settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
   settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
     auto* n = dynamic_cast<const LWTextModelNote*>(note);
     return n ? n->prefixLength() : 0u;
@@ -617,24 +867,41 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
   if (layout->xrefMap->hasChangedItems()) {
     layout->pages = runLayout(*layout->context);
     layout->passes = 2;
     setPageTotals(layout->pages);
     postLayout(*layout);
+    layout->context->setXRefMap(layout->xrefMap);
   }
   return layout;
 }
 
 namespace {
 
+// Room a list symbol's text is set in: it never wraps.
+constexpr float kListSymbolSettingWidth = 10000;
+
+// A list symbol numbered by the engine shows its level's text for the number, set as the document sets text.
+void setListSymbolText(LWTextModelLayoutContext& context, LWListSymbol* symbol) {
+  if (!symbol || !symbol->needsRefresh()) return;
+  pf::Ref<pf::AttributedString> text = symbol->resolvedString();
+  if (!text || text->length() == 0) return;
+  std::vector<pf::Ref<LWLineStrike>> lines = context.setTextLines(*text, kListSymbolSettingWidth);
+  if (!lines.empty()) symbol->setStrike(lines.front());
+}
+
 // Lines whose height the engine took again (first in a column, after another space) place their runs anew.
-void layOutLinesOfPage(LWPlannedPage& page) {
+void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
   for (const auto& band : page.flachtas())
     for (const auto& column : band->columns()) {
-      for (const auto& line : column->mainFrameLines())
+      for (const auto& line : column->mainFrameLines()) {
+        setListSymbolText(context, line->listSymbol());
         if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) segmented->strike()->layout();
+      }
       for (const auto& frame : column->plannedNoteFrames())
         for (const auto& chunk : frame->chunks())
           if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))
@@ -647,7 +914,7 @@ void layOutLinesOfPage(LWPlannedPage& page) {
 
 pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
   if (pageIndex >= layout.pages.size()) return {};
-  layOutLinesOfPage(*layout.pages[pageIndex]);
+  layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
   LWTextModelRenderSource source(layout.context.get());
   return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
 }

@@ -11,6 +11,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWTableLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWPostLayoutPass.h"
@@ -42,17 +43,49 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
 
 class LWTextModelLayoutContext;
 class LWTable;
+class LWPlannedTable;
+class LWRenderedTable;
 
-// A piece of a model table as layout sees it: a band of the height of its stored rows. Its cells are not drawn
-// yet.
+// A piece of a model table as layout sees it: its cells set for their widths through the single-frame engine
+// (each cell's text by the document's own paragraph road), its rows grown to the cells, drawn as a rendered table
+// with its borders. The piece keeps its last layout for the band that the provider answers.
 class LWTextModelTablePiece final : public LWLayoutTablePiece {
  public:
-  explicit LWTextModelTablePiece(pf::Ref<LWTable> table);
+  LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModelLayoutContext* context);
+  LWTable* modelTable() const { return table_.get(); }
   uint32_t tableIdentification() const override;
   float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
+  // The piece's last layout (null before the first band) as a render-tree table.
+  pf::Ref<LWRenderedTable> renderedTable() const;
 
  private:
   pf::Ref<LWTable> table_;
+  LWTextModelLayoutContext* context_;
+  pf::Ref<LWPlannedTable> planned_;
+};
+
+// The document's line provider: the text's lines from the line provider, with each table band answered as the
+// piece's rendered table (drawn, hit-tested and walked by the post-layout pass as such), and each line that shows
+// autotitles, cross-references, citations or hyperlinks answered with their segment containers at their places
+// (recorded by the post-layout pass; PDF destinations and links). The containers draw nothing of their own: the
+// line's runs show their text.
+class LWTextModelLineProvider final : public LWLineProvider {
+ public:
+  LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context, float width = 0);
+  uint32_t textLength() override { return lines_->textLength(); }
+  void lineProviderStart() override { lines_->lineProviderStart(); }
+  void lineProviderEnd() override { lines_->lineProviderEnd(); }
+  void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
+  void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
+
+ private:
+  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
+
+  pf::Ref<pf::AttributedString> text_;
+  LWTextModelLayoutContext* context_;
+  pf::Ref<LWLineProviderImp> lines_;
 };
 
 // A model note as layout sees it: its symbol and text set for the width into one chunk per line. The chunks of a
@@ -103,6 +136,14 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
   // The layout piece of a model table piece (made once), or null for an object that is none.
   LWLayoutTablePiece* tablePieceFor(pf::Object* object);
+  // The line numbering of the section a band shows (null: none), from its section style.
+  pf::Ref<LWLineNumberingAttributes> lineNumberingOf(const LWPlannedFlachta& band) const;
+  // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
+  const LWTableLayoutContext& tableLayoutContext();
+
+  // The cross-reference map of the last pass (null before the first): references show the places it recorded.
+  void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
+  LWXRefMap* xrefMap() const { return xrefMap_.get(); }
 
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
@@ -120,6 +161,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
+  std::unique_ptr<LWTableLayoutContext> tableContext_;
+  pf::Ref<LWXRefMap> xrefMap_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
@@ -139,6 +182,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
+  pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
  private:

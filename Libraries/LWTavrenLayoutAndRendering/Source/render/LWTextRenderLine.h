@@ -22,14 +22,17 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
   // LWLayoutLine.
   uint32_t logicalLength() const override { return length_; }
   uint32_t layoutLineFlags() const override { return flags_; }
-  uint32_t layoutLineKeepOptions() const override { return 0; }
+  uint32_t layoutLineKeepOptions() const override { return strike_->layoutLineKeepOptions(); }
+  uint32_t secondaryOffset() const override { return strike_->secondaryOffset(); }
   uint32_t layoutLineIndexInParagraph() const override { return index_; }
   void setIndexInParagraph(uint32_t i) override { index_ = i; }
   float calcLineHeight(bool first, float previousSpaceAfter, bool oldStyle) const override;
   float calcAndSetLineHeight(bool first, float previousSpaceAfter, bool oldStyle) override;
   float lineHeight() const override { return strike_->lineHeight(); }
-  float spaceAfter() const override { return 0; }
+  float spaceAfter() const override { return strike_->spaceAfter(); }
   const LWLineNotes& getLineNotes() const override { return notes_; }
+  bool hasMayNotSeparateNotes() const override { return strike_->hasMayNotSeparateNotes(); }
+  LWListSymbol* listSymbol() const override { return strike_->listSymbol(); }
 
   // LWRenderableLine.
   void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override;
