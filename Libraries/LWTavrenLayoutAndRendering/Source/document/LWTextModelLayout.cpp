@@ -740,13 +740,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
                                               run->backgroundColor.Blue, 1};
         }
-        // Room for the rest of the old run's characters, so the run grows without reallocating.
-        const size_t rest = old.length() - i;
-        w.advances.reserve(rest);
-        w.glyphs.reserve(rest);
-        w.glyphAdvances.reserve(rest);
         words.push_back(std::move(w));
-        texts.emplace_back().reserve(rest);
+        texts.emplace_back();
       }
       LWLineWord& w = words.back();
       const float advance = old.advances[i];
