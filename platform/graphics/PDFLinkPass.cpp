@@ -78,6 +78,8 @@ std::string addDestinationsAndLinks(const std::string& bytes, const std::vector<
 
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
+    // The drawn streams are already compressed: copy them as they are rather than inflate and deflate each again.
+    writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
     std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
     output.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());

@@ -34,6 +34,8 @@ struct TavrenPreviewRequest {
   std::string error;
   pf::Ref<pf::PDFDocument> pdf;
   pf::Ref<pf::GraphicsContext> thumbnail;
+  bool keepsDocument = false;
+  pf::Ref<LWTavrenDocumentLoaderAndRenderer> document;  // the loaded document, when the host asked to keep it
 };
 
 namespace {
@@ -248,6 +250,7 @@ int32_t GeneratePreviewForURL(void* instance, TavrenPreviewRequest* request, con
     request->written = request->pdf->close(&error);
     if (!request->written) failRequest(request, error ? error->localizedDescription().utf8() : "the PDF cannot be written");
     request->pdf = nullptr;
+    if (request->written && request->keepsDocument) request->document = loader;
   });
   return 0;
 }
@@ -307,6 +310,10 @@ void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t sto
   if (!request) return;
   request->hasPageLimit = true;
   request->pageLimit = storedValue;
+}
+
+void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request) {
+  if (request) request->keepsDocument = true;
 }
 
 uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request) { return request ? request->pageCount : 0; }

@@ -74,6 +74,9 @@ TavrenPreviewRequest* TavrenPreviewRequestCreateForThumbnail(const char* outputP
 void TavrenPreviewRequestFree(TavrenPreviewRequest* request);
 // The host's own page limit for a preview request, in the form of the stored setting; it replaces the setting.
 void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t storedValue);
+// The document a preview was made from stays loaded, owned by the request, until the request is freed: a host
+// that ends once the file is written may then leave the document's teardown to the end of the process.
+void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request);
 // Pages drawn into the request.
 uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request);
 // Whether the output file was written.

@@ -89,12 +89,21 @@ int generate(const char* in, const char* out, uint32_t thumbnailPixels, bool has
   int status = 1;
   if (request) {
     if (hasLimit) TavrenPreviewRequestSetPageLimit(request, limit);
+    if (!thumbnailPixels) TavrenPreviewRequestKeepDocument(request);
     if (thumbnailPixels)
       table->GenerateThumbnailForURL(generator, request, url, type, nullptr, thumbnailPixels, thumbnailPixels);
     else
       table->GeneratePreviewForURL(generator, request, url, type, nullptr);
     if (TavrenPreviewRequestWasWritten(request)) {
       status = 0;
+#if !defined(__SANITIZE_ADDRESS__)
+      // The file is written and closed and the command ends here: freeing the request would only tear down the
+      // laid-out document it keeps (every page, line and glyph run), which the end of the process does at once.
+      // Sanitizer builds still free it, so that their leak checker sees every other object released.
+      std::fflush(stdout);
+      std::fflush(stderr);
+      std::_Exit(0);
+#endif
     } else {
       const char* why = TavrenPreviewRequestError(request);
       std::fprintf(stderr, "tavren-previewer: %s: %s\n", in, why ? why : "the document cannot be read");

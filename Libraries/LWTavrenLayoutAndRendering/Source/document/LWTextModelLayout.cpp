@@ -630,6 +630,18 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   glyphs.leading = shaped.leading;
   glyphs.hyphenAdvance = shaped.hyphenAdvance;
   glyphs.glyphs = shaped.glyphs;
+  // Index the glyphs by character once, so each line set from the paragraph reads only its own.
+  if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
+    glyphs.glyphRangesStart = start;
+    glyphs.glyphRanges.assign(length, {0, 0});
+    for (uint32_t k = 0; k < buffer->count; k++) {
+      const GGGlyph& g = buffer->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
+      auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
+      if (c.second == 0) c.first = k;
+      c.second = k + 1;
+    }
+  }
 }
 
 void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
@@ -639,12 +651,20 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   if (lineStart < paragraphStart || lineStart + lineLength > paragraphStart + paragraph.text.size()) return;
   // The glyphs of each character of the line, by the character's offset in the line.
   std::vector<CharacterGlyphs> of(lineLength);
-  for (uint32_t k = 0; k < buffer->count; k++) {
-    const GGGlyph& g = buffer->glyphs[k];
-    if (g.fGlyphIsMarker || g.fGlyphOffset < lineStart || g.fGlyphOffset >= lineStart + lineLength) continue;
-    CharacterGlyphs& c = of[g.fGlyphOffset - lineStart];
-    if (c.end == 0) c.first = k;
-    c.end = k + 1;
+  const auto& ranges = paragraph.glyphRanges;
+  if (lineStart >= paragraph.glyphRangesStart && lineStart - paragraph.glyphRangesStart + lineLength <= ranges.size()) {
+    for (uint32_t i = 0; i < lineLength; i++) {
+      const auto& r = ranges[lineStart - paragraph.glyphRangesStart + i];
+      of[i] = {r.first, r.second};
+    }
+  } else {
+    for (uint32_t k = 0; k < buffer->count; k++) {
+      const GGGlyph& g = buffer->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphOffset < lineStart || g.fGlyphOffset >= lineStart + lineLength) continue;
+      CharacterGlyphs& c = of[g.fGlyphOffset - lineStart];
+      if (c.end == 0) c.first = k;
+      c.end = k + 1;
+    }
   }
   auto fontOf = [&](uint32_t i) -> const GGGlyph* {
     return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
@@ -30,6 +31,10 @@ struct LWParagraphGlyphs {
   // character and the shaped glyphs (GGGlyphBuffer; its fGlyphOffset values are model offsets).
   std::vector<uint32_t> offsets;
   std::shared_ptr<GGGlyphBuffer> glyphs;
+  // Filled with `glyphs`: for each character from `glyphRangesStart` (a model offset), the first and past-the-last
+  // index of its glyphs in `glyphs` (equal: none), so a line finds its glyphs without scanning the paragraph's.
+  std::vector<std::pair<uint32_t, uint32_t>> glyphRanges;
+  uint32_t glyphRangesStart = 0;
   float hebrewHyphenAdvance = -1;  // the maqaf (U+05BE) shown after a Hebrew letter; below 0: the hyphen
 };
 
