@@ -197,6 +197,55 @@ TEST(RenderLineBox, RedrawByLineIdentity) {
   EXPECT_EQ(region->refreshRect().size.height, 40);
 }
 
+TEST(RenderLineBox, RevisionBarsBesideTheMarkedLines) {
+  // Three lines of 10 points and 10 characters from offset 100, the box 20 points in.
+  auto box = pf::make<LWRenderLineBox>(pf::Rect{20, 0, 100, 30}, blankLines({10, 10, 10}), 100);
+  struct Row {
+    uint32_t start, length;
+    std::optional<pf::Rect> bar;
+  };
+  const Row rows[] = {
+      {105, 10, pf::Rect{13, 10, 2, 20}},  // the first two lines
+      {100, 30, pf::Rect{13, 0, 2, 30}},   // the whole box
+      {110, 0, pf::Rect{13, 10, 2, 10}},   // a deletion point at a line start: that line
+      {130, 0, pf::Rect{13, 0, 2, 10}},    // at the very end: the last line
+      {130, 5, std::nullopt},              // after the box
+      {90, 10, std::nullopt},              // before it
+  };
+  for (const Row& row : rows) {
+    box->setRevisionMarkRanges({pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({row.start, row.length}), true)});
+    auto bars = box->revisionBarRects(true);
+    EXPECT_TRUE(box->revisionBarRects(false).empty());
+    if (!row.bar) {
+      EXPECT_TRUE(bars.empty()) << row.start;
+      continue;
+    }
+    ASSERT_EQ(bars.size(), 1u) << row.start;
+    EXPECT_TRUE(bars[0].origin == row.bar->origin && bars[0].size == row.bar->size) << row.start;
+  }
+
+  // Drawn: the grey weak bar first, the black strong one over it; bars outside the rect are left out.
+  box->setRevisionMarkRanges({pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({100, 5}), true),
+                              pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({100, 30}), false)});
+  auto fills = [&](const pf::Rect& rect) {
+    auto context = pf::GraphicsContext::recordingContext();
+    box->drawInRect(rect, *context, LWRenderDrawOptions{});
+    std::vector<pf::DrawingRecord> out;
+    for (const auto& r : context->recorder()->records())
+      if (r.kind == pf::DrawingKind::Fill && r.bounds().origin.x < 20) out.push_back(r);
+    return out;
+  };
+  auto all = fills({0, 0, 200, 30});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].color.red, 0.72f);
+  EXPECT_EQ(all[0].bounds().size.height, 30);
+  EXPECT_EQ(all[1].color.red, 0);
+  EXPECT_EQ(all[1].bounds().origin.y, 20);
+  EXPECT_EQ(fills({0, 0, 200, 10}).size(), 1u);  // only the weak bar reaches the bottom line
+  box->setRevisionMarkRanges({});
+  EXPECT_TRUE(fills({0, 0, 200, 30}).empty());
+}
+
 TEST(RenderedFlachta, GutterColourChangeRedrawsTheBandWidened) {
   auto make = [](float red) {
     LWRenderedFlachta::GutterLine line;
