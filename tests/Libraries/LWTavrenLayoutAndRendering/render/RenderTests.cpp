@@ -875,6 +875,61 @@ TEST_F(RenderedDocument, PageMatchesItsReferencePicture) {
   EXPECT_LT(double(differing) / (w * h * 4), 0.002);
 }
 
+TEST_F(RenderedDocument, RevisionBarsDrawnIntoThePDF) {
+  // The first page's main text marked as changed: the PDF stays clean and differs from the unmarked page only in a
+  // narrow bar before the column.
+  struct Provider final : LWRevisionMarksProvider {
+    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+        const LWDocumentTextRange& range) override {
+      if (!range.documentPart()->isMainColumn()) return {};
+      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
+    }
+  } provider;
+  LWRenderedPage& first = *(*pages_)[0];
+  first.renderRevisionMarks(provider);
+  std::string marked = *dir_ + "/marked.pdf";
+  pf::Ref<pf::Error> error;
+  const bool ok = LWWriteRenderedPagesToPDF({(*pages_)[0]}, marked, {}, 0, &error);
+  first.clearRevisionMarks();
+  ASSERT_TRUE(ok);
+  EXPECT_NE(run("qpdf --check '" + marked + "'").find("No syntax or stream encoding errors found"), std::string::npos);
+  auto raster = [&](const std::string& pdf, const std::string& base) {
+    run("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + base + "'");
+    return std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>(
+        cairo_image_surface_create_from_png((base + ".png").c_str()), cairo_surface_destroy);
+  };
+  auto a = raster(*pdf_, *dir_ + "/plain1"), b = raster(marked, *dir_ + "/marked1");
+  ASSERT_EQ(cairo_surface_status(a.get()), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(b.get()), CAIRO_STATUS_SUCCESS);
+  const int w = cairo_image_surface_get_width(a.get()), h = cairo_image_surface_get_height(a.get());
+  ASSERT_EQ(w, cairo_image_surface_get_width(b.get()));
+  ASSERT_EQ(h, cairo_image_surface_get_height(b.get()));
+  const unsigned char* pa = cairo_image_surface_get_data(a.get());
+  const unsigned char* pb = cairo_image_surface_get_data(b.get());
+  const int stride = cairo_image_surface_get_stride(a.get());
+  std::set<int> xs;
+  int minY = h, maxY = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (std::abs(int(pa[y * stride + x * 4]) - int(pb[y * stride + x * 4])) > 96) {
+        xs.insert(x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  ASSERT_FALSE(xs.empty()) << "no bar drawn";
+  EXPECT_GT(maxY - minY, 100);  // beside the whole column of text
+  // Every changed pixel lies in the 2-point band 7 points before a column's text.
+  std::vector<float> lefts;
+  const LWRenderedFlachta& band = *first.flachtas()[0];
+  for (const auto& column : band.columns())
+    if (LWRenderLineBox* main = column->mainFrame())
+      lefts.push_back(first.contentBounds().origin.x + band.bounds().origin.x + column->bounds().origin.x +
+                      main->box().origin.x);
+  ASSERT_FALSE(lefts.empty());
+  for (int x : xs)
+    EXPECT_TRUE(std::any_of(lefts.begin(), lefts.end(), [&](float left) { return x >= left - 8 && x <= left - 4; }))
+        << x;
+}
+
 TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   LWRenderedPage& first = *(*pages_)[0];
   ASSERT_FALSE(first.flachtas().empty());
