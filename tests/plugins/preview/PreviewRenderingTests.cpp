@@ -222,6 +222,28 @@ TEST(TextModelLayout, NotesAreSetOnceAndKeptInTheirCacheSlots) {
   EXPECT_LE(adapter->generateChunks(0, 400, nullptr, nullptr, nullptr).size(), c.size());
 }
 
+TEST(TextModelLayout, RenderedPagesTakeTheirRevisionMarks) {
+  struct Provider final : LWRevisionMarksProvider {
+    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+        const LWDocumentTextRange& range) override {
+      if (!range.documentPart()->isMainColumn()) return {};
+      return {pf::make<LWRevisionMarkRange>(range.range(), false)};
+    }
+  } provider;
+  preview_test::Document document;
+  document.addParagraph(u"A changed paragraph of a few words.");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  pf::Ref<LWRenderedPage> plain = LWRenderTextModelPage(*layout, 0);
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->columnAtIndex(0)->mainFrame()->revisionMarkRanges().empty());
+  layout->revisionMarks = &provider;
+  pf::Ref<LWRenderedPage> marked = LWRenderTextModelPage(*layout, 0);
+  LWRenderLineBox* main = marked->columnAtIndex(0)->mainFrame();
+  ASSERT_EQ(main->revisionMarkRanges().size(), 1u);
+  EXPECT_EQ(main->revisionBarRects(false).size(), 1u);
+  layout->revisionMarks = nullptr;
+}
+
 TEST(TextModelLayout, EveryCharacterIsPlacedOnceWithItsGlyphs) {
   // Supplementary characters (two UTF-16 units), a long unbroken word, an empty paragraph and right-to-left text.
   preview_test::Document document;

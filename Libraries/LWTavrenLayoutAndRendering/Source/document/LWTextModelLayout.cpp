@@ -936,7 +936,9 @@ pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t 
   if (pageIndex >= layout.pages.size()) return {};
   layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
   LWTextModelRenderSource source(layout.context.get());
-  return LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+  pf::Ref<LWRenderedPage> page = LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+  if (page && layout.revisionMarks) page->renderRevisionMarks(*layout.revisionMarks);
+  return page;
 }
 
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {

@@ -16,6 +16,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWPostLayoutPass.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPageMaker.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRevisionMarksProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -198,6 +199,8 @@ class LWTextModelLayout final : public pf::Object {
   pf::Ref<LWCitationMap> citationMap;
   LWPostLayoutResult post;
   uint32_t passes = 0;
+  // Gives rendered pages their revision bars (the tracked changes of each box's text); null: none. Not owned.
+  LWRevisionMarksProvider* revisionMarks = nullptr;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,

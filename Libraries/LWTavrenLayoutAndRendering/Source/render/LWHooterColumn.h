@@ -16,7 +16,9 @@ class LWHooterColumn final : public LWRenderLineBox {
                   const LWRenderDrawOptions& options) const override {
     if (contentHeight() > box().size.height) {
       context.saveGState();
-      context.clipToRect(box());
+      // The clip keeps room for the revision bars before the box.
+      const pf::Rect b = box();
+      context.clipToRect(pf::Rect(b.origin.x - 8, b.origin.y, b.size.width + 8, b.size.height));
       LWRenderLineBox::drawInRect(rect, context, options);
       context.restoreGState();
     } else {

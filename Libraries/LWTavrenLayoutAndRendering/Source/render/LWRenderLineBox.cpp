@@ -48,8 +48,56 @@ void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& conte
   }
 }
 
+std::vector<pf::Rect> LWRenderLineBox::revisionBarRects(bool strong) const {
+  std::vector<pf::Rect> out;
+  if (revisionMarks_.empty() || lines_.empty()) return out;
+  // Each line's text stretch, from the box's offset on.
+  std::vector<uint32_t> starts(lines_.size() + 1);
+  starts[0] = logicalOffset();
+  for (size_t i = 0; i < lines_.size(); ++i) starts[i + 1] = starts[i] + lines_[i]->logicalLength();
+  const float x = box_.origin.x - 7;
+  for (const pf::Ref<LWRevisionMarkRange>& mark : revisionMarks_) {
+    if (mark->strong() != strong) continue;
+    const LWTextLocationRange& r = mark->textLocationRange();
+    const uint32_t start = r.location.rootOffset, end = start + r.length;
+    // The lines the stretch touches; an empty stretch (a deletion point) marks the line it falls in.
+    std::optional<size_t> first, last;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const uint32_t a = starts[i], b = starts[i + 1];
+      const bool meets = r.length ? (a < end && b > start)
+                               : (start >= a && (start < b || (i + 1 == lines_.size() && start == b)));
+      if (!meets) continue;
+      if (!first) first = i;
+      last = i;
+    }
+    if (!first) continue;
+    const float top = box_.origin.y + lineBottom(*first) + heightOf(*first);
+    const float bottom = box_.origin.y + lineBottom(*last);
+    if (top > bottom) out.push_back(pf::Rect(x, bottom, 2, top - bottom));
+  }
+  return out;
+}
+
+void LWRenderLineBox::drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const {
+  if (revisionMarks_.empty()) return;
+  // Weak bars first, strong ones over them.
+  for (bool strong : {false, true}) {
+    std::vector<pf::Rect> bars = revisionBarRects(strong);
+    std::erase_if(bars, [&](const pf::Rect& bar) { return !bar.intersects(rect); });
+    if (bars.empty()) continue;
+    context.saveGState();
+    if (strong)
+      context.setFillColor(0, 0, 0, 1);
+    else
+      context.setFillColor(0.72f, 0.72f, 0.72f, 1);
+    context.fillRects(bars);
+    context.restoreGState();
+  }
+}
+
 void LWRenderLineBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                                  const LWRenderDrawOptions& options) const {
+  drawRevisionBars(rect, context);
   drawLines(rect, context, options);
   if (inlines_.empty()) return;
   context.saveGState();

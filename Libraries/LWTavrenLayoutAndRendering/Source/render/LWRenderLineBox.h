@@ -57,6 +57,9 @@ class LWRenderLineBox : public pf::Object {
   // The tracked-change stretches of the box's text (its revision bars); set by the page after it is made.
   void setRevisionMarkRanges(std::vector<pf::Ref<LWRevisionMarkRange>> ranges) { revisionMarks_ = std::move(ranges); }
   const std::vector<pf::Ref<LWRevisionMarkRange>>& revisionMarkRanges() const { return revisionMarks_; }
+  // The revision bars of the strong (or weak) stretches, in owner coordinates: 2 points wide, 7 before the box's
+  // left edge, from the top of a stretch's first line to the bottom of its last.
+  std::vector<pf::Rect> revisionBarRects(bool strong) const;
 
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
   const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
@@ -89,6 +92,8 @@ class LWRenderLineBox : public pf::Object {
   // Gives every line a slot of its own height in the stack (empty: the lines' own heights).
   void setLineSlots(std::vector<float> slots);
   void drawLines(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+  // The revision bars that meet the rect: weak (grey) first, strong (black) over them.
+  void drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const;
 
  private:
   pf::Rect box_;

@@ -197,6 +197,55 @@ TEST(RenderLineBox, RedrawByLineIdentity) {
   EXPECT_EQ(region->refreshRect().size.height, 40);
 }
 
+TEST(RenderLineBox, RevisionBarsBesideTheMarkedLines) {
+  // Three lines of 10 points and 10 characters from offset 100, the box 20 points in.
+  auto box = pf::make<LWRenderLineBox>(pf::Rect{20, 0, 100, 30}, blankLines({10, 10, 10}), 100);
+  struct Row {
+    uint32_t start, length;
+    std::optional<pf::Rect> bar;
+  };
+  const Row rows[] = {
+      {105, 10, pf::Rect{13, 10, 2, 20}},  // the first two lines
+      {100, 30, pf::Rect{13, 0, 2, 30}},   // the whole box
+      {110, 0, pf::Rect{13, 10, 2, 10}},   // a deletion point at a line start: that line
+      {130, 0, pf::Rect{13, 0, 2, 10}},    // at the very end: the last line
+      {130, 5, std::nullopt},              // after the box
+      {90, 10, std::nullopt},              // before it
+  };
+  for (const Row& row : rows) {
+    box->setRevisionMarkRanges({pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({row.start, row.length}), true)});
+    auto bars = box->revisionBarRects(true);
+    EXPECT_TRUE(box->revisionBarRects(false).empty());
+    if (!row.bar) {
+      EXPECT_TRUE(bars.empty()) << row.start;
+      continue;
+    }
+    ASSERT_EQ(bars.size(), 1u) << row.start;
+    EXPECT_TRUE(bars[0].origin == row.bar->origin && bars[0].size == row.bar->size) << row.start;
+  }
+
+  // Drawn: the grey weak bar first, the black strong one over it; bars outside the rect are left out.
+  box->setRevisionMarkRanges({pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({100, 5}), true),
+                              pf::make<LWRevisionMarkRange>(LWTextLocationRangeMakeFromNSRange({100, 30}), false)});
+  auto fills = [&](const pf::Rect& rect) {
+    auto context = pf::GraphicsContext::recordingContext();
+    box->drawInRect(rect, *context, LWRenderDrawOptions{});
+    std::vector<pf::DrawingRecord> out;
+    for (const auto& r : context->recorder()->records())
+      if (r.kind == pf::DrawingKind::Fill && r.bounds().origin.x < 20) out.push_back(r);
+    return out;
+  };
+  auto all = fills({0, 0, 200, 30});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].color.red, 0.72f);
+  EXPECT_EQ(all[0].bounds().size.height, 30);
+  EXPECT_EQ(all[1].color.red, 0);
+  EXPECT_EQ(all[1].bounds().origin.y, 20);
+  EXPECT_EQ(fills({0, 0, 200, 10}).size(), 1u);  // only the weak bar reaches the bottom line
+  box->setRevisionMarkRanges({});
+  EXPECT_TRUE(fills({0, 0, 200, 30}).empty());
+}
+
 TEST(RenderedFlachta, GutterColourChangeRedrawsTheBandWidened) {
   auto make = [](float red) {
     LWRenderedFlachta::GutterLine line;
@@ -824,6 +873,61 @@ TEST_F(RenderedDocument, PageMatchesItsReferencePicture) {
       if (std::abs(int(pa[y * strideA + x]) - int(pb[y * strideB + x])) > 48) ++differing;
   // Anti-aliasing may differ between machines; the layout may not.
   EXPECT_LT(double(differing) / (w * h * 4), 0.002);
+}
+
+TEST_F(RenderedDocument, RevisionBarsDrawnIntoThePDF) {
+  // The first page's main text marked as changed: the PDF stays clean and differs from the unmarked page only in a
+  // narrow bar before the column.
+  struct Provider final : LWRevisionMarksProvider {
+    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+        const LWDocumentTextRange& range) override {
+      if (!range.documentPart()->isMainColumn()) return {};
+      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
+    }
+  } provider;
+  LWRenderedPage& first = *(*pages_)[0];
+  first.renderRevisionMarks(provider);
+  std::string marked = *dir_ + "/marked.pdf";
+  pf::Ref<pf::Error> error;
+  const bool ok = LWWriteRenderedPagesToPDF({(*pages_)[0]}, marked, {}, 0, &error);
+  first.clearRevisionMarks();
+  ASSERT_TRUE(ok);
+  EXPECT_NE(run("qpdf --check '" + marked + "'").find("No syntax or stream encoding errors found"), std::string::npos);
+  auto raster = [&](const std::string& pdf, const std::string& base) {
+    run("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + base + "'");
+    return std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>(
+        cairo_image_surface_create_from_png((base + ".png").c_str()), cairo_surface_destroy);
+  };
+  auto a = raster(*pdf_, *dir_ + "/plain1"), b = raster(marked, *dir_ + "/marked1");
+  ASSERT_EQ(cairo_surface_status(a.get()), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_surface_status(b.get()), CAIRO_STATUS_SUCCESS);
+  const int w = cairo_image_surface_get_width(a.get()), h = cairo_image_surface_get_height(a.get());
+  ASSERT_EQ(w, cairo_image_surface_get_width(b.get()));
+  ASSERT_EQ(h, cairo_image_surface_get_height(b.get()));
+  const unsigned char* pa = cairo_image_surface_get_data(a.get());
+  const unsigned char* pb = cairo_image_surface_get_data(b.get());
+  const int stride = cairo_image_surface_get_stride(a.get());
+  std::set<int> xs;
+  int minY = h, maxY = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (std::abs(int(pa[y * stride + x * 4]) - int(pb[y * stride + x * 4])) > 96) {
+        xs.insert(x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  ASSERT_FALSE(xs.empty()) << "no bar drawn";
+  EXPECT_GT(maxY - minY, 100);  // beside the whole column of text
+  // Every changed pixel lies in the 2-point band 7 points before a column's text.
+  std::vector<float> lefts;
+  const LWRenderedFlachta& band = *first.flachtas()[0];
+  for (const auto& column : band.columns())
+    if (LWRenderLineBox* main = column->mainFrame())
+      lefts.push_back(first.contentBounds().origin.x + band.bounds().origin.x + column->bounds().origin.x +
+                      main->box().origin.x);
+  ASSERT_FALSE(lefts.empty());
+  for (int x : xs)
+    EXPECT_TRUE(std::any_of(lefts.begin(), lefts.end(), [&](float left) { return x >= left - 8 && x <= left - 4; }))
+        << x;
 }
 
 TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
