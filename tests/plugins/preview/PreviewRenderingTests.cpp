@@ -448,3 +448,60 @@ TEST(TextModelLayout, ParagraphTabStopsPlaceText) {
   EXPECT_GT(tabAdvance, 150);
   EXPECT_NEAR(end, 300, 1.0);
 }
+
+TEST(TextModelLayout, TextWrapsAroundFloatingImagesDrawnOnTheirPages) {
+  // A 100-point picture at the content's top left on the first page, text on its right; the second page has none.
+  preview_test::Document document;
+  for (int i = 0; i < 12; i++)
+    document.addParagraph(u"Words flow beside the picture and then under it across the whole width of the column.");
+  document.addFloatingImage(0, pf::Point{72, 320}, pf::Size{100, 100}, LWWrapRight);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{400, 500});
+  ASSERT_GE(layout->pages.size(), 2u);
+  EXPECT_EQ(layout->pages[0]->floatingElements().size(), 1u);
+  EXPECT_EQ(layout->pages[0]->wrapZones().size(), 1u);
+  EXPECT_TRUE(layout->pages[1]->floatingElements().empty());
+
+  // Per page: lines whose text starts right of the picture, lines across the whole column, and the characters each
+  // kind holds.
+  struct Counts { uint32_t beside = 0, full = 0, besideChars = 0, fullChars = 0; };
+  std::vector<Counts> counts;
+  for (const auto& page : layout->pages) {
+    Counts c;
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+          if (!strike || strike->words().empty()) continue;
+          float start = 1e9f;
+          for (const LWLineWord& w : strike->words()) start = std::min(start, w.x);
+          if (start >= 100) { c.beside++; c.besideChars += strike->logicalLength(); }
+          else if (start < 1 && strike->logicalLength() > 10) { c.full++; c.fullChars += strike->logicalLength(); }
+        }
+    counts.push_back(c);
+  }
+  // About seven lines of text stand beside the picture, each shorter than a line under it.
+  EXPECT_GE(counts[0].beside, 5u);
+  EXPECT_GT(counts[0].full, 0u);
+  EXPECT_LT(counts[0].besideChars * counts[0].full, counts[0].fullChars * counts[0].beside);
+  EXPECT_EQ(counts[1].beside, 0u);
+  EXPECT_GT(counts[1].full, 0u);
+
+  // The picture is drawn on its page only, at its place.
+  pf::Ref<LWRenderedPage> first = LWRenderTextModelPage(*layout, 0);
+  ASSERT_EQ(first->floatingElements().size(), 1u);
+  EXPECT_EQ(first->floatingElements()[0]->frame().origin.x, 72);
+  EXPECT_EQ(first->floatingElements()[0]->frame().size.width, 100);
+  EXPECT_TRUE(LWRenderTextModelPage(*layout, 1)->floatingElements().empty());
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "floating.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  std::istringstream images(output("pdfimages -list " + quoted(pdf)));
+  std::string line;
+  std::vector<int> imagePages;
+  while (std::getline(images, line)) {
+    std::istringstream fields(line);
+    int page = 0;
+    if (fields >> page) imagePages.push_back(page);
+  }
+  EXPECT_EQ(imagePages, std::vector<int>{1});
+}

@@ -13,6 +13,10 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
@@ -37,6 +41,7 @@
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/ImageFixtures.h"
 
 namespace preview_test {
 
@@ -134,6 +139,23 @@ struct Document : Startup {
         pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
     text->appendAttributedString(*reference->modelString(attributes().get()));
   }
+
+  // Places a solid-colour picture of the size (a PNG) at the origin (page coordinates, y up) on a page of the text's
+  // page range, with the text wrapping around it as the kind says; the whole text so far carries the page range's
+  // floating elements.
+  void addFloatingImage(uint32_t pageIndex, pf::Point origin, pf::Size size, int32_t wrapKind, float extraSpace = 0) {
+    using namespace imagefixtures;
+    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(8, 6, {200, 30, 30, 255}))), "png", "Picture");
+    auto image = LWInlineImage::initScalingInlineImageWithImageData(data, size, 0);
+    image->setWrapAroundType(LWWrapAroundType::wrapAroundTypeWithValue(wrapKind));
+    image->setWrapAroundExtraSpace(extraSpace);
+    auto element = pf::make<LWFloatingElement>(kLWFloatingElementImage, LWFloatingElement::generateUniqueElementID(),
+                                               pageIndex, origin, image);
+    floating = floating ? floating->floatingElementsContainerByAppendingElement(element)
+                        : LWFloatingElementsContainer::floatingElementsContainerWithElement(element);
+    text->addAttribute(kFloatingElementsKey, floating, pf::Range{0, text->length()});
+  }
+  pf::Ref<LWFloatingElementsContainer> floating;
 
   // Adds a hyperlink showing the text at the end of the text so far.
   void addHyperlink(const std::u16string& shown, const char* url) {

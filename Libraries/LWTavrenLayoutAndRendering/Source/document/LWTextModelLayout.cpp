@@ -18,6 +18,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWFloatingElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
@@ -33,6 +34,8 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
@@ -229,10 +232,18 @@ LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> t
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
+  return lineForOffsetWithZones(offset, noteState, lastLine, nullptr, pageInfo, mayBeRandom, lineFlags);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState,
+                                                                      LWLayoutLine* lastLine, LWLineWrappingZones* zones,
+                                                                      LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                                      uint32_t* lineFlags) {
   uint32_t flags = 0;
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
-  pf::Ref<LWLayoutLine> line = lines_->lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, &flags);
+  pf::Ref<LWLayoutLine> line =
+      lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
@@ -452,6 +463,20 @@ LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t off
 
 LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
   return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+}
+
+std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElementsForPage(uint32_t pageRangeStart,
+                                                                                         uint32_t indexInPageRange) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), pageRangeStart);
+  auto* container = attributes ? attributes->objectForKeyOfClass<LWFloatingElementsContainer>(kFloatingElementsKey)
+                               : nullptr;
+  const std::vector<pf::Ref<LWFloatingElement>>* elements =
+      container ? container->floatingElementsForPageIndexInPageRange(indexInPageRange) : nullptr;
+  std::vector<pf::Ref<LWFloatingElement>> images;
+  if (elements)
+    for (const auto& e : *elements)
+      if (e->image()) images.push_back(e);
+  return images;
 }
 
 LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
@@ -810,6 +835,15 @@ LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
   LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context_->model(), page.pageRangeStart()), page);
   if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
   return {1, 1, 1};
+}
+
+std::vector<pf::Ref<LWFloatingElementRendering>> LWTextModelRenderSource::floatingElements(
+    const LWNewPageModel& page) {
+  std::vector<pf::Ref<LWFloatingElementRendering>> renderings;
+  for (const auto& e : context_->floatingElementsForPage(page.pageRangeStart(), page.indexInPageRange()))
+    renderings.push_back(pf::make<LWFloatingElementRendering>(
+        e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
+  return renderings;
 }
 
 pf::Ref<LWLineNumberingAttributes> LWTextModelRenderSource::lineNumberAttributes(const LWPlannedFlachta& band) {

@@ -79,6 +79,11 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
+  // A line inside the wrapping zones of its place (null: none): cut around the page's floating elements, or a skip
+  // line over them.
+  pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                                LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
+                                                bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
@@ -130,6 +135,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
   LWPageSettings pageSettingsAtOffset(uint32_t offset) override;
   std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() override;
+  // The image elements stored over the page range that starts at the offset, for its page of the index, in drawing
+  // order: the engine wraps the text around them and the render source draws them.
+  std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
+                                                                  uint32_t indexInPageRange) override;
 
   // The layout note of a model note (made once), or null for an object that is none.
   LWLayoutNote* layoutNoteFor(pf::Object* object);
@@ -182,6 +191,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
+  std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel& page) override;
   pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
