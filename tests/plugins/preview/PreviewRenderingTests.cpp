@@ -505,3 +505,50 @@ TEST(TextModelLayout, TextWrapsAroundFloatingImagesDrawnOnTheirPages) {
   }
   EXPECT_EQ(imagePages, std::vector<int>{1});
 }
+
+TEST(TextModelLayout, RelayoutAfterTypingReusesLinesAndMatchesAFreshLayout) {
+  // A long document of English, Hebrew and Arabic paragraphs with footnotes and tables; one character typed into a
+  // paragraph in the middle, the document damaging the whole paragraph.
+  preview_test::Document document = mixedDocument(300);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(before->pages.size(), 20u);
+  pf::MutableAttributedString* text = model->text();
+  const uint32_t length = text->length();
+  uint32_t start = length / 2;
+  while (start > 0 && text->characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < length && text->characterAtIndex(end) != u'\r') end++;
+  ASSERT_LT(end, length);
+  end++;  // the paragraph's separator
+  const uint32_t at = start + 3;
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text->attributesAtIndex(at)), at);
+  const LWTextModelDemage demage{int32_t(start), int32_t(end), 1, 0};
+
+  const std::string plainBefore = LWDumpPlan(before->pages);
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(LWDumpPlan(after->pages), LWDumpPlan(fresh->pages));
+  EXPECT_NE(LWDumpPlan(after->pages), plainBefore);
+  ASSERT_EQ(after->pages.size(), fresh->pages.size());
+  for (size_t i = 0; i < after->pages.size(); i++) {
+    const LWNewPageModel& a = *after->pages[i]->pageModel();
+    const LWNewPageModel& b = *fresh->pages[i]->pageModel();
+    EXPECT_EQ(a.pageRangeStart(), b.pageRangeStart()) << i;
+    EXPECT_EQ(a.indexInPageRange(), b.indexInPageRange()) << i;
+    EXPECT_EQ(after->pages[i]->logicalOffset(), fresh->pages[i]->logicalOffset()) << i;
+    EXPECT_EQ(after->pages[i]->countLines(), fresh->pages[i]->countLines()) << i;
+  }
+  EXPECT_EQ(after->pageMap->rangeCount(), fresh->pageMap->rangeCount());
+  // Almost every line comes from the previous layout, moved to its new place; the lines after the change start
+  // one character later and read the text there.
+  EXPECT_EQ(before->linesReused, 0u);
+  ASSERT_GT(after->linesRequested, 0u);
+  EXPECT_GE(after->linesReused * 100, after->linesRequested * 95) << after->linesReused << "/" << after->linesRequested;
+  // The pages draw and hit-test from the moved lines: the PDFs of both layouts hold the same text.
+  TempDir dir;
+  ASSERT_TRUE(LWWriteTextModelPDF(*after, dir.path() / "after.pdf", 0));
+  ASSERT_TRUE(LWWriteTextModelPDF(*fresh, dir.path() / "fresh.pdf", 0));
+  EXPECT_EQ(output("pdftotext " + quoted(dir.path() / "after.pdf") + " -"),
+            output("pdftotext " + quoted(dir.path() / "fresh.pdf") + " -"));
+}

@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
@@ -240,6 +241,29 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
                                                                       LWPageInfoProvider* pageInfo, bool mayBeRandom,
                                                                       uint32_t* lineFlags) {
   uint32_t flags = 0;
+  requests_++;
+  if (cache_ && !zones) {
+    const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+    if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
+      auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
+      LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
+      bool ok = strike && !strike->isCut() && strike->logicalLength() > 0;
+      if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+        ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+        noteState->restoreState();
+      }
+      if (ok) {
+        reused_++;
+        if (strike->location() != offset) strike->setLogicalOffset(offset);
+        flags = old->layoutLineFlags();
+        old->setIndexInParagraph((flags & kLWLineFirstOfParagraph) || !lastLine
+                                     ? 0
+                                     : lastLine->layoutLineIndexInParagraph() + 1);
+        if (lineFlags) *lineFlags = flags;
+        return pf::Ref<LWLayoutLine>(old);
+      }
+    }
+  }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
   pf::Ref<LWLayoutLine> line =
@@ -859,14 +883,19 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 
 namespace {
 
-std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
+  LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
-  auto map = pf::make<LWPageMap>();
-  auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
+  if (cache) provider->setLineCache(cache);
+  if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
+  auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   engine->runLayout(nullptr);
-  return columns->plannedPages();
+  layout.pages = columns->plannedPages();
+  layout.linesRequested = provider->requests();
+  layout.linesReused = provider->reused();
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.
@@ -889,6 +918,17 @@ void postLayout(LWTextModelLayout& layout) {
   layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
 }
 
+// Targets and references that landed elsewhere than the pass assumed: flow the text once more (every line set
+// anew: references show other text now).
+void secondPassIfNeeded(LWTextModelLayout& layout) {
+  if (!layout.xrefMap->hasChangedItems()) return;
+  runLayout(layout);
+  layout.passes = 2;
+  setPageTotals(layout.pages);
+  postLayout(layout);
+  layout.context->setXRefMap(layout.xrefMap);
+}
+
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
@@ -897,19 +937,30 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
-  layout->pages = runLayout(*layout->context);
+  runLayout(*layout);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);
   layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
-  if (layout->xrefMap->hasChangedItems()) {
-    layout->pages = runLayout(*layout->context);
-    layout->passes = 2;
-    setPageTotals(layout->pages);
-    postLayout(*layout);
-    layout->context->setXRefMap(layout->xrefMap);
-  }
+  secondPassIfNeeded(*layout);
+  return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = previous.context;
+  if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
+  layout->pageMap = previous.pageMap;
+  if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  layout->xrefMap = previous.xrefMap;
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
+  runLayout(*layout, cache.get());
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  secondPassIfNeeded(*layout);
   return layout;
 }
 
