@@ -28,6 +28,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
+#include "platform/graphics/ImageFixtures.h"
 #include "plugins/common/TavrenPluginSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -454,7 +455,10 @@ TEST(TextModelLayout, TextWrapsAroundFloatingImagesDrawnOnTheirPages) {
   preview_test::Document document;
   for (int i = 0; i < 12; i++)
     document.addParagraph(u"Words flow beside the picture and then under it across the whole width of the column.");
-  document.addFloatingImage(0, pf::Point{72, 320}, pf::Size{100, 100}, LWWrapRight);
+  using namespace imagefixtures;
+  document.addFloatingImage(
+      LWImageData::imageDataWithData(toData(makePNG(solid(8, 6, {200, 30, 30, 255}))), "png", "Picture"), 0,
+      pf::Point{72, 320}, pf::Size{100, 100}, LWWrapRight);
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{400, 500});
   ASSERT_GE(layout->pages.size(), 2u);
   EXPECT_EQ(layout->pages[0]->floatingElements().size(), 1u);

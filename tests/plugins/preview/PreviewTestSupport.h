@@ -41,7 +41,6 @@
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
-#include "platform/graphics/ImageFixtures.h"
 
 namespace preview_test {
 
@@ -140,12 +139,11 @@ struct Document : Startup {
     text->appendAttributedString(*reference->modelString(attributes().get()));
   }
 
-  // Places a solid-colour picture of the size (a PNG) at the origin (page coordinates, y up) on a page of the text's
-  // page range, with the text wrapping around it as the kind says; the whole text so far carries the page range's
-  // floating elements.
-  void addFloatingImage(uint32_t pageIndex, pf::Point origin, pf::Size size, int32_t wrapKind, float extraSpace = 0) {
-    using namespace imagefixtures;
-    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(8, 6, {200, 30, 30, 255}))), "png", "Picture");
+  // Places the picture scaled to the size at the origin (page coordinates, y up) on a page of the text's page range,
+  // with the text wrapping around it as the kind says; the whole text so far carries the page range's floating
+  // elements.
+  void addFloatingImage(pf::Ref<LWImageData> data, uint32_t pageIndex, pf::Point origin, pf::Size size,
+                        int32_t wrapKind, float extraSpace = 0) {
     auto image = LWInlineImage::initScalingInlineImageWithImageData(data, size, 0);
     image->setWrapAroundType(LWWrapAroundType::wrapAroundTypeWithValue(wrapKind));
     image->setWrapAroundExtraSpace(extraSpace);
