@@ -230,6 +230,34 @@ LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> t
   lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
 }
 
+namespace {
+
+// The offsets of the page-number and page-count fields of the text, in order.
+std::vector<uint32_t> pageNumberFields(const pf::AttributedString& text) {
+  std::vector<uint32_t> fields;
+  std::vector<char16_t> buffer(4096);
+  for (uint32_t at = 0; at < text.length(); at += uint32_t(buffer.size())) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), text.length() - at);
+    text.getCharacters(buffer.data(), pf::Range{at, n});
+    for (uint32_t i = 0; i < n; i++)
+      if (buffer[i] == kLWPageNumberCharacter || buffer[i] == kLWTotalPageCountCharacter) fields.push_back(at + i);
+  }
+  return fields;
+}
+
+// Such fields show the numbers of the page a line is set for: a line that holds one is set again.
+bool showsPageNumbers(const std::vector<uint32_t>& fields, uint32_t offset, uint32_t length) {
+  auto it = std::lower_bound(fields.begin(), fields.end(), offset);
+  return it != fields.end() && *it < offset + length;
+}
+
+}  // namespace
+
+void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
+  cache_ = pf::Ref<LWLineCache>(cache);
+  pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -247,7 +275,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
-      bool ok = strike && !strike->isCut() && strike->logicalLength() > 0;
+      bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength());
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();

@@ -80,8 +80,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
-  // and their notes keep their numbers; lines in wrapping zones, table bands and damaged lines are set anew.
-  void setLineCache(LWLineCache* cache) { cache_ = pf::Ref<LWLineCache>(cache); }
+  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers and
+  // damaged lines are set anew.
+  void setLineCache(LWLineCache* cache);
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -100,6 +101,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   LWTextModelLayoutContext* context_;
   pf::Ref<LWLineProviderImp> lines_;
   pf::Ref<LWLineCache> cache_;
+  std::vector<uint32_t> pageNumberFields_;
   uint32_t requests_ = 0, reused_ = 0;
 };
 
@@ -233,7 +235,7 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta): the previous layout's page map follows the change and its lines stand in for
 // the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
-// fresh layout.
+// fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets.
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage);
 
 // Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
