@@ -40,6 +40,47 @@ void BM_LayOutMixedDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_LayOutMixedDocument)->Unit(benchmark::kMillisecond);
 
+// One character typed into the middle paragraph and taken out again, in turn, on the real road: the document
+// damages the whole paragraph, the page map follows it and the previous layout's lines stand in for the rest.
+// Timed: the relayout to the new plan with its post-layout pass (freeing the previous plan is not). Target: under
+// 5 ms.
+void BM_MixedDocumentTypedCharacterRelayout(benchmark::State& state) {
+  pf::Ref<LWTextModel> model = mixedDocument().model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString* text = model->text();
+  uint32_t start = text->length() / 2;
+  while (start > 0 && text->characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < text->length() && text->characterAtIndex(end) != u'\r') end++;
+  const uint32_t at = start + 3;
+  bool typed = false;
+  uint64_t requested = 0, reused = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The paragraph with its separator, in the offsets before the change.
+    const uint32_t paragraphEnd = end + 1;
+    LWTextModelDemage demage{int32_t(start), int32_t(paragraphEnd), typed ? -1 : 1, 0};
+    if (typed) {
+      text->deleteCharacters(pf::Range{at, 1});
+      end--;
+    } else {
+      text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text->attributesAtIndex(at)), at);
+      end++;
+    }
+    typed = !typed;
+    state.ResumeTiming();
+    pf::Ref<LWTextModelLayout> next = LWRelayOutTextModel(*layout, demage);
+    state.PauseTiming();
+    layout = next;  // the previous plan is freed outside the time
+    state.ResumeTiming();
+    requested += layout->linesRequested;
+    reused += layout->linesReused;
+  }
+  state.counters["pages"] = double(layout->pages.size());
+  state.counters["reused_percent"] = requested ? 100.0 * double(reused) / double(requested) : 0;
+}
+BENCHMARK(BM_MixedDocumentTypedCharacterRelayout)->Unit(benchmark::kMillisecond);
+
 void BM_MixedDocumentToPDF(benchmark::State& state) {
   pf::Ref<LWTextModel> model = mixedDocument().model();
   std::filesystem::path path =

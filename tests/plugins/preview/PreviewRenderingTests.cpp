@@ -28,6 +28,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
+#include "platform/graphics/ImageFixtures.h"
 #include "plugins/common/TavrenPluginSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -469,4 +470,111 @@ TEST(TextModelLayout, ParagraphTabStopsPlaceText) {
   }
   EXPECT_GT(tabAdvance, 150);
   EXPECT_NEAR(end, 300, 1.0);
+}
+
+TEST(TextModelLayout, TextWrapsAroundFloatingImagesDrawnOnTheirPages) {
+  // A 100-point picture at the content's top left on the first page, text on its right; the second page has none.
+  preview_test::Document document;
+  for (int i = 0; i < 12; i++)
+    document.addParagraph(u"Words flow beside the picture and then under it across the whole width of the column.");
+  using namespace imagefixtures;
+  document.addFloatingImage(
+      LWImageData::imageDataWithData(toData(makePNG(solid(8, 6, {200, 30, 30, 255}))), "png", "Picture"), 0,
+      pf::Point{72, 320}, pf::Size{100, 100}, LWWrapRight);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{400, 500});
+  ASSERT_GE(layout->pages.size(), 2u);
+  EXPECT_EQ(layout->pages[0]->floatingElements().size(), 1u);
+  EXPECT_EQ(layout->pages[0]->wrapZones().size(), 1u);
+  EXPECT_TRUE(layout->pages[1]->floatingElements().empty());
+
+  // Per page: lines whose text starts right of the picture, lines across the whole column, and the characters each
+  // kind holds.
+  struct Counts { uint32_t beside = 0, full = 0, besideChars = 0, fullChars = 0; };
+  std::vector<Counts> counts;
+  for (const auto& page : layout->pages) {
+    Counts c;
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+          if (!strike || strike->words().empty()) continue;
+          float start = 1e9f;
+          for (const LWLineWord& w : strike->words()) start = std::min(start, w.x);
+          if (start >= 100) { c.beside++; c.besideChars += strike->logicalLength(); }
+          else if (start < 1 && strike->logicalLength() > 10) { c.full++; c.fullChars += strike->logicalLength(); }
+        }
+    counts.push_back(c);
+  }
+  // About seven lines of text stand beside the picture, each shorter than a line under it.
+  EXPECT_GE(counts[0].beside, 5u);
+  EXPECT_GT(counts[0].full, 0u);
+  EXPECT_LT(counts[0].besideChars * counts[0].full, counts[0].fullChars * counts[0].beside);
+  EXPECT_EQ(counts[1].beside, 0u);
+  EXPECT_GT(counts[1].full, 0u);
+
+  // The picture is drawn on its page only, at its place.
+  pf::Ref<LWRenderedPage> first = LWRenderTextModelPage(*layout, 0);
+  ASSERT_EQ(first->floatingElements().size(), 1u);
+  EXPECT_EQ(first->floatingElements()[0]->frame().origin.x, 72);
+  EXPECT_EQ(first->floatingElements()[0]->frame().size.width, 100);
+  EXPECT_TRUE(LWRenderTextModelPage(*layout, 1)->floatingElements().empty());
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "floating.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  std::istringstream images(output("pdfimages -list " + quoted(pdf)));
+  std::string line;
+  std::vector<int> imagePages;
+  while (std::getline(images, line)) {
+    std::istringstream fields(line);
+    int page = 0;
+    if (fields >> page) imagePages.push_back(page);
+  }
+  EXPECT_EQ(imagePages, std::vector<int>{1});
+}
+
+TEST(TextModelLayout, RelayoutAfterTypingReusesLinesAndMatchesAFreshLayout) {
+  // A long document of English, Hebrew and Arabic paragraphs with footnotes and tables; one character typed into a
+  // paragraph in the middle, the document damaging the whole paragraph.
+  preview_test::Document document = mixedDocument(300);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(before->pages.size(), 20u);
+  pf::MutableAttributedString* text = model->text();
+  const uint32_t length = text->length();
+  uint32_t start = length / 2;
+  while (start > 0 && text->characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < length && text->characterAtIndex(end) != u'\r') end++;
+  ASSERT_LT(end, length);
+  end++;  // the paragraph's separator
+  const uint32_t at = start + 3;
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text->attributesAtIndex(at)), at);
+  const LWTextModelDemage demage{int32_t(start), int32_t(end), 1, 0};
+
+  const std::string plainBefore = LWDumpPlan(before->pages);
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(LWDumpPlan(after->pages), LWDumpPlan(fresh->pages));
+  EXPECT_NE(LWDumpPlan(after->pages), plainBefore);
+  ASSERT_EQ(after->pages.size(), fresh->pages.size());
+  for (size_t i = 0; i < after->pages.size(); i++) {
+    const LWNewPageModel& a = *after->pages[i]->pageModel();
+    const LWNewPageModel& b = *fresh->pages[i]->pageModel();
+    EXPECT_EQ(a.pageRangeStart(), b.pageRangeStart()) << i;
+    EXPECT_EQ(a.indexInPageRange(), b.indexInPageRange()) << i;
+    EXPECT_EQ(after->pages[i]->logicalOffset(), fresh->pages[i]->logicalOffset()) << i;
+    EXPECT_EQ(after->pages[i]->countLines(), fresh->pages[i]->countLines()) << i;
+  }
+  EXPECT_EQ(after->pageMap->rangeCount(), fresh->pageMap->rangeCount());
+  // Almost every line comes from the previous layout, moved to its new place; the lines after the change start
+  // one character later and read the text there.
+  EXPECT_EQ(before->linesReused, 0u);
+  ASSERT_GT(after->linesRequested, 0u);
+  EXPECT_GE(after->linesReused * 100, after->linesRequested * 95) << after->linesReused << "/" << after->linesRequested;
+  // The pages draw and hit-test from the moved lines: the PDFs of both layouts hold the same text.
+  TempDir dir;
+  ASSERT_TRUE(LWWriteTextModelPDF(*after, dir.path() / "after.pdf", 0));
+  ASSERT_TRUE(LWWriteTextModelPDF(*fresh, dir.path() / "fresh.pdf", 0));
+  EXPECT_EQ(output("pdftotext " + quoted(dir.path() / "after.pdf") + " -"),
+            output("pdftotext " + quoted(dir.path() / "fresh.pdf") + " -"));
 }

@@ -13,6 +13,10 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
@@ -134,6 +138,22 @@ struct Document : Startup {
         pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
     text->appendAttributedString(*reference->modelString(attributes().get()));
   }
+
+  // Places the picture scaled to the size at the origin (page coordinates, y up) on a page of the text's page range,
+  // with the text wrapping around it as the kind says; the whole text so far carries the page range's floating
+  // elements.
+  void addFloatingImage(pf::Ref<LWImageData> data, uint32_t pageIndex, pf::Point origin, pf::Size size,
+                        int32_t wrapKind, float extraSpace = 0) {
+    auto image = LWInlineImage::initScalingInlineImageWithImageData(data, size, 0);
+    image->setWrapAroundType(LWWrapAroundType::wrapAroundTypeWithValue(wrapKind));
+    image->setWrapAroundExtraSpace(extraSpace);
+    auto element = pf::make<LWFloatingElement>(kLWFloatingElementImage, LWFloatingElement::generateUniqueElementID(),
+                                               pageIndex, origin, image);
+    floating = floating ? floating->floatingElementsContainerByAppendingElement(element)
+                        : LWFloatingElementsContainer::floatingElementsContainerWithElement(element);
+    text->addAttribute(kFloatingElementsKey, floating, pf::Range{0, text->length()});
+  }
+  pf::Ref<LWFloatingElementsContainer> floating;
 
   // Adds a hyperlink showing the text at the end of the text so far.
   void addHyperlink(const std::u16string& shown, const char* url) {

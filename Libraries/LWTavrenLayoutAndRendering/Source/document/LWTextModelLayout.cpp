@@ -8,6 +8,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
@@ -18,6 +19,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWFloatingElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
@@ -33,6 +35,8 @@
 #include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
@@ -226,13 +230,73 @@ LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> t
   lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
 }
 
+namespace {
+
+// The offsets of the page-number and page-count fields of the text, in order.
+std::vector<uint32_t> pageNumberFields(const pf::AttributedString& text) {
+  std::vector<uint32_t> fields;
+  std::vector<char16_t> buffer(4096);
+  for (uint32_t at = 0; at < text.length(); at += uint32_t(buffer.size())) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), text.length() - at);
+    text.getCharacters(buffer.data(), pf::Range{at, n});
+    for (uint32_t i = 0; i < n; i++)
+      if (buffer[i] == kLWPageNumberCharacter || buffer[i] == kLWTotalPageCountCharacter) fields.push_back(at + i);
+  }
+  return fields;
+}
+
+// Such fields show the numbers of the page a line is set for: a line that holds one is set again.
+bool showsPageNumbers(const std::vector<uint32_t>& fields, uint32_t offset, uint32_t length) {
+  auto it = std::lower_bound(fields.begin(), fields.end(), offset);
+  return it != fields.end() && *it < offset + length;
+}
+
+}  // namespace
+
+void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
+  cache_ = pf::Ref<LWLineCache>(cache);
+  pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
+  return lineForOffsetWithZones(offset, noteState, lastLine, nullptr, pageInfo, mayBeRandom, lineFlags);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState,
+                                                                      LWLayoutLine* lastLine, LWLineWrappingZones* zones,
+                                                                      LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                                      uint32_t* lineFlags) {
   uint32_t flags = 0;
+  requests_++;
+  if (cache_ && !zones) {
+    const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+    if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
+      auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
+      LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
+      bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength());
+      if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+        ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+        noteState->restoreState();
+      }
+      if (ok) {
+        reused_++;
+        if (strike->location() != offset) strike->setLogicalOffset(offset);
+        flags = old->layoutLineFlags();
+        old->setIndexInParagraph((flags & kLWLineFirstOfParagraph) || !lastLine
+                                     ? 0
+                                     : lastLine->layoutLineIndexInParagraph() + 1);
+        if (lineFlags) *lineFlags = flags;
+        return pf::Ref<LWLayoutLine>(old);
+      }
+    }
+  }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
-  pf::Ref<LWLayoutLine> line = lines_->lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, &flags);
+  pf::Ref<LWLayoutLine> line =
+      lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
@@ -452,6 +516,20 @@ LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t off
 
 LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
   return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+}
+
+std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElementsForPage(uint32_t pageRangeStart,
+                                                                                         uint32_t indexInPageRange) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), pageRangeStart);
+  auto* container = attributes ? attributes->objectForKeyOfClass<LWFloatingElementsContainer>(kFloatingElementsKey)
+                               : nullptr;
+  const std::vector<pf::Ref<LWFloatingElement>>* elements =
+      container ? container->floatingElementsForPageIndexInPageRange(indexInPageRange) : nullptr;
+  std::vector<pf::Ref<LWFloatingElement>> images;
+  if (elements)
+    for (const auto& e : *elements)
+      if (e->image()) images.push_back(e);
+  return images;
 }
 
 LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
@@ -832,6 +910,15 @@ LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
   return {1, 1, 1};
 }
 
+std::vector<pf::Ref<LWFloatingElementRendering>> LWTextModelRenderSource::floatingElements(
+    const LWNewPageModel& page) {
+  std::vector<pf::Ref<LWFloatingElementRendering>> renderings;
+  for (const auto& e : context_->floatingElementsForPage(page.pageRangeStart(), page.indexInPageRange()))
+    renderings.push_back(pf::make<LWFloatingElementRendering>(
+        e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
+  return renderings;
+}
+
 pf::Ref<LWLineNumberingAttributes> LWTextModelRenderSource::lineNumberAttributes(const LWPlannedFlachta& band) {
   return context_->lineNumberingOf(band);
 }
@@ -845,14 +932,19 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 
 namespace {
 
-std::vector<pf::Ref<LWPlannedPage>> runLayout(LWTextModelLayoutContext& context) {
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
+  LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
-  auto map = pf::make<LWPageMap>();
-  auto columns = pf::make<LWColumnProviderImp>(&context, map.get());
+  if (cache) provider->setLineCache(cache);
+  if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
+  auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   engine->runLayout(nullptr);
-  return columns->plannedPages();
+  layout.pages = columns->plannedPages();
+  layout.linesRequested = provider->requests();
+  layout.linesReused = provider->reused();
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.
@@ -875,6 +967,17 @@ void postLayout(LWTextModelLayout& layout) {
   layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
 }
 
+// Targets and references that landed elsewhere than the pass assumed: flow the text once more (every line set
+// anew: references show other text now).
+void secondPassIfNeeded(LWTextModelLayout& layout) {
+  if (!layout.xrefMap->hasChangedItems()) return;
+  runLayout(layout);
+  layout.passes = 2;
+  setPageTotals(layout.pages);
+  postLayout(layout);
+  layout.context->setXRefMap(layout.xrefMap);
+}
+
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
@@ -883,19 +986,30 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
-  layout->pages = runLayout(*layout->context);
+  runLayout(*layout);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);
   layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
-  if (layout->xrefMap->hasChangedItems()) {
-    layout->pages = runLayout(*layout->context);
-    layout->passes = 2;
-    setPageTotals(layout->pages);
-    postLayout(*layout);
-    layout->context->setXRefMap(layout->xrefMap);
-  }
+  secondPassIfNeeded(*layout);
+  return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = previous.context;
+  if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
+  layout->pageMap = previous.pageMap;
+  if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  layout->xrefMap = previous.xrefMap;
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
+  runLayout(*layout, cache.get());
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  secondPassIfNeeded(*layout);
   return layout;
 }
 

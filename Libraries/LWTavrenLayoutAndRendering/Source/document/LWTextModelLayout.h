@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWTableLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
@@ -23,6 +24,7 @@
 #include "platform/graphics/PDFDocument.h"
 
 class LWTextModel;
+class LWLineCache;
 class LWNote;
 class LWNoteStream;
 class LWGlyphGenerationResolver;
@@ -78,8 +80,20 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void lineProviderEnd() override { lines_->lineProviderEnd(); }
   void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
+  // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
+  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers and
+  // damaged lines are set anew.
+  void setLineCache(LWLineCache* cache);
+  // Lines asked for, and of them the lines the cache answered.
+  uint32_t requests() const { return requests_; }
+  uint32_t reused() const { return reused_; }
   pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
+  // A line inside the wrapping zones of its place (null: none): cut around the page's floating elements, or a skip
+  // line over them.
+  pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                                LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
+                                                bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
@@ -87,6 +101,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<pf::AttributedString> text_;
   LWTextModelLayoutContext* context_;
   pf::Ref<LWLineProviderImp> lines_;
+  pf::Ref<LWLineCache> cache_;
+  std::vector<uint32_t> pageNumberFields_;
+  uint32_t requests_ = 0, reused_ = 0;
 };
 
 // A model note as layout sees it: its symbol and text set for the width into one chunk per line. The chunks of a
@@ -131,6 +148,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
   LWPageSettings pageSettingsAtOffset(uint32_t offset) override;
   std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() override;
+  // The image elements stored over the page range that starts at the offset, for its page of the index, in drawing
+  // order: the engine wraps the text around them and the render source draws them.
+  std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
+                                                                  uint32_t indexInPageRange) override;
 
   // The layout note of a model note (made once), or null for an object that is none.
   LWLayoutNote* layoutNoteFor(pf::Object* object);
@@ -183,6 +204,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
+  std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel& page) override;
   pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
@@ -201,6 +223,10 @@ class LWTextModelLayout final : public pf::Object {
   uint32_t passes = 0;
   // Gives rendered pages their revision bars (the tracked changes of each box's text); null: none. Not owned.
   LWRevisionMarksProvider* revisionMarks = nullptr;
+  // The page ranges of the text, kept to follow its changes.
+  pf::Ref<LWPageMap> pageMap;
+  // Lines the last pass asked for, and of them the lines a previous layout answered.
+  uint32_t linesRequested = 0, linesReused = 0;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
@@ -208,6 +234,12 @@ class LWTextModelLayout final : public pf::Object {
 // when some of them changed. resolver (may be null) answers variables, dates and references.
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver = nullptr);
+
+// Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
+// the length changed by its delta): the previous layout's page map follows the change and its lines stand in for
+// the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
+// fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets.
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage);
 
 // Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit);

@@ -169,6 +169,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
                             const LWDrawingOptions& options) override;
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
   uint32_t location() const { return parameters_.location; }
+  // The line was cut into segments around wrapping zones.
+  bool isCut() const { return !parameters_.segments.empty(); }
   // Where the paragraph's next line starts (a combined tab may have moved it).
   float nextStartMargin() const { return parameters_.nextStartMargin; }
   uint32_t length() const { return length_; }
