@@ -1,5 +1,7 @@
 #include "editing/LWAttributedStringBoundaries.h"
 
+#include <type_traits>
+
 #include "editing/LWBoundaries.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/tables/LWTable.h"
