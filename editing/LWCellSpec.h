@@ -1,6 +1,6 @@
 #pragma once
 // Names a table cell so that the name survives edits: the offset of its table's character and the cell's grid
-// rectangle. Editors move the offset along with text edits and turn the spec back into a cell when they need one.
+// rectangle. Editors move the offset along with text edits and turn the name back into a cell when they need one.
 
 #include <cstdint>
 

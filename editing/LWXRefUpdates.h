@@ -28,7 +28,7 @@ uint32_t updateXRefLengthsForTargets(LWString& mainString, const pf::Dictionary&
 uint32_t changeXRefTargetIDs(LWString& mainString, const pf::String& from, const pf::String& to);
 
 // Moves the numbered headings of range of the main text (autotitles of the first flow of their level) one level up
-// (promote, never above 0) or down (never below 9): each gets the spec {level +/- 1, 0}, that flow's regular format,
+// (promote, never above 0) or down (never below 9): each moves to the first flow of level +/- 1, that flow's regular format,
 // the model length the layout gives for its title (its old length without the layout's hook) and that format's
 // paragraph attributes; the client hears each length change, and the range's end follows them. When targetInfo is
 // given, the references to the moved headings are then rebuilt (updateXRefLengthsForTargets with length). Answers
