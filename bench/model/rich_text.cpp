@@ -32,23 +32,11 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "bench/support/BenchTextModel.h"
 
 namespace {
 
-class BenchFont final : public LWCharacterFont {
- public:
-  BenchFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
-  bool isSubstituted() const override { return false; }
-  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-    return pf::make<BenchFont>(family, "Regular", false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
-    return pf::make<BenchFont>(family, font->face(), false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
-    return pf::make<BenchFont>(font->family(), face, false);
-  }
-};
+using benchdoc::BenchFont;
 
 class Holder final : public pf::Object, public LWXMLCoding {
  public:
@@ -146,22 +134,8 @@ void BM_ReadRichText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRichText)->Unit(benchmark::kMillisecond);
 
-class NullDelegate : public LWEXMParserDelegate {
- public:
-  size_t events = 0;
-  bool parserDidStartElement(LWXMLParser&, const pf::String&, pf::Dictionary*) override { return ++events, true; }
-  bool parserDidEndElement(LWXMLParser&, const pf::String&) override { return ++events, true; }
-  bool parserFoundCharacters(LWXMLParser&, const pf::String&) override { return ++events, true; }
-};
-
 void BM_PlainXMLParser(benchmark::State& state) {
-  for (auto _ : state) {
-    auto parser = pf::make<LWXMLParser>(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
-    NullDelegate delegate;
-    parser->setDelegate(&delegate);
-    if (!parser->parse()) std::abort();
-    benchmark::DoNotOptimize(delegate.events);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(benchdoc::parsePlainXML(xml()));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml().length()));
 }
 BENCHMARK(BM_PlainXMLParser)->Unit(benchmark::kMillisecond);
