@@ -1,11 +1,18 @@
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
 
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "foundation/xml/LWXMLColor.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWCharacterStyleCache.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWLayoutStringAdditions.h"
@@ -23,6 +30,9 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
+#include "platform/graphics/FontDatabase.h"
+#include "platform/graphics/FontFile.h"
 
 namespace LWTavrenXMLTextCompatibility {
 
@@ -38,6 +48,18 @@ LanguageSetup& languageSetup() {
   return setup;
 }
 
+PlatformFontNameReader& platformFontNameReader() {
+  static PlatformFontNameReader reader = nullptr;
+  return reader;
+}
+
+pf::String postscriptNameOfFont(const pf::Object* font) {
+  if (!font) return pf::String();
+  if (auto* file = dynamic_cast<const pf::FontFile*>(font)) return file->postscriptName();
+  if (PlatformFontNameReader reader = platformFontNameReader()) return reader(font);
+  return pf::String();
+}
+
 pf::Ref<pf::MutableAttributedString> mutableText(pf::Ref<pf::AttributedString>& text) {
   if (auto m = pf::cast<pf::MutableAttributedString>(text)) return m;
   auto m = text->mutableCopy();
@@ -51,6 +73,8 @@ void setLanguageLookup(LanguageLookup lookup, LWTextLanguage* defaultLanguage) {
   languageSetup().lookup = lookup;
   languageSetup().defaultLanguage = pf::Ref<LWTextLanguage>(defaultLanguage);
 }
+
+void setPlatformFontNameReader(PlatformFontNameReader reader) { platformFontNameReader() = reader; }
 
 pf::Ref<pf::AttributedString> attributedStringByConvertingOldStyleDateCharacter(const pf::Ref<pf::AttributedString>& text) {
   const pf::String s = text->string();
@@ -69,6 +93,57 @@ void convertFromPre20(pf::MutableAttributedString& text) {
   const pf::Range all{0, text.length()};
   text.addAttribute(kSectionStyleKey, style, all);
   text.addAttribute(kColumnOrderKey, pf::Ref<pf::Object>(LWColumnOrder::leftToRight()), all);
+}
+
+void convertFromTavren11Format(pf::MutableAttributedString& text) {
+  static const pf::String fontKey("Font"), sizeKey("Size");
+  const uint32_t length = text.length();
+  if (length == 0) return;
+  // Equal styles become one through the cache; the map finds the style of a family, face and size again without
+  // comparing styles run after run.
+  auto cache = pf::make<LWCharacterStyleCache>();
+  std::unordered_map<std::u16string, LWCharacterStyle*> styles;
+  const pf::Ref<LWXMLColor> black = LWXMLColor::blackColor();
+  for (uint32_t o = 0; o < length;) {
+    pf::Range r;
+    const pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(o, &r);
+    const uint32_t end = std::min(std::max(r.location + r.length, o + 1), length);
+    pf::String family, face;
+    const pf::String name = postscriptNameOfFont(attributes->objectForKey(fontKey));
+    if (!name.isNull() && name.length()) {
+      if (const pf::FontFaceInfo* info = pf::FontDatabase::shared().faceWithPostscriptName(name)) {
+        family = info->family;
+        face = info->faceName;
+      }
+    }
+    if (family.isNull() || !family.length() || face.isNull() || !face.length()) {
+      family = pf::String("Lucida Grande");
+      face = pf::String("Regular");
+    }
+    float size = 12.0f;
+    if (auto* number = dynamic_cast<pf::Number*>(attributes->objectForKey(sizeKey))) {
+      const float stored = number->floatValue();
+      if (std::isfinite(stored) && stored > 0) size = stored;
+    }
+    uint32_t sizeBits = 0;
+    std::memcpy(&sizeBits, &size, sizeof size);
+    std::u16string key(family.view());
+    key += u'\0';
+    key += face.view();
+    key += u'\0';
+    key += static_cast<char16_t>(sizeBits >> 16);
+    key += static_cast<char16_t>(sizeBits & 0xFFFF);
+    LWCharacterStyle*& style = styles[key];
+    if (!style) {
+      pf::Ref<LWCharacterStyle> made = LWCharacterStyle::styleWithMainFontFamily(family, face, size, black.get());
+      style = cache->addOrMatchStyle(made.get(), true);
+    }
+    const pf::Range run{o, end - o};
+    text.removeAttribute(fontKey, run);
+    text.removeAttribute(sizeKey, run);
+    text.addAttribute(kCharacterStyleKey, pf::Ref<pf::Object>(style), run);
+    o = end;
+  }
 }
 
 void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, LWTextLanguage* defaultLanguage) {
@@ -399,6 +474,7 @@ void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uin
       }
       break;
     case BinaryDocumentText:
+      if (version == 0) convertFromTavren11Format(*mutableText(text));
       if (version <= 6) {
         convertFromPre20(*mutableText(text));
         if (version <= 4) text = attributedStringByConvertingOldStyleDateCharacter(text);

@@ -7,7 +7,10 @@
 // 4 header and footer texts of page kinds (binary), 5 the same from the XML archive, 6 table-cell text (binary);
 // other kinds are left alone.
 //
-// Conversions, by kind and version: the old date character U+06FC becomes U+F6FC; texts from before 2.0 get one
+// Conversions, by kind and version: the old date character U+06FC becomes U+F6FC; texts of the 1.1 format (binary
+// document texts of version 0) get, run by run, a character style in place of their raw platform "Font" and "Size"
+// (the font's installed family and face, else "Lucida Grande" "Regular"; the size; black), equal styles shared;
+// texts from before 2.0 get one
 // imported section style and the left-to-right column order; citations that stood one after another become one
 // citation whose temporary text joins theirs with "; " (one entry per citation run, however many characters it
 // covers), inside notes and table cells too; autotitles are recompiled as styled autotitles from their flow's
@@ -25,6 +28,7 @@
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
 
 class LWAutotitleSetup;
 
@@ -44,6 +48,12 @@ enum Kind : int {
 using LanguageLookup = LWTextLanguage* (*)(uint32_t openTypeTag);
 void setLanguageLookup(LanguageLookup lookup, LWTextLanguage* defaultLanguage);
 
+// The PostScript name of a platform font value (the "Font" of 1.1-format runs), or the null string when the value is
+// not a font the reader knows. The platform's font files are read without one; the layout library installs the
+// reader of its own platform fonts.
+using PlatformFontNameReader = pf::String (*)(const pf::Object* font);
+void setPlatformFontNameReader(PlatformFontNameReader reader);
+
 // Replaces text when a conversion makes a new text; otherwise changes it in place (when mutable) or leaves it.
 // autotitleSetup is the setup read beside a document text (null elsewhere).
 void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uint32_t version,
@@ -52,6 +62,11 @@ void compatibilityProcessText(pf::Ref<pf::AttributedString>& text, int kind, uin
 // The steps, for callers and tests.
 pf::Ref<pf::AttributedString> attributedStringByConvertingOldStyleDateCharacter(const pf::Ref<pf::AttributedString>& text);
 void convertFromPre20(pf::MutableAttributedString& text);
+// Every run of the text gets "characterStyle": a style of the main family and face of its "Font" looked up by
+// PostScript name (installed fonts and the platform's font aliases; "Lucida Grande" "Regular" for a missing or
+// unknown font), the run's "Size" as a float (12, the platform's default, for a run without a usable size) and
+// black; runs of equal family, face and size share one style. "Font" and "Size" are removed.
+void convertFromTavren11Format(pf::MutableAttributedString& text);
 // The run step of the language conversion alone.
 void convertCharacterLanguageToTextLanguage(pf::MutableAttributedString& text, LWTextLanguage* defaultLanguage);
 

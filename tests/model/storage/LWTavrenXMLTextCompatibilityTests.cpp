@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/autotitles/LWAutotitle.h"
@@ -13,7 +17,9 @@
 #include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Range.h"
+#include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "foundation/xml/LWXMLColor.h"
 #include "model/styles/StylesTestSupport.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -24,6 +30,9 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
+#include "platform/graphics/FontDatabase.h"
+#include "platform/graphics/FontFile.h"
 
 using namespace LWTavrenXMLTextCompatibility;
 
@@ -348,6 +357,132 @@ TEST(LWTavrenXMLTextCompatibility, OlderAutotitlesAreRecompiledAsStyledAutotitle
     EXPECT_EQ(log.contains("convertAutotitlesToStyled:digInPageRanges:digInTables: Autotitle character without attribute"),
               c.converted);
   }
+}
+
+// A platform font known only by its PostScript name, read through the installed name reader.
+class OldPlatformFont final : public pf::Object {
+ public:
+  explicit OldPlatformFont(const char* name) : name_(name) {}
+  const pf::String& name() const { return name_; }
+
+ private:
+  pf::String name_;
+};
+
+pf::String nameOfOldPlatformFont(const pf::Object* font) {
+  auto* old = dynamic_cast<const OldPlatformFont*>(font);
+  return old ? old->name() : pf::String();
+}
+
+struct FontNameReaderGuard {
+  FontNameReaderGuard() { setPlatformFontNameReader(&nameOfOldPlatformFont); }
+  ~FontNameReaderGuard() { setPlatformFontNameReader(nullptr); }
+};
+
+// One run per row: its platform font and size, and the style it must get.
+struct OldRun {
+  const char16_t* text;
+  pf::Ref<pf::Object> font;
+  pf::Ref<pf::Object> size;
+  const char* family;
+  const char* face;
+  float points;
+};
+
+pf::Ref<pf::MutableAttributedString> textOfOldRuns(const std::vector<OldRun>& runs) {
+  auto text = pf::make<pf::MutableAttributedString>();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    auto d = pf::make<pf::MutableDictionary>();
+    if (runs[i].font) d->setObject(runs[i].font, "Font");
+    if (runs[i].size) d->setObject(runs[i].size, "Size");
+    d->setObject(pf::box(int32_t(i)), "marker");  // keeps the rows apart, and must survive
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(runs[i].text), pf::cast<pf::Dictionary>(d->copy())));
+  }
+  return text;
+}
+
+TEST(LWTavrenXMLTextCompatibility, OldFontAndSizeRunsGetSharedCharacterStyles) {
+  styles_test::FontRegistration fonts;
+  FontNameReaderGuard reader;
+  pf::Ref<pf::FontFile> dejaVuBold = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans-Bold");
+  pf::Ref<pf::FontFile> sameFontAgain = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans-Bold");
+  ASSERT_TRUE(dejaVuBold && sameFontAgain);
+  const std::vector<OldRun> runs{
+      {u"ab", dejaVuBold, pf::box(10.5), "DejaVu Sans", "Bold", 10.5f},  // an installed font file, a double size
+      {u"c", pf::make<OldPlatformFont>("DejaVuSerif"), pf::box(int32_t(11)), "DejaVu Serif", "Book", 11},
+      // Old names reach the installed fonts that stand for them.
+      {u"d", pf::make<OldPlatformFont>("Helvetica-Bold"), pf::box(9.25f), "Liberation Sans", "Bold", 9.25f},
+      {u"e", pf::make<OldPlatformFont>("NoSuchFont-Regular"), pf::box(9.0f), "Lucida Grande", "Regular", 9},
+      {u"f", nullptr, pf::box(9.0f), "Lucida Grande", "Regular", 9},             // no font
+      {u"g", pf::box(3), pf::box(9.0f), "Lucida Grande", "Regular", 9},          // not a font
+      {u"h", pf::make<OldPlatformFont>(""), pf::box(9.0f), "Lucida Grande", "Regular", 9},
+      {u"ij", sameFontAgain, pf::box(10.5f), "DejaVu Sans", "Bold", 10.5f},  // the first run's style again
+      {u"k", dejaVuBold, nullptr, "DejaVu Sans", "Bold", 12},               // no size: the default size
+      {u"l", dejaVuBold, pf::box(0.0f), "DejaVu Sans", "Bold", 12},
+      {u"m", dejaVuBold, pf::box(std::nan("")), "DejaVu Sans", "Bold", 12},
+      {u"n", dejaVuBold, pf::make<pf::AttributedString>(pf::String("9")), "DejaVu Sans", "Bold", 12},
+  };
+  auto text = textOfOldRuns(runs);
+  const pf::String before = text->string();
+  convertFromTavren11Format(*text);
+  ASSERT_EQ(text->string(), before);
+
+  std::set<LWCharacterStyle*> styles;
+  std::set<std::tuple<std::string, std::string, float>> kinds;
+  uint32_t offset = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const OldRun& run = runs[i];
+    pf::Range range;
+    pf::Ref<pf::Dictionary> attributes = text->attributesAtIndex(offset, &range);
+    EXPECT_GE(range.location + range.length, offset + pf::String(run.text).length());  // the row is one run
+    EXPECT_EQ(attributes->objectForKey("Font"), nullptr);
+    EXPECT_EQ(attributes->objectForKey("Size"), nullptr);
+    EXPECT_TRUE(attributes->objectForKey("marker")->isEqual(pf::box(int32_t(i)).get()));
+    auto* style = dynamic_cast<LWCharacterStyle*>(attributes->objectForKey(kCharacterStyleKey));
+    ASSERT_NE(style, nullptr);
+    ASSERT_NE(style->mainFontInVariation(0), nullptr);
+    EXPECT_EQ(style->mainFontInVariation(0)->family(), pf::String(run.family));
+    EXPECT_EQ(style->mainFontInVariation(0)->face(), pf::String(run.face));
+    ASSERT_NE(style->mainFontSizeInVariation(0), nullptr);
+    EXPECT_EQ(style->mainFontSizeInVariation(0)->floatValue(), run.points);
+    EXPECT_TRUE(style->attributeForKey(kCharacterColorKey, 0)->isEqual(LWXMLColor::blackColor().get()));
+    styles.insert(style);
+    kinds.insert({run.family, run.face, run.points});
+    offset += pf::String(run.text).length();
+  }
+  // Runs of one family, face and size hold the same style object.
+  EXPECT_EQ(styles.size(), kinds.size());
+  EXPECT_EQ(styles.size(), 5u);
+}
+
+TEST(LWTavrenXMLTextCompatibility, OnlyTextsOfThe11FormatLoseTheirOldFonts) {
+  styles_test::FontRegistration fonts;
+  LanguageSetupGuard languages;
+  const std::vector<OldRun> runs{{u"ab", pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans"),
+                                  pf::box(14.0f), "DejaVu Sans", "Book", 14}};
+  struct Case {
+    int kind;
+    uint32_t version;
+    bool converted;
+  } cases[] = {{BinaryDocumentText, 0, true}, {BinaryDocumentText, 1, false}, {XMLDocumentText, 0, false},
+               {BinaryNoteText, 0, false},   {BinaryCellText, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " v" << c.version);
+    pf::Ref<pf::AttributedString> text = textOfOldRuns(runs);
+    compatibilityProcessText(text, c.kind, c.version);
+    EXPECT_EQ(text->attributeAtIndex("Font", 0).get() == nullptr, c.converted);
+    EXPECT_EQ(text->attributeAtIndex("Size", 1).get() == nullptr, c.converted);
+    auto* style = dynamic_cast<LWCharacterStyle*>(text->attributeAtIndex(kCharacterStyleKey, 0).get());
+    EXPECT_EQ(style != nullptr, c.converted);
+    if (style) {
+      EXPECT_EQ(style->mainFontInVariation(0)->face(), pf::String("Book"));
+    }
+  }
+  // An empty text stays empty.
+  auto empty = pf::make<pf::MutableAttributedString>();
+  convertFromTavren11Format(*empty);
+  EXPECT_EQ(empty->length(), 0u);
 }
 
 }  // namespace
