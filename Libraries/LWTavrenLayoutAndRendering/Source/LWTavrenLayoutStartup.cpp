@@ -4,6 +4,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWPlatformFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWParagraphStyleHyphenation.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
@@ -14,6 +15,7 @@
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/storage/LWTavrenXMLTextCodings.h"
+#include "model/storage/LWTavrenXMLTextCompatibility.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ void installEffectiveAttributesHooks() {
   LWSetEffectiveAttributesHooks(hooks);
 }
 
+// The conversion of older texts reads the names of this library's platform fonts through this.
+pf::String postscriptNameOfPlatformFont(const pf::Object* font) {
+  auto* platformFont = dynamic_cast<const LWPlatformFont*>(font);
+  return platformFont ? platformFont->postscriptName() : pf::String();
+}
+
 }  // namespace
 
 void LWTavrenLayoutStartup() {
@@ -46,5 +54,6 @@ void LWTavrenLayoutStartup() {
     LWTavrenXMLInstallTextCodings();
     installEffectiveAttributesHooks();
     LWInstallTextModelNoteHooks();
+    LWTavrenXMLTextCompatibility::setPlatformFontNameReader(&postscriptNameOfPlatformFont);
   });
 }
