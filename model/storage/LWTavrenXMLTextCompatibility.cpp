@@ -138,10 +138,11 @@ void convertFromTavren11Format(pf::MutableAttributedString& text) {
       pf::Ref<LWCharacterStyle> made = LWCharacterStyle::styleWithMainFontFamily(family, face, size, black.get());
       style = cache->addOrMatchStyle(made.get(), true);
     }
-    const pf::Range run{o, end - o};
-    text.removeAttribute(fontKey, run);
-    text.removeAttribute(sizeKey, run);
-    text.addAttribute(kCharacterStyleKey, pf::Ref<pf::Object>(style), run);
+    pf::Ref<pf::MutableDictionary> converted = attributes->mutableCopy();
+    converted->removeObjectForKey(fontKey);
+    converted->removeObjectForKey(sizeKey);
+    converted->setObject(pf::Ref<pf::Object>(style), kCharacterStyleKey);
+    text.setAttributes(converted, pf::Range{o, end - o});
     o = end;
   }
 }
