@@ -378,7 +378,17 @@ TEST_F(Storage, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     if (child == 0) {
       for (;;) newer->writeToPath(path, LWTavrenDocumentStorage::kZipPackageDocumentType, nullptr);
     }
-    usleep(std::uniform_int_distribution<int>(1000, 400000)(random));
+    if (round + 1 < 12) {
+      usleep(std::uniform_int_distribution<int>(1000, 400000)(random));
+    } else {
+      // On a loaded machine no save may have finished in the random pauses: the last round waits until the new
+      // document is in place (a save renames a complete file over the old one), then kills the writer mid-save.
+      for (int wait = 0; wait < 600; ++wait) {
+        auto current = open(path, LWTavrenDocumentStorage::kZipPackageDocumentType);
+        if (current && chars(*current) == newText) break;
+        usleep(50000);
+      }
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
