@@ -258,6 +258,12 @@ void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
   pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
 }
 
+// A line of the main text showing an autotitle whose numbers changed since it was set.
+bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const {
+  if (!(line->layoutLineFlags() & kLWLineXRef) || text_.get() != context_->model()->text()) return false;
+  return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -276,7 +282,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
-                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength());
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength())&&
+                !showsChangedAutotitle(old, offset);
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
@@ -351,6 +358,15 @@ SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
 
 }  // namespace
 
+// What the main text's autotitle whose characters reach the offset rendered, from the autotitle map.
+pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutotitleAt(uint32_t at,
+                                                                                     pf::Object* autotitle) const {
+  if (text_.get() != context_->model()->text()) return nullptr;
+  uint32_t start = at;
+  while (start > 0 && text_->attributeAtIndex(kInlineAutotitleKey, start - 1).get() == autotitle) start--;
+  return context_->autotitleMap()->renderingInfoAtOffset(start);
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
   const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
   std::vector<LWTextRenderLine::Segment> segments;
@@ -403,7 +419,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
       switch (kind) {
         case SegmentKind::Autotitle: {
           auto* autotitle = static_cast<LWAutotitle*>(object);
-          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
+                                                           renderingInfoOfAutotitleAt(at, object));
           added |= kLWLineXRef;
           break;
         }
@@ -453,7 +470,15 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
     if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
-    // Without numbering from outside, the autotitle shows its title.
+    // Autotitles of the main text are numbered through the document's map.
+    if (context_.shapingMainText() && context_.model()->autotitleSetup()) {
+      pf::Ref<LWAutotitleRenderingInfo> info;
+      pf::Ref<pf::AttributedString> rendered = context_.autotitleMap()->getStringForAutotitle(
+          autotitle, around, textOffset, nullptr, titleRange, &info, 0);
+      if (renderingInfo) *renderingInfo = info;
+      if (rendered) return rendered;
+    }
+    // Elsewhere the autotitle shows its title.
     const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
     if (!title || title->length() == 0) return nullptr;
     if (titleRange) *titleRange = pf::Range{0, title->length()};
@@ -465,10 +490,18 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     LWXRefMap* map = context_.xrefMap();
     if (!map || !reference || !reference->format()) return nullptr;
     const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
-    pf::String text = LWReferenceRendering::renderedText(*reference->format(), map->targetInfo(reference->xRefTargetID()),
-                                                        item && item->rendering ? item->rendering->kimboaInfo() : nullptr);
-    if (text.isEmpty()) return nullptr;
-    return pf::make<pf::AttributedString>(text, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
+    pf::Ref<pf::AttributedString> rendered = LWReferenceRendering::renderedString(
+        *reference->format(), map->targetInfo(reference->xRefTargetID()),
+        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(), nullptr,
+        around ? around : pf::make<pf::Dictionary>().get());
+    // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
+    // surrounding attributes in glyph generation.
+    if (rendered->length() == 1 && rendered->string().characterAtIndex(0) == 0xF700) {
+      pf::Ref<pf::Object> value = rendered->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0);
+      const pf::String held = pf::stringValue(value.get());
+      return pf::make<pf::AttributedString>(held, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
+    }
+    return rendered->length() ? rendered : nullptr;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteOrdinal(note, ordinal);
@@ -584,13 +617,29 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
-  source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+  source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s,
+                                      LWParagraphGlyphs& g) {
+    shapingMainText_ = p.text == model_->text();
     LWTextModelParagraph(p, resolver, s, g);
+    shapingMainText_ = false;
   };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };
   source.finishLine = LWFinishTextModelLine;
   return source;
+}
+
+LWAutotitleMap* LWTextModelLayoutContext::autotitleMap() {
+  if (!autotitleMap_) autotitleMap_ = pf::make<LWAutotitleMap>();
+  return autotitleMap_.get();
+}
+
+void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage) {
+  LWAutotitleMap* map = autotitleMap();
+  map->setScheme(model_->autotitleSetup());
+  if (demage) map->applyDemage(*demage);
+  map->setTotalTextLength(model_->text()->length());
+  map->resetPointers();
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
@@ -933,9 +982,10 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 namespace {
 
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
-void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
+  context.startAutotitleRun(demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   if (cache) provider->setLineCache(cache);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
@@ -963,6 +1013,14 @@ void postLayout(LWTextModelLayout& layout) {
   auto previous = layout.xrefMap;
   layout.xrefMap = pf::make<LWXRefMap>();
   if (previous) layout.xrefMap->setPreviousMap(previous.get());
+  // An autotitle's section ends where the next autotitle of its level or above starts: the page holding that end.
+  layout.xrefMap->setAutotitleRangeEndPage([context, pages = layout.pages](uint32_t offset) {
+    const uint32_t end = context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset);
+    auto after = std::upper_bound(pages.begin(), pages.end(), end, [](uint32_t o, const pf::Ref<LWPlannedPage>& p) {
+      return o < p->logicalOffset();
+    });
+    return after == pages.begin() ? pf::String() : (*(after - 1))->pageModel()->getPageNumberString();
+  });
   layout.citationMap = pf::make<LWCitationMap>();
   layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
 }
@@ -1004,7 +1062,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   layout->xrefMap = previous.xrefMap;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
-  runLayout(*layout, cache.get());
+  runLayout(*layout, cache.get(), &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);
