@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -97,23 +98,28 @@ struct Fixture {
     lakesRun = document.text->length() - lakes;
     filler(30);
     fire = title(u"Fire", "ch3", 0);
+    // Sections are mentioned by references as "chapter.section title".
+    using AE = LWAutotitleFormatElement;
+    auto mention = pf::make<LWAutotitleFormat>(
+        std::vector<pf::Ref<AE>>{AE::elementOfType(AE::kPreviousLevel, 0), AE::freeTextElementWithText(pf::String(u".")),
+                                 AE::elementOfType(AE::kCurrentLevel), AE::freeTextElementWithText(pf::String(u" ")),
+                                 AE::elementOfType(AE::kTitle)},
+        nullptr);
+    auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+    setup->autotitleFlowForSpec({1, 0})->setFormat(LWAutotitleFlow::kXRef, mention);
+    // Each reference's run has the room its format predicts for the section.
+    auto lakesTitle = pf::make<pf::AttributedString>(pf::String(u"Lakes"), document.attributes());
+    pf::Ref<LWXRefKimboaInfo> section = LWXRefKimboaInfo::kimboaInfoWithAutotitle(
+        *pf::make<LWAutotitle>(LWAutotitleStreamSpec{1, 0}, *lakesTitle, pf::String(u"s22"), 0, 4));
     for (size_t i = 0; i < rows.size(); i++) {
       document.addParagraph(u"R" + std::u16string(1, char16_t(u'0' + i)) + u": ");
       auto format = pf::make<LWReferenceFormat>(std::vector<Element>{rows[i].element}, pf::String(rows[i].name));
-      auto reference = pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(), 24);
+      auto reference = pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(),
+                                             LWReferenceRendering::modelStringLength(*format, section.get(), setup.get()));
       document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
     }
     model = document.model();
-    // Sections are mentioned by references as "chapter.section title".
-    using AE = LWAutotitleFormatElement;
-    model->autotitleSetup()->autotitleFlowForSpec({1, 0})->setFormat(
-        LWAutotitleFlow::kXRef,
-        pf::make<LWAutotitleFormat>(std::vector<pf::Ref<AE>>{AE::elementOfType(AE::kPreviousLevel, 0),
-                                                             AE::freeTextElementWithText(pf::String(u".")),
-                                                             AE::elementOfType(AE::kCurrentLevel),
-                                                             AE::freeTextElementWithText(pf::String(u" ")),
-                                                             AE::elementOfType(AE::kTitle)},
-                                    nullptr));
+    model->autotitleSetup()->autotitleFlowForSpec({1, 0})->setFormat(LWAutotitleFlow::kXRef, mention);
   }
 };
 

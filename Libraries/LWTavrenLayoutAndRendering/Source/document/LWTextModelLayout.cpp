@@ -33,6 +33,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/document/LWTavrenDocumentSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
@@ -474,7 +475,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     if (context_.shapingMainText() && context_.model()->autotitleSetup()) {
       pf::Ref<LWAutotitleRenderingInfo> info;
       pf::Ref<pf::AttributedString> rendered = context_.autotitleMap()->getStringForAutotitle(
-          autotitle, around, textOffset, nullptr, titleRange, &info, 0);
+          autotitle, around, textOffset, variables(), titleRange, &info, 0);
       if (renderingInfo) *renderingInfo = info;
       if (rendered) return rendered;
     }
@@ -492,7 +493,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
     pf::Ref<pf::AttributedString> rendered = LWReferenceRendering::renderedString(
         *reference->format(), map->targetInfo(reference->xRefTargetID()),
-        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(), nullptr,
+        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(), variables(),
         around ? around : pf::make<pf::Dictionary>().get());
     // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
     // surrounding attributes in glyph generation.
@@ -513,8 +514,26 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   }
 
  private:
+  // Document variables of autotitle and reference formats come from the caller's resolver; without one, formats
+  // show the variables' default values.
+  struct Variables final : LWTextVariableProvider {
+    LWGlyphGenerationResolver* outer = nullptr;
+    pf::String getVariableStringWithIndex(int32_t index) override {
+      pf::String value = outer->variableString(uint32_t(index));
+      if (!value.isNull()) return value;
+      pf::Ref<pf::Array> defaults = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+      return index >= 0 && uint32_t(index) < defaults->count() ? pf::stringValue(defaults->objectAtIndex(uint32_t(index)))
+                                                               : pf::String("#");
+    }
+  };
+  LWTextVariableProvider* variables() {
+    variables_.outer = outer_;
+    return outer_ ? &variables_ : nullptr;
+  }
+
   LWTextModelLayoutContext& context_;
   LWGlyphGenerationResolver*& outer_;
+  Variables variables_;
 };
 
 }  // namespace
@@ -619,9 +638,10 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
   source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s,
                                       LWParagraphGlyphs& g) {
+    const bool outer = shapingMainText_;
     shapingMainText_ = p.text == model_->text();
     LWTextModelParagraph(p, resolver, s, g);
-    shapingMainText_ = false;
+    shapingMainText_ = outer;
   };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };

@@ -1,6 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
+#include <algorithm>
+
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/references/LWReference.h"
 #include "platform/foundation/Values.h"
@@ -161,6 +163,50 @@ pf::Ref<pf::AttributedString> LWReferenceRendering::renderedString(const LWRefer
     if (piece && piece->length()) out->appendAttributedString(*piece);
   }
   return out;
+}
+
+uint32_t LWReferenceRendering::predictedElementLength(const LWReferenceFormatElement& e, const LWXRefKimboaInfo* target,
+                                                     const LWAutotitleSetup* setup) {
+  LWAutotitleRenderingInfo* info = target ? target->autotitleRenderingInfo() : nullptr;
+  const pf::AttributedString* title = info ? info->title() : nullptr;
+  switch (e.type()) {
+    case LWReferenceFormatElement::kFreeText:
+      return e.contents() ? e.contents()->stringForKey(pf::String("default")).length() : 0;
+    case LWReferenceFormatElement::kPageNumber: {
+      uint32_t longest = 1;
+      if (e.contents())
+        for (const auto& [key, value] : e.contents()->entries())
+          longest = std::max(longest, pf::stringValue(value.get()).length());
+      return longest;
+    }
+    case LWReferenceFormatElement::kAutotitleFormat: {
+      if (!info) return 1;
+      LWAutotitleFlow* flow = setup ? setup->autotitleFlowForSpec(info->streamSpec()) : nullptr;
+      LWAutotitleFormat* format = flow ? flow->format(LWAutotitleFlow::kXRef) : nullptr;
+      return format ? LWAutotitleFormatPredictedStringLength(*format, title ? title->length() : 0) : 0;
+    }
+    case LWReferenceFormatElement::kAutotitleTitle:
+      return info ? (title ? title->length() : 0) : 1;
+    case LWReferenceFormatElement::kImageTitle: {
+      const uint32_t n = target ? target->imageTitle().length() : 0;
+      return n ? n : 1;
+    }
+    case LWReferenceFormatElement::kNoteSymbol:
+    case LWReferenceFormatElement::kAutotitleCurrentNumber:
+    case LWReferenceFormatElement::kAutotitlePreviousNumber:
+    case LWReferenceFormatElement::kAutotitleRangeStart:
+    case LWReferenceFormatElement::kAutotitleRangeEnd:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+uint32_t LWReferenceRendering::modelStringLength(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                                 const LWAutotitleSetup* setup) {
+  uint32_t n = 1;
+  for (const auto& e : format.elements()) n += predictedElementLength(*e, target, setup);
+  return n;
 }
 
 pf::String LWReferenceRendering::renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,

@@ -31,6 +31,13 @@ class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRe
                                                       const LWAutotitleSetup* setup = nullptr,
                                                       LWTextVariableProvider* variables = nullptr,
                                                       const pf::Dictionary* surroundingAttributes = nullptr);
+  // The characters the reference's run takes in the text model for the target's record: each element's prediction
+  // (free text its length, a page wording its longest wording, computed texts 1, the autotitle format its prediction
+  // for the target's title, titles their length; 1 for what a missing target shows) plus 1.
+  static uint32_t predictedElementLength(const LWReferenceFormatElement& element, const LWXRefKimboaInfo* target,
+                                         const LWAutotitleSetup* setup);
+  static uint32_t modelStringLength(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                    const LWAutotitleSetup* setup);
   // The plain text of renderedString.
   static pf::String renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
                                  const LWXRefKimboaInfo* reference, const LWAutotitleSetup* setup = nullptr,

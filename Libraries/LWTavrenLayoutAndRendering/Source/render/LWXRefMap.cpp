@@ -6,12 +6,24 @@
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarkRendering.h"
+#include "model/autotitles/LWAutotitle.h"
 
 LWXRefKimboaInfo* LWXRefKimboaInfo::nullKimboaInfo() {
   // Made on first use and kept for the process.
   static pf::Ref<LWXRefKimboaInfo> shared =
       pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(), pf::String(), 0, false, LWTextLocationMakePlain(0), false);
   return shared.get();
+}
+
+pf::Ref<LWXRefKimboaInfo> LWXRefKimboaInfo::kimboaInfoWithAutotitle(const LWAutotitle& autotitle) {
+  auto info = pf::make<LWAutotitleRenderingInfo>(autotitle.streamSpec(), nullptr, nullptr, autotitle.attributedTitle());
+  return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(), pf::String(), 0, false, LWTextLocationMakePlain(0),
+                                    false, info);
+}
+
+pf::Ref<LWXRefKimboaInfo> LWXRefKimboaInfo::kimboaInfoWithImageTitle(const pf::String& imageTitle) {
+  return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(), imageTitle, 0, false, LWTextLocationMakePlain(0),
+                                    false);
 }
 
 bool LWXRefKimboaInfo::isEqualToKimboaInfo(const LWXRefKimboaInfo* o, bool compareTextLocation) const {

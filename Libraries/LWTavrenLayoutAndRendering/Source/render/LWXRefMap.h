@@ -15,6 +15,7 @@
 #include "platform/foundation/String.h"
 
 class LWLayoutNote;
+class LWAutotitle;
 
 // Where an item landed; immutable. An autotitle target also carries what it renders (its flow, its own number,
 // the numbers of every level, its title) and the page number text of the page where its section ends.
@@ -28,6 +29,10 @@ class LWXRefKimboaInfo final : public pf::Object {
         autotitleRangeEndString_(autotitleRangeEndString), autotitleRenderingInfo_(std::move(autotitleRenderingInfo)),
         pageIndex_(pageIndex), isOnOddPage_(isOnOddPage), textLocation_(textLocation), inNote_(inNote) {}
   static LWXRefKimboaInfo* nullKimboaInfo();
+  // Records for targets that no placement pass has seen yet: a title's flow and title without numbers, an image's
+  // title.
+  static pf::Ref<LWXRefKimboaInfo> kimboaInfoWithAutotitle(const LWAutotitle& autotitle);
+  static pf::Ref<LWXRefKimboaInfo> kimboaInfoWithImageTitle(const pf::String& imageTitle);
 
   const pf::String& noteNumberString() const { return noteNumberString_; }
   const pf::String& pageNumberString() const { return pageNumberString_; }

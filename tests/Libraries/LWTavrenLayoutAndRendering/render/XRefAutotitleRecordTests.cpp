@@ -6,6 +6,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
+#include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/references/LWReference.h"
 #include "platform/foundation/Values.h"
@@ -120,4 +121,40 @@ TEST(XRefAutotitleRecords, ComputedTextsAreInlineStringCharactersInTheLine) {
     if (line->string().characterAtIndex(i) == 0xF700)
       held.push_back(pf::stringValue(line->attributeAtIndex(pf::String("inlineStringGlyphKey"), i).get()).utf8());
   EXPECT_EQ(held, (std::vector<std::string>{"17", "12", "19"}));
+  // The run's room: one character per computed text, whatever the digits, and the terminator.
+  EXPECT_EQ(LWReferenceRendering::modelStringLength(*format, target.get(), setup.get()), 1u + 1 + 6 + 1 + 1 + 1 + 1);
+}
+
+TEST(XRefAutotitleRecords, PredictedRunLengthsFollowTheTarget) {
+  LWTavrenLayoutStartup();
+  auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  auto lakes = pf::make<pf::AttributedString>(pf::String(u"Lakes"));
+  pf::Ref<LWXRefKimboaInfo> section = LWXRefKimboaInfo::kimboaInfoWithAutotitle(
+      *pf::make<LWAutotitle>(LWAutotitleStreamSpec{1, 0}, *lakes, pf::String(u"s22"), 0, 4));
+  pf::Ref<LWXRefKimboaInfo> image = LWXRefKimboaInfo::kimboaInfoWithImageTitle(pf::String(u"A map"));
+  auto wording = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {pf::String("default"), pf::box(pf::String(u"p. #"))}, {pf::String("next-page"), pf::box(pf::String(u"overleaf"))}});
+  using E = LWReferenceFormatElement;
+  struct Row {
+    const char* element;
+    pf::Ref<E> e;
+    uint32_t forSection, forImage, forNone;
+  };
+  const Row rows[] = {
+      {"free text", E::freeTextElementWithText(pf::String(u"see ")), 4, 4, 4},
+      {"page wording: the longest", pf::make<E>(E::kPageNumber, wording.get(), nullptr), 8, 8, 8},
+      // The flow's default format: "Number: " 8, the number 1, "Title: " 7, the title 5.
+      {"autotitle format", E::elementOfType(E::kAutotitleFormat), 21, 1, 1},
+      {"title", E::elementOfType(E::kAutotitleTitle), 5, 1, 1},
+      {"current number", E::elementOfType(E::kAutotitleCurrentNumber), 1, 1, 1},
+      {"range end", E::elementOfType(E::kAutotitleRangeEnd), 1, 1, 1},
+      {"image title", E::elementOfType(E::kImageTitle), 1, 5, 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(LWReferenceRendering::predictedElementLength(*row.e, section.get(), setup.get()), row.forSection)
+        << row.element;
+    EXPECT_EQ(LWReferenceRendering::predictedElementLength(*row.e, image.get(), setup.get()), row.forImage)
+        << row.element;
+    EXPECT_EQ(LWReferenceRendering::predictedElementLength(*row.e, nullptr, setup.get()), row.forNone) << row.element;
+  }
 }
