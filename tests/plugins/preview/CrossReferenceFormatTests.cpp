@@ -61,7 +61,7 @@ struct Row {
 struct Fixture {
   preview_test::Document document;
   std::vector<Row> rows;
-  uint32_t lakes = 0, fire = 0, lakesRun = 0;
+  uint32_t rivers = 0, riversRun = 0, lakes = 0, fire = 0, lakesRun = 0;
   pf::Ref<LWTextModel> model;
 
   void filler(int count) {
@@ -92,7 +92,8 @@ struct Fixture {
     title(u"Pebbles", "s11", 1);
     filler(8);
     title(u"Water", "ch2", 0);
-    title(u"Rivers", "s21", 1);
+    rivers = title(u"Rivers", "s21", 1);
+    riversRun = document.text->length() - rivers;
     filler(4);
     lakes = title(u"Lakes", "s22", 1);
     lakesRun = document.text->length() - lakes;
@@ -234,6 +235,26 @@ TEST(CrossReferenceFormats, RelayoutRenumbersTheTargetAndItsReferences) {
   }
   expectRows(f, *after, true, "relayout");
   // The relaid pages show what a fresh layout of the edited text shows, the renumbered title included.
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
+  EXPECT_EQ(shownLines(*after), shownLines(*fresh));
+}
+
+TEST(CrossReferenceFormats, DeletingAnEarlierTitleRenumbersLinesTheRelayoutWouldReuse) {
+  // "Rivers" (2.1) goes; "Lakes" becomes 2.1. Its line lies outside the edit, and nothing refers to "Rivers": only the
+  // title's new number tells the relayout to set that line again, and the new record its references.
+  Fixture f;
+  pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(f.model, pf::Size{300, 400});
+  f.model->text()->deleteCharacters(pf::Range{f.rivers, f.riversRun});
+  const int32_t delta = -int32_t(f.riversRun);
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(
+      *before, LWTextModelDemage{int32_t(f.rivers), int32_t(f.rivers + f.riversRun + 1), delta, 0});
+  f.lakes += uint32_t(delta);
+  f.fire += uint32_t(delta);
+  for (Row& row : f.rows) {
+    if (row.expected == "2.2 Lakes") row.expected = "2.1 Lakes";
+    if (std::string(row.name) == "current number") row.expected = "1";
+  }
+  expectRows(f, *after, true, "relayout after deleting the section before");
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
   EXPECT_EQ(shownLines(*after), shownLines(*fresh));
 }
