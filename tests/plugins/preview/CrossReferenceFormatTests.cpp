@@ -102,9 +102,9 @@ struct Fixture {
     // Sections are mentioned by references as "chapter.section title".
     using AE = LWAutotitleFormatElement;
     auto mention = pf::make<LWAutotitleFormat>(
-        std::vector<pf::Ref<AE>>{AE::elementOfType(AE::kPreviousLevel, 0), AE::freeTextElementWithText(pf::String(u".")),
-                                 AE::elementOfType(AE::kCurrentLevel), AE::freeTextElementWithText(pf::String(u" ")),
-                                 AE::elementOfType(AE::kTitle)},
+        std::vector<pf::Ref<AE>>{AE::elementOfType(AE::kPreviousLevel, 0),
+                                 AE::freeTextElementWithText(pf::String(u".")), AE::elementOfType(AE::kCurrentLevel),
+                                 AE::freeTextElementWithText(pf::String(u" ")), AE::elementOfType(AE::kTitle)},
         nullptr);
     auto setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
     setup->autotitleFlowForSpec({1, 0})->setFormat(LWAutotitleFlow::kXRef, mention);
@@ -115,8 +115,8 @@ struct Fixture {
     for (size_t i = 0; i < rows.size(); i++) {
       document.addParagraph(u"R" + std::u16string(1, char16_t(u'0' + i)) + u": ");
       auto format = pf::make<LWReferenceFormat>(std::vector<Element>{rows[i].element}, pf::String(rows[i].name));
-      auto reference = pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(),
-                                             LWReferenceRendering::modelStringLength(*format, section.get(), setup.get()));
+      const uint32_t room = LWReferenceRendering::modelStringLength(*format, section.get(), setup.get());
+      auto reference = pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(), room);
       document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
     }
     model = document.model();

@@ -283,7 +283,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
-                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength())&&
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength()) &&
                 !showsChangedAutotitle(old, offset);
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
@@ -491,10 +491,12 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     LWXRefMap* map = context_.xrefMap();
     if (!map || !reference || !reference->format()) return nullptr;
     const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
+    pf::Ref<pf::Dictionary> surrounding(const_cast<pf::Dictionary*>(around));
+    if (!surrounding) surrounding = pf::make<pf::Dictionary>();
     pf::Ref<pf::AttributedString> rendered = LWReferenceRendering::renderedString(
         *reference->format(), map->targetInfo(reference->xRefTargetID()),
-        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(), variables(),
-        around ? around : pf::make<pf::Dictionary>().get());
+        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(),
+        variables(), surrounding.get());
     // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
     // surrounding attributes in glyph generation.
     if (rendered->length() == 1 && rendered->string().characterAtIndex(0) == 0xF700) {
@@ -522,8 +524,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
       pf::String value = outer->variableString(uint32_t(index));
       if (!value.isNull()) return value;
       pf::Ref<pf::Array> defaults = LWTavrenDocumentInfo::defaultDocumentVariableValues();
-      return index >= 0 && uint32_t(index) < defaults->count() ? pf::stringValue(defaults->objectAtIndex(uint32_t(index)))
-                                                               : pf::String("#");
+      if (index < 0 || uint32_t(index) >= defaults->count()) return pf::String("#");
+      return pf::stringValue(defaults->objectAtIndex(uint32_t(index)));
     }
   };
   LWTextVariableProvider* variables() {

@@ -103,7 +103,8 @@ pf::Ref<pf::AttributedString> LWReferenceRendering::renderedString(const LWRefer
         uint32_t from = 0;
         for (uint32_t i = 0; i <= wording.length(); i++) {
           if (i < wording.length() && wording.characterAtIndex(i) != u'#') continue;
-          if (i > from) pieces->appendAttributedString(*textPiece(wording.substring(pf::Range{from, i - from}), e, surrounding));
+          if (i > from)
+            pieces->appendAttributedString(*textPiece(wording.substring(pf::Range{from, i - from}), e, surrounding));
           if (i < wording.length()) pieces->appendAttributedString(*computedPiece(page, e, surrounding));
           from = i + 1;
         }

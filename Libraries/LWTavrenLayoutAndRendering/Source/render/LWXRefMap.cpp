@@ -34,7 +34,8 @@ bool LWXRefKimboaInfo::isEqualToKimboaInfo(const LWXRefKimboaInfo* o, bool compa
   };
   return noteNumberString_ == o->noteNumberString_ && pageNumberString_ == o->pageNumberString_ &&
          imageTitle_ == o->imageTitle_ && autotitleRangeEndString_ == o->autotitleRangeEndString_ &&
-         sameInfo(autotitleRenderingInfo_.get(), o->autotitleRenderingInfo_.get()) && pageIndex_ == o->pageIndex_ && isOnOddPage_ == o->isOnOddPage_ &&
+         sameInfo(autotitleRenderingInfo_.get(), o->autotitleRenderingInfo_.get()) && pageIndex_ == o->pageIndex_ &&
+         isOnOddPage_ == o->isOnOddPage_ &&
          (!compareTextLocation || LWTextLocationsEqual(textLocation_, o->textLocation_)) && inNote_ == o->inNote_;
 }
 

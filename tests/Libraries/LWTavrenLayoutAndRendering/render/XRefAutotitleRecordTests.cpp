@@ -31,8 +31,8 @@ pf::Ref<LWAutotitleStrikeContainer> title(const char* id, pf::Ref<LWAutotitleRen
 
 TEST(XRefAutotitleRecords, RenumberedRetitledOrLongerSectionsCountAsChanged) {
   auto record = [](pf::Ref<LWAutotitleRenderingInfo> info, const char* end) {
-    return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(u"3"), pf::String(), 2, true, LWTextLocationMakePlain(10),
-                                      false, std::move(info), pf::String::fromUTF8(end));
+    return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(u"3"), pf::String(), 2, true,
+                                      LWTextLocationMakePlain(10), false, std::move(info), pf::String::fromUTF8(end));
   };
   auto base = record(numbered(1, 2, 2, u"Lakes"), "5");
   struct Row {
@@ -105,9 +105,11 @@ TEST(XRefAutotitleRecords, ComputedTextsAreInlineStringCharactersInTheLine) {
                                            pf::String(u"19"));
   using E = LWReferenceFormatElement;
   auto format = pf::make<LWReferenceFormat>(
-      std::vector<pf::Ref<E>>{E::freeTextElementWithText(pf::String(u"§")), E::elementOfType(E::kAutotitleCurrentNumber),
-                              E::freeTextElementWithText(pf::String(u", pp. ")), E::elementOfType(E::kAutotitleRangeStart),
-                              E::freeTextElementWithText(pf::String(u"-")), E::elementOfType(E::kAutotitleRangeEnd)},
+      std::vector<pf::Ref<E>>{E::freeTextElementWithText(pf::String(u"§")),
+                              E::elementOfType(E::kAutotitleCurrentNumber),
+                              E::freeTextElementWithText(pf::String(u", pp. ")),
+                              E::elementOfType(E::kAutotitleRangeStart), E::freeTextElementWithText(pf::String(u"-")),
+                              E::elementOfType(E::kAutotitleRangeEnd)},
       pf::String());
   EXPECT_EQ(LWReferenceRendering::renderedText(*format, target.get(), nullptr, setup.get()).utf8(), "§17, pp. 12-19");
   auto around = pf::make<pf::Dictionary>(
@@ -132,8 +134,9 @@ TEST(XRefAutotitleRecords, PredictedRunLengthsFollowTheTarget) {
   pf::Ref<LWXRefKimboaInfo> section = LWXRefKimboaInfo::kimboaInfoWithAutotitle(
       *pf::make<LWAutotitle>(LWAutotitleStreamSpec{1, 0}, *lakes, pf::String(u"s22"), 0, 4));
   pf::Ref<LWXRefKimboaInfo> image = LWXRefKimboaInfo::kimboaInfoWithImageTitle(pf::String(u"A map"));
-  auto wording = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
-      {pf::String("default"), pf::box(pf::String(u"p. #"))}, {pf::String("next-page"), pf::box(pf::String(u"overleaf"))}});
+  auto wording = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{pf::String("default"), pf::box(pf::String(u"p. #"))},
+                                                   {pf::String("next-page"), pf::box(pf::String(u"overleaf"))}});
   using E = LWReferenceFormatElement;
   struct Row {
     const char* element;
