@@ -116,7 +116,8 @@ struct Fixture {
       document.addParagraph(u"R" + std::u16string(1, char16_t(u'0' + i)) + u": ");
       auto format = pf::make<LWReferenceFormat>(std::vector<Element>{rows[i].element}, pf::String(rows[i].name));
       const uint32_t room = LWReferenceRendering::modelStringLength(*format, section.get(), setup.get());
-      auto reference = pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(), room);
+      auto reference =
+          pf::make<LWReference>(pf::String(u"s22"), format, LWReference::generateReferenceUniqueID(), room);
       document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
     }
     model = document.model();
