@@ -12,6 +12,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -206,6 +207,17 @@ TEST(CrossReferenceFormats, EveryElementShowsWhatItsTargetTitleRenders) {
   for (const std::string& line : lines) numbered |= line.find("Number: 2Title: Lakes") != std::string::npos;
   EXPECT_TRUE(numbered);
   expectRows(f, *layout, true, "fresh layout");
+}
+
+TEST(CrossReferenceFormats, ACallersResolverThatAnswersOnlyDatesLeavesTheRestToTheDocument) {
+  // The previewer's resolver answers dates and nothing else: titles and references still show their texts.
+  struct DatesOnly final : LWGlyphGenerationResolver {
+    pf::Ref<pf::Date> creationDate() override { return nullptr; }
+  } dates;
+  Fixture f;
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(f.model, pf::Size{300, 400}, &dates);
+  ASSERT_NE(layout->xrefMap->targetInfo(pf::String(u"s22")), nullptr);
+  expectRows(f, *layout, true, "with the caller's resolver");
 }
 
 TEST(CrossReferenceFormats, RelayoutRenumbersTheTargetAndItsReferences) {

@@ -470,7 +470,10 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
-    if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
+    // The caller's answer first; what it leaves open, the document answers.
+    if (outer_)
+      if (auto rendered = outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo))
+        return rendered;
     // Autotitles of the main text are numbered through the document's map.
     if (context_.shapingMainText() && context_.model()->autotitleSetup()) {
       pf::Ref<LWAutotitleRenderingInfo> info;
@@ -486,7 +489,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
   }
   pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
-    if (outer_) return outer_->referenceString(reference, around);
+    if (outer_)
+      if (auto rendered = outer_->referenceString(reference, around)) return rendered;
     // The reference's format over the places the last pass recorded for its target and for itself.
     LWXRefMap* map = context_.xrefMap();
     if (!map || !reference || !reference->format()) return nullptr;
@@ -510,7 +514,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return context_.noteOrdinal(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
-    if (outer_) return outer_->placementForTarget(targetID);
+    if (outer_)
+      if (pf::Ref<pf::Object> placement = outer_->placementForTarget(targetID)) return placement;
     LWXRefMap* map = context_.xrefMap();
     return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
   }
