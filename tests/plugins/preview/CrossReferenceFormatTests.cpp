@@ -240,6 +240,8 @@ TEST(CrossReferenceFormats, RelayoutRenumbersTheTargetAndItsReferences) {
       LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(f.lakes), delta, 0});
   // The new title is a new target: the references are flowed a second time.
   EXPECT_EQ(after->passes, 2u);
+  // The document's autotitle map, kept from layout to layout, holds each title of the text once.
+  EXPECT_EQ(after->context->autotitleMap()->elementsCount(), 7u);
   f.lakes += uint32_t(delta);
   f.fire += uint32_t(delta);
   for (Row& row : f.rows) {
@@ -268,6 +270,7 @@ TEST(CrossReferenceFormats, DeletingAnEarlierTitleRenumbersLinesTheRelayoutWould
     if (std::string(row.name) == "current number") row.expected = "1";
   }
   expectRows(f, *after, true, "relayout after deleting the section before");
+  EXPECT_EQ(after->context->autotitleMap()->elementsCount(), 5u);
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
   EXPECT_EQ(shownLines(*after), shownLines(*fresh));
 }
@@ -286,6 +289,7 @@ TEST(CrossReferenceFormats, ReferencesToADeletedTitleShowPlaceholders) {
   EXPECT_EQ(target->type, kLWXRefItemVirtualTarget);
   EXPECT_EQ(target->references.size(), f.rows.size());
   EXPECT_EQ(after->xrefMap->targetInfo(pf::String(u"s22")), nullptr);
+  EXPECT_EQ(after->context->autotitleMap()->elementsCount(), 5u);
   f.fire += uint32_t(delta);
   expectRows(f, *after, false, "relayout after the deletion");
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
