@@ -1,8 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include <algorithm>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/references/LWReference.h"
 #include "platform/foundation/Values.h"
