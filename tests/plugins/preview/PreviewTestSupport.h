@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
@@ -118,11 +119,13 @@ struct Document : Startup {
     }
   }
 
-  // Adds an autotitle showing its title, a cross-reference target under the id, at the end of the text so far.
-  void addAutotitle(const std::u16string& title, const char* targetID) {
+  // Adds an autotitle of the flow (a heading of level 0 by default), a cross-reference target under the id, at the
+  // end of the text so far; its run has the room the flows' default format needs.
+  void addAutotitle(const std::u16string& title, const char* targetID, LWAutotitleStreamSpec spec = {0, 0}) {
     auto titleText = pf::make<pf::AttributedString>(pf::String(title.c_str()), attributes());
-    auto autotitle = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *titleText, pf::String::fromUTF8(targetID), 0,
-                                           uint32_t(title.size()));
+    auto autotitle = pf::make<LWAutotitle>(
+        spec, *titleText, pf::String::fromUTF8(targetID), 0,
+        LWAutotitleCalculateStringModelLength(titleText.get(), LWAutotitleFormat::defaultFormat(nullptr).get()));
     text->appendAttributedString(*autotitle->modelString(attributes().get()));
   }
 

@@ -33,6 +33,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "model/autotitles/LWAutotitle.h"
+#include "model/document/LWTavrenDocumentSetup.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
@@ -258,6 +259,12 @@ void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
   pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
 }
 
+// A line of the main text showing an autotitle whose numbers changed since it was set.
+bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const {
+  if (!(line->layoutLineFlags() & kLWLineXRef) || text_.get() != context_->model()->text()) return false;
+  return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -276,7 +283,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
-                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength());
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength()) &&
+                !showsChangedAutotitle(old, offset);
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
@@ -351,6 +359,15 @@ SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
 
 }  // namespace
 
+// What the main text's autotitle whose characters reach the offset rendered, from the autotitle map.
+pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutotitleAt(uint32_t at,
+                                                                                     pf::Object* autotitle) const {
+  if (text_.get() != context_->model()->text()) return nullptr;
+  uint32_t start = at;
+  while (start > 0 && text_->attributeAtIndex(kInlineAutotitleKey, start - 1).get() == autotitle) start--;
+  return context_->autotitleMap()->renderingInfoAtOffset(start);
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
   const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
   std::vector<LWTextRenderLine::Segment> segments;
@@ -403,7 +420,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
       switch (kind) {
         case SegmentKind::Autotitle: {
           auto* autotitle = static_cast<LWAutotitle*>(object);
-          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
+                                                           renderingInfoOfAutotitleAt(at, object));
           added |= kLWLineXRef;
           break;
         }
@@ -452,36 +470,77 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
-    if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
-    // Without numbering from outside, the autotitle shows its title.
+    // The caller's answer first; what it leaves open, the document answers.
+    if (outer_)
+      if (auto rendered = outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo))
+        return rendered;
+    // Autotitles of the main text are numbered through the document's map.
+    if (context_.shapingMainText() && context_.model()->autotitleSetup()) {
+      pf::Ref<LWAutotitleRenderingInfo> info;
+      pf::Ref<pf::AttributedString> rendered = context_.autotitleMap()->getStringForAutotitle(
+          autotitle, around, textOffset, variables(), titleRange, &info, 0);
+      if (renderingInfo) *renderingInfo = info;
+      if (rendered) return rendered;
+    }
+    // Elsewhere the autotitle shows its title.
     const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
     if (!title || title->length() == 0) return nullptr;
     if (titleRange) *titleRange = pf::Range{0, title->length()};
     return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
   }
   pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
-    if (outer_) return outer_->referenceString(reference, around);
+    if (outer_)
+      if (auto rendered = outer_->referenceString(reference, around)) return rendered;
     // The reference's format over the places the last pass recorded for its target and for itself.
     LWXRefMap* map = context_.xrefMap();
     if (!map || !reference || !reference->format()) return nullptr;
     const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
-    pf::String text = LWReferenceRendering::renderedText(*reference->format(), map->targetInfo(reference->xRefTargetID()),
-                                                        item && item->rendering ? item->rendering->kimboaInfo() : nullptr);
-    if (text.isEmpty()) return nullptr;
-    return pf::make<pf::AttributedString>(text, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
+    pf::Ref<pf::Dictionary> surrounding(const_cast<pf::Dictionary*>(around));
+    if (!surrounding) surrounding = pf::make<pf::Dictionary>();
+    pf::Ref<pf::AttributedString> rendered = LWReferenceRendering::renderedString(
+        *reference->format(), map->targetInfo(reference->xRefTargetID()),
+        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(),
+        variables(), surrounding.get());
+    // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
+    // surrounding attributes in glyph generation.
+    if (rendered->length() == 1 && rendered->string().characterAtIndex(0) == 0xF700) {
+      pf::Ref<pf::Object> value = rendered->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0);
+      const pf::String held = pf::stringValue(value.get());
+      return pf::make<pf::AttributedString>(held, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
+    }
+    return rendered->length() ? rendered : nullptr;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteOrdinal(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
-    if (outer_) return outer_->placementForTarget(targetID);
+    if (outer_)
+      if (pf::Ref<pf::Object> placement = outer_->placementForTarget(targetID)) return placement;
     LWXRefMap* map = context_.xrefMap();
     return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
   }
 
  private:
+  // Document variables of autotitle and reference formats come from the caller's resolver; without one, formats
+  // show the variables' default values.
+  struct Variables final : LWTextVariableProvider {
+    LWGlyphGenerationResolver* outer = nullptr;
+    pf::String getVariableStringWithIndex(int32_t index) override {
+      pf::String value = outer->variableString(uint32_t(index));
+      if (!value.isNull()) return value;
+      pf::Ref<pf::Array> defaults = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+      if (index < 0 || uint32_t(index) >= defaults->count()) return pf::String("#");
+      return pf::stringValue(defaults->objectAtIndex(uint32_t(index)));
+    }
+  };
+  LWTextVariableProvider* variables() {
+    variables_.outer = outer_;
+    return outer_ ? &variables_ : nullptr;
+  }
+
   LWTextModelLayoutContext& context_;
   LWGlyphGenerationResolver*& outer_;
+  Variables variables_;
 };
 
 }  // namespace
@@ -584,13 +643,30 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
-  source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+  source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s,
+                                      LWParagraphGlyphs& g) {
+    const bool outer = shapingMainText_;
+    shapingMainText_ = p.text == model_->text();
     LWTextModelParagraph(p, resolver, s, g);
+    shapingMainText_ = outer;
   };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };
   source.finishLine = LWFinishTextModelLine;
   return source;
+}
+
+LWAutotitleMap* LWTextModelLayoutContext::autotitleMap() {
+  if (!autotitleMap_) autotitleMap_ = pf::make<LWAutotitleMap>();
+  return autotitleMap_.get();
+}
+
+void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage) {
+  LWAutotitleMap* map = autotitleMap();
+  map->setScheme(model_->autotitleSetup());
+  if (demage) map->applyDemage(*demage);
+  map->setTotalTextLength(model_->text()->length());
+  map->resetPointers();
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
@@ -933,9 +1009,10 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 namespace {
 
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
-void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
+  context.startAutotitleRun(demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   if (cache) provider->setLineCache(cache);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
@@ -963,6 +1040,14 @@ void postLayout(LWTextModelLayout& layout) {
   auto previous = layout.xrefMap;
   layout.xrefMap = pf::make<LWXRefMap>();
   if (previous) layout.xrefMap->setPreviousMap(previous.get());
+  // An autotitle's section ends where the next autotitle of its level or above starts: the page holding that end.
+  layout.xrefMap->setAutotitleRangeEndPage([context, pages = layout.pages](uint32_t offset) {
+    const uint32_t end = context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset);
+    auto after = std::upper_bound(pages.begin(), pages.end(), end, [](uint32_t o, const pf::Ref<LWPlannedPage>& p) {
+      return o < p->logicalOffset();
+    });
+    return after == pages.begin() ? pf::String() : (*(after - 1))->pageModel()->getPageNumberString();
+  });
   layout.citationMap = pf::make<LWCitationMap>();
   layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
 }
@@ -1004,7 +1089,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   layout->xrefMap = previous.xrefMap;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
-  runLayout(*layout, cache.get());
+  runLayout(*layout, cache.get(), &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
@@ -97,6 +98,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
 
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
+  bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
+  pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
   LWTextModelLayoutContext* context_;
@@ -163,6 +166,14 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
   const LWTableLayoutContext& tableLayoutContext();
 
+  // The document's autotitle map (made on first use, kept across layouts): autotitles of the main text are numbered
+  // through it as each run meets them, and their renderings and placement records carry what it gave them.
+  LWAutotitleMap* autotitleMap();
+  // Before a run over the main text: the model's numbering scheme, the edit (null: none) applied, cursors restarted.
+  void startAutotitleRun(const LWTextModelDemage* demage);
+  // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles).
+  bool shapingMainText() const { return shapingMainText_; }
+
   // The cross-reference map of the last pass (null before the first): references show the places it recorded.
   void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
   LWXRefMap* xrefMap() const { return xrefMap_.get(); }
@@ -185,6 +196,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
   std::unique_ptr<LWTableLayoutContext> tableContext_;
   pf::Ref<LWXRefMap> xrefMap_;
+  pf::Ref<LWAutotitleMap> autotitleMap_;
+  bool shapingMainText_ = false;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.

@@ -220,6 +220,14 @@ pf::Ref<pf::AttributedString> LWAutotitleMap::getStringForExistingAutotitleAtOff
                                            nullptr, variables, 0x0003, nullptr);
 }
 
+pf::Ref<LWAutotitleRenderingInfo> LWAutotitleMap::renderingInfoAtOffset(uint32_t offset) {
+  uint32_t k = offsetToMapElement(offset);
+  if (k == kNotFound || elements_[k].textOffset != offset) return nullptr;
+  const Entry& e = elements_[k];
+  if (e.number == 0x7FFFFFFF || !legal(e.streamSpec)) return nullptr;
+  return infoForEntry(e);
+}
+
 bool LWAutotitleMap::shouldRecalculateLine(pf::Range r) {
   if (uint64_t(r.location) + r.length < demageEnd_ || elements_.empty()) return false;
   uint32_t k = lookupOffsetForRange(r, approvalPointer_.currentElement);

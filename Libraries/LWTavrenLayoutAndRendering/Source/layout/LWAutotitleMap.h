@@ -69,6 +69,9 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
                                                                       const pf::Dictionary* surrounding,
                                                                       LWTextVariableProvider* variables);
   bool shouldRecalculateLine(pf::Range lineRange) override;
+  // What the autotitle at the offset rendered when it was last numbered: the same record its rendering got. Null
+  // when no entry stands there or it was never rendered.
+  pf::Ref<LWAutotitleRenderingInfo> renderingInfoAtOffset(uint32_t offset);
   pf::String getOutlineCpationForMapLocation(uint32_t location, LWTextVariableProvider* variables);
 
   // Running heads.

@@ -1,18 +1,23 @@
 #pragma once
 // An autotitle's text in its line: a cross-reference target that the post-layout pass records and that becomes a
-// named PDF destination (called by its target id) at the top of its text.
+// named PDF destination (called by its target id) at the top of its text. It carries what the autotitle rendered
+// (its numbers and title, from the autotitle map), which its placement record hands on to the references.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSegmentStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 
 class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
  public:
   LWAutotitleStrikeContainer(pf::Ref<LWLineStrike> strike, const pf::String& xRefTargetID,
-                             uint32_t autotitleIdentification)
-      : LWSegmentStrikeContainer(std::move(strike)), targetID_(xRefTargetID), identification_(autotitleIdentification) {}
+                             uint32_t autotitleIdentification,
+                             pf::Ref<LWAutotitleRenderingInfo> renderingInfo = nullptr)
+      : LWSegmentStrikeContainer(std::move(strike)), targetID_(xRefTargetID), identification_(autotitleIdentification),
+        renderingInfo_(std::move(renderingInfo)) {}
 
   uint32_t autotitleIdentification() const { return identification_; }
   int32_t xRefItemType() const override { return kLWXRefItemAutotitle; }
   pf::String xRefTargetID() const override { return targetID_; }
+  LWAutotitleRenderingInfo* renderingInfo() const { return renderingInfo_.get(); }
+  LWAutotitleRenderingInfo* xRefAutotitleRenderingInfo() const override { return renderingInfo_.get(); }
 
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
     if (targetID_.isEmpty()) return;
@@ -33,4 +38,5 @@ class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public
  private:
   pf::String targetID_;
   uint32_t identification_;
+  pf::Ref<LWAutotitleRenderingInfo> renderingInfo_;
 };

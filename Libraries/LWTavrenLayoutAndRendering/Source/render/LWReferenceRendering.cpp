@@ -1,6 +1,11 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 
+#include <algorithm>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/references/LWReference.h"
+#include "platform/foundation/Values.h"
 #include "platform/foundation/Collections.h"
 
 LWReferenceRendering::LWReferenceRendering(pf::Ref<LWReferenceFormat> format, const pf::String& targetID,
@@ -45,37 +50,170 @@ pf::String LWReferenceRendering::pageNumberWording(const LWReferenceFormatElemen
   return w.isNull() ? pf::String::fromUTF8("#") : w;
 }
 
-pf::String LWReferenceRendering::renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
-                                              const LWXRefKimboaInfo* reference) {
-  pf::String out = pf::String::fromUTF8("");
-  auto orHash = [](const pf::String& s) { return s.isEmpty() ? pf::String::fromUTF8("#") : s; };
-  for (const auto& e : format.elements()) {
-    switch (e->type()) {
-      case 0:
-        if (e->contents()) out = out.byAppending(e->contents()->stringForKey(pf::String::fromUTF8("default")));
+namespace {
+
+const pf::String& hashText() {
+  static const pf::String k("#");
+  return k;
+}
+
+// Text in the element's own attributes, else the surrounding ones; plain without surroundings.
+pf::Ref<pf::AttributedString> textPiece(const pf::String& text, const LWReferenceFormatElement& e,
+                                        const pf::Dictionary* surrounding) {
+  if (!surrounding) return pf::make<pf::AttributedString>(text);
+  const pf::Dictionary* a = e.isStyled() ? e.characterAttributes() : surrounding;
+  return pf::make<pf::AttributedString>(text, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(a)));
+}
+
+// A computed text: one inline string character with surroundings, else the text itself.
+pf::Ref<pf::AttributedString> computedPiece(const pf::String& text, const LWReferenceFormatElement& e,
+                                            const pf::Dictionary* surrounding) {
+  if (!surrounding) return pf::make<pf::AttributedString>(text);
+  return LWAutotitleInlineStringElement(text, e.characterAttributes(), surrounding);
+}
+
+pf::String orHash(const pf::String& s) { return s.isEmpty() ? hashText() : s; }
+
+}  // namespace
+
+pf::Ref<pf::AttributedString> LWReferenceRendering::renderedString(const LWReferenceFormat& format,
+                                                                   const LWXRefKimboaInfo* target,
+                                                                   const LWXRefKimboaInfo* reference,
+                                                                   const LWAutotitleSetup* setup,
+                                                                   LWTextVariableProvider* variables,
+                                                                   const pf::Dictionary* surrounding) {
+  auto out = pf::make<pf::MutableAttributedString>();
+  LWAutotitleRenderingInfo* info = target ? target->autotitleRenderingInfo() : nullptr;
+  LWAutotitleRenderFlags xref;
+  xref.variationsOnly = true;
+  xref.formatForXRef = true;
+  xref.allowInlineStrings = true;
+  for (const auto& element : format.elements()) {
+    const LWReferenceFormatElement& e = *element;
+    pf::Ref<pf::AttributedString> piece;
+    switch (e.type()) {
+      case LWReferenceFormatElement::kFreeText:
+        if (e.contents()) piece = textPiece(e.contents()->stringForKey(pf::String("default")), e, surrounding);
         break;
-      case 1: {
-        pf::String page = orHash(target ? target->pageNumberString() : pf::String());
-        out = out.byAppending(pageNumberWording(*e, target, reference)
-                                  .byReplacingOccurrences(pf::String::fromUTF8("#"), page));
+      case LWReferenceFormatElement::kPageNumber: {
+        // Each "#" of the wording shows the target's page number.
+        const pf::String page = orHash(target ? target->pageNumberString() : pf::String());
+        const pf::String wording = pageNumberWording(e, target, reference);
+        auto pieces = pf::make<pf::MutableAttributedString>();
+        uint32_t from = 0;
+        for (uint32_t i = 0; i <= wording.length(); i++) {
+          if (i < wording.length() && wording.characterAtIndex(i) != u'#') continue;
+          if (i > from)
+            pieces->appendAttributedString(*textPiece(wording.substring(pf::Range{from, i - from}), e, surrounding));
+          if (i < wording.length()) pieces->appendAttributedString(*computedPiece(page, e, surrounding));
+          from = i + 1;
+        }
+        piece = pieces;
         break;
       }
-      case 2:
-        out = out.byAppending(orHash(target ? target->noteNumberString() : pf::String()));
+      case LWReferenceFormatElement::kNoteSymbol:
+        piece = computedPiece(orHash(target ? target->noteNumberString() : pf::String()), e, surrounding);
         break;
-      case 3: case 4: case 9: {
+      case LWReferenceFormatElement::kAutotitleFormat: {
+        LWAutotitleFlow* flow = info && setup ? setup->autotitleFlowForSpec(info->streamSpec()) : nullptr;
+        if (flow && flow->format(LWAutotitleFlow::kXRef)) {
+          const pf::Dictionary* a = surrounding && e.isStyled() ? e.characterAttributes() : surrounding;
+          piece = LWAutotitleFormatAttributedString(*flow->format(LWAutotitleFlow::kXRef), info, setup, a, xref,
+                                                    nullptr, variables, 0, nullptr);
+        } else {
+          piece = textPiece(pf::String("?"), e, surrounding);
+        }
+        break;
+      }
+      case LWReferenceFormatElement::kAutotitleTitle:
+      case LWReferenceFormatElement::kAutotitleCurrentNumber:
+      case LWReferenceFormatElement::kAutotitlePreviousNumber: {
+        if (!info) {
+          piece = textPiece(pf::String(e.type() == LWReferenceFormatElement::kAutotitleTitle ? "?" : "#"), e,
+                            surrounding);
+          break;
+        }
+        // The autotitle format's element of the same meaning: title 5, own number 3, a level's number 4.
+        int32_t type = e.type() == LWReferenceFormatElement::kAutotitleTitle           ? 5
+                       : e.type() == LWReferenceFormatElement::kAutotitleCurrentNumber ? 3
+                                                                                       : 4;
+        int32_t level = 0;
+        if (type == 4 && e.contents()) {
+          pf::Object* value = e.contents()->objectForKey("previous-level-index");
+          if (auto* n = dynamic_cast<const pf::Number*>(value)) level = n->intValue();
+          else level = e.contents()->stringForKey(pf::String("previous-level-index")).intValue();
+        }
+        piece = LWAutotitleElementAttributedString(type, pf::String(), level, e.characterAttributes(), info,
+                                                   surrounding, setup, xref, nullptr, variables);
+        break;
+      }
+      case LWReferenceFormatElement::kAutotitleRangeStart:
+        piece = computedPiece(orHash(target ? target->autotitleRangeStart() : pf::String()), e, surrounding);
+        break;
+      case LWReferenceFormatElement::kAutotitleRangeEnd:
+        piece = computedPiece(orHash(target ? target->autotitleRangeEnd() : pf::String()), e, surrounding);
+        break;
+      case LWReferenceFormatElement::kImageTitle: {
         pf::String title = target ? target->imageTitle() : pf::String();
-        out = out.byAppending(title.isEmpty() ? pf::String::fromUTF8("?") : title);
+        piece = textPiece(title.isEmpty() ? pf::String("?") : title, e, surrounding);
         break;
       }
-      case 5: case 6: case 7: case 8:
-        out = out.byAppending(pf::String::fromUTF8("#"));
-        break;
       default:
         break;
     }
+    if (piece && piece->length()) out->appendAttributedString(*piece);
   }
   return out;
+}
+
+uint32_t LWReferenceRendering::predictedElementLength(const LWReferenceFormatElement& e, const LWXRefKimboaInfo* target,
+                                                     const LWAutotitleSetup* setup) {
+  LWAutotitleRenderingInfo* info = target ? target->autotitleRenderingInfo() : nullptr;
+  const pf::AttributedString* title = info ? info->title() : nullptr;
+  switch (e.type()) {
+    case LWReferenceFormatElement::kFreeText:
+      return e.contents() ? e.contents()->stringForKey(pf::String("default")).length() : 0;
+    case LWReferenceFormatElement::kPageNumber: {
+      uint32_t longest = 1;
+      if (e.contents())
+        for (const auto& [key, value] : e.contents()->entries())
+          longest = std::max(longest, pf::stringValue(value.get()).length());
+      return longest;
+    }
+    case LWReferenceFormatElement::kAutotitleFormat: {
+      if (!info) return 1;
+      LWAutotitleFlow* flow = setup ? setup->autotitleFlowForSpec(info->streamSpec()) : nullptr;
+      LWAutotitleFormat* format = flow ? flow->format(LWAutotitleFlow::kXRef) : nullptr;
+      return format ? LWAutotitleFormatPredictedStringLength(*format, title ? title->length() : 0) : 0;
+    }
+    case LWReferenceFormatElement::kAutotitleTitle:
+      return info ? (title ? title->length() : 0) : 1;
+    case LWReferenceFormatElement::kImageTitle: {
+      const uint32_t n = target ? target->imageTitle().length() : 0;
+      return n ? n : 1;
+    }
+    case LWReferenceFormatElement::kNoteSymbol:
+    case LWReferenceFormatElement::kAutotitleCurrentNumber:
+    case LWReferenceFormatElement::kAutotitlePreviousNumber:
+    case LWReferenceFormatElement::kAutotitleRangeStart:
+    case LWReferenceFormatElement::kAutotitleRangeEnd:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+uint32_t LWReferenceRendering::modelStringLength(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                                 const LWAutotitleSetup* setup) {
+  uint32_t n = 1;
+  for (const auto& e : format.elements()) n += predictedElementLength(*e, target, setup);
+  return n;
+}
+
+pf::String LWReferenceRendering::renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                              const LWXRefKimboaInfo* reference, const LWAutotitleSetup* setup,
+                                              LWTextVariableProvider* variables) {
+  return renderedString(format, target, reference, setup, variables, nullptr)->string();
 }
 
 void LWReferenceRendering::performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) {

@@ -8,6 +8,8 @@
 
 class LWReferenceFormat;
 class LWReferenceFormatElement;
+class LWAutotitleSetup;
+class LWTextVariableProvider;
 
 class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
  public:
@@ -18,9 +20,28 @@ class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRe
   // The wording of a page-number element for where the target lies against the reference.
   static pf::String pageNumberWording(const LWReferenceFormatElement& element, const LWXRefKimboaInfo* target,
                                       const LWXRefKimboaInfo* reference);
-  // The text of a format for the two records (either may be null).
+  // The rendered format for the two records (either may be null): free text, page wording, note symbol, the target
+  // autotitle's cross-reference format, title, own number, a level's number, the pages where its section starts and
+  // ends, image title. With surrounding attributes, computed texts (page numbers, note symbols, numbers) are inline
+  // string characters (one model character each) and every piece takes its element's attributes or else the
+  // surrounding ones; without, the result is plain text. A missing target gives "#" for numbers and pages and "?"
+  // for titles.
+  static pf::Ref<pf::AttributedString> renderedString(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                                      const LWXRefKimboaInfo* reference,
+                                                      const LWAutotitleSetup* setup = nullptr,
+                                                      LWTextVariableProvider* variables = nullptr,
+                                                      const pf::Dictionary* surroundingAttributes = nullptr);
+  // The characters the reference's run takes in the text model for the target's record: each element's prediction
+  // (free text its length, a page wording its longest wording, computed texts 1, the autotitle format its prediction
+  // for the target's title, titles their length; 1 for what a missing target shows) plus 1.
+  static uint32_t predictedElementLength(const LWReferenceFormatElement& element, const LWXRefKimboaInfo* target,
+                                         const LWAutotitleSetup* setup);
+  static uint32_t modelStringLength(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
+                                    const LWAutotitleSetup* setup);
+  // The plain text of renderedString.
   static pf::String renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
-                                 const LWXRefKimboaInfo* reference);
+                                 const LWXRefKimboaInfo* reference, const LWAutotitleSetup* setup = nullptr,
+                                 LWTextVariableProvider* variables = nullptr);
 
   int32_t xRefItemType() const override { return kLWXRefItemReference; }
   pf::String xRefTargetID() const override { return targetID_; }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarkRendering.h"
+#include "model/autotitles/LWAutotitle.h"
 
 LWXRefKimboaInfo* LWXRefKimboaInfo::nullKimboaInfo() {
   // Made on first use and kept for the process.
@@ -14,11 +15,27 @@ LWXRefKimboaInfo* LWXRefKimboaInfo::nullKimboaInfo() {
   return shared.get();
 }
 
+pf::Ref<LWXRefKimboaInfo> LWXRefKimboaInfo::kimboaInfoWithAutotitle(const LWAutotitle& autotitle) {
+  auto info = pf::make<LWAutotitleRenderingInfo>(autotitle.streamSpec(), nullptr, nullptr, autotitle.attributedTitle());
+  return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(), pf::String(), 0, false, LWTextLocationMakePlain(0),
+                                    false, info);
+}
+
+pf::Ref<LWXRefKimboaInfo> LWXRefKimboaInfo::kimboaInfoWithImageTitle(const pf::String& imageTitle) {
+  return pf::make<LWXRefKimboaInfo>(pf::String(), pf::String(), imageTitle, 0, false, LWTextLocationMakePlain(0),
+                                    false);
+}
+
 bool LWXRefKimboaInfo::isEqualToKimboaInfo(const LWXRefKimboaInfo* o, bool compareTextLocation) const {
   if (o == this) return true;
   if (!o) return false;
+  auto sameInfo = [](const LWAutotitleRenderingInfo* a, const LWAutotitleRenderingInfo* b) {
+    return a == b || (a && b && a->isEqualToAutotitleRenderingInfo(*b));
+  };
   return noteNumberString_ == o->noteNumberString_ && pageNumberString_ == o->pageNumberString_ &&
-         imageTitle_ == o->imageTitle_ && pageIndex_ == o->pageIndex_ && isOnOddPage_ == o->isOnOddPage_ &&
+         imageTitle_ == o->imageTitle_ && autotitleRangeEndString_ == o->autotitleRangeEndString_ &&
+         sameInfo(autotitleRenderingInfo_.get(), o->autotitleRenderingInfo_.get()) && pageIndex_ == o->pageIndex_ &&
+         isOnOddPage_ == o->isOnOddPage_ &&
          (!compareTextLocation || LWTextLocationsEqual(textLocation_, o->textLocation_)) && inNote_ == o->inNote_;
 }
 
@@ -72,9 +89,14 @@ LWTextLocation LWXRefMap::locationAt(uint32_t offset) const {
   return inTable_ ? LWTextLocationMakeTable(tableOffset_, cellIndex_, offset) : LWTextLocationMakePlain(offset);
 }
 
-pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle) const {
+pf::Ref<LWXRefKimboaInfo> LWXRefMap::currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle,
+                                                       LWAutotitleRenderingInfo* autotitleInfo) const {
+  // Sections are main-text ranges: an autotitle in a note or a cell has no section end.
+  pf::String rangeEnd;
+  if (autotitleInfo && rangeEndPage_ && !note_ && !LWTextLocationInTable(location))
+    rangeEnd = rangeEndPage_(LWTextLocationRootOffset(location));
   return pf::make<LWXRefKimboaInfo>(noteNumber_, pageNumber_, imageTitle, pageIndex_, pageIsOdd_, location,
-                                    note_ != nullptr);
+                                    note_ != nullptr, pf::Ref<LWAutotitleRenderingInfo>(autotitleInfo), rangeEnd);
 }
 
 LWXRefMap::Item& LWXRefMap::getOrMakeTargetForID(const pf::String& id) {
@@ -102,7 +124,9 @@ void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner
   item.type = rendering->xRefItemType();
   item.location = locationAt(offset);
   item.inNote = note_ != nullptr;
-  if (rendering->setKimboaInfo(currentKimboaInfo(item.location, rendering->xRefImageTitle()))) changed_.push_back(id);
+  if (rendering->setKimboaInfo(
+          currentKimboaInfo(item.location, rendering->xRefImageTitle(), rendering->xRefAutotitleRenderingInfo())))
+    changed_.push_back(id);
   if (auto* bookmark = dynamic_cast<LWBookmarkRendering*>(rendering))
     bookmarks_->addBookmark(bookmark, item.location, note_ != nullptr, noteAnchor_);
 }
@@ -174,7 +198,21 @@ bool LWXRefMap::xRefItemIDIsUnique(const pf::String& id) const {
 LWXRefKimboaInfo* LWXRefMap::targetInfo(const pf::String& targetID) const {
   const Item* item = xRefItemForKey(targetID);
   if (item && !item->isReference && item->rendering) return item->rendering->kimboaInfo();
-  return previous_ ? previous_->targetInfo(targetID) : nullptr;
+  return previous_ && !finished_ ? previous_->targetInfo(targetID) : nullptr;
+}
+
+void LWXRefMap::finishKimboa() {
+  finished_ = true;
+  rangeEndPage_ = nullptr;  // it may hold the pages of the pass
+  if (!previous_) return;
+  for (const pf::String& key : order_) {
+    const Item& item = items_.at(key);
+    if (item.type != kLWXRefItemVirtualTarget || item.references.empty()) continue;
+    const Item* before = previous_->xRefItemForKey(key);
+    if (before && !before->isReference && before->rendering &&
+        std::find(changed_.begin(), changed_.end(), key) == changed_.end())
+      changed_.push_back(key);
+  }
 }
 
 pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::String& text,

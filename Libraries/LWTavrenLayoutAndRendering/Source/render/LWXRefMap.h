@@ -3,9 +3,11 @@
 // (page number text, page index, odd or even page, note, text location), recorded by the post-layout pass in page
 // order. A target or reference whose placement differs from the previous run goes on the changed list, so that
 // the text showing it can be flowed again; the map also resolves target ids for rendering and the interface.
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleRenderingInfo.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
 #include "foundation/containers/LWRefreshRangeArray.h"
 #include "foundation/text/LWTextLocation.h"
@@ -13,19 +15,31 @@
 #include "platform/foundation/String.h"
 
 class LWLayoutNote;
+class LWAutotitle;
 
-// Where an item landed; immutable.
+// Where an item landed; immutable. An autotitle target also carries what it renders (its flow, its own number,
+// the numbers of every level, its title) and the page number text of the page where its section ends.
 class LWXRefKimboaInfo final : public pf::Object {
  public:
   LWXRefKimboaInfo(const pf::String& noteNumberString, const pf::String& pageNumberString,
                    const pf::String& imageTitle, int32_t pageIndex, bool isOnOddPage, LWTextLocation textLocation,
-                   bool inNote)
+                   bool inNote, pf::Ref<LWAutotitleRenderingInfo> autotitleRenderingInfo = nullptr,
+                   const pf::String& autotitleRangeEndString = pf::String())
       : noteNumberString_(noteNumberString), pageNumberString_(pageNumberString), imageTitle_(imageTitle),
+        autotitleRangeEndString_(autotitleRangeEndString), autotitleRenderingInfo_(std::move(autotitleRenderingInfo)),
         pageIndex_(pageIndex), isOnOddPage_(isOnOddPage), textLocation_(textLocation), inNote_(inNote) {}
   static LWXRefKimboaInfo* nullKimboaInfo();
+  // Records for targets that no placement pass has seen yet: a title's flow and title without numbers, an image's
+  // title.
+  static pf::Ref<LWXRefKimboaInfo> kimboaInfoWithAutotitle(const LWAutotitle& autotitle);
+  static pf::Ref<LWXRefKimboaInfo> kimboaInfoWithImageTitle(const pf::String& imageTitle);
 
   const pf::String& noteNumberString() const { return noteNumberString_; }
   const pf::String& pageNumberString() const { return pageNumberString_; }
+  LWAutotitleRenderingInfo* autotitleRenderingInfo() const { return autotitleRenderingInfo_.get(); }
+  // The page of the item (where an autotitle's section starts) and of the last character of its section.
+  const pf::String& autotitleRangeStart() const { return pageNumberString_; }
+  const pf::String& autotitleRangeEnd() const { return autotitleRangeEndString_; }
   const pf::String& imageTitle() const { return imageTitle_; }
   int32_t pageIndex() const { return pageIndex_; }
   bool isOnOddPage() const { return isOnOddPage_; }
@@ -39,7 +53,8 @@ class LWXRefKimboaInfo final : public pf::Object {
   int32_t compareLocationWithKimboaInfo(const LWXRefKimboaInfo* other) const;
 
  private:
-  pf::String noteNumberString_, pageNumberString_, imageTitle_;
+  pf::String noteNumberString_, pageNumberString_, imageTitle_, autotitleRangeEndString_;
+  pf::Ref<LWAutotitleRenderingInfo> autotitleRenderingInfo_;
   int32_t pageIndex_;
   bool isOnOddPage_;
   LWTextLocation textLocation_;
@@ -66,6 +81,8 @@ class LWXRefTargetRendering {
   virtual pf::String xRefTargetID() const = 0;
   // The title an image target gives its references.
   virtual pf::String xRefImageTitle() const { return pf::String(); }
+  // What an autotitle target renders (null for other targets).
+  virtual LWAutotitleRenderingInfo* xRefAutotitleRenderingInfo() const { return nullptr; }
   LWXRefKimboaInfo* kimboaInfo() const { return kimboaInfo_.get(); }
   // Keeps an equal record (text locations not compared) and answers false; else stores the new one and answers
   // true. A rendering without a record always counts as changed.
@@ -101,8 +118,19 @@ class LWXRefMap final : public pf::Object {
   void exitTable();
   void enterCellAtIndex(uint32_t index);
 
-  void startKimboa() { changed_.clear(); }
-  void finishKimboa() {}
+  // The page number text of the page holding the last character of the section of the autotitle at a main-text
+  // offset; without it autotitle records carry no section end.
+  void setAutotitleRangeEndPage(std::function<pf::String(uint32_t autotitleOffset)> rangeEndPage) {
+    rangeEndPage_ = std::move(rangeEndPage);
+  }
+
+  void startKimboa() {
+    changed_.clear();
+    finished_ = false;
+  }
+  // Ends the pass: a target the previous run placed that is now only referenced (its text was deleted) counts as
+  // changed, so that its references are flowed again and show that it is gone.
+  void finishKimboa();
 
   // Recording: a target under its id (virtual until placed), a reference under its unique id. owner keeps the
   // rendering alive for the map's life.
@@ -126,7 +154,8 @@ class LWXRefMap final : public pf::Object {
   std::vector<pf::String> allTargetIDs() const;
   std::vector<pf::String> allVirtualTargetKeys() const;
   bool xRefItemIDIsUnique(const pf::String& id) const;
-  // A target's record: from this pass, else from the previous run's map (a target after its reference).
+  // A target's record: from this pass; while the pass runs, else from the previous run's map (a target after its
+  // reference). Null for a target no pass placed.
   LWXRefKimboaInfo* targetInfo(const pf::String& targetID) const;
   // Only one run back is kept, so maps never chain.
   void setPreviousMap(LWXRefMap* previous) {
@@ -138,7 +167,8 @@ class LWXRefMap final : public pf::Object {
 
  private:
   Item& getOrMakeTargetForID(const pf::String& id);
-  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle = {}) const;
+  pf::Ref<LWXRefKimboaInfo> currentKimboaInfo(LWTextLocation location, const pf::String& imageTitle = {},
+                                              LWAutotitleRenderingInfo* autotitleInfo = nullptr) const;
   LWTextLocation locationAt(uint32_t offset) const;
 
   std::unordered_map<pf::String, Item> items_;
@@ -152,6 +182,8 @@ class LWXRefMap final : public pf::Object {
   pf::String noteNumber_;
   LWTextLocation noteAnchor_ = LWTextLocationMakePlain(0);
   pf::Ref<LWBookmarksMap> bookmarks_ = pf::make<LWBookmarksMap>();
+  std::function<pf::String(uint32_t)> rangeEndPage_;
+  bool finished_ = false;
   bool inTable_ = false;
   uint32_t tableOffset_ = 0, cellIndex_ = 0xFFFFFFFF;
 };
