@@ -790,7 +790,9 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         const LWLineWord& w = words.back();
         split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
                 (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
-                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0)));
+                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
+                         w.changeType != run->characterInsertionDeletionType ||
+                         w.changeAuthorID != run->characterInsertionDeletionAuthorID));
         if (!w.font && !split && w.glyphs.empty()) {
           LWLineWord& open = words.back();
           open.font = file;
@@ -810,6 +812,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         if (run) {
           w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
           w.baselineShift = run->baselineShift;
+          w.changeType = run->characterInsertionDeletionType;
+          w.changeAuthorID = run->characterInsertionDeletionAuthorID;
           if (run->lineType) {
             w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
             w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
@@ -1003,6 +1007,8 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   layout->xrefMap = previous.xrefMap;
+  layout->markup = previous.markup;
+  layout->revisionMarks = previous.revisionMarks;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
   runLayout(*layout, cache.get());
   layout->passes = 1;
@@ -1056,9 +1062,12 @@ pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t 
 }
 
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
+  if (layout.markup && layout.markup->showsAnnotationsPane())
+    return LWDrawAnnotatedTextModelPagesToPDF(layout, *layout.markup, pdf, pageLimit);
   const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
   uint32_t drawn = 0;
   LWRenderDrawOptions options;
+  options.delegate = layout.markup.get();
   for (size_t i = 0; i < count; i++) {
     pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
     if (!page) continue;
