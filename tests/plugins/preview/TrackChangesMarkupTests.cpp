@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPage.h"
+#include "editing/trackchanges/LWSATrackChanges.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/trackchanges/LWAttributesChange.h"
 #include "model/values/LWBool.h"
@@ -137,6 +139,30 @@ size_t lineOf(const LWRenderLineBox& box, uint32_t offset) {
   return box.lines().size() - 1;
 }
 
+// Pixels of the first page drawn with the delegate that are near the canonical colour of the author colour value.
+int pixelsInAuthorColour(LWTextModelLayout& layout, LWDrawingDelegate* delegate, int32_t colourValue) {
+  const LWAuthorColorComponents& target = LWAuthorColorComponentsForValue(colourValue);
+  pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, 0);
+  const pf::Size size = page->pageBounds().size;
+  pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(int32_t(size.width), int32_t(size.height));
+  context->setFillColor(1, 1, 1, 1);
+  context->fillRect({0, 0, size.width, size.height});
+  context->translate(0, size.height);
+  context->scale(1, -1);
+  LWRenderDrawOptions options;
+  options.delegate = delegate;
+  page->drawPage({0, 0, size.width, size.height}, *context, options, {1, 1, 1}, false, false);
+  int count = 0;
+  uint8_t rgba[4];
+  auto near = [](int a, double b) { return std::abs(a - int(b)) < 40; };
+  for (int32_t y = 0; y < int32_t(size.height); ++y)
+    for (int32_t x = 0; x < int32_t(size.width); ++x)
+      if (context->pixelAt(x, y, rgba) && near(rgba[0], target.canonical[0]) && near(rgba[1], target.canonical[1]) &&
+          near(rgba[2], target.canonical[2]) && std::max({rgba[0], rgba[1], rgba[2]}) - std::min({rgba[0], rgba[1], rgba[2]}) > 40)
+        ++count;
+  return count;
+}
+
 }  // namespace
 
 TEST(TrackChangesMarkup, RevisionBarsStandBesideTheChangedLinesOnlyWhenMarksAreShown) {
@@ -220,32 +246,35 @@ TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible
   EXPECT_FALSE(markup.getChangesAuthorColor(77, color)) << "an author the document does not know";
 
   // Drawn, Ann's insertion shows in her blue; without a drawing delegate nothing is blue.
-  auto bluePixels = [&](LWDrawingDelegate* delegate) {
-    pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*layout, 0);
-    const pf::Size size = page->pageBounds().size;
-    pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(int32_t(size.width), int32_t(size.height));
-    context->setFillColor(1, 1, 1, 1);
-    context->fillRect({0, 0, size.width, size.height});
-    context->translate(0, size.height);
-    context->scale(1, -1);
-    LWRenderDrawOptions options;
-    options.delegate = delegate;
-    page->drawPage({0, 0, size.width, size.height}, *context, options, {1, 1, 1}, false, false);
-    int count = 0;
-    uint8_t rgba[4];
-    for (int32_t y = 0; y < int32_t(size.height); ++y)
-      for (int32_t x = 0; x < int32_t(size.width); ++x)
-        if (context->pixelAt(x, y, rgba) && std::abs(rgba[0] - int(blue.canonical[0])) < 40 &&
-            std::abs(rgba[1] - int(blue.canonical[1])) < 40 && std::abs(rgba[2] - int(blue.canonical[2])) < 40 &&
-            rgba[2] > rgba[0] + 40)
-          ++count;
-    return count;
-  };
-  EXPECT_GT(bluePixels(&markup), 20);
-  EXPECT_EQ(bluePixels(nullptr), 0);
+  EXPECT_GT(pixelsInAuthorColour(*layout, &markup, 0), 20);
+  EXPECT_EQ(pixelsInAuthorColour(*layout, nullptr, 0), 0);
   document.ann->setMarkupVisible(false);
   EXPECT_FALSE(markup.getChangesAuthorColor(1, color)) << "hidden markup draws plainly";
-  EXPECT_EQ(bluePixels(&markup), 0);
+  EXPECT_EQ(pixelsInAuthorColour(*layout, &markup, 0), 0);
+}
+
+TEST(TrackChangesMarkup, AChangeTheDisplayModeHidesShowsAsAMarkInItsAuthorsColour) {
+  // "Final" hides deletions: Bob's deleted words are packed into one character, drawn as his green mark.
+  TrackedDocument document;
+  pf::Ref<pf::AttributedString> final = attributedStringByAdjustingToTrackChangesDisplayMode(
+      *document.text, 2, nullptr, LWTextLocationMakePlain(0), 7, nullptr, nullptr, false, false);
+  ASSERT_NE(final.get(), document.text.get());
+  document.text = pf::make<pf::MutableAttributedString>();
+  document.text->appendAttributedString(*final);
+  pf::Ref<LWTextModel> model = document.model();
+  EXPECT_EQ(offsetOf(*model, u"deleted by Bob"), UINT32_MAX);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 500});
+  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks);
+  const int marks = pixelsInAuthorColour(*layout, layout->markup.get(), 2);
+  EXPECT_GT(marks, 3);
+  EXPECT_LT(marks, 120) << "a mark, not the struck-through words";
+  document.bob->setMarkupVisible(false);
+  EXPECT_EQ(pixelsInAuthorColour(*layout, layout->markup.get(), 2), 0);
+  // The packed deletion still has its bar and its (hidden) annotation.
+  pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*layout, 0);
+  const auto& bars = page->columnAtIndex(0)->mainFrame()->revisionMarkRanges();
+  ASSERT_GE(bars.size(), 2u);
+  EXPECT_EQ(bars[1]->textLocationRange().location.rootOffset, offsetOf(*model, u"\uF40E"));
 }
 
 TEST(TrackChangesMarkup, AnnotationsArePlacedAtTheirChangesAndFollowTheAuthorsMarkup) {

@@ -830,6 +830,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       w.advances.push_back(advance);
       const uint32_t paragraphIndex = lineStart + at - paragraphStart;
       const char32_t c = paragraph.text[paragraphIndex];
+      if (c == 0xF40E && run && run->characterInsertionDeletionType)
+        w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
       if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
       // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
       float shown = 0;

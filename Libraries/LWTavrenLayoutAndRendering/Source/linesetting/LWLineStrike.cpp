@@ -499,6 +499,18 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
       LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, w.x,
                    uy, w.x + w.width(), uy, onScreen, 0, false);
     }
+    for (const auto& [index, author] : w.hiddenChanges) {
+      pf::RGBAComponents mark;
+      if (!options.delegate || !options.delegate->getChangesAuthorColor(author, mark)) continue;
+      const float h = w.ascent * 0.25f, mx = w.x + w.edgeOf(index);
+      context.setFillColor(mark.red, mark.green, mark.blue, 1);
+      context.beginPath();
+      context.moveTo({mx, y + h});
+      context.lineTo({mx - h, y - h});
+      context.lineTo({mx + h, y - h});
+      context.closePath();
+      context.fillPath();
+    }
     if (authored && w.changeType == 2) {
       const float sy = y + w.fontSize * 0.25f;
       LWDrawStroke(context, LWStrokeTypeSolid, w.underlineThickness, color.red, color.green, color.blue, w.x, sy,

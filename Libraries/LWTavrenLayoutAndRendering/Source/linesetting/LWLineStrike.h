@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
@@ -45,6 +46,9 @@ struct LWLineWord {
   // delegate gives one, a deletion struck through.
   int32_t changeType = 0;
   uint32_t changeAuthorID = 0;
+  // Tracked changes the display mode hides, each packed into one character: its index in the word and its author.
+  // Each shows as a small triangle in the author's colour.
+  std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
   std::vector<uint16_t> glyphs;     // visual order
   std::vector<float> glyphAdvances;  // visual order
   pf::String text;                   // the characters the glyphs show (kept extractable in PDF output); may be null
