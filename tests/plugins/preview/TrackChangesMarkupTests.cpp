@@ -225,6 +225,17 @@ TEST(TrackChangesMarkup, RevisionBarsStandBesideTheChangedLinesOnlyWhenMarksAreS
   EXPECT_EQ(noteMarks[0]->textLocationRange().location.rootOffset, 9u);
   EXPECT_EQ(noteMarks[0]->textLocationRange().length, 11u);
 
+  // A relayout after typing keeps the markup, which reads the changed text.
+  pf::MutableAttributedString* text = model->text();
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text->attributesAtIndex(3)), 3);
+  const uint32_t firstEnd = offsetOf(*model, u"Then");
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemageMake(0, int32_t(firstEnd - 1), 1, 0));
+  ASSERT_EQ(after->markup.get(), layout->markup.get());
+  pf::Ref<LWRenderedPage> relaid = LWRenderTextModelPage(*after, 0);
+  const auto& moved = relaid->columnAtIndex(0)->mainFrame()->revisionMarkRanges();
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0]->textLocationRange().location.rootOffset, inserted + 1);
+
   // A range that is not plain (inside a table cell) answers nothing.
   LWTextLocationRange inCell{LWTextLocationMakeTable(inserted, 0, 0), 3};
   EXPECT_TRUE(layout->markup->revisionMarksRangesForDocumentTextRange(
