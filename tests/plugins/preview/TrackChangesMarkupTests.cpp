@@ -13,13 +13,17 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedColumn.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPage.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/trackchanges/LWAttributesChange.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWNoteSymbolFormat.h"
+#include "model/values/LWNoteSymbolType.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -240,6 +244,43 @@ TEST(TrackChangesMarkup, RevisionBarsStandBesideTheChangedLinesOnlyWhenMarksAreS
   LWTextLocationRange inCell{LWTextLocationMakeTable(inserted, 0, 0), 3};
   EXPECT_TRUE(layout->markup->revisionMarksRangesForDocumentTextRange(
                   LWDocumentTextRange(LWDocumentPart::mainColumnPart(), inCell)).empty());
+}
+
+TEST(TrackChangesMarkup, ANotesBarStandsBesideTheLineOfItsChangeNotBesideTheSymbolsLine) {
+  // A footnote of two lines whose second line begins with an insertion: the note's offsets do not count the symbol
+  // that begins the frame's first line.
+  TrackedDocument document;
+  document.addParagraph(u"A paragraph with a long note");
+  document.addFootnoteWithInsertion(u"The note runs on across the narrow column until it wraps onto a second line "
+                                    u"of the footnote area below the text.",
+                                    u"", document.ann);
+  // The notes show their numbers, followed by a tab, at the start of their first lines.
+  document.footnotes->setAttribute(
+      pf::make<LWNoteSymbolAttributes>(pf::make<pf::Dictionary>().get(), LWNoteSymbolType::noteRuleWithValue(0),
+                                       LWNoteSymbolFormat::noteSymbolFormatWithValue(0)),
+      kNoteSymbolAttributesOverride);
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWBool::yes()), kNoteSymbolTabOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 500});
+  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks);
+  pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*layout, 0);
+  LWRenderedColumn* column = page->columnAtIndex(0);
+  ASSERT_EQ(column->footnoteFrames().size(), 2u);
+  LWNoteFrame* frame = column->footnoteFrames()[1].get();
+  ASSERT_GE(frame->lines().size(), 2u);
+  ASSERT_GT(frame->prefixCharacterCount(), 0u);
+  // Mark the first three characters of the second line as inserted, in the note's own text.
+  pf::Ref<LWNote> note = layout->markup->modelNoteForLayoutNote(frame->note());
+  ASSERT_TRUE(note);
+  const uint32_t secondLine = frame->lines()[0]->logicalLength() - frame->prefixCharacterCount();
+  note->text()->addAttribute(kCharacterInsertionKey, document.insertion(document.ann), pf::Range{secondLine, 3});
+  page = LWRenderTextModelPage(*layout, 0);
+  frame = page->columnAtIndex(0)->footnoteFrames()[1].get();
+  std::vector<pf::Rect> bars = frame->revisionBarRects(true);
+  ASSERT_EQ(bars.size(), 1u);
+  const float y = frame->box().origin.y;
+  EXPECT_FLOAT_EQ(bars[0].maxY(), y + frame->lineBottom(1) + frame->heightOf(1));
+  EXPECT_FLOAT_EQ(bars[0].origin.y, y + frame->lineBottom(1));
 }
 
 TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible) {
