@@ -241,9 +241,9 @@ TEST(TrackChangesMarkup, RevisionBarsStandBesideTheChangedLinesOnlyWhenMarksAreS
   EXPECT_EQ(moved[0]->textLocationRange().location.rootOffset, inserted + 1);
 
   // A range that is not plain (inside a table cell) answers nothing.
-  LWTextLocationRange inCell{LWTextLocationMakeTable(inserted, 0, 0), 3};
-  EXPECT_TRUE(layout->markup->revisionMarksRangesForDocumentTextRange(
-                  LWDocumentTextRange(LWDocumentPart::mainColumnPart(), inCell)).empty());
+  auto inCell = pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
+                                              LWTextLocationRange{LWTextLocationMakeTable(inserted, 0, 0), 3});
+  EXPECT_TRUE(layout->markup->revisionMarksRangesForDocumentTextRange(*inCell).empty());
 }
 
 TEST(TrackChangesMarkup, ANotesBarStandsBesideTheLineOfItsChangeNotBesideTheSymbolsLine) {
@@ -296,6 +296,11 @@ TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible
   ASSERT_TRUE(markup.getChangesAuthorColor(2, color));
   EXPECT_FLOAT_EQ(color.green, float(LWAuthorColorComponentsForValue(2).canonical[1] / 255));
   EXPECT_FALSE(markup.getChangesAuthorColor(77, color)) << "an author the document does not know";
+  for (int32_t displayMode : {0, 1, 2, 3})
+    EXPECT_EQ(pf::make<LWTextModelMarkup>(layout->context.get(), kLWTrackChangesHilightNone, displayMode)
+                  ->getChangesAuthorColor(1, color),
+              displayMode == 1 || displayMode == 3)
+        << "only the modes that show markup colour the changes: " << displayMode;
 
   // Drawn, Ann's insertion shows in her blue; without a drawing delegate nothing is blue.
   EXPECT_GT(pixelsInAuthorColour(*layout, &markup, 0), 20);
@@ -306,7 +311,8 @@ TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible
 }
 
 TEST(TrackChangesMarkup, AChangeTheDisplayModeHidesShowsAsAMarkInItsAuthorsColour) {
-  // "Final" hides deletions: Bob's deleted words are packed into one character, drawn as his green mark.
+  // "Final with Markup" hides deletions: Bob's deleted words are packed into one character, drawn as his green mark;
+  // "Final" hides them the same way but shows no markup.
   TrackedDocument document;
   pf::Ref<pf::AttributedString> final = attributedStringByAdjustingToTrackChangesDisplayMode(
       *document.text, 2, nullptr, LWTextLocationMakePlain(0), 7, nullptr, nullptr, false, false);
@@ -316,7 +322,9 @@ TEST(TrackChangesMarkup, AChangeTheDisplayModeHidesShowsAsAMarkInItsAuthorsColou
   pf::Ref<LWTextModel> model = document.model();
   EXPECT_EQ(offsetOf(*model, u"deleted by Bob"), UINT32_MAX);
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 500});
-  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks);
+  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks, 2);
+  EXPECT_EQ(pixelsInAuthorColour(*layout, layout->markup.get(), 2), 0);
+  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks, 3);
   const int marks = pixelsInAuthorColour(*layout, layout->markup.get(), 2);
   EXPECT_GT(marks, 3);
   EXPECT_LT(marks, 120) << "a mark, not the struck-through words";

@@ -124,8 +124,8 @@ bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick
 
 }  // namespace
 
-LWTextModelMarkup::LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode)
-    : context_(context), mode_(hilightingMode) {}
+LWTextModelMarkup::LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode, int32_t displayMode)
+    : context_(context), mode_(hilightingMode), displayMode_(displayMode) {}
 
 const pf::AttributedString* LWTextModelMarkup::textOfPart(const LWDocumentPart& part) const {
   LWTextModel* model = context_ ? context_->model() : nullptr;
@@ -240,6 +240,7 @@ void LWTextModelMarkup::collectAuthors() {
 }
 
 bool LWTextModelMarkup::getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color) {
+  if (displayMode_ != 1 && displayMode_ != 3) return false;
   if (!authorsCollected_) collectAuthors();
   auto found = authors_.find(authorID);
   if (found == authors_.end() || !found->second->markupVisible()) return false;
@@ -248,8 +249,8 @@ bool LWTextModelMarkup::getChangesAuthorColor(uint32_t authorID, pf::RGBACompone
   return true;
 }
 
-void LWSetTextModelMarkup(LWTextModelLayout& layout, int32_t hilightingMode) {
-  layout.markup = pf::make<LWTextModelMarkup>(layout.context.get(), hilightingMode);
+void LWSetTextModelMarkup(LWTextModelLayout& layout, int32_t hilightingMode, int32_t displayMode) {
+  layout.markup = pf::make<LWTextModelMarkup>(layout.context.get(), hilightingMode, displayMode);
   layout.revisionMarks = layout.markup->showsRevisionMarks() ? layout.markup.get() : nullptr;
 }
 

@@ -9,6 +9,9 @@
 // the annotations of a page. Printed and exported pages with the pane are laid out as the page view prints them: page
 // and pane scaled together to the paper's width, the pane on the left; bubbles that do not fit beside the page go on
 // pages of their own after it.
+//
+// Changed text takes its author's colour only in the display modes that show markup: 1 "Show Changes" and 3 "Final
+// with Markup"; "Original" (0) and "Final" (2) draw it plainly.
 #include <cstdint>
 #include <set>
 #include <unordered_map>
@@ -45,8 +48,9 @@ inline constexpr float kLWAnnotationsPrintMargin = 14;
 
 class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvider, public LWDrawingDelegate {
  public:
-  LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode);
+  LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode, int32_t displayMode = 1);
   int32_t hilightingMode() const { return mode_; }
+  int32_t displayMode() const { return displayMode_; }
   bool showsRevisionMarks() const { return mode_ == kLWTrackChangesHilightRevisionMarks; }
   bool showsAnnotationsPane() const { return mode_ == kLWTrackChangesHilightAnnotationsPane; }
 
@@ -70,7 +74,8 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
   std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForPage(
       LWRenderedPage& page, LWShownHooters* shownHooters = nullptr);
 
-  // LWDrawingDelegate: the canonical colour of the author with the number, when the author's markup is visible.
+  // LWDrawingDelegate: the canonical colour of the author with the number, when the display mode shows markup and
+  // the author's markup is visible.
   bool getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color) override;
   // Makes the authors of a list (the document's) known besides those found in the text.
   void addAuthor(pf::Ref<LWChangeAuthor> author);
@@ -81,13 +86,14 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
 
   LWTextModelLayoutContext* context_;
   int32_t mode_;
+  int32_t displayMode_;
   bool authorsCollected_ = false;
   std::unordered_map<uint32_t, pf::Ref<LWChangeAuthor>> authors_;
 };
 
-// Makes the layout show its tracked changes as the highlighting mode says (with none, only the authors' colours); a
-// relaid-out layout keeps the markup of the layout it came from.
-void LWSetTextModelMarkup(LWTextModelLayout& layout, int32_t hilightingMode);
+// Makes the layout show its tracked changes as the highlighting mode says (with none, only the authors' colours) in
+// the display mode the text was filtered for; a relaid-out layout keeps the markup of the layout it came from.
+void LWSetTextModelMarkup(LWTextModelLayout& layout, int32_t hilightingMode, int32_t displayMode = 1);
 
 // The placement of a page and the annotations pane beside it on paper of the page's size: the scale of both and the
 // translation of the pane's lower-left corner (the page follows the pane at its right).
