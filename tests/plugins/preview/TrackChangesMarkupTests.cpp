@@ -296,6 +296,7 @@ TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible
   ASSERT_TRUE(markup.getChangesAuthorColor(2, color));
   EXPECT_FLOAT_EQ(color.green, float(LWAuthorColorComponentsForValue(2).canonical[1] / 255));
   EXPECT_FALSE(markup.getChangesAuthorColor(77, color)) << "an author the document does not know";
+  EXPECT_EQ(markup.knownAuthorCount(), 2u) << "one entry per author, however many changes";
   for (int32_t displayMode : {0, 1, 2, 3})
     EXPECT_EQ(pf::make<LWTextModelMarkup>(layout->context.get(), kLWTrackChangesHilightNone, displayMode)
                   ->getChangesAuthorColor(1, color),
@@ -308,6 +309,14 @@ TEST(TrackChangesMarkup, ChangedTextTakesItsAuthorsColourWhileTheMarkupIsVisible
   document.ann->setMarkupVisible(false);
   EXPECT_FALSE(markup.getChangesAuthorColor(1, color)) << "hidden markup draws plainly";
   EXPECT_EQ(pixelsInAuthorColour(*layout, &markup, 0), 0);
+  // An author whose first change comes after the markup was made is found by searching the text again.
+  auto cy = pf::make<LWChangeAuthor>(pf::String(u"Cy Wren"), 3, 4, true);
+  auto withCy = document.attributes()->mutableCopy();
+  withCy->setObject(document.insertion(cy), kCharacterInsertionKey);
+  layout->context->model()->text()->insertAttributedString(
+      *pf::make<pf::AttributedString>(pf::String(u"late "), withCy), 0);
+  EXPECT_TRUE(markup.getChangesAuthorColor(4, color));
+  EXPECT_EQ(markup.knownAuthorCount(), 3u);
 }
 
 TEST(TrackChangesMarkup, AChangeTheDisplayModeHidesShowsAsAMarkInItsAuthorsColour) {

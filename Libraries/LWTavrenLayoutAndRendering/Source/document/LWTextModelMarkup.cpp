@@ -125,7 +125,9 @@ bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick
 }  // namespace
 
 LWTextModelMarkup::LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode, int32_t displayMode)
-    : context_(context), mode_(hilightingMode), displayMode_(displayMode) {}
+    : context_(pf::Ref<LWTextModelLayoutContext>(context)), mode_(hilightingMode), displayMode_(displayMode) {}
+
+LWTextModelMarkup::~LWTextModelMarkup() = default;
 
 const pf::AttributedString* LWTextModelMarkup::textOfPart(const LWDocumentPart& part) const {
   LWTextModel* model = context_ ? context_->model() : nullptr;
@@ -235,6 +237,7 @@ void LWTextModelMarkup::collectAuthorsIn(const pf::AttributedString& text, uint3
 
 void LWTextModelMarkup::collectAuthors() {
   authorsCollected_ = true;
+  missing_.clear();
   LWTextModel* model = context_ ? context_->model() : nullptr;
   if (model && model->text()) collectAuthorsIn(*model->text(), kAuthorSearchDepth);
 }
@@ -243,6 +246,11 @@ bool LWTextModelMarkup::getChangesAuthorColor(uint32_t authorID, pf::RGBACompone
   if (displayMode_ != 1 && displayMode_ != 3) return false;
   if (!authorsCollected_) collectAuthors();
   auto found = authors_.find(authorID);
+  if (found == authors_.end() && missing_.insert(authorID).second) {
+    collectAuthors();
+    found = authors_.find(authorID);
+    if (found == authors_.end()) missing_.insert(authorID);
+  }
   if (found == authors_.end() || !found->second->markupVisible()) return false;
   const LWAuthorColorComponents& c = LWAuthorColorComponentsForValue(found->second->color());
   color = {float(c.canonical[0] / 255), float(c.canonical[1] / 255), float(c.canonical[2] / 255), 1};

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,7 @@ inline constexpr float kLWAnnotationsPrintMargin = 14;
 class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvider, public LWDrawingDelegate {
  public:
   LWTextModelMarkup(LWTextModelLayoutContext* context, int32_t hilightingMode, int32_t displayMode = 1);
+  ~LWTextModelMarkup() override;
   int32_t hilightingMode() const { return mode_; }
   int32_t displayMode() const { return displayMode_; }
   bool showsRevisionMarks() const { return mode_ == kLWTrackChangesHilightRevisionMarks; }
@@ -79,16 +81,21 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
   bool getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color) override;
   // Makes the authors of a list (the document's) known besides those found in the text.
   void addAuthor(pf::Ref<LWChangeAuthor> author);
+  // Authors known so far, one per number.
+  size_t knownAuthorCount() const { return authors_.size(); }
 
  private:
   void collectAuthors();
   void collectAuthorsIn(const pf::AttributedString& text, uint32_t depth);
 
-  LWTextModelLayoutContext* context_;
+  pf::Ref<LWTextModelLayoutContext> context_;
   int32_t mode_;
   int32_t displayMode_;
   bool authorsCollected_ = false;
   std::unordered_map<uint32_t, pf::Ref<LWChangeAuthor>> authors_;
+  // Numbers looked for in vain since the last search of the text (an author added later is found by searching again
+  // once).
+  std::unordered_set<uint32_t> missing_;
 };
 
 // Makes the layout show its tracked changes as the highlighting mode says (with none, only the authors' colours) in
