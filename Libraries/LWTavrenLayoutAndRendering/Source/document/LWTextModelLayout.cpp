@@ -866,7 +866,9 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         const LWLineWord& w = words.back();
         split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
                 (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
-                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0)));
+                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
+                         w.changeType != run->characterInsertionDeletionType ||
+                         w.changeAuthorID != run->characterInsertionDeletionAuthorID));
         if (!w.font && !split && w.glyphs.empty()) {
           LWLineWord& open = words.back();
           open.font = file;
@@ -886,6 +888,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         if (run) {
           w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
           w.baselineShift = run->baselineShift;
+          w.changeType = run->characterInsertionDeletionType;
+          w.changeAuthorID = run->characterInsertionDeletionAuthorID;
           if (run->lineType) {
             w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
             w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
@@ -902,6 +906,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       w.advances.push_back(advance);
       const uint32_t paragraphIndex = lineStart + at - paragraphStart;
       const char32_t c = paragraph.text[paragraphIndex];
+      if (c == 0xF40E && run && run->characterInsertionDeletionType)
+        w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
       if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
       // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
       float shown = 0;
@@ -1088,6 +1094,8 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   layout->xrefMap = previous.xrefMap;
+  layout->markup = previous.markup;
+  layout->revisionMarks = previous.revisionMarks;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
   runLayout(*layout, cache.get(), &demage);
   layout->passes = 1;
@@ -1141,9 +1149,12 @@ pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t 
 }
 
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
+  if (layout.markup && layout.markup->showsAnnotationsPane())
+    return LWDrawAnnotatedTextModelPagesToPDF(layout, *layout.markup, pdf, pageLimit);
   const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
   uint32_t drawn = 0;
   LWRenderDrawOptions options;
+  options.delegate = layout.markup.get();
   for (size_t i = 0; i < count; i++) {
     pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
     if (!page) continue;

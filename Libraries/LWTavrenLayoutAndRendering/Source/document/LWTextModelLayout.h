@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
@@ -236,6 +237,8 @@ class LWTextModelLayout final : public pf::Object {
   uint32_t passes = 0;
   // Gives rendered pages their revision bars (the tracked changes of each box's text); null: none. Not owned.
   LWRevisionMarksProvider* revisionMarks = nullptr;
+  // How the pages show tracked changes (LWSetTextModelMarkup); null: plainly.
+  pf::Ref<LWTextModelMarkup> markup;
   // The page ranges of the text, kept to follow its changes.
   pf::Ref<LWPageMap> pageMap;
   // Lines the last pass asked for, and of them the lines a previous layout answered.

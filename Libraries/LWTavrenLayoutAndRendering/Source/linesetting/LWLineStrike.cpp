@@ -476,6 +476,9 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
       continue;
     }
     float y = w.y + w.baselineShift;
+    pf::RGBAComponents color = w.color;
+    const bool authored = w.changeType != 0 && options.delegate &&
+                          options.delegate->getChangesAuthorColor(w.changeAuthorID, color);
     if (w.font && !w.glyphs.empty()) {
       std::vector<pf::Point> positions;
       positions.reserve(w.glyphs.size());
@@ -484,7 +487,7 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
         positions.push_back({x, y});
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
       }
-      context.setFillColor(w.color.red, w.color.green, w.color.blue, w.color.alpha);
+      context.setFillColor(color.red, color.green, color.blue, color.alpha);
       // A glyph for every character: one cluster each, so PDF text maps glyph by glyph.
       std::vector<pf::TextCluster> clusters;
       if (w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
@@ -493,8 +496,25 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
     }
     if (w.underlineStroke != LWStrokeTypeNone) {
       float uy = y + w.underlinePosition;
-      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, w.color.red, w.color.green, w.color.blue, w.x,
+      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, w.x,
                    uy, w.x + w.width(), uy, onScreen, 0, false);
+    }
+    for (const auto& [index, author] : w.hiddenChanges) {
+      pf::RGBAComponents mark;
+      if (!options.delegate || !options.delegate->getChangesAuthorColor(author, mark)) continue;
+      const float h = w.ascent * 0.25f, mx = w.x + w.edgeOf(index);
+      context.setFillColor(mark.red, mark.green, mark.blue, 1);
+      context.beginPath();
+      context.moveTo({mx, y + h});
+      context.lineTo({mx - h, y - h});
+      context.lineTo({mx + h, y - h});
+      context.closePath();
+      context.fillPath();
+    }
+    if (authored && w.changeType == 2) {
+      const float sy = y + w.fontSize * 0.25f;
+      LWDrawStroke(context, LWStrokeTypeSolid, w.underlineThickness, color.red, color.green, color.blue, w.x, sy,
+                   w.x + w.width(), sy, onScreen, 0, false);
     }
   }
 }

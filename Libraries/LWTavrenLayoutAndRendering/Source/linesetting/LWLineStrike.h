@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutProtocols.h"
@@ -41,6 +42,13 @@ struct LWLineWord {
   float underlinePosition = -2, underlineThickness = 1;
   const pf::FontFile* font = nullptr;  // with glyphs: drawn as a glyph run
   float fontSize = 12;
+  // A tracked change (1 insertion, 2 deletion; 0 none) and its author: drawn in the author's colour when the drawing
+  // delegate gives one, a deletion struck through.
+  int32_t changeType = 0;
+  uint32_t changeAuthorID = 0;
+  // Tracked changes the display mode hides, each packed into one character: its index in the word and its author.
+  // Each shows as a small triangle in the author's colour.
+  std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
   std::vector<uint16_t> glyphs;     // visual order
   std::vector<float> glyphAdvances;  // visual order
   pf::String text;                   // the characters the glyphs show (kept extractable in PDF output); may be null
@@ -153,7 +161,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
 
   // As a line of the rendered pages (hit offsets from the line's first character).
   void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override {
-    draw(context, origin, options.onScreen);
+    LWDrawingOptions strikeOptions;
+    strikeOptions.onScreen = options.onScreen;
+    strikeOptions.delegate = options.delegate;
+    draw(context, origin, strikeOptions);
   }
   LWLineHit hitTestLine(pf::Point point, bool adjustForClick) const override;
   float lineBaseline() const override { return baseline_; }

@@ -5,6 +5,7 @@
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSuperContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
@@ -51,15 +52,18 @@ void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& conte
 std::vector<pf::Rect> LWRenderLineBox::revisionBarRects(bool strong) const {
   std::vector<pf::Rect> out;
   if (revisionMarks_.empty() || lines_.empty()) return out;
-  // Each line's text stretch, from the box's offset on.
+  // Each line's text stretch, from the box's offset on. The lines count the laid-out text, the marks the text's own
+  // offsets: a note frame's lines begin with the note's symbol.
+  const auto* noteFrame = dynamic_cast<const LWNoteFrame*>(this);
+  const uint32_t shift = noteFrame ? noteFrame->prefixCharacterCount() : 0;
   std::vector<uint32_t> starts(lines_.size() + 1);
-  starts[0] = logicalOffset();
+  starts[0] = boxLogicalOffset();
   for (size_t i = 0; i < lines_.size(); ++i) starts[i + 1] = starts[i] + lines_[i]->logicalLength();
   const float x = box_.origin.x - 7;
   for (const pf::Ref<LWRevisionMarkRange>& mark : revisionMarks_) {
     if (mark->strong() != strong) continue;
     const LWTextLocationRange& r = mark->textLocationRange();
-    const uint32_t start = r.location.rootOffset, end = start + r.length;
+    const uint32_t start = r.location.rootOffset + shift, end = start + r.length;
     // The lines the stretch touches; an empty stretch (a deletion point) marks the line it falls in.
     std::optional<size_t> first, last;
     for (size_t i = 0; i < lines_.size(); ++i) {

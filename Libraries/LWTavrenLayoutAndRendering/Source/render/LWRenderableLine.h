@@ -12,6 +12,7 @@
 
 class LWXRefMap;
 class LWCitationMap;
+class LWDrawingDelegate;
 struct LWLineHit;
 
 // The drawing settings every level of the render tree hands down.
@@ -20,6 +21,8 @@ struct LWRenderDrawOptions {
   uint32_t viewOptions = 0;
   uint32_t printOptions = 0;
   bool compactMode = false;
+  // Decides the colours of tracked changes' authors and of hyperlinks; null: changes are drawn plainly.
+  LWDrawingDelegate* delegate = nullptr;
 };
 
 // View options read by the render tree.

@@ -22,7 +22,10 @@ float LWTextRenderLine::calcAndSetLineHeight(bool first, float previousSpaceAfte
 
 void LWTextRenderLine::drawLine(pf::GraphicsContext& context, pf::Point origin,
                                 const LWRenderDrawOptions& options) const {
-  strike_->draw(context, origin, options.onScreen);
+  LWDrawingOptions strikeOptions;
+  strikeOptions.onScreen = options.onScreen;
+  strikeOptions.delegate = options.delegate;
+  strike_->draw(context, origin, strikeOptions);
   float baseline = origin.y + strike_->baseline();
   for (const Segment& s : segments_) s.container->drawAt(context, {origin.x + s.x, baseline}, options);
 }
