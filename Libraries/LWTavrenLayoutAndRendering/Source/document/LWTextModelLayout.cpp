@@ -7,6 +7,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
@@ -277,6 +278,9 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
                 !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength());
+      // A line whose autotitle would now show other numbers is set again.
+      LWAutotitleMap* titles = context_->autotitleMap();
+      if (ok && titles && titles->shouldRecalculateLine(pf::Range{offset, strike->logicalLength()})) ok = false;
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
@@ -403,7 +407,9 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
       switch (kind) {
         case SegmentKind::Autotitle: {
           auto* autotitle = static_cast<LWAutotitle*>(object);
-          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          auto title = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          title->setTitleRange(context_->autotitleTitleRange(autotitle));
+          container = title;
           added |= kLWLineXRef;
           break;
         }
@@ -453,6 +459,19 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
     if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
+    // Autotitles of the main text are numbered through the document's map; those of a header or footer show the
+    // titles in force on their page.
+    LWAutotitleMap* map = context_.autotitleMap();
+    if (autotitle && map && map->scheme() && (map->inReferenceState() || context_.shapingMainText())) {
+      pf::Range range{0xFFFFFFFF, 0};
+      pf::Ref<LWAutotitleRenderingInfo> info;
+      pf::Ref<pf::AttributedString> shown = map->getStringForAutotitle(autotitle, around, textOffset, nullptr, &range,
+                                                                       &info, 0);
+      context_.setAutotitleTitleRange(autotitle, range);
+      if (titleRange) *titleRange = range;
+      if (renderingInfo) *renderingInfo = info;
+      return shown;
+    }
     // Without numbering from outside, the autotitle shows its title.
     const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
     if (!title || title->length() == 0) return nullptr;
@@ -581,11 +600,41 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
   return *tableContext_;
 }
 
+void LWTextModelLayoutContext::startAutotitleRun() {
+  if (!autotitleMap_) autotitleMap_ = pf::make<LWAutotitleMap>();
+  autotitleMap_->setScheme(model_->autotitleSetup());
+  autotitleMap_->resetPointers();
+  autotitleMap_->setTotalTextLength(model_->text() ? model_->text()->length() : 0);
+  // The lines set in this run take their title ranges afresh; reused lines keep theirs in their segments.
+  titleRanges_.clear();
+}
+
+pf::Range LWTextModelLayoutContext::autotitleTitleRange(const LWAutotitle* autotitle) const {
+  auto it = titleRanges_.find(autotitle);
+  return it == titleRanges_.end() ? pf::Range{0xFFFFFFFF, 0} : it->second;
+}
+
+bool LWTextModelLayoutContext::shapingMainText() const {
+  return shaping_ && shaping_ == static_cast<const pf::AttributedString*>(model_->text());
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setRunningHeadLines(const pf::AttributedString& text,
+                                                                                float width, LWNewPageModel& page) {
+  if (!autotitleMap_) return setTextLines(text, width, &page);
+  autotitleMap_->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
+  std::vector<pf::Ref<LWLineStrike>> lines = setTextLines(text, width, &page);
+  autotitleMap_->exitReferenceState();
+  return lines;
+}
+
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
-  source.paragraph = [resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+  source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s, LWParagraphGlyphs& g) {
+    const pf::AttributedString* outer = shaping_;
+    shaping_ = p.text;
     LWTextModelParagraph(p, resolver, s, g);
+    shaping_ = outer;
   };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };
@@ -890,7 +939,7 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width, &page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
   return lines;
 }
 
@@ -936,6 +985,7 @@ namespace {
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
+  context.startAutotitleRun();
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   if (cache) provider->setLineCache(cache);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
@@ -1002,6 +1052,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  if (LWAutotitleMap* titles = layout->context->autotitleMap()) titles->applyDemage(demage);
   layout->xrefMap = previous.xrefMap;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
   runLayout(*layout, cache.get());

@@ -28,6 +28,8 @@ class LWLineCache;
 class LWNote;
 class LWNoteStream;
 class LWGlyphGenerationResolver;
+class LWAutotitle;
+class LWAutotitleMap;
 
 // A model note stream as layout sees it.
 class LWTextModelNoteStream final : public LWLayoutNoteStream {
@@ -167,6 +169,20 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
   LWXRefMap* xrefMap() const { return xrefMap_.get(); }
 
+  // The document's autotitles numbered through the main text, kept across runs (damage applied before each).
+  LWAutotitleMap* autotitleMap() const { return autotitleMap_.get(); }
+  // Readies the autotitle map for a run over the main text: the model's setup, counting from the start.
+  void startAutotitleRun();
+  // Lays out a header's or footer's lines: autotitles in it show the titles in force before nextPageOffset (where
+  // the page after it begins).
+  std::vector<pf::Ref<LWLineStrike>> setRunningHeadLines(const pf::AttributedString& text, float width,
+                                                         LWNewPageModel& page);
+  // The range of the title inside an autotitle's rendered text as last rendered ({0xFFFFFFFF, 0}: none).
+  pf::Range autotitleTitleRange(const LWAutotitle* autotitle) const;
+  void setAutotitleTitleRange(const LWAutotitle* autotitle, pf::Range range) { titleRanges_[autotitle] = range; }
+  // Whether the paragraph source is shaping the main text now (only the main text numbers autotitles).
+  bool shapingMainText() const;
+
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
@@ -185,6 +201,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
   std::unique_ptr<LWTableLayoutContext> tableContext_;
   pf::Ref<LWXRefMap> xrefMap_;
+  pf::Ref<LWAutotitleMap> autotitleMap_;
+  const pf::AttributedString* shaping_ = nullptr;
+  std::unordered_map<const LWAutotitle*, pf::Range> titleRanges_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.

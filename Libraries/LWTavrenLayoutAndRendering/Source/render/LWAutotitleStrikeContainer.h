@@ -11,6 +11,10 @@ class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public
       : LWSegmentStrikeContainer(std::move(strike)), targetID_(xRefTargetID), identification_(autotitleIdentification) {}
 
   uint32_t autotitleIdentification() const { return identification_; }
+  // Where the title stands inside the autotitle's rendered text ({0xFFFFFFFF, 0}: no title, as when it could not
+  // be numbered).
+  pf::Range titleRange() const { return titleRange_; }
+  void setTitleRange(pf::Range range) { titleRange_ = range; }
   int32_t xRefItemType() const override { return kLWXRefItemAutotitle; }
   pf::String xRefTargetID() const override { return targetID_; }
 
@@ -33,4 +37,5 @@ class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public
  private:
   pf::String targetID_;
   uint32_t identification_;
+  pf::Range titleRange_{0xFFFFFFFF, 0};
 };
