@@ -430,7 +430,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
           break;
         case SegmentKind::None: break;
       }
-      if (container) segments.push_back({container, left, at - start});
+      if (container) segments.push_back({container, left, at - start, segmentEnd - at});
     }
     at = segmentEnd;
   }
