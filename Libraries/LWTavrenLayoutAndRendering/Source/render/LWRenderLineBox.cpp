@@ -212,9 +212,24 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
                                                          LWRenderLineBox** mostDeepContainer) const {
   if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
   if (tableResult) *tableResult = LWTableHitTestResult{};
+  // An image the text wraps around, over everything of the box.
+  const pf::Point inBox{point.x - box_.origin.x, point.y - box_.origin.y};
+  for (const auto& element : inlines_)
+    if (element->frame().containsPoint(inBox))
+      return LWTextLocationEdgeMake(LWTextLocationMakeWrappableInline(element->offset()), true);
   if (std::optional<size_t> i = lineIndexAtPoint(point)) {
     uint32_t offset = logicalOffset_;
     for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
+    // An image set in the line like a character: the location of its character.
+    const LWLayoutLine* laid = lines_[*i].get();
+    const LWLineStrike* strike = dynamic_cast<const LWLineStrike*>(laid);
+    if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(laid)) strike = segmented->strike();
+    if (strike) {
+      const float x = point.x - box_.origin.x - insetLeft_;
+      for (const LWLineWord& w : strike->words())
+        if ((w.glypherFlags & 1) && x >= w.x && x < w.x + w.width())
+          return LWTextLocationEdgeMake(LWTextLocationMakeInlineElement(offset + w.location), true);
+    }
     if (auto* line = dynamic_cast<const LWTextRenderLine*>(lines_[*i].get())) {
       const pf::Point local{point.x - box_.origin.x - insetLeft_, point.y - box_.origin.y - lineBottom(*i)};
       if (std::optional<LWTextRenderLine::SegmentHit> hit = line->hitTestSegment(local)) {
