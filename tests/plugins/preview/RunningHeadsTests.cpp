@@ -13,9 +13,12 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "platform/foundation/Log.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -141,6 +144,7 @@ void expectHeadsInPDF(LWTextModelLayout& layout, const std::vector<std::string>&
 
 TEST(RunningHeads, EveryPageShowsTheLastChapterBeforeItsEnd) {
   HeadsDocument d;
+  pf::LogCapture log;
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(d.model, pf::Size{300, 400});
   ASSERT_GT(layout->pages.size(), 8u);
   const std::vector<uint32_t> titles = d.titleOffsets();
@@ -161,6 +165,18 @@ TEST(RunningHeads, EveryPageShowsTheLastChapterBeforeItsEnd) {
     }
   EXPECT_TRUE(shared);
   expectHeadsInPDF(*layout, expected);
+  // Delta's text breaks over two lines; it is one cross-reference target, recorded once.
+  size_t deltaPieces = 0;
+  for (const auto& page : layout->pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get()))
+            for (const auto& segment : segmented->segments())
+              if (auto* title = dynamic_cast<LWAutotitleStrikeContainer*>(segment.container.get()))
+                deltaPieces += title->xRefTargetID() == pf::String(u"t-delta");
+  EXPECT_EQ(deltaPieces, 2u);
+  EXPECT_FALSE(log.contains(pf::String(u"setRendering"))) << log.lines().front().utf8();
 }
 
 TEST(RunningHeads, HeadsFollowTitlesMovedByAnEdit) {

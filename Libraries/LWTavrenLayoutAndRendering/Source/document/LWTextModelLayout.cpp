@@ -407,7 +407,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
       switch (kind) {
         case SegmentKind::Autotitle: {
           auto* autotitle = static_cast<LWAutotitle*>(object);
-          auto title = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification());
+          auto title = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
+                                                            first);
           title->setTitleRange(context_->autotitleTitleRange(autotitle));
           container = title;
           added |= kLWLineXRef;

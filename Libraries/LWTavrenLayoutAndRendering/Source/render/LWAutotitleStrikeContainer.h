@@ -1,16 +1,21 @@
 #pragma once
 // An autotitle's text in its line: a cross-reference target that the post-layout pass records and that becomes a
-// named PDF destination (called by its target id) at the top of its text.
+// named PDF destination (called by its target id) at the top of its text. An autotitle broken over lines is one
+// target: only its first piece is recorded and marked.
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSegmentStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 
 class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
  public:
   LWAutotitleStrikeContainer(pf::Ref<LWLineStrike> strike, const pf::String& xRefTargetID,
-                             uint32_t autotitleIdentification)
-      : LWSegmentStrikeContainer(std::move(strike)), targetID_(xRefTargetID), identification_(autotitleIdentification) {}
+                             uint32_t autotitleIdentification, bool isFirstChunk = true)
+      : LWSegmentStrikeContainer(std::move(strike)),
+        targetID_(xRefTargetID),
+        identification_(autotitleIdentification),
+        isFirstChunk_(isFirstChunk) {}
 
   uint32_t autotitleIdentification() const { return identification_; }
+  bool isFirstChunk() const { return isFirstChunk_; }
   // Where the title stands inside the autotitle's rendered text ({0xFFFFFFFF, 0}: no title, as when it could not
   // be numbered).
   pf::Range titleRange() const { return titleRange_; }
@@ -19,12 +24,12 @@ class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public
   pf::String xRefTargetID() const override { return targetID_; }
 
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
-    if (targetID_.isEmpty()) return;
+    if (targetID_.isEmpty() || !isFirstChunk_) return;
     pf::Rect r = rectAt(baselinePoint);
     context.addDestinationAtPoint(targetID_, {r.origin.x, r.origin.y + r.size.height});
   }
   void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
-    if (map) map->kambeaTarget(this, this, offset);
+    if (map && isFirstChunk_) map->kambeaTarget(this, this, offset);
   }
 
  protected:
@@ -37,5 +42,6 @@ class LWAutotitleStrikeContainer final : public LWSegmentStrikeContainer, public
  private:
   pf::String targetID_;
   uint32_t identification_;
+  bool isFirstChunk_;
   pf::Range titleRange_{0xFFFFFFFF, 0};
 };
