@@ -195,3 +195,36 @@ TEST(PageHitTests, AClickBesideEveryCellOfATableAnswersNoCell) {
   EXPECT_EQ(beside->table.cellIndex, 0x7FFFFFFFu);
   EXPECT_FALSE(LWTextLocationInTable(beside->edge.location));
 }
+
+TEST(PageHitTests, AfterAnEditThatRenumbersAChapterItsTitleIsHitAtItsNewPlace) {
+  Fixture f;
+  // One range kept for the one chapter rendered.
+  EXPECT_EQ(f.layout->context->autotitleTitleRangeCount(), 1u);
+  // A chapter typed at the very start: Heron becomes the second chapter and moves on.
+  pf::MutableAttributedString* text = f.model->text();
+  auto egret = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0},
+                                     pf::AttributedString(pf::String(u"Chapter Egret"), text->attributesAtIndex(0)),
+                                     pf::String(), 0, LWAutotitle::kDefaultModelStringLength);
+  auto typed = pf::make<pf::MutableAttributedString>();
+  typed->appendAttributedString(*egret->modelString(text->attributesAtIndex(0).get()));
+  typed->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), text->attributesAtIndex(0)));
+  text->insertAttributedString(*typed, 0);
+  const LWTextModelDemage demage{0, 0, int32_t(typed->length()), 0};
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*f.layout, demage);
+  f.layout = after;
+  // Both chapters were rendered anew in this run (Heron's line for its new number), and only they are kept.
+  EXPECT_EQ(after->context->autotitleTitleRangeCount(), 2u);
+  pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*after, 0);
+  ASSERT_TRUE(page);
+  std::vector<uint32_t> starts;
+  for (uint32_t i = 0; i < text->length(); i++)
+    if (text->characterAtIndex(i) == 0xF6FD && (i == 0 || text->characterAtIndex(i - 1) != 0xF6FD)) starts.push_back(i);
+  ASSERT_EQ(starts.size(), 2u);
+  std::optional<pf::Point> point = pointOnWord(*page, "Number: 2Title: Chapter Heron", starts[1] + 24 + 2);
+  ASSERT_TRUE(point);
+  std::optional<LWRenderedPage::DeepHit> hit = page->deepHitTest(*point);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(LWTextLocationInlineType(hit->edge.location), kLWInlineLocationAutotitle);
+  EXPECT_EQ(LWTextLocationRootOffset(hit->edge.location), starts[1]);
+  EXPECT_EQ(LWTextLocationGetFineOffset(hit->edge.location), 10u + (hit->edge.leadingEdge ? 0 : 1));
+}

@@ -180,6 +180,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The range of the title inside an autotitle's rendered text as last rendered ({0xFFFFFFFF, 0}: none).
   pf::Range autotitleTitleRange(const LWAutotitle* autotitle) const;
   void setAutotitleTitleRange(const LWAutotitle* autotitle, pf::Range range) { titleRanges_[autotitle] = range; }
+  // Autotitles whose title ranges are kept: those rendered since the last run began.
+  size_t autotitleTitleRangeCount() const { return titleRanges_.size(); }
   // Whether the paragraph source is shaping the main text now (only the main text numbers autotitles).
   bool shapingMainText() const;
 
