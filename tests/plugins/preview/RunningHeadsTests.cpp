@@ -19,6 +19,9 @@
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/PDFDocument.h"
+#include "plugins/common/TavrenPluginSupport.h"
+#include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "support/TestEnvironment.h"
 
@@ -62,7 +65,7 @@ struct HeadsDocument {
     plain->removeObjectForKey(kPageStyleKey);
     auto header = pf::make<pf::MutableAttributedString>();
     header->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"Chapter "), plain));
-    auto mention = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String(u"x")),
+    auto mention = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String(u"x"), plain),
                                          pf::String(), 0, LWAutotitle::kDefaultModelStringLength);
     header->appendAttributedString(*mention->modelString(plain.get()));
     auto footer = pf::make<pf::AttributedString>(pf::String(u"Footer"), plain);
@@ -212,4 +215,30 @@ TEST(RunningHeads, HeadsFollowTitlesMovedByAnEdit) {
     EXPECT_EQ(a.elements()[i].number, f.elements()[i].number);
   }
   expectHeadsInPDF(*after, expected);
+}
+
+TEST(RunningHeads, ThePreviewDrawsThemAfterLayingOut) {
+  // The previewer lays the document out once and draws its pages later: the heads are set then, through the date
+  // resolver it gave the layout, which must still be there.
+  HeadsDocument d;
+  TempDir dir;
+  ASSERT_TRUE(d.document.writePackage(dir.path() / "heads.tavren"));
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir.path() / "heads.tavren",
+                                                                    TAVREN_PACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(loader->textModel(), nullptr) << loader->failureReason().utf8();
+  const uint32_t pages = loader->plannedPages()->count();
+  ASSERT_GT(pages, 1u);
+  const std::filesystem::path pdf = dir.path() / "preview.pdf";
+  {
+    auto document = pf::make<pf::PDFDocument>(pdf);
+    EXPECT_EQ(loader->renderToPDFContext(*document, 0), pages);
+    ASSERT_TRUE(document->close(nullptr));
+  }
+  // The stored setup's mention format is its regular one. The last page shows the last chapter.
+  const std::string first = run("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+  const std::string last = run("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" +
+                               pdf.string() + "' -");
+  EXPECT_EQ(first.find("Chapter Number: "), 0u) << first;
+  EXPECT_EQ(first.find("<#???#>"), std::string::npos) << first;
+  EXPECT_NE(last.find("Chapter Number: 4Title: Delta"), std::string::npos) << last;
 }

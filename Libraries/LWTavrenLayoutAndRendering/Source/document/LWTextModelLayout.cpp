@@ -459,7 +459,10 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
                                                 uint32_t textOffset, pf::Range* titleRange,
                                                 pf::Ref<pf::Object>* renderingInfo) override {
-    if (outer_) return outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo);
+    if (outer_)
+      if (pf::Ref<pf::AttributedString> shown = outer_->autotitleString(autotitle, around, textOffset, titleRange,
+                                                                         renderingInfo))
+        return shown;
     // Autotitles of the main text are numbered through the document's map; those of a header or footer show the
     // titles in force on their page.
     LWAutotitleMap* map = context_.autotitleMap();
@@ -480,7 +483,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
   }
   pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
-    if (outer_) return outer_->referenceString(reference, around);
+    if (outer_)
+      if (pf::Ref<pf::AttributedString> shown = outer_->referenceString(reference, around)) return shown;
     // The reference's format over the places the last pass recorded for its target and for itself.
     LWXRefMap* map = context_.xrefMap();
     if (!map || !reference || !reference->format()) return nullptr;
@@ -494,7 +498,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return context_.noteOrdinal(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
-    if (outer_) return outer_->placementForTarget(targetID);
+    if (outer_)
+      if (pf::Ref<pf::Object> placement = outer_->placementForTarget(targetID)) return placement;
     LWXRefMap* map = context_.xrefMap();
     return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
   }
