@@ -215,6 +215,28 @@ TEST(RunningHeads, HeadsFollowTitlesMovedByAnEdit) {
     EXPECT_EQ(a.elements()[i].number, f.elements()[i].number);
   }
   expectHeadsInPDF(*after, expected);
+
+  // Beta's paragraph deleted: its entry leaves the map, Gamma and Delta are numbered 2 and 3, and the pages Beta
+  // headed show Alpha.
+  const uint32_t gone = d.titleOffsets()[1];
+  uint32_t before2 = gone - 1;
+  while (before2 > 0 && text->characterAtIndex(before2 - 1) != u'\r') before2--;
+  const uint32_t runEnd = gone + LWAutotitle::kDefaultModelStringLength;
+  text->deleteCharacters(pf::Range{gone - 1, runEnd - (gone - 1)});
+  const LWTextModelDemage deletion{int32_t(before2), int32_t(runEnd + 1), -int32_t(runEnd - (gone - 1)), 0};
+  pf::Ref<LWTextModelLayout> deleted = LWRelayOutTextModel(*after, deletion);
+  pf::Ref<LWTextModelLayout> fresh2 = LWLayOutTextModel(d.model, pf::Size{300, 400});
+  const LWAutotitleMap& m = *deleted->context->autotitleMap();
+  ASSERT_EQ(m.elementsCount(), 3u);
+  ASSERT_EQ(fresh2->context->autotitleMap()->elementsCount(), 3u);
+  for (uint32_t i = 0; i < 3; i++) {
+    EXPECT_EQ(m.elements()[i].textOffset, fresh2->context->autotitleMap()->elements()[i].textOffset);
+    EXPECT_EQ(m.elements()[i].number, int32_t(i + 1));
+  }
+  const std::vector<std::string> headsDeleted = renderedHeads(*deleted);
+  EXPECT_EQ(headsDeleted, renderedHeads(*fresh2));
+  EXPECT_EQ(std::count(headsDeleted.begin(), headsDeleted.end(), std::string("Chapter 2. Beta")), 0);
+  EXPECT_GT(std::count(headsDeleted.begin(), headsDeleted.end(), std::string("Chapter 3. Delta")), 0);
 }
 
 TEST(RunningHeads, ThePreviewDrawsThemAfterLayingOut) {
