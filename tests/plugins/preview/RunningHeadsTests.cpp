@@ -216,8 +216,8 @@ TEST(RunningHeads, HeadsFollowTitlesMovedByAnEdit) {
   }
   expectHeadsInPDF(*after, expected);
 
-  // Beta's paragraph deleted: its entry leaves the map, Gamma and Delta are numbered 2 and 3, and the pages Beta
-  // headed show Alpha.
+  // Beta's paragraph deleted: its entry leaves the map, Gamma and Delta are numbered 2 and 3, and no page shows
+  // Beta any more.
   const uint32_t gone = d.titleOffsets()[1];
   uint32_t before2 = gone - 1;
   while (before2 > 0 && text->characterAtIndex(before2 - 1) != u'\r') before2--;
