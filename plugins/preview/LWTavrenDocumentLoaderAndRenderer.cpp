@@ -201,8 +201,8 @@ pf::Array* LWTavrenDocumentLoaderAndRenderer::plannedPages() {
   if (plannedPages_) return plannedPages_.get();
   auto pages = pf::make<pf::MutableArray>();
   if (textModel_) {
-    PreviewResolver resolver(creationDate_, openingDate_);
-    layout_ = LWLayOutTextModel(textModel_, paperSize(), &resolver);
+    resolver_ = std::make_shared<PreviewResolver>(creationDate_, openingDate_);
+    layout_ = LWLayOutTextModel(textModel_, paperSize(), resolver_.get());
     for (const pf::Ref<LWPlannedPage>& page : layout_->pages) pages->addObject(page);
     lastFlowPageCount_ = uint32_t(layout_->pages.size());
   }

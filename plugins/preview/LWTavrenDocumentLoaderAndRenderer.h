@@ -8,6 +8,7 @@
 // class table. A document that cannot be read leaves no text model and so no pages; failureReason() says why.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/Collections.h"
@@ -24,6 +25,7 @@ class LWXMLPrintInfo;
 class LWXMLObjectBuilding;
 class LWPageMap;
 class LWTextModelLayout;
+class LWGlyphGenerationResolver;
 namespace pf {
 class GraphicsContext;
 class PDFDocument;
@@ -89,6 +91,8 @@ class LWTavrenDocumentLoaderAndRenderer final : public pf::Object {
   pf::Ref<LWPageMap> pageMap_;
   pf::Ref<pf::Array> plannedPages_;
   pf::Ref<LWTextModelLayout> layout_;
+  // Answers the layout's date fields; kept as long as the layout, whose pages ask it again when drawn.
+  std::shared_ptr<LWGlyphGenerationResolver> resolver_;
   uint32_t lastFlowPageCount_ = 0;
   std::string failure_;
 };

@@ -119,13 +119,12 @@ struct Document : Startup {
     }
   }
 
-  // Adds an autotitle of the flow (a heading of level 0 by default), a cross-reference target under the id, at the
-  // end of the text so far; its run has the room the flows' default format needs.
+  // Adds an autotitle of the flow (a level's structure flow by default), a cross-reference target under the id, at
+  // the end of the text so far; its run has the room a new autotitle gets for its numbered text.
   void addAutotitle(const std::u16string& title, const char* targetID, LWAutotitleStreamSpec spec = {0, 0}) {
     auto titleText = pf::make<pf::AttributedString>(pf::String(title.c_str()), attributes());
-    auto autotitle = pf::make<LWAutotitle>(
-        spec, *titleText, pf::String::fromUTF8(targetID), 0,
-        LWAutotitleCalculateStringModelLength(titleText.get(), LWAutotitleFormat::defaultFormat(nullptr).get()));
+    auto autotitle = pf::make<LWAutotitle>(spec, *titleText, pf::String::fromUTF8(targetID), 0,
+                                           LWAutotitle::kDefaultModelStringLength);
     text->appendAttributedString(*autotitle->modelString(attributes().get()));
   }
 

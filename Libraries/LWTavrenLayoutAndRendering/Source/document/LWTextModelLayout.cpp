@@ -7,6 +7,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/LWStringGlyphGlypher.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
@@ -420,8 +421,10 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
       switch (kind) {
         case SegmentKind::Autotitle: {
           auto* autotitle = static_cast<LWAutotitle*>(object);
-          container = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
-                                                           renderingInfoOfAutotitleAt(at, object));
+          auto title = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
+                                                            renderingInfoOfAutotitleAt(at, object), first);
+          title->setTitleRange(context_->autotitleTitleRange(autotitle));
+          container = title;
           added |= kLWLineXRef;
           break;
         }
@@ -442,7 +445,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
           break;
         case SegmentKind::None: break;
       }
-      if (container) segments.push_back({container, left, at - start});
+      if (container) segments.push_back({container, left, at - start, segmentEnd - at});
     }
     at = segmentEnd;
   }
@@ -474,11 +477,16 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     if (outer_)
       if (auto rendered = outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo))
         return rendered;
-    // Autotitles of the main text are numbered through the document's map.
-    if (context_.shapingMainText() && context_.model()->autotitleSetup()) {
+    // Autotitles of the main text are numbered through the document's map; those of a header or footer show the
+    // titles in force on their page.
+    LWAutotitleMap* map = context_.autotitleMap();
+    if (autotitle && map->scheme() && (map->inReferenceState() || context_.shapingMainText())) {
+      pf::Range range{0xFFFFFFFF, 0};
       pf::Ref<LWAutotitleRenderingInfo> info;
-      pf::Ref<pf::AttributedString> rendered = context_.autotitleMap()->getStringForAutotitle(
-          autotitle, around, textOffset, variables(), titleRange, &info, 0);
+      pf::Ref<pf::AttributedString> rendered =
+          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info, 0);
+      context_.setAutotitleTitleRange(autotitle, range);
+      if (titleRange) *titleRange = range;
       if (renderingInfo) *renderingInfo = info;
       if (rendered) return rendered;
     }
@@ -640,6 +648,20 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
   return *tableContext_;
 }
 
+pf::Range LWTextModelLayoutContext::autotitleTitleRange(const LWAutotitle* autotitle) const {
+  auto it = titleRanges_.find(autotitle);
+  return it == titleRanges_.end() ? pf::Range{0xFFFFFFFF, 0} : it->second;
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setRunningHeadLines(const pf::AttributedString& text,
+                                                                                float width, LWNewPageModel& page) {
+  if (!autotitleMap_) return setTextLines(text, width, &page);
+  autotitleMap_->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
+  std::vector<pf::Ref<LWLineStrike>> lines = setTextLines(text, width, &page);
+  autotitleMap_->exitReferenceState();
+  return lines;
+}
+
 LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
   LWLineProviderImp::ParagraphSource source;
   LWGlyphGenerationResolver* resolver = documentResolver_.get();
@@ -667,6 +689,8 @@ void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage
   if (demage) map->applyDemage(*demage);
   map->setTotalTextLength(model_->text()->length());
   map->resetPointers();
+  // The lines set in this run take their title ranges afresh; reused lines keep theirs in their segments.
+  titleRanges_.clear();
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
@@ -972,7 +996,7 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  for (pf::Ref<LWLineStrike>& line : context.setTextLines(*text, width, &page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
   return lines;
 }
 

@@ -30,6 +30,8 @@ class LWLineCache;
 class LWNote;
 class LWNoteStream;
 class LWGlyphGenerationResolver;
+class LWAutotitle;
+class LWAutotitleMap;
 
 // A model note stream as layout sees it.
 class LWTextModelNoteStream final : public LWLayoutNoteStream {
@@ -179,6 +181,16 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
   LWXRefMap* xrefMap() const { return xrefMap_.get(); }
 
+  // Lays out a header's or footer's lines: autotitles in it show the titles in force before nextPageOffset (where
+  // the page after it begins).
+  std::vector<pf::Ref<LWLineStrike>> setRunningHeadLines(const pf::AttributedString& text, float width,
+                                                         LWNewPageModel& page);
+  // The range of the title inside an autotitle's rendered text as last rendered ({0xFFFFFFFF, 0}: none).
+  pf::Range autotitleTitleRange(const LWAutotitle* autotitle) const;
+  void setAutotitleTitleRange(const LWAutotitle* autotitle, pf::Range range) { titleRanges_[autotitle] = range; }
+  // Autotitles whose title ranges are kept: those rendered since the last run began.
+  size_t autotitleTitleRangeCount() const { return titleRanges_.size(); }
+
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
@@ -199,6 +211,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Ref<LWXRefMap> xrefMap_;
   pf::Ref<LWAutotitleMap> autotitleMap_;
   bool shapingMainText_ = false;
+  std::unordered_map<const LWAutotitle*, pf::Range> titleRanges_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.

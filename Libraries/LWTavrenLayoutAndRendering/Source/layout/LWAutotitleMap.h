@@ -77,6 +77,7 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   // Running heads.
   void enterReferenceStateForOffset(uint32_t offset, LWPageInfoProvider* pageModel);
   bool exitReferenceState();
+  bool inReferenceState() const { return inReferenceState_; }
   using Titles = std::array<const pf::AttributedString*, kLWAutotitleLevelCount>;
   using Numbers = std::array<int32_t, kLWAutotitleLevelCount>;
   void writeTitles(Titles& titles, Numbers& numbers, uint32_t offset);

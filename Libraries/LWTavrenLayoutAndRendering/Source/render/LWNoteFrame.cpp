@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Log.h"
+
 LWNoteFrame::LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t laidOutOffset,
                          LWLayoutNote* note, bool isFirstFrame, uint32_t prefixCharacterCount)
     : LWRenderLineBox(box, std::move(lines), laidOutOffset),
@@ -31,6 +33,23 @@ LWLineHit LWNoteFrame::hitTestContainer(pf::Point point, bool adjustForClick) co
   LWLineHit hit = LWRenderLineBox::hitTestContainer(point, adjustForClick);
   bool leading = hit.leading || hit.offset <= prefix_;
   return {std::max(hit.offset, prefix_) - prefix_, leading};
+}
+
+LWTextLocationEdge LWNoteFrame::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                     LWRenderLineBox** mostDeepContainer) const {
+  LWTextLocationEdge edge = LWRenderLineBox::deepHitTestContainer(point, tableResult, mostDeepContainer);
+  uint32_t root = LWTextLocationRootOffset(edge.location);
+  if (root < prefix_) {
+    if (!LWTextLocationIsPlainLocation(edge.location)) {
+      pf::log("LWNoteFrame: deepHitTestContainer returned non plain result");
+      edge = LWTextLocationEdgeMake(LWTextLocationMakePlain(root), edge.leadingEdge);
+    }
+    root = prefix_;
+  }
+  edge.location.rootOffset = root - prefix_;
+  if (LWTextLocationIsPlainLocation(edge.location) && LWTextLocationRootOffset(edge.location) == 0)
+    edge.leadingEdge = true;
+  return edge;
 }
 
 bool LWNoteFrame::clickIsInsideSymbol(pf::Point point) const {

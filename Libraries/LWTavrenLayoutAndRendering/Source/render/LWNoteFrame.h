@@ -21,6 +21,9 @@ class LWNoteFrame final : public LWRenderLineBox {
   // A click in the symbol or at the note's start lands at offset 0, leading edge.
   LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const override;
   bool clickIsInsideSymbol(pf::Point point) const;
+  // The box's deep answer in the note's own offsets: a point in the symbol lands at the note's start, leading edge.
+  LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                          LWRenderLineBox** mostDeepContainer) const override;
 
  private:
   pf::Ref<LWLayoutNote> note_;

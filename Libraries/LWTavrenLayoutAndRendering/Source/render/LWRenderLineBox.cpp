@@ -7,7 +7,11 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWLineNumbering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSuperContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWCitationStrikeContainer.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWHyperlinkStrikeContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Log.h"
 
@@ -212,10 +216,50 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
                                                          LWRenderLineBox** mostDeepContainer) const {
   if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
   if (tableResult) *tableResult = LWTableHitTestResult{};
+  // An image the text wraps around, over everything of the box.
+  const pf::Point inBox{point.x - box_.origin.x, point.y - box_.origin.y};
+  for (const auto& element : inlines_)
+    if (element->frame().containsPoint(inBox))
+      return LWTextLocationEdgeMake(LWTextLocationMakeWrappableInline(element->offset()), true);
   if (std::optional<size_t> i = lineIndexAtPoint(point)) {
+    uint32_t offset = logicalOffset_;
+    for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
+    // An image set in the line like a character: the location of its character.
+    const LWLayoutLine* laid = lines_[*i].get();
+    const LWLineStrike* strike = dynamic_cast<const LWLineStrike*>(laid);
+    if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(laid)) strike = segmented->strike();
+    if (strike) {
+      const float x = point.x - box_.origin.x - insetLeft_;
+      for (const LWLineWord& w : strike->words())
+        if ((w.glypherFlags & 1) && x >= w.x && x < w.x + w.width())
+          return LWTextLocationEdgeMake(LWTextLocationMakeInlineElement(offset + w.location), true);
+    }
+    if (auto* line = dynamic_cast<const LWTextRenderLine*>(lines_[*i].get())) {
+      const pf::Point local{point.x - box_.origin.x - insetLeft_, point.y - box_.origin.y - lineBottom(*i)};
+      if (std::optional<LWTextRenderLine::SegmentHit> hit = line->hitTestSegment(local)) {
+        const uint32_t at = offset + hit->segment->offset;
+        const LWSegmentStrikeContainer* container = hit->segment->container.get();
+        if (auto* title = dynamic_cast<const LWAutotitleStrikeContainer*>(container)) {
+          // Inside the title only: before it its start, after it its last character.
+          const pf::Range range = title->titleRange();
+          if (range.location != 0xFFFFFFFF) {
+            const uint32_t q = hit->offset;
+            if (q > range.location && q - range.location < range.length)
+              return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, q - range.location), hit->leading);
+            if (q > range.location && range.length)
+              return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, range.length - 1), true);
+            return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, 0), true);
+          }
+        } else if (dynamic_cast<const LWCitationStrikeContainer*>(container) ||
+                   dynamic_cast<const LWHyperlinkStrikeContainer*>(container)) {
+          const int32_t type = dynamic_cast<const LWCitationStrikeContainer*>(container) ? kLWInlineLocationCitation
+                                                                                           : kLWInlineLocationHyperlink;
+          return LWTextLocationEdgeMake(
+              LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(at), type, hit->offset), hit->leading);
+        }
+      }
+    }
     if (auto* band = dynamic_cast<const LWTableRenderLine*>(lines_[*i].get())) {
-      uint32_t offset = logicalOffset_;
-      for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
       const LWRenderedTable& table = *band->renderedTable();
       pf::Point p{point.x - box_.origin.x - insetLeft_,
                   point.y - box_.origin.y - lineBottom(*i) - band->heightRoundingExtra()};
@@ -223,9 +267,16 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
       if (tableResult) *tableResult = hit;
       if (hit.kind != LWTableHitTestResult::Outside && hit.cellIndex < table.cells().size()) {
         LWRenderedTableCell* cell = table.cells()[hit.cellIndex].get();
-        LWLineHit inCell = cell->hitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, true);
+        // The cell answers as deep (an inline location inside it stays one), packed into the table's location.
+        LWRenderLineBox* deepest = nullptr;
+        LWTextLocationEdge inCell =
+            cell->deepHitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, nullptr, &deepest);
         if (mostDeepContainer) *mostDeepContainer = cell;
-        return LWTextLocationEdgeMake(LWTextLocationMakeTable(offset, hit.cellIndex, inCell.offset), inCell.leading);
+        if (LWTextLocationInTable(inCell.location))  // a table inside the cell: its own answer stands
+          inCell.location = LWTextLocationMakePlain(LWTextLocationRootOffset(inCell.location));
+        return LWTextLocationEdgeMake(
+            LWTextLocationMakeByPackingInTable(inCell.location, LWTableCellLocationMake(offset, hit.cellIndex)),
+            inCell.leadingEdge);
       }
     }
   }

@@ -72,8 +72,10 @@ class LWRenderLineBox : public pf::Object {
   // As hitTestContainer, but a click in a table band goes into the cell under it: a table location of the cell
   // (the band's offset, the cell index, the offset in the cell), with the cell as the deepest box and the table hit
   // test in tableResult.
-  LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
-                                          LWRenderLineBox** mostDeepContainer) const;
+  // A click on an autotitle, citation or hyperlink goes into its text: an inline location (the segment's first
+  // character, the offset in the text it shows; an autotitle's counted from its title). A cell's answer is deep too.
+  virtual LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                  LWRenderLineBox** mostDeepContainer) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.

@@ -338,6 +338,17 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
   return nearest->hitTestDocumentPart(part, p, adjustForClick, mostDeepContainer, deep, tableResult);
 }
 
+std::optional<LWRenderedPage::DeepHit> LWRenderedPage::deepHitTest(pf::Point point) {
+  std::optional<LWRenderDocumentPart> part = pixelToDocumentPart(point, false, nullptr);
+  if (!part || part->kind == LWRenderDocumentPart::FloatingElement) {
+    if (!part) return std::nullopt;
+    return DeepHit{*part, LWTextLocationEdgeMake(LWTextLocationMakePlain(part->rangeStart), true), nullptr, {}};
+  }
+  DeepHit hit{*part, {}, nullptr, {}};
+  hit.edge = hitTestDocumentPart(*part, point, true, &hit.container, true, &hit.table);
+  return hit;
+}
+
 void LWRenderedPage::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
   pf::Point t{translation.x + contentBounds_.origin.x, translation.y + contentBounds_.origin.y};
   for (auto& f : flachtas_) f->setupPDFAnchorsAndLinks(context, t);

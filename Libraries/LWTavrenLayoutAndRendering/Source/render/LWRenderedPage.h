@@ -49,6 +49,17 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   LWRenderedColumn* columnAtIndex(uint32_t index) const;
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
 
+  // A point (parent coordinates) resolved as deep as the tree goes: the document part under it, the text location
+  // inside that part (into table cells, notes, headers and footers, and the text of autotitles, citations and
+  // hyperlinks) with its edge, the deepest box and the table hit test. None for a point outside every part.
+  struct DeepHit {
+    LWRenderDocumentPart part;
+    LWTextLocationEdge edge;
+    LWRenderLineBox* container = nullptr;
+    LWTableHitTestResult table;
+  };
+  std::optional<DeepHit> deepHitTest(pf::Point point);
+
   // The rectangle of a background picture in a page rect, by its positioning; and its drawing (clipped to the rect).
   static pf::Rect getBackgroundImageRect(const LWPageBackgroundImage& image, const pf::Rect& pageRect);
   // The tiles of a picture of the size over the rect, rows from its top edge down; none for a picture without

@@ -36,6 +36,27 @@ LWLineHit LWTextRenderLine::hitTestLine(pf::Point point, bool adjustForClick) co
   return hit;
 }
 
+std::optional<LWTextRenderLine::SegmentHit> LWTextRenderLine::hitTestSegment(pf::Point point) const {
+  for (const Segment& s : segments_) {
+    const float width = s.container->size().width;
+    if (point.x < s.x || point.x >= s.x + width) continue;
+    const uint32_t length = s.modelLength();
+    // A segment whose text the line's runs show: the line's own hit, counted from the segment's first character.
+    LWLineHit hit = hitTestLine(point, true);
+    if (hit.offset >= s.offset && hit.offset <= s.offset + length && s.length)
+      return SegmentHit{&s, hit.offset - s.offset, hit.leading};
+    // A segment that shows its own text: its strike's hit.
+    if (LWLineStrike* own = s.container->strike(); own && own->length() > 1) {
+      LWLineHit inner = own->hitTest({point.x - s.x, point.y}, true);
+      const uint32_t at = inner.offset - std::min(inner.offset, own->location());
+      return SegmentHit{&s, std::min(at, own->length()), inner.leading};
+    }
+    const bool before = point.x < s.x + width / 2;
+    return SegmentHit{&s, before ? 0 : length, before};
+  }
+  return std::nullopt;
+}
+
 void LWTextRenderLine::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
   float baseline = translation.y + strike_->baseline();
   for (const Segment& s : segments_) s.container->setupPDFAnchorsAndLinks(context, {translation.x + s.x, baseline});

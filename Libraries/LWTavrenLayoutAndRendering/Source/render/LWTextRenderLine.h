@@ -2,6 +2,7 @@
 // A laid-out line as layout and the render tree both see it: a line strike, with the segment containers that stand
 // in it (autotitles, citations, hyperlinks, cross-references) at their places on its baseline. It stands in for
 // the line strike's own protocols until the line provider hands out line strikes.
+#include <optional>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWSegmentStrikeContainer.h"
@@ -12,12 +13,22 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
     pf::Ref<LWSegmentStrikeContainer> container;
     float x = 0;          // from the line's left edge
     uint32_t offset = 0;  // of the segment's first character, from the line's start
+    uint32_t length = 0;  // model characters the segment stands for on the line (0: its container's length)
+    uint32_t modelLength() const { return length ? length : container->length(); }
+  };
+  // A point on one of the line's segments (line-local, y up from the line's bottom): the segment and the offset
+  // inside the text it shows, with the edge.
+  struct SegmentHit {
+    const Segment* segment = nullptr;
+    uint32_t offset = 0;
+    bool leading = true;
   };
   LWTextRenderLine(pf::Ref<LWLineStrike> strike, uint32_t layoutFlags, std::vector<Segment> segments = {},
                    LWLineNotes notes = {});
 
   LWLineStrike* strike() const { return strike_.get(); }
   const std::vector<Segment>& segments() const { return segments_; }
+  std::optional<SegmentHit> hitTestSegment(pf::Point point) const;
 
   // LWLayoutLine.
   uint32_t logicalLength() const override { return length_; }

@@ -17,6 +17,7 @@
 #include "model/objects/LWImageData.h"
 #include "model/values/LWBackgroundImagePositioning.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarksMap.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWWrappableInlineElementRendering.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsRecorder.h"
@@ -195,6 +196,49 @@ TEST(RenderLineBox, RedrawByLineIdentity) {
   pf::make<LWRenderLineBox>(pf::Rect{0, -10, 100, 40}, inserted, 0)->collectRenderingChanges(before.get(), *region);
   EXPECT_EQ(region->refreshRect().origin.y, -10);
   EXPECT_EQ(region->refreshRect().size.height, 40);
+}
+
+TEST(RenderLineBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
+  // "abc" then an image set as one character, 40 wide; a wrapped image over the box's right part.
+  LWLineWord text;
+  text.advances = {10, 10, 10};
+  text.ascent = 8;
+  text.descent = 2;
+  LWLineWord image;
+  image.location = 3;
+  image.advances = {40};
+  image.ascent = 8;
+  image.descent = 2;
+  image.glypherFlags = 1;
+  auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{text, image}, LWLineParameters{});
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  const float h = line->lineHeight();
+  auto box = pf::make<LWRenderLineBox>(pf::Rect{10, 100, 200, h}, Lines{pf::Ref<LWLayoutLine>(line.get())}, 50);
+  LWInlineImageSettings settings;
+  settings.boundsWithBleed = settings.frameSize = {30, h};
+  box->setWrappableInlines({pf::make<LWWrappableInlineElementRendering>(
+      pf::make<LWInlineImageRendering>(pf::Ref<pf::Image>(), settings), pf::Rect{150, 0, 30, h}, 7, 1)});
+  struct Row {
+    float x;
+    int32_t type;
+    uint32_t offset;
+  };
+  for (const Row& r : {Row{10 + 12, kLWInlineLocationNone, 51}, Row{10 + 45, kLWInlineLocationInlineElement, 53},
+                       Row{10 + 160, kLWInlineLocationWrappableInline, 7}}) {
+    LWTextLocationEdge e = box->deepHitTestContainer({r.x, 100 + h / 2}, nullptr, nullptr);
+    EXPECT_EQ(LWTextLocationInlineType(e.location), r.type) << r.x;
+    EXPECT_EQ(LWTextLocationRootOffset(e.location), r.offset) << r.x;
+  }
+  // In a note's first frame the symbol's characters lead to the note's start.
+  auto note = pf::make<LWNoteFrame>(pf::Rect{10, 100, 200, h}, Lines{pf::Ref<LWLayoutLine>(line.get())}, 0, nullptr,
+                                    true, 2);
+  LWTextLocationEdge start = note->deepHitTestContainer({10 + 5, 100 + h / 2}, nullptr, nullptr);
+  EXPECT_EQ(LWTextLocationRootOffset(start.location), 0u);
+  EXPECT_TRUE(start.leadingEdge);
+  LWTextLocationEdge inNote = note->deepHitTestContainer({10 + 45, 100 + h / 2}, nullptr, nullptr);
+  EXPECT_EQ(LWTextLocationInlineType(inNote.location), kLWInlineLocationInlineElement);
+  EXPECT_EQ(LWTextLocationRootOffset(inNote.location), 1u);
 }
 
 TEST(RenderLineBox, RevisionBarsBesideTheMarkedLines) {
@@ -992,6 +1036,34 @@ TEST_F(RenderedDocument, DeepHitTestsGoIntoTableCells) {
   // Not deep: the band is one character.
   e = page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest);
   EXPECT_FALSE(LWTextLocationInTable(e.location));
+
+  // The second row's first cell shows a citation of its own text: a point on it is a citation location inside the
+  // cell, packed into the table's location.
+  size_t row1 = band + 1;
+  ASSERT_TRUE(row1 < box.lines().size() && dynamic_cast<LWTableRenderLine*>(box.lines()[row1].get()));
+  auto* bandLine = static_cast<LWTableRenderLine*>(box.lines()[row1].get());
+  const LWRenderedTable& table1 = *bandLine->renderedTable();
+  const LWRenderedTableCell& cell0 = *table1.cells()[0];
+  auto* cellLine = dynamic_cast<LWTextRenderLine*>(cell0.lines()[0].get());
+  ASSERT_TRUE(cellLine && cellLine->segments().size() == 1u);
+  const LWTextRenderLine::Segment& citation = cellLine->segments()[0];
+  const float cx = content.origin.x + f.bounds().origin.x + col->bounds().origin.x + box.box().origin.x +
+                   box.insetLeft() + table1.gridOrigin().x + cell0.box().origin.x + cell0.insetLeft() + citation.x;
+  const float cy = content.origin.y + f.bounds().origin.y + col->bounds().origin.y + box.box().origin.y +
+                   box.lineBottom(row1) + bandLine->heightRoundingExtra() + table1.gridOrigin().y +
+                   cell0.box().origin.y + cell0.lineBottom(0) + cellLine->lineBaseline() + 2;
+  // "(Cell 2021)": the point on its sixth character's leading half.
+  const LWLineStrike& shown = *citation.container->strike();
+  const pf::Rect sixth = shown.selectionRects(shown.location() + 6, 1).front();
+  std::optional<LWRenderedPage::DeepHit> hit = page.deepHitTest({cx + sixth.origin.x + 1, cy});
+  ASSERT_TRUE(hit);
+  ASSERT_TRUE(LWTextLocationInTable(hit->edge.location));
+  EXPECT_EQ(LWTextLocationGetLocationInTable(hit->edge.location).cellIndex, 0u);
+  EXPECT_EQ(LWTextLocationInlineType(hit->edge.location), kLWInlineLocationCitation);
+  EXPECT_EQ(LWTextLocationInlineOffset(hit->edge.location), citation.offset);
+  EXPECT_EQ(LWTextLocationGetFineOffset(hit->edge.location), 6u);
+  EXPECT_TRUE(hit->edge.leadingEdge);
+  EXPECT_EQ(hit->container, &cell0);
 }
 
 TEST_F(RenderedDocument, DrawingOrderThroughTheRecorder) {
