@@ -215,7 +215,8 @@ struct TrackedTyping {
 void typeTracked(benchmark::State& state, TrackedTyping& t) {
   LWString* s = t.doc.model->textWrapper();
   pf::MutableAttributedString* text = s->skankyGetMutableAttributedString();
-  const pf::String letter(u"x");
+  // A return every 100 keys, so that the paragraph being typed in stays as long as the document's.
+  const pf::String letter(u"x"), newline(u"\r");
   uint64_t i = 0, allocations = 0, bytes = 0;
   gLargest = 0;
   for (auto _ : state) {
@@ -226,7 +227,7 @@ void typeTracked(benchmark::State& state, TrackedTyping& t) {
     uint64_t a0 = gAllocations, b0 = gBytes;
     auto attributes = text->attributesAtIndex(at - 1)->mutableCopy();
     removeNonCharacterAttributes(*attributes);
-    const pf::AttributedString typed{letter, pf::Ref<pf::Dictionary>(attributes)};
+    const pf::AttributedString typed{i % 100 == 99 ? newline : letter, pf::Ref<pf::Dictionary>(attributes)};
     LWStringInsertAttributedCharacters(*s, typed, at, false, t.ann.get(), false);
     benchmark::DoNotOptimize(t.doc.model->getDemageAndClear());
     allocations += gAllocations - a0;
@@ -245,7 +246,8 @@ void typeTracked(benchmark::State& state, TrackedTyping& t) {
   state.counters["insertion_units"] = benchmark::Counter(double(t.runLength + (i + t.runs - 1) / t.runs));
 }
 
-// One tracked key after 10 of the author's tracked characters (after at most 12 over a full run: 2,000 insertions).
+// One tracked key after 10 of the author's tracked characters (2,000 insertions: the last thousand keys come after
+// 11).
 void BM_TypeTrackedAfter10(benchmark::State& state) {
   static TrackedTyping* t = new TrackedTyping(2000, 10);
   typeTracked(state, *t);
