@@ -97,17 +97,32 @@ void LWString::changed() {
   statisticsValid_ = false;
 }
 
+// The scans read the text a block at a time rather than a character at a time.
+constexpr uint32_t kScanBlock = 128;
+
 uint32_t LWString::paragraphStartAtOffset(uint32_t offset) const {
   uint32_t start = std::min(offset, length());
-  while (start > 0 && !isParagraphBreak(text_->characterAtIndex(start - 1))) --start;
-  return start;
+  char16_t buffer[kScanBlock];
+  while (start > 0) {
+    const uint32_t n = std::min(start, kScanBlock);
+    text_->getCharacters(buffer, pf::Range{start - n, n});
+    for (uint32_t i = n; i > 0; --i, --start)
+      if (isParagraphBreak(buffer[i - 1])) return start;
+  }
+  return 0;
 }
 
 uint32_t LWString::paragraphEndAtOffset(uint32_t offset) const {
-  const uint32_t n = length();
-  uint32_t end = std::min(offset, n);
-  while (end < n && !isParagraphBreak(text_->characterAtIndex(end))) ++end;
-  return end < n ? end + 1 : end;
+  const uint32_t length = this->length();
+  uint32_t end = std::min(offset, length);
+  char16_t buffer[kScanBlock];
+  while (end < length) {
+    const uint32_t n = std::min(length - end, kScanBlock);
+    text_->getCharacters(buffer, pf::Range{end, n});
+    for (uint32_t i = 0; i < n; ++i, ++end)
+      if (isParagraphBreak(buffer[i])) return end + 1;
+  }
+  return length;
 }
 
 pf::Range LWString::paragraphRangeAtOffset(uint32_t offset) const {
