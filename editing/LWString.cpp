@@ -1,5 +1,7 @@
 #include "editing/LWString.h"
 
+#include <algorithm>
+
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
@@ -95,23 +97,46 @@ void LWString::changed() {
   statisticsValid_ = false;
 }
 
+// The scans read the text a block at a time rather than a character at a time.
+constexpr uint32_t kScanBlock = 128;
+
+uint32_t LWString::paragraphStartAtOffset(uint32_t offset) const {
+  uint32_t start = std::min(offset, length());
+  char16_t buffer[kScanBlock];
+  while (start > 0) {
+    const uint32_t n = std::min(start, kScanBlock);
+    text_->getCharacters(buffer, pf::Range{start - n, n});
+    for (uint32_t i = n; i > 0; --i, --start)
+      if (isParagraphBreak(buffer[i - 1])) return start;
+  }
+  return 0;
+}
+
+uint32_t LWString::paragraphEndAtOffset(uint32_t offset) const {
+  const uint32_t length = this->length();
+  uint32_t end = std::min(offset, length);
+  char16_t buffer[kScanBlock];
+  while (end < length) {
+    const uint32_t n = std::min(length - end, kScanBlock);
+    text_->getCharacters(buffer, pf::Range{end, n});
+    for (uint32_t i = 0; i < n; ++i, ++end)
+      if (isParagraphBreak(buffer[i])) return end + 1;
+  }
+  return length;
+}
+
 pf::Range LWString::paragraphRangeAtOffset(uint32_t offset) const {
-  uint32_t n = length();
-  if (offset > n) offset = n;
-  uint32_t start = offset;
-  while (start > 0 && !isParagraphBreak(text_->characterAtIndex(start - 1))) --start;
-  uint32_t end = offset;
-  while (end < n && !isParagraphBreak(text_->characterAtIndex(end))) ++end;
-  if (end < n) ++end;
-  return pf::Range{start, end - start};
+  uint32_t start = paragraphStartAtOffset(offset);
+  return pf::Range{start, paragraphEndAtOffset(offset) - start};
 }
 
 pf::Range LWString::extendRangeToParagraphs(pf::Range range) const {
-  pf::Range a = paragraphRangeAtOffset(range.location);
+  // Paragraph ends never decrease with the offset: the range's last character decides the end. Neither scan walks
+  // through the range itself.
   uint32_t last = range.length ? range.max() - 1 : range.location;
-  pf::Range b = paragraphRangeAtOffset(last);
-  uint32_t end = b.max() > a.max() ? b.max() : a.max();
-  return pf::Range{a.location, end - a.location};
+  uint32_t start = paragraphStartAtOffset(range.location);
+  uint32_t end = paragraphEndAtOffset(last);
+  return pf::Range{start, end - start};
 }
 
 void LWString::insertAttributedCharacters(const pf::AttributedString& s, uint32_t location, bool doDemage,
@@ -163,6 +188,46 @@ void LWString::removeCharactersInRange(pf::Range range, bool doDemage, bool exte
     demage_->removeInRange(e, -int32_t(range.length));
   }
   text_->deleteCharacters(range);
+  changed();
+  endModification();
+}
+
+void LWString::detachAttributeInRange(const pf::String& key, pf::Range range) {
+  startModification();
+  // The values the range holds under key, one span per value object, to be put back by the inverse.
+  std::vector<AttributeSpan> spans;
+  for (uint32_t i = range.location; i < range.max();) {
+    pf::Range run;
+    pf::Ref<pf::Dictionary> attributes = text_->attributesAtIndex(i, &run);
+    const uint32_t end = std::min(run.max(), range.max());
+    pf::Object* value = attributes->objectForKey(key);
+    if (!spans.empty() && spans.back().value.get() == value) spans.back().range.length = end - spans.back().range.location;
+    else spans.push_back({pf::Range{i, end - i}, pf::Ref<pf::Object>(value)});
+    i = end;
+  }
+  registerInverse([key, range, spans = std::move(spans)](LWString* self) { self->attachAttributeSpans(key, range, spans); });
+  // What removing the range damages.
+  demage_->removeInRange(extendRangeToParagraphs(range), -int32_t(range.length));
+  changed();
+  endModification();
+}
+
+void LWString::attachAttributeSpans(const pf::String& key, pf::Range range, const std::vector<AttributeSpan>& spans) {
+  startModification();
+  registerInverse([key, range](LWString* self) { self->detachAttributeInRange(key, range); });
+  // What inserting the range's characters again damages: the paragraph they go into, as it is without them, or
+  // nothing beyond the insertion point for whole paragraphs that go in at a paragraph start.
+  const uint32_t s = range.location, k = range.length;
+  pf::Range r{s, 0};
+  if (!((s == 0 || isParagraphBreak(characterAtIndex(s - 1))) && k > 0 && isParagraphBreak(characterAtIndex(s + k - 1)))) {
+    const uint32_t start = paragraphStartAtOffset(s);
+    r = pf::Range{start, paragraphEndAtOffset(s + k) - k - start};
+  }
+  demage_->insertInRange(r, int32_t(k));
+  for (const AttributeSpan& span : spans) {
+    if (span.value) text_->addAttribute(key, span.value, span.range);
+    else text_->removeAttribute(key, span.range);
+  }
   changed();
   endModification();
 }

@@ -57,6 +57,17 @@ class LWString : public pf::Object {
   void insertAttributedCharacters(const pf::AttributedString& s, uint32_t location, bool doDemage,
                                   bool extendOverParagraph);
   void removeCharactersInRange(pf::Range range, bool doDemage, bool extendOverParagraph);
+  // The two halves of an attribute change that leaves the characters alone, with the undo and damage of removing
+  // the range's characters and inserting them again with other attributes (damage, no extension over the
+  // paragraph). The first records the removal's damage and remembers the values `key` has over the range for undo;
+  // the second sets the spans' values (null removes) and records the insertion's damage. Both cost the number of
+  // attribute runs in the range, never its length; they are always used in pairs, the first right before the second.
+  struct AttributeSpan {
+    pf::Range range;
+    pf::Ref<pf::Object> value;
+  };
+  void detachAttributeInRange(const pf::String& key, pf::Range range);
+  void attachAttributeSpans(const pf::String& key, pf::Range range, const std::vector<AttributeSpan>& spans);
   void setStringWithUndo(const pf::AttributedString& s);
   void replaceEOTString(const pf::AttributedString& eot, bool doDemage);
   void demageRange(pf::Range range);
@@ -67,6 +78,9 @@ class LWString : public pf::Object {
   }
   // The paragraph containing `offset`, its terminating break included.
   pf::Range paragraphRangeAtOffset(uint32_t offset) const;
+  // Where the paragraph containing `offset` starts, and where it ends (after its break, or at the text's end).
+  uint32_t paragraphStartAtOffset(uint32_t offset) const;
+  uint32_t paragraphEndAtOffset(uint32_t offset) const;
   pf::Range extendRangeToParagraphs(pf::Range range) const;
 
   // Replaces the text's content directly: no undo, no damage, no client call.

@@ -109,13 +109,14 @@ void LWString::applyCharacterAttributesOnEOT(const pf::Dictionary& characterAttr
 
 void LWString::applyAttributeShallow(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range) {
   if (range.length == 0 || range.max() > length()) return;
-  pf::Ref<pf::MutableAttributedString> copy = text_->attributedSubstring(range)->mutableCopy();
-  pf::Range all{0, copy->length()};
-  if (value && !dynamic_cast<const pf::Null*>(value.get())) copy->addAttribute(key, value, all);
-  else copy->removeAttribute(key, all);
+  // The end-of-text character keeps the attributes its synchronisation gives it.
+  if (range.max() == length() && characterAtIndex(range.max() - 1) == kEOT && --range.length == 0) return;
+  // Undone and damaged as the range's characters taken out and put back with the attribute changed, but only the
+  // attribute runs are touched: the cost follows the runs in the range, not its length.
+  pf::Ref<pf::Object> v = value && !dynamic_cast<const pf::Null*>(value.get()) ? value : nullptr;
   startModification();
-  removeCharactersInRange(range, true, false);
-  insertAttributedCharacters(*copy, range.location, true, false);
+  detachAttributeInRange(key, range);
+  attachAttributeSpans(key, range, {AttributeSpan{range, std::move(v)}});
   endModification();
 }
 

@@ -5,6 +5,9 @@
 // controller and an undo manager, so that each keystroke goes through the string, its repairs, the end-of-text step,
 // the damage fold for the client and the model's own damage and reflow request.
 //
+// The tracked cases type with track changes on, right after the author's own insertion: the typed character joins
+// that insertion, so what one key costs must not depend on how long the insertion already is.
+//
 // Every allocation is counted (a replaced global operator new): the counters report allocations and bytes per
 // keystroke and the largest single allocation, which must stay far below the text's size.
 
@@ -15,10 +18,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
 #include "foundation/geometry/LWGridGeometry.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -26,7 +32,9 @@
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/Values.h"
@@ -176,6 +184,82 @@ void BM_TypeOneCharacter(benchmark::State& state) {
   state.counters["reflows_per_key"] = benchmark::Counter(double(doc.controller.reflows - reflows0) / double(i));
 }
 BENCHMARK(BM_TypeOneCharacter)->Unit(benchmark::kMicrosecond);
+
+// Typing with track changes on. The document holds `runs` insertions by one author, each `runLength` units long
+// (a return every 100 units, as typed), one per paragraph; every key is typed at the end of one of them, in turn,
+// with the character attributes of the insertion's last character, through the tracked insertion operation.
+struct TrackedTyping {
+  Document doc;
+  pf::Ref<LWChangeAuthor> ann = pf::make<LWChangeAuthor>("Ann", 0, 1u, true);
+  uint32_t runs, runLength;
+  std::vector<uint32_t> ends;  // each insertion's end before any key was typed
+
+  TrackedTyping(uint32_t runs, uint32_t runLength) : runs(runs), runLength(runLength) {
+    LWString* s = doc.model->textWrapper();
+    std::u16string insertion(runLength, u'i');
+    for (uint32_t k = 99; k < runLength; k += 100) insertion[k] = u'\r';
+    auto attributes = s->skankyGetMutableAttributedString()->attributesAtIndex(30)->mutableCopy();
+    removeNonCharacterAttributes(*attributes);
+    const pf::AttributedString inserted{pf::String(insertion), pf::Ref<pf::Dictionary>(attributes)};
+    const uint32_t step = (kUnits / kParagraph - 1) / runs * kParagraph;
+    // From the back, so that the offsets in front stay put.
+    for (uint32_t r = runs; r-- > 0;)
+      LWStringInsertAttributedCharacters(*s, inserted, r * step + 30, false, ann.get(), false);
+    for (uint32_t r = 0; r < runs; ++r) ends.push_back(r * step + 30 + (r + 1) * runLength);
+    doc.undo->closeAllOpenGroups();
+    doc.undo->reset();
+    doc.model->getDemageAndClear();
+  }
+};
+
+void typeTracked(benchmark::State& state, TrackedTyping& t) {
+  LWString* s = t.doc.model->textWrapper();
+  pf::MutableAttributedString* text = s->skankyGetMutableAttributedString();
+  // A return every 100 keys, so that the paragraph being typed in stays as long as the document's.
+  const pf::String letter(u"x"), newline(u"\r");
+  uint64_t i = 0, allocations = 0, bytes = 0;
+  gLargest = 0;
+  for (auto _ : state) {
+    // Pass q types one key into every insertion in order: those before insertion j got q + 1 keys, j itself q.
+    const uint64_t q = i / t.runs, j = i % t.runs;
+    const uint32_t at = uint32_t(t.ends[j] + j * (q + 1) + q);
+    ++i;
+    uint64_t a0 = gAllocations, b0 = gBytes;
+    auto attributes = text->attributesAtIndex(at - 1)->mutableCopy();
+    removeNonCharacterAttributes(*attributes);
+    const pf::AttributedString typed{i % 100 == 99 ? newline : letter, pf::Ref<pf::Dictionary>(attributes)};
+    LWStringInsertAttributedCharacters(*s, typed, at, false, t.ann.get(), false);
+    benchmark::DoNotOptimize(t.doc.model->getDemageAndClear());
+    allocations += gAllocations - a0;
+    bytes += gBytes - b0;
+    if (i % 100 == 0) {
+      // The idle beat closes the typing group; what the undo actions keep is let go now and then.
+      state.PauseTiming();
+      t.doc.undo->closeAllOpenGroups();
+      if (i % 1000 == 0) t.doc.undo->reset();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs_per_key"] = benchmark::Counter(double(allocations) / double(i));
+  state.counters["bytes_per_key"] = benchmark::Counter(double(bytes) / double(i));
+  state.counters["largest_alloc"] = benchmark::Counter(double(gLargest.load()));
+  state.counters["insertion_units"] = benchmark::Counter(double(t.runLength + (i + t.runs - 1) / t.runs));
+}
+
+// One tracked key after 10 of the author's tracked characters (2,000 insertions: the last thousand keys come after
+// 11).
+void BM_TypeTrackedAfter10(benchmark::State& state) {
+  static TrackedTyping* t = new TrackedTyping(2000, 10);
+  typeTracked(state, *t);
+}
+BENCHMARK(BM_TypeTrackedAfter10)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// One tracked key after 100,000 of the author's tracked characters (1,000 paragraphs of one insertion).
+void BM_TypeTrackedAfter100000(benchmark::State& state) {
+  static TrackedTyping* t = new TrackedTyping(1, 100000);
+  typeTracked(state, *t);
+}
+BENCHMARK(BM_TypeTrackedAfter100000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Select all, new paragraph style: the attribute set over the whole text through the string (undoable, damaged),
 // then the ranging attributes repaired. Reports what the undo action keeps alive against the text's own size.

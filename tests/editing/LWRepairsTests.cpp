@@ -116,6 +116,45 @@ TEST(Repairs, ShallowAttributeIsUndoableAndTypingExtendsOwnInsertion) {
   EXPECT_EQ(chars(*text), u"abcd\u0003");
 }
 
+TEST(Repairs, ShallowAttributeUndoPutsBackTheVeryObjects) {
+  // Two equal records that are two objects (two revisions), then none: the change covers all three spans.
+  auto undo = pf::make<LWUndoManager>(nullptr, false);
+  auto text = build({{u"ab\rcd\u0003", 0, 0, 0}});
+  auto s = pf::make<LWString>(text, undo.get(), false, false);
+  auto me = pf::make<LWChangeAuthor>("me", 0, 1u, true);
+  auto one = pf::make<LWCharacterInsertionDeletion>(1, false, me, 1.0);
+  auto two = pf::make<LWCharacterInsertionDeletion>(1, false, me, 1.0);
+  // Another size keeps the second record's run apart from the first (equal runs would merge into one).
+  text->addAttribute(kCharacterMainSizeKey, pf::box(7), pf::Range{1, 3});
+  text->addAttribute(kCharacterInsertionKey, one, pf::Range{0, 1});
+  text->addAttribute(kCharacterInsertionKey, two, pf::Range{1, 2});
+  ASSERT_EQ(text->attributeAtIndex(kCharacterInsertionKey, 1).get(), two.get());
+  auto record = [&](uint32_t i) { return text->attributeAtIndex(kCharacterInsertionKey, i).get(); };
+  auto third = pf::make<LWCharacterInsertionDeletion>(1, false, me, 3.0);
+  s->applyAttributeShallow(kCharacterInsertionKey, third, pf::Range{0, 5});
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(record(i), third.get()) << i;
+  EXPECT_FALSE(record(5)) << "the end-of-text character is left alone";
+  EXPECT_EQ(chars(*text), u"ab\rcd\u0003");
+  undo->closeAllOpenGroups();
+  undo->undo();
+  EXPECT_EQ(record(0), one.get());
+  EXPECT_EQ(record(1), two.get());
+  EXPECT_EQ(record(2), two.get());
+  EXPECT_FALSE(record(3));
+  EXPECT_EQ(intAt(*text, kCharacterMainSizeKey, 3), 7);
+  undo->redo();
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(record(i), third.get()) << i;
+
+  // A range that takes in the end-of-text character stops before it, and one of only that character changes nothing.
+  s->applyAttributeShallow(kCharacterMainSizeKey, pf::box(9), pf::Range{3, 3});
+  EXPECT_EQ(chars(*text), u"ab\rcd\u0003");
+  EXPECT_EQ(intAt(*text, kCharacterMainSizeKey, 4), 9);
+  EXPECT_EQ(intAt(*text, kCharacterMainSizeKey, 5), 0);
+  s->applyAttributeShallow(kCharacterMainSizeKey, pf::box(9), pf::Range{5, 1});
+  EXPECT_EQ(chars(*text), u"ab\rcd\u0003");
+  EXPECT_EQ(intAt(*text, kCharacterMainSizeKey, 5), 0);
+}
+
 TEST(RangingRepair, InsertedTextTakesTheParagraphItLandsIn) {
   struct Case {
     const char* name;

@@ -217,3 +217,32 @@ TEST(LWString, WrappingAddsAndDetachingRemovesTheEndOfText) {
 }
 
 }  // namespace
+
+TEST(LWString, ParagraphRangesOverLongParagraphs) {
+  // Paragraphs around and across the scans' block size, checked at every offset against a walk character by
+  // character; also the range extended to whole paragraphs, from every offset over a few lengths.
+  std::u16string s;
+  for (uint32_t length : {1u, 127u, 128u, 129u, 300u, 256u}) {
+    s.append(length - 1, u'a');
+    s += length % 2 ? u'\r' : u'\uF502';
+  }
+  s.append(200, u'z');
+  s += u'\u0003';
+  auto string = pf::make<LWString>(pf::make<pf::MutableAttributedString>(pf::String(s)), nullptr, false, false);
+  const uint32_t n = uint32_t(s.size());
+  auto walk = [&](uint32_t offset) {
+    uint32_t start = offset, end = offset;
+    while (start > 0 && !LWString::isParagraphBreak(s[start - 1])) --start;
+    while (end < n && !LWString::isParagraphBreak(s[end])) ++end;
+    return Range{start, (end < n ? end + 1 : end) - start};
+  };
+  for (uint32_t offset = 0; offset <= n; ++offset) {
+    EXPECT_EQ(string->paragraphRangeAtOffset(offset), walk(offset)) << offset;
+    for (uint32_t length : {0u, 1u, 130u}) {
+      if (offset + length > n) continue;
+      Range a = walk(offset), b = walk(length ? offset + length - 1 : offset);
+      EXPECT_EQ(string->extendRangeToParagraphs(Range{offset, length}), (Range{a.location, b.max() - a.location}))
+          << offset << "+" << length;
+    }
+  }
+}

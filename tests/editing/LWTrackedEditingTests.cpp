@@ -204,3 +204,133 @@ TEST(TrackedEditing, OneBibliographySectionPerDocument) {
   EXPECT_TRUE(f.text->attributeAtIndex(kSectionTagKey, 0));
   EXPECT_FALSE(f.text->attributeAtIndex(kSectionTagKey, 5)) << "the inserted section loses its bibliography tag";
 }
+
+namespace {
+
+class DemageLog : public LWStringClient {
+ public:
+  void lwStringClientStringChanged(LWString*, const LWDemageRecord& d) override { records.push_back(d); }
+  std::vector<LWDemageRecord> take() { return std::exchange(records, {}); }
+  std::vector<LWDemageRecord> records;
+};
+
+std::string describe(const std::vector<LWDemageRecord>& records) {
+  std::string s;
+  for (const LWDemageRecord& d : records)
+    s += "{" + std::to_string(d.start) + "," + std::to_string(d.end) + "," + std::to_string(d.delta) + "," +
+         (d.isCosmetic ? "true" : "false") + "}";
+  return s;
+}
+
+// The insertion record run by run: each run of one record as (first offset, length, author id, replace flag), and
+// whether a record object shows up in two runs.
+std::string insertionRuns(const pf::AttributedString& t) {
+  std::string s;
+  std::vector<const LWCharacterInsertionDeletion*> seen;
+  for (uint32_t i = 0; i < t.length();) {
+    pf::Range run;
+    t.attributeAtIndexLongestEffectiveRange(kCharacterInsertionKey, i, &run, Range{i, t.length() - i});
+    // Equal records are still two revisions when they are two objects: split the run where the object changes.
+    auto* r = insertionAt(t, i);
+    uint32_t end = i + 1;
+    while (end < run.max() && insertionAt(t, end) == r) ++end;
+    if (r) {
+      s += "[" + std::to_string(i) + "+" + std::to_string(end - i) + " " + std::to_string(r->author()->authorID()) +
+           (r->isReplace() ? "r" : "") + "]";
+      for (auto* o : seen) EXPECT_NE(o, r) << "one record object in two runs at " << i;
+      seen.push_back(r);
+    }
+    i = end;
+  }
+  return s;
+}
+
+}  // namespace
+
+// Typing key by key with track changes on: after every key the author's adjacent insertion is one run that shares
+// the newest record (the one the key made), a replace insertion lends its record to the key instead, another
+// author's insertion never merges; the damage each key reports and each undo step are fixed, and undoing every key
+// restores the text exactly.
+TEST(TrackedEditing, TypingKeyByKeyJoinsTheAuthorsInsertion) {
+  Fixture f(runs({{u"One para.\r", {{kPOK_Alignment, num(1)}}},
+                  {u"Two para.\r", {{kPOK_Alignment, num(2)}}},
+                  {u"\u0003", {{kPOK_Alignment, num(2)}}}}));
+  auto ann = author("Ann", 1), bob = author("Bob", 2);
+  DemageLog log;
+  f.string->registerClient(&log);
+  auto original = f.text->attributedSubstring(Range{0, f.text->length()});
+  std::vector<pf::Ref<pf::AttributedString>> states{original};
+
+  struct Key {
+    const char16_t* typed;
+    uint32_t offset;
+    LWChangeAuthor* author;
+    bool isReplace;
+    uint32_t shares;      // an offset in the run that must carry the key's record
+    bool fresh;           // the key's record is a new one
+    const char* runs;     // the insertion runs after the key
+    const char* demage;   // what the string's client heard
+  };
+  const Key keys[] = {
+      // Ann's insertion of two paragraphs' worth, then keys at its end: the run keeps growing, one record.
+      {u"ab\rcd", 3, ann.get(), false, 3, true, "[3+5 1]", "{0,10,5,false}"},
+      {u"e", 8, ann.get(), false, 3, true, "[3+6 1]", "{0,15,1,false}"},
+      {u"\r", 9, ann.get(), false, 3, true, "[3+7 1]", "{0,16,1,false}"},
+      {u"f", 10, ann.get(), false, 3, true, "[3+8 1]", "{0,17,1,false}"},
+      {u"g", 11, ann.get(), false, 3, true, "[3+9 1]", "{0,18,1,false}"},
+      // A key in front of the insertion: the insertion after it takes the key's record.
+      {u"h", 3, ann.get(), false, 12, true, "[3+10 1]", "{0,19,1,false}"},
+      // Bob's key ends Ann's run; Ann's key after Bob's is a revision of its own.
+      {u"X", 13, bob.get(), false, 13, true, "[3+10 1][13+1 2]", "{11,20,1,false}"},
+      {u"i", 14, ann.get(), false, 14, true, "[3+10 1][13+1 2][14+1 1]", "{11,21,1,false}"},
+      // Ann's replace insertion further on lends its record to her next key.
+      {u"RR", 20, ann.get(), true, 21, true, "[3+10 1][13+1 2][14+1 1][20+2 1r]", "{11,22,2,false}"},
+      {u"j", 22, ann.get(), false, 20, false, "[3+10 1][13+1 2][14+1 1][20+3 1r]", "{11,24,1,false}"},
+  };
+  std::vector<std::string> undoDemage;
+  double newest = 0;
+  for (const Key& k : keys) {
+    SCOPED_TRACE(std::string(k.runs));
+    LWStringInsertAttributedCharacters(*f.string, *plain(k.typed), k.offset, false, k.author, k.isReplace);
+    f.um->closeAllOpenGroups();
+    EXPECT_EQ(insertionRuns(*f.text), k.runs);
+    // The run the key joined shares the key's record; a fresh one is no older than any before it.
+    auto* made = insertionAt(*f.text, k.offset);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(insertionAt(*f.text, k.shares), made);
+    if (k.fresh) {
+      EXPECT_GE(made->timeStamp(), newest);
+      newest = made->timeStamp();
+    }
+    EXPECT_EQ(describe(log.take()), k.demage);
+    states.push_back(f.text->attributedSubstring(Range{0, f.text->length()}));
+  }
+  EXPECT_EQ(chars(*f.text), u"Onehab\rcde\rfgXi paraRRj.\rTwo para.\r\u0003");
+
+  // Undo key by key, then redo everything.
+  // Undoing a joined key also puts the older record back over the run: its damage covers the run's paragraphs.
+  const char* undoDemages[] = {
+      "{11,25,-1,false}{11,24,1,false}{11,25,-1,false}",
+      "{11,24,-2,false}",
+      "{11,22,-1,false}",
+      "{11,21,-1,false}",
+      "{0,20,-9,false}{0,11,9,false}{0,7,-1,false}",
+      "{0,19,-8,false}{0,11,8,false}{10,19,-1,false}",
+      "{0,10,-7,false}{0,11,7,false}{10,18,-1,false}",
+      "{0,10,-6,false}{0,4,6,false}{6,11,-1,false}",
+      "{0,16,-5,false}{0,11,5,false}{6,16,-1,false}",
+      "{0,15,-5,false}",
+  };
+  for (size_t i = std::size(keys); i-- > 0;) {
+    f.um->undo();
+    EXPECT_TRUE(f.text->isEqualToAttributedString(*states[i])) << "undo of key " << i;
+    undoDemage.push_back(describe(log.take()));
+  }
+  EXPECT_TRUE(f.text->isEqualToAttributedString(*original));
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    EXPECT_EQ(undoDemage[i], undoDemages[i]) << "undo step " << i;
+    f.um->redo();
+    EXPECT_TRUE(f.text->isEqualToAttributedString(*states[i + 1])) << "redo of key " << i;
+  }
+  f.string->unregisterClient(&log);
+}
