@@ -87,13 +87,17 @@ bool LWXMLParser::flushOpenTag() {
   if (!delegate_) return true;
   // The stack does not change during a delegate call.
   const ElementRecord& top = stack_.back();
-  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name, top.attributes.get()));
+  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));
 }
 
-bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
+bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name, bool nameLasts) {
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
-  stack_.push_back(ElementRecord{name, delegate_, nullptr});
+  if (nameLasts) {
+    stack_.push_back(ElementRecord{&name, pf::String(), delegate_, nullptr});
+  } else {
+    stack_.push_back(ElementRecord{nullptr, name, delegate_, nullptr});
+  }
   needToFlushOpenTag_ = true;
   return true;
 }
@@ -116,7 +120,7 @@ bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String&
 
 bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) {
   if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
-  if (!(stack_.back().name == name)) return handleError(LWXMLMismatchOpenClose);
+  if (!(stack_.back().name() == name)) return handleError(LWXMLMismatchOpenClose);
   return syntaxParserCloseCurrentTag(parser);
 }
 
@@ -126,7 +130,7 @@ bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
   ElementRecord record = std::move(stack_.back());
   stack_.pop_back();
   delegate_ = record.delegate;
-  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name));
+  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name()));
   // Attributes no delegate kept are emptied and used again for a later element.
   if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes) {
     record.attributes->removeAllObjects();

@@ -54,12 +54,15 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
 
  private:
   struct ElementRecord {
-    pf::String name;
+    // The name the tokenizer keeps for the whole parse, or null when the record holds its own.
+    const pf::String* keptName;
+    pf::String ownName;
     LWEXMParserDelegate* delegate;
     pf::Ref<pf::MutableDictionary> attributes;
+    const pf::String& name() const { return keptName ? *keptName : ownName; }
   };
 
-  bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name, bool nameLasts) override;
   bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
   bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) override;
   bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) override;

@@ -4,7 +4,8 @@
 // Tab, line feed and carriage return between tokens never reach the delegate as character data.
 
 #include <cstdint>
-#include <string>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "foundation/xml/LWXMLSyntaxParserDelegate.h"
@@ -33,52 +34,76 @@ class LWXMLSyntaxParser : public pf::Object {
   bool parseTag(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  // name points at a string the name cache keeps until the next name is read.
-  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, int32_t noNameError);
+  // name points at a string that lasts the whole parse when lasting is true, and until the next name is read
+  // otherwise.
+  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, bool& lasting,
+                 int32_t noNameError);
   // value points at the cached value or at uncachedValue_, valid until the next value is read.
   bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::Ref<pf::StringObject>*& value);
-  bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out);
+  // The code point of the reference at p.
+  bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, uint32_t& codePoint);
   bool parseComment(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCDATA(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseProcessingInstruction(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseDoctype(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseError(int32_t code, const Byte* errorLocation);
   bool decodeText(const Byte* p, uint32_t length, pf::String& out);
-  // Names repeat all through a document; a small cache hands out one string per distinct name.
-  const pf::String* internName(const Byte* p, uint32_t length, bool ascii);
+  // Room for count more units after used units of the decode buffer; answers where they start.
+  char16_t* reserveUnits(size_t used, size_t count);
+  // Names repeat all through a document: each distinct name is made once and kept for the whole parse in a table
+  // indexed by a hash of its bytes (up to MaximumKeptNames; later new names are made each time they are read).
+  // available is how many bytes may be read at p. Null for a name that is not valid UTF-8.
+  const pf::String* internName(const Byte* p, uint32_t length, uint32_t available, bool ascii, bool& lasting);
+  void growNameTable();
 
   pf::Ref<pf::Data> xmlData_;
   LWXMLSyntaxParserDelegate* delegate_ = nullptr;
   uint32_t lastOffset_ = 0;
   const Byte* base_ = nullptr;
+  const Byte* end_ = nullptr;
   bool errorReported_ = false;
-  struct NameSlot {
-    const Byte* bytes = nullptr;
+
+  // A short byte string's key: its first sixteen bytes, zero past its end, and its length; longer strings also
+  // compare the rest of their bytes where they were first read in the input.
+  struct Key {
+    uint64_t lo = 0, hi = 0;
+    const Byte* bytes = nullptr;  // null while a slot is empty
     uint32_t length = 0;
-    pf::String name;
+    bool matches(uint64_t l, uint64_t h, const Byte* p, uint32_t n) const;
   };
-  static constexpr uint32_t NameCacheSize = 256;
-  NameSlot nameCache_[NameCacheSize];
-  // Attribute values repeat as much as names do (numbers, "yes", identifiers); short ones are shared the same way.
+
+  static constexpr uint32_t MaximumKeptNames = 4096;
+  struct NameEntry {
+    Key key;
+    const pf::String* name = nullptr;
+  };
+  // Open addressing, at most half full; the names themselves never move while the parse lasts.
+  std::vector<NameEntry> nameTable_;
+  uint32_t nameShift_ = 0;
+  std::deque<pf::String> keptNames_;
+  pf::String transientName_;
+
+  // Attribute values repeat as much as names do (numbers, "yes", identifiers); short ones are shared through a
+  // cache whose slots are replaced on collision.
   struct ValueSlot {
-    const Byte* bytes = nullptr;
-    uint32_t length = 0;
+    Key key;
     pf::Ref<pf::StringObject> value;
   };
   static constexpr uint32_t ValueCacheSize = 512;
   static constexpr uint32_t MaximumCachedValueLength = 48;
   ValueSlot valueCache_[ValueCacheSize];
   // Short runs of text repeat too (pooled-object identifiers are written as text).
+  struct TextSlot {
+    Key key;
+    pf::String text;
+  };
   static constexpr uint32_t TextCacheSize = 256;
   static constexpr uint32_t MaximumCachedTextLength = 24;
-  NameSlot textCache_[TextCacheSize];
-  template <class Slot>
-  static void setKey(Slot& slot, const Byte* p, uint32_t length) {
-    slot.bytes = p;
-    slot.length = length;
-  }
-  std::u16string scratch_;
-  std::u16string decodeBuffer_;
+  TextSlot textCache_[TextCacheSize];
+
+  // Where text is decoded before it is copied into a string; grows, never shrinks, and is never zero-filled.
+  std::unique_ptr<char16_t[]> units_;
+  size_t unitCapacity_ = 0;
   pf::Ref<pf::StringObject> uncachedValue_;
   // The name bytes of the open elements, innermost last: a close tag whose name matches them needs no lookup.
   struct OpenName {
