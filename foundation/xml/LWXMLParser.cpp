@@ -84,9 +84,10 @@ bool LWXMLParser::handleError(int32_t code) {
 
 bool LWXMLParser::flushOpenTag() {
   needToFlushOpenTag_ = false;
+  ElementRecord& top = stack_.back();
+  if (top.attributes && top.attributes->count() > top.attributeCount) keepFirstAttributes(*top.attributes, top.attributeCount);
   if (!delegate_) return true;
   // The stack does not change during a delegate call.
-  const ElementRecord& top = stack_.back();
   return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));
 }
 
@@ -94,9 +95,9 @@ bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::Stri
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
   if (nameLasts) {
-    stack_.push_back(ElementRecord{&name, pf::String(), delegate_, nullptr});
+    stack_.push_back(ElementRecord{&name, pf::String(), delegate_, nullptr, 0});
   } else {
-    stack_.push_back(ElementRecord{nullptr, name, delegate_, nullptr});
+    stack_.push_back(ElementRecord{nullptr, name, delegate_, nullptr, 0});
   }
   needToFlushOpenTag_ = true;
   return true;
@@ -114,8 +115,29 @@ bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String&
       spareAttributes_.pop_back();
     }
   }
-  top.attributes->setObject(value, name);
+  pf::MutableDictionary& attributes = *top.attributes;
+  // A reused dictionary still holds the attributes of the element that had it last: while this element's
+  // attributes come under the same names in the same order, only the values change.
+  if (top.attributeCount < attributes.count()) {
+    const pf::Dictionary::Entry& entry = attributes.entries()[top.attributeCount];
+    if (entry.first == name) {
+      if (entry.second.get() != value.get()) attributes.setObject(value, name);
+      ++top.attributeCount;
+      return true;
+    }
+    keepFirstAttributes(attributes, top.attributeCount);
+  }
+  attributes.setObject(value, name);
+  top.attributeCount = attributes.count();
   return true;
+}
+
+void LWXMLParser::keepFirstAttributes(pf::MutableDictionary& attributes, uint32_t count) {
+  // Rebuilt from the entries kept rather than shortened one key at a time, which would rebuild a large dictionary's
+  // index once per key.
+  std::vector<pf::Dictionary::Entry> kept(attributes.entries().begin(), attributes.entries().begin() + count);
+  attributes.removeAllObjects();
+  for (auto& [key, object] : kept) attributes.setObject(std::move(object), key);
 }
 
 bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) {
@@ -131,11 +153,9 @@ bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
   stack_.pop_back();
   delegate_ = record.delegate;
   const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name()));
-  // Attributes no delegate kept are emptied and used again for a later element.
-  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes) {
-    record.attributes->removeAllObjects();
+  // Attributes no delegate kept are used again for a later element, which overwrites or drops what they hold.
+  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes)
     spareAttributes_.push_back(std::move(record.attributes));
-  }
   return ok;
 }
 

@@ -59,6 +59,9 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
     pf::String ownName;
     LWEXMParserDelegate* delegate;
     pf::Ref<pf::MutableDictionary> attributes;
+    // How many of the first entries of attributes are this element's; the rest are left from the element that had
+    // the dictionary before.
+    uint32_t attributeCount;
     const pf::String& name() const { return keptName ? *keptName : ownName; }
   };
 
@@ -77,6 +80,7 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   // Records a code only when none is recorded yet; answers false.
   bool handleError(int32_t code);
   bool flushOpenTag();
+  static void keepFirstAttributes(pf::MutableDictionary& attributes, uint32_t count);
   bool afterDelegateCall(bool result) { return (result && error_ == 0) ? true : handleError(LWXMLDelegateAborted); }
 
   static constexpr size_t kSpareAttributes = 32;

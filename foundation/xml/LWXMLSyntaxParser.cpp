@@ -83,28 +83,6 @@ inline uint32_t scanText(const Byte* p, uint32_t i, uint32_t size) {
   return i;
 }
 
-// The length of the run of name characters that starts at p (whose first byte is known to be one), at most length;
-// ascii tells whether every byte of the run is below 0x80.
-inline uint32_t scanName(const Byte* p, uint32_t length, bool& ascii) {
-  uint32_t i = 1, high = p[0] & 0x80;
-#if defined(__SSE2__)
-  while (length - i >= 16) {
-    uint32_t highBits;
-    const uint32_t names = nameCharBits(load16(p + i), highBits);
-    if (names != 0xFFFF) {
-      const uint32_t n = static_cast<uint32_t>(std::countr_one(names));
-      ascii = !(high | (highBits & ((1u << n) - 1)));
-      return i + n;
-    }
-    high |= highBits;
-    i += 16;
-  }
-#endif
-  while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
-  ascii = !high;
-  return i;
-}
-
 inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
   while (i < length && is(p[i], kSpace)) ++i;
   return i;
@@ -118,37 +96,32 @@ char16_t* decodeUTF8(const Byte* p, uint32_t n, char16_t* o) {
   uint32_t i = 0;
   while (i < n) {
 #if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time, widened in two stores.
-    while (n - i >= 16) {
+    // Sixteen bytes at a time are widened in two stores; when some of them are not ASCII, the units written past the
+    // ASCII ones are written over afterwards (output never runs ahead of input, so they stay within room).
+    if (n - i >= 16) {
       const __m128i bytes = load16(p + i);
-      if (_mm_movemask_epi8(bytes)) break;
       const __m128i zero = _mm_setzero_si128();
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
-      o += 16;
-      i += 16;
+      const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+      const uint32_t ascii = high ? static_cast<uint32_t>(std::countr_zero(high)) : 16;
+      o += ascii;
+      i += ascii;
+      if (ascii == 16) continue;
     }
 #endif
-    // Eight ASCII bytes at a time.
-    while (n - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) o[k] = p[i + k];
-      o += 8;
-      i += 8;
-    }
-    if (i >= n) break;
     Byte c = p[i];
     if (c < 0x80) {
       *o++ = c;
       ++i;
       continue;
     }
-    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path.
+    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path, one after another.
     if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
-      *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-      i += 2;
+      do {
+        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+        i += 2;
+      } while (n - i >= 2 && (c = p[i]) >= 0xC2 && c <= 0xDF && (p[i + 1] & 0xC0) == 0x80);
       continue;
     }
     uint32_t cp, need;
@@ -226,6 +199,57 @@ inline uint64_t keyHash(uint64_t lo, uint64_t hi, const Byte* p, uint32_t length
     h ^= (tail ^ (h >> 29)) * 0x165667B19E3779F9ull;
   }
   return h;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes whose first n are kept by loading at kPrefixMasks + 16 - n.
+alignas(16) constexpr uint8_t kPrefixMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+// The length of the run of name characters that starts at p (whose first byte is known to be one), at most length;
+// ascii tells whether every byte of the run is below 0x80, and lo and hi receive its key (as loadKey makes it).
+inline uint32_t scanName(const Byte* p, uint32_t length, bool& ascii, uint64_t& lo, uint64_t& hi) {
+#if defined(__SSE2__)
+  // The usual case: a name shorter than sixteen bytes with sixteen bytes to read; one load gives its end and key.
+  if (length >= 16) {
+    const __m128i v = load16(p);
+    uint32_t highBits;
+    const uint32_t names = nameCharBits(v, highBits);
+    if (names != 0xFFFF) {
+      const uint32_t n = static_cast<uint32_t>(std::countr_one(names));
+      ascii = !(highBits & ((1u << n) - 1));
+      alignas(16) uint64_t key[2];
+      _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_and_si128(v, load16(kPrefixMasks + 16 - n)));
+      lo = key[0];
+      hi = key[1];
+      return n;
+    }
+  }
+#endif
+  uint32_t i = 1, high = p[0] & 0x80;
+  bool ended = false;
+#if defined(__SSE2__)
+  while (length - i >= 16) {
+    uint32_t highBits;
+    const uint32_t names = nameCharBits(load16(p + i), highBits);
+    if (names != 0xFFFF) {
+      const uint32_t n = static_cast<uint32_t>(std::countr_one(names));
+      high |= highBits & ((1u << n) - 1);
+      i += n;
+      ended = true;
+      break;
+    }
+    high |= highBits;
+    i += 16;
+  }
+#endif
+  if (!ended) {
+    while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
+  }
+  ascii = !high;
+  loadKey(p, i, length, lo, hi);
+  return i;
 }
 
 // Whether two short byte strings of length n are equal; element names are short, so two overlapping word loads
@@ -325,10 +349,8 @@ void LWXMLSyntaxParser::growNameTable() {
   }
 }
 
-const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, uint32_t available, bool ascii,
+const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
                                                 bool& lasting) {
-  uint64_t lo, hi;
-  loadKey(p, length, available, lo, hi);
   const uint64_t hash = keyHash(lo, hi, p, length);
   const size_t mask = nameTable_.size() - 1;
   size_t at = hash >> nameShift_;
@@ -456,8 +478,9 @@ inline bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   if (!is(p[0], kNameStart)) return parseError(noNameError, p);
   bool ascii;
-  const uint32_t n = scanName(p, length, ascii);
-  name = internName(p, n, length, ascii, lasting);
+  uint64_t lo, hi;
+  const uint32_t n = scanName(p, length, ascii, lo, hi);
+  name = internName(p, n, lo, hi, ascii, lasting);
   if (!name) return parseError(LWXMLInvalidUTF8, p);
   skipCount = n;
   return true;

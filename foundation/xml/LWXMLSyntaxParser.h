@@ -52,8 +52,8 @@ class LWXMLSyntaxParser : public pf::Object {
   char16_t* reserveUnits(size_t used, size_t count);
   // Names repeat all through a document: each distinct name is made once and kept for the whole parse in a table
   // indexed by a hash of its bytes (up to MaximumKeptNames; later new names are made each time they are read).
-  // available is how many bytes may be read at p. Null for a name that is not valid UTF-8.
-  const pf::String* internName(const Byte* p, uint32_t length, uint32_t available, bool ascii, bool& lasting);
+  // lo and hi are the key of the name's bytes. Null for a name that is not valid UTF-8.
+  const pf::String* internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii, bool& lasting);
   void growNameTable();
 
   pf::Ref<pf::Data> xmlData_;
