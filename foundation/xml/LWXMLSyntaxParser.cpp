@@ -95,6 +95,8 @@ inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
 char16_t* decodeUTF8(const Byte* p, uint32_t n, char16_t* o) {
   uint32_t i = 0;
   while (i < n) {
+    // The eight-byte step serves where sixteen bytes are not left (or cannot be read at once).
+    bool tryEight = true;
 #if defined(__SSE2__)
     // Sixteen bytes at a time are widened in two stores; when some of them are not ASCII, the units written past the
     // ASCII ones are written over afterwards (output never runs ahead of input, so they stay within room).
@@ -108,8 +110,19 @@ char16_t* decodeUTF8(const Byte* p, uint32_t n, char16_t* o) {
       o += ascii;
       i += ascii;
       if (ascii == 16) continue;
+      tryEight = false;
     }
 #endif
+    if (tryEight && n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (!(word & 0x8080808080808080ull)) {
+        for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+        o += 8;
+        i += 8;
+        continue;
+      }
+    }
     Byte c = p[i];
     if (c < 0x80) {
       *o++ = c;
@@ -349,19 +362,22 @@ void LWXMLSyntaxParser::growNameTable() {
   }
 }
 
-const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
-                                                bool& lasting) {
-  const uint64_t hash = keyHash(lo, hi, p, length);
+inline const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi,
+                                                       bool ascii, bool& lasting) {
   const size_t mask = nameTable_.size() - 1;
-  size_t at = hash >> nameShift_;
+  size_t at = keyHash(lo, hi, p, length) >> nameShift_;
   for (;; at = (at + 1) & mask) {
     const NameEntry& e = nameTable_[at];
-    if (!e.name) break;
+    if (!e.name) return addName(p, length, lo, hi, ascii, at, lasting);
     if (e.key.matches(lo, hi, p, length)) {
       lasting = true;
       return e.name;
     }
   }
+}
+
+const pf::String* LWXMLSyntaxParser::addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
+                                             size_t slot, bool& lasting) {
   pf::String name;
   if (ascii) {
     char16_t* units = reserveUnits(0, length);
@@ -379,7 +395,7 @@ const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, 
     return &transientName_;
   }
   keptNames_.push_back(std::move(name));
-  nameTable_[at] = NameEntry{Key{lo, hi, p, length}, &keptNames_.back()};
+  nameTable_[slot] = NameEntry{Key{lo, hi, p, length}, &keptNames_.back()};
   if (keptNames_.size() * 2 > nameTable_.size()) growNameTable();
   lasting = true;
   return &keptNames_.back();

@@ -54,6 +54,9 @@ class LWXMLSyntaxParser : public pf::Object {
   // indexed by a hash of its bytes (up to MaximumKeptNames; later new names are made each time they are read).
   // lo and hi are the key of the name's bytes. Null for a name that is not valid UTF-8.
   const pf::String* internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii, bool& lasting);
+  // A name not in the table yet, put in the empty slot where its lookup ended.
+  [[gnu::noinline]] const pf::String* addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
+                                              size_t slot, bool& lasting);
   void growNameTable();
 
   pf::Ref<pf::Data> xmlData_;
