@@ -203,13 +203,17 @@ inline void loadKey(const Byte* p, uint32_t length, uint32_t available, uint64_t
   std::memcpy(&hi, bytes + 8, 8);
 }
 
-// The hash of a short byte string from its key (and, past sixteen bytes, its last eight); its high bits pick a slot.
+// The hash of a byte string from its key and, past sixteen bytes, the rest of its bytes; its high bits pick a slot.
 inline uint64_t keyHash(uint64_t lo, uint64_t hi, const Byte* p, uint32_t length) {
   uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ ((hi + length) * 0xC2B2AE3D27D4EB4Full);
   if (length > 16) {
-    uint64_t tail;
-    std::memcpy(&tail, p + length - 8, 8);
-    h ^= (tail ^ (h >> 29)) * 0x165667B19E3779F9ull;
+    // Eight bytes at a time, the last eight overlapping what came before.
+    for (uint32_t i = 16;; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + (i + 8 <= length ? i : length - 8), 8);
+      h = (h ^ (h >> 29) ^ word) * 0x165667B19E3779F9ull;
+      if (i + 8 >= length) break;
+    }
   }
   return h;
 }
@@ -356,9 +360,14 @@ void LWXMLSyntaxParser::growNameTable() {
   const size_t mask = size - 1;
   for (const NameEntry& e : old) {
     if (!e.name) continue;
+    // An entry that finds no room within the slots a lookup tries is left out (its name lives on, unlisted).
     size_t at = keyHash(e.key.lo, e.key.hi, e.key.bytes, e.key.length) >> nameShift_;
-    while (nameTable_[at].name) at = (at + 1) & mask;
-    nameTable_[at] = e;
+    for (uint32_t probes = 0; probes < MaximumNameProbes; ++probes, at = (at + 1) & mask) {
+      if (!nameTable_[at].name) {
+        nameTable_[at] = e;
+        break;
+      }
+    }
   }
 }
 
@@ -366,7 +375,7 @@ inline const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t l
                                                        bool ascii, bool& lasting) {
   const size_t mask = nameTable_.size() - 1;
   size_t at = keyHash(lo, hi, p, length) >> nameShift_;
-  for (;; at = (at + 1) & mask) {
+  for (uint32_t probes = 0; probes < MaximumNameProbes; ++probes, at = (at + 1) & mask) {
     const NameEntry& e = nameTable_[at];
     if (!e.name) return addName(p, length, lo, hi, ascii, at, lasting);
     if (e.key.matches(lo, hi, p, length)) {
@@ -374,6 +383,7 @@ inline const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t l
       return e.name;
     }
   }
+  return addName(p, length, lo, hi, ascii, NoSlot, lasting);
 }
 
 const pf::String* LWXMLSyntaxParser::addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
@@ -389,7 +399,7 @@ const pf::String* LWXMLSyntaxParser::addName(const Byte* p, uint32_t length, uin
     if (!end) return nullptr;
     name = pf::String(std::u16string_view(begin, static_cast<size_t>(end - begin)));
   }
-  if (keptNames_.size() >= MaximumKeptNames) {
+  if (slot == NoSlot || keptNames_.size() >= MaximumKeptNames) {
     transientName_ = std::move(name);
     lasting = false;
     return &transientName_;

@@ -54,7 +54,7 @@ class LWXMLSyntaxParser : public pf::Object {
   // indexed by a hash of its bytes (up to MaximumKeptNames; later new names are made each time they are read).
   // lo and hi are the key of the name's bytes. Null for a name that is not valid UTF-8.
   const pf::String* internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii, bool& lasting);
-  // A name not in the table yet, put in the empty slot where its lookup ended.
+  // A name not in the table yet, put in the empty slot where its lookup ended (or not kept when slot is NoSlot).
   [[gnu::noinline]] const pf::String* addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
                                               size_t slot, bool& lasting);
   void growNameTable();
@@ -76,6 +76,10 @@ class LWXMLSyntaxParser : public pf::Object {
   };
 
   static constexpr uint32_t MaximumKeptNames = 4096;
+  // A lookup gives up after this many slots, so that names made to share a slot cannot make lookups slow; such a
+  // name is made each time it is read.
+  static constexpr uint32_t MaximumNameProbes = 8;
+  static constexpr size_t NoSlot = ~size_t(0);
   struct NameEntry {
     Key key;
     const pf::String* name = nullptr;

@@ -390,13 +390,15 @@ TEST(LWXMLParser, NamesValuesAndTextsAreToldApartPastTheirFirstSixteenBytes) {
 
 namespace {
 
-// Notes where the text of each element name it is handed lives, and the names of the elements that end.
+// Notes where the text of each element name it is handed lives, the names of the elements that end and the
+// attributes named "v".
 struct NameWatcher : LWEXMParserDelegate {
   std::vector<const char16_t*> starts;
-  std::vector<std::string> startNames, endNames;
-  bool parserDidStartElement(LWXMLParser&, const String& name, pf::Dictionary*) override {
+  std::vector<std::string> startNames, endNames, values;
+  bool parserDidStartElement(LWXMLParser&, const String& name, pf::Dictionary* attributes) override {
     starts.push_back(name.data());
     startNames.push_back(name.utf8());
+    values.push_back(attributes ? attributes->stringForKey("v").utf8() : "");
     return true;
   }
   bool parserDidEndElement(LWXMLParser&, const String& name) override {
@@ -425,20 +427,28 @@ TEST(LWXMLParser, RepeatedNamesAreOneStringAndManyDistinctNamesStillRead) {
     EXPECT_EQ(watcher.starts[2], watcher.starts[1004]);
   }
   // Past the names the parser keeps, new names are still read right, nested, and closed with or without a lookup.
+  // Long names and values alike but for a few bytes in the middle share slots often and must still be told apart.
+  auto longName = [](int i) { return "abcdefghijklmnop" + std::to_string(i) + "qrstuvwxyz0123"; };
   xml = "<r>";
-  for (int i = 0; i < 5000; ++i) xml += "<e" + std::to_string(i) + "/>";
-  xml += "<x1 a='1'><x2>t</x2 ><x3></x3></x1 ><e7/></r>";
+  std::vector<std::string> names{"r"}, values{""};
+  for (int i = 0; i < 5000; ++i) {
+    xml += "<" + longName(i) + " v='" + longName(i * 7) + "'/>";
+    names.push_back(longName(i));
+    values.push_back(longName(i * 7));
+  }
+  xml += "<x1 a='1'><x2>t</x2 ><x3></x3></x1 ><" + longName(7) + "/></r>";
+  for (const char* name : {"x1", "x2", "x3"}) names.push_back(name), values.push_back("");
+  names.push_back(longName(7));
+  values.push_back("");
   auto parser = pf::make<LWXMLParser>(bytes(xml));
   NameWatcher watcher;
   parser->setDelegate(&watcher);
   ASSERT_TRUE(parser->parse());
-  ASSERT_EQ(watcher.startNames.size(), 5005u);
-  EXPECT_EQ(watcher.startNames[4999], "e4998");
-  EXPECT_EQ(std::vector<std::string>(watcher.startNames.end() - 4, watcher.startNames.end()),
-            (std::vector<std::string>{"x1", "x2", "x3", "e7"}));
+  EXPECT_EQ(watcher.startNames, names);
+  EXPECT_EQ(watcher.values, values);
   EXPECT_EQ(std::vector<std::string>(watcher.endNames.end() - 5, watcher.endNames.end()),
-            (std::vector<std::string>{"x2", "x3", "x1", "e7", "r"}));
-  EXPECT_EQ(watcher.starts[8], watcher.starts[5004]) << "e7 is kept";
+            (std::vector<std::string>{"x2", "x3", "x1", longName(7), "r"}));
+  EXPECT_EQ(watcher.starts[8], watcher.starts[5004]) << "a name read early is kept";
   std::string mismatch = xml.substr(0, xml.size() - 4) + "<x4></x5 ></r>";
   EXPECT_EQ(errorOf(mismatch), LWXMLMismatchOpenClose);
 }
