@@ -85,7 +85,8 @@ bool LWXMLParser::handleError(int32_t code) {
 bool LWXMLParser::flushOpenTag() {
   needToFlushOpenTag_ = false;
   ElementRecord& top = stack_.back();
-  if (top.attributes && top.attributes->count() > top.attributeCount) keepFirstAttributes(*top.attributes, top.attributeCount);
+  if (top.attributes && top.attributes->count() > top.attributeCount)
+    keepFirstAttributes(*top.attributes, top.attributeCount);
   if (!delegate_) return true;
   // The stack does not change during a delegate call.
   return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));

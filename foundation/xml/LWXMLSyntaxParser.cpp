@@ -45,9 +45,9 @@ inline __m128i load16(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<c
 
 // Bit k is set when byte k of v stops a run of character data.
 inline uint32_t textStopBits(__m128i v) {
-  const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-  const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i markup = _mm_or_si128(equal('<'), equal('&'));
+  const __m128i breaks = _mm_or_si128(_mm_or_si128(equal('\t'), equal('\n')), equal('\r'));
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(markup, breaks)));
 }
 
@@ -65,7 +65,8 @@ inline uint32_t nameCharBits(__m128i v, uint32_t& highBits) {
                                                atMost(_mm_sub_epi8(v, _mm_set1_epi8('-')), ':' - '-'));
   const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
   highBits = static_cast<uint32_t>(_mm_movemask_epi8(v));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, underscore), punctuation))) | highBits;
+  const __m128i names = _mm_or_si128(_mm_or_si128(letter, underscore), punctuation);
+  return static_cast<uint32_t>(_mm_movemask_epi8(names)) | highBits;
 }
 #endif
 
@@ -428,7 +429,6 @@ bool LWXMLSyntaxParser::parse() {
   base_ = p;
   if (total > MaximumInputSize) return parseError(LWXMLLimitExceeded, p);
   const uint32_t size = static_cast<uint32_t>(total);
-  end_ = p + size;
   // A byte-order mark, as some editors start UTF-8 with, is not text.
   uint32_t i = size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
   auto stopped = [&](uint32_t at) {
@@ -450,7 +450,8 @@ bool LWXMLSyntaxParser::parse() {
       } else {
         char16_t units[2];
         const char16_t* end = putCodePoint(cp, units);
-        ok = delegate_->syntaxParserPushCharacters(*this, pf::String(std::u16string_view(units, static_cast<size_t>(end - units))));
+        const pf::String text(std::u16string_view(units, static_cast<size_t>(end - units)));
+        ok = delegate_->syntaxParserPushCharacters(*this, text);
       }
       if (!ok) return stopped(i);
       i += skip;
@@ -590,8 +591,8 @@ bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint
       break;
     }
     const __m128i v = load16(stop);
-    const uint32_t hits =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, ampersands))));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, ampersands));
+    const uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(stops));
     if (hits) {
       stop += std::countr_zero(hits);
       break;
@@ -682,7 +683,8 @@ bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& sk
       skipCount = static_cast<uint32_t>(d - p) + 1;
       return true;
     }
-    if (d == end || !std::memchr(d, ';', static_cast<size_t>(end - d))) return parseError(LWXMLUnexpectedEndOfFile, end);
+    if (d == end || !std::memchr(d, ';', static_cast<size_t>(end - d)))
+      return parseError(LWXMLUnexpectedEndOfFile, end);
     return parseError(LWXMLBadEntity, p);
   }
   // lt; gt; amp; apos; quot;

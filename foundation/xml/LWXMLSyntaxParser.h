@@ -63,7 +63,6 @@ class LWXMLSyntaxParser : public pf::Object {
   LWXMLSyntaxParserDelegate* delegate_ = nullptr;
   uint32_t lastOffset_ = 0;
   const Byte* base_ = nullptr;
-  const Byte* end_ = nullptr;
   bool errorReported_ = false;
 
   // A short byte string's key: its first sixteen bytes, zero past its end, and its length; longer strings also

@@ -322,8 +322,10 @@ TEST(LWXMLParser, ReusedAttributeDictionariesHoldOnlyTheirElementsAttributesInOr
     std::string events;
   } cases[] = {
       // Fewer, reordered, repeated, none, more: each element sees its own attributes in document order.
-      {"<r><e a='1' b='2'/><e a='3'/><e b='4' a='5'/><e a='6' a='7' b='8'/><e/><e a='1' b='2' c='3'/><e a='1' b='2'/></r>",
-       "S(r)S(e a=1 b=2)E(e)S(e a=3)E(e)S(e b=4 a=5)E(e)S(e a=7 b=8)E(e)S(e)E(e)S(e a=1 b=2 c=3)E(e)S(e a=1 b=2)E(e)E(r)"},
+      {"<r><e a='1' b='2'/><e a='3'/><e b='4' a='5'/><e a='6' a='7' b='8'/><e/><e a='1' b='2' c='3'/>"
+       "<e a='1' b='2'/></r>",
+       "S(r)S(e a=1 b=2)E(e)S(e a=3)E(e)S(e b=4 a=5)E(e)S(e a=7 b=8)E(e)S(e)E(e)S(e a=1 b=2 c=3)E(e)"
+       "S(e a=1 b=2)E(e)E(r)"},
       {"<r><e a='1' b='2'><f a='3'/></e><e b='4'><f/></e></r>",
        "S(r)S(e a=1 b=2)S(f a=3)E(f)E(e)S(e b=4)S(f)E(f)E(e)E(r)"},
       // A large dictionary (looked up through an index) handed on to an element with fewer of the same names.
