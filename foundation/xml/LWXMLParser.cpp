@@ -68,7 +68,7 @@ bool LWXMLParser::parse() {
   parsed_ = true;
   foundUnknownTag_ = false;
   needToFlushOpenTag_ = false;
-  bool ok = syntaxParser_->parse();
+  bool ok = syntaxParser_->parse(*this);
   if (ok && !stack_.empty()) ok = handleError(LWXMLUnexpectedEndOfFile);
   return ok && error_ == 0;
 }

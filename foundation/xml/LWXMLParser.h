@@ -17,7 +17,7 @@
 
 class LWXMLParserContext;
 
-class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
+class LWXMLParser final : public pf::Object, private LWXMLSyntaxParserDelegate {
  public:
   // The deepest element nesting taken; deeper input fails with LWXMLLimitExceeded.
   static constexpr uint32_t MaximumDepth = 1024;
@@ -53,6 +53,9 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool foundUnknownTag() const { return foundUnknownTag_; }
 
  private:
+  // The tokenizer calls the token handlers directly.
+  friend class LWXMLSyntaxParser;
+
   struct ElementRecord {
     // The name the tokenizer keeps for the whole parse, or null when the record holds its own.
     const pf::String* keptName;

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -412,7 +413,8 @@ const pf::String* LWXMLSyntaxParser::addName(const Byte* p, uint32_t length, uin
   return &keptNames_.back();
 }
 
-bool LWXMLSyntaxParser::parse() {
+template <class Delegate>
+bool LWXMLSyntaxParser::run(Delegate& delegate) {
   lastOffset_ = 0;
   errorReported_ = false;
   keptNames_.clear();
@@ -439,19 +441,19 @@ bool LWXMLSyntaxParser::parse() {
     Byte c = p[i];
     if (c == '<') {
       uint32_t skip = 0;
-      if (!parseTag(p + i, size - i, skip)) return stopped(i);
+      if (!parseTag(delegate, p + i, size - i, skip)) return stopped(i);
       i += skip;
     } else if (c == '&') {
       uint32_t skip = 0, cp = 0;
       if (!parseEntity(p + i, size - i, skip, cp)) return stopped(i);
       bool ok;
       if (cp < 128) {
-        ok = delegate_->syntaxParserPushCharacters(*this, singleUnitString(static_cast<char16_t>(cp)));
+        ok = delegate.syntaxParserPushCharacters(*this, singleUnitString(static_cast<char16_t>(cp)));
       } else {
         char16_t units[2];
         const char16_t* end = putCodePoint(cp, units);
         const pf::String text(std::u16string_view(units, static_cast<size_t>(end - units)));
-        ok = delegate_->syntaxParserPushCharacters(*this, text);
+        ok = delegate.syntaxParserPushCharacters(*this, text);
       }
       if (!ok) return stopped(i);
       i += skip;
@@ -471,19 +473,20 @@ bool LWXMLSyntaxParser::parse() {
           slot.key = Key{lo, hi, p + start, length};
           slot.text = std::move(text);
         }
-        if (!delegate_->syntaxParserPushCharacters(*this, slot.text)) return stopped(start);
+        if (!delegate.syntaxParserPushCharacters(*this, slot.text)) return stopped(start);
         continue;
       }
       pf::String text;
       if (!decodeText(p + start, length, text)) return stopped(start);
-      if (!delegate_->syntaxParserPushCharacters(*this, text)) return stopped(start);
+      if (!delegate.syntaxParserPushCharacters(*this, text)) return stopped(start);
     }
   }
   lastOffset_ = size;
   return true;
 }
 
-bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount) {
   if (length < 3) return parseError(LWXMLUnexpectedEndOfFile, p + length);
   switch (p[1]) {
     case '!':
@@ -492,11 +495,11 @@ bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipC
       if (p[2] == '-') return parseComment(p, length, skipCount);
       return parseError(LWXMLUnexpectedCharacterAfterExclaim, p + 2);
     case '/':
-      return parseCloseElementTag(p, length, skipCount);
+      return parseCloseElementTag(delegate, p, length, skipCount);
     case '?':
       return parseProcessingInstruction(p, length, skipCount);
     default:
-      return parseOpenElementTag(p, length, skipCount);
+      return parseOpenElementTag(delegate, p, length, skipCount);
   }
 }
 
@@ -513,14 +516,16 @@ inline bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_
   return true;
 }
 
-bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseOpenElementTag(Delegate& delegate, const Byte* p, uint32_t length,
+                                            uint32_t& skipCount) {
   uint32_t i = 1, n = 0;
   const pf::String* interned = nullptr;
   bool lasting = false;
   if (!parseName(p + i, length - i, n, interned, lasting, LWXMLIllegalCharacterAtNameStart)) return false;
   const uint32_t nameLength = n;
   i += n;
-  if (!delegate_->syntaxParserOpenTagWithName(*this, *interned, lasting)) return false;
+  if (!delegate.syntaxParserOpenTagWithName(*this, *interned, lasting)) return false;
   openNames_.push_back(OpenName{p + 1, nameLength});
   i = skipSpace(p, i, length);
   for (;;) {
@@ -533,7 +538,7 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
       if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
       if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
       openNames_.pop_back();
-      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      if (!delegate.syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + 2;
       return true;
     }
@@ -546,18 +551,20 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
     i = skipSpace(p, i + 1, length);
     if (!parseAttributeValue(p + i, length - i, n, value)) return false;
     i = skipSpace(p, i + n, length);
-    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
+    if (!delegate.syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
   }
 }
 
-bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseCloseElementTag(Delegate& delegate, const Byte* p, uint32_t length,
+                                             uint32_t& skipCount) {
   uint32_t i = 2;
   // The usual case: the name of the innermost open element, followed by '>'.
   if (!openNames_.empty()) {
     const OpenName open = openNames_.back();
     if (length - i > open.length && p[i + open.length] == '>' && sameBytes(p + i, open.bytes, open.length)) {
       openNames_.pop_back();
-      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      if (!delegate.syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + open.length + 1;
       return true;
     }
@@ -568,7 +575,7 @@ bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uin
   if (!parseName(p + i, length - i, n, name, lasting, LWXMLIllegalCharacterAtNameStart)) return false;
   i = skipSpace(p, i + n, length);
   if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
-  if (!delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+  if (!delegate.syntaxParserCloseTagWithName(*this, *name)) return false;
   if (!openNames_.empty()) openNames_.pop_back();
   skipCount = i + 1;
   return true;
@@ -765,3 +772,7 @@ bool LWXMLSyntaxParser::parseDoctype(const Byte* p, uint32_t length, uint32_t& s
   }
   return parseError(LWXMLUnexpectedEndOfFile, p + length);
 }
+
+bool LWXMLSyntaxParser::parse() { return delegate_ && run(*delegate_); }
+
+bool LWXMLSyntaxParser::parse(LWXMLParser& elementLayer) { return run(elementLayer); }

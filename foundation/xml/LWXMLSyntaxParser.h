@@ -13,6 +13,8 @@
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
+class LWXMLParser;
+
 class LWXMLSyntaxParser : public pf::Object {
  public:
   // The largest input taken; larger input fails with LWXMLLimitExceeded.
@@ -25,15 +27,24 @@ class LWXMLSyntaxParser : public pf::Object {
   void setDelegate(LWXMLSyntaxParserDelegate* delegate) { delegate_ = delegate; }
   // True when the end of the data is reached without failure.
   bool parse();
+  // The same with the element layer as the delegate (it must be the delegate set), which the tokenizer then calls
+  // directly instead of through the delegate interface.
+  bool parse(LWXMLParser& elementLayer);
   // The byte offset at which parsing stopped: the error location, or the start of the token that failed.
   uint32_t lastOffset() const { return lastOffset_; }
 
  private:
   using Byte = uint8_t;
+  // The whole parse, with the delegate's type known where it can be.
+  template <class Delegate>
+  bool run(Delegate& delegate);
   // Each takes a pointer into the data and the bytes left, and answers through skipCount how many it consumed.
-  bool parseTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  bool parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  bool parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
+  template <class Delegate>
+  bool parseTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
+  template <class Delegate>
+  bool parseOpenElementTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
+  template <class Delegate>
+  bool parseCloseElementTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
   // name points at a string that lasts the whole parse when lasting is true, and until the next name is read
   // otherwise.
   bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, bool& lasting,
