@@ -92,17 +92,6 @@ bool LWXMLParser::flushOpenTag() {
   return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));
 }
 
-bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name, bool nameLasts) {
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
-  if (nameLasts) {
-    stack_.push_back(ElementRecord{&name, pf::String(), delegate_, nullptr, 0});
-  } else {
-    stack_.push_back(ElementRecord{nullptr, name, delegate_, nullptr, 0});
-  }
-  needToFlushOpenTag_ = true;
-  return true;
-}
 
 bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name,
                                            const pf::Ref<pf::StringObject>& value) {
@@ -147,25 +136,7 @@ bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const 
   return syntaxParserCloseCurrentTag(parser);
 }
 
-bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
-  if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  ElementRecord record = std::move(stack_.back());
-  stack_.pop_back();
-  delegate_ = record.delegate;
-  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name()));
-  // Attributes no delegate kept are used again for a later element, which overwrites or drops what they hold.
-  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes)
-    spareAttributes_.push_back(std::move(record.attributes));
-  return ok;
-}
 
-bool LWXMLParser::syntaxParserPushCharacters(LWXMLSyntaxParser&, const pf::String& characters) {
-  if (stack_.empty()) return handleError(LWXMLCharactersOutsideTag);
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  if (!delegate_) return true;
-  return afterDelegateCall(delegate_->parserFoundCharacters(*this, characters));
-}
 
 void LWXMLParser::syntaxParserParseErrorOccurred(LWXMLSyntaxParser&, int32_t code, uint32_t) { handleError(code); }
 
