@@ -104,6 +104,45 @@ class LWXMLParser final : public pf::Object, private LWXMLSyntaxParserDelegate {
 
 // The token handlers the tokenizer calls most, inline so that they join its loop.
 
+inline bool LWXMLParser::flushOpenTag() {
+  needToFlushOpenTag_ = false;
+  ElementRecord& top = stack_.back();
+  if (top.attributes && top.attributes->count() > top.attributeCount)
+    keepFirstAttributes(*top.attributes, top.attributeCount);
+  if (!delegate_) return true;
+  // The stack does not change during a delegate call.
+  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));
+}
+
+inline bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name,
+                                           const pf::Ref<pf::StringObject>& value) {
+  if (!needToFlushOpenTag_) return handleError(LWXMLAttributeOutsideTag);
+  ElementRecord& top = stack_.back();
+  if (!top.attributes) {
+    if (spareAttributes_.empty()) {
+      top.attributes = pf::make<pf::MutableDictionary>();
+    } else {
+      top.attributes = std::move(spareAttributes_.back());
+      spareAttributes_.pop_back();
+    }
+  }
+  pf::MutableDictionary& attributes = *top.attributes;
+  // A reused dictionary still holds the attributes of the element that had it last: while this element's
+  // attributes come under the same names in the same order, only the values change.
+  if (top.attributeCount < attributes.count()) {
+    const pf::Dictionary::Entry& entry = attributes.entries()[top.attributeCount];
+    if (entry.first == name) {
+      if (entry.second.get() != value.get()) attributes.setObject(value, name);
+      ++top.attributeCount;
+      return true;
+    }
+    keepFirstAttributes(attributes, top.attributeCount);
+  }
+  attributes.setObject(value, name);
+  top.attributeCount = attributes.count();
+  return true;
+}
+
 inline bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name, bool nameLasts) {
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
