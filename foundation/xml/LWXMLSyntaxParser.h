@@ -25,7 +25,7 @@ class LWXMLSyntaxParser : public pf::Object {
 
   void setXMLData(pf::Ref<pf::Data> data) { xmlData_ = std::move(data); }
   void setDelegate(LWXMLSyntaxParserDelegate* delegate) { delegate_ = delegate; }
-  // True when the end of the data is reached without failure.
+  // True when the end of the data is reached without failure; false without a delegate.
   bool parse();
   // The same with the element layer as the delegate (it must be the delegate set), which the tokenizer then calls
   // directly instead of through the delegate interface.
