@@ -68,7 +68,7 @@ bool LWXMLParser::parse() {
   parsed_ = true;
   foundUnknownTag_ = false;
   needToFlushOpenTag_ = false;
-  bool ok = syntaxParser_->parse();
+  bool ok = syntaxParser_->parse(*this);
   if (ok && !stack_.empty()) ok = handleError(LWXMLUnexpectedEndOfFile);
   return ok && error_ == 0;
 }
@@ -82,65 +82,24 @@ bool LWXMLParser::handleError(int32_t code) {
   return false;
 }
 
-bool LWXMLParser::flushOpenTag() {
-  needToFlushOpenTag_ = false;
-  if (!delegate_) return true;
-  // The stack does not change during a delegate call.
-  const ElementRecord& top = stack_.back();
-  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name, top.attributes.get()));
-}
 
-bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name) {
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
-  stack_.push_back(ElementRecord{name, delegate_, nullptr});
-  needToFlushOpenTag_ = true;
-  return true;
-}
 
-bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name,
-                                           const pf::Ref<pf::StringObject>& value) {
-  if (!needToFlushOpenTag_) return handleError(LWXMLAttributeOutsideTag);
-  ElementRecord& top = stack_.back();
-  if (!top.attributes) {
-    if (spareAttributes_.empty()) {
-      top.attributes = pf::make<pf::MutableDictionary>();
-    } else {
-      top.attributes = std::move(spareAttributes_.back());
-      spareAttributes_.pop_back();
-    }
-  }
-  top.attributes->setObject(value, name);
-  return true;
+
+void LWXMLParser::keepFirstAttributes(pf::MutableDictionary& attributes, uint32_t count) {
+  // Rebuilt from the entries kept rather than shortened one key at a time, which would rebuild a large dictionary's
+  // index once per key.
+  std::vector<pf::Dictionary::Entry> kept(attributes.entries().begin(), attributes.entries().begin() + count);
+  attributes.removeAllObjects();
+  for (auto& [key, object] : kept) attributes.setObject(std::move(object), key);
 }
 
 bool LWXMLParser::syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) {
   if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
-  if (!(stack_.back().name == name)) return handleError(LWXMLMismatchOpenClose);
+  if (!(stack_.back().name() == name)) return handleError(LWXMLMismatchOpenClose);
   return syntaxParserCloseCurrentTag(parser);
 }
 
-bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
-  if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  ElementRecord record = std::move(stack_.back());
-  stack_.pop_back();
-  delegate_ = record.delegate;
-  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name));
-  // Attributes no delegate kept are emptied and used again for a later element.
-  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes) {
-    record.attributes->removeAllObjects();
-    spareAttributes_.push_back(std::move(record.attributes));
-  }
-  return ok;
-}
 
-bool LWXMLParser::syntaxParserPushCharacters(LWXMLSyntaxParser&, const pf::String& characters) {
-  if (stack_.empty()) return handleError(LWXMLCharactersOutsideTag);
-  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
-  if (!delegate_) return true;
-  return afterDelegateCall(delegate_->parserFoundCharacters(*this, characters));
-}
 
 void LWXMLParser::syntaxParserParseErrorOccurred(LWXMLSyntaxParser&, int32_t code, uint32_t) { handleError(code); }
 

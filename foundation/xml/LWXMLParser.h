@@ -17,7 +17,7 @@
 
 class LWXMLParserContext;
 
-class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
+class LWXMLParser final : public pf::Object, private LWXMLSyntaxParserDelegate {
  public:
   // The deepest element nesting taken; deeper input fails with LWXMLLimitExceeded.
   static constexpr uint32_t MaximumDepth = 1024;
@@ -53,13 +53,22 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool foundUnknownTag() const { return foundUnknownTag_; }
 
  private:
+  // The tokenizer calls the token handlers directly.
+  friend class LWXMLSyntaxParser;
+
   struct ElementRecord {
-    pf::String name;
+    // The name the tokenizer keeps for the whole parse, or null when the record holds its own.
+    const pf::String* keptName;
+    pf::String ownName;
     LWEXMParserDelegate* delegate;
     pf::Ref<pf::MutableDictionary> attributes;
+    // How many of the first entries of attributes are this element's; the rest are left from the element that had
+    // the dictionary before.
+    uint32_t attributeCount;
+    const pf::String& name() const { return keptName ? *keptName : ownName; }
   };
 
-  bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
+  bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name, bool nameLasts) override;
   bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) override;
   bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) override;
   bool syntaxParserPushCharacters(LWXMLSyntaxParser& parser, const pf::String& characters) override;
@@ -74,6 +83,7 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   // Records a code only when none is recorded yet; answers false.
   bool handleError(int32_t code);
   bool flushOpenTag();
+  static void keepFirstAttributes(pf::MutableDictionary& attributes, uint32_t count);
   bool afterDelegateCall(bool result) { return (result && error_ == 0) ? true : handleError(LWXMLDelegateAborted); }
 
   static constexpr size_t kSpareAttributes = 32;
@@ -91,3 +101,76 @@ class LWXMLParser : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool foundUnknownTag_ = false;
   bool parsed_ = false;
 };
+
+// The token handlers the tokenizer calls most, inline so that they join its loop.
+
+inline bool LWXMLParser::flushOpenTag() {
+  needToFlushOpenTag_ = false;
+  ElementRecord& top = stack_.back();
+  if (top.attributes && top.attributes->count() > top.attributeCount)
+    keepFirstAttributes(*top.attributes, top.attributeCount);
+  if (!delegate_) return true;
+  // The stack does not change during a delegate call.
+  return afterDelegateCall(delegate_->parserDidStartElement(*this, top.name(), top.attributes.get()));
+}
+
+inline bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::String& name,
+                                           const pf::Ref<pf::StringObject>& value) {
+  if (!needToFlushOpenTag_) return handleError(LWXMLAttributeOutsideTag);
+  ElementRecord& top = stack_.back();
+  if (!top.attributes) {
+    if (spareAttributes_.empty()) {
+      top.attributes = pf::make<pf::MutableDictionary>();
+    } else {
+      top.attributes = std::move(spareAttributes_.back());
+      spareAttributes_.pop_back();
+    }
+  }
+  pf::MutableDictionary& attributes = *top.attributes;
+  // A reused dictionary still holds the attributes of the element that had it last: while this element's
+  // attributes come under the same names in the same order, only the values change.
+  if (top.attributeCount < attributes.count()) {
+    const pf::Dictionary::Entry& entry = attributes.entries()[top.attributeCount];
+    if (entry.first == name) {
+      if (entry.second.get() != value.get()) attributes.setObject(value, name);
+      ++top.attributeCount;
+      return true;
+    }
+    keepFirstAttributes(attributes, top.attributeCount);
+  }
+  attributes.setObject(value, name);
+  top.attributeCount = attributes.count();
+  return true;
+}
+
+inline bool LWXMLParser::syntaxParserOpenTagWithName(LWXMLSyntaxParser&, const pf::String& name, bool nameLasts) {
+  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
+  if (stack_.size() >= MaximumDepth || ++elements_ > maximumElements_) return handleError(LWXMLLimitExceeded);
+  if (nameLasts) {
+    stack_.push_back(ElementRecord{&name, pf::String(), delegate_, nullptr, 0});
+  } else {
+    stack_.push_back(ElementRecord{nullptr, name, delegate_, nullptr, 0});
+  }
+  needToFlushOpenTag_ = true;
+  return true;
+}
+
+inline bool LWXMLParser::syntaxParserCloseCurrentTag(LWXMLSyntaxParser&) {
+  if (stack_.empty()) return handleError(LWXMLUnbalancedOpenClose);
+  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
+  ElementRecord record = std::move(stack_.back());
+  stack_.pop_back();
+  delegate_ = record.delegate;
+  const bool ok = !delegate_ || afterDelegateCall(delegate_->parserDidEndElement(*this, record.name()));
+  // Attributes no delegate kept are used again for a later element, which overwrites or drops what they hold.
+  if (record.attributes && record.attributes->retainCount() == 1 && spareAttributes_.size() < kSpareAttributes)
+    spareAttributes_.push_back(std::move(record.attributes));
+  return ok;
+}
+
+inline bool LWXMLParser::syntaxParserPushCharacters(LWXMLSyntaxParser&, const pf::String& characters) {
+  if (stack_.empty()) return handleError(LWXMLCharactersOutsideTag);
+  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
+  if (!delegate_) return true;
+  return afterDelegateCall(delegate_->parserFoundCharacters(*this, characters));
+}

@@ -1,5 +1,6 @@
 #include "foundation/xml/LWXMLSyntaxParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserError.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -39,26 +41,46 @@ constexpr ByteClasses kClasses;
 
 inline bool is(Byte c, uint8_t cls) { return (kClasses.table[c] & cls) != 0; }
 
+#if defined(__SSE2__)
+inline __m128i load16(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Bit k is set when byte k of v stops a run of character data.
+inline uint32_t textStopBits(__m128i v) {
+  auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i markup = _mm_or_si128(equal('<'), equal('&'));
+  const __m128i breaks = _mm_or_si128(_mm_or_si128(equal('\t'), equal('\n')), equal('\r'));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(markup, breaks)));
+}
+
+// Whether each byte of x, taken unsigned, is at most bound.
+inline __m128i atMost(__m128i x, uint8_t bound) {
+  const __m128i b = _mm_set1_epi8(static_cast<char>(bound));
+  return _mm_cmpeq_epi8(_mm_max_epu8(x, b), b);
+}
+
+// Bit k is set when byte k of v is a name character (the kNameChar class); highBits gets the bytes above 0x7F.
+inline uint32_t nameCharBits(__m128i v, uint32_t& highBits) {
+  // Letters of either case fold onto 'a'..'z'; '-', '.', the digits and ':' are 0x2D..0x3A but for '/'.
+  const __m128i letter = atMost(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 'z' - 'a');
+  const __m128i punctuation = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                               atMost(_mm_sub_epi8(v, _mm_set1_epi8('-')), ':' - '-'));
+  const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+  highBits = static_cast<uint32_t>(_mm_movemask_epi8(v));
+  const __m128i names = _mm_or_si128(_mm_or_si128(letter, underscore), punctuation);
+  return static_cast<uint32_t>(_mm_movemask_epi8(names)) | highBits;
+}
+#endif
+
 // The first byte at or after i that stops a run of character data ('<', '&', tab, line feed, carriage return), or
-// size; eight bytes at a time while none of them can stop it.
+// size; sixteen bytes at a time while at least sixteen are left.
 inline uint32_t scanText(const Byte* p, uint32_t i, uint32_t size) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  auto hasByte = [](uint64_t word, uint8_t b) {
-    const uint64_t x = word ^ (kOnes * b);
-    return (x - kOnes) & ~x & kHighs;
-  };
-  while (size - i >= 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    // The lowest flagged byte is exact (bytes after it may be flagged falsely), so it is the first stop byte.
-    const uint64_t stops =
-        hasByte(word, '<') | hasByte(word, '&') | hasByte(word, '\t') | hasByte(word, '\n') | hasByte(word, '\r');
-    if (stops) {
-      if constexpr (std::endian::native == std::endian::little) return i + static_cast<uint32_t>(std::countr_zero(stops) >> 3);
-      break;
-    }
-    i += 8;
+#if defined(__SSE2__)
+  while (size - i >= 16) {
+    const uint32_t stops = textStopBits(load16(p + i));
+    if (stops) return i + static_cast<uint32_t>(std::countr_zero(stops));
+    i += 16;
   }
+#endif
   while (i < size && !is(p[i], kTextStop)) ++i;
   return i;
 }
@@ -68,47 +90,53 @@ inline uint32_t skipSpace(const Byte* p, uint32_t i, uint32_t length) {
   return i;
 }
 
-// Appends UTF-8 text as UTF-16; false for anything that is not well-formed UTF-8 (overlong forms, values above
-// U+10FFFF, truncated sequences). A surrogate encoded on its own is taken as that UTF-16 unit: the writer writes an
-// unpaired surrogate of the text that way, and what it writes must read back.
-bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
-  size_t start = out.size();
-  out.resize(start + n);
-  char16_t* o = out.data() + start;
+// Writes UTF-8 text as UTF-16 at o, which has room for n units, and answers the end of what it wrote; null for
+// anything that is not well-formed UTF-8 (overlong forms, values above U+10FFFF, truncated sequences). A surrogate
+// encoded on its own is taken as that UTF-16 unit: the writer writes an unpaired surrogate of the text that way, and
+// what it writes must read back.
+char16_t* decodeUTF8(const Byte* p, uint32_t n, char16_t* o) {
   uint32_t i = 0;
   while (i < n) {
+    // The eight-byte step serves where sixteen bytes are not left (or cannot be read at once).
+    bool tryEight = true;
 #if defined(__SSE2__)
-    // Sixteen ASCII bytes at a time, widened in two stores.
-    while (n - i >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      if (_mm_movemask_epi8(bytes)) break;
+    // Sixteen bytes at a time are widened in two stores; when some of them are not ASCII, the units written past the
+    // ASCII ones are written over afterwards (output never runs ahead of input, so they stay within room).
+    if (n - i >= 16) {
+      const __m128i bytes = load16(p + i);
       const __m128i zero = _mm_setzero_si128();
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
-      o += 16;
-      i += 16;
+      const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+      const uint32_t ascii = high ? static_cast<uint32_t>(std::countr_zero(high)) : 16;
+      o += ascii;
+      i += ascii;
+      if (ascii == 16) continue;
+      tryEight = false;
     }
 #endif
-    // Eight ASCII bytes at a time.
-    while (n - i >= 8) {
+    if (tryEight && n - i >= 8) {
       uint64_t word;
       std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      for (int k = 0; k < 8; ++k) o[k] = p[i + k];
-      o += 8;
-      i += 8;
+      if (!(word & 0x8080808080808080ull)) {
+        for (int k = 0; k < 8; ++k) o[k] = p[i + k];
+        o += 8;
+        i += 8;
+        continue;
+      }
     }
-    if (i >= n) break;
     Byte c = p[i];
     if (c < 0x80) {
       *o++ = c;
       ++i;
       continue;
     }
-    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path.
+    // Two-byte sequences (Hebrew, Arabic, most accented Latin) on their own short path, one after another.
     if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
-      *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-      i += 2;
+      do {
+        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+        i += 2;
+      } while (n - i >= 2 && (c = p[i]) >= 0xC2 && c <= 0xDF && (p[i + 1] & 0xC0) == 0x80);
       continue;
     }
     uint32_t cp, need;
@@ -122,15 +150,15 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
       cp = c & 0x07;
       need = 3;
     } else {
-      return false;
+      return nullptr;
     }
-    if (n - i <= need) return false;
+    if (n - i <= need) return nullptr;
     for (uint32_t k = 1; k <= need; ++k) {
       Byte t = p[i + k];
-      if ((t & 0xC0) != 0x80) return false;
+      if ((t & 0xC0) != 0x80) return nullptr;
       cp = (cp << 6) | (t & 0x3F);
     }
-    if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
+    if ((need == 2 && cp < 0x800) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return nullptr;
     i += need + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -140,34 +168,111 @@ bool appendUTF8(const Byte* p, uint32_t n, std::u16string& out) {
       *o++ = static_cast<char16_t>(cp);
     }
   }
-  out.resize(static_cast<size_t>(o - out.data()));
-  return true;
+  return o;
 }
 
-void appendCodePoint(uint32_t cp, std::u16string& out) {
+// A code point as UTF-16 at o (room for two units); anything above U+10FFFF becomes U+FFFD.
+inline char16_t* putCodePoint(uint32_t cp, char16_t* o) {
   if (cp > 0x10FFFF) cp = 0xFFFD;
   if (cp >= 0x10000) {
     cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
   } else {
-    out.push_back(static_cast<char16_t>(cp));
+    *o++ = static_cast<char16_t>(cp);
   }
+  return o;
 }
 
-// A cheap hash of a short byte string, for the name and value caches (a miss only costs a comparison).
-inline uint32_t quickHash(const Byte* p, uint32_t length) {
-  if (length == 0) return 0;
-  uint32_t h = length * 0x9E3779B1u;
-  h ^= p[0] * 0x85EBCA6Bu;
-  h ^= p[length - 1] * 0xC2B2AE35u;
-  h ^= p[length / 2] * 0x27D4EB2Fu;
-  if (length > 3) h ^= p[length / 4] * 0x165667B1u + p[length - 2];
-  return h ^ (h >> 15);
+// The first sixteen bytes of p[0..length), zero past the end; reads no byte at or past p + available.
+inline void loadKey(const Byte* p, uint32_t length, uint32_t available, uint64_t& lo, uint64_t& hi) {
+  if (available >= 16) {
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 8, 8);
+    if (length < 16) {
+      if (length <= 8) {
+        hi = 0;
+        if (length < 8) lo &= (uint64_t(1) << (8 * length)) - 1;
+      } else {
+        hi &= (uint64_t(1) << (8 * (length - 8))) - 1;
+      }
+    }
+    return;
+  }
+  Byte bytes[16] = {};
+  std::memcpy(bytes, p, length < 16 ? length : 16);
+  std::memcpy(&lo, bytes, 8);
+  std::memcpy(&hi, bytes + 8, 8);
 }
 
-// Whether two short byte strings of length n are equal; names and cached values are short, so two overlapping
-// word loads (never past either string's end) beat a call.
+// The hash of a byte string from its key and, past sixteen bytes, the rest of its bytes; its high bits pick a slot.
+inline uint64_t keyHash(uint64_t lo, uint64_t hi, const Byte* p, uint32_t length) {
+  uint64_t h = (lo * 0x9E3779B97F4A7C15ull) ^ ((hi + length) * 0xC2B2AE3D27D4EB4Full);
+  if (length > 16) {
+    // Eight bytes at a time, the last eight overlapping what came before.
+    for (uint32_t i = 16;; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + (i + 8 <= length ? i : length - 8), 8);
+      h = (h ^ (h >> 29) ^ word) * 0x165667B19E3779F9ull;
+      if (i + 8 >= length) break;
+    }
+  }
+  return h;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes whose first n are kept by loading at kPrefixMasks + 16 - n.
+alignas(16) constexpr uint8_t kPrefixMasks[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+// The length of the run of name characters that starts at p (whose first byte is known to be one), at most length;
+// ascii tells whether every byte of the run is below 0x80, and lo and hi receive its key (as loadKey makes it).
+inline uint32_t scanName(const Byte* p, uint32_t length, bool& ascii, uint64_t& lo, uint64_t& hi) {
+#if defined(__SSE2__)
+  // The usual case: a name shorter than sixteen bytes with sixteen bytes to read; one load gives its end and key.
+  if (length >= 16) {
+    const __m128i v = load16(p);
+    uint32_t highBits;
+    const uint32_t names = nameCharBits(v, highBits);
+    if (names != 0xFFFF) {
+      const uint32_t n = static_cast<uint32_t>(std::countr_one(names));
+      ascii = !(highBits & ((1u << n) - 1));
+      alignas(16) uint64_t key[2];
+      _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_and_si128(v, load16(kPrefixMasks + 16 - n)));
+      lo = key[0];
+      hi = key[1];
+      return n;
+    }
+  }
+#endif
+  uint32_t i = 1, high = p[0] & 0x80;
+  bool ended = false;
+#if defined(__SSE2__)
+  while (length - i >= 16) {
+    uint32_t highBits;
+    const uint32_t names = nameCharBits(load16(p + i), highBits);
+    if (names != 0xFFFF) {
+      const uint32_t n = static_cast<uint32_t>(std::countr_one(names));
+      high |= highBits & ((1u << n) - 1);
+      i += n;
+      ended = true;
+      break;
+    }
+    high |= highBits;
+    i += 16;
+  }
+#endif
+  if (!ended) {
+    while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
+  }
+  ascii = !high;
+  loadKey(p, i, length, lo, hi);
+  return i;
+}
+
+// Whether two short byte strings of length n are equal; element names are short, so two overlapping word loads
+// (never past either string's end) beat a call.
 inline bool sameBytes(const Byte* a, const Byte* b, uint32_t n) {
   if (n >= 8) {
     if (n > 16) return std::memcmp(a, b, n) == 0;
@@ -213,6 +318,10 @@ const Byte* find(const Byte* p, uint32_t length, std::string_view needle) {
 LWXMLSyntaxParser::LWXMLSyntaxParser() = default;
 LWXMLSyntaxParser::~LWXMLSyntaxParser() = default;
 
+inline bool LWXMLSyntaxParser::Key::matches(uint64_t l, uint64_t h, const Byte* p, uint32_t n) const {
+  return length == n && lo == l && hi == h && bytes && (n <= 16 || std::memcmp(bytes + 16, p + 16, n - 16) == 0);
+}
+
 bool LWXMLSyntaxParser::parseError(int32_t code, const Byte* errorLocation) {
   lastOffset_ = static_cast<uint32_t>(errorLocation - base_);
   errorReported_ = true;
@@ -220,38 +329,100 @@ bool LWXMLSyntaxParser::parseError(int32_t code, const Byte* errorLocation) {
   return false;
 }
 
+char16_t* LWXMLSyntaxParser::reserveUnits(size_t used, size_t count) {
+  if (used + count > unitCapacity_) {
+    size_t capacity = std::max<size_t>({used + count, unitCapacity_ * 2, 256});
+    auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
+    if (used) std::memcpy(units.get(), units_.get(), used * sizeof(char16_t));
+    units_ = std::move(units);
+    unitCapacity_ = capacity;
+  }
+  return units_.get() + used;
+}
+
 bool LWXMLSyntaxParser::decodeText(const Byte* p, uint32_t length, pf::String& out) {
   if (length == 1 && p[0] < 0x80) {
     out = singleUnitString(p[0]);
     return true;
   }
-  // Decoded into the reused scratch buffer, then copied once into the string's own storage.
-  decodeBuffer_.clear();
-  if (!appendUTF8(p, length, decodeBuffer_)) return parseError(LWXMLInvalidUTF8, p);
-  out = pf::String(std::u16string_view(decodeBuffer_));
+  // Decoded into the reused buffer (UTF-16 never takes more units than UTF-8 takes bytes), then copied once into the
+  // string's own storage.
+  char16_t* begin = reserveUnits(0, length);
+  char16_t* end = decodeUTF8(p, length, begin);
+  if (!end) return parseError(LWXMLInvalidUTF8, p);
+  out = pf::String(std::u16string_view(begin, static_cast<size_t>(end - begin)));
   return true;
 }
 
-const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, bool ascii) {
-  NameSlot& slot = nameCache_[quickHash(p, length) & (NameCacheSize - 1)];
-  if (slot.length == length && slot.bytes && sameBytes(slot.bytes, p, length)) return &slot.name;
-  std::u16string units;
-  if (ascii) {
-    units.assign(p, p + length);
-  } else if (!appendUTF8(p, length, units)) {
-    return nullptr;
+void LWXMLSyntaxParser::growNameTable() {
+  std::vector<NameEntry> old = std::move(nameTable_);
+  const size_t size = old.empty() ? 128 : old.size() * 2;
+  nameTable_.assign(size, NameEntry());
+  nameShift_ = static_cast<uint32_t>(64 - std::countr_zero(size));
+  const size_t mask = size - 1;
+  for (const NameEntry& e : old) {
+    if (!e.name) continue;
+    // An entry that finds no room within the slots a lookup tries is left out (its name lives on, unlisted).
+    size_t at = keyHash(e.key.lo, e.key.hi, e.key.bytes, e.key.length) >> nameShift_;
+    for (uint32_t probes = 0; probes < MaximumNameProbes; ++probes, at = (at + 1) & mask) {
+      if (!nameTable_[at].name) {
+        nameTable_[at] = e;
+        break;
+      }
+    }
   }
-  setKey(slot, p, length);
-  slot.name = pf::String(std::move(units));
-  return &slot.name;
 }
 
-bool LWXMLSyntaxParser::parse() {
+inline const pf::String* LWXMLSyntaxParser::internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi,
+                                                       bool ascii, bool& lasting) {
+  const size_t mask = nameTable_.size() - 1;
+  size_t at = keyHash(lo, hi, p, length) >> nameShift_;
+  for (uint32_t probes = 0; probes < MaximumNameProbes; ++probes, at = (at + 1) & mask) {
+    const NameEntry& e = nameTable_[at];
+    if (!e.name) return addName(p, length, lo, hi, ascii, at, lasting);
+    if (e.key.matches(lo, hi, p, length)) {
+      lasting = true;
+      return e.name;
+    }
+  }
+  return addName(p, length, lo, hi, ascii, NoSlot, lasting);
+}
+
+const pf::String* LWXMLSyntaxParser::addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
+                                             size_t slot, bool& lasting) {
+  pf::String name;
+  if (ascii) {
+    char16_t* units = reserveUnits(0, length);
+    for (uint32_t i = 0; i < length; ++i) units[i] = p[i];
+    name = pf::String(std::u16string_view(units, length));
+  } else {
+    char16_t* begin = reserveUnits(0, length);
+    char16_t* end = decodeUTF8(p, length, begin);
+    if (!end) return nullptr;
+    name = pf::String(std::u16string_view(begin, static_cast<size_t>(end - begin)));
+  }
+  if (slot == NoSlot || keptNames_.size() >= MaximumKeptNames) {
+    transientName_ = std::move(name);
+    lasting = false;
+    return &transientName_;
+  }
+  keptNames_.push_back(std::move(name));
+  nameTable_[slot] = NameEntry{Key{lo, hi, p, length}, &keptNames_.back()};
+  if (keptNames_.size() * 2 > nameTable_.size()) growNameTable();
+  lasting = true;
+  return &keptNames_.back();
+}
+
+template <class Delegate>
+bool LWXMLSyntaxParser::run(Delegate& delegate) {
   lastOffset_ = 0;
   errorReported_ = false;
-  for (NameSlot& slot : nameCache_) slot = NameSlot();
+  keptNames_.clear();
+  transientName_ = pf::String();
+  nameTable_.clear();
+  growNameTable();
   for (ValueSlot& slot : valueCache_) slot = ValueSlot();
-  for (NameSlot& slot : textCache_) slot = NameSlot();
+  for (TextSlot& slot : textCache_) slot = TextSlot();
   openNames_.clear();
   static const Byte kEmpty = 0;
   const Byte* p = xmlData_ ? xmlData_->bytes() : &kEmpty;
@@ -270,15 +441,20 @@ bool LWXMLSyntaxParser::parse() {
     Byte c = p[i];
     if (c == '<') {
       uint32_t skip = 0;
-      if (!parseTag(p + i, size - i, skip)) return stopped(i);
+      if (!parseTag(delegate, p + i, size - i, skip)) return stopped(i);
       i += skip;
     } else if (c == '&') {
-      uint32_t skip = 0;
-      scratch_.clear();
-      if (!parseEntity(p + i, size - i, skip, scratch_)) return stopped(i);
-      bool ok = scratch_.size() == 1 && scratch_[0] < 128
-                    ? delegate_->syntaxParserPushCharacters(*this, singleUnitString(scratch_[0]))
-                    : delegate_->syntaxParserPushCharacters(*this, pf::String(scratch_));
+      uint32_t skip = 0, cp = 0;
+      if (!parseEntity(p + i, size - i, skip, cp)) return stopped(i);
+      bool ok;
+      if (cp < 128) {
+        ok = delegate.syntaxParserPushCharacters(*this, singleUnitString(static_cast<char16_t>(cp)));
+      } else {
+        char16_t units[2];
+        const char16_t* end = putCodePoint(cp, units);
+        const pf::String text(std::u16string_view(units, static_cast<size_t>(end - units)));
+        ok = delegate.syntaxParserPushCharacters(*this, text);
+      }
       if (!ok) return stopped(i);
       i += skip;
     } else if (c == '\t' || c == '\n' || c == '\r') {
@@ -288,26 +464,29 @@ bool LWXMLSyntaxParser::parse() {
       i = scanText(p, i, size);
       uint32_t length = i - start;
       if (length <= MaximumCachedTextLength) {
-        NameSlot& slot = textCache_[quickHash(p + start, length) & (TextCacheSize - 1)];
-        if (!(slot.bytes && slot.length == length && sameBytes(slot.bytes, p + start, length))) {
+        uint64_t lo, hi;
+        loadKey(p + start, length, size - start, lo, hi);
+        TextSlot& slot = textCache_[keyHash(lo, hi, p + start, length) >> (64 - std::countr_zero(TextCacheSize))];
+        if (!slot.key.matches(lo, hi, p + start, length)) {
           pf::String text;
           if (!decodeText(p + start, length, text)) return stopped(start);
-          setKey(slot, p + start, length);
-          slot.name = std::move(text);
+          slot.key = Key{lo, hi, p + start, length};
+          slot.text = std::move(text);
         }
-        if (!delegate_->syntaxParserPushCharacters(*this, slot.name)) return stopped(start);
+        if (!delegate.syntaxParserPushCharacters(*this, slot.text)) return stopped(start);
         continue;
       }
       pf::String text;
       if (!decodeText(p + start, length, text)) return stopped(start);
-      if (!delegate_->syntaxParserPushCharacters(*this, text)) return stopped(start);
+      if (!delegate.syntaxParserPushCharacters(*this, text)) return stopped(start);
     }
   }
   lastOffset_ = size;
   return true;
 }
 
-bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount) {
   if (length < 3) return parseError(LWXMLUnexpectedEndOfFile, p + length);
   switch (p[1]) {
     case '!':
@@ -316,34 +495,37 @@ bool LWXMLSyntaxParser::parseTag(const Byte* p, uint32_t length, uint32_t& skipC
       if (p[2] == '-') return parseComment(p, length, skipCount);
       return parseError(LWXMLUnexpectedCharacterAfterExclaim, p + 2);
     case '/':
-      return parseCloseElementTag(p, length, skipCount);
+      return parseCloseElementTag(delegate, p, length, skipCount);
     case '?':
       return parseProcessingInstruction(p, length, skipCount);
     default:
-      return parseOpenElementTag(p, length, skipCount);
+      return parseOpenElementTag(delegate, p, length, skipCount);
   }
 }
 
-bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name,
-                                  int32_t noNameError) {
+inline bool LWXMLSyntaxParser::parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name,
+                                         bool& lasting, int32_t noNameError) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
   if (!is(p[0], kNameStart)) return parseError(noNameError, p);
-  uint32_t i = 1;
-  Byte high = p[0] & 0x80;
-  while (i < length && is(p[i], kNameChar)) high |= p[i++] & 0x80;
-  name = internName(p, i, high == 0);
+  bool ascii;
+  uint64_t lo, hi;
+  const uint32_t n = scanName(p, length, ascii, lo, hi);
+  name = internName(p, n, lo, hi, ascii, lasting);
   if (!name) return parseError(LWXMLInvalidUTF8, p);
-  skipCount = i;
+  skipCount = n;
   return true;
 }
 
-bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseOpenElementTag(Delegate& delegate, const Byte* p, uint32_t length,
+                                            uint32_t& skipCount) {
   uint32_t i = 1, n = 0;
   const pf::String* interned = nullptr;
-  if (!parseName(p + i, length - i, n, interned, LWXMLIllegalCharacterAtNameStart)) return false;
+  bool lasting = false;
+  if (!parseName(p + i, length - i, n, interned, lasting, LWXMLIllegalCharacterAtNameStart)) return false;
   const uint32_t nameLength = n;
   i += n;
-  if (!delegate_->syntaxParserOpenTagWithName(*this, *interned)) return false;
+  if (!delegate.syntaxParserOpenTagWithName(*this, *interned, lasting)) return false;
   openNames_.push_back(OpenName{p + 1, nameLength});
   i = skipSpace(p, i, length);
   for (;;) {
@@ -356,41 +538,44 @@ bool LWXMLSyntaxParser::parseOpenElementTag(const Byte* p, uint32_t length, uint
       if (i + 1 >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i + 1);
       if (p[i + 1] != '>') return parseError(LWXMLIllegalCharacterAtNameStart, p + i);
       openNames_.pop_back();
-      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      if (!delegate.syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + 2;
       return true;
     }
     const pf::String* attributeName = nullptr;
     const pf::Ref<pf::StringObject>* value = nullptr;
-    if (!parseName(p + i, length - i, n, attributeName, LWXMLIllegalCharacterAtNameStart)) return false;
+    if (!parseName(p + i, length - i, n, attributeName, lasting, LWXMLIllegalCharacterAtNameStart)) return false;
     i = skipSpace(p, i + n, length);
     if (i >= length) return parseError(LWXMLUnexpectedEndOfFile, p + i);
     if (p[i] != '=') return parseError(LWXMLMissingEqualSign, p + i);
     i = skipSpace(p, i + 1, length);
     if (!parseAttributeValue(p + i, length - i, n, value)) return false;
     i = skipSpace(p, i + n, length);
-    if (!delegate_->syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
+    if (!delegate.syntaxParserAddAttribute(*this, *attributeName, *value)) return false;
   }
 }
 
-bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount) {
+template <class Delegate>
+bool LWXMLSyntaxParser::parseCloseElementTag(Delegate& delegate, const Byte* p, uint32_t length,
+                                             uint32_t& skipCount) {
   uint32_t i = 2;
   // The usual case: the name of the innermost open element, followed by '>'.
   if (!openNames_.empty()) {
     const OpenName open = openNames_.back();
     if (length - i > open.length && p[i + open.length] == '>' && sameBytes(p + i, open.bytes, open.length)) {
       openNames_.pop_back();
-      if (!delegate_->syntaxParserCloseCurrentTag(*this)) return false;
+      if (!delegate.syntaxParserCloseCurrentTag(*this)) return false;
       skipCount = i + open.length + 1;
       return true;
     }
   }
   uint32_t n = 0;
   const pf::String* name = nullptr;
-  if (!parseName(p + i, length - i, n, name, LWXMLIllegalCharacterAtNameStart)) return false;
+  bool lasting = false;
+  if (!parseName(p + i, length - i, n, name, lasting, LWXMLIllegalCharacterAtNameStart)) return false;
   i = skipSpace(p, i + n, length);
   if (i >= length || p[i] != '>') return parseError(LWXMLTagNotTerminated, p + i);
-  if (!delegate_->syntaxParserCloseTagWithName(*this, *name)) return false;
+  if (!delegate.syntaxParserCloseTagWithName(*this, *name)) return false;
   if (!openNames_.empty()) openNames_.pop_back();
   skipCount = i + 1;
   return true;
@@ -399,64 +584,94 @@ bool LWXMLSyntaxParser::parseCloseElementTag(const Byte* p, uint32_t length, uin
 bool LWXMLSyntaxParser::parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount,
                                             const pf::Ref<pf::StringObject>*& value) {
   if (length == 0) return parseError(LWXMLUnexpectedEndOfFile, p);
-  Byte quote = p[0];
+  const Byte quote = p[0];
   if (quote != '\'' && quote != '"') return parseError(LWXMLAttributeValueMissingQuote, p);
   const Byte* start = p + 1;
   const Byte* end = p + length;
-  // Values are short: one pass finds the closing quote and tells whether a reference stands before it.
-  const Byte* close = static_cast<const Byte*>(std::memchr(start, quote, static_cast<size_t>(end - start)));
-  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
-  const Byte* amp = static_cast<const Byte*>(std::memchr(start, '&', static_cast<size_t>(close - start)));
-  uint32_t valueLength = static_cast<uint32_t>(close - start);
-  if (!amp && valueLength <= MaximumCachedValueLength) {
-    ValueSlot& slot = valueCache_[quickHash(start, valueLength) & (ValueCacheSize - 1)];
-    if (!(slot.bytes && slot.length == valueLength && sameBytes(slot.bytes, start, valueLength))) {
+  // One pass finds the closing quote or, before it, the first reference.
+  const Byte* stop = start;
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote)), ampersands = _mm_set1_epi8('&');
+  for (;;) {
+    if (end - stop < 16) {
+      while (stop < end && *stop != quote && *stop != '&') ++stop;
+      break;
+    }
+    const __m128i v = load16(stop);
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, ampersands));
+    const uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(stops));
+    if (hits) {
+      stop += std::countr_zero(hits);
+      break;
+    }
+    stop += 16;
+  }
+#else
+  while (stop < end && *stop != quote && *stop != '&') ++stop;
+#endif
+  if (stop == end) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  if (*stop == quote) {
+    const uint32_t valueLength = static_cast<uint32_t>(stop - start);
+    if (valueLength <= MaximumCachedValueLength) {
+      uint64_t lo, hi;
+      loadKey(start, valueLength, static_cast<uint32_t>(end - start), lo, hi);
+      ValueSlot& slot = valueCache_[keyHash(lo, hi, start, valueLength) >> (64 - std::countr_zero(ValueCacheSize))];
+      if (!slot.key.matches(lo, hi, start, valueLength)) {
+        pf::String text;
+        if (!decodeText(start, valueLength, text)) return false;
+        slot.key = Key{lo, hi, start, valueLength};
+        slot.value = pf::make<pf::StringObject>(std::move(text));
+      }
+      value = &slot.value;
+    } else {
       pf::String text;
       if (!decodeText(start, valueLength, text)) return false;
-      setKey(slot, start, valueLength);
-      slot.value = pf::make<pf::StringObject>(std::move(text));
+      uncachedValue_ = pf::make<pf::StringObject>(std::move(text));
+      value = &uncachedValue_;
     }
-    value = &slot.value;
-  } else if (!amp) {
-    pf::String text;
-    if (!decodeText(start, valueLength, text)) return false;
-    uncachedValue_ = pf::make<pf::StringObject>(std::move(text));
-    value = &uncachedValue_;
-  } else {
-    // Rebuilt piece by piece with every reference decoded; a reference ends inside the value.
-    std::u16string units;
-    units.reserve(valueLength);
-    const Byte* q = start;
-    while (q < close) {
-      const Byte* next = static_cast<const Byte*>(std::memchr(q, '&', static_cast<size_t>(close - q)));
-      const Byte* runEnd = next ? next : close;
-      if (!appendUTF8(q, static_cast<uint32_t>(runEnd - q), units)) return parseError(LWXMLInvalidUTF8, q);
-      if (!next) break;
-      uint32_t n = 0;
-      if (!parseEntity(next, static_cast<uint32_t>(close - next), n, units)) return false;
-      q = next + n;
-    }
-    uncachedValue_ = pf::make<pf::StringObject>(pf::String(std::move(units)));
-    value = &uncachedValue_;
+    skipCount = valueLength + 2;
+    return true;
   }
+  // A reference: the value is rebuilt piece by piece with every reference decoded; a reference ends inside the value.
+  const Byte* close = static_cast<const Byte*>(std::memchr(stop, quote, static_cast<size_t>(end - stop)));
+  if (!close) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const uint32_t valueLength = static_cast<uint32_t>(close - start);
+  size_t used = 0;
+  const Byte* q = start;
+  while (q < close) {
+    const Byte* next = static_cast<const Byte*>(std::memchr(q, '&', static_cast<size_t>(close - q)));
+    const Byte* runEnd = next ? next : close;
+    const uint32_t run = static_cast<uint32_t>(runEnd - q);
+    char16_t* at = reserveUnits(used, run);
+    char16_t* after = decodeUTF8(q, run, at);
+    if (!after) return parseError(LWXMLInvalidUTF8, q);
+    used += static_cast<size_t>(after - at);
+    if (!next) break;
+    uint32_t n = 0, cp = 0;
+    if (!parseEntity(next, static_cast<uint32_t>(close - next), n, cp)) return false;
+    char16_t* units = reserveUnits(used, 2);
+    used += static_cast<size_t>(putCodePoint(cp, units) - units);
+    q = next + n;
+  }
+  uncachedValue_ = pf::make<pf::StringObject>(pf::String(std::u16string_view(units_.get(), used)));
+  value = &uncachedValue_;
   skipCount = valueLength + 2;
   return true;
 }
 
-bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out) {
+bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, uint32_t& codePoint) {
   // An ampersand with fewer than two bytes after it cannot hold a reference.
   if (length < 3) return parseError(LWXMLUnexpectedEndOfFile, p + length);
+  const Byte* end = p + length;
   if (p[1] == '#') {
-    const Byte* semicolon = static_cast<const Byte*>(std::memchr(p + 2, ';', length - 2));
-    if (!semicolon) return parseError(LWXMLUnexpectedEndOfFile, p + length);
     const Byte* d = p + 2;
-    bool hex = *d == 'x';
+    const bool hex = *d == 'x';
     if (hex) ++d;
-    if (d == semicolon) return parseError(LWXMLBadEntity, p);
+    const Byte* digits = d;
     uint32_t cp = 0;
-    for (; d < semicolon; ++d) {
+    for (; d < end; ++d) {
       uint32_t digit;
-      Byte c = *d;
+      const Byte c = *d;
       if (c >= '0' && c <= '9') {
         digit = c - '0';
       } else if (hex && c >= 'a' && c <= 'f') {
@@ -464,30 +679,40 @@ bool LWXMLSyntaxParser::parseEntity(const Byte* p, uint32_t length, uint32_t& sk
       } else if (hex && c >= 'A' && c <= 'F') {
         digit = c - 'A' + 10;
       } else {
-        return parseError(LWXMLBadEntity, p);
+        break;
       }
       // Saturates: anything above U+10FFFF becomes U+FFFD.
       cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + digit;
     }
-    appendCodePoint(cp, out);
-    skipCount = static_cast<uint32_t>(semicolon - p) + 1;
-    return true;
-  }
-  struct Named {
-    const char* text;
-    uint32_t length;
-    char16_t value;
-  };
-  static const Named kNamed[] = {
-      {"lt;", 3, u'<'}, {"gt;", 3, u'>'}, {"amp;", 4, u'&'}, {"apos;", 5, u'\''}, {"quot;", 5, u'"'}};
-  for (const Named& e : kNamed) {
-    if (length - 1 >= e.length && std::memcmp(p + 1, e.text, e.length) == 0) {
-      out.push_back(e.value);
-      skipCount = e.length + 1;
+    // The digits must run up to the first semicolon; without one the reference is cut short.
+    if (d < end && *d == ';' && d != digits) {
+      codePoint = cp;
+      skipCount = static_cast<uint32_t>(d - p) + 1;
       return true;
     }
+    if (d == end || !std::memchr(d, ';', static_cast<size_t>(end - d)))
+      return parseError(LWXMLUnexpectedEndOfFile, end);
+    return parseError(LWXMLBadEntity, p);
   }
-  return parseError(LWXMLBadEntity, p);
+  // lt; gt; amp; apos; quot;
+  auto named = [&](const char* text, uint32_t n, char16_t unit) {
+    if (length - 1 < n || std::memcmp(p + 1, text, n) != 0) return parseError(LWXMLBadEntity, p);
+    codePoint = unit;
+    skipCount = n + 1;
+    return true;
+  };
+  switch (p[1]) {
+    case 'l':
+      return named("lt;", 3, u'<');
+    case 'g':
+      return named("gt;", 3, u'>');
+    case 'a':
+      return p[2] == 'm' ? named("amp;", 4, u'&') : named("apos;", 5, u'\'');
+    case 'q':
+      return named("quot;", 5, u'"');
+    default:
+      return parseError(LWXMLBadEntity, p);
+  }
 }
 
 bool LWXMLSyntaxParser::parseComment(const Byte* p, uint32_t length, uint32_t& skipCount) {
@@ -517,7 +742,8 @@ bool LWXMLSyntaxParser::parseProcessingInstruction(const Byte* p, uint32_t lengt
   const pf::String* interned = nullptr;
   pf::String content;
   if (i >= length || !is(p[i], kNameStart)) return parseError(LWXMLBadProcessingInstruction, p + i);
-  if (!parseName(p + i, length - i, n, interned, LWXMLBadProcessingInstruction)) return false;
+  bool lasting = false;
+  if (!parseName(p + i, length - i, n, interned, lasting, LWXMLBadProcessingInstruction)) return false;
   const pf::String target = *interned;
   i = skipSpace(p, i + n, length);
   const Byte* end = find(p + i, length - i, "?>");
@@ -546,3 +772,7 @@ bool LWXMLSyntaxParser::parseDoctype(const Byte* p, uint32_t length, uint32_t& s
   }
   return parseError(LWXMLUnexpectedEndOfFile, p + length);
 }
+
+bool LWXMLSyntaxParser::parse() { return delegate_ && run(*delegate_); }
+
+bool LWXMLSyntaxParser::parse(LWXMLParser& elementLayer) { return run(elementLayer); }

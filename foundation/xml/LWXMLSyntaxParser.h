@@ -4,13 +4,16 @@
 // Tab, line feed and carriage return between tokens never reach the delegate as character data.
 
 #include <cstdint>
-#include <string>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include "foundation/xml/LWXMLSyntaxParserDelegate.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+
+class LWXMLParser;
 
 class LWXMLSyntaxParser : public pf::Object {
  public:
@@ -22,63 +25,102 @@ class LWXMLSyntaxParser : public pf::Object {
 
   void setXMLData(pf::Ref<pf::Data> data) { xmlData_ = std::move(data); }
   void setDelegate(LWXMLSyntaxParserDelegate* delegate) { delegate_ = delegate; }
-  // True when the end of the data is reached without failure.
+  // True when the end of the data is reached without failure; false without a delegate.
   bool parse();
+  // The same with the element layer as the delegate (it must be the delegate set), which the tokenizer then calls
+  // directly instead of through the delegate interface.
+  bool parse(LWXMLParser& elementLayer);
   // The byte offset at which parsing stopped: the error location, or the start of the token that failed.
   uint32_t lastOffset() const { return lastOffset_; }
 
  private:
   using Byte = uint8_t;
+  // The whole parse, with the delegate's type known where it can be.
+  template <class Delegate>
+  bool run(Delegate& delegate);
   // Each takes a pointer into the data and the bytes left, and answers through skipCount how many it consumed.
-  bool parseTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  bool parseOpenElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  bool parseCloseElementTag(const Byte* p, uint32_t length, uint32_t& skipCount);
-  // name points at a string the name cache keeps until the next name is read.
-  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, int32_t noNameError);
+  template <class Delegate>
+  bool parseTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
+  template <class Delegate>
+  bool parseOpenElementTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
+  template <class Delegate>
+  bool parseCloseElementTag(Delegate& delegate, const Byte* p, uint32_t length, uint32_t& skipCount);
+  // name points at a string that lasts the whole parse when lasting is true, and until the next name is read
+  // otherwise.
+  bool parseName(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::String*& name, bool& lasting,
+                 int32_t noNameError);
   // value points at the cached value or at uncachedValue_, valid until the next value is read.
   bool parseAttributeValue(const Byte* p, uint32_t length, uint32_t& skipCount, const pf::Ref<pf::StringObject>*& value);
-  bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, std::u16string& out);
+  // The code point of the reference at p.
+  bool parseEntity(const Byte* p, uint32_t length, uint32_t& skipCount, uint32_t& codePoint);
   bool parseComment(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseCDATA(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseProcessingInstruction(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseDoctype(const Byte* p, uint32_t length, uint32_t& skipCount);
   bool parseError(int32_t code, const Byte* errorLocation);
   bool decodeText(const Byte* p, uint32_t length, pf::String& out);
-  // Names repeat all through a document; a small cache hands out one string per distinct name.
-  const pf::String* internName(const Byte* p, uint32_t length, bool ascii);
+  // Room for count more units after used units of the decode buffer; answers where they start.
+  char16_t* reserveUnits(size_t used, size_t count);
+  // Names repeat all through a document: each distinct name is made once and kept for the whole parse in a table
+  // indexed by a hash of its bytes (up to MaximumKeptNames; later new names are made each time they are read).
+  // lo and hi are the key of the name's bytes. Null for a name that is not valid UTF-8.
+  const pf::String* internName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii, bool& lasting);
+  // A name not in the table yet, put in the empty slot where its lookup ended (or not kept when slot is NoSlot).
+  [[gnu::noinline]] const pf::String* addName(const Byte* p, uint32_t length, uint64_t lo, uint64_t hi, bool ascii,
+                                              size_t slot, bool& lasting);
+  void growNameTable();
 
   pf::Ref<pf::Data> xmlData_;
   LWXMLSyntaxParserDelegate* delegate_ = nullptr;
   uint32_t lastOffset_ = 0;
   const Byte* base_ = nullptr;
   bool errorReported_ = false;
-  struct NameSlot {
-    const Byte* bytes = nullptr;
+
+  // A short byte string's key: its first sixteen bytes, zero past its end, and its length; longer strings also
+  // compare the rest of their bytes where they were first read in the input.
+  struct Key {
+    uint64_t lo = 0, hi = 0;
+    const Byte* bytes = nullptr;  // null while a slot is empty
     uint32_t length = 0;
-    pf::String name;
+    bool matches(uint64_t l, uint64_t h, const Byte* p, uint32_t n) const;
   };
-  static constexpr uint32_t NameCacheSize = 256;
-  NameSlot nameCache_[NameCacheSize];
-  // Attribute values repeat as much as names do (numbers, "yes", identifiers); short ones are shared the same way.
+
+  static constexpr uint32_t MaximumKeptNames = 4096;
+  // A lookup gives up after this many slots, so that names made to share a slot cannot make lookups slow; such a
+  // name is made each time it is read.
+  static constexpr uint32_t MaximumNameProbes = 8;
+  static constexpr size_t NoSlot = ~size_t(0);
+  struct NameEntry {
+    Key key;
+    const pf::String* name = nullptr;
+  };
+  // Open addressing, at most half full; the names themselves never move while the parse lasts.
+  std::vector<NameEntry> nameTable_;
+  uint32_t nameShift_ = 0;
+  std::deque<pf::String> keptNames_;
+  pf::String transientName_;
+
+  // Attribute values repeat as much as names do (numbers, "yes", identifiers); short ones are shared through a
+  // cache whose slots are replaced on collision.
   struct ValueSlot {
-    const Byte* bytes = nullptr;
-    uint32_t length = 0;
+    Key key;
     pf::Ref<pf::StringObject> value;
   };
   static constexpr uint32_t ValueCacheSize = 512;
   static constexpr uint32_t MaximumCachedValueLength = 48;
   ValueSlot valueCache_[ValueCacheSize];
   // Short runs of text repeat too (pooled-object identifiers are written as text).
+  struct TextSlot {
+    Key key;
+    pf::String text;
+  };
   static constexpr uint32_t TextCacheSize = 256;
   static constexpr uint32_t MaximumCachedTextLength = 24;
-  NameSlot textCache_[TextCacheSize];
-  template <class Slot>
-  static void setKey(Slot& slot, const Byte* p, uint32_t length) {
-    slot.bytes = p;
-    slot.length = length;
-  }
-  std::u16string scratch_;
-  std::u16string decodeBuffer_;
+  TextSlot textCache_[TextCacheSize];
+
+  // Where text is decoded before it is copied into a string; grows, never shrinks, and is never zero-filled.
+  std::unique_ptr<char16_t[]> units_;
+  size_t unitCapacity_ = 0;
   pf::Ref<pf::StringObject> uncachedValue_;
   // The name bytes of the open elements, innermost last: a close tag whose name matches them needs no lookup.
   struct OpenName {

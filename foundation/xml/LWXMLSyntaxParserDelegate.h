@@ -14,7 +14,9 @@ class LWXMLSyntaxParser;
 class LWXMLSyntaxParserDelegate {
  public:
   virtual ~LWXMLSyntaxParserDelegate() = default;
-  virtual bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
+  // name lasts until the parse ends when nameLasts is true (names repeat and are kept), and only for the call
+  // otherwise.
+  virtual bool syntaxParserOpenTagWithName(LWXMLSyntaxParser& parser, const pf::String& name, bool nameLasts) = 0;
   virtual bool syntaxParserCloseTagWithName(LWXMLSyntaxParser& parser, const pf::String& name) = 0;
   // The close of the innermost open element, its name having been matched byte for byte by the tokenizer.
   virtual bool syntaxParserCloseCurrentTag(LWXMLSyntaxParser& parser) = 0;

@@ -313,3 +313,144 @@ TEST(LWXMLParser, AttributeDictionariesAreReusedOnlyWhenNoOneKeepsThem) {
   EXPECT_EQ(keeper.seen.size(), 252u);
   EXPECT_LE(distinct.size(), 4u);
 }
+
+TEST(LWXMLParser, ReusedAttributeDictionariesHoldOnlyTheirElementsAttributesInOrder) {
+  std::string many;
+  for (int i = 0; i < 14; ++i) many += " k" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  struct Case {
+    std::string xml;
+    std::string events;
+  } cases[] = {
+      // Fewer, reordered, repeated, none, more: each element sees its own attributes in document order.
+      {"<r><e a='1' b='2'/><e a='3'/><e b='4' a='5'/><e a='6' a='7' b='8'/><e/><e a='1' b='2' c='3'/>"
+       "<e a='1' b='2'/></r>",
+       "S(r)S(e a=1 b=2)E(e)S(e a=3)E(e)S(e b=4 a=5)E(e)S(e a=7 b=8)E(e)S(e)E(e)S(e a=1 b=2 c=3)E(e)"
+       "S(e a=1 b=2)E(e)E(r)"},
+      {"<r><e a='1' b='2'><f a='3'/></e><e b='4'><f/></e></r>",
+       "S(r)S(e a=1 b=2)S(f a=3)E(f)E(e)S(e b=4)S(f)E(f)E(e)E(r)"},
+      // A large dictionary (looked up through an index) handed on to an element with fewer of the same names.
+      {"<r><e" + many + "/><e k0='x' k1='y'/><e k0='z' k9='w'/></r>",
+       "S(r)S(e k0=0 k1=1 k2=2 k3=3 k4=4 k5=5 k6=6 k7=7 k8=8 k9=9 k10=10 k11=11 k12=12 k13=13)E(e)S(e k0=x k1=y)E(e)"
+       "S(e k0=z k9=w)E(e)E(r)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
+
+  // Lookups by name agree with the entries after the reuse.
+  struct Lookups : LWEXMParserDelegate {
+    std::vector<std::string> seen;
+    bool parserDidStartElement(LWXMLParser&, const String& name, pf::Dictionary* attributes) override {
+      if (name == "e")
+        seen.push_back(attributes->stringForKey("k1").utf8() + "|" + attributes->stringForKey("k9").utf8() + "|" +
+                       std::to_string(attributes->containsKey("k12")));
+      return true;
+    }
+  } lookups;
+  auto parser = pf::make<LWXMLParser>(bytes(cases[2].xml));
+  parser->setDelegate(&lookups);
+  ASSERT_TRUE(parser->parse());
+  EXPECT_EQ(lookups.seen, (std::vector<std::string>{"1|9|1", "y||0", "|w|0"}));
+}
+
+TEST(LWXMLParser, NamesValuesAndTextsAreToldApartPastTheirFirstSixteenBytes) {
+  const std::string hebrew = "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA";
+  const std::string mixed = "abc" + hebrew + hebrew + hebrew + "defghijklmnopqrstuvwxyz\xE2\x82\xAC" + hebrew +
+                            "\xF0\x9F\x98\x80" + "0123456789abcdefghij";
+  const std::string sixteen = "abcdefghijklmnop", tail = "qrstuvwxyz0123";
+  struct Case {
+    std::string xml;
+    std::string events;
+  } cases[] = {
+      // Long names and values that differ only past their sixteenth byte and before their last eight.
+      {"<r><" + sixteen + "A" + tail + "/><" + sixteen + "B" + tail + " " + sixteen + "C" + tail + "='x' " + sixteen +
+           "D" + tail + "='y'/></r>",
+       "S(r)S(" + sixteen + "A" + tail + ")E(" + sixteen + "A" + tail + ")S(" + sixteen + "B" + tail + " " + sixteen +
+           "C" + tail + "=x " + sixteen + "D" + tail + "=y)E(" + sixteen + "B" + tail + ")E(r)"},
+      {"<r><e v='" + sixteen + "A" + tail + "'/><e v='" + sixteen + "B" + tail + "'/><e v='" + sixteen + "'/></r>",
+       "S(r)S(e v=" + sixteen + "A" + tail + ")E(e)S(e v=" + sixteen + "B" + tail + ")E(e)S(e v=" + sixteen +
+           ")E(e)E(r)"},
+      {"<r><e v='" + std::string(47, 'y') + "1'/><e v='" + std::string(47, 'y') + "2'/><e v='" + std::string(48, 'y') +
+           "1'/></r>",
+       "S(r)S(e v=" + std::string(47, 'y') + "1)E(e)S(e v=" + std::string(47, 'y') + "2)E(e)S(e v=" +
+           std::string(48, 'y') + "1)E(e)E(r)"},
+      {"<r><a>0123456789abcdef-one</a><a>0123456789abcdef-two</a><a>0123456789abcdef</a></r>",
+       "S(r)S(a)C(0123456789abcdef-one)E(a)S(a)C(0123456789abcdef-two)E(a)S(a)C(0123456789abcdef)E(a)E(r)"},
+      // Names of every length around sixteen bytes, closed with and without white space.
+      {"<nnnnnnnnnnnnnnn><nnnnnnnnnnnnnnnn/><nnnnnnnnnnnnnnnnn></nnnnnnnnnnnnnnnnn ></nnnnnnnnnnnnnnn>",
+       "S(nnnnnnnnnnnnnnn)S(nnnnnnnnnnnnnnnn)E(nnnnnnnnnnnnnnnn)S(nnnnnnnnnnnnnnnnn)E(nnnnnnnnnnnnnnnnn)"
+       "E(nnnnnnnnnnnnnnn)"},
+      // Text mixing ASCII with two-, three- and four-byte sequences, long enough for the wide steps.
+      {"<a>" + mixed + "</a><!---->", "S(a)C(" + mixed + ")E(a)M()"},
+      {"<a b='" + mixed + "'/>", "S(a b=" + mixed + ")E(a)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
+  // Documents that end inside a long name or value.
+  EXPECT_EQ(errorOf("<a><" + std::string(40, 'n')), LWXMLUnexpectedEndOfFile);
+  EXPECT_EQ(errorOf("<a v='" + std::string(40, 'v')), LWXMLUnexpectedEndOfFile);
+  EXPECT_EQ(errorOf("<a>" + std::string(40, 't')), LWXMLUnexpectedEndOfFile);
+  EXPECT_EQ(errorOf("<a " + std::string(20, 'n') + "\xC3"), LWXMLInvalidUTF8);
+}
+
+namespace {
+
+// Notes where the text of each element name it is handed lives, the names of the elements that end and the
+// attributes named "v".
+struct NameWatcher : LWEXMParserDelegate {
+  std::vector<const char16_t*> starts;
+  std::vector<std::string> startNames, endNames, values;
+  bool parserDidStartElement(LWXMLParser&, const String& name, pf::Dictionary* attributes) override {
+    starts.push_back(name.data());
+    startNames.push_back(name.utf8());
+    values.push_back(attributes ? attributes->stringForKey("v").utf8() : "");
+    return true;
+  }
+  bool parserDidEndElement(LWXMLParser&, const String& name) override {
+    endNames.push_back(name.utf8());
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(LWXMLParser, RepeatedNamesAreOneStringAndManyDistinctNamesStillRead) {
+  // A name read again after many new names (the table grown several times over) is the same string.
+  std::string xml = "<r><p/><q/>";
+  for (int i = 0; i < 1000; ++i) xml += "<e" + std::to_string(i) + "/>";
+  xml += "<p/><q/><p/></r>";
+  {
+    auto parser = pf::make<LWXMLParser>(bytes(xml));
+    NameWatcher watcher;
+    parser->setDelegate(&watcher);
+    ASSERT_TRUE(parser->parse());
+    ASSERT_EQ(watcher.starts.size(), 1006u);
+    std::set<const char16_t*> distinct(watcher.starts.begin(), watcher.starts.end());
+    EXPECT_EQ(distinct.size(), 1003u);
+    EXPECT_EQ(watcher.starts[1], watcher.starts[1003]);
+    EXPECT_EQ(watcher.starts[1], watcher.starts[1005]);
+    EXPECT_EQ(watcher.starts[2], watcher.starts[1004]);
+  }
+  // Past the names the parser keeps, new names are still read right, nested, and closed with or without a lookup.
+  // Long names and values alike but for a few bytes in the middle share slots often and must still be told apart.
+  auto longName = [](int i) { return "abcdefghijklmnop" + std::to_string(i) + "qrstuvwxyz0123"; };
+  xml = "<r>";
+  std::vector<std::string> names{"r"}, values{""};
+  for (int i = 0; i < 5000; ++i) {
+    xml += "<" + longName(i) + " v='" + longName(i * 7) + "'/>";
+    names.push_back(longName(i));
+    values.push_back(longName(i * 7));
+  }
+  xml += "<x1 a='1'><x2>t</x2 ><x3></x3></x1 ><" + longName(7) + "/></r>";
+  for (const char* name : {"x1", "x2", "x3"}) names.push_back(name), values.push_back("");
+  names.push_back(longName(7));
+  values.push_back("");
+  auto parser = pf::make<LWXMLParser>(bytes(xml));
+  NameWatcher watcher;
+  parser->setDelegate(&watcher);
+  ASSERT_TRUE(parser->parse());
+  EXPECT_EQ(watcher.startNames, names);
+  EXPECT_EQ(watcher.values, values);
+  EXPECT_EQ(std::vector<std::string>(watcher.endNames.end() - 5, watcher.endNames.end()),
+            (std::vector<std::string>{"x2", "x3", "x1", longName(7), "r"}));
+  EXPECT_EQ(watcher.starts[8], watcher.starts[5004]) << "a name read early is kept";
+  std::string mismatch = xml.substr(0, xml.size() - 4) + "<x4></x5 ></r>";
+  EXPECT_EQ(errorOf(mismatch), LWXMLMismatchOpenClose);
+}
