@@ -232,17 +232,16 @@ LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> t
 
 namespace {
 
-// The offsets of the page-number and page-count fields of the text, in order.
-std::vector<uint32_t> pageNumberFields(const pf::AttributedString& text) {
-  std::vector<uint32_t> fields;
+// The offsets of the page-number and page-count fields of the text in [from, to), in order, appended.
+void pageNumberFields(const pf::AttributedString& text, uint32_t from, uint32_t to, std::vector<uint32_t>& fields) {
   std::vector<char16_t> buffer(4096);
-  for (uint32_t at = 0; at < text.length(); at += uint32_t(buffer.size())) {
-    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), text.length() - at);
+  to = std::min(to, text.length());
+  for (uint32_t at = from; at < to; at += uint32_t(buffer.size())) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), to - at);
     text.getCharacters(buffer.data(), pf::Range{at, n});
     for (uint32_t i = 0; i < n; i++)
       if (buffer[i] == kLWPageNumberCharacter || buffer[i] == kLWTotalPageCountCharacter) fields.push_back(at + i);
   }
-  return fields;
 }
 
 // Such fields show the numbers of the page a line is set for: a line that holds one is set again.
@@ -253,9 +252,9 @@ bool showsPageNumbers(const std::vector<uint32_t>& fields, uint32_t offset, uint
 
 }  // namespace
 
-void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
+void LWTextModelLineProvider::setLineCache(LWLineCache* cache, std::vector<uint32_t> fields) {
   cache_ = pf::Ref<LWLineCache>(cache);
-  pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
+  pageNumberFields_ = std::move(fields);
 }
 
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
@@ -937,7 +936,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
-  if (cache) provider->setLineCache(cache);
+  if (cache) provider->setLineCache(cache, layout.pageNumberFields);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
@@ -978,6 +977,29 @@ void secondPassIfNeeded(LWTextModelLayout& layout) {
   layout.context->setXRefMap(layout.xrefMap);
 }
 
+// The page-number fields of the text after the change: those of the previous layout outside the change (moved by
+// its delta) and those in the changed text; the whole text is read only the first time.
+void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout& layout, const LWTextModelDemage& d) {
+  const pf::AttributedString& text = *layout.context->model()->text();
+  layout.pageNumberFieldsKnown = true;
+  layout.pageNumberFields.clear();
+  if (!previous.pageNumberFieldsKnown) {
+    pageNumberFields(text, 0, text.length(), layout.pageNumberFields);
+    return;
+  }
+  const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
+  const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
+  const int64_t newEnd = std::max<int64_t>(start, int64_t(end) + d.delta);
+  std::vector<uint32_t>& fields = layout.pageNumberFields;
+  for (uint32_t f : previous.pageNumberFields) {
+    if (f >= start) break;
+    fields.push_back(f);
+  }
+  pageNumberFields(text, start, uint32_t(newEnd), fields);
+  for (uint32_t f : previous.pageNumberFields)
+    if (f >= end) fields.push_back(uint32_t(int64_t(f) + d.delta));
+}
+
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
@@ -1002,6 +1024,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  carryPageNumberFields(previous, *layout, demage);
   layout->xrefMap = previous.xrefMap;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
   runLayout(*layout, cache.get());
