@@ -257,6 +257,14 @@ void LWTextModelLineProvider::setLineCache(LWLineCache* cache, std::vector<uint3
   pageNumberFields_ = std::move(fields);
 }
 
+void LWTextModelLineProvider::moveKeptLine(LWLayoutLine* line, uint32_t offset) {
+  if (auto* rendered = dynamic_cast<LWTextRenderLine*>(line)) {
+    if (rendered->strike()->location() != offset) rendered->strike()->setLogicalOffset(offset);
+  } else if (auto* strike = dynamic_cast<LWLineStrike*>(line)) {
+    if (strike->location() != offset) strike->setLogicalOffset(offset);
+  }
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -931,8 +939,11 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 
 namespace {
 
-// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
-void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
+// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
+// keeps where it can.
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
+               const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
@@ -940,10 +951,13 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr) {
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
+  if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
   engine->runLayout(nullptr);
   layout.pages = columns->plannedPages();
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
+  layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
+  layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.
@@ -1027,7 +1041,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   carryPageNumberFields(previous, *layout, demage);
   layout->xrefMap = previous.xrefMap;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
-  runLayout(*layout, cache.get());
+  runLayout(*layout, cache.get(), &previous, &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);

@@ -94,6 +94,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                                 LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
                                                 bool mayBeRandom, uint32_t* lineFlags) override;
+  void moveKeptLine(LWLayoutLine* line, uint32_t offset) override;
 
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
@@ -227,6 +228,9 @@ class LWTextModelLayout final : public pf::Object {
   pf::Ref<LWPageMap> pageMap;
   // Lines the last pass asked for, and of them the lines a previous layout answered.
   uint32_t linesRequested = 0, linesReused = 0;
+  // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
+  // without laying them out again.
+  uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
   // The offsets of the text's page-number and page-count fields, in order (known after the first relayout; each
   // relayout carries them over the change).
   std::vector<uint32_t> pageNumberFields;

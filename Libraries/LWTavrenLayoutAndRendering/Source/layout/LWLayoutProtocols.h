@@ -195,6 +195,11 @@ class LWLineProvider : public pf::Object {
     (void)zones;
     return lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, lineFlags);
   }
+  // Moves a line of a previous run that is kept as it stands to its new offset (a line that keeps no offset of
+  // its own is left alone).
+  virtual void moveKeptLine(LWLayoutLine* line, uint32_t offset) {
+    if (auto* chunk = dynamic_cast<LWLineChunk*>(line)) chunk->setLogicalOffset(offset);
+  }
 };
 
 // Two sets of line wrapping zones that are both absent or equal.

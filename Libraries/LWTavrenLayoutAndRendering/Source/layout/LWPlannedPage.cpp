@@ -44,3 +44,8 @@ void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> 
                                     image->wrapAroundExtraSpace(), kind->value()});
   }
 }
+
+void LWPlannedPage::moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+  for (auto& b : flachtas_) b->moveLogicalOffsets(delta, moveLine);
+  pageModel_->setNextPageLogicalOffset(uint32_t(int64_t(pageModel_->nextPageLogicalOffset()) + delta));
+}

@@ -2,6 +2,8 @@
 // whole relayout after one typed character that takes almost every line from the cache.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
@@ -204,4 +206,97 @@ TEST(LineCache, OneTypedCharacterReusesTheLinesAndGivesTheFreshPlan) {
   EXPECT_GE(fromOld * 100, placed * 95);
   // The cache keeps the old pages and nothing else.
   EXPECT_EQ(cache->numberOfPlannedPages(), old.pages.size());
+}
+
+// A relayout that starts at a page of the previous plan before the change and takes the rest of the plan over
+// where it meets it again after the change gives exactly the plan and the page map of a fresh layout, for changes
+// that move page breaks, delete text (a footnote, a page-style break), split a paragraph, and change the text near
+// its start and its end.
+TEST(LineCache, RelayoutResumedAndRejoinedGivesTheFreshPlan) {
+  struct Edit {
+    const char* name;
+    uint32_t paragraph;
+    // Changes the paragraphs from `paragraph` on (the damage covers the paragraphs it names, old and new).
+    std::function<void(std::vector<Para>&)> change;
+    uint32_t oldCount, newCount;  // paragraphs the change replaced and that replaced them
+    bool keepsPagesBefore, keepsPagesAfter;
+  };
+  auto footnotes = pf::make<Stream>(kLWNotePositionFootnote, 2, false, 4.0f);
+  auto makeText = [&] {
+    std::vector<Para> text;
+    for (uint32_t i = 0; i < 160; ++i) {
+      Para p{3 + i % 7, 10, keepOptions(2, 2, i % 11 == 0 ? 1 : 0)};
+      p.lineLength = 40;
+      p.lastLineLength = 13 + i % 20;
+      if (i % 3 == 0) p.notes.push_back({p.lines / 2, pf::make<Note>(footnotes.get(), 1 + i % 2, 10)});
+      if (i == 120) p.breakFlags = kLWLinePageStyleBreak | kLWLineSectionBreak;
+      text.push_back(std::move(p));
+    }
+    return text;
+  };
+  const std::vector<Edit> edits = {
+      {"one typed character", 60, [](std::vector<Para>& t) { t[60].lastLineLength += 1; }, 1, 1, true, true},
+      {"two lines more", 60, [](std::vector<Para>& t) { t[60].lines += 2; }, 1, 1, true, true},
+      // Notes are numbered through the document: every later note number changes, and no later page is kept.
+      {"a paragraph with its footnote deleted", 60, [](std::vector<Para>& t) { t.erase(t.begin() + 60); }, 1, 0,
+       true, false},
+      {"a footnote deleted", 66, [](std::vector<Para>& t) { t[66].notes.clear(); }, 1, 1, true, false},
+      {"a paragraph without a footnote deleted", 61, [](std::vector<Para>& t) { t.erase(t.begin() + 61); }, 1, 0,
+       true, true},
+      {"a paragraph split", 61,
+       [](std::vector<Para>& t) {
+         Para second = t[61];
+         t[61].lines = 2;
+         second.lines = 3;
+         t.insert(t.begin() + 62, second);
+       },
+       1, 2, true, true},
+      {"a kept-with-next paragraph grown", 66, [](std::vector<Para>& t) { t[66].lines += 1; }, 1, 1, true, true},
+      {"the page-style break deleted", 120, [](std::vector<Para>& t) { t.erase(t.begin() + 120); }, 1, 0, true,
+       false},
+      {"near the start", 1, [](std::vector<Para>& t) { t[1].lastLineLength -= 1; }, 1, 1, false, true},
+      {"near the end", 158, [](std::vector<Para>& t) { t[158].lines += 1; }, 1, 1, true, false},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    auto settings = pf::make<Settings>();
+    settings->streams = {footnotes};
+    LWPageSettings restart = settings->pages[0].second;
+    restart.restartNumbering = true;
+    restart.firstPageNumber = 1;
+    std::vector<Para> text = makeText();
+    auto offsetOf = [](const std::vector<Para>& t, uint32_t n) {
+      uint32_t o = 0;
+      for (uint32_t i = 0; i < n && i < t.size(); ++i) o += t[i].length();
+      return o;
+    };
+    // The page range that starts after paragraph 120.
+    const auto rangeStart = [&](const std::vector<Para>& t) -> std::optional<uint32_t> {
+      for (uint32_t i = 0; i < t.size(); ++i)
+        if (t[i].breakFlags & kLWLinePageStyleBreak) return offsetOf(t, i + 1);
+      return std::nullopt;
+    };
+    settings->pages.push_back({*rangeStart(text), restart});
+    auto map = pf::make<LWPageMap>();
+    Result old = run(text, settings.get(), map.get());
+
+    const uint32_t start = offsetOf(text, e.paragraph);
+    const uint32_t end = offsetOf(text, e.paragraph + e.oldCount);
+    e.change(text);
+    const uint32_t newEnd = offsetOf(text, e.paragraph + e.newCount);
+    settings->pages.resize(1);
+    if (auto r = rangeStart(text)) settings->pages.push_back({*r, restart});
+    LWTextModelDemage demage{int32_t(start), int32_t(end), int32_t(newEnd) - int32_t(end), 0};
+    map->applyDemage(demage);
+    auto cache = pf::make<LWLineCacheImp>(demage, nullptr, old.pages);
+    Result edited = run(text, settings.get(), map.get(), cache.get(), &old.pages, &demage);
+
+    auto freshMap = pf::make<LWPageMap>();
+    Result fresh = run(text, settings.get(), freshMap.get());
+    EXPECT_EQ(edited.dump, fresh.dump);
+    EXPECT_EQ(pageMapDump(map.get()), pageMapDump(freshMap.get()));
+    EXPECT_EQ(edited.keptBefore > 0, e.keepsPagesBefore) << edited.keptBefore;
+    EXPECT_EQ(edited.keptAfter > 0, e.keepsPagesAfter) << edited.keptAfter;
+    EXPECT_LT(edited.keptBefore + edited.keptAfter, fresh.pages.size());
+  }
 }
