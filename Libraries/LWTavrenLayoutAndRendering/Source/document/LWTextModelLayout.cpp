@@ -958,6 +958,14 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.linesReused = provider->reused();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  const size_t pages = layout.pages.size();
+  uint32_t kept = 0;
+  for (size_t i = 0; i < pages; i++)
+    if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
+      for (const auto& band : layout.pages[i]->flachtas())
+        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLines().size());
+  layout.linesRequested += kept;
+  layout.linesReused += kept;
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.

@@ -226,7 +226,8 @@ class LWTextModelLayout final : public pf::Object {
   LWRevisionMarksProvider* revisionMarks = nullptr;
   // The page ranges of the text, kept to follow its changes.
   pf::Ref<LWPageMap> pageMap;
-  // Lines the last pass asked for, and of them the lines a previous layout answered.
+  // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by
+  // the line cache or kept).
   uint32_t linesRequested = 0, linesReused = 0;
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.

@@ -169,6 +169,8 @@ class LWPageInfoProvider {
 class LWEngineStateSnapshot : public pf::Object {
  public:
   virtual void didCrossPages() = 0;
+  // The state of a page kept after a text change: its text offsets move by delta.
+  virtual void moveLogicalOffsets(int32_t delta) { (void)delta; }
 };
 
 class LWNoteState;

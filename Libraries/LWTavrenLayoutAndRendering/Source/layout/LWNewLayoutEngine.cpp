@@ -140,7 +140,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     mainLogicalOffset_ = n;
     auto move = [this](LWLayoutLine* line, uint32_t offset) { lineProvider_->moveKeptLine(line, offset); };
     if (!columnProvider_->columnProviderEndWithKeptPages(previousPages_, checkedPage_->pageModel()->pageIndex(),
-                                                         demageDelta_, n, move))
+                                                         demageDelta_, oldDemageEnd_, n, move))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);

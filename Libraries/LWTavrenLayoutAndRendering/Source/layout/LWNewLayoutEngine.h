@@ -42,6 +42,7 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
       : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine),
         flow_(flow) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
+  void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
   LWNoteState* noteState() const { return noteState_.get(); }
   LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
