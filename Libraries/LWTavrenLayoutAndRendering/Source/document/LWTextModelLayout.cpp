@@ -257,14 +257,6 @@ void LWTextModelLineProvider::setLineCache(LWLineCache* cache, std::vector<uint3
   pageNumberFields_ = std::move(fields);
 }
 
-void LWTextModelLineProvider::moveKeptLine(LWLayoutLine* line, uint32_t offset) {
-  if (auto* rendered = dynamic_cast<LWTextRenderLine*>(line)) {
-    if (rendered->strike()->location() != offset) rendered->strike()->setLogicalOffset(offset);
-  } else if (auto* strike = dynamic_cast<LWLineStrike*>(line)) {
-    if (strike->location() != offset) strike->setLogicalOffset(offset);
-  }
-}
-
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {

@@ -94,7 +94,6 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                                 LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
                                                 bool mayBeRandom, uint32_t* lineFlags) override;
-  void moveKeptLine(LWLayoutLine* line, uint32_t offset) override;
 
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
