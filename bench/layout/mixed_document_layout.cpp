@@ -68,7 +68,8 @@ void BM_MixedDocumentFullLayout(benchmark::State& state) {
 BENCHMARK(BM_MixedDocumentFullLayout)->Unit(benchmark::kMillisecond);
 
 // One character typed into the middle paragraph and taken out again, in turn: each pass follows the damage in the
-// page map and lays the document out again with the previous plan as the line cache.
+// page map and lays the document out again with the previous plan as the line cache, resuming a page before the
+// change and keeping the previous plan's pages where the flow meets them again after it.
 void BM_MixedDocumentTypedCharacter(benchmark::State& state) {
   Document doc;
   auto map = pf::make<LWPageMap>();
@@ -76,7 +77,7 @@ void BM_MixedDocumentTypedCharacter(benchmark::State& state) {
   uint32_t middle = static_cast<uint32_t>(doc.paras.size() / 2), start = 0;
   for (uint32_t i = 0; i < middle; ++i) start += doc.paras[i].length();
   bool typed = false;
-  uint64_t requests = 0, reused = 0;
+  uint64_t requests = 0, reused = 0, laidOut = 0, runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     uint32_t oldLength = doc.paras[middle].length();
@@ -92,7 +93,10 @@ void BM_MixedDocumentTypedCharacter(benchmark::State& state) {
     map->applyDemage(demage);
     auto columns = pf::make<LWColumnProviderImp>(doc.settings.get(), map.get());
     auto engine = pf::make<LWNewLayoutEngine>(cached.get(), columns.get(), doc.settings->noteStreams());
+    engine->setPreviousPlan(plan, demage);
     engine->runLayout(nullptr);
+    laidOut += columns->plannedPages().size() - engine->keptPagesBefore() - engine->keptPagesAfter();
+    runs++;
     plan = columns->plannedPages();
     requests += cached->requests;
     reused += cached->reused;
@@ -100,6 +104,8 @@ void BM_MixedDocumentTypedCharacter(benchmark::State& state) {
   }
   state.counters["pages"] = static_cast<double>(plan.size());
   state.counters["reused_percent"] = requests ? 100.0 * static_cast<double>(reused) / static_cast<double>(requests) : 0;
+  // Pages laid out again per relayout (the others are kept from the previous plan).
+  state.counters["pages_laid_out"] = runs ? static_cast<double>(laidOut) / static_cast<double>(runs) : 0;
 }
 BENCHMARK(BM_MixedDocumentTypedCharacter)->Unit(benchmark::kMillisecond);
 

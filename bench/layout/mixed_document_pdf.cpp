@@ -41,7 +41,8 @@ void BM_LayOutMixedDocument(benchmark::State& state) {
 BENCHMARK(BM_LayOutMixedDocument)->Unit(benchmark::kMillisecond);
 
 // One character typed into the middle paragraph and taken out again, in turn, on the real road: the document
-// damages the whole paragraph, the page map follows it and the previous layout's lines stand in for the rest.
+// damages the whole paragraph, the page map follows it, the previous layout's pages before the change and after
+// it (where the flow meets them again) are kept and its lines stand in for the rest.
 // Timed: the relayout to the new plan with its post-layout pass (freeing the previous plan is not). Target: under
 // 5 ms.
 void BM_MixedDocumentTypedCharacterRelayout(benchmark::State& state) {
@@ -54,7 +55,7 @@ void BM_MixedDocumentTypedCharacterRelayout(benchmark::State& state) {
   while (end < text->length() && text->characterAtIndex(end) != u'\r') end++;
   const uint32_t at = start + 3;
   bool typed = false;
-  uint64_t requested = 0, reused = 0;
+  uint64_t requested = 0, reused = 0, laidOut = 0, runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // The paragraph with its separator, in the offsets before the change.
@@ -75,9 +76,13 @@ void BM_MixedDocumentTypedCharacterRelayout(benchmark::State& state) {
     state.ResumeTiming();
     requested += layout->linesRequested;
     reused += layout->linesReused;
+    laidOut += layout->pages.size() - layout->pagesKeptBefore - layout->pagesKeptAfter;
+    runs++;
   }
   state.counters["pages"] = double(layout->pages.size());
   state.counters["reused_percent"] = requested ? 100.0 * double(reused) / double(requested) : 0;
+  // Pages laid out again per relayout (the others are kept from the previous layout).
+  state.counters["pages_laid_out"] = runs ? double(laidOut) / double(runs) : 0;
 }
 BENCHMARK(BM_MixedDocumentTypedCharacterRelayout)->Unit(benchmark::kMillisecond);
 

@@ -134,24 +134,6 @@ std::string pageOf(const LWTextModelLayout& layout, uint32_t offset) {
   return page;
 }
 
-// The text each line of the main text shows, as the pages draw it.
-std::vector<std::string> shownLines(const LWTextModelLayout& layout) {
-  std::vector<std::string> lines;
-  for (const auto& page : layout.pages)
-    for (const auto& band : page->flachtas())
-      for (const auto& column : band->columns())
-        for (const auto& line : column->mainFrameLines()) {
-          LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line.get());
-          if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) strike = segmented->strike();
-          if (!strike) continue;
-          std::string text;
-          for (const LWLineWord& w : strike->words())
-            if (!w.text.isNull()) text += w.text.utf8();
-          lines.push_back(text);
-        }
-  return lines;
-}
-
 // What the row's line shows after "R<n>: ".
 std::string shownRow(const std::vector<std::string>& lines, size_t row) {
   const std::string prefix = "R" + std::to_string(row) + ":";
@@ -173,7 +155,7 @@ std::string expand(std::string expected, const std::string& start, const std::st
 
 void expectRows(const Fixture& f, const LWTextModelLayout& layout, bool targetPresent, const char* when) {
   const std::string start = pageOf(layout, f.lakes), end = pageOf(layout, f.fire - 1);
-  const std::vector<std::string> lines = shownLines(layout);
+  const std::vector<std::string> lines = preview_test::shownLines(layout);
   TempDir dir;
   const std::filesystem::path pdf = dir.path() / "references.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(const_cast<LWTextModelLayout&>(layout), pdf, 0));
@@ -202,7 +184,7 @@ TEST(CrossReferenceFormats, EveryElementShowsWhatItsTargetTitleRenders) {
   EXPECT_EQ(info->autotitleRenderingInfo()->streamPositionOfPrevLevel(0), 2);
   EXPECT_EQ(info->autotitleRangeEnd().utf8(), pageOf(*layout, f.fire - 1));
   // The titles show their numbers through their flows' regular format.
-  const std::vector<std::string> lines = shownLines(*layout);
+  const std::vector<std::string> lines = preview_test::shownLines(*layout);
   bool numbered = false;
   for (const std::string& line : lines) numbered |= line.find("Number: 2Title: Lakes") != std::string::npos;
   EXPECT_TRUE(numbered);
@@ -251,7 +233,7 @@ TEST(CrossReferenceFormats, RelayoutRenumbersTheTargetAndItsReferences) {
   expectRows(f, *after, true, "relayout");
   // The relaid pages show what a fresh layout of the edited text shows, the renumbered title included.
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
-  EXPECT_EQ(shownLines(*after), shownLines(*fresh));
+  EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
 }
 
 TEST(CrossReferenceFormats, DeletingAnEarlierTitleRenumbersLinesTheRelayoutWouldReuse) {
@@ -272,7 +254,7 @@ TEST(CrossReferenceFormats, DeletingAnEarlierTitleRenumbersLinesTheRelayoutWould
   expectRows(f, *after, true, "relayout after deleting the section before");
   EXPECT_EQ(after->context->autotitleMap()->elementsCount(), 5u);
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
-  EXPECT_EQ(shownLines(*after), shownLines(*fresh));
+  EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
 }
 
 TEST(CrossReferenceFormats, ReferencesToADeletedTitleShowPlaceholders) {

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
@@ -208,5 +211,23 @@ struct Document : Startup {
     return fileWrapperByZipping(*folder)->writeToPath(path, false, false);
   }
 };
+
+// The text each line of the main text shows, as the pages draw it.
+inline std::vector<std::string> shownLines(const LWTextModelLayout& layout) {
+  std::vector<std::string> lines;
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line.get());
+          if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) strike = segmented->strike();
+          if (!strike) continue;
+          std::string text;
+          for (const LWLineWord& w : strike->words())
+            if (!w.text.isNull()) text += w.text.utf8();
+          lines.push_back(text);
+        }
+  return lines;
+}
 
 }  // namespace preview_test

@@ -234,17 +234,16 @@ LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> t
 
 namespace {
 
-// The offsets of the page-number and page-count fields of the text, in order.
-std::vector<uint32_t> pageNumberFields(const pf::AttributedString& text) {
-  std::vector<uint32_t> fields;
+// The offsets of the page-number and page-count fields of the text in [from, to), in order, appended.
+void pageNumberFields(const pf::AttributedString& text, uint32_t from, uint32_t to, std::vector<uint32_t>& fields) {
   std::vector<char16_t> buffer(4096);
-  for (uint32_t at = 0; at < text.length(); at += uint32_t(buffer.size())) {
-    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), text.length() - at);
+  to = std::min(to, text.length());
+  for (uint32_t at = from; at < to; at += uint32_t(buffer.size())) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), to - at);
     text.getCharacters(buffer.data(), pf::Range{at, n});
     for (uint32_t i = 0; i < n; i++)
       if (buffer[i] == kLWPageNumberCharacter || buffer[i] == kLWTotalPageCountCharacter) fields.push_back(at + i);
   }
-  return fields;
 }
 
 // Such fields show the numbers of the page a line is set for: a line that holds one is set again.
@@ -255,9 +254,9 @@ bool showsPageNumbers(const std::vector<uint32_t>& fields, uint32_t offset, uint
 
 }  // namespace
 
-void LWTextModelLineProvider::setLineCache(LWLineCache* cache) {
+void LWTextModelLineProvider::setLineCache(LWLineCache* cache, std::vector<uint32_t> fields) {
   cache_ = pf::Ref<LWLineCache>(cache);
-  pageNumberFields_ = cache ? pageNumberFields(*text_) : std::vector<uint32_t>{};
+  pageNumberFields_ = std::move(fields);
 }
 
 // A line of the main text showing an autotitle whose numbers changed since it was set.
@@ -1038,20 +1037,34 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 
 namespace {
 
-// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass.
-void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelDemage* demage = nullptr) {
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
+// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
+// keeps where it can.
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
+               const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   context.startAutotitleRun(demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
-  if (cache) provider->setLineCache(cache);
+  if (cache) provider->setLineCache(cache, layout.pageNumberFields);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
+  if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
   engine->runLayout(nullptr);
   layout.pages = columns->plannedPages();
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
+  layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
+  layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  const size_t pages = layout.pages.size();
+  uint32_t kept = 0;
+  for (size_t i = 0; i < pages; i++)
+    if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
+      for (const auto& band : layout.pages[i]->flachtas())
+        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLines().size());
+  layout.linesRequested += kept;
+  layout.linesReused += kept;
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.
@@ -1093,6 +1106,48 @@ void secondPassIfNeeded(LWTextModelLayout& layout) {
   layout.context->setXRefMap(layout.xrefMap);
 }
 
+// Whether an edit adds, removes or changes an autotitle of the main text: later autotitles may then show other
+// numbers, so no page after the change is kept as it was (its lines are set again where the map says so).
+bool demageTouchesAutotitles(LWTextModelLayoutContext& context, const LWTextModelDemage& d) {
+  const auto& titles = context.autotitleMap()->elements();
+  const uint32_t start = uint32_t(std::max(d.start, 0));
+  auto first = std::lower_bound(titles.begin(), titles.end(), start,
+                                [](const LWAutotitleMap::Entry& e, uint32_t o) { return e.textOffset < o; });
+  if (first != titles.end() && first->textOffset < uint32_t(std::max(d.end, 0))) return true;
+  const pf::AttributedString& text = *context.model()->text();
+  const uint32_t end = uint32_t(std::clamp<int64_t>(int64_t(d.end) + d.delta, start, text.length()));
+  for (uint32_t at = start; at < end;) {
+    pf::Range run;
+    if (text.attributeAtIndexLongestEffectiveRange(kInlineAutotitleKey, at, &run, pf::Range{at, end - at}))
+      return true;
+    at = run.max() > at ? run.max() : end;
+  }
+  return false;
+}
+
+// The page-number fields of the text after the change: those of the previous layout outside the change (moved by
+// its delta) and those in the changed text; the whole text is read only the first time.
+void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout& layout, const LWTextModelDemage& d) {
+  const pf::AttributedString& text = *layout.context->model()->text();
+  layout.pageNumberFieldsKnown = true;
+  layout.pageNumberFields.clear();
+  if (!previous.pageNumberFieldsKnown) {
+    pageNumberFields(text, 0, text.length(), layout.pageNumberFields);
+    return;
+  }
+  const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
+  const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
+  const int64_t newEnd = std::max<int64_t>(start, int64_t(end) + d.delta);
+  std::vector<uint32_t>& fields = layout.pageNumberFields;
+  for (uint32_t f : previous.pageNumberFields) {
+    if (f >= start) break;
+    fields.push_back(f);
+  }
+  pageNumberFields(text, start, uint32_t(newEnd), fields);
+  for (uint32_t f : previous.pageNumberFields)
+    if (f >= end) fields.push_back(uint32_t(int64_t(f) + d.delta));
+}
+
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
@@ -1117,11 +1172,13 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  carryPageNumberFields(previous, *layout, demage);
   layout->xrefMap = previous.xrefMap;
   layout->markup = previous.markup;
   layout->revisionMarks = previous.revisionMarks;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
-  runLayout(*layout, cache.get(), &demage);
+  const bool keepPages = !demageTouchesAutotitles(*layout->context, demage);
+  runLayout(*layout, cache.get(), keepPages ? &previous : nullptr, &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);

@@ -85,9 +85,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
-  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers and
-  // damaged lines are set anew.
-  void setLineCache(LWLineCache* cache);
+  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
+  // the offsets of the text's page-number and page-count fields, in order) and damaged lines are set anew.
+  void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -254,8 +254,16 @@ class LWTextModelLayout final : public pf::Object {
   pf::Ref<LWTextModelMarkup> markup;
   // The page ranges of the text, kept to follow its changes.
   pf::Ref<LWPageMap> pageMap;
-  // Lines the last pass asked for, and of them the lines a previous layout answered.
+  // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by
+  // the line cache or kept).
   uint32_t linesRequested = 0, linesReused = 0;
+  // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
+  // without laying them out again.
+  uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
+  // The offsets of the text's page-number and page-count fields, in order (known after the first relayout; each
+  // relayout carries them over the change).
+  std::vector<uint32_t> pageNumberFields;
+  bool pageNumberFieldsKnown = false;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,

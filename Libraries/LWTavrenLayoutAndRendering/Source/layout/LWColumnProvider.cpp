@@ -48,6 +48,9 @@ bool LWColumnProviderImp::addFlachta(LWEngineStateSnapshot* p, bool firstInSecti
                                       currentPage_->wrapZones());
   currentEngineStateSnapshot_ = pf::Ref<LWEngineStateSnapshot>(p);
   if (top && p) p->didCrossPages();
+  if (top)
+    currentPage_->setEntry(
+        {pf::Ref<LWEngineStateSnapshot>(p), currentColumnOffset_, pf::Ref<LWPlannedColumn>(previousColumn_)});
   currentPage_->addFlachta(f.get());
   currentFlachta_ = f.get();
   return true;
@@ -196,6 +199,77 @@ void LWColumnProviderImp::abandonPreviousColumnFlachta(LWEngineStateSnapshot* p)
   }
   addFlachta(p, first);
   openFirstColumn();
+}
+
+namespace {
+
+LWPlannedColumn* lastColumnOf(const LWPlannedPage& page) {
+  if (page.flachtas().empty() || page.flachtas().back()->columns().empty()) return nullptr;
+  return page.flachtas().back()->columns().back().get();
+}
+
+}  // namespace
+
+bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                               LWEngineStateSnapshot* p) {
+  // Only a page that a column of the flow ran into (no break of any kind, no blank page) is started this way.
+  if (index == 0 || index >= pages.size()) return false;
+  const LWPlannedPage& page = *pages[index];
+  if (page.isBlank() || page.flachtas().empty() || page.flachtas().front()->isFirstOfSection()) return false;
+  LWPlannedColumn* previous = page.entry().previousColumn.get();
+  if (previous && previous != lastColumnOf(*pages[index - 1])) return false;
+  pageProvider_->pageProviderStart();
+  for (size_t i = 0; i < index; i++) {
+    LWNewPageModel* m = pages[i]->pageModel();
+    if (!pageProvider_->continueWithKeptPage(m, m->pageRangeStart())) {
+      // Cannot happen while the map follows the text; the run starts over from the beginning.
+      pageProvider_->pageProviderStart();
+      return false;
+    }
+  }
+  plannedPages_.assign(pages.begin(), pages.begin() + std::ptrdiff_t(index));
+  currentPage_ = plannedPages_.back().get();
+  const uint32_t offset = page.logicalOffset();
+  currentColumnOffset_ = page.entry().sectionStart;
+  loadNextPage(offset);
+  loadSectionAttributes();
+  addFlachta(p, false);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(offset);
+  previousColumn_ = previous;
+  didCrossPagesForPreviousColumn_ = previous != nullptr;
+  return true;
+}
+
+bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                                                         size_t index, int32_t delta, uint32_t movedFrom,
+                                                         uint32_t endOffset,
+                                                         const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+  // The page the run is on gives way to the kept page of the same model; its model was handed out already.
+  if (plannedPages_.empty() || index >= pages.size()) return false;
+  plannedPages_.pop_back();
+  // The kept pages are in the page range the run is in, or in ranges that start after the first of them (and so
+  // after the change).
+  const uint32_t keptStart = pages[index]->logicalOffset();
+  const uint32_t currentRangeStart = pages[index]->pageModel()->pageRangeStart();
+  for (size_t i = index; i < pages.size(); i++) {
+    LWPlannedPage* page = pages[i].get();
+    LWNewPageModel* m = page->pageModel();
+    if (i > index) {
+      const uint32_t r = m->pageRangeStart();
+      const uint32_t start = r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
+      if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+    }
+    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom, moveLine);
+    plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+  }
+  currentPage_ = plannedPages_.back().get();
+  currentFlachta_ = currentPage_->flachtas().empty() ? nullptr : currentPage_->flachtas().back().get();
+  currentColumn_ = lastColumnOf(*currentPage_);
+  previousColumn_ = nullptr;
+  currentPage_->setNextPageLogicalOffset(endOffset);
+  pageProvider_->pageProviderEnd(endOffset);
+  return true;
 }
 
 pf::String LWColumnProviderImp::getPageNumberString() {

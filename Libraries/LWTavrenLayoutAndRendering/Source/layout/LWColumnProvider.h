@@ -3,6 +3,8 @@
 // for every section on every page, hands out the band's columns one after the other, and carries out column, page,
 // page-style and section breaks, including the blank pages that make a section or page range start on an odd or
 // even page.
+#include <functional>
+
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
 #include "platform/foundation/Object.h"
@@ -26,6 +28,26 @@ class LWColumnProvider : public pf::Object, public LWPageInfoProvider {
   virtual void sectionBreak(uint32_t offset, LWEngineStateSnapshot* snapshot, bool continueWithPage) = 0;
   virtual void abandonCurrentFlachta(LWEngineStateSnapshot* snapshot) = 0;
   virtual void abandonPreviousColumnFlachta(LWEngineStateSnapshot* snapshot) = 0;
+
+  // A run after a text change over the previous run's plan (pages in order; see LWPlannedPage::Entry). The page
+  // the run is on (null: the provider keeps no planned pages).
+  virtual LWPlannedPage* currentPlannedPage() { return nullptr; }
+  // Starts the run at the top of the previous plan's page at index, keeping the pages before it, in the state of
+  // the snapshot; NO (nothing done) when it cannot.
+  virtual bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                    LWEngineStateSnapshot* snapshot) {
+    (void)pages, (void)index, (void)snapshot;
+    return false;
+  }
+  // Ends the run with the previous plan's pages from index on in place of the page the run is on (that page's
+  // model is the one of the page at index), their offsets moved by delta through moveLine (movedFrom: the end of
+  // the change in the old offsets); NO when the page map does not hold their page models (the run is then spoilt).
+  virtual bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                              int32_t delta, uint32_t movedFrom, uint32_t endOffset,
+                                              const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset, (void)moveLine;
+    return false;
+  }
 };
 
 class LWColumnProviderImp final : public LWColumnProvider {
@@ -51,6 +73,12 @@ class LWColumnProviderImp final : public LWColumnProvider {
   void sectionBreak(uint32_t offset, LWEngineStateSnapshot* snapshot, bool continueWithPage) override;
   void abandonCurrentFlachta(LWEngineStateSnapshot* snapshot) override;
   void abandonPreviousColumnFlachta(LWEngineStateSnapshot* snapshot) override;
+  LWPlannedPage* currentPlannedPage() override { return currentPage_; }
+  bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                            LWEngineStateSnapshot* snapshot) override;
+  bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
+                                      uint32_t movedFrom, uint32_t endOffset,
+                                      const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) override;
 
   pf::String getPageNumberString() override;
   // The total is not known while the run lasts.

@@ -141,6 +141,8 @@ class LWLayoutLine : public virtual pf::Object {
   virtual uint32_t layoutLineKeepOptions() const = 0;
   virtual uint32_t layoutLineIndexInParagraph() const = 0;
   virtual void setIndexInParagraph(uint32_t index) = 0;
+  // A line kept from an earlier run moves to its new offset in the text (a line that keeps no offset ignores it).
+  virtual void moveToLogicalOffset(uint32_t offset) { (void)offset; }
   // The height the line would take (first in its column or not, after the given space after).
   virtual float calcLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) const = 0;
   virtual float calcAndSetLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) = 0;
@@ -169,6 +171,8 @@ class LWPageInfoProvider {
 class LWEngineStateSnapshot : public pf::Object {
  public:
   virtual void didCrossPages() = 0;
+  // The state of a page kept after a text change: its text offsets move by delta.
+  virtual void moveLogicalOffsets(int32_t delta) { (void)delta; }
 };
 
 class LWNoteState;
@@ -195,6 +199,8 @@ class LWLineProvider : public pf::Object {
     (void)zones;
     return lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, lineFlags);
   }
+  // Moves a line of a previous run that is kept as it stands to its new offset.
+  virtual void moveKeptLine(LWLayoutLine* line, uint32_t offset) { line->moveToLogicalOffset(offset); }
 };
 
 // Two sets of line wrapping zones that are both absent or equal.

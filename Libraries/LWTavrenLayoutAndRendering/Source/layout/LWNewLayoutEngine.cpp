@@ -1,6 +1,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 
 #include <algorithm>
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -12,7 +14,22 @@ LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvi
       leftoverLines_(pf::make<LWNoteChunkArray>()) {}
 
 pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
-  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get());
+  LWEngineFlowState flow{mainLogicalOffset_,    keepFirstCount_,    keepLastCount_, keepWithNumber_,
+                         lastKeepWithNumber_,   reloadKeepOptions_, false};
+  if (steadyPoint_ && endNotes_->logicalSize() == 0 && leftoverLines_->empty()) {
+    flow.steady = true;
+    for (uint32_t anchor : placedInlineAnchors_)
+      if (anchor >= mainLogicalOffset_) flow.steady = false;
+  }
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow);
+}
+
+bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta) const {
+  LWEngineFlowState moved = other.flow_;
+  moved.offset = uint32_t(int64_t(moved.offset) + delta);
+  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && noteState_->isEqualToState(*other.noteState_) &&
+         listStatus_->listStatus() == other.listStatus_->listStatus() &&
+         listStatus_->isDirty() == other.listStatus_->isDirty();
 }
 
 void LWNewLayoutEngine::setEngineStateSnapshot(LWEngineStateSnapshot* snapshot) {
@@ -61,12 +78,25 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   placedInlineAnchors_.clear();
   noteState_->reset();
   listStatus_->resetStatus();
-  lineProvider_->lineProviderStart();
-  columnProvider_->columnProviderStart(engineStateSnapshot().get());
-  lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
   reloadKeepOptions_ = true;
+  keptBefore_ = keptAfter_ = 0;
+  checkedPage_ = nullptr;
+  lineProvider_->lineProviderStart();
+  if (!hasPreviousPlan_ || !resume()) columnProvider_->columnProviderStart(engineStateSnapshot().get());
+  lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
   uint32_t progressCounter = 0;
+  bool rejoined = false;
   while (mainLogicalOffset_ < n) {
+    if (hasPreviousPlan_) {
+      LWPlannedPage* page = columnProvider_->currentPlannedPage();
+      if (page != checkedPage_) {
+        checkedPage_ = page;
+        if (page && tryToRejoin(page)) {
+          rejoined = true;
+          break;
+        }
+      }
+    }
     if (++progressCounter > 512) {
       if (p) p->updatePhaseProgress(static_cast<float>(mainLogicalOffset_) / static_cast<float>(n) * 100.0f);
       progressCounter = 0;
@@ -105,16 +135,119 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     }
     if (pushLine(L.get(), mainLogicalOffset_, f, h, c, s)) afterPlacingLine(L.get(), f);
   }
-  flushEndnotes(mainLogicalOffset_);
-  while (hasLeftoverNoteChunks()) {
-    columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get());
-    pushLeftoverNoteLines();
+  if (rejoined) {
+    // The rest of the previous plan stands as it is, moved by the change.
+    mainLogicalOffset_ = n;
+    auto move = [this](LWLayoutLine* line, uint32_t offset) { lineProvider_->moveKeptLine(line, offset); };
+    if (!columnProvider_->columnProviderEndWithKeptPages(previousPages_, checkedPage_->pageModel()->pageIndex(),
+                                                         demageDelta_, oldDemageEnd_, n, move))
+      pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
+  } else {
+    flushEndnotes(mainLogicalOffset_);
+    while (hasLeftoverNoteChunks()) {
+      columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get());
+      pushLeftoverNoteLines();
+    }
+    balanceColumnsIfNeeded(false);
+    columnProvider_->columnProviderEnd(mainLogicalOffset_);
   }
-  balanceColumnsIfNeeded(false);
-  columnProvider_->columnProviderEnd(mainLogicalOffset_);
+  previousPages_.clear();
+  hasPreviousPlan_ = false;
   lineProvider_->lineProviderEnd();
   if (p) p->phaseDidFinish();
   lastLine_ = nullptr;
+}
+
+void LWNewLayoutEngine::setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> pages, const LWTextModelDemage& d) {
+  previousPages_ = std::move(pages);
+  hasPreviousPlan_ = d.flag == 0 && !previousPages_.empty();
+  const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
+  const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
+  oldDemageStart_ = start;
+  oldDemageEnd_ = end;
+  newDemageEnd_ = uint32_t(std::max<int64_t>(start, int64_t(end) + d.delta));
+  demageDelta_ = d.delta;
+}
+
+bool LWNewLayoutEngine::resume() {
+  // The page a full page before the change: the break before it does not see the changed text, and keeps that
+  // take lines back across a page reach only the column before the run.
+  const auto& P = previousPages_;
+  auto after = std::upper_bound(P.begin(), P.end(), oldDemageStart_,
+                                [](uint32_t o, const pf::Ref<LWPlannedPage>& p) { return o < p->logicalOffset(); });
+  const size_t containing = size_t(after - P.begin());
+  if (containing < 3) return false;
+  constexpr size_t kTries = 8;
+  for (size_t k = containing - 2, tried = 0; k >= 1 && tried < kTries; --k, ++tried) {
+    LWPlannedPage& page = *P[k];
+    auto* then = dynamic_cast<LWEngineStateSnapshotImp*>(page.entry().snapshot.get());
+    if (!then || !then->flow().steady || then->flow().offset != page.logicalOffset() ||
+        page.pageModel()->pageIndex() != k)
+      continue;
+    const LWEngineFlowState& flow = then->flow();
+    noteState_ = pf::make<LWNoteState>(*then->noteState());
+    listStatus_ = then->listStatus()->copyStatus();
+    lastLine_ = pf::Ref<LWLayoutLine>(then->lastLine());
+    keepFirstCount_ = flow.keepFirstCount;
+    keepLastCount_ = flow.keepLastCount;
+    keepWithNumber_ = flow.keepWithNumber;
+    lastKeepWithNumber_ = flow.lastKeepWithNumber;
+    reloadKeepOptions_ = flow.reloadKeepOptions;
+    mainLogicalOffset_ = flow.offset;
+    if (columnProvider_->columnProviderResume(P, k, steadySnapshot().get())) {
+      keptBefore_ = k;
+      return true;
+    }
+  }
+  mainLogicalOffset_ = 0;
+  lastKeepWithNumber_ = 0;
+  keepFirstCount_ = keepLastCount_ = keepWithNumber_ = 0;
+  noteState_ = pf::make<LWNoteState>();
+  listStatus_ = pf::make<LWListStatus>();
+  lastLine_ = nullptr;
+  reloadKeepOptions_ = true;
+  return false;
+}
+
+bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
+  const LWPlannedPage::Entry& now = page->entry();
+  auto* state = dynamic_cast<LWEngineStateSnapshotImp*>(now.snapshot.get());
+  if (!state || !state->flow().steady) return false;
+  const uint32_t o = state->flow().offset;
+  // After the change, and the page still starts where it was opened (no keep took lines back into the page before).
+  if (o < newDemageEnd_ || page->logicalOffset() != o || page->isBlank()) return false;
+  const size_t j = page->pageModel()->pageIndex();
+  if (j == 0 || j >= previousPages_.size()) return false;
+  LWPlannedPage* old = previousPages_[j].get();
+  const LWPlannedPage::Entry& then = old->entry();
+  auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());
+  if (!oldState || !oldState->flow().steady || old->pageModel() != page->pageModel() || old->isBlank() ||
+      old->logicalOffset() != oldState->flow().offset || !state->isSameStateMovedBy(*oldState, demageDelta_))
+    return false;
+  if (page->flachtas().empty() || old->flachtas().empty() ||
+      page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
+    return false;
+  const uint32_t section = then.sectionStart < oldDemageStart_ ? then.sectionStart
+                           : then.sectionStart >= oldDemageEnd_ ? uint32_t(int64_t(then.sectionStart) + demageDelta_)
+                                                                : UINT32_MAX;
+  if (now.sectionStart != section) return false;
+  // The column before the page, whose last lines keeps may take, holds the same lines.
+  const LWPlannedColumn* a = now.previousColumn.get();
+  const LWPlannedColumn* b = then.previousColumn.get();
+  if (!a != !b) return false;
+  if (a) {
+    const LWColumnStatus& sa = a->columnStatus();
+    const LWColumnStatus& sb = b->columnStatus();
+    const LWLineList& la = a->mainFrameLines();
+    const LWLineList& lb = b->mainFrameLines();
+    if (la.size() != lb.size() || a->plannedNoteFrames().size() != b->plannedNoteFrames().size() ||
+        sa.fAdvance != sb.fAdvance || sa.fNoteAdvance != sb.fNoteAdvance || sa.fHeight != sb.fHeight)
+      return false;
+    for (size_t i = 0; i < la.size(); i++)
+      if (la[i].get() != lb[i].get()) return false;
+  }
+  keptAfter_ = previousPages_.size() - j;
+  return true;
 }
 
 void LWNewLayoutEngine::afterPlacingLine(LWLayoutLine* L, uint32_t f) {
@@ -139,18 +272,18 @@ void LWNewLayoutEngine::afterPlacingLine(LWLayoutLine* L, uint32_t f) {
     lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
   } else if (f & kLWLinePageBreak) {
     balanceColumnsIfNeeded(false);
-    columnProvider_->pageBreak(mainLogicalOffset_, engineStateSnapshot().get());
+    columnProvider_->pageBreak(mainLogicalOffset_, steadySnapshot().get());
     pushLeftoverNoteLines();
     noteState_->startNewPageAndStoreState();
   } else if (f & kLWLineColumnBreak) {
-    if (columnProvider_->columnBreak(mainLogicalOffset_, engineStateSnapshot().get()))
+    if (columnProvider_->columnBreak(mainLogicalOffset_, steadySnapshot().get()))
       noteState_->startNewPageAndStoreState();
     pushLeftoverNoteLines();
   }
 }
 
 void LWNewLayoutEngine::moveOn() {
-  if (columnProvider_->flushCurrentColumn(mainLogicalOffset_, engineStateSnapshot().get()))
+  if (columnProvider_->flushCurrentColumn(mainLogicalOffset_, steadySnapshot().get()))
     noteState_->startNewPageAndStoreState();
   pushLeftoverNoteLines();
 }

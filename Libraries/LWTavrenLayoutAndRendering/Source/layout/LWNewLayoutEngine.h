@@ -22,21 +22,42 @@ class LWOperationProgressNotifier {
   virtual void phaseDidFinish() = 0;
 };
 
+// The rest of the engine's state in a snapshot, for a later run to resume from or to compare with.
+struct LWEngineFlowState {
+  uint32_t offset = 0;
+  uint32_t keepFirstCount = 0, keepLastCount = 0, keepWithNumber = 0, lastKeepWithNumber = 0;
+  bool reloadKeepOptions = true;
+  // Taken where the flow simply goes on (a full column, a page or column break): no keep backing up, no break of
+  // section or page style, no endnotes waiting, no note chunks left over, no wrappable image placed at or after
+  // the offset. Only such a state is resumed from.
+  bool steady = false;
+  bool operator==(const LWEngineFlowState&) const = default;
+};
+
 // The state the engine can go back to at the start of a band.
 class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
  public:
-  LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine)
-      : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine) {}
+  LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine,
+                           const LWEngineFlowState& flow = {})
+      : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine),
+        flow_(flow) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
+  void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
   LWNoteState* noteState() const { return noteState_.get(); }
   LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
+  const LWEngineFlowState& flow() const { return flow_; }
+  // The same state at a place moved by delta: the same numbers, list counters, keeps and last line.
+  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta) const;
 
  private:
   pf::Ref<LWNoteState> noteState_;
   pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
+  LWEngineFlowState flow_;
 };
+
+class LWPlannedPage;
 
 class LWNewLayoutEngine final : public pf::Object {
  public:
@@ -44,6 +65,15 @@ class LWNewLayoutEngine final : public pf::Object {
                     std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams);
 
   void runLayout(LWOperationProgressNotifier* progress);
+
+  // A run after a text change (demage as the line cache takes it) with the previous run's plan: the run starts at
+  // a page of that plan a full page before the change, and ends where it reaches a page of that plan after the
+  // change in the same state, taking that page and the rest of the plan over, moved by the change's delta. Needs a
+  // column provider that keeps planned pages; the result is the plan a whole run would make.
+  void setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> pages, const LWTextModelDemage& demage);
+  // Pages of the previous plan that the last run kept before and after the change.
+  size_t keptPagesBefore() const { return keptBefore_; }
+  size_t keptPagesAfter() const { return keptAfter_; }
 
   // YES when the line was added to a column; NO when the engine changed its position or state instead.
   bool pushLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float lineHeight,
@@ -113,4 +143,21 @@ class LWNewLayoutEngine final : public pf::Object {
   // line set again makes new image objects).
   std::unordered_set<uint32_t> placedInlineAnchors_;
   bool reloadKeepOptions_ = true;
+
+  // Resuming and rejoining (setPreviousPlan).
+  bool resume();
+  bool tryToRejoin(LWPlannedPage* page);
+  pf::Ref<LWEngineStateSnapshot> steadySnapshot() {
+    steadyPoint_ = true;
+    pf::Ref<LWEngineStateSnapshot> s = engineStateSnapshot();
+    steadyPoint_ = false;
+    return s;
+  }
+  bool steadyPoint_ = false;
+  std::vector<pf::Ref<LWPlannedPage>> previousPages_;
+  bool hasPreviousPlan_ = false;
+  uint32_t oldDemageStart_ = 0, oldDemageEnd_ = 0, newDemageEnd_ = 0;
+  int32_t demageDelta_ = 0;
+  LWPlannedPage* checkedPage_ = nullptr;
+  size_t keptBefore_ = 0, keptAfter_ = 0;
 };

@@ -19,6 +19,7 @@ void LWPageMap::applyDemage(const LWTextModelDemage& d) {
 }
 
 void LWPageMap::startPageIteration() {
+  for (pf::Object* o : *pageRanges_) static_cast<LWPageRange*>(o)->setReached(false);
   currPageNumber_ = 1;
   currPgaeIndex_ = 0;
   currPageRange_ = nullptr;
@@ -49,12 +50,31 @@ LWNewPageModel* LWPageMap::getNextPage() {
 void LWPageMap::stopPageIteration(uint32_t textLength) {
   if (currPageRange_) currPageRange_->stopPageIteration();
   currPageRange_ = nullptr;
-  // Ranges the run did not reach (their page-style break is gone) are dropped.
+  // Ranges the run did not reach (their page-style break is gone, though the text after it stays) are dropped.
   for (uint32_t i = pageRanges_->count(); i > 0; --i) {
     auto* r = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(i - 1));
-    if (r->pageModels().empty() || pageRanges_->offsetAtIndex(i - 1) > textLength) pageRanges_->removeObjectAtIndex(i - 1);
+    if (!r->reached() || r->pageModels().empty() || pageRanges_->offsetAtIndex(i - 1) > textLength)
+      pageRanges_->removeObjectAtIndex(i - 1);
   }
   pageRanges_->setEndOffset(textLength);
+}
+
+bool LWPageMap::continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart) {
+  if (!currPageRange_ || rangeStart != currPageRangeStart_) {
+    auto* range = static_cast<LWPageRange*>(pageRanges_->objectAtOffset(rangeStart));
+    if (!range) return false;
+    if (currPageRange_) currPageRange_->stopPageIteration();
+    currPageRange_ = range;
+    currPageRangeStart_ = rangeStart;
+    range->startPageIteration();
+  }
+  const int32_t number = model->pageNumber();
+  if (!currPageRange_->nextPageIs(model)) return false;
+  currPageRange_->getNextPage();
+  currPageNumber_ = number + 1;
+  model->setPageIndex(currPgaeIndex_++);
+  model->setPageRangeStart(rangeStart);
+  return true;
 }
 
 LWPageRange* LWPageMap::pageRangeForOffset(uint32_t offset) const {

@@ -23,6 +23,9 @@ class LWPageMap final : public pf::Object {
   void stopPageIteration(uint32_t textLength);
   // The next page handed out is numbered one higher (a page whose number was raised for its parity).
   void skipPageNumber() { ++currPageNumber_; }
+  // Hands out a page kept from an earlier run as it stands (its range starting at rangeStart, a range the map
+  // keeps; its number as it was, a raised one included). NO when the map holds another page model there.
+  bool continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart);
 
   uint32_t rangeCount() const { return pageRanges_->count(); }
   uint32_t rangeStartAtIndex(uint32_t i) const { return pageRanges_->offsetAtIndex(i); }

@@ -16,6 +16,9 @@ class LWPageProvider final : public pf::Object {
   void pageProviderEnd(uint32_t textLength) { pageMap_->stopPageIteration(textLength); }
   LWNewPageModel* getNextPageModel() { return pageMap_->getNextPage(); }
   void skipPageNumber() { pageMap_->skipPageNumber(); }
+  bool continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart) {
+    return pageMap_->continueWithKeptPage(model, rangeStart);
+  }
   void loadPageModelForOffset(uint32_t offset) {
     pageMap_->startNewPageRangeAt(offset, settings_->pageSettingsAtOffset(offset));
   }

@@ -10,7 +10,17 @@ class LWPageRange final : public pf::Object {
 
   const LWPageSettings& settings() const { return settings_; }
   const std::vector<pf::Ref<LWNewPageModel>>& pageModels() const { return pageModels_; }
-  void startPageIteration() { pageIterator_ = 0; }
+  void startPageIteration() {
+    pageIterator_ = 0;
+    reached_ = true;
+  }
+  // Whether the run handed out pages of the range (cleared when a run starts).
+  bool reached() const { return reached_; }
+  void setReached(bool reached) { reached_ = reached; }
+  // Whether the model is the stored one the next getNextPage answers.
+  bool nextPageIs(const LWNewPageModel* model) const {
+    return pageIterator_ < pageModels_.size() && pageModels_[pageIterator_].get() == model;
+  }
   // The stored model at the iterator, or a new one.
   LWNewPageModel* getNextPage();
   // Forgets the models the run did not reach.
@@ -21,4 +31,5 @@ class LWPageRange final : public pf::Object {
   bool rtlBinding_;
   std::vector<pf::Ref<LWNewPageModel>> pageModels_;
   uint32_t pageIterator_ = 0;
+  bool reached_ = false;
 };

@@ -337,3 +337,14 @@ void LWPlannedColumn::recalcColumnStatusAndMore() {
     if (fr->notePosition() == kLWNotePositionFootnote) status_.fHasFootnotes = true;
   }
 }
+
+void LWPlannedColumn::moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+  mainFrameLogicalOffset_ = uint32_t(int64_t(mainFrameLogicalOffset_) + delta);
+  uint32_t offset = mainFrameLogicalOffset_;
+  for (const auto& line : lines_) {
+    moveLine(line.get(), offset);
+    offset += line->logicalLength();
+  }
+  if (wrappableInlines_)
+    for (const auto& e : wrappableInlines_->inlines()) e->setLineOffset(uint32_t(int64_t(e->lineOffset()) + delta));
+}

@@ -4,6 +4,8 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedNoteFrame.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWWrappableInlinesContainer.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWWrappingZones.h"
+#include <functional>
+
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -101,6 +103,9 @@ class LWPlannedColumn final : public pf::Object {
   void collectEndnoteFrames(LWNoteFrameList& frames);
   void pullNoteLines(const LWLineNotes& notes);
   void recalcColumnStatusAndMore();
+  // A column of a previous run kept after a text change: its offset, its lines (through moveLine) and the anchors
+  // of its wrappable images move by delta.
+  void moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine);
 
  private:
   void appendLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float h);

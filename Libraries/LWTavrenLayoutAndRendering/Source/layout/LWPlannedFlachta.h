@@ -35,6 +35,9 @@ class LWPlannedFlachta final : public pf::Object {
   uint32_t logicalLength() const;
   uint32_t countLines() const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
+  void moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+    for (auto& c : columns_) c->moveLogicalOffsets(delta, moveLine);
+  }
 
   // Balancing.
   bool canAndShouldBalanceColumns() const;

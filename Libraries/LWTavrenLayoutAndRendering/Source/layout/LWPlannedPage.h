@@ -7,7 +7,24 @@
 
 class LWPlannedPage final : public pf::Object {
  public:
+  // Where the run stood when it opened the page's first band: the engine's state then (null: not known), the
+  // offset where the page's section started and the column of the flow the page followed (null after a page
+  // break), whose last lines keeps may still take. A later run after a text change resumes at such a page before
+  // the change, and takes the page and the ones after it over when it reaches the same place after the change in
+  // the same state.
+  struct Entry {
+    pf::Ref<LWEngineStateSnapshot> snapshot;
+    uint32_t sectionStart = 0;
+    pf::Ref<LWPlannedColumn> previousColumn;
+  };
+
   explicit LWPlannedPage(LWNewPageModel* model) : pageModel_(model) {}
+  const Entry& entry() const { return entry_; }
+  void setEntry(Entry entry) { entry_ = std::move(entry); }
+  // A page of a previous run kept after a text change: its lines, its page model's next-page offset and its entry
+  // move by delta (the entry's section start only when at or after movedFrom, the end of the change).
+  void moveLogicalOffsets(int32_t delta, uint32_t movedFrom,
+                          const std::function<void(LWLayoutLine*, uint32_t)>& moveLine);
 
   LWNewPageModel* pageModel() const { return pageModel_.get(); }
   const std::vector<pf::Ref<LWPlannedFlachta>>& flachtas() const { return flachtas_; }
@@ -34,4 +51,5 @@ class LWPlannedPage final : public pf::Object {
   bool isBlank_ = false;
   std::vector<pf::Ref<LWFloatingElement>> floatingElements_;
   std::vector<LWWrapZone> wrapZones_;
+  Entry entry_;
 };

@@ -150,6 +150,9 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void setLineNotes(LWLineNotes notes) { notes_ = std::move(notes); }
   // Renumbers the line from the offset; answers its length.
   uint32_t setLogicalOffset(uint32_t offset) override;
+  void moveToLogicalOffset(uint32_t offset) override {
+    if (location() != offset) setLogicalOffset(offset);
+  }
 
   // As a one-line chunk.
   float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {

@@ -27,6 +27,7 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
                    LWLineNotes notes = {});
 
   LWLineStrike* strike() const { return strike_.get(); }
+  void moveToLogicalOffset(uint32_t offset) override { strike_->moveToLogicalOffset(offset); }
   const std::vector<Segment>& segments() const { return segments_; }
   std::optional<SegmentHit> hitTestSegment(pf::Point point) const;
 

@@ -84,12 +84,13 @@ class LWXRefTargetRendering {
   // What an autotitle target renders (null for other targets).
   virtual LWAutotitleRenderingInfo* xRefAutotitleRenderingInfo() const { return nullptr; }
   LWXRefKimboaInfo* kimboaInfo() const { return kimboaInfo_.get(); }
-  // Keeps an equal record (text locations not compared) and answers false; else stores the new one and answers
-  // true. A rendering without a record always counts as changed.
+  // Stores the new record (a rendering kept from an earlier layout may stand at another offset now) and answers
+  // whether it differs from the old one, text locations not compared. A rendering without a record always counts
+  // as changed.
   virtual bool setKimboaInfo(pf::Ref<LWXRefKimboaInfo> info) {
-    if (kimboaInfo_ && kimboaInfo_->isEqualToKimboaInfo(info.get(), false)) return false;
+    const bool changed = !kimboaInfo_ || !kimboaInfo_->isEqualToKimboaInfo(info.get(), false);
     kimboaInfo_ = std::move(info);
-    return true;
+    return changed;
   }
 
  private:

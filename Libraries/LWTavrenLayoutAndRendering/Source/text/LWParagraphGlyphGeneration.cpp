@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
@@ -42,22 +43,28 @@ class Generator {
  public:
   Generator(const pf::AttributedString& text, GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
             LWGlyphGenerationResolver* resolver)
-      : text_(text), string_(text.string()), units_(string_.data()), length_(string_.length()), glyphs_(glyphs),
+      : text_(text), length_(text.length()), glyphs_(glyphs),
         inlineAccess_(inlineAccess), resolver_(resolver), cache_(LWEffectiveCharacterAttributesCache::shared()) {}
 
   uint32_t paragraph(uint32_t offset, int32_t direction) {
     GG_ResetForCharacterPushing(glyphs_, direction);
     if (inlineAccess_) inlineAccess_->clear();
+    window_.clear();
+    windowStart_ = offset;
+    uint32_t paragraphEnd = 0;
     while (offset < length_) {
       pf::Range range;
       pf::Ref<pf::Dictionary> attributes = text_.attributesAtIndex(offset, &range);
       uint32_t runEnd = std::min<uint64_t>(uint64_t(range.location) + range.length, length_);
       if (runEnd <= offset) runEnd = offset + 1;
+      // A run is pushed only up to the paragraph's break, where pushing stops anyway.
+      if (offset >= paragraphEnd) paragraphEnd = paragraphEndFrom(offset);
+      runEnd = std::min(runEnd, paragraphEnd);
       LWEffectiveCharacterAttributes* effective = cache_.attributesFor(attributes.get());
       GRARunAttributes record;
       effective->fillGlyphRunAttributes(&record);
       const pf::Dictionary& d = *attributes;
-      char16_t c = units_[offset];
+      char16_t c = units(offset, 1)[0];
       if (c == kNoteCharacter && d.objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
         offset = pushNote(offset, d.objectForKeyOfClass<LWNote>(kInlineNoteKey), attributes.get(), direction);
         continue;
@@ -90,7 +97,7 @@ class Generator {
       }
       uint32_t runIndex = GG_StartNewRun(glyphs_, record);
       retainRunObjects(glyphs_, effective);
-      offset += pushCharacters(effective, runIndex, units_ + offset, runEnd - offset, offset, true);
+      offset += pushCharacters(effective, runIndex, units(offset, runEnd - offset), runEnd - offset, offset, true);
       if (LWUDBCharacterIsParagraphBreak(lastPushedCharacter_)) break;
     }
     return offset;
@@ -286,10 +293,30 @@ class Generator {
     return end;
   }
 
+  // The text is read a paragraph at a time into a window from windowStart_: after an edit, the whole text as one
+  // string would be a copy of all of it for every paragraph shaped.
+  const char16_t* units(uint32_t offset, uint32_t count) {
+    const uint32_t end = std::min(offset + count, length_);
+    const uint32_t have = windowStart_ + uint32_t(window_.size());
+    if (end > have) {
+      const uint32_t n = std::max(end - have, std::min<uint32_t>(kWindowBlock, length_ - have));
+      window_.resize(window_.size() + n);
+      text_.getCharacters(window_.data() + (have - windowStart_), pf::Range{have, n});
+    }
+    return window_.data() + (offset - windowStart_);
+  }
+  // The offset just past the paragraph break at or after the offset (the text's end when none).
+  uint32_t paragraphEndFrom(uint32_t offset) {
+    for (uint32_t i = offset; i < length_; ++i)
+      if (LWUDBCharacterIsParagraphBreak(units(i, 1)[0])) return i + 1;
+    return length_;
+  }
+  static constexpr uint32_t kWindowBlock = 1024;
+
   const pf::AttributedString& text_;
-  const pf::String string_;
-  const char16_t* units_;
   const uint32_t length_;
+  std::u16string window_;
+  uint32_t windowStart_ = 0;
   GGGlyphBuffer* glyphs_;
   LWInlineAccessString* inlineAccess_;
   LWGlyphGenerationResolver* resolver_;
@@ -338,15 +365,17 @@ uint32_t GG_FindInlineEnd(const pf::AttributedString& text, uint32_t start, cons
 LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const pf::AttributedString& text,
                                               pf::Range paragraph) {
   LWParagraphGlyphs p;
-  const pf::String string = text.string();
-  const uint32_t start = paragraph.location;
-  const uint32_t end = std::min<uint64_t>(uint64_t(start) + paragraph.length, string.length());
-  std::vector<uint32_t> characterOfUnit(end > start ? end - start : 0, 0);
-  const char16_t* u = string.data();
+  const uint32_t start = std::min(paragraph.location, text.length());
+  const uint32_t end = std::min<uint64_t>(uint64_t(start) + paragraph.length, text.length());
+  std::vector<uint32_t> characterOfUnit(end - start, 0);
+  // The paragraph's units, indexed by text offset.
+  std::u16string paragraphUnits(end - start, u'\0');
+  text.getCharacters(paragraphUnits.data(), pf::Range{start, end - start});
+  const char16_t* u = paragraphUnits.data();
   for (uint32_t i = start; i < end;) {
-    uint32_t c = u[i], used = 1;
-    if (isHigh(u[i]) && i + 1 < end && isLow(u[i + 1])) {
-      c = 0x10000 + ((uint32_t(u[i]) - 0xD800) << 10) + (uint32_t(u[i + 1]) - 0xDC00);
+    uint32_t c = u[i - start], used = 1;
+    if (isHigh(u[i - start]) && i + 1 < end && isLow(u[i + 1 - start])) {
+      c = 0x10000 + ((uint32_t(u[i - start]) - 0xD800) << 10) + (uint32_t(u[i + 1 - start]) - 0xDC00);
       used = 2;
     }
     for (uint32_t k = 0; k < used; ++k) characterOfUnit[i + k - start] = static_cast<uint32_t>(p.text.size());

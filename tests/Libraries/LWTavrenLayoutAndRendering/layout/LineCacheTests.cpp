@@ -2,6 +2,8 @@
 // whole relayout after one typed character that takes almost every line from the cache.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
@@ -204,4 +206,200 @@ TEST(LineCache, OneTypedCharacterReusesTheLinesAndGivesTheFreshPlan) {
   EXPECT_GE(fromOld * 100, placed * 95);
   // The cache keeps the old pages and nothing else.
   EXPECT_EQ(cache->numberOfPlannedPages(), old.pages.size());
+}
+
+// A relayout that starts at a page of the previous plan before the change and takes the rest of the plan over
+// where it meets it again after the change gives exactly the plan and the page map of a fresh layout, for changes
+// that move page breaks, delete text (a footnote, a page-style break), split a paragraph, and change the text near
+// its start and its end.
+TEST(LineCache, RelayoutResumedAndRejoinedGivesTheFreshPlan) {
+  struct Edit {
+    const char* name;
+    uint32_t paragraph;
+    // Changes the paragraphs from `paragraph` on (the damage covers the paragraphs it names, old and new).
+    std::function<void(std::vector<Para>&)> change;
+    uint32_t oldCount, newCount;  // paragraphs the change replaced and that replaced them
+    bool keepsPagesBefore, keepsPagesAfter;
+  };
+  auto footnotes = pf::make<Stream>(kLWNotePositionFootnote, 2, false, 4.0f);
+  auto makeText = [&] {
+    std::vector<Para> text;
+    for (uint32_t i = 0; i < 160; ++i) {
+      Para p{3 + i % 7, 10, keepOptions(2, 2, i % 11 == 0 ? 1 : 0)};
+      p.lineLength = 40;
+      p.lastLineLength = 13 + i % 20;
+      if (i % 3 == 0) p.notes.push_back({p.lines / 2, pf::make<Note>(footnotes.get(), 1 + i % 2, 10)});
+      if (i == 120) p.breakFlags = kLWLinePageStyleBreak | kLWLineSectionBreak;
+      text.push_back(std::move(p));
+    }
+    return text;
+  };
+  const std::vector<Edit> edits = {
+      {"one typed character", 60, [](std::vector<Para>& t) { t[60].lastLineLength += 1; }, 1, 1, true, true},
+      {"two lines more", 60, [](std::vector<Para>& t) { t[60].lines += 2; }, 1, 1, true, true},
+      // Notes are numbered through the document: every later note number changes, and no later page is kept.
+      {"a paragraph with its footnote deleted", 60, [](std::vector<Para>& t) { t.erase(t.begin() + 60); }, 1, 0,
+       true, false},
+      {"a footnote deleted", 66, [](std::vector<Para>& t) { t[66].notes.clear(); }, 1, 1, true, false},
+      {"a paragraph without a footnote deleted", 61, [](std::vector<Para>& t) { t.erase(t.begin() + 61); }, 1, 0,
+       true, true},
+      {"a paragraph split", 61,
+       [](std::vector<Para>& t) {
+         Para second = t[61];
+         t[61].lines = 2;
+         second.lines = 3;
+         t.insert(t.begin() + 62, second);
+       },
+       1, 2, true, true},
+      {"a kept-with-next paragraph grown", 66, [](std::vector<Para>& t) { t[66].lines += 1; }, 1, 1, true, true},
+      {"the page-style break deleted", 120, [](std::vector<Para>& t) { t.erase(t.begin() + 120); }, 1, 0, true,
+       false},
+      {"near the start", 1, [](std::vector<Para>& t) { t[1].lastLineLength -= 1; }, 1, 1, false, true},
+      {"near the end", 158, [](std::vector<Para>& t) { t[158].lines += 1; }, 1, 1, true, false},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    auto settings = pf::make<Settings>();
+    settings->streams = {footnotes};
+    LWPageSettings restart = settings->pages[0].second;
+    restart.restartNumbering = true;
+    restart.firstPageNumber = 1;
+    std::vector<Para> text = makeText();
+    auto offsetOf = [](const std::vector<Para>& t, uint32_t n) {
+      uint32_t o = 0;
+      for (uint32_t i = 0; i < n && i < t.size(); ++i) o += t[i].length();
+      return o;
+    };
+    // The page range that starts after paragraph 120.
+    const auto rangeStart = [&](const std::vector<Para>& t) -> std::optional<uint32_t> {
+      for (uint32_t i = 0; i < t.size(); ++i)
+        if (t[i].breakFlags & kLWLinePageStyleBreak) return offsetOf(t, i + 1);
+      return std::nullopt;
+    };
+    settings->pages.push_back({*rangeStart(text), restart});
+    auto map = pf::make<LWPageMap>();
+    Result old = run(text, settings.get(), map.get());
+
+    const uint32_t start = offsetOf(text, e.paragraph);
+    const uint32_t end = offsetOf(text, e.paragraph + e.oldCount);
+    e.change(text);
+    const uint32_t newEnd = offsetOf(text, e.paragraph + e.newCount);
+    settings->pages.resize(1);
+    if (auto r = rangeStart(text)) settings->pages.push_back({*r, restart});
+    LWTextModelDemage demage{int32_t(start), int32_t(end), int32_t(newEnd) - int32_t(end), 0};
+    map->applyDemage(demage);
+    auto cache = pf::make<LWLineCacheImp>(demage, nullptr, old.pages);
+    Result edited = run(text, settings.get(), map.get(), cache.get(), &old.pages, &demage);
+
+    auto freshMap = pf::make<LWPageMap>();
+    Result fresh = run(text, settings.get(), freshMap.get());
+    EXPECT_EQ(edited.dump, fresh.dump);
+    EXPECT_EQ(pageMapDump(map.get()), pageMapDump(freshMap.get()));
+    EXPECT_EQ(edited.keptBefore > 0, e.keepsPagesBefore) << edited.keptBefore;
+    EXPECT_EQ(edited.keptAfter > 0, e.keepsPagesAfter) << edited.keptAfter;
+    EXPECT_LT(edited.keptBefore + edited.keptAfter, fresh.pages.size());
+  }
+}
+
+// Random long documents of keeps, notes of every position (numbered through the document or per page), page and
+// column breaks, sections of one to three columns (balanced or not) and page ranges, each edited once at random (a
+// typed character, lines gained or lost, a paragraph deleted): the relayout over the previous plan gives the fresh
+// layout's plan and page map.
+TEST(LineCache, RandomEditsRelaidOutGiveTheFreshPlan) {
+  uint32_t seed = 2024;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  size_t kept = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto foot = pf::make<Stream>(kLWNotePositionFootnote, static_cast<int32_t>(next(3)), next(2) == 0, 3);
+    if (next(3) == 0) foot->indexing = kLWNoteIndexingPerPage;
+    auto bottom = pf::make<Stream>(kLWNotePositionBottomNote, 1, false, 2);
+    auto end = pf::make<Stream>(kLWNotePositionEndnote);
+    const bool endnotes = next(4) == 0;
+    // Sections and page ranges start after the paragraph of the index.
+    std::vector<Para> text;
+    std::vector<std::pair<uint32_t, LWSectionSettings>> sections;
+    std::vector<std::pair<uint32_t, LWPageSettings>> ranges;
+    const LWPageSettings plain = pf::make<Settings>()->pages[0].second;
+    const uint32_t count = 60 + next(60);
+    for (uint32_t i = 0; i < count; ++i) {
+      Para p{1 + next(12), static_cast<float>(8 + next(12))};
+      p.keep = keepOptions(next(3) == 0 ? next(4) : 0, next(3) == 0 ? next(4) : 0, next(6) == 0 ? next(3) : 0);
+      if (next(4) == 0) {
+        Stream* s = endnotes && next(4) == 0 ? end.get() : next(4) ? foot.get() : bottom.get();
+        p.notes.push_back({next(p.lines), pf::make<Note>(s, 1 + next(4), static_cast<float>(4 + next(20)))});
+      }
+      if (i + 1 < count && next(12) == 0) {
+        const uint32_t breaks[] = {kLWLinePageBreak, kLWLineColumnBreak, kLWLineSectionBreak,
+                                   kLWLinePageStyleBreak | kLWLineSectionBreak};
+        p.breakFlags = breaks[next(4)];
+        if (p.breakFlags & kLWLineSectionBreak) {
+          LWSectionSettings s;
+          s.columnCount = static_cast<int32_t>(1 + next(3));
+          s.balanceColumns = next(2) == 0;
+          s.spaceAboveColumn = static_cast<float>(next(20));
+          s.sectionStartOn = static_cast<int32_t>(next(4));
+          sections.push_back({i, s});
+        }
+        if (p.breakFlags & kLWLinePageStyleBreak) {
+          LWPageSettings g = plain;
+          g.pageRangeStartOn = static_cast<int32_t>(next(3));
+          g.restartNumbering = next(2) == 0;
+          ranges.push_back({i, g});
+        }
+      }
+      text.push_back(std::move(p));
+    }
+    auto settingsFor = [&](const std::vector<Para>& t, uint32_t deleted) {
+      auto settings = pf::make<Settings>();
+      settings->streams = {foot, bottom, end};
+      auto after = [&](uint32_t index) {
+        if (index >= deleted) index--;
+        uint32_t o = 0;
+        for (uint32_t i = 0; i <= index; ++i) o += t[i].length();
+        return o;
+      };
+      for (const auto& [index, s] : sections) settings->sections.push_back({after(index), s});
+      for (const auto& [index, g] : ranges) settings->pages.push_back({after(index), g});
+      return settings;
+    };
+    auto settings = settingsFor(text, UINT32_MAX);
+    auto map = pf::make<LWPageMap>();
+    Result old = run(text, settings.get(), map.get());
+
+    // The edit, in a paragraph without breaks.
+    uint32_t at = next(count);
+    while (text[at].breakFlags) at = (at + 1) % count;
+    uint32_t start = 0;
+    for (uint32_t i = 0; i < at; ++i) start += text[i].length();
+    const uint32_t oldLength = text[at].length();
+    uint32_t deleted = UINT32_MAX;
+    switch (next(4)) {
+      case 0: text[at].lastLineLength = text[at].lastLength() + 1; break;
+      case 1: text[at].lines += 1 + next(3); break;
+      case 2:
+        if (text[at].lines > 1) text[at].lines -= 1;
+        break;
+      default:
+        text.erase(text.begin() + at);
+        deleted = at;
+        break;
+    }
+    const uint32_t newLength = deleted == UINT32_MAX ? text[at].length() : 0;
+    auto edited = settingsFor(text, deleted);
+    LWTextModelDemage demage{int32_t(start), int32_t(start + oldLength), int32_t(newLength) - int32_t(oldLength), 0};
+    map->applyDemage(demage);
+    auto cache = pf::make<LWLineCacheImp>(demage, nullptr, old.pages);
+    Result relaid = run(text, edited.get(), map.get(), cache.get(), &old.pages, &demage);
+    auto freshMap = pf::make<LWPageMap>();
+    Result fresh = run(text, edited.get(), freshMap.get());
+    ASSERT_EQ(relaid.dump, fresh.dump);
+    ASSERT_EQ(pageMapDump(map.get()), pageMapDump(freshMap.get()));
+    kept += relaid.keptBefore + relaid.keptAfter;
+  }
+  // The rounds do keep pages.
+  EXPECT_GT(kept, 100u);
 }

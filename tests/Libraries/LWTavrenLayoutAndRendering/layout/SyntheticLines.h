@@ -284,16 +284,22 @@ struct Result {
   std::string dump;
   uint32_t requests = 0;
   uint32_t reused = 0;
+  size_t keptBefore = 0, keptAfter = 0;
 };
 
+// previous (with the change since it, demage): the plan of a previous run that the run resumes in and rejoins.
 inline Result run(const std::vector<Para>& paras, Settings* settings, LWPageMap* pageMap = nullptr,
-                  LWLineCache* cache = nullptr) {
+                  LWLineCache* cache = nullptr, const std::vector<pf::Ref<LWPlannedPage>>* previous = nullptr,
+                  const LWTextModelDemage* demage = nullptr) {
   pf::Ref<LWPageMap> map = pageMap ? pf::Ref<LWPageMap>(pageMap) : pf::make<LWPageMap>();
   auto provider = pf::make<Provider>(paras, cache);
   auto columns = pf::make<LWColumnProviderImp>(settings, map.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), settings->noteStreams());
+  if (previous && demage) engine->setPreviousPlan(*previous, *demage);
   engine->runLayout(nullptr);
   Result r;
+  r.keptBefore = engine->keptPagesBefore();
+  r.keptAfter = engine->keptPagesAfter();
   r.pages = columns->plannedPages();
   r.dump = LWDumpPlan(r.pages);
   r.requests = provider->requests;

@@ -1,0 +1,194 @@
+// Relayout of a text model after an edit: the previous layout's pages before the change and (moved) after it are
+// kept, and the pages, the page map and the cross-reference targets (autotitles) are exactly those of a fresh
+// layout of the new text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "plugins/preview/PreviewTestSupport.h"
+
+namespace {
+
+// Paragraphs of English, Hebrew and Arabic, a footnote in every fourth, an autotitle in every tenth (when asked for)
+// and a table in every fiftieth; the autotitles are cross-reference targets unless asked otherwise.
+preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true) {
+  preview_test::Document d;
+  for (int i = 0; i < paragraphs; i++) {
+    const std::u16string letter(1, char16_t(u'a' + i % 26));
+    switch (i % 3) {
+      case 0:
+        d.addParagraph(u"Curlew paragraph " + letter +
+                       u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
+        break;
+      case 1:
+        d.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D4 \u05E4\u05E1\u05E7\u05D4 "
+                       u"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA \u05E2\u05DD \u05DE\u05D9\u05DC\u05D9\u05DD "
+                       u"\u05E8\u05D1\u05D5\u05EA \u05DB\u05D3\u05D9 \u05DC\u05DE\u05DC\u05D0 \u05E9\u05D5\u05E8\u05D5\u05EA.",
+                       true);
+        break;
+      default:
+        d.addParagraph(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0647\u0630\u0647 "
+                       u"\u0641\u0642\u0631\u0629 \u0639\u0631\u0628\u064A\u0629 \u0637\u0648\u064A\u0644\u0629 "
+                       u"\u0628\u0645\u0627 \u064A\u0643\u0641\u064A.",
+                       true);
+        break;
+    }
+    if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
+    if (i % 4 == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
+    if (i % 50 == 49) d.addTable(4);
+  }
+  return d;
+}
+
+// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets.
+std::string pagesDump(const LWTextModelLayout& layout) {
+  std::ostringstream s;
+  s << LWDumpPlan(layout.pages);
+  for (const auto& page : layout.pages) {
+    const LWNewPageModel& m = *page->pageModel();
+    s << "page " << m.pageIndex() << " #" << m.pageNumber() << " range " << m.pageRangeStart() << " at "
+      << page->logicalOffset() << " next " << m.nextPageLogicalOffset() << " notes";
+    // The numbers the lines show for their notes.
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
+    s << "\n";
+  }
+  return s.str();
+}
+
+std::string pageMapDump(const LWPageMap& map) {
+  std::ostringstream s;
+  for (uint32_t i = 0; i < map.rangeCount(); i++) {
+    s << "range " << map.rangeStartAtIndex(i) << ":";
+    for (const auto& m : map.pageRangeForOffset(map.rangeStartAtIndex(i))->pageModels())
+      s << " [" << m->pageIndex() << " #" << m->pageNumber() << " next " << m->nextPageLogicalOffset() << "]";
+    s << "\n";
+  }
+  return s.str();
+}
+
+// Where each cross-reference target (the autotitles) landed.
+std::string targetsDump(const LWXRefMap& map) {
+  std::vector<pf::String> ids = map.allTargetIDs();
+  std::sort(ids.begin(), ids.end(), [](const pf::String& a, const pf::String& b) { return a.utf8() < b.utf8(); });
+  std::ostringstream s;
+  for (const pf::String& id : ids) {
+    const LWXRefKimboaInfo* info = map.targetInfo(id);
+    s << id.utf8() << ": ";
+    if (info)
+      s << "page " << info->pageIndex() << " '" << info->pageNumberString().utf8() << "' at "
+        << info->textLocation().rootOffset;
+    s << "\n";
+  }
+  return s.str();
+}
+
+// The paragraph [start, end) (its separator included) around the offset.
+std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, uint32_t offset) {
+  uint32_t start = offset, end = offset;
+  while (start > 0 && text.characterAtIndex(start - 1) != u'\r') start--;
+  while (end < text.length() && text.characterAtIndex(end) != u'\r') end++;
+  return {start, std::min(end + 1, text.length())};
+}
+
+}  // namespace
+
+TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
+  struct Edit {
+    const char* name;
+    double where;  // place of the edit, as a fraction of the text
+    // Changes the text at the offset; answers the change in characters.
+    std::function<int32_t(pf::MutableAttributedString&, uint32_t)> change;
+    bool keepsPagesBefore, keepsPagesAfter;
+    // Autotitles whose pages change make the relayout flow the text once more, without a previous layout.
+    bool autotitles = true;
+  };
+  auto insert = [](const std::u16string& s) {
+    return [s](pf::MutableAttributedString& text, uint32_t at) {
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(s.c_str()), text.attributesAtIndex(at)),
+                                  at);
+      return int32_t(s.size());
+    };
+  };
+  auto erase = [](uint32_t count) {
+    return [count](pf::MutableAttributedString& text, uint32_t at) {
+      text.deleteCharacters(pf::Range{at, count});
+      return -int32_t(count);
+    };
+  };
+  // Deletes the first footnote reference at or after the offset (in the same paragraph).
+  auto eraseNote = [](pf::MutableAttributedString& text, uint32_t at) {
+    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+    text.deleteCharacters(pf::Range{at, 1});
+    return -1;
+  };
+  std::u16string longer;
+  for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
+  const std::vector<Edit> edits = {
+      {"one typed character", 0.5, insert(u"q"), true, true},
+      // A paragraph that gains or loses lines moves every later page break: no later page is kept.
+      {"page breaks move", 0.5, insert(longer), true, false, false},
+      {"a deletion of a line's worth", 0.5, erase(40), true, false},
+      {"a deleted character", 0.5, erase(1), true, true},
+      // Notes are numbered through the document: the later ones all change.
+      {"a footnote deleted", 0.5, eraseNote, true, false},
+      {"near the end", 0.98, insert(u"q"), true, false},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    preview_test::Document document = relayoutDocument(240, e.autotitles);
+    pf::Ref<LWTextModel> model = document.model();
+    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(before->pages.size(), 20u);
+    pf::MutableAttributedString& text = *model->text();
+    uint32_t middle = uint32_t(double(text.length()) * e.where);
+    // The paragraph of the next footnote reference (every edit works in one).
+    while (middle < text.length() && text.characterAtIndex(middle) != u'\uF600') middle++;
+    auto [start, end] = paragraphAround(text, middle);
+    // Inside the paragraph's text, clear of a note or autotitle at its end.
+    const int32_t delta = e.change(text, start + 3);
+    const LWTextModelDemage demage{int32_t(start), int32_t(end), delta, 0};
+
+    pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
+    EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
+    EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
+    EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+  }
+}
+
+// A chapter turned into a section renumbers every later chapter: every line after the change shows what a fresh
+// layout shows (titles that are no cross-reference targets).
+TEST(TextModelRelayout, AnAutotitleChangeRenumbersTheLaterPages) {
+  preview_test::Document document = relayoutDocument(240, true, false);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+  pf::MutableAttributedString& text = *model->text();
+  uint32_t at = uint32_t(text.length() * 0.3);
+  pf::Range run{0, 0};
+  for (; at < text.length(); at = run.max())
+    if (text.attributeAtIndexLongestEffectiveRange(kInlineAutotitleKey, at, &run, pf::Range{0, text.length()})) break;
+  ASSERT_LT(at, text.length());
+  auto section = pf::make<LWAutotitle>(LWAutotitleStreamSpec{1, 0}, *pf::make<pf::AttributedString>(pf::String("Heading")),
+                                       pf::String("section"), 0, LWAutotitle::kDefaultModelStringLength);
+  pf::Ref<pf::AttributedString> replacement = section->modelString(text.attributesAtIndex(run.location).get());
+  const int32_t delta = int32_t(replacement->length()) - int32_t(run.length);
+  text.replaceCharacters(run, *replacement);
+  const LWTextModelDemage demage{int32_t(run.location), int32_t(run.max()), delta, 0};
+
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+  EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
+}
