@@ -1,5 +1,7 @@
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 
+#include <algorithm>
+
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserContext.h"
@@ -15,6 +17,7 @@
 #include "model/values/LWSectionStartOn.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -67,7 +70,8 @@ void LWTavrenXMLStringDecoder::reset() {
   nonSpanText_.clear();
   for (auto* d : {&pageRangeAttributes_, &sectionAttributes_, &listAttributes_, &paragraphAttributes_, &spanAttributes_})
     *d = pf::make<pf::MutableDictionary>();
-  current_ = nullptr;
+  invalidateCurrent();
+  made_.clear();
   inlineBuilder_ = nullptr;
   inlineRow_ = nullptr;
   paragraphTerminator_ = 0x000D;
@@ -88,13 +92,54 @@ void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionar
   parser.setDelegate(this);
 }
 
-const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
-  if (!current_) {
-    auto d = spanAttributes_->mutableCopy();
-    for (const auto* level : {&paragraphAttributes_, &listAttributes_, &sectionAttributes_, &pageRangeAttributes_})
-      d->addEntriesFromDictionary(**level);
-    current_ = frozen(d);
+namespace {
+// Sets each entry of from in entries as a dictionary's setObject would: an existing key keeps its place and takes
+// the new value, a new key goes last.
+template <class From>
+void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, const From& from) {
+  for (const auto& [key, value] : from) {
+    pf::Object* object = &*value;
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
+    if (at != entries.end()) {
+      at->second = object;
+    } else {
+      entries.emplace_back(key, object);
+    }
   }
+}
+}  // namespace
+
+const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
+  if (current_) return current_;
+  // The span's entries, then the paragraph's, list's, section's and page range's over them, as merging copies of
+  // the dictionaries in that order gives; the levels above the span change only between paragraphs.
+  if (!outerValid_) {
+    outer_.clear();
+    for (const auto* level : {&paragraphAttributes_, &listAttributes_, &sectionAttributes_, &pageRangeAttributes_})
+      mergeEntries(outer_, **level);
+    outerValid_ = true;
+  }
+  combined_.clear();
+  for (const auto& [key, value] : *spanAttributes_) combined_.emplace_back(key, value.get());
+  mergeEntries(combined_, outer_);
+  uint64_t h = combined_.size();
+  for (const auto& [key, value] : combined_)
+    h = pf::hashMix(h ^ key.hash()) + (reinterpret_cast<uintptr_t>(value) >> 4);
+  const size_t hash = static_cast<size_t>(pf::hashMix(h));
+  // A combination made before is shared: the same keys in the same order with the very same values.
+  auto [from, to] = made_.equal_range(hash);
+  for (auto it = from; it != to; ++it) {
+    const auto& entries = it->second->entries();
+    if (entries.size() != combined_.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < entries.size() && same; ++i)
+      same = entries[i].second.get() == combined_[i].second && entries[i].first == combined_[i].first;
+    if (same) return current_ = it->second;
+  }
+  auto d = pf::make<pf::MutableDictionary>();
+  for (const auto& [key, value] : combined_) d->setObject(pf::Ref<pf::Object>(value), key);
+  current_ = frozen(d);
+  made_.emplace(hash, current_);
   return current_;
 }
 
@@ -221,7 +266,7 @@ bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionar
 bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = Span;
   spanAttributes_ = pf::make<pf::MutableDictionary>();
-  invalidateCurrent();
+  invalidateSpan();
   auto& d = *spanAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kCharacterStyleKey, true)) return false;
   setWord<LWCharacterStyleVariation>(a, KEY("var"), d, kCharacterStyleVariationKey,
@@ -404,12 +449,15 @@ bool LWTavrenXMLStringDecoder::parserFoundCharacters(LWXMLParser&, const pf::Str
 }
 
 pf::Ref<pf::MutableAttributedString> LWTavrenXMLStringDecoder::buildText() {
-  auto s = pf::make<pf::MutableAttributedString>(pf::String(std::u16string_view(text_)));
+  std::vector<pf::MutableAttributedString::AttributeRun> runs;
+  runs.reserve(runs_.size());
   uint32_t start = 0;
   for (const Run& r : runs_) {
-    s->setAttributes(r.attributes, pf::Range{start, r.end - start});
+    runs.push_back({r.end - start, r.attributes});
     start = r.end;
   }
+  auto s = pf::make<pf::MutableAttributedString>();
+  s->appendRuns(text_, runs);
   return s;
 }
 

@@ -16,6 +16,8 @@
 // text) instead of the text. A decoder serves any number of texts one after another.
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/xml/LWEXMParserDelegate.h"
@@ -77,9 +79,15 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   void reset();
   void append(const char16_t* units, size_t count, const pf::Ref<pf::Dictionary>& attributes);
   void appendAttributed(const pf::AttributedString& s, const pf::Dictionary* spanAttributes);
-  // The attributes of text added now: the span's over the enclosing levels'.
+  // The attributes of text added now: the span's over the enclosing levels'. Equal combinations within one text
+  // are one shared dictionary.
   const pf::Ref<pf::Dictionary>& current();
-  void invalidateCurrent() { current_ = nullptr; }
+  // After a change of the span's attributes only, or of any level's.
+  void invalidateSpan() { current_ = nullptr; }
+  void invalidateCurrent() {
+    current_ = nullptr;
+    outerValid_ = false;
+  }
   // Resolves attribute of attributes into level under key; answers false (and flags the parser) when it names
   // nothing; a missing attribute is fine unless required.
   bool setReference(LWXMLParser& parser, pf::Dictionary* attributes, const pf::String& attribute,
@@ -108,6 +116,14 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   uint32_t pageRangeStart_ = 0, sectionStart_ = 0, listStart_ = 0, paragraphStart_ = 0;
   char16_t paragraphTerminator_ = 0x000D;
   pf::Ref<pf::Dictionary> current_;
+  // What current() combines: the entries of the levels above the span merged in order (valid while outerValid_),
+  // and the combined entries in the order a merge of dictionaries would give them. The values are held by the
+  // level dictionaries while they are in use.
+  using Entries = std::vector<std::pair<pf::String, pf::Object*>>;
+  Entries outer_, combined_;
+  bool outerValid_ = false;
+  // The dictionaries current() made for this text, by the hash of their entries (keys and value identities).
+  std::unordered_multimap<size_t, pf::Ref<pf::Dictionary>> made_;
   pf::Ref<LWXMLObjectBuilding> inlineBuilder_;
   const LWTavrenXMLInlineRow* inlineRow_ = nullptr;
   pf::Ref<LWXMLObjectBuilding> floatingElementsBuilder_;
