@@ -29,6 +29,16 @@
 
 namespace {
 
+// Empties a memo; one that grew large gives its buckets back rather than have each later clear visit them.
+template <class Map>
+void forget(Map& map) {
+  if (map.bucket_count() > 64) {
+    Map().swap(map);
+  } else if (!map.empty()) {
+    map.clear();
+  }
+}
+
 pf::Ref<pf::Dictionary> frozen(const pf::Ref<pf::MutableDictionary>& d) { return pf::cast<pf::Dictionary>(d->copy()); }
 
 bool parseInt(const pf::String& s, int32_t& value) {
@@ -53,11 +63,8 @@ void LWTavrenXMLStringDecoder::setFloatingElementsBuilder(pf::Ref<LWXMLObjectBui
 
 LWTavrenXMLStringDecoder::LWTavrenXMLStringDecoder(int flags, Container container)
     : flags_(flags), initialFlags_(flags), container_(container) {
-  pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
-  sectionAttributes_ = pf::make<pf::MutableDictionary>();
-  listAttributes_ = pf::make<pf::MutableDictionary>();
-  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
-  spanAttributes_ = pf::make<pf::MutableDictionary>();
+  noAttributes_ = pf::make<pf::MutableDictionary>();
+  pageRangeAttributes_ = sectionAttributes_ = listAttributes_ = paragraphAttributes_ = spanAttributes_ = noAttributes_;
 }
 
 void LWTavrenXMLStringDecoder::reset() {
@@ -68,10 +75,15 @@ void LWTavrenXMLStringDecoder::reset() {
   text_.clear();
   runs_.clear();
   nonSpanText_.clear();
+  // Level dictionaries are never changed in place once made (a level that changes is made anew), so one empty
+  // dictionary serves every level between texts.
   for (auto* d : {&pageRangeAttributes_, &sectionAttributes_, &listAttributes_, &paragraphAttributes_, &spanAttributes_})
-    *d = pf::make<pf::MutableDictionary>();
+    *d = noAttributes_;
   invalidateCurrent();
-  made_.clear();
+  // Emptied without visiting the buckets a long text left behind, which a short text would pay for each time.
+  forget(made_);
+  forget(combinations_);
+  forget(levels_);
   inlineBuilder_ = nullptr;
   inlineRow_ = nullptr;
   paragraphTerminator_ = 0x000D;
@@ -109,8 +121,61 @@ void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, cons
 }
 }  // namespace
 
+size_t LWTavrenXMLStringDecoder::levelHash(LevelKind kind, const pf::Dictionary* attributes) const {
+  uint64_t h = kind;
+  if (attributes) {
+    for (const auto& [name, value] : *attributes) h = pf::hashMix(h ^ name.hash()) + pf::stringValue(value.get()).hash();
+  }
+  return static_cast<size_t>(pf::hashMix(h));
+}
+
+pf::MutableDictionary* LWTavrenXMLStringDecoder::madeLevel(LevelKind kind, size_t hash,
+                                                           const pf::Dictionary* attributes) const {
+  const size_t count = attributes ? attributes->count() : 0;
+  auto [from, to] = levels_.equal_range(hash);
+  for (auto it = from; it != to; ++it) {
+    const MadeLevel& made = it->second;
+    if (made.kind != kind || made.attributes.size() != count) continue;
+    bool same = true;
+    for (size_t i = 0; i < count && same; ++i) {
+      const auto& [name, value] = attributes->entries()[i];
+      auto* text = dynamic_cast<const pf::StringObject*>(value.get());
+      same = text && made.attributes[i].first == name && made.attributes[i].second == text->value();
+    }
+    if (same) return made.level.get();
+  }
+  return nullptr;
+}
+
+void LWTavrenXMLStringDecoder::rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
+                                             const pf::Ref<pf::MutableDictionary>& level) {
+  MadeLevel made{kind, {}, level};
+  if (attributes) {
+    for (const auto& [name, value] : *attributes) {
+      auto* text = dynamic_cast<const pf::StringObject*>(value.get());
+      if (!text) return;  // only what the parser makes: texts
+      made.attributes.emplace_back(name, text->value());
+    }
+  }
+  levels_.emplace(hash, std::move(made));
+}
+
 const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
   if (current_) return current_;
+  const pf::Ref<pf::MutableDictionary>* levels[5] = {&spanAttributes_, &paragraphAttributes_, &listAttributes_,
+                                                     &sectionAttributes_, &pageRangeAttributes_};
+  uint64_t levelsHash = 0;
+  for (const auto* level : levels) levelsHash = pf::hashMix(levelsHash + reinterpret_cast<uintptr_t>(level->get()));
+  {
+    auto [from, to] = combinations_.equal_range(static_cast<size_t>(levelsHash));
+    for (auto it = from; it != to; ++it) {
+      bool same = true;
+      for (size_t i = 0; i < 5 && same; ++i) same = it->second.levels[i].get() == levels[i]->get();
+      if (same) return current_ = it->second.combined;
+    }
+  }
+  Combination combination;
+  for (size_t i = 0; i < 5; ++i) combination.levels[i] = *levels[i];
   // The span's entries, then the paragraph's, list's, section's and page range's over them, as merging copies of
   // the dictionaries in that order gives; the levels above the span change only between paragraphs.
   if (!outerValid_) {
@@ -134,12 +199,19 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
     bool same = true;
     for (size_t i = 0; i < entries.size() && same; ++i)
       same = entries[i].second.get() == combined_[i].second && entries[i].first == combined_[i].first;
-    if (same) return current_ = it->second;
+    if (same) {
+      current_ = it->second;
+      break;
+    }
   }
-  auto d = pf::make<pf::MutableDictionary>();
-  for (const auto& [key, value] : combined_) d->setObject(pf::Ref<pf::Object>(value), key);
-  current_ = frozen(d);
-  made_.emplace(hash, current_);
+  if (!current_) {
+    auto d = pf::make<pf::MutableDictionary>();
+    for (const auto& [key, value] : combined_) d->setObject(pf::Ref<pf::Object>(value), key);
+    current_ = frozen(d);
+    made_.emplace(hash, current_);
+  }
+  combination.combined = current_;
+  combinations_.emplace(static_cast<size_t>(levelsHash), std::move(combination));
   return current_;
 }
 
@@ -251,22 +323,35 @@ bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a)
 bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = Paragraph;
   paragraphTerminator_ = 0x000D;
-  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
   spanAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateCurrent();
   paragraphStart_ = static_cast<uint32_t>(text_.size());
+  const LevelKind kind = inList_ ? ListParagraphLevel : ParagraphLevel;
+  const size_t hash = levelHash(kind, a);
+  if (pf::MutableDictionary* made = madeLevel(kind, hash, a)) {
+    paragraphAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
+  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
   auto& d = *paragraphAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kParagraphStyleKey, true)) return false;
   setWord<LWParagraphDirection>(a, KEY("dir"), d, kParagraphDirectionKey, LWParagraphDirection::defaultInstance());
   if (!addOverrides(parser, a, d)) return false;
   if (inList_) setWord<LWListLevel>(a, KEY("list-level"), d, kListLevelKey);
-  return setReference(parser, a, KEY("attributes-change"), d, KEY("paragraphAttributesChange"), false);
+  const bool ok = setReference(parser, a, KEY("attributes-change"), d, KEY("paragraphAttributesChange"), false);
+  if (ok && parser.error() == 0) rememberLevel(kind, hash, a, paragraphAttributes_);
+  return ok;
 }
 
 bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = Span;
-  spanAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateSpan();
+  const size_t hash = levelHash(SpanLevel, a);
+  if (pf::MutableDictionary* made = madeLevel(SpanLevel, hash, a)) {
+    spanAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
+  spanAttributes_ = pf::make<pf::MutableDictionary>();
   auto& d = *spanAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kCharacterStyleKey, true)) return false;
   setWord<LWCharacterStyleVariation>(a, KEY("var"), d, kCharacterStyleVariationKey,
@@ -276,7 +361,9 @@ bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a)
   setReference(parser, a, KEY("attributes-change"), d, KEY("characterAttributesChange"), false);
   setReference(parser, a, KEY("insertion"), d, KEY("characterInsertion"), false);
   setReference(parser, a, KEY("deletion"), d, KEY("characterDeletion"), false);
-  return addOverrides(parser, a, d);
+  const bool ok = addOverrides(parser, a, d);
+  if (ok && parser.error() == 0) rememberLevel(SpanLevel, hash, a, spanAttributes_);
+  return ok;
 }
 
 LWTavrenXMLStringDecoder::State LWTavrenXMLStringDecoder::afterParagraph() const {
@@ -398,6 +485,8 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
         state_ = PageRange;
         if (floatingElementsBuilder_) {
           if (pf::Ref<pf::Object> floating = floatingElementsBuilder_->makeObject(parser.context())) {
+            // A new level dictionary: text may have taken attributes from the one before.
+            pageRangeAttributes_ = pageRangeAttributes_->mutableCopy();
             pageRangeAttributes_->setObject(std::move(floating), kFloatingElementsKey);
             invalidateCurrent();
           }

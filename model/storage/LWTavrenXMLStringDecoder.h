@@ -111,6 +111,7 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   std::u16string text_;
   std::vector<Run> runs_;
   std::u16string nonSpanText_;
+  pf::Ref<pf::MutableDictionary> noAttributes_;
   pf::Ref<pf::MutableDictionary> pageRangeAttributes_, sectionAttributes_, listAttributes_, paragraphAttributes_,
       spanAttributes_;
   uint32_t pageRangeStart_ = 0, sectionStart_ = 0, listStart_ = 0, paragraphStart_ = 0;
@@ -124,6 +125,28 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   bool outerValid_ = false;
   // The dictionaries current() made for this text, by the hash of their entries (keys and value identities).
   std::unordered_multimap<size_t, pf::Ref<pf::Dictionary>> made_;
+  // What current() answered for a span and the levels above it, by the identities of the five level dictionaries
+  // (kept here, so that no other dictionary can take an address); a level dictionary never changes once text has
+  // taken attributes from it.
+  struct Combination {
+    pf::Ref<pf::Dictionary> levels[5];
+    pf::Ref<pf::Dictionary> combined;
+  };
+  std::unordered_multimap<size_t, Combination> combinations_;
+  // The span and paragraph levels made in this text, by the texts of the element's attributes: an element with the
+  // same attributes (a paragraph also inside a list or not alike) reads as the same level dictionary. Only levels
+  // read without failure are kept.
+  enum LevelKind { SpanLevel, ParagraphLevel, ListParagraphLevel };
+  struct MadeLevel {
+    LevelKind kind;
+    std::vector<std::pair<pf::String, pf::String>> attributes;
+    pf::Ref<pf::MutableDictionary> level;
+  };
+  std::unordered_multimap<size_t, MadeLevel> levels_;
+  size_t levelHash(LevelKind kind, const pf::Dictionary* attributes) const;
+  pf::MutableDictionary* madeLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes) const;
+  void rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
+                     const pf::Ref<pf::MutableDictionary>& level);
   pf::Ref<LWXMLObjectBuilding> inlineBuilder_;
   const LWTavrenXMLInlineRow* inlineRow_ = nullptr;
   pf::Ref<LWXMLObjectBuilding> floatingElementsBuilder_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +12,9 @@
 #include "XMLTestModel.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
+#include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
@@ -332,6 +336,54 @@ TEST(LWXMLUnarchiver, NumberBuilderRules) {
     EXPECT_EQ(n->kind(), c.kind) << xml;
     EXPECT_EQ(n->doubleValue(), c.number) << xml;
   }
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderReadsPlainDecimalsAsTheGeneralReadingDoes) {
+  // Plain digits take a short road; everything else, and numbers with too many digits, the general one. Both must
+  // give the same kind and the same bits.
+  const char* values[] = {"12.5",   "-0.5",  "+.5",        "5.",     "0.1",   "3.14159265358979", "-0.0",
+                          "0.3",    "1e3",   "1..2",       "-",      "+",     "123456789012345.6", "99999.99999",
+                          "7",      "+7",    "-999999999", "1234567890", "00012", "0.000000000000001",
+                          "-2147483648", "2147483648"};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    const String text(v);
+    pf::Ref<pf::Number> n = LWXMLNSNumberBuilder::numberWithValue(text);
+    if (text.contains(".")) {
+      ASSERT_EQ(n->kind(), pf::Number::Kind::Float);
+      const float expected = text.floatValue();
+      const float actual = n->floatValue();
+      EXPECT_EQ(std::memcmp(&expected, &actual, sizeof actual), 0) << actual << " " << expected;
+    } else {
+      EXPECT_EQ(n->intValue(), text.intValue());
+    }
+  }
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderSharesTheNumbersOfRepeatedValues) {
+  auto numbers = pf::make<LWXMLNSNumberBuilder>();
+  std::string xml = "<archive><pooled-objects/><root>";
+  // Values that repeat, each followed by another value, then more distinct values than the builder remembers.
+  for (int i = 0; i < 40; ++i) xml += i % 2 ? "<n value='13.5'/>" : "<n value='12.5'/>";
+  for (int i = 0; i < 100; ++i) xml += "<n value='" + std::to_string(i * 3 + 1000) + "'/>";
+  xml += "<n value='12.5'/></root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(numbers, "n"));
+  ASSERT_EQ(r.error, 0);
+  auto a = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->count(), 141u);
+  std::set<const pf::Object*> distinct;
+  for (uint32_t i = 0; i < 40; ++i) {
+    auto* n = dynamic_cast<pf::Number*>(a->objectAtIndex(i));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->floatValue(), i % 2 ? 13.5f : 12.5f) << i;
+    distinct.insert(n);
+  }
+  EXPECT_EQ(distinct.size(), 2u);
+  for (uint32_t i = 0; i < 100; ++i)
+    EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(40 + i))->intValue(), int(i * 3 + 1000));
+  EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(140))->floatValue(), 12.5f);
+  EXPECT_LE(numbers->rememberedCount(), 16u);
 }
 
 TEST(LWXMLUnarchiver, BuilderKinds) {
