@@ -37,16 +37,29 @@ void LWXMLObjectBuilder::reset() {
   hasContents_ = false;
 }
 
-LWXMLObjectBuilding* LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+namespace {
+// Whether two strings are equal, settled at once when they share their text (as the parser's names of one tag do)
+// or differ in length.
+inline bool sameText(const pf::String& a, const pf::String& b) {
+  if (a.data() == b.data()) return true;
+  return a.length() == b.length() && a == b;
+}
+}  // namespace
+
+const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+  // The end of a child asks for the tag its start asked for, as the very same string.
+  if (!last_.tag.isNull() && last_.tag.data() == tag.data()) return last_;
   // The parser hands out one string per distinct name, so a remembered tag is usually the very same string and the
   // comparison ends at once; any other string of the same text compares equal too.
   Recent& recent = recent_[tag.hash() & (kRecentSlots - 1)];
-  if (!recent.tag.isNull() && recent.tag == tag) return recent.builder;
-  auto it = subObjectsBuilders_.find(tag);
-  LWXMLObjectBuilding* builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
-  recent.tag = tag;
-  recent.builder = builder;
-  return builder;
+  if (recent.tag.isNull() || !sameText(recent.tag, tag)) {
+    auto it = subObjectsBuilders_.find(tag);
+    recent.tag = tag;
+    recent.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
+    recent.builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+  }
+  last_ = recent;
+  return last_;
 }
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
@@ -57,7 +70,7 @@ void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* att
 
 bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
                                                pf::Dictionary* attributes) {
-  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+  if (LWXMLObjectBuilding* sub = subBuilder(name).builder) {
     sub->attachToParser(parser, attributes);
   } else {
     parser.delegateFoundUnknownTag();
@@ -66,15 +79,17 @@ bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::St
 }
 
 bool LWXMLObjectBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
-  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+  const Recent& found = subBuilder(name);
+  if (LWXMLObjectBuilding* sub = found.builder) {
+    const pf::String* key = found.key;
     if (pf::Ref<pf::Object> object = sub->makeObject(parser.context())) {
       for (auto& entry : objects_) {
-        if (entry.first == name) {
+        if (entry.first == key) {
           entry.second = std::move(object);
           return true;
         }
       }
-      objects_.emplace_back(name, std::move(object));
+      objects_.emplace_back(key, std::move(object));
     }
   }
   return true;
@@ -105,13 +120,13 @@ bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const { retu
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key) const {
   for (const auto& entry : objects_)
-    if (entry.first == key) return entry.second.get();
+    if (sameText(*entry.first, key)) return entry.second.get();
   return nullptr;
 }
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const char* key) const {
   for (const auto& entry : objects_)
-    if (entry.first == key) return entry.second.get();
+    if (*entry.first == key) return entry.second.get();
   return nullptr;
 }
 

@@ -53,7 +53,9 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   int32_t archiveFormatVersion() const override;
 
  private:
-  LWXMLObjectBuilding* subBuilder(const pf::String& tag) const;
+  struct Recent;
+  // The sub-builder of a tag (null when none) with the tag as the table holds it.
+  const Recent& subBuilder(const pf::String& tag) const;
   void reset();
 
   ObjectClass objectClass_;
@@ -61,15 +63,18 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   // The last tags looked up in subObjectsBuilders_ (which never changes) with what they found, null included.
   struct Recent {
     pf::String tag;
+    const pf::String* key = nullptr;  // in subObjectsBuilders_
     LWXMLObjectBuilding* builder = nullptr;
   };
   static constexpr size_t kRecentSlots = 8;
   mutable Recent recent_[kRecentSlots];
+  // The last tag looked up, which the end of the element asks for again.
+  mutable Recent last_;
   // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
-  // The objects of the child elements by tag, a later one replacing an earlier one of the same tag; the storage is
-  // kept from element to element.
-  std::vector<std::pair<pf::String, pf::Ref<pf::Object>>> objects_;
+  // The objects of the child elements by tag (the key of the tag in subObjectsBuilders_), a later one replacing an
+  // earlier one of the same tag; the storage is kept from element to element.
+  std::vector<std::pair<const pf::String*, pf::Ref<pf::Object>>> objects_;
   std::u16string contents_;
   bool hasContents_ = false;
   LWXMLParserContext* context_ = nullptr;

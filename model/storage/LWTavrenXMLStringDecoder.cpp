@@ -82,7 +82,8 @@ void LWTavrenXMLStringDecoder::reset() {
   invalidateCurrent();
   // Emptied without visiting the buckets a long text left behind, which a short text would pay for each time.
   forget(made_);
-  forget(combinations_);
+  for (uint16_t slot : usedCombinations_) combinations_[slot] = Combination();
+  usedCombinations_.clear();
   forget(levels_);
   inlineBuilder_ = nullptr;
   inlineRow_ = nullptr;
@@ -166,15 +167,17 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
                                                      &sectionAttributes_, &pageRangeAttributes_};
   uint64_t levelsHash = 0;
   for (const auto* level : levels) levelsHash = pf::hashMix(levelsHash + reinterpret_cast<uintptr_t>(level->get()));
-  {
-    auto [from, to] = combinations_.equal_range(static_cast<size_t>(levelsHash));
-    for (auto it = from; it != to; ++it) {
-      bool same = true;
-      for (size_t i = 0; i < 5 && same; ++i) same = it->second.levels[i].get() == levels[i]->get();
-      if (same) return current_ = it->second.combined;
-    }
+  const size_t slot = static_cast<size_t>(levelsHash) & (kCombinationSlots - 1);
+  Combination& combination = combinations_[slot];
+  if (combination.combined) {
+    bool same = true;
+    for (size_t i = 0; i < 5 && same; ++i) same = combination.levels[i].get() == levels[i]->get();
+    if (same) return current_ = combination.combined;
+  } else {
+    usedCombinations_.push_back(static_cast<uint16_t>(slot));
   }
-  Combination combination;
+  // Filled only once the combined dictionary is made: a failure on the way leaves the slot empty.
+  combination.combined = nullptr;
   for (size_t i = 0; i < 5; ++i) combination.levels[i] = *levels[i];
   // The span's entries, then the paragraph's, list's, section's and page range's over them, as merging copies of
   // the dictionaries in that order gives; the levels above the span change only between paragraphs.
@@ -211,7 +214,6 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
     made_.emplace(hash, current_);
   }
   combination.combined = current_;
-  combinations_.emplace(static_cast<size_t>(levelsHash), std::move(combination));
   return current_;
 }
 
@@ -306,9 +308,14 @@ bool LWTavrenXMLStringDecoder::startSection(LWXMLParser& parser, pf::Dictionary*
 bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = List;
   inList_ = true;
-  listAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateCurrent();
   listStart_ = static_cast<uint32_t>(text_.size());
+  const size_t hash = levelHash(ListLevel, a);
+  if (pf::MutableDictionary* made = madeLevel(ListLevel, hash, a)) {
+    listAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
+  listAttributes_ = pf::make<pf::MutableDictionary>();
   auto& d = *listAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kListStyleKey, true)) return false;
   if (!addOverrides(parser, a, d)) return false;
@@ -317,7 +324,9 @@ bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a)
     const std::string name = "level-" + std::to_string(n) + "-start";
     if (parseInt(a->stringForKey(pf::String(name.c_str())), start)) d.setObject(pf::box(start), LWListStartAtKey(n));
   }
-  return setReference(parser, a, KEY("attributes-change"), d, KEY("listAttributesChange"), false);
+  const bool ok = setReference(parser, a, KEY("attributes-change"), d, KEY("listAttributesChange"), false);
+  if (ok && parser.error() == 0) rememberLevel(ListLevel, hash, a, listAttributes_);
+  return ok;
 }
 
 bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionary* a) {
@@ -460,7 +469,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "list") {
         state_ = doPagesAndSections() ? Section : Top;
         inList_ = false;
-        listAttributes_ = pf::make<pf::MutableDictionary>();
+        listAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;
@@ -468,7 +477,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "section") {
         endStructure(sectionStart_, 0xF502, "section");
         state_ = PageRange;
-        sectionAttributes_ = pf::make<pf::MutableDictionary>();
+        sectionAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;
@@ -476,7 +485,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "page-range") {
         endStructure(pageRangeStart_, 0xF501, "page range");
         state_ = Top;
-        pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
+        pageRangeAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;

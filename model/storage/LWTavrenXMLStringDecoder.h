@@ -128,15 +128,19 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   // What current() answered for a span and the levels above it, by the identities of the five level dictionaries
   // (kept here, so that no other dictionary can take an address); a level dictionary never changes once text has
   // taken attributes from it.
+  // A few hundred slots by hash; a combination that meets another in its slot replaces it.
   struct Combination {
     pf::Ref<pf::Dictionary> levels[5];
     pf::Ref<pf::Dictionary> combined;
   };
-  std::unordered_multimap<size_t, Combination> combinations_;
+  static constexpr size_t kCombinationSlots = 256;
+  std::vector<Combination> combinations_ = std::vector<Combination>(kCombinationSlots);
+  // The slots this text filled, emptied when it ends.
+  std::vector<uint16_t> usedCombinations_;
   // The span and paragraph levels made in this text, by the texts of the element's attributes: an element with the
   // same attributes (a paragraph also inside a list or not alike) reads as the same level dictionary. Only levels
   // read without failure are kept.
-  enum LevelKind { SpanLevel, ParagraphLevel, ListParagraphLevel };
+  enum LevelKind { SpanLevel, ParagraphLevel, ListParagraphLevel, ListLevel };
   struct MadeLevel {
     LevelKind kind;
     std::vector<std::pair<pf::String, pf::String>> attributes;
