@@ -48,7 +48,7 @@ inline bool sameText(const pf::String& a, const pf::String& b) {
 
 const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
   // The end of a child asks for the tag its start asked for, as the very same string.
-  if (!last_.tag.isNull() && last_.tag.data() == tag.data()) return last_;
+  if (last_ && last_->tag.data() == tag.data()) return *last_;
   // The parser hands out one string per distinct name, so a remembered tag is usually the very same string and the
   // comparison ends at once; any other string of the same text compares equal too.
   Recent& recent = recent_[tag.hash() & (kRecentSlots - 1)];
@@ -58,8 +58,8 @@ const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::Strin
     recent.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
     recent.builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
   }
-  last_ = recent;
-  return last_;
+  last_ = &recent;
+  return recent;
 }
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {

@@ -22,6 +22,8 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   using ObjectClass = std::function<pf::Ref<pf::Object>(LWXMLDecoder& coder, const pf::Dictionary* attributes)>;
 
   LWXMLObjectBuilder(ObjectClass objectClass, LWXMLBuilderTable subObjectsBuilders);
+  LWXMLObjectBuilder(const LWXMLObjectBuilder&) = delete;
+  LWXMLObjectBuilder& operator=(const LWXMLObjectBuilder&) = delete;
   // The builder of a class that offers static initWithLWXMLCoder(LWXMLDecoder&, const pf::Dictionary*).
   template <class T>
   static pf::Ref<LWXMLObjectBuilder> forClass(LWXMLBuilderTable subObjectsBuilders = {}) {
@@ -68,8 +70,8 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   };
   static constexpr size_t kRecentSlots = 8;
   mutable Recent recent_[kRecentSlots];
-  // The last tag looked up, which the end of the element asks for again.
-  mutable Recent last_;
+  // The slot of the last tag looked up, which the end of the element asks for again.
+  mutable const Recent* last_ = nullptr;
   // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
   // The objects of the child elements by tag (the key of the tag in subObjectsBuilders_), a later one replacing an

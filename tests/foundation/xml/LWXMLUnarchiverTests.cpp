@@ -15,6 +15,7 @@
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
+#include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
@@ -384,6 +385,33 @@ TEST(LWXMLUnarchiver, NumberBuilderSharesTheNumbersOfRepeatedValues) {
     EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(40 + i))->intValue(), int(i * 3 + 1000));
   EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(140))->floatValue(), 12.5f);
   EXPECT_LE(numbers->rememberedCount(), 16u);
+}
+
+TEST(LWXMLUnarchiver, ReferencesFindThePooledObjectOfTheMomentAmongMany) {
+  // A font id defined again after a style used it (the later one wins from then on), then more ids than the
+  // reader remembers found, each by a style and again from the root.
+  std::string xml = "<archive><pooled-objects><font ref='f1'>Serif</font><style ref='s1' name='a'><font>f1</font></style>"
+                    "<font ref='f1'>Sans</font><style ref='s2' name='b'><font>f1</font></style>";
+  for (int i = 10; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<font ref='f" + n + "'>F" + n + "</font><style ref='s" + n + "' name='" + n + "'><font>f" + n + "</font></style>";
+  }
+  xml += "</pooled-objects><root><r>s1</r><r>s2</r>";
+  for (int round = 0; round < 2; ++round)
+    for (int i = 10; i < 50; ++i) xml += "<r>s" + std::to_string(i) + "</r>";
+  xml += "</root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLPooledObjectReferenceBuilder::builder(), "r"));
+  ASSERT_EQ(r.error, 0);
+  auto a = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->count(), 82u);
+  auto family = [&](uint32_t i) { return dynamic_cast<TStyle*>(a->objectAtIndex(i))->font->family; };
+  EXPECT_EQ(family(0), String("Serif"));
+  EXPECT_EQ(family(1), String("Sans"));
+  for (uint32_t i = 0; i < 80; ++i) {
+    EXPECT_EQ(family(2 + i), String::format("F%d", 10 + i % 40)) << i;
+    EXPECT_EQ(a->objectAtIndex(2 + i), a->objectAtIndex(2 + (i + 40) % 80)) << i;
+  }
 }
 
 TEST(LWXMLUnarchiver, BuilderKinds) {
