@@ -1,6 +1,7 @@
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLParser.h"
@@ -106,13 +107,25 @@ void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionar
 }
 
 namespace {
+// Whether two keys are equal, settled at once when they share their text (keys are mostly the same constants) or
+// differ in length.
+inline bool sameKey(const pf::String& a, const pf::String& b) {
+  if (a.data() == b.data()) return true;
+  return a.length() == b.length() && a == b;
+}
+
+// The text of an attribute value the parser made, or null for anything else.
+inline const pf::StringObject* attributeText(const pf::Object* value) {
+  return value && typeid(*value) == typeid(pf::StringObject) ? static_cast<const pf::StringObject*>(value) : nullptr;
+}
+
 // Sets each entry of from in entries as a dictionary's setObject would: an existing key keeps its place and takes
 // the new value, a new key goes last.
 template <class From>
 void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, const From& from) {
   for (const auto& [key, value] : from) {
     pf::Object* object = &*value;
-    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
     if (at != entries.end()) {
       at->second = object;
     } else {
@@ -125,7 +138,10 @@ void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, cons
 size_t LWTavrenXMLStringDecoder::levelHash(LevelKind kind, const pf::Dictionary* attributes) const {
   uint64_t h = kind;
   if (attributes) {
-    for (const auto& [name, value] : *attributes) h = pf::hashMix(h ^ name.hash()) + pf::stringValue(value.get()).hash();
+    for (const auto& [name, value] : *attributes) {
+      const pf::StringObject* text = attributeText(value.get());
+      h = pf::hashMix(h ^ name.hash()) + (text ? text->value().hash() : 0);
+    }
   }
   return static_cast<size_t>(pf::hashMix(h));
 }
@@ -140,8 +156,8 @@ pf::MutableDictionary* LWTavrenXMLStringDecoder::madeLevel(LevelKind kind, size_
     bool same = true;
     for (size_t i = 0; i < count && same; ++i) {
       const auto& [name, value] = attributes->entries()[i];
-      auto* text = dynamic_cast<const pf::StringObject*>(value.get());
-      same = text && made.attributes[i].first == name && made.attributes[i].second == text->value();
+      const pf::StringObject* text = attributeText(value.get());
+      same = text && sameKey(made.attributes[i].first, name) && sameKey(made.attributes[i].second, text->value());
     }
     if (same) return made.level.get();
   }
@@ -153,7 +169,7 @@ void LWTavrenXMLStringDecoder::rememberLevel(LevelKind kind, size_t hash, const 
   MadeLevel made{kind, {}, level};
   if (attributes) {
     for (const auto& [name, value] : *attributes) {
-      auto* text = dynamic_cast<const pf::StringObject*>(value.get());
+      const pf::StringObject* text = attributeText(value.get());
       if (!text) return;  // only what the parser makes: texts
       made.attributes.emplace_back(name, text->value());
     }
@@ -167,7 +183,16 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
                                                      &sectionAttributes_, &pageRangeAttributes_};
   uint64_t levelsHash = 0;
   for (const auto* level : levels) levelsHash = pf::hashMix(levelsHash + reinterpret_cast<uintptr_t>(level->get()));
-  const size_t slot = static_cast<size_t>(levelsHash) & (kCombinationSlots - 1);
+  if (combinations_.empty()) {
+    combinations_.resize(kFewestCombinationSlots);
+  } else if (usedCombinations_.size() * 2 > combinations_.size() && combinations_.size() < kMostCombinationSlots) {
+    // More slots for a text with many combinations; what the fewer slots held is dropped.
+    const size_t more = combinations_.size() * 4;
+    combinations_.clear();
+    combinations_.resize(more);
+    usedCombinations_.clear();
+  }
+  const size_t slot = static_cast<size_t>(levelsHash) & (combinations_.size() - 1);
   Combination& combination = combinations_[slot];
   if (combination.combined) {
     bool same = true;
@@ -201,7 +226,7 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
     if (entries.size() != combined_.size()) continue;
     bool same = true;
     for (size_t i = 0; i < entries.size() && same; ++i)
-      same = entries[i].second.get() == combined_[i].second && entries[i].first == combined_[i].first;
+      same = entries[i].second.get() == combined_[i].second && sameKey(entries[i].first, combined_[i].first);
     if (same) {
       current_ = it->second;
       break;

@@ -128,13 +128,14 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   // What current() answered for a span and the levels above it, by the identities of the five level dictionaries
   // (kept here, so that no other dictionary can take an address); a level dictionary never changes once text has
   // taken attributes from it.
-  // A few hundred slots by hash; a combination that meets another in its slot replaces it.
+  // Slots by hash, a few to begin with (many decoders read one short text) and up to a few hundred for a long text;
+  // a combination that meets another in its slot replaces it.
   struct Combination {
     pf::Ref<pf::Dictionary> levels[5];
     pf::Ref<pf::Dictionary> combined;
   };
-  static constexpr size_t kCombinationSlots = 256;
-  std::vector<Combination> combinations_ = std::vector<Combination>(kCombinationSlots);
+  static constexpr size_t kFewestCombinationSlots = 16, kMostCombinationSlots = 256;
+  std::vector<Combination> combinations_;
   // The slots this text filled, emptied when it ends.
   std::vector<uint16_t> usedCombinations_;
   // The span and paragraph levels made in this text, by the texts of the element's attributes: an element with the
