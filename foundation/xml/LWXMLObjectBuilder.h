@@ -67,11 +67,21 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
     pf::String tag;
     const pf::String* key = nullptr;  // in subObjectsBuilders_
     LWXMLObjectBuilding* builder = nullptr;
+    Recent* next = nullptr;  // the slot looked up after this one last time
   };
-  static constexpr size_t kRecentSlots = 8;
+  static constexpr size_t kRecentSlots = 32;
   mutable Recent recent_[kRecentSlots];
   // The slot of the last tag looked up, which the end of the element asks for again.
-  mutable const Recent* last_ = nullptr;
+  mutable Recent* last_ = nullptr;
+  // Keys asked for by decodeObjectForKey, by the address of their text (the key is kept, so that no other text can
+  // take that address), with the table's key of the same text or null when the table has none.
+  struct Alias {
+    pf::String asked;
+    const pf::String* key = nullptr;
+    bool known = false;
+  };
+  static constexpr size_t kAliasSlots = 32;
+  mutable Alias aliases_[kAliasSlots];
   // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
   // The objects of the child elements by tag (the key of the tag in subObjectsBuilders_), a later one replacing an

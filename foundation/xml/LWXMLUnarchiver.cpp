@@ -206,7 +206,8 @@ void LWXMLUnarchiver::forgetPooledHits() {
 pf::Ref<pf::Object> LWXMLUnarchiver::getPooledObjectForReference(const pf::String& identifier) {
   // The parser hands out one string for a short text that repeats, as references are: a reference read before is
   // found by the string's address without hashing its text.
-  PooledHit& hit = pooledHits_[(reinterpret_cast<uintptr_t>(identifier.data()) >> 3) & (kPooledHitSlots - 1)];
+  const uint64_t address = reinterpret_cast<uintptr_t>(identifier.data());
+  PooledHit& hit = pooledHits_[((address * 0x9E3779B97F4A7C15ull) >> 40) & (kPooledHitSlots - 1)];
   if (hit.object && hit.identifier.data() == identifier.data()) return pf::Ref<pf::Object>(hit.object);
   auto it = pooledObjects_.find(identifier);
   if (it != pooledObjects_.end()) {

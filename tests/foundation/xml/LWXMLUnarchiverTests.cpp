@@ -414,6 +414,53 @@ TEST(LWXMLUnarchiver, ReferencesFindThePooledObjectOfTheMomentAmongMany) {
   }
 }
 
+TEST(LWXMLUnarchiver, ObjectBuilderAnswersEachElementsChildrenWhateverStringsAskForThem) {
+  // More tags than the builder remembers keys for, asked for by the same strings element after element and by new
+  // strings of the same text; the elements have different children.
+  static std::vector<String> keys;
+  keys.clear();
+  LWXMLBuilderTable table;
+  for (int t = 0; t < 40; ++t) {
+    keys.push_back(String::format("k%d", t));
+    table.emplace(String::format("k%d", t), LWXMLNSStringBuilder::builder());
+  }
+  auto element = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& c, const pf::Dictionary*) {
+        auto a = pf::make<pf::MutableArray>();
+        for (int t = 0; t < 40; ++t) {
+          pf::Object* kept = c.decodeObjectForKey(keys[t]);
+          EXPECT_EQ(kept, c.decodeObjectForKey(String::format("k%d", t))) << t;
+          a->addObject(kept ? pf::Ref<pf::Object>(kept) : pf::Ref<pf::Object>(pf::box("-")));
+        }
+        EXPECT_EQ(c.decodeObjectForKey(String("k40")), nullptr);
+        EXPECT_EQ(c.decodeObjectForKey(String()), nullptr);
+        return pf::Ref<pf::Object>(a);
+      },
+      std::move(table));
+  std::string xml = "<archive><pooled-objects/><root>";
+  for (int e = 0; e < 3; ++e) {
+    xml += "<e>";
+    for (int t = e; t < 40; t += e + 1)
+      xml += "<k" + std::to_string(t) + ">" + std::to_string(e * 100 + t) + "</k" + std::to_string(t) + ">";
+    xml += "</e>";
+  }
+  xml += "</root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(element, "e"));
+  ASSERT_EQ(r.error, 0);
+  auto elements = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(elements);
+  ASSERT_EQ(elements->count(), 3u);
+  for (uint32_t e = 0; e < 3; ++e) {
+    auto values = dynamic_cast<pf::Array*>(elements->objectAtIndex(e));
+    ASSERT_TRUE(values);
+    for (uint32_t t = 0; t < 40; ++t) {
+      const bool present = t >= e && (t - e) % (e + 1) == 0;
+      EXPECT_EQ(pf::stringValue(values->objectAtIndex(t)), present ? String::format("%u", e * 100 + t) : String("-"))
+          << e << " " << t;
+    }
+  }
+}
+
 TEST(LWXMLUnarchiver, BuilderKinds) {
   // Text inside an unknown child counts as the object's own text; known children are read by their builders.
   auto contents = pf::make<LWXMLObjectBuilder>(
