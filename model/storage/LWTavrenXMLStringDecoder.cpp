@@ -166,6 +166,7 @@ pf::MutableDictionary* LWTavrenXMLStringDecoder::madeLevel(LevelKind kind, size_
 
 void LWTavrenXMLStringDecoder::rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
                                              const pf::Ref<pf::MutableDictionary>& level) {
+  if (levels_.size() >= kMostRemembered) return;  // a text of ever new attributes gains nothing from more
   MadeLevel made{kind, {}, level};
   if (attributes) {
     for (const auto& [name, value] : *attributes) {
@@ -236,7 +237,7 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
     auto d = pf::make<pf::MutableDictionary>();
     for (const auto& [key, value] : combined_) d->setObject(pf::Ref<pf::Object>(value), key);
     current_ = frozen(d);
-    made_.emplace(hash, current_);
+    if (made_.size() < kMostRemembered) made_.emplace(hash, current_);
   }
   combination.combined = current_;
   return current_;

@@ -148,6 +148,8 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
     pf::Ref<pf::MutableDictionary> level;
   };
   std::unordered_multimap<size_t, MadeLevel> levels_;
+  // The most levels and combined dictionaries remembered for one text.
+  static constexpr size_t kMostRemembered = 4096;
   size_t levelHash(LevelKind kind, const pf::Dictionary* attributes) const;
   pf::MutableDictionary* madeLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes) const;
   void rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
