@@ -13,9 +13,17 @@ void LWXMLNSArrayBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary*) {
   parser.setDelegate(this);
 }
 
+bool LWXMLNSArrayBuilder::isElement(const pf::String& name) const {
+  // The parser names every element of one tag with the very same string: once one matched, the others match at once.
+  if (name.data() == matchedTag_.data() && !matchedTag_.isNull()) return true;
+  if (!(name == elementTag_)) return false;
+  matchedTag_ = name;
+  return true;
+}
+
 bool LWXMLNSArrayBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
                                                 pf::Dictionary* attributes) {
-  if (elementBuilder_ && name == elementTag_) {
+  if (elementBuilder_ && isElement(name)) {
     elementBuilder_->attachToParser(parser, attributes);
   } else {
     parser.delegateFoundUnknownTag();
@@ -24,7 +32,7 @@ bool LWXMLNSArrayBuilder::parserDidStartElement(LWXMLParser& parser, const pf::S
 }
 
 bool LWXMLNSArrayBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
-  if (elementBuilder_ && name == elementTag_) {
+  if (elementBuilder_ && isElement(name)) {
     if (pf::Ref<pf::Object> object = elementBuilder_->makeObject(parser.context())) {
       if (!array_) array_ = pf::make<pf::MutableArray>();
       array_->addObject(std::move(object));

@@ -27,7 +27,11 @@ class LWXMLNSArrayBuilder : public LWXMLObjectBuilding, public LWEXMParserDelega
   pf::Ref<pf::MutableArray> takeArray();
 
  private:
+  bool isElement(const pf::String& name) const;
+
   pf::Ref<LWXMLObjectBuilding> elementBuilder_;
   pf::String elementTag_;
+  // The last name found equal to elementTag_ (kept, so that no other text can take its place).
+  mutable pf::String matchedTag_;
   pf::Ref<pf::MutableArray> array_;
 };

@@ -17,6 +17,51 @@ pf::Number* sharedBool(bool b) {
   static pf::Ref<pf::Number> no = pf::Number::withBool(false), yes = pf::Number::withBool(true);
   return b ? yes.get() : no.get();
 }
+
+// An optional sign and one to nine digits, nothing else: the value, which needs no clamping.
+bool plainInteger(std::u16string_view v, int32_t& value) {
+  size_t i = 0;
+  const bool negative = !v.empty() && v[0] == u'-';
+  if (!v.empty() && (v[0] == u'-' || v[0] == u'+')) ++i;
+  if (i == v.size() || v.size() - i > 9) return false;
+  int32_t n = 0;
+  for (; i < v.size(); ++i) {
+    if (v[i] < u'0' || v[i] > u'9') return false;
+    n = n * 10 + (v[i] - u'0');
+  }
+  value = negative ? -n : n;
+  return true;
+}
+
+// An optional sign, digits, a point and digits, nothing else, with at most fifteen digits in all: the value,
+// correctly rounded like the general reading gives it, since the digits and the power of ten are both exact
+// doubles and one division rounds once.
+bool plainDecimal(std::u16string_view v, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !v.empty() && v[0] == u'-';
+  if (!v.empty() && (v[0] == u'-' || v[0] == u'+')) ++i;
+  int64_t digits = 0;
+  int count = 0, fraction = -1;
+  for (; i < v.size(); ++i) {
+    const char16_t c = v[i];
+    if (c == u'.') {
+      if (fraction >= 0) return false;
+      fraction = 0;
+    } else if (c >= u'0' && c <= u'9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + (c - u'0');
+      if (fraction >= 0) ++fraction;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || fraction < 0) return false;
+  const double d = static_cast<double>(digits) / kPowers[fraction];
+  value = negative ? -d : d;
+  return true;
+}
+
 }  // namespace
 
 pf::Ref<LWXMLNSNumberBuilder> LWXMLNSNumberBuilder::builder() {
@@ -43,15 +88,36 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
   };
   if (equalsIgnoringCase(u"yes")) return pf::Ref<pf::Number>(sharedBool(true));
   if (equalsIgnoringCase(u"no")) return pf::Ref<pf::Number>(sharedBool(false));
+  const bool isFloat = v.find(u'.') != std::u16string_view::npos;
+  int32_t i = 0;
+  if (isFloat) {
+    if (double d; plainDecimal(v, d)) return pf::Number::withFloat(static_cast<float>(d));
+  } else if (plainInteger(v, i)) {
+    return i >= 0 && i <= 9 ? pf::Ref<pf::Number>(sharedDigit(i)) : pf::Number::withInt(i);
+  }
   // Most values need no trimming: the string itself is read.
   const pf::String trimmed = v.size() == value.length() ? value : pf::String(v);
-  if (v.find(u'.') != std::u16string_view::npos) return pf::Number::withFloat(trimmed.floatValue());
-  int32_t i = trimmed.intValue();
+  if (isFloat) return pf::Number::withFloat(trimmed.floatValue());
+  i = trimmed.intValue();
   return i >= 0 && i <= 9 ? pf::Ref<pf::Number>(sharedDigit(i)) : pf::Number::withInt(i);
 }
 
 pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
   pf::Ref<pf::Dictionary> attributes = takeAttributes();
-  static const pf::String kValue("value");
-  return numberWithValue(attributes ? attributes->stringForKey(kValue) : pf::String());
+  auto* value = attributes ? dynamic_cast<pf::StringObject*>(attributes->objectForKey(pf::literal<"value">())) : nullptr;
+  if (!value) return numberWithValue(pf::String());
+  // The parser hands out one string object for a value that repeats; numbers never change, so the one made for it
+  // serves again.
+  Recent& recent = recent_[(reinterpret_cast<uintptr_t>(value) >> 4) & (kRecentSlots - 1)];
+  if (recent.value.get() != value) {
+    recent.number = numberWithValue(value->value());
+    recent.value = pf::Ref<pf::StringObject>(value);
+  }
+  return recent.number;
+}
+
+size_t LWXMLNSNumberBuilder::rememberedCount() const {
+  size_t n = 0;
+  for (const Recent& r : recent_) n += r.value ? 1 : 0;
+  return n;
 }

@@ -2,6 +2,8 @@
 // Reads a number from an element's "value" attribute: "yes" and "no" (any case, surrounding white space allowed)
 // are booleans, a value with a decimal point is a float, anything else a 32-bit integer of its leading digits.
 
+#include <cstddef>
+
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
@@ -15,4 +17,16 @@ class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
   pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override;
   // The number a "value" text stands for (null string: 0).
   static pf::Ref<pf::Number> numberWithValue(const pf::String& value);
+  // How many value strings the builder remembers with their numbers (a few at the most).
+  size_t rememberedCount() const;
+
+ private:
+  // The numbers of the last value strings read, by the string object's address; the string is kept, so that its
+  // address cannot stand for another text.
+  struct Recent {
+    pf::Ref<pf::StringObject> value;
+    pf::Ref<pf::Number> number;
+  };
+  static constexpr size_t kRecentSlots = 16;
+  Recent recent_[kRecentSlots];
 };

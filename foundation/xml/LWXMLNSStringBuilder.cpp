@@ -45,4 +45,6 @@ pf::String LWXMLNSStringBuilder::takeText() {
   return s;
 }
 
-pf::Ref<pf::Object> LWXMLNSStringBuilder::makeObject(LWXMLParserContext*) { return pf::box(takeText()); }
+pf::Ref<pf::Object> LWXMLNSStringBuilder::makeObject(LWXMLParserContext*) {
+  return pf::make<pf::StringObject>(takeText());
+}

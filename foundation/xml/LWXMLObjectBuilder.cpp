@@ -37,16 +37,40 @@ void LWXMLObjectBuilder::reset() {
   hasContents_ = false;
 }
 
-LWXMLObjectBuilding* LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+namespace {
+// A slot of a table of count (a power of two) slots for a value, its bits well mixed so that a few keys rarely meet.
+inline size_t slotOf(uint64_t value, size_t count) {
+  return static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> 40) & (count - 1);
+}
+
+// Whether two strings are equal, settled at once when they share their text (as the parser's names of one tag do)
+// or differ in length.
+inline bool sameText(const pf::String& a, const pf::String& b) {
+  if (a.data() == b.data()) return true;
+  return a.length() == b.length() && a == b;
+}
+}  // namespace
+
+const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+  // The end of a child asks for the tag its start asked for, as the very same string.
+  if (last_ && last_->tag.data() == tag.data()) return *last_;
+  // Children mostly come in the same order each time: the tag that followed the last one before is tried next.
+  if (last_ && last_->next && last_->next->tag.data() == tag.data()) {
+    last_ = last_->next;
+    return *last_;
+  }
   // The parser hands out one string per distinct name, so a remembered tag is usually the very same string and the
   // comparison ends at once; any other string of the same text compares equal too.
-  Recent& recent = recent_[tag.hash() & (kRecentSlots - 1)];
-  if (!recent.tag.isNull() && recent.tag == tag) return recent.builder;
-  auto it = subObjectsBuilders_.find(tag);
-  LWXMLObjectBuilding* builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
-  recent.tag = tag;
-  recent.builder = builder;
-  return builder;
+  Recent& recent = recent_[slotOf(tag.hash(), kRecentSlots)];
+  if (recent.tag.isNull() || !sameText(recent.tag, tag)) {
+    auto it = subObjectsBuilders_.find(tag);
+    recent.tag = tag;
+    recent.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
+    recent.builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+  }
+  if (last_) last_->next = &recent;
+  last_ = &recent;
+  return recent;
 }
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
@@ -57,7 +81,7 @@ void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* att
 
 bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::String& name,
                                                pf::Dictionary* attributes) {
-  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+  if (LWXMLObjectBuilding* sub = subBuilder(name).builder) {
     sub->attachToParser(parser, attributes);
   } else {
     parser.delegateFoundUnknownTag();
@@ -66,15 +90,17 @@ bool LWXMLObjectBuilder::parserDidStartElement(LWXMLParser& parser, const pf::St
 }
 
 bool LWXMLObjectBuilder::parserDidEndElement(LWXMLParser& parser, const pf::String& name) {
-  if (LWXMLObjectBuilding* sub = subBuilder(name)) {
+  const Recent& found = subBuilder(name);
+  if (LWXMLObjectBuilding* sub = found.builder) {
+    const pf::String* key = found.key;
     if (pf::Ref<pf::Object> object = sub->makeObject(parser.context())) {
       for (auto& entry : objects_) {
-        if (entry.first == name) {
+        if (entry.first == key) {
           entry.second = std::move(object);
           return true;
         }
       }
-      objects_.emplace_back(name, std::move(object));
+      objects_.emplace_back(key, std::move(object));
     }
   }
   return true;
@@ -104,14 +130,24 @@ pf::Ref<pf::Object> LWXMLObjectBuilder::makeObject(LWXMLParserContext* context) 
 bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const { return decodeObjectForKey(key) != nullptr; }
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key) const {
+  // Children are kept under the table's own key strings: the key asked for is turned into one (by the address of
+  // its text when it was asked for before), and the children are then told apart by address.
+  Alias& alias = aliases_[slotOf(reinterpret_cast<uintptr_t>(key.data()), kAliasSlots)];
+  if (!alias.known || alias.asked.data() != key.data()) {
+    auto it = subObjectsBuilders_.find(key);
+    alias.asked = key;
+    alias.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
+    alias.known = true;
+  }
+  if (!alias.key) return nullptr;  // no child of that tag is ever kept
   for (const auto& entry : objects_)
-    if (entry.first == key) return entry.second.get();
+    if (entry.first == alias.key) return entry.second.get();
   return nullptr;
 }
 
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const char* key) const {
   for (const auto& entry : objects_)
-    if (entry.first == key) return entry.second.get();
+    if (*entry.first == key) return entry.second.get();
   return nullptr;
 }
 

@@ -22,6 +22,8 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   using ObjectClass = std::function<pf::Ref<pf::Object>(LWXMLDecoder& coder, const pf::Dictionary* attributes)>;
 
   LWXMLObjectBuilder(ObjectClass objectClass, LWXMLBuilderTable subObjectsBuilders);
+  LWXMLObjectBuilder(const LWXMLObjectBuilder&) = delete;
+  LWXMLObjectBuilder& operator=(const LWXMLObjectBuilder&) = delete;
   // The builder of a class that offers static initWithLWXMLCoder(LWXMLDecoder&, const pf::Dictionary*).
   template <class T>
   static pf::Ref<LWXMLObjectBuilder> forClass(LWXMLBuilderTable subObjectsBuilders = {}) {
@@ -53,7 +55,9 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   int32_t archiveFormatVersion() const override;
 
  private:
-  LWXMLObjectBuilding* subBuilder(const pf::String& tag) const;
+  struct Recent;
+  // The sub-builder of a tag (null when none) with the tag as the table holds it.
+  const Recent& subBuilder(const pf::String& tag) const;
   void reset();
 
   ObjectClass objectClass_;
@@ -61,15 +65,28 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   // The last tags looked up in subObjectsBuilders_ (which never changes) with what they found, null included.
   struct Recent {
     pf::String tag;
+    const pf::String* key = nullptr;  // in subObjectsBuilders_
     LWXMLObjectBuilding* builder = nullptr;
+    Recent* next = nullptr;  // the slot looked up after this one last time
   };
-  static constexpr size_t kRecentSlots = 8;
+  static constexpr size_t kRecentSlots = 32;
   mutable Recent recent_[kRecentSlots];
+  // The slot of the last tag looked up, which the end of the element asks for again.
+  mutable Recent* last_ = nullptr;
+  // Keys asked for by decodeObjectForKey, by the address of their text (the key is kept, so that no other text can
+  // take that address), with the table's key of the same text or null when the table has none.
+  struct Alias {
+    pf::String asked;
+    const pf::String* key = nullptr;
+    bool known = false;
+  };
+  static constexpr size_t kAliasSlots = 32;
+  mutable Alias aliases_[kAliasSlots];
   // The element's attributes as the parser made them (it never changes them while they are kept).
   pf::Ref<pf::Dictionary> attributes_;
-  // The objects of the child elements by tag, a later one replacing an earlier one of the same tag; the storage is
-  // kept from element to element.
-  std::vector<std::pair<pf::String, pf::Ref<pf::Object>>> objects_;
+  // The objects of the child elements by tag (the key of the tag in subObjectsBuilders_), a later one replacing an
+  // earlier one of the same tag; the storage is kept from element to element.
+  std::vector<std::pair<const pf::String*, pf::Ref<pf::Object>>> objects_;
   std::u16string contents_;
   bool hasContents_ = false;
   LWXMLParserContext* context_ = nullptr;

@@ -1,4 +1,6 @@
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
+
+#include <utility>
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 
@@ -9,7 +11,7 @@ void LWXMLTagAttributesRetainer::attachToParser(LWXMLParser&, pf::Dictionary* at
 }
 
 pf::Ref<pf::Dictionary> LWXMLTagAttributesRetainer::takeAttributes() {
-  pf::Ref<pf::Dictionary> a = attributes_;
+  pf::Ref<pf::Dictionary> a = std::move(attributes_);
   attributes_ = nullptr;
   return a;
 }

@@ -87,6 +87,7 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveRootObject() {
   sawArchive_ = false;
   pooledDepth_ = 0;
   rootObject_ = nullptr;
+  forgetPooledHits();
   pooledObjects_.clear();
   binaryObjects_.clear();
   didLoadBinaries_ = false;
@@ -113,6 +114,7 @@ pf::Ref<pf::Object> LWXMLUnarchiver::unarchiveRootObject() {
     ok = false;
   }
   if (ok && !sawArchive_) ok = parser_->setError(LWXMLBadDocumentStructure);
+  forgetPooledHits();
   pooledObjects_.clear();
   binaryObjects_.clear();
   didLoadBinaries_ = false;
@@ -176,7 +178,10 @@ bool LWXMLUnarchiver::parserDidEndElement(LWXMLParser& parser, const pf::String&
     if (--pooledDepth_ > 0) return true;
     if (LWXMLObjectBuilding* builder = pooledBuilder(name)) {
       pf::Ref<pf::Object> object = builder->makeObject(this);
-      if (object && !currentPooledObjectID_.isNull()) pooledObjects_[currentPooledObjectID_] = std::move(object);
+      if (object && !currentPooledObjectID_.isNull()) {
+        forgetPooledHits();
+        pooledObjects_[currentPooledObjectID_] = std::move(object);
+      }
     }
     currentPooledObjectID_ = pf::String();
     state_ = kInPool;
@@ -194,9 +199,22 @@ bool LWXMLUnarchiver::parserDidEndElement(LWXMLParser& parser, const pf::String&
   return true;
 }
 
+void LWXMLUnarchiver::forgetPooledHits() {
+  for (PooledHit& hit : pooledHits_) hit = PooledHit();
+}
+
 pf::Ref<pf::Object> LWXMLUnarchiver::getPooledObjectForReference(const pf::String& identifier) {
+  // The parser hands out one string for a short text that repeats, as references are: a reference read before is
+  // found by the string's address without hashing its text.
+  const uint64_t address = reinterpret_cast<uintptr_t>(identifier.data());
+  PooledHit& hit = pooledHits_[((address * 0x9E3779B97F4A7C15ull) >> 40) & (kPooledHitSlots - 1)];
+  if (hit.object && hit.identifier.data() == identifier.data()) return pf::Ref<pf::Object>(hit.object);
   auto it = pooledObjects_.find(identifier);
-  if (it != pooledObjects_.end()) return it->second;
+  if (it != pooledObjects_.end()) {
+    hit.identifier = identifier;
+    hit.object = it->second.get();
+    return it->second;
+  }
   if (parser_) parser_->flagError(LWXMLPooledObjectNotFound);
   return nullptr;
 }

@@ -133,6 +133,15 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
   LWXMLBuilderTable pooledBuilders_;
   std::vector<pf::String> binaryFolders_;
   std::unordered_map<pf::String, pf::Ref<pf::Object>> pooledObjects_;
+  // The references found lately, by the address of the identifier's text (the identifier is kept, so that no other
+  // text takes that address); emptied whenever pooledObjects_ changes.
+  struct PooledHit {
+    pf::String identifier;
+    pf::Object* object = nullptr;  // held by pooledObjects_
+  };
+  static constexpr size_t kPooledHitSlots = 64;
+  PooledHit pooledHits_[kPooledHitSlots];
+  void forgetPooledHits();
   pf::String currentPooledObjectID_;
   std::unordered_map<pf::String, pf::Ref<pf::Object>> binaryObjects_;
   bool didLoadBinaries_ = false;

@@ -1,5 +1,8 @@
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "foundation/xml/LWXMLCodingAdditions.h"
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLParserContext.h"
@@ -15,6 +18,7 @@
 #include "model/values/LWSectionStartOn.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -25,6 +29,16 @@
 #define KEY(literal) ([]() -> const pf::String& { static const pf::String k(literal); return k; }())
 
 namespace {
+
+// Empties a memo; one that grew large gives its buckets back rather than have each later clear visit them.
+template <class Map>
+void forget(Map& map) {
+  if (map.bucket_count() > 64) {
+    Map().swap(map);
+  } else if (!map.empty()) {
+    map.clear();
+  }
+}
 
 pf::Ref<pf::Dictionary> frozen(const pf::Ref<pf::MutableDictionary>& d) { return pf::cast<pf::Dictionary>(d->copy()); }
 
@@ -50,11 +64,8 @@ void LWTavrenXMLStringDecoder::setFloatingElementsBuilder(pf::Ref<LWXMLObjectBui
 
 LWTavrenXMLStringDecoder::LWTavrenXMLStringDecoder(int flags, Container container)
     : flags_(flags), initialFlags_(flags), container_(container) {
-  pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
-  sectionAttributes_ = pf::make<pf::MutableDictionary>();
-  listAttributes_ = pf::make<pf::MutableDictionary>();
-  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
-  spanAttributes_ = pf::make<pf::MutableDictionary>();
+  noAttributes_ = pf::make<pf::MutableDictionary>();
+  pageRangeAttributes_ = sectionAttributes_ = listAttributes_ = paragraphAttributes_ = spanAttributes_ = noAttributes_;
 }
 
 void LWTavrenXMLStringDecoder::reset() {
@@ -65,9 +76,16 @@ void LWTavrenXMLStringDecoder::reset() {
   text_.clear();
   runs_.clear();
   nonSpanText_.clear();
+  // Level dictionaries are never changed in place once made (a level that changes is made anew), so one empty
+  // dictionary serves every level between texts.
   for (auto* d : {&pageRangeAttributes_, &sectionAttributes_, &listAttributes_, &paragraphAttributes_, &spanAttributes_})
-    *d = pf::make<pf::MutableDictionary>();
-  current_ = nullptr;
+    *d = noAttributes_;
+  invalidateCurrent();
+  // Emptied without visiting the buckets a long text left behind, which a short text would pay for each time.
+  forget(made_);
+  for (uint16_t slot : usedCombinations_) combinations_[slot] = Combination();
+  usedCombinations_.clear();
+  forget(levels_);
   inlineBuilder_ = nullptr;
   inlineRow_ = nullptr;
   paragraphTerminator_ = 0x000D;
@@ -88,13 +106,140 @@ void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionar
   parser.setDelegate(this);
 }
 
-const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
-  if (!current_) {
-    auto d = spanAttributes_->mutableCopy();
-    for (const auto* level : {&paragraphAttributes_, &listAttributes_, &sectionAttributes_, &pageRangeAttributes_})
-      d->addEntriesFromDictionary(**level);
-    current_ = frozen(d);
+namespace {
+// Whether two keys are equal, settled at once when they share their text (keys are mostly the same constants) or
+// differ in length.
+inline bool sameKey(const pf::String& a, const pf::String& b) {
+  if (a.data() == b.data()) return true;
+  return a.length() == b.length() && a == b;
+}
+
+// The text of an attribute value the parser made, or null for anything else.
+inline const pf::StringObject* attributeText(const pf::Object* value) {
+  return value && typeid(*value) == typeid(pf::StringObject) ? static_cast<const pf::StringObject*>(value) : nullptr;
+}
+
+// Sets each entry of from in entries as a dictionary's setObject would: an existing key keeps its place and takes
+// the new value, a new key goes last.
+template <class From>
+void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, const From& from) {
+  for (const auto& [key, value] : from) {
+    pf::Object* object = &*value;
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
+    if (at != entries.end()) {
+      at->second = object;
+    } else {
+      entries.emplace_back(key, object);
+    }
   }
+}
+}  // namespace
+
+size_t LWTavrenXMLStringDecoder::levelHash(LevelKind kind, const pf::Dictionary* attributes) const {
+  uint64_t h = kind;
+  if (attributes) {
+    for (const auto& [name, value] : *attributes) {
+      const pf::StringObject* text = attributeText(value.get());
+      h = pf::hashMix(h ^ name.hash()) + (text ? text->value().hash() : 0);
+    }
+  }
+  return static_cast<size_t>(pf::hashMix(h));
+}
+
+pf::MutableDictionary* LWTavrenXMLStringDecoder::madeLevel(LevelKind kind, size_t hash,
+                                                           const pf::Dictionary* attributes) const {
+  const size_t count = attributes ? attributes->count() : 0;
+  auto [from, to] = levels_.equal_range(hash);
+  for (auto it = from; it != to; ++it) {
+    const MadeLevel& made = it->second;
+    if (made.kind != kind || made.attributes.size() != count) continue;
+    bool same = true;
+    for (size_t i = 0; i < count && same; ++i) {
+      const auto& [name, value] = attributes->entries()[i];
+      const pf::StringObject* text = attributeText(value.get());
+      same = text && sameKey(made.attributes[i].first, name) && sameKey(made.attributes[i].second, text->value());
+    }
+    if (same) return made.level.get();
+  }
+  return nullptr;
+}
+
+void LWTavrenXMLStringDecoder::rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
+                                             const pf::Ref<pf::MutableDictionary>& level) {
+  if (levels_.size() >= kMostRemembered) return;  // a text of ever new attributes gains nothing from more
+  MadeLevel made{kind, {}, level};
+  if (attributes) {
+    for (const auto& [name, value] : *attributes) {
+      const pf::StringObject* text = attributeText(value.get());
+      if (!text) return;  // only what the parser makes: texts
+      made.attributes.emplace_back(name, text->value());
+    }
+  }
+  levels_.emplace(hash, std::move(made));
+}
+
+const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
+  if (current_) return current_;
+  const pf::Ref<pf::MutableDictionary>* levels[5] = {&spanAttributes_, &paragraphAttributes_, &listAttributes_,
+                                                     &sectionAttributes_, &pageRangeAttributes_};
+  uint64_t levelsHash = 0;
+  for (const auto* level : levels) levelsHash = pf::hashMix(levelsHash + reinterpret_cast<uintptr_t>(level->get()));
+  if (combinations_.empty()) {
+    combinations_.resize(kFewestCombinationSlots);
+  } else if (usedCombinations_.size() * 2 > combinations_.size() && combinations_.size() < kMostCombinationSlots) {
+    // More slots for a text with many combinations; what the fewer slots held is dropped.
+    const size_t more = combinations_.size() * 4;
+    combinations_.clear();
+    combinations_.resize(more);
+    usedCombinations_.clear();
+  }
+  const size_t slot = static_cast<size_t>(levelsHash) & (combinations_.size() - 1);
+  Combination& combination = combinations_[slot];
+  if (combination.combined) {
+    bool same = true;
+    for (size_t i = 0; i < 5 && same; ++i) same = combination.levels[i].get() == levels[i]->get();
+    if (same) return current_ = combination.combined;
+  } else {
+    usedCombinations_.push_back(static_cast<uint16_t>(slot));
+  }
+  // Filled only once the combined dictionary is made: a failure on the way leaves the slot empty.
+  combination.combined = nullptr;
+  for (size_t i = 0; i < 5; ++i) combination.levels[i] = *levels[i];
+  // The span's entries, then the paragraph's, list's, section's and page range's over them, as merging copies of
+  // the dictionaries in that order gives; the levels above the span change only between paragraphs.
+  if (!outerValid_) {
+    outer_.clear();
+    for (const auto* level : {&paragraphAttributes_, &listAttributes_, &sectionAttributes_, &pageRangeAttributes_})
+      mergeEntries(outer_, **level);
+    outerValid_ = true;
+  }
+  combined_.clear();
+  for (const auto& [key, value] : *spanAttributes_) combined_.emplace_back(key, value.get());
+  mergeEntries(combined_, outer_);
+  uint64_t h = combined_.size();
+  for (const auto& [key, value] : combined_)
+    h = pf::hashMix(h ^ key.hash()) + (reinterpret_cast<uintptr_t>(value) >> 4);
+  const size_t hash = static_cast<size_t>(pf::hashMix(h));
+  // A combination made before is shared: the same keys in the same order with the very same values.
+  auto [from, to] = made_.equal_range(hash);
+  for (auto it = from; it != to; ++it) {
+    const auto& entries = it->second->entries();
+    if (entries.size() != combined_.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < entries.size() && same; ++i)
+      same = entries[i].second.get() == combined_[i].second && sameKey(entries[i].first, combined_[i].first);
+    if (same) {
+      current_ = it->second;
+      break;
+    }
+  }
+  if (!current_) {
+    auto d = pf::make<pf::MutableDictionary>();
+    for (const auto& [key, value] : combined_) d->setObject(pf::Ref<pf::Object>(value), key);
+    current_ = frozen(d);
+    if (made_.size() < kMostRemembered) made_.emplace(hash, current_);
+  }
+  combination.combined = current_;
   return current_;
 }
 
@@ -189,9 +334,14 @@ bool LWTavrenXMLStringDecoder::startSection(LWXMLParser& parser, pf::Dictionary*
 bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = List;
   inList_ = true;
-  listAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateCurrent();
   listStart_ = static_cast<uint32_t>(text_.size());
+  const size_t hash = levelHash(ListLevel, a);
+  if (pf::MutableDictionary* made = madeLevel(ListLevel, hash, a)) {
+    listAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
+  listAttributes_ = pf::make<pf::MutableDictionary>();
   auto& d = *listAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kListStyleKey, true)) return false;
   if (!addOverrides(parser, a, d)) return false;
@@ -200,28 +350,43 @@ bool LWTavrenXMLStringDecoder::startList(LWXMLParser& parser, pf::Dictionary* a)
     const std::string name = "level-" + std::to_string(n) + "-start";
     if (parseInt(a->stringForKey(pf::String(name.c_str())), start)) d.setObject(pf::box(start), LWListStartAtKey(n));
   }
-  return setReference(parser, a, KEY("attributes-change"), d, KEY("listAttributesChange"), false);
+  const bool ok = setReference(parser, a, KEY("attributes-change"), d, KEY("listAttributesChange"), false);
+  if (ok && parser.error() == 0) rememberLevel(ListLevel, hash, a, listAttributes_);
+  return ok;
 }
 
 bool LWTavrenXMLStringDecoder::startParagraph(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = Paragraph;
   paragraphTerminator_ = 0x000D;
-  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
   spanAttributes_ = pf::make<pf::MutableDictionary>();
   invalidateCurrent();
   paragraphStart_ = static_cast<uint32_t>(text_.size());
+  const LevelKind kind = inList_ ? ListParagraphLevel : ParagraphLevel;
+  const size_t hash = levelHash(kind, a);
+  if (pf::MutableDictionary* made = madeLevel(kind, hash, a)) {
+    paragraphAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
+  paragraphAttributes_ = pf::make<pf::MutableDictionary>();
   auto& d = *paragraphAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kParagraphStyleKey, true)) return false;
   setWord<LWParagraphDirection>(a, KEY("dir"), d, kParagraphDirectionKey, LWParagraphDirection::defaultInstance());
   if (!addOverrides(parser, a, d)) return false;
   if (inList_) setWord<LWListLevel>(a, KEY("list-level"), d, kListLevelKey);
-  return setReference(parser, a, KEY("attributes-change"), d, KEY("paragraphAttributesChange"), false);
+  const bool ok = setReference(parser, a, KEY("attributes-change"), d, KEY("paragraphAttributesChange"), false);
+  if (ok && parser.error() == 0) rememberLevel(kind, hash, a, paragraphAttributes_);
+  return ok;
 }
 
 bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a) {
   state_ = Span;
+  invalidateSpan();
+  const size_t hash = levelHash(SpanLevel, a);
+  if (pf::MutableDictionary* made = madeLevel(SpanLevel, hash, a)) {
+    spanAttributes_ = pf::Ref<pf::MutableDictionary>(made);
+    return true;
+  }
   spanAttributes_ = pf::make<pf::MutableDictionary>();
-  invalidateCurrent();
   auto& d = *spanAttributes_;
   if (!setReference(parser, a, KEY("style"), d, kCharacterStyleKey, true)) return false;
   setWord<LWCharacterStyleVariation>(a, KEY("var"), d, kCharacterStyleVariationKey,
@@ -231,7 +396,9 @@ bool LWTavrenXMLStringDecoder::startSpan(LWXMLParser& parser, pf::Dictionary* a)
   setReference(parser, a, KEY("attributes-change"), d, KEY("characterAttributesChange"), false);
   setReference(parser, a, KEY("insertion"), d, KEY("characterInsertion"), false);
   setReference(parser, a, KEY("deletion"), d, KEY("characterDeletion"), false);
-  return addOverrides(parser, a, d);
+  const bool ok = addOverrides(parser, a, d);
+  if (ok && parser.error() == 0) rememberLevel(SpanLevel, hash, a, spanAttributes_);
+  return ok;
 }
 
 LWTavrenXMLStringDecoder::State LWTavrenXMLStringDecoder::afterParagraph() const {
@@ -328,7 +495,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "list") {
         state_ = doPagesAndSections() ? Section : Top;
         inList_ = false;
-        listAttributes_ = pf::make<pf::MutableDictionary>();
+        listAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;
@@ -336,7 +503,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "section") {
         endStructure(sectionStart_, 0xF502, "section");
         state_ = PageRange;
-        sectionAttributes_ = pf::make<pf::MutableDictionary>();
+        sectionAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;
@@ -344,7 +511,7 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
       if (name == "page-range") {
         endStructure(pageRangeStart_, 0xF501, "page range");
         state_ = Top;
-        pageRangeAttributes_ = pf::make<pf::MutableDictionary>();
+        pageRangeAttributes_ = noAttributes_;
         invalidateCurrent();
       }
       break;
@@ -353,6 +520,8 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
         state_ = PageRange;
         if (floatingElementsBuilder_) {
           if (pf::Ref<pf::Object> floating = floatingElementsBuilder_->makeObject(parser.context())) {
+            // A new level dictionary: text may have taken attributes from the one before.
+            pageRangeAttributes_ = pageRangeAttributes_->mutableCopy();
             pageRangeAttributes_->setObject(std::move(floating), kFloatingElementsKey);
             invalidateCurrent();
           }
@@ -404,12 +573,15 @@ bool LWTavrenXMLStringDecoder::parserFoundCharacters(LWXMLParser&, const pf::Str
 }
 
 pf::Ref<pf::MutableAttributedString> LWTavrenXMLStringDecoder::buildText() {
-  auto s = pf::make<pf::MutableAttributedString>(pf::String(std::u16string_view(text_)));
+  std::vector<pf::MutableAttributedString::AttributeRun> runs;
+  runs.reserve(runs_.size());
   uint32_t start = 0;
   for (const Run& r : runs_) {
-    s->setAttributes(r.attributes, pf::Range{start, r.end - start});
+    runs.push_back({r.end - start, r.attributes});
     start = r.end;
   }
+  auto s = pf::make<pf::MutableAttributedString>();
+  s->appendRuns(text_, runs);
   return s;
 }
 

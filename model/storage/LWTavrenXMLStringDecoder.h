@@ -16,6 +16,8 @@
 // text) instead of the text. A decoder serves any number of texts one after another.
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/xml/LWEXMParserDelegate.h"
@@ -77,9 +79,15 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   void reset();
   void append(const char16_t* units, size_t count, const pf::Ref<pf::Dictionary>& attributes);
   void appendAttributed(const pf::AttributedString& s, const pf::Dictionary* spanAttributes);
-  // The attributes of text added now: the span's over the enclosing levels'.
+  // The attributes of text added now: the span's over the enclosing levels'. Equal combinations within one text
+  // are one shared dictionary.
   const pf::Ref<pf::Dictionary>& current();
-  void invalidateCurrent() { current_ = nullptr; }
+  // After a change of the span's attributes only, or of any level's.
+  void invalidateSpan() { current_ = nullptr; }
+  void invalidateCurrent() {
+    current_ = nullptr;
+    outerValid_ = false;
+  }
   // Resolves attribute of attributes into level under key; answers false (and flags the parser) when it names
   // nothing; a missing attribute is fine unless required.
   bool setReference(LWXMLParser& parser, pf::Dictionary* attributes, const pf::String& attribute,
@@ -103,11 +111,49 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   std::u16string text_;
   std::vector<Run> runs_;
   std::u16string nonSpanText_;
+  pf::Ref<pf::MutableDictionary> noAttributes_;
   pf::Ref<pf::MutableDictionary> pageRangeAttributes_, sectionAttributes_, listAttributes_, paragraphAttributes_,
       spanAttributes_;
   uint32_t pageRangeStart_ = 0, sectionStart_ = 0, listStart_ = 0, paragraphStart_ = 0;
   char16_t paragraphTerminator_ = 0x000D;
   pf::Ref<pf::Dictionary> current_;
+  // What current() combines: the entries of the levels above the span merged in order (valid while outerValid_),
+  // and the combined entries in the order a merge of dictionaries would give them. The values are held by the
+  // level dictionaries while they are in use.
+  using Entries = std::vector<std::pair<pf::String, pf::Object*>>;
+  Entries outer_, combined_;
+  bool outerValid_ = false;
+  // The dictionaries current() made for this text, by the hash of their entries (keys and value identities).
+  std::unordered_multimap<size_t, pf::Ref<pf::Dictionary>> made_;
+  // What current() answered for a span and the levels above it, by the identities of the five level dictionaries
+  // (kept here, so that no other dictionary can take an address); a level dictionary never changes once text has
+  // taken attributes from it.
+  // Slots by hash, a few to begin with (many decoders read one short text) and up to a few hundred for a long text;
+  // a combination that meets another in its slot replaces it.
+  struct Combination {
+    pf::Ref<pf::Dictionary> levels[5];
+    pf::Ref<pf::Dictionary> combined;
+  };
+  static constexpr size_t kFewestCombinationSlots = 16, kMostCombinationSlots = 256;
+  std::vector<Combination> combinations_;
+  // The slots this text filled, emptied when it ends.
+  std::vector<uint16_t> usedCombinations_;
+  // The span and paragraph levels made in this text, by the texts of the element's attributes: an element with the
+  // same attributes (a paragraph also inside a list or not alike) reads as the same level dictionary. Only levels
+  // read without failure are kept.
+  enum LevelKind { SpanLevel, ParagraphLevel, ListParagraphLevel, ListLevel };
+  struct MadeLevel {
+    LevelKind kind;
+    std::vector<std::pair<pf::String, pf::String>> attributes;
+    pf::Ref<pf::MutableDictionary> level;
+  };
+  std::unordered_multimap<size_t, MadeLevel> levels_;
+  // The most levels and combined dictionaries remembered for one text.
+  static constexpr size_t kMostRemembered = 4096;
+  size_t levelHash(LevelKind kind, const pf::Dictionary* attributes) const;
+  pf::MutableDictionary* madeLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes) const;
+  void rememberLevel(LevelKind kind, size_t hash, const pf::Dictionary* attributes,
+                     const pf::Ref<pf::MutableDictionary>& level);
   pf::Ref<LWXMLObjectBuilding> inlineBuilder_;
   const LWTavrenXMLInlineRow* inlineRow_ = nullptr;
   pf::Ref<LWXMLObjectBuilding> floatingElementsBuilder_;

@@ -513,6 +513,22 @@ void MutableAttributedString::setAttributedString(const AttributedString& attrib
   replaceCharacters(Range{0, length_}, attributedString);
 }
 
+void MutableAttributedString::appendRuns(std::u16string_view text, const std::vector<AttributeRun>& runs) {
+  uint64_t total = 0;
+  for (const AttributeRun& run : runs) total += run.length;
+  if (total != text.size()) {
+    Exception::raise(InvalidArgumentException, "appendRuns: runs cover %llu units of a text of %llu",
+                     static_cast<unsigned long long>(total), static_cast<unsigned long long>(text.size()));
+  }
+  if (text.empty()) return;
+  std::vector<Piece> pieces;
+  pieces.reserve(runs.size());
+  for (const AttributeRun& run : runs) {
+    if (run.length > 0) pieces.push_back(Piece{run.length, frozen(run.attributes)});
+  }
+  splice(Range{length_, 0}, text, std::move(pieces));
+}
+
 void MutableAttributedString::setAttributes(const Ref<Dictionary>& attributes, Range range) {
   checkRange(range, "setAttributes");
   if (range.length == 0) return;

@@ -151,6 +151,16 @@ class MutableAttributedString : public AttributedString {
   void deleteCharacters(Range range);
   void setAttributedString(const AttributedString& attributedString);
 
+  // One run of appendRuns: a length and its attributes (null means none).
+  struct AttributeRun {
+    uint32_t length;
+    Ref<Dictionary> attributes;
+  };
+  // Appends text whose attributes are given run after run (their lengths must add up to the text's length, or
+  // "NSInvalidArgumentException" is raised); equal neighbouring runs merge. One edit however many runs, for readers
+  // that build a whole text at once.
+  void appendRuns(std::u16string_view text, const std::vector<AttributeRun>& runs);
+
   // Attribute edits over a range; the text does not change.
   void setAttributes(const Ref<Dictionary>& attributes, Range range);
   void addAttribute(const String& name, const Ref<Object>& value, Range range);

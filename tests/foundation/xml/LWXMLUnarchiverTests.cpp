@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "XMLTestModel.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
+#include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLNSDataBuilder.h"
+#include "foundation/xml/LWXMLNSNumberBuilder.h"
+#include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
@@ -331,6 +336,128 @@ TEST(LWXMLUnarchiver, NumberBuilderRules) {
     ASSERT_TRUE(n) << xml;
     EXPECT_EQ(n->kind(), c.kind) << xml;
     EXPECT_EQ(n->doubleValue(), c.number) << xml;
+  }
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderReadsPlainDecimalsAsTheGeneralReadingDoes) {
+  // Plain digits take a short road; everything else, and numbers with too many digits, the general one. Both must
+  // give the same kind and the same bits.
+  const char* values[] = {"12.5",   "-0.5",  "+.5",        "5.",     "0.1",   "3.14159265358979", "-0.0",
+                          "0.3",    "1e3",   "1..2",       "-",      "+",     "123456789012345.6", "99999.99999",
+                          "7",      "+7",    "-999999999", "1234567890", "00012", "0.000000000000001",
+                          "-2147483648", "2147483648"};
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    const String text(v);
+    pf::Ref<pf::Number> n = LWXMLNSNumberBuilder::numberWithValue(text);
+    if (text.contains(".")) {
+      ASSERT_EQ(n->kind(), pf::Number::Kind::Float);
+      const float expected = text.floatValue();
+      const float actual = n->floatValue();
+      EXPECT_EQ(std::memcmp(&expected, &actual, sizeof actual), 0) << actual << " " << expected;
+    } else {
+      EXPECT_EQ(n->intValue(), text.intValue());
+    }
+  }
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderSharesTheNumbersOfRepeatedValues) {
+  auto numbers = pf::make<LWXMLNSNumberBuilder>();
+  std::string xml = "<archive><pooled-objects/><root>";
+  // Values that repeat, each followed by another value, then more distinct values than the builder remembers.
+  for (int i = 0; i < 40; ++i) xml += i % 2 ? "<n value='13.5'/>" : "<n value='12.5'/>";
+  for (int i = 0; i < 100; ++i) xml += "<n value='" + std::to_string(i * 3 + 1000) + "'/>";
+  xml += "<n value='12.5'/></root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(numbers, "n"));
+  ASSERT_EQ(r.error, 0);
+  auto a = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->count(), 141u);
+  std::set<const pf::Object*> distinct;
+  for (uint32_t i = 0; i < 40; ++i) {
+    auto* n = dynamic_cast<pf::Number*>(a->objectAtIndex(i));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->floatValue(), i % 2 ? 13.5f : 12.5f) << i;
+    distinct.insert(n);
+  }
+  EXPECT_EQ(distinct.size(), 2u);
+  for (uint32_t i = 0; i < 100; ++i)
+    EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(40 + i))->intValue(), int(i * 3 + 1000));
+  EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(140))->floatValue(), 12.5f);
+  EXPECT_LE(numbers->rememberedCount(), 16u);
+}
+
+TEST(LWXMLUnarchiver, ReferencesFindThePooledObjectOfTheMomentAmongMany) {
+  // A font id defined again after a style used it (the later one wins from then on), then more ids than the
+  // reader remembers found, each by a style and again from the root.
+  std::string xml = "<archive><pooled-objects><font ref='f1'>Serif</font><style ref='s1' name='a'><font>f1</font></style>"
+                    "<font ref='f1'>Sans</font><style ref='s2' name='b'><font>f1</font></style>";
+  for (int i = 10; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<font ref='f" + n + "'>F" + n + "</font><style ref='s" + n + "' name='" + n + "'><font>f" + n + "</font></style>";
+  }
+  xml += "</pooled-objects><root><r>s1</r><r>s2</r>";
+  for (int round = 0; round < 2; ++round)
+    for (int i = 10; i < 50; ++i) xml += "<r>s" + std::to_string(i) + "</r>";
+  xml += "</root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(LWXMLPooledObjectReferenceBuilder::builder(), "r"));
+  ASSERT_EQ(r.error, 0);
+  auto a = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->count(), 82u);
+  auto family = [&](uint32_t i) { return dynamic_cast<TStyle*>(a->objectAtIndex(i))->font->family; };
+  EXPECT_EQ(family(0), String("Serif"));
+  EXPECT_EQ(family(1), String("Sans"));
+  for (uint32_t i = 0; i < 80; ++i) {
+    EXPECT_EQ(family(2 + i), String::format("F%d", 10 + i % 40)) << i;
+    EXPECT_EQ(a->objectAtIndex(2 + i), a->objectAtIndex(2 + (i + 40) % 80)) << i;
+  }
+}
+
+TEST(LWXMLUnarchiver, ObjectBuilderAnswersEachElementsChildrenWhateverStringsAskForThem) {
+  // More tags than the builder remembers keys for, asked for by the same strings element after element and by new
+  // strings of the same text; the elements have different children.
+  static std::vector<String> keys;
+  keys.clear();
+  LWXMLBuilderTable table;
+  for (int t = 0; t < 40; ++t) {
+    keys.push_back(String::format("k%d", t));
+    table.emplace(String::format("k%d", t), LWXMLNSStringBuilder::builder());
+  }
+  auto element = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& c, const pf::Dictionary*) {
+        auto a = pf::make<pf::MutableArray>();
+        for (int t = 0; t < 40; ++t) {
+          pf::Object* kept = c.decodeObjectForKey(keys[t]);
+          EXPECT_EQ(kept, c.decodeObjectForKey(String::format("k%d", t))) << t;
+          a->addObject(kept ? pf::Ref<pf::Object>(kept) : pf::Ref<pf::Object>(pf::box("-")));
+        }
+        EXPECT_EQ(c.decodeObjectForKey(String("k40")), nullptr);
+        EXPECT_EQ(c.decodeObjectForKey(String()), nullptr);
+        return pf::Ref<pf::Object>(a);
+      },
+      std::move(table));
+  std::string xml = "<archive><pooled-objects/><root>";
+  for (int e = 0; e < 3; ++e) {
+    xml += "<e>";
+    for (int t = e; t < 40; t += e + 1)
+      xml += "<k" + std::to_string(t) + ">" + std::to_string(e * 100 + t) + "</k" + std::to_string(t) + ">";
+    xml += "</e>";
+  }
+  xml += "</root></archive>";
+  Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(element, "e"));
+  ASSERT_EQ(r.error, 0);
+  auto elements = pf::cast<pf::Array>(r.root);
+  ASSERT_TRUE(elements);
+  ASSERT_EQ(elements->count(), 3u);
+  for (uint32_t e = 0; e < 3; ++e) {
+    auto values = dynamic_cast<pf::Array*>(elements->objectAtIndex(e));
+    ASSERT_TRUE(values);
+    for (uint32_t t = 0; t < 40; ++t) {
+      const bool present = t >= e && (t - e) % (e + 1) == 0;
+      EXPECT_EQ(pf::stringValue(values->objectAtIndex(t)), present ? String::format("%u", e * 100 + t) : String("-"))
+          << e << " " << t;
+    }
   }
 }
 

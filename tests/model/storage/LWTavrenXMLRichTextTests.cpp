@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
@@ -364,6 +365,39 @@ TEST(LWTavrenXMLRichText, HandWrittenFilesReadSafely) {
       for (const pf::String& line : log.lines()) found |= line == pf::String(c.log);
       EXPECT_TRUE(found) << c.name;
     }
+  }
+}
+
+TEST(LWTavrenXMLRichText, RunsOfEqualAttributesShareOneDictionaryAndEachLevelStillCounts) {
+  RichTextSetup setup;
+  // The same span attributes in paragraphs of other attributes, and other span attributes in the same paragraph.
+  const std::string body =
+      "<page-range style=\"pgs-0\"><section style=\"ss-0\">"
+      "<p style=\"ps-0\"><c style=\"cs-0\">a</c><c style=\"cs-0\" var=\"b\">b</c><c style=\"cs-0\">c</c></p>"
+      "<p style=\"ps-0\" dir=\"rtl\"><c style=\"cs-0\">d</c><c style=\"cs-0\" var=\"b\">e</c></p>"
+      "<p style=\"ps-0\"><c style=\"cs-0\">f</c></p></section></page-range>";
+  auto decoder = LWTavrenXMLStringDecoder::decoderWithFlags(kDocumentRead);
+  for (int pass = 0; pass < 2; ++pass) {  // a decoder serves one text after another
+    SCOPED_TRACE(pass);
+    auto back = pf::cast<pf::AttributedString>(styles_test::readArchive(document(body), decoder, nullptr, nullptr));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->string(), pf::String(u"abc\rde\rf\u0003"));
+    auto at = [&](uint32_t i) { return back->attributesAtIndex(i); };
+    std::set<const pf::Dictionary*> distinct;
+    for (uint32_t i = 0; i < back->length(); ++i) distinct.insert(at(i).get());
+    EXPECT_EQ(distinct.size(), 4u);
+    EXPECT_EQ(at(2).get(), at(0).get());
+    EXPECT_EQ(at(7).get(), at(0).get());
+    auto variation = [&](uint32_t i) { return at(i)->objectForKey(kCharacterStyleVariationKey); };
+    auto direction = [&](uint32_t i) { return at(i)->objectForKey(kParagraphDirectionKey); };
+    EXPECT_NE(variation(1), variation(0));
+    EXPECT_EQ(variation(4), variation(0));
+    EXPECT_EQ(variation(5), variation(1));
+    EXPECT_EQ(direction(1), direction(0));
+    EXPECT_NE(direction(4), direction(0));
+    EXPECT_EQ(direction(5), direction(4));
+    EXPECT_EQ(direction(7), direction(0));
+    for (uint32_t i = 0; i < back->length(); ++i) EXPECT_EQ(at(i)->count(), at(0)->count()) << i;
   }
 }
 
