@@ -4,8 +4,15 @@
 // the link annotations are added afterwards with libqpdf, since Cairo's own link tags leave a damaged structure
 // tree. The file is written when the document closes, through a temporary file in the same folder: a failed write
 // leaves whatever stood at the path.
+//
+// Each page is drawn into a recording of its own; the PDF surfaces write the ended pages on worker threads while
+// later pages are drawn. The pages are dealt out in runs of consecutive pages to a few parts, each a PDF of its own
+// with its own font subsets, and the link pass joins the parts in page order. A document of one run of pages is one
+// part. The workers use Cairo alone (fonts through Cairo faces of their own, see FontFile), never the caller's
+// objects.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,9 +72,9 @@ class PDFDocument final : public Object {
   void addLink(const Rect& rect, const String& destination, const String& url);
 
  private:
-  static int writeBytes(void* closure, const unsigned char* data, unsigned int length);
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
-  bool addLinksAndWrite(Ref<Error>* error);
+  bool addLinksAndWrite(const std::vector<std::string>& parts, const std::vector<std::pair<size_t, size_t>>& order,
+                        Ref<Error>* error);
 
   struct Destination {
     std::string name;
@@ -83,8 +90,9 @@ class PDFDocument final : public Object {
 
   std::filesystem::path path_;
   Metadata metadata_;
-  std::string bytes_;
-  cairo_surface_t* surface_ = nullptr;
+  // The pages' recordings and the workers that write them (defined with the writing).
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
   Ref<GraphicsContext> page_;
   bool closed_ = false;
   std::vector<Size> pageSizes_;
