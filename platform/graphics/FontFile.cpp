@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -18,14 +17,7 @@ namespace pf {
 
 namespace {
 
-// The library every face is opened with. The engine uses its faces from one thread; Cairo draws with faces of its
-// own (see cairoFontFace), also on the PDF writer's threads. Opening and closing faces is serialized, as FreeType
-// asks of a library shared by threads.
-std::mutex& libraryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
+// The library every face is opened with; the engine uses fonts from one thread.
 FT_Library library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
@@ -37,10 +29,7 @@ FT_Library library() {
 
 const cairo_user_data_key_t kFaceKey = {};
 
-void releaseFace(void* face) {
-  std::lock_guard<std::mutex> lock(libraryMutex());
-  FT_Done_Face(static_cast<FT_Face>(face));
-}
+void releaseFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
@@ -48,10 +37,7 @@ Ref<FontFile> FontFile::open(const std::string& path, uint32_t faceIndex) {
   FT_Library lib = library();
   if (!lib || faceIndex > 0xFFFF) return nullptr;
   FT_Face face = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(libraryMutex());
-    if (FT_New_Face(lib, path.c_str(), static_cast<FT_Long>(faceIndex), &face) != 0 || !face) return nullptr;
-  }
+  if (FT_New_Face(lib, path.c_str(), static_cast<FT_Long>(faceIndex), &face) != 0 || !face) return nullptr;
   return pf::make<FontFile>(face, path, faceIndex);
 }
 
@@ -60,7 +46,6 @@ FontFile::FontFile(FT_Face face, std::string path, uint32_t faceIndex)
 
 FontFile::~FontFile() {
   if (cairoFace_) cairo_font_face_destroy(cairoFace_);
-  std::lock_guard<std::mutex> lock(libraryMutex());
   FT_Done_Face(face_);
 }
 
@@ -149,19 +134,11 @@ std::vector<std::pair<uint32_t, uint32_t>> FontFile::unicodeCharacterMap() const
 
 cairo_font_face_t* FontFile::cairoFontFace() const {
   if (!cairoFace_) {
-    // Cairo gets a face of its own, which it alone uses (under its own lock, from any thread) until its font face
-    // is gone: a FreeType face must not be used by two threads at once.
-    FT_Face face = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(libraryMutex());
-      if (FT_New_Face(library(), path_.c_str(), static_cast<FT_Long>(faceIndex_), &face) != 0) face = nullptr;
-    }
-    if (!face) return nullptr;
-    cairoFace_ = cairo_ft_font_face_create_for_ft_face(face, 0);
-    if (cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face, releaseFace) != CAIRO_STATUS_SUCCESS) {
-      cairo_font_face_destroy(cairoFace_);
-      cairoFace_ = nullptr;
-      releaseFace(face);
+    // Cairo keeps its own reference to the FreeType face until its font face is gone.
+    FT_Reference_Face(face_);
+    cairoFace_ = cairo_ft_font_face_create_for_ft_face(face_, 0);
+    if (cairo_font_face_set_user_data(cairoFace_, &kFaceKey, face_, releaseFace) != CAIRO_STATUS_SUCCESS) {
+      FT_Done_Face(face_);
     }
   }
   return cairoFace_;

@@ -2,13 +2,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <fstream>
 #include <utility>
 
 #include "platform/foundation/Error.h"
@@ -147,155 +149,21 @@ std::string PDFDocument::destinationNameBytes(const String& name) {
   return bytes;
 }
 
-// The ended pages' recordings, written into the parts by the workers. Pages are dealt out in runs of kRun: run j
-// goes to part j % kParts, and the worker of a part starts when its first run begins.
-struct PDFDocument::Writer {
-  static constexpr size_t kRun = 16;
-  static constexpr size_t kParts = 4;
-
-  struct Part {
-    std::thread worker;
-    std::string bytes;          // the part's file; what went wrong when it failed
-    std::vector<size_t> pages;  // the document's indices of the part's pages, in its order
-    bool failed = false;
-  };
-
-  explicit Writer(const PDFDocument& document) : document(document) {}
-
-  ~Writer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      abandoned = true;
-    }
-    more.notify_all();
-    for (Part& part : parts)
-      if (part.worker.joinable()) part.worker.join();
-    for (cairo_surface_t* recording : recordings)
-      if (recording) cairo_surface_destroy(recording);
-  }
-
-  void add(cairo_surface_t* recording, Size size) {
-    std::lock_guard<std::mutex> lock(mutex);
-    recordings.push_back(recording);
-    sizes.push_back(size);
-  }
-
-  // The page last added has ended: its recording is the workers' from now on.
-  void pageEnded() {
-    size_t page = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      page = ended++;
-    }
-    if (page % kRun == 0 && page / kRun < kParts) {
-      Part& part = parts[page / kRun];
-      try {
-        part.worker = std::thread(&Writer::write, this, page / kRun);
-      } catch (const std::exception&) {
-        // Without a thread the part is written when the document closes.
-      }
-    }
-    if ((page + 1) % kRun == 0) more.notify_all();
-  }
-
-  // Waits for every page to be written; answers the parts that hold pages (a leading run of them).
-  size_t finish() {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      closing = true;
-    }
-    more.notify_all();
-    size_t used = 0;
-    for (size_t k = 0; k < kParts; ++k) {
-      if (parts[k].worker.joinable())
-        parts[k].worker.join();
-      else if (ended > k * kRun)
-        write(k);
-      if (ended > k * kRun) used = k + 1;
-    }
-    return used;
-  }
-
-  // The worker of part k: writes its runs of pages as they end, until the document closes.
-  void write(size_t k) {
-    Part& part = parts[k];
-    cairo_surface_t* surface = nullptr;
-    bool going = true, dropped = false;
-    for (size_t run = k; going; run += kParts) {
-      for (size_t i = run * kRun; i < (run + 1) * kRun; ++i) {
-        cairo_surface_t* recording = nullptr;
-        Size size;
-        {
-          std::unique_lock<std::mutex> lock(mutex);
-          more.wait(lock, [&] { return ended > i || closing || abandoned; });
-          if (abandoned || i >= ended) {
-            going = false;
-            dropped = abandoned;
-            break;
-          }
-          recording = std::exchange(recordings[i], nullptr);
-          size = sizes[i];
-        }
-        if (!surface)
-          surface = cairo_pdf_surface_create_for_stream(&appendBytes, &part.bytes, size.width, size.height);
-        else
-          cairo_pdf_surface_set_size(surface, size.width, size.height);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-          cairo_t* cr = cairo_create(surface);
-          cairo_set_source_surface(cr, recording, 0, 0);
-          cairo_paint(cr);
-          cairo_destroy(cr);
-          cairo_surface_show_page(surface);
-        }
-        cairo_surface_destroy(recording);
-        part.pages.push_back(i);
-      }
-    }
-    if (!surface) return;
-    // The metadata is read once the document has closed.
-    if (k == 0 && !dropped) {
-      const Metadata& metadata = document.metadata_;
-      const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
-          {CAIRO_PDF_METADATA_TITLE, &metadata.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata.author},
-          {CAIRO_PDF_METADATA_SUBJECT, &metadata.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata.keywords},
-          {CAIRO_PDF_METADATA_CREATOR, &metadata.creator}};
-      for (const auto& [key, value] : fields)
-        if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
-    }
-    cairo_surface_finish(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-      part.failed = true;
-      part.bytes = cairo_status_to_string(status);
-    }
-  }
-
-  static cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    try {
-      static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-      return CAIRO_STATUS_SUCCESS;
-    } catch (const std::exception&) {
-      return CAIRO_STATUS_NO_MEMORY;
-    }
-  }
-
-  const PDFDocument& document;
-  Part parts[kParts];
-  std::mutex mutex;
-  std::condition_variable more;
-  // Guarded by the mutex: one entry per page begun; a recording leaves when its worker takes it.
-  std::vector<cairo_surface_t*> recordings;
-  std::vector<Size> sizes;
-  size_t ended = 0;
-  bool closing = false, abandoned = false;
-};
-
 PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
 
 PDFDocument::~PDFDocument() {
   if (page_) endPage();
-  writer_.reset();
+  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
+  if (surface_) {
+    // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
+    cairo_surface_finish(surface_);
+    cairo_surface_destroy(surface_);
+  }
+}
+
+int PDFDocument::writeBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<PDFDocument*>(closure)->bytes_.append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
@@ -304,15 +172,24 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
   if (!std::isfinite(mediaBox.minX()) || !std::isfinite(mediaBox.minY()) || !(w >= 1 && h >= 1) ||
       !(w <= kMaxPageSide && h <= kMaxPageSide))
     return nullptr;
-  cairo_rectangle_t extents{0, 0, w, h};
-  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  if (cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(recording);
-    return nullptr;
+  cairo_surface_t* target = surface_;
+  if (writesInParts_) {
+    cairo_rectangle_t extents{0, 0, w, h};
+    target = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(target);
+      return nullptr;
+    }
+    recordings_.push_back(target);
+  } else if (!surface_) {
+    surface_ = cairo_pdf_surface_create_for_stream(
+        reinterpret_cast<cairo_write_func_t>(&PDFDocument::writeBytes), this, w, h);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    target = surface_;
+  } else {
+    cairo_pdf_surface_set_size(surface_, w, h);
   }
-  if (!writer_) writer_ = std::make_unique<Writer>(*this);
-  writer_->add(recording, Size{w, h});
-  cairo_t* cr = cairo_create(recording);
+  cairo_t* cr = cairo_create(target);
   auto backend = std::make_unique<CairoBackend>(
       cr, nullptr, AffineTransform::translation(-mediaBox.minX(), -mediaBox.minY()), this);
   cairo_destroy(cr);
@@ -324,11 +201,13 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
 void PDFDocument::endPage() {
   if (!page_) return;
   if (auto* backend = dynamic_cast<CairoBackend*>(page_->backend())) backend->detachPDF();
-  // Whatever is still drawn through a context kept past its page goes into a group that is never shown: the page's
-  // recording is a worker's from here on.
-  cairo_push_group(page_->cairo());
+  if (writesInParts_) {
+    // Whatever is still drawn through a context kept past its page goes into a group that is never shown.
+    cairo_push_group(page_->cairo());
+  } else {
+    cairo_show_page(page_->cairo());
+  }
   page_ = nullptr;
-  writer_->pageEnded();
 }
 
 void PDFDocument::addDestination(const String& name, Point point) {
@@ -360,18 +239,158 @@ bool PDFDocument::close(Ref<Error>* error) {
   if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
   if (page_) endPage();
   closed_ = true;
-  if (!writer_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
-  size_t used = writer_->finish();
   std::vector<std::string> parts;
-  std::vector<std::pair<size_t, size_t>> order(pageSizes_.size());
-  for (size_t k = 0; k < used; ++k) {
-    Writer::Part& part = writer_->parts[k];
-    if (part.failed) return fail(error, PDFErrorDrawing, String::fromUTF8(part.bytes));
-    for (size_t i = 0; i < part.pages.size(); ++i) order[part.pages[i]] = {k, i};
-    parts.push_back(std::move(part.bytes));
+  std::vector<std::pair<size_t, size_t>> order;
+  if (writesInParts_) {
+    if (recordings_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+    if (!writeParts(parts, order, error)) return false;
+  } else {
+    if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+    for (const auto& [key, value] : fields)
+      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface_, key, value->utf8().c_str());
+    cairo_surface_finish(surface_);
+    cairo_status_t status = cairo_surface_status(surface_);
+    if (status != CAIRO_STATUS_SUCCESS)
+      return fail(error, PDFErrorDrawing, String::fromUTF8(cairo_status_to_string(status)));
+    parts.push_back(std::move(bytes_));
+    bytes_ = std::string();
+    for (size_t i = 0; i < pageSizes_.size(); ++i) order.emplace_back(0, i);
   }
-  writer_.reset();
   return addLinksAndWrite(parts, order, error);
+}
+
+namespace {
+
+// Pages a part holds at least, and the most parts a document is written in.
+constexpr size_t kPagesPerPart = 16;
+constexpr size_t kMostParts = 4;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::exception&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+// Whether this process runs one thread only, so that a child made by fork may run anything.
+bool onlyThread() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
+  return false;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, std::string& bytes) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
+  bytes.resize(size_t(info.st_size));
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PDFDocument::writePart(size_t first, size_t end, std::string& bytes) const {
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSizes_[first].width,
+                                                                 pageSizes_[first].height);
+  for (size_t i = first; i < end && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; ++i) {
+    cairo_pdf_surface_set_size(surface, pageSizes_[i].width, pageSizes_[i].height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, recordings_[i], 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+  }
+  if (first == 0) {
+    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+    for (const auto& [key, value] : fields)
+      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
+  }
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) bytes = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order,
+                             Ref<Error>* error) {
+  const size_t n = recordings_.size();
+  const size_t count = n >= 2 * kPagesPerPart ? std::min(kMostParts, n / kPagesPerPart) : 1;
+  auto first = [&](size_t k) { return n * k / count; };
+  // Every part but the first is written by a child into an anonymous memory file, while this process writes the
+  // first; a part no child could write is written here afterwards.
+  struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+  };
+  std::vector<Child> children(count);
+  if (count > 1 && onlyThread()) {
+    for (size_t k = 1; k < count; ++k) {
+      int fd = memfd_create("tavren-pdf-part", MFD_CLOEXEC);
+      if (fd < 0) break;
+      pid_t pid = fork();
+      if (pid == 0) {
+        std::string bytes;
+        bool written = writePart(first(k), first(k + 1), bytes) && writeAll(fd, bytes);
+        _exit(written ? 0 : 1);
+      }
+      if (pid < 0) {
+        ::close(fd);
+        break;
+      }
+      children[k] = Child{pid, fd};
+    }
+  }
+  parts.assign(count, std::string());
+  bool written = writePart(first(0), first(1), parts[0]);
+  std::string problem = written ? std::string() : parts[0];
+  for (size_t k = 1; k < count; ++k) {
+    bool made = false;
+    if (children[k].pid > 0) {
+      int status = 0;
+      pid_t reaped;
+      do reaped = waitpid(children[k].pid, &status, 0);
+      while (reaped < 0 && errno == EINTR);
+      made = reaped == children[k].pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             readAll(children[k].fd, parts[k]);
+      ::close(children[k].fd);
+    }
+    if (!made && written) {
+      written = writePart(first(k), first(k + 1), parts[k]);
+      if (!written) problem = parts[k];
+    }
+  }
+  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
+  recordings_.clear();
+  if (!written) return fail(error, PDFErrorDrawing, String::fromUTF8(problem));
+  for (size_t k = 0; k < count; ++k)
+    for (size_t i = first(k); i < first(k + 1); ++i) order.emplace_back(k, i - first(k));
+  return true;
 }
 
 bool PDFDocument::addLinksAndWrite(const std::vector<std::string>& parts,

@@ -214,9 +214,8 @@ TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
   EXPECT_EQ(pixel[3], 0);
 }
 
-// A document of many pages is written in parts on worker threads and joined: every page stands in its place with
-// its size, its text in its font, its destination and its link, whichever part wrote it (runs of pages go to the
-// parts in turn, so the first part holds the first run and the fifth).
+// A long document written in parts (by child processes) and joined: every page stands in its place with its size,
+// its text in its font, its destination and its link, whichever part wrote it.
 TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
   pf::Ref<pf::FontFile> sans = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans");
   ASSERT_TRUE(sans);
@@ -224,6 +223,7 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
   tavren_test::TempDir dir;
   auto path = dir / "parts.pdf";
   auto document = pf::make<pf::PDFDocument>(path);
+  document->setWritesInParts(true);
   document->setMetadata({"Many pages", "", "", "", ""});
   constexpr int kPages = 70;
   auto sizeOf = [](int p) { return p % 9 == 4 ? pf::Size{300, 200} : pf::Size{200, 300}; };
@@ -276,8 +276,11 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
   std::string info = run("pdfinfo " + quoted(path), &status);
   EXPECT_NE(info.find("Many pages"), std::string::npos) << info;
   std::string fonts = run("pdffonts " + quoted(path), &status);
-  EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded as a subset with its map
+  // Each part embeds the subset its pages use: several subsets of the font show that the parts were joined.
+  size_t subsets = 0;
+  for (size_t at = fonts.find("+DejaVuSans"); at != std::string::npos; at = fonts.find("+DejaVuSans", at + 1)) subsets++;
+  EXPECT_GE(subsets, 2u) << fonts;
   // The kept page shows only its text: nothing drawn after its end covered it.
   auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
   ASSERT_TRUE(image);
