@@ -349,6 +349,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
     int fd = -1;
   };
   std::vector<Child> children(count);
+  parts.assign(count, std::string());
   if (count > 1 && onlyThread()) {
     for (size_t k = 1; k < count; ++k) {
       int fd = memfd_create("tavren-pdf-part", MFD_CLOEXEC);
@@ -366,7 +367,6 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
       children[k] = Child{pid, fd};
     }
   }
-  parts.assign(count, std::string());
   bool written = writePart(first(0), first(1), parts[0]);
   std::string problem = written ? std::string() : parts[0];
   for (size_t k = 1; k < count; ++k) {
@@ -381,6 +381,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
       ::close(children[k].fd);
     }
     if (!made && written) {
+      parts[k].clear();
       written = writePart(first(k), first(k + 1), parts[k]);
       if (!written) problem = parts[k];
     }
