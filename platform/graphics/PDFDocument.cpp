@@ -2,9 +2,16 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fstream>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/PDFLinkPass.h"
@@ -146,6 +153,7 @@ PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
 
 PDFDocument::~PDFDocument() {
   if (page_) endPage();
+  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
   if (surface_) {
     // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
     cairo_surface_finish(surface_);
@@ -164,14 +172,24 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
   if (!std::isfinite(mediaBox.minX()) || !std::isfinite(mediaBox.minY()) || !(w >= 1 && h >= 1) ||
       !(w <= kMaxPageSide && h <= kMaxPageSide))
     return nullptr;
-  if (!surface_) {
+  cairo_surface_t* target = surface_;
+  if (writesInParts_) {
+    cairo_rectangle_t extents{0, 0, w, h};
+    target = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(target);
+      return nullptr;
+    }
+    recordings_.push_back(target);
+  } else if (!surface_) {
     surface_ = cairo_pdf_surface_create_for_stream(
         reinterpret_cast<cairo_write_func_t>(&PDFDocument::writeBytes), this, w, h);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    target = surface_;
   } else {
     cairo_pdf_surface_set_size(surface_, w, h);
   }
-  cairo_t* cr = cairo_create(surface_);
+  cairo_t* cr = cairo_create(target);
   auto backend = std::make_unique<CairoBackend>(
       cr, nullptr, AffineTransform::translation(-mediaBox.minX(), -mediaBox.minY()), this);
   cairo_destroy(cr);
@@ -183,7 +201,12 @@ Ref<GraphicsContext> PDFDocument::beginPage(const Rect& mediaBox) {
 void PDFDocument::endPage() {
   if (!page_) return;
   if (auto* backend = dynamic_cast<CairoBackend*>(page_->backend())) backend->detachPDF();
-  cairo_show_page(page_->cairo());
+  if (writesInParts_) {
+    // Whatever is still drawn through a context kept past its page goes into a group that is never shown.
+    cairo_push_group(page_->cairo());
+  } else {
+    cairo_show_page(page_->cairo());
+  }
   page_ = nullptr;
 }
 
@@ -216,21 +239,163 @@ bool PDFDocument::close(Ref<Error>* error) {
   if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
   if (page_) endPage();
   closed_ = true;
-  if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
-  const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
-      {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
-      {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
-      {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
-  for (const auto& [key, value] : fields)
-    if (value->length() > 0) cairo_pdf_surface_set_metadata(surface_, key, value->utf8().c_str());
-  cairo_surface_finish(surface_);
-  cairo_status_t status = cairo_surface_status(surface_);
-  if (status != CAIRO_STATUS_SUCCESS)
-    return fail(error, PDFErrorDrawing, String::fromUTF8(cairo_status_to_string(status)));
-  return addLinksAndWrite(error);
+  std::vector<std::string> parts;
+  std::vector<std::pair<size_t, size_t>> order;
+  if (writesInParts_) {
+    if (recordings_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+    if (!writeParts(parts, order, error)) return false;
+  } else {
+    if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+    for (const auto& [key, value] : fields)
+      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface_, key, value->utf8().c_str());
+    cairo_surface_finish(surface_);
+    cairo_status_t status = cairo_surface_status(surface_);
+    if (status != CAIRO_STATUS_SUCCESS)
+      return fail(error, PDFErrorDrawing, String::fromUTF8(cairo_status_to_string(status)));
+    parts.push_back(std::move(bytes_));
+    bytes_ = std::string();
+    for (size_t i = 0; i < pageSizes_.size(); ++i) order.emplace_back(0, i);
+  }
+  return addLinksAndWrite(parts, order, error);
 }
 
-bool PDFDocument::addLinksAndWrite(Ref<Error>* error) {
+namespace {
+
+// Pages a part holds at least, and the most parts a document is written in.
+constexpr size_t kPagesPerPart = 16;
+constexpr size_t kMostParts = 4;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const std::exception&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+}
+
+// Whether this process runs one thread only, so that a child made by fork may run anything.
+bool onlyThread() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
+  return false;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, std::string& bytes) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) return false;
+  bytes.resize(size_t(info.st_size));
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PDFDocument::writePart(size_t first, size_t end, std::string& bytes) const {
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSizes_[first].width,
+                                                                 pageSizes_[first].height);
+  for (size_t i = first; i < end && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; ++i) {
+    cairo_pdf_surface_set_size(surface, pageSizes_[i].width, pageSizes_[i].height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_surface(cr, recordings_[i], 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_show_page(surface);
+  }
+  if (first == 0) {
+    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+    for (const auto& [key, value] : fields)
+      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
+  }
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) bytes = cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order,
+                             Ref<Error>* error) {
+  const size_t n = recordings_.size();
+  const size_t count = n >= 2 * kPagesPerPart ? std::min(kMostParts, n / kPagesPerPart) : 1;
+  auto first = [&](size_t k) { return n * k / count; };
+  // Every part but the first is written by a child into an anonymous memory file, while this process writes the
+  // first; a part no child could write is written here afterwards.
+  struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+  };
+  std::vector<Child> children(count);
+  parts.assign(count, std::string());
+  if (count > 1 && onlyThread()) {
+    for (size_t k = 1; k < count; ++k) {
+      int fd = memfd_create("tavren-pdf-part", MFD_CLOEXEC);
+      if (fd < 0) break;
+      pid_t pid = fork();
+      if (pid == 0) {
+        std::string bytes;
+        bool written = writePart(first(k), first(k + 1), bytes) && writeAll(fd, bytes);
+        _exit(written ? 0 : 1);
+      }
+      if (pid < 0) {
+        ::close(fd);
+        break;
+      }
+      children[k] = Child{pid, fd};
+    }
+  }
+  bool written = writePart(first(0), first(1), parts[0]);
+  std::string problem = written ? std::string() : parts[0];
+  for (size_t k = 1; k < count; ++k) {
+    bool made = false;
+    if (children[k].pid > 0) {
+      int status = 0;
+      pid_t reaped;
+      do reaped = waitpid(children[k].pid, &status, 0);
+      while (reaped < 0 && errno == EINTR);
+      made = reaped == children[k].pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             readAll(children[k].fd, parts[k]);
+      ::close(children[k].fd);
+    }
+    if (!made && written) {
+      parts[k].clear();
+      written = writePart(first(k), first(k + 1), parts[k]);
+      if (!written) problem = parts[k];
+    }
+  }
+  for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
+  recordings_.clear();
+  if (!written) return fail(error, PDFErrorDrawing, String::fromUTF8(problem));
+  for (size_t k = 0; k < count; ++k)
+    for (size_t i = first(k); i < first(k + 1); ++i) order.emplace_back(k, i - first(k));
+  return true;
+}
+
+bool PDFDocument::addLinksAndWrite(const std::vector<std::string>& parts,
+                                   const std::vector<std::pair<size_t, size_t>>& order, Ref<Error>* error) {
   std::vector<pdflinks::PageSize> pages;
   for (const Size& size : pageSizes_) pages.push_back({size.width, size.height});
   std::vector<pdflinks::Destination> destinations;
@@ -245,10 +410,8 @@ bool PDFDocument::addLinksAndWrite(Ref<Error>* error) {
                      link.destination, link.url});
   }
   std::string output;
-  std::string problem = pdflinks::addDestinationsAndLinks(bytes_, pages, destinations, links, output);
+  std::string problem = pdflinks::addDestinationsAndLinks(parts, order, pages, destinations, links, output);
   if (!problem.empty()) return fail(error, PDFErrorLinks, String::fromUTF8(problem));
-  bytes_.clear();
-  bytes_.shrink_to_fit();
   return writeFileAtomically(path_, output.data(), output.size(), error);
 }
 

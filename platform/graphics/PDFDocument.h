@@ -4,6 +4,11 @@
 // the link annotations are added afterwards with libqpdf, since Cairo's own link tags leave a damaged structure
 // tree. The file is written when the document closes, through a temporary file in the same folder: a failed write
 // leaves whatever stood at the path.
+//
+// A document may be written in parts (setWritesInParts): each page is then drawn into a recording of its own, and
+// when the document closes, child processes write runs of consecutive pages at once, each into a PDF of its own with
+// its own font subsets, while this process writes the first run; the link pass joins the parts in page order.
+// Processes, not threads: Cairo's font caches are not safe to share between threads.
 
 #include <filesystem>
 #include <string>
@@ -40,6 +45,12 @@ class PDFDocument final : public Object {
   PDFDocument& operator=(const PDFDocument&) = delete;
 
   void setMetadata(const Metadata& metadata) { metadata_ = metadata; }
+  // Whether a long document is written in parts by child processes; set before the first page. It is honoured only
+  // while the process runs one thread (a command), since the children run Cairo after fork; otherwise the parts are
+  // written one after the other here. The file is the same either way, but for its parts' font subsets.
+  void setWritesInParts(bool inParts) {
+    if (pageSizes_.empty()) writesInParts_ = inParts;
+  }
 
   // Begins a page of the media box, in points: the page shows user space from the box's origin (its top-left
   // corner) over its size. Answers the page's context, valid until endPage; null while another page is open, after
@@ -67,7 +78,13 @@ class PDFDocument final : public Object {
  private:
   static int writeBytes(void* closure, const unsigned char* data, unsigned int length);
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
-  bool addLinksAndWrite(Ref<Error>* error);
+  // Writes the recorded pages [first, end) as a PDF of their own into bytes (on failure: what went wrong); the
+  // metadata goes into the part that stands first.
+  bool writePart(size_t first, size_t end, std::string& bytes) const;
+  // Writes the recorded pages in parts; answers the parts and where each page stands in them.
+  bool writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order, Ref<Error>* error);
+  bool addLinksAndWrite(const std::vector<std::string>& parts, const std::vector<std::pair<size_t, size_t>>& order,
+                        Ref<Error>* error);
 
   struct Destination {
     std::string name;
@@ -85,6 +102,8 @@ class PDFDocument final : public Object {
   Metadata metadata_;
   std::string bytes_;
   cairo_surface_t* surface_ = nullptr;
+  bool writesInParts_ = false;
+  std::vector<cairo_surface_t*> recordings_;  // each page's drawing, when written in parts
   Ref<GraphicsContext> page_;
   bool closed_ = false;
   std::vector<Size> pageSizes_;

@@ -10,80 +10,112 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace pf::pdflinks {
 
-std::string addDestinationsAndLinks(const std::string& bytes, const std::vector<PageSize>& pageSizes,
+namespace {
+
+// Adds the destinations and links to the pages of pdf and writes it to output.
+std::string writeWithLinks(QPDF& pdf, const std::vector<PageSize>& pageSizes,
+                           const std::vector<Destination>& destinations, const std::vector<Link>& links,
+                           std::string& output) {
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  if (pages.size() != pageSizes.size()) return "The PDF pages do not match the pages drawn.";
+  // Page space has y downward from the page's top; PDF space upward from its bottom.
+  auto pdfY = [&pageSizes](size_t page, double y) { return pageSizes[page].height - y; };
+  auto number = [](double value) { return QPDFObjectHandle::newReal(value, 2); };
+
+  if (!destinations.empty()) {
+    std::vector<const Destination*> sorted;
+    for (const Destination& d : destinations) sorted.push_back(&d);
+    // Name-tree keys are ordered by their bytes.
+    std::sort(sorted.begin(), sorted.end(), [](const Destination* a, const Destination* b) { return a->name < b->name; });
+    QPDFObjectHandle names = QPDFObjectHandle::newArray();
+    for (const Destination* d : sorted) {
+      if (d->page >= pages.size()) continue;
+      names.appendItem(QPDFObjectHandle::newString(d->name));
+      names.appendItem(QPDFObjectHandle::newArray({pages[d->page].getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
+                                                   number(d->x), number(pdfY(d->page, d->y)),
+                                                   QPDFObjectHandle::newNull()}));
+    }
+    QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Names", names);
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle nameDictionary = root.getKey("/Names");
+    if (!nameDictionary.isDictionary()) {
+      nameDictionary = QPDFObjectHandle::newDictionary();
+      root.replaceKey("/Names", nameDictionary);
+    }
+    nameDictionary.replaceKey("/Dests", pdf.makeIndirectObject(tree));
+  }
+
+  for (const Link& link : links) {
+    if (link.page >= pages.size()) continue;
+    QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
+    annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+    annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+    annotation.replaceKey("/Rect", QPDFObjectHandle::newArray({number(link.minX), number(pdfY(link.page, link.maxY)),
+                                                               number(link.maxX), number(pdfY(link.page, link.minY))}));
+    annotation.replaceKey("/Border", QPDFObjectHandle::newArray({number(0), number(0), number(0)}));
+    QPDFObjectHandle page = pages[link.page].getObjectHandle();
+    annotation.replaceKey("/P", page);
+    if (!link.destination.empty()) {
+      annotation.replaceKey("/Dest", QPDFObjectHandle::newString(link.destination));
+    } else {
+      QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
+      action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+      action.replaceKey("/URI", QPDFObjectHandle::newString(link.url));
+      annotation.replaceKey("/A", action);
+    }
+    QPDFObjectHandle annotations = page.getKey("/Annots");
+    if (!annotations.isArray()) {
+      annotations = QPDFObjectHandle::newArray();
+      page.replaceKey("/Annots", annotations);
+    }
+    annotations.appendItem(pdf.makeIndirectObject(annotation));
+  }
+
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  // The drawn streams are already compressed: copy them as they are rather than inflate and deflate each again.
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.write();
+  std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+  output.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+  return {};
+}
+
+}  // namespace
+
+std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
+                                    const std::vector<std::pair<size_t, size_t>>& order,
+                                    const std::vector<PageSize>& pageSizes,
                                     const std::vector<Destination>& destinations, const std::vector<Link>& links,
                                     std::string& output) {
   try {
+    if (parts.empty()) return "The PDF has no pages.";
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("pages", bytes.data(), bytes.size());
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (pages.size() != pageSizes.size()) return "The PDF pages do not match the pages drawn.";
-    // Page space has y downward from the page's top; PDF space upward from its bottom.
-    auto pdfY = [&pageSizes](size_t page, double y) { return pageSizes[page].height - y; };
-    auto number = [](double value) { return QPDFObjectHandle::newReal(value, 2); };
-
-    if (!destinations.empty()) {
-      std::vector<const Destination*> sorted;
-      for (const Destination& d : destinations) sorted.push_back(&d);
-      // Name-tree keys are ordered by their bytes.
-      std::sort(sorted.begin(), sorted.end(), [](const Destination* a, const Destination* b) { return a->name < b->name; });
-      QPDFObjectHandle names = QPDFObjectHandle::newArray();
-      for (const Destination* d : sorted) {
-        if (d->page >= pages.size()) continue;
-        names.appendItem(QPDFObjectHandle::newString(d->name));
-        names.appendItem(QPDFObjectHandle::newArray({pages[d->page].getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
-                                                     number(d->x), number(pdfY(d->page, d->y)),
-                                                     QPDFObjectHandle::newNull()}));
+    pdf.processMemoryFile("pages", parts[0].data(), parts[0].size());
+    QPDFPageDocumentHelper document(pdf);
+    // The other parts are read until the whole is written: their pages' streams are copied from them then.
+    std::vector<std::unique_ptr<QPDF>> others;
+    if (parts.size() > 1) {
+      std::vector<std::vector<QPDFPageObjectHelper>> partPages{document.getAllPages()};
+      for (size_t k = 1; k < parts.size(); ++k) {
+        auto& part = others.emplace_back(std::make_unique<QPDF>());
+        part->setSuppressWarnings(true);
+        part->processMemoryFile("part", parts[k].data(), parts[k].size());
+        partPages.push_back(QPDFPageDocumentHelper(*part).getAllPages());
       }
-      QPDFObjectHandle tree = QPDFObjectHandle::newDictionary();
-      tree.replaceKey("/Names", names);
-      QPDFObjectHandle root = pdf.getRoot();
-      QPDFObjectHandle nameDictionary = root.getKey("/Names");
-      if (!nameDictionary.isDictionary()) {
-        nameDictionary = QPDFObjectHandle::newDictionary();
-        root.replaceKey("/Names", nameDictionary);
+      for (QPDFPageObjectHelper& page : partPages[0]) document.removePage(page);
+      for (const auto& [part, index] : order) {
+        if (part >= partPages.size() || index >= partPages[part].size()) return "The PDF parts do not hold the pages drawn.";
+        document.addPage(partPages[part][index], false);
       }
-      nameDictionary.replaceKey("/Dests", pdf.makeIndirectObject(tree));
     }
-
-    for (const Link& link : links) {
-      if (link.page >= pages.size()) continue;
-      QPDFObjectHandle annotation = QPDFObjectHandle::newDictionary();
-      annotation.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
-      annotation.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-      annotation.replaceKey("/Rect", QPDFObjectHandle::newArray({number(link.minX), number(pdfY(link.page, link.maxY)),
-                                                                 number(link.maxX), number(pdfY(link.page, link.minY))}));
-      annotation.replaceKey("/Border", QPDFObjectHandle::newArray({number(0), number(0), number(0)}));
-      QPDFObjectHandle page = pages[link.page].getObjectHandle();
-      annotation.replaceKey("/P", page);
-      if (!link.destination.empty()) {
-        annotation.replaceKey("/Dest", QPDFObjectHandle::newString(link.destination));
-      } else {
-        QPDFObjectHandle action = QPDFObjectHandle::newDictionary();
-        action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
-        action.replaceKey("/URI", QPDFObjectHandle::newString(link.url));
-        annotation.replaceKey("/A", action);
-      }
-      QPDFObjectHandle annotations = page.getKey("/Annots");
-      if (!annotations.isArray()) {
-        annotations = QPDFObjectHandle::newArray();
-        page.replaceKey("/Annots", annotations);
-      }
-      annotations.appendItem(pdf.makeIndirectObject(annotation));
-    }
-
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    // The drawn streams are already compressed: copy them as they are rather than inflate and deflate each again.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    output.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-    return {};
+    return writeWithLinks(pdf, pageSizes, destinations, links, output);
   } catch (const std::exception& e) {
     std::string what = e.what();
     return what.empty() ? std::string("The PDF library failed.") : what;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf::pdflinks {
@@ -27,9 +28,13 @@ struct Link {
   std::string url;
 };
 
-// Adds the destinations (a name tree under /Names /Dests, sorted by their bytes) and the links to the pages of pdf
-// and writes the result to output. Answers an empty string, or what went wrong.
-std::string addDestinationsAndLinks(const std::string& pdf, const std::vector<PageSize>& pages,
+// Joins the parts (PDF files) into one whose page i is page order[i].second of part order[i].first (each page
+// copied with what it uses), adds the destinations (a name tree under /Names /Dests, sorted by their bytes) and the
+// links to its pages, and writes the result to output. The first part gives the document its catalogue and
+// information. Answers an empty string, or what went wrong.
+std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
+                                    const std::vector<std::pair<size_t, size_t>>& order,
+                                    const std::vector<PageSize>& pages,
                                     const std::vector<Destination>& destinations, const std::vector<Link>& links,
                                     std::string& output);
 

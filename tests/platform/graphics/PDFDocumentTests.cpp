@@ -10,12 +10,17 @@
 
 #include <cstdio>
 #include <map>
+#include <future>
+#include <sstream>
+#include <thread>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/FontDatabase.h"
+#include "platform/graphics/FontFile.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PDFDocument.h"
@@ -209,6 +214,96 @@ TEST(PDFDocument, PagesDestinationsAndLinksPassTheCheckAndReadBack) {
   EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{255, 0, 0}));
   ASSERT_TRUE(raster->pixelAt(100, 100, pixel));
   EXPECT_EQ(pixel[3], 0);
+}
+
+// A long document written in parts (by child processes, or one after the other while the process runs other
+// threads) and joined: every page stands in its place with its size, its text in its font, its destination and its
+// link, whichever part wrote it.
+TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
+  pf::Ref<pf::FontFile> sans = pf::FontDatabase::shared().fontWithPostscriptName("DejaVuSans");
+  ASSERT_TRUE(sans);
+  std::vector<float> advances = sans->advanceWidths();
+  for (bool busyProcess : {false, true}) {
+    SCOPED_TRACE(busyProcess ? "with a second thread" : "in a process of one thread");
+    tavren_test::TempDir dir;
+    auto path = dir / "parts.pdf";
+    auto document = pf::make<pf::PDFDocument>(path);
+    document->setWritesInParts(true);
+    document->setMetadata({"Many pages", "", "", "", ""});
+    constexpr int kPages = 70;
+    auto sizeOf = [](int p) { return p % 9 == 4 ? pf::Size{300, 200} : pf::Size{200, 300}; };
+    pf::Ref<pf::GraphicsContext> kept;
+    for (int p = 0; p < kPages; ++p) {
+      auto page = document->beginPage(pf::Rect(pf::Point{0, 0}, sizeOf(p)));
+      ASSERT_TRUE(page);
+      pf::String text = pf::String::fromUTF8("Page " + std::to_string(p));
+      std::vector<uint16_t> glyphs;
+      std::vector<pf::Point> positions;
+      float x = 20;
+      for (uint32_t i = 0; i < text.length(); ++i) {
+        glyphs.push_back(static_cast<uint16_t>(sans->charIndex(text[i])));
+        positions.push_back(pf::Point{x, 40});
+        x += advances[glyphs.back()] * 12;
+      }
+      page->drawGlyphRun(*sans, 12, glyphs.data(), positions.data(), glyphs.size(), text);
+      page->addDestinationAtPoint(pf::String::fromUTF8("d" + std::to_string(p)), pf::Point{10, 10});
+      page->setDestinationForRect(pf::String::fromUTF8("d" + std::to_string((p * 7 + 3) % kPages)),
+                                  pf::Rect(10, 50, 40, 10));
+      document->endPage();
+      // Drawing through a context kept past its page reaches no page.
+      if (p == 0) kept = page;
+      kept->fillRect(pf::Rect(0, 0, 200, 200));
+    }
+    {
+      // Another thread in the process: the parts are written here, one after the other.
+      std::promise<void> closed;
+      std::thread other;
+      if (busyProcess) other = std::thread([done = closed.get_future()]() mutable { done.wait(); });
+      bool written = document->close();
+      closed.set_value();
+      if (other.joinable()) other.join();
+      ASSERT_TRUE(written);
+    }
+
+    expectCleanCheck(path);
+    ReadBack back = readBack(path);
+    ASSERT_EQ(back.mediaBoxes.size(), size_t(kPages));
+    ASSERT_EQ(back.destinations.size(), size_t(kPages));
+    ASSERT_EQ(back.links.size(), size_t(kPages));
+    for (int p = 0; p < kPages; ++p) {
+      pf::Size size = sizeOf(p);
+      EXPECT_EQ(back.mediaBoxes[p], (std::vector<double>{0, 0, size.width, size.height})) << p;
+      EXPECT_EQ(back.destinations["d" + std::to_string(p)],
+                (std::pair<size_t, std::vector<double>>{size_t(p), {10, size.height - 10}}));
+      EXPECT_EQ(back.links[p].page, size_t(p));
+      EXPECT_EQ(back.links[p].destination, "d" + std::to_string((p * 7 + 3) % kPages));
+    }
+    int status = 0;
+    std::string text = run("pdftotext -enc UTF-8 " + quoted(path) + " -", &status);
+    ASSERT_EQ(status, 0) << text;
+    std::vector<std::string> pageTexts;
+    std::istringstream pagesIn(text);
+    for (std::string pageText; std::getline(pagesIn, pageText, '\f');) pageTexts.push_back(pageText);
+    ASSERT_GE(pageTexts.size(), size_t(kPages));
+    for (int p = 0; p < kPages; ++p)
+      EXPECT_EQ(pageTexts[p].substr(0, pageTexts[p].find('\n')), "Page " + std::to_string(p));
+    std::string info = run("pdfinfo " + quoted(path), &status);
+    EXPECT_NE(info.find("Many pages"), std::string::npos) << info;
+    std::string fonts = run("pdffonts " + quoted(path), &status);
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded as a subset with its map
+    // Each part embeds the subset its pages use: several subsets of the font show that the parts were joined.
+    size_t subsets = 0;
+    for (size_t at = fonts.find("+DejaVuSans"); at != std::string::npos; at = fonts.find("+DejaVuSans", at + 1)) subsets++;
+    EXPECT_GE(subsets, 2u) << fonts;
+    // The kept page shows only its text: nothing drawn after its end covered it.
+    auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
+    ASSERT_TRUE(image);
+    auto raster = pf::GraphicsContext::imageContext(200, 300);
+    raster->drawImage(*image, pf::Rect(0, 0, 200, 300), pf::Rect(), 1);
+    uint8_t pixel[4];
+    ASSERT_TRUE(raster->pixelAt(150, 150, pixel));
+    EXPECT_EQ(pixel[3], 0);
+  }
 }
 
 TEST(PDFDocument, FailedWritesKeepTheOldFileAndBadPagesAreRefused) {
