@@ -816,6 +816,30 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
 
 namespace {
 
+// A character without glyphs (a tab, a break) still takes its room, so that the glyphs after it stand where the line
+// set them: settled when the character is done. Right to left the room lies on the glyph shown next (the first one
+// of the following character, visually to its left once the run is turned round); what is left over when the run
+// ends lies before its first glyph.
+struct KeepRoom {
+  LWLineWord& w;
+  float& pending;
+  size_t glyphsBefore;
+  float advance;
+  ~KeepRoom() {
+    if (w.glyphs.size() == glyphsBefore) {
+      if (w.rtl())
+        pending += advance;
+      else if (w.glyphAdvances.empty())
+        w.glyphStart += advance;
+      else
+        w.glyphAdvances.back() += advance;
+    } else if (pending != 0) {
+      w.glyphAdvances[glyphsBefore] += pending;
+      pending = 0;
+    }
+  }
+};
+
 // A tab that shows a leader fills its room with whole leader glyphs of the run's font: flush with the tab's end
 // left to right, from its left edge right to left. The glyphs show the leader's character, so the leader is text
 // in the PDF. Answers whether the tab got glyphs.
@@ -965,60 +989,42 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       const char32_t c = paragraph.text[paragraphIndex];
       if (c == 0xF40E && run && run->characterInsertionDeletionType)
         w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
-      const size_t glyphsBefore = w.glyphs.size();
-      auto pushGlyphs = [&]() {
-        if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) return;
-        if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) return;
-        // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
-        float shown = 0;
-        size_t firstGlyph = w.glyphs.size();
-        if (inner) {
-          const GGGlyphBuffer* b = stringGlypher->glyphs();
-          for (uint32_t k = 0; k < b->count; k++) {
-            const GGGlyph& glyph = b->glyphs[k];
-            if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
-            w.glyphs.push_back(glyph.fGlyphGID);
-            w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
-            shown += glyph.fGlyphX.fFloat;
-          }
-          if (w.glyphs.size() > firstGlyph) {
-            w.glyphAdvances.back() += advance - shown;
-            const pf::String& shown = stringGlypher->string();
-            for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
-          }
-          return;
-        }
-        // An inline object's run (autotitle, reference, citation, hyperlink) shows its rendered text in place of the
-        // model's characters: its glyphs give the characters shown.
-        const bool inlineText = run && run->inlineDictionary;
-        for (uint32_t k = of[at].first; k < of[at].end; k++) {
-          const GGGlyph& glyph = buffer->glyphs[k];
-          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
+      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), advance};
+      if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
+      if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
+      // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
+      float shown = 0;
+      size_t firstGlyph = w.glyphs.size();
+      if (inner) {
+        const GGGlyphBuffer* b = stringGlypher->glyphs();
+        for (uint32_t k = 0; k < b->count; k++) {
+          const GGGlyph& glyph = b->glyphs[k];
+          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
           w.glyphs.push_back(glyph.fGlyphGID);
           w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
           shown += glyph.fGlyphX.fFloat;
-          if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
         }
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += advance - shown;
-          if (!inlineText) appendCharacter(c);
+          const pf::String& shown = stringGlypher->string();
+          for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
         }
-      };
-      pushGlyphs();
-      // A character without glyphs (a tab, a break) still takes its room, so that the glyphs after it stand where
-      // the line set them. Right to left the room lies on the glyph shown next (the first one of the following
-      // character, visually to its left after the run is turned round).
-      float& pending = rooms[words.size() - 1];
-      if (w.glyphs.size() == glyphsBefore) {
-        if (w.rtl())
-          pending += advance;
-        else if (w.glyphAdvances.empty())
-          w.glyphStart += advance;
-        else
-          w.glyphAdvances.back() += advance;
-      } else if (pending != 0) {
-        w.glyphAdvances[glyphsBefore] += pending;
-        pending = 0;
+        continue;
+      }
+      // An inline object's run (autotitle, reference, citation, hyperlink) shows its rendered text in place of the
+      // model's characters: its glyphs give the characters shown.
+      const bool inlineText = run && run->inlineDictionary;
+      for (uint32_t k = of[at].first; k < of[at].end; k++) {
+        const GGGlyph& glyph = buffer->glyphs[k];
+        if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
+        w.glyphs.push_back(glyph.fGlyphGID);
+        w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+        shown += glyph.fGlyphX.fFloat;
+        if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
+      }
+      if (w.glyphs.size() > firstGlyph) {
+        w.glyphAdvances.back() += advance - shown;
+        if (!inlineText) appendCharacter(c);
       }
     }
   }
