@@ -97,6 +97,37 @@ TEST(LineSetter, BreaksTable) {
   EXPECT_TRUE(LWSetParagraph(uniform(U""), s).empty());
 }
 
+TEST(LineSetter, TabLeadersGoWithTheLineThatHoldsTheirTab) {
+  struct Row {
+    const char* name;
+    std::u32string text;
+    std::vector<LWTabStop> tabs;
+    std::vector<std::vector<LWTabLeader>> leaders;  // by line
+  } rows[] = {
+      {"start stop", U"a\tb", {{50, LWTabStart, U'.', -1, 0xFFF3}}, {{{1, 0xFFF3}}}},
+      {"end stop", U"a\tbb", {{100, LWTabEnd, U'.', -1, 0xFFF2}}, {{{1, 0xFFF2}}}},
+      {"stop without a leader", U"a\tb", {{50, LWTabStart}}, {{}}},
+      {"default stop", U"a\tb", {}, {{}}},
+      {"no stop left on the line", U"a\tb", {{300, LWTabStart, U'.', -1, 0xFFF3}}, {{}, {}}},
+      // A frame of 100: the first tab's line ends after it; the second tab's stop is on the second line.
+      {"tab on the second line", U"aaaa\tbbbbbbb\tc", {{50, LWTabStart, U'.', -1, 0xFFEE}, {90, LWTabStart, U'.', -1, 0xFFEF}},
+       {{{4, 0xFFEE}}, {{7, 0xFFEF}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LWParagraphSettings s;
+    s.frameWidth = 200;
+    s.tabs = row.tabs;
+    if (std::string(row.name) == "tab on the second line") s.frameWidth = 100;
+    std::vector<LWSetLine> lines = LWSetParagraph(uniform(row.text), s);
+    ASSERT_EQ(lines.size(), row.leaders.size());
+    for (size_t k = 0; k < lines.size(); k++) {
+      EXPECT_EQ(lines[k].leaders, row.leaders[k]);
+      EXPECT_EQ(lines[k].strike->tabLeaders(), row.leaders[k]);
+    }
+  }
+}
+
 TEST(LineSetter, TabsOfEveryKind) {
   struct Row {
     const char* name;

@@ -11,6 +11,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWColumnProvider.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWListSymbol.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWParagraphSettingsFromText.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLayoutStyleSettings.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewLayoutEngine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
@@ -768,18 +769,9 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
     settings.listStartAt = effective->currListStartAt;
     settings.listSymbolPosition = effective->symbolPosition;
   }
-  // Stops by kind: reverse ones end text, centre and decimal ones align on them; the combo and indent stops (whose
-  // next-line starts the line setter does not take) start text like regular ones.
-  const LWEffectiveTabs tabs = effective->effectiveTabs();
-  for (const LWEffectiveTabs::Record& r : tabs.records()) {
-    LWTabStop stop;
-    stop.position = r.position;
-    stop.kind = r.kind == 4 ? LWTabEnd : r.kind == 5 ? LWTabCenter : r.kind == 6 ? LWTabDecimal : LWTabStart;
-    if (r.alignmentCharacter) stop.decimalCharacter = r.alignmentCharacter;
-    settings.tabs.push_back(stop);
-  }
-  std::stable_sort(settings.tabs.begin(), settings.tabs.end(),
-                   [](const LWTabStop& a, const LWTabStop& b) { return a.position < b.position; });
+  // Stops by kind: reverse ones end text, centre and decimal ones align on them, combo and indent ones also set
+  // where the following lines start; each with its leader.
+  settings.tabs = LWTabStopsOf(effective->effectiveTabs());
 
   LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
   showPageNumbers(shaped, text, paragraph.pageInfo);
@@ -821,6 +813,69 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   }
 }
 
+namespace {
+
+// A character without glyphs (a tab, a break) still takes its room, so that the glyphs after it stand where the line
+// set them: settled when the character is done. Right to left the room lies on the glyph shown next (the first one
+// of the following character, visually to its left once the run is turned round); what is left over when the run
+// ends lies before its first glyph.
+struct KeepRoom {
+  LWLineWord& w;
+  float& pending;
+  size_t glyphsBefore;
+  float advance;
+  ~KeepRoom() {
+    if (w.glyphs.size() == glyphsBefore) {
+      if (w.rtl())
+        pending += advance;
+      else if (w.glyphAdvances.empty())
+        w.glyphStart += advance;
+      else
+        w.glyphAdvances.back() += advance;
+    } else if (pending != 0) {
+      w.glyphAdvances[glyphsBefore] += pending;
+      pending = 0;
+    }
+  }
+};
+
+// A tab that shows a leader fills its room with whole leader glyphs of the run's font: flush with the tab's end
+// left to right, from its left edge right to left. The glyphs show the leader's character, so the leader is text
+// in the PDF. Answers whether the tab got glyphs.
+bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFont* font, LWLineWord& w,
+                     std::u16string& text) {
+  const std::vector<LWTabLeader>& leaders = line.tabLeaders();
+  auto leader = std::lower_bound(leaders.begin(), leaders.end(), at,
+                                 [](const LWTabLeader& l, uint32_t o) { return l.offset < o; });
+  if (leader == leaders.end() || leader->offset != at || !font || !font->getCGFont()) return false;
+  if (w.font && w.font != font->getCGFont()) return false;
+  static constexpr char16_t kCharacters[] = {u'\u2026', u'_', u'\u00B7', u'*', u'-', u'.'};  // 0xFFEE-0xFFF3
+  if (leader->leader < 0xFFEE || leader->leader > 0xFFF3) return false;
+  uint16_t glyph = 0;
+  float em = 1;
+  font->leaderGlyph(leader->leader, &glyph, &em);
+  const std::vector<float> offsets = LWTabLeaderOffsets(em * w.fontSize, advance, w.rtl());
+  if (offsets.empty()) return false;
+  w.font = font->getCGFont();
+  const float step = em * w.fontSize, rest = advance - step * float(offsets.size());
+  // Glyphs are in logical order until the word is finished: right to left, the first leader is the rightmost and
+  // the room left over lies after it; left to right, the room lies before the first leader.
+  if (!w.rtl()) {
+    if (w.glyphAdvances.empty())
+      w.glyphStart += rest;
+    else
+      w.glyphAdvances.back() += rest;
+  }
+  for (size_t k = 0; k < offsets.size(); k++) {
+    w.glyphs.push_back(glyph);
+    w.glyphAdvances.push_back(step + (w.rtl() && k == 0 ? rest : 0));
+    text.push_back(kCharacters[leader->leader - 0xFFEE]);
+  }
+  return true;
+}
+
+}  // namespace
+
 void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
   const GGGlyphBuffer* buffer = paragraph.glyphs.get();
   if (!buffer) return;
@@ -848,6 +903,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   };
   std::vector<LWLineWord> words;
   std::vector<std::u16string> texts;  // the characters each run shows
+  std::vector<float> rooms;           // per run: room of characters without glyphs not yet given to a glyph
   auto appendCharacter = [&](char32_t c) {
     if (c > 0xFFFF) {
       texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
@@ -923,6 +979,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         }
         words.push_back(std::move(w));
         texts.emplace_back();
+        rooms.push_back(0);
       }
       LWLineWord& w = words.back();
       const float advance = old.advances[i];
@@ -931,6 +988,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       const char32_t c = paragraph.text[paragraphIndex];
       if (c == 0xF40E && run && run->characterInsertionDeletionType)
         w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
+      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), advance};
+      if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
       if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
       // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
       float shown = 0;
@@ -976,6 +1035,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
     if (w.rtl()) {
       std::reverse(w.glyphs.begin(), w.glyphs.end());
       std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
+      w.glyphStart += rooms[i];
     }
     if (!w.font) w.glyphs.clear();
   }

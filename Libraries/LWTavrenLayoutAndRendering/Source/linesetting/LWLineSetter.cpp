@@ -207,6 +207,7 @@ class Setter {
         }
         // A combined stop moves where the paragraph's following lines start.
         if (stop.nextLineStart >= 0) nextStartMargin_ = stop.nextLineStart;
+        if (stop.leader >= 0xFFEE && stop.leader <= 0xFFF3) line.leaders.push_back({i - start, stop.leader});
         if (stop.kind == LWTabStart) {
           a = stop.position - pen;
         } else {
@@ -278,6 +279,8 @@ class Setter {
     if (i == n_) end = n_;
     line.length = end - start;
     advances.resize(line.length);
+    // Tabs cut off with the end of the line set their leaders again on the next one.
+    while (!line.leaders.empty() && line.leaders.back().offset >= line.length) line.leaders.pop_back();
     x = 0;
     for (float w : advances) x += w;
     x += terminate(tab, start, end, advances, x, available);
@@ -363,6 +366,7 @@ class Setter {
     lp.slop = s_.frameWidth - line.textWidth;
     marginsOf(first, lp.startMargin, lp.endMargin);
     lp.nextStartMargin = line.nextStartMargin;
+    lp.tabLeaders = line.leaders;
     lp.location = line.start;
     lp.rtl = s_.rtl;
     lp.alignment = s_.alignment;

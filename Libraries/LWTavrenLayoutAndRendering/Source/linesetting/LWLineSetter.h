@@ -50,6 +50,7 @@ struct LWTabStop {
   uint8_t kind = LWTabStart;
   char32_t decimalCharacter = U'.';
   float nextLineStart = -1;  // a stop that moves where the paragraph's following lines start (combined tabs)
+  uint16_t leader = 0xFFF4;  // the leader filling the tab's room: 0xFFEE-0xFFF3 (as the font draws them), 0xFFF4 none
 };
 
 struct LWParagraphSettings {
@@ -92,6 +93,7 @@ struct LWSetLine {
   bool forced = false;          // ends in a forced line break
   float textWidth = 0;          // advance of the line without its trailing white space
   float nextStartMargin = 0;    // where the paragraph's following lines start
+  std::vector<LWTabLeader> leaders;  // the line's tabs that show a leader, in logical order
   pf::Ref<LWLineStrike> strike;
 };
 

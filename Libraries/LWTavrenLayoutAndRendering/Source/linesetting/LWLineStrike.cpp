@@ -482,7 +482,7 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
     if (w.font && !w.glyphs.empty()) {
       std::vector<pf::Point> positions;
       positions.reserve(w.glyphs.size());
-      float x = w.x;
+      float x = w.x + w.glyphStart;
       for (size_t i = 0; i < w.glyphs.size(); i++) {
         positions.push_back({x, y});
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;

@@ -51,6 +51,7 @@ struct LWLineWord {
   std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
   std::vector<uint16_t> glyphs;     // visual order
   std::vector<float> glyphAdvances;  // visual order
+  float glyphStart = 0;              // x of the first glyph from the word's start (room before it: a tab's)
   pf::String text;                   // the characters the glyphs show (kept extractable in PDF output); may be null
   // A word cut from a shaped paragraph: its glyph-run strike (shaped glyphs, drawing parameters, text) draws it in
   // place of the fields above; its width equals the advances'.
@@ -96,6 +97,14 @@ struct LWLineSegment {
   float left = 0, width = 0;
 };
 
+// A tab of the line that shows a leader: its character's offset in the line and the leader's pseudo-glyph
+// (0xFFEE-0xFFF3, as the font's tab-leader drawing names them).
+struct LWTabLeader {
+  uint32_t offset = 0;
+  uint16_t leader = 0;
+  bool operator==(const LWTabLeader&) const = default;
+};
+
 struct LWLineParameters {
   float slop = 0;  // free space of the line: frame width - text advance
   float startMargin = 0, endMargin = 0, nextStartMargin = 0;
@@ -108,6 +117,7 @@ struct LWLineParameters {
   float spaceBefore = 0, spaceAfter = 0;
   bool spaceBeforeAtTop = false;
   std::vector<LWLineSegment> segments;  // none: the line is not cut
+  std::vector<LWTabLeader> tabLeaders;   // the tabs that show leaders, in logical order
 };
 
 struct LWLineHit {
@@ -187,6 +197,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   bool isCut() const { return !parameters_.segments.empty(); }
   // Where the paragraph's next line starts (a combined tab may have moved it).
   float nextStartMargin() const { return parameters_.nextStartMargin; }
+  // The line's tabs that show leaders; whoever gives the line its glyphs draws them.
+  const std::vector<LWTabLeader>& tabLeaders() const { return parameters_.tabLeaders; }
   uint32_t length() const { return length_; }
   uint32_t lineFlags() const { return parameters_.lineFlags; }
   bool lineIsRTL() const { return parameters_.rtl; }

@@ -1,5 +1,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWParagraphSettingsFromText.h"
 
+#include <algorithm>
+
 #include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenatorImp.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveTabs.h"
@@ -21,6 +23,18 @@ uint8_t tabKindOf(int32_t kind) {
 
 }  // namespace
 
+std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs) {
+  std::vector<LWTabStop> stops;
+  stops.reserve(tabs.size());
+  for (const LWEffectiveTabs::Record& r : tabs.records())
+    stops.push_back({r.position, tabKindOf(r.kind), char32_t(r.alignmentCharacter ? r.alignmentCharacter : u'.'),
+                     r.kind == 0 || r.kind == 1 || r.kind == 3 ? r.nextLineStart : -1.0f,
+                     LWEffectiveTabs::leaderGlyph(r.leader)});
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const LWTabStop& a, const LWTabStop& b) { return a.position < b.position; });
+  return stops;
+}
+
 LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& a, float frameWidth) {
   LWParagraphSettings s;
   s.frameWidth = frameWidth;
@@ -29,10 +43,7 @@ LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraph
   s.endMargin = a.eendMargin;
   s.alignment = a.alignment >= 0 && a.alignment <= 3 ? uint8_t(a.alignment) : uint8_t(LWLineAlignStart);
   s.rtl = a.direction == 1;
-  const LWEffectiveTabs tabs = a.effectiveTabs();
-  for (const LWEffectiveTabs::Record& r : tabs.records())
-    s.tabs.push_back({r.position, tabKindOf(r.kind), char32_t(r.alignmentCharacter ? r.alignmentCharacter : u'.'),
-                      r.kind == 0 || r.kind == 1 || r.kind == 3 ? r.nextLineStart : -1.0f});
+  s.tabs = LWTabStopsOf(a.effectiveTabs());
   s.lineSpacingMethod = a.lineSpacingMethod == LWLineSpacing::kFixed ? LWLineSpacingFixed : LWLineSpacingProportional;
   s.lineSpacingNumber = a.lineSpacingNumber > 0 ? a.lineSpacingNumber : 1;
   s.spaceBefore = a.spaceBefore;

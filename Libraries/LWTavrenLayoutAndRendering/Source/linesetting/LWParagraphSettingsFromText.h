@@ -7,6 +7,11 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
 
 class LWEffectiveParagraphAttributes;
+class LWEffectiveTabs;
+
+// The stops of a paragraph for the line setter, in position order: their kinds, alignment characters, leaders and,
+// for combo and indent stops, where the paragraph's following lines start.
+std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs);
 
 LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& attributes,
                                                      float frameWidth);

@@ -74,6 +74,10 @@ LWEffectiveTabs::LWEffectiveTabs(float startMargin, float firstLineIndent, const
   }
 }
 
+uint16_t LWEffectiveTabs::leaderGlyph(int32_t leader) {
+  return leader >= 0 && leader < static_cast<int32_t>(std::size(kLeaderGlyphs)) ? kLeaderGlyphs[leader] : kLeaderNone;
+}
+
 float LWEffectiveTabs::getTabWidth(float pen, float* nextLineStart, uint16_t* glyphID, float frameWidth,
                                    int32_t* tabType, char16_t* alignmentCharacter) const {
   *glyphID = kLeaderNone;
@@ -87,7 +91,7 @@ float LWEffectiveTabs::getTabWidth(float pen, float* nextLineStart, uint16_t* gl
     *alignmentCharacter = record.alignmentCharacter;
     if (record.kind == kComboMargin || record.kind == kComboIndent || record.kind == kIndent)
       *nextLineStart = record.nextLineStart;
-    *glyphID = kLeaderGlyphs[record.leader];
+    *glyphID = leaderGlyph(record.leader);
     return record.position - pen;
   }
   return -1;

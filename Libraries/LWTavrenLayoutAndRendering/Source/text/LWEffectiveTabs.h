@@ -25,6 +25,8 @@ class LWEffectiveTabs {
 
   // Leader pseudo-glyphs drawn by the tab-leader drawing; kLeaderNone also stands for "no leader".
   static constexpr uint16_t kLeaderNone = 0xFFF4;
+  // The pseudo-glyph of a leader kind (0 none .. 6 ellipsis); kLeaderNone for any other.
+  static uint16_t leaderGlyph(int32_t leader);
 
   // startMargin and firstLineIndent are the paragraph's as stored; a hanging indent (start margin beyond the first
   // line indent) adds an implicit stop at the start margin. tabs may be null.
