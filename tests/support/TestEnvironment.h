@@ -29,6 +29,11 @@ std::filesystem::path sourceDir();
 std::filesystem::path fixturesDir();
 
 std::string readFile(const std::filesystem::path& p);
+// What a shell command prints on standard output and standard error; status (when given) receives its exit status
+// (-1 when it did not exit normally).
+std::string commandOutput(const std::string& command, int* status = nullptr);
+// The path as one shell word.
+std::string shellQuoted(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
 
 }  // namespace tavren_test

@@ -23,17 +23,6 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  pclose(pipe);
-  return result;
-}
-
 using Element = pf::Ref<LWReferenceFormatElement>;
 using E = LWReferenceFormatElement;
 
@@ -159,7 +148,7 @@ void expectRows(const Fixture& f, const LWTextModelLayout& layout, bool targetPr
   TempDir dir;
   const std::filesystem::path pdf = dir.path() / "references.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(const_cast<LWTextModelLayout&>(layout), pdf, 0));
-  const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
+  const std::string text = tavren_test::commandOutput("pdftotext -layout '" + pdf.string() + "' -");
   for (size_t i = 0; i < f.rows.size(); i++) {
     const Row& row = f.rows[i];
     const std::string expected = targetPresent ? expand(row.expected, start, end) : row.withoutTarget;

@@ -36,22 +36,8 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string output(const std::string& command, int* status = nullptr) {
-  std::string result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  int s = pclose(pipe);
-  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return result;
-}
-
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
-
 int pdfPages(const std::filesystem::path& pdf) {
-  std::istringstream info(output("pdfinfo " + quoted(pdf)));
+  std::istringstream info(tavren_test::commandOutput("pdfinfo " + tavren_test::shellQuoted(pdf)));
   std::string key;
   int pages = -1;
   for (std::string line; std::getline(info, line);)
@@ -122,17 +108,17 @@ TEST(PreviewRendering, PageLimitsAndSoundPDFs) {
     const std::filesystem::path pdf = dir / "out.pdf";
     std::filesystem::remove(pdf);
     int status = -1;
-    std::string log = output(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + quoted(dir / c.file) + " " +
-                                 quoted(pdf) + (*c.limit ? std::string(" --limit ") + c.limit : std::string()),
+    std::string log = tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + tavren_test::shellQuoted(dir / c.file) + " " +
+                                 tavren_test::shellQuoted(pdf) + (*c.limit ? std::string(" --limit ") + c.limit : std::string()),
                              &status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(pdfPages(pdf), c.pages < 0 ? total : c.pages);
     int qpdfStatus = -1;
-    std::string check = output("qpdf --check " + quoted(pdf), &qpdfStatus);
+    std::string check = tavren_test::commandOutput("qpdf --check " + tavren_test::shellQuoted(pdf), &qpdfStatus);
     EXPECT_EQ(qpdfStatus, 0) << check;
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
     // Every font embedded: the "emb" column of each font row says yes.
-    std::string fonts = output("pdffonts " + quoted(pdf));
+    std::string fonts = tavren_test::commandOutput("pdffonts " + tavren_test::shellQuoted(pdf));
     int rows = 0;
     std::istringstream lines(fonts);
     std::string line;
@@ -145,7 +131,7 @@ TEST(PreviewRendering, PageLimitsAndSoundPDFs) {
       EXPECT_EQ(f[f.size() - 5], "yes") << line;
     }
     EXPECT_GT(rows, 0) << fonts;
-    std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+    std::string text = tavren_test::commandOutput("pdftotext -layout " + tavren_test::shellQuoted(pdf) + " -");
     if (std::string(c.file) == "short.tavren") {
       EXPECT_NE(text.find("Kestrel over the hill."), std::string::npos) << text;
     } else {
@@ -164,8 +150,8 @@ TEST(PreviewRendering, ThumbnailHasTheFirstPagesProportions) {
       pf::Size{500, 700}, LWXMLPrintInfo::DefaultMargins, LWXMLPrintInfo::PortraitOrientation);
   ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
   int status = -1;
-  std::string log = output(std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 280 " + quoted(dir / "doc.tavren") +
-                               " " + quoted(dir / "thumb.png"),
+  std::string log = tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --thumbnail 280 " + tavren_test::shellQuoted(dir / "doc.tavren") +
+                               " " + tavren_test::shellQuoted(dir / "thumb.png"),
                            &status);
   ASSERT_EQ(status, 0) << log;
   std::string png = tavren_test::readFile(dir / "thumb.png");
@@ -306,18 +292,18 @@ TEST(TextModelLayout, TablesAreDrawnWithTheirCellsAcrossPages) {
   const std::filesystem::path pdf = dir.path() / "table.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
   int status = -1;
-  output("qpdf --check " + quoted(pdf), &status);
+  tavren_test::commandOutput("qpdf --check " + tavren_test::shellQuoted(pdf), &status);
   EXPECT_EQ(status, 0);
   // Every cell's words, the first rows on the table's first page and the last on a later one.
-  const std::string all = output("pdftotext -layout " + quoted(pdf) + " -");
+  const std::string all = tavren_test::commandOutput("pdftotext -layout " + tavren_test::shellQuoted(pdf) + " -");
   for (const char* word : {"r0c0", "r0c2", "r20c1", "r39c0", "r39c2", "Before", "After"})
     EXPECT_NE(all.find(word), std::string::npos) << word;
-  const std::string first = output("pdftotext -f " + std::to_string(tablePages[0] + 1) + " -l " +
-                                   std::to_string(tablePages[0] + 1) + " " + quoted(pdf) + " -");
+  const std::string first = tavren_test::commandOutput("pdftotext -f " + std::to_string(tablePages[0] + 1) + " -l " +
+                                   std::to_string(tablePages[0] + 1) + " " + tavren_test::shellQuoted(pdf) + " -");
   EXPECT_NE(first.find("r0c1"), std::string::npos);
   EXPECT_EQ(first.find("r39c1"), std::string::npos);
   // The cells' borders are drawn: the pages' content holds stroked paths (body text strokes nothing).
-  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  const std::string content = tavren_test::commandOutput("qpdf --qdf --object-streams=disable " + tavren_test::shellQuoted(pdf) + " -");
   EXPECT_NE(content.find(" l S"), std::string::npos);
 }
 
@@ -355,17 +341,17 @@ TEST(TextModelLayout, CrossReferencesAutotitlesAndHyperlinksReachThePDF) {
   const std::filesystem::path pdf = dir.path() / "xref.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
   int status = -1;
-  output("qpdf --check " + quoted(pdf), &status);
+  tavren_test::commandOutput("qpdf --check " + tavren_test::shellQuoted(pdf), &status);
   EXPECT_EQ(status, 0);
-  const std::string dests = output("pdfinfo -dests " + quoted(pdf));
+  const std::string dests = tavren_test::commandOutput("pdfinfo -dests " + tavren_test::shellQuoted(pdf));
   EXPECT_NE(dests.find("at-one"), std::string::npos) << dests;
   EXPECT_NE(dests.find("at-two"), std::string::npos) << dests;
   // The second pass set the reference's text from where its target landed.
-  const std::string text = output("pdftotext " + quoted(pdf) + " -");
+  const std::string text = tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(pdf) + " -");
   EXPECT_NE(text.find("see page " + targetPage), std::string::npos) << text.substr(0, 300);
   EXPECT_NE(text.find("Chapter Two"), std::string::npos);
   // Links only to http, https and mailto addresses.
-  const std::string content = output("qpdf --qdf --object-streams=disable " + quoted(pdf) + " -");
+  const std::string content = tavren_test::commandOutput("qpdf --qdf --object-streams=disable " + tavren_test::shellQuoted(pdf) + " -");
   EXPECT_NE(content.find("https://example.org/plover"), std::string::npos);
   EXPECT_NE(content.find("mailto:someone@example.org"), std::string::npos);
   EXPECT_EQ(content.find("javascript:"), std::string::npos);
@@ -403,10 +389,10 @@ TEST(TextModelLayout, ListSymbolsAndLineNumbersFromTheStyles) {
   const std::filesystem::path pdf = dir.path() / "list.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
   int status = -1;
-  output("qpdf --check " + quoted(pdf), &status);
+  tavren_test::commandOutput("qpdf --check " + tavren_test::shellQuoted(pdf), &status);
   EXPECT_EQ(status, 0);
   // The items' numbers and the lines' numbers are drawn as text.
-  const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+  const std::string text = tavren_test::commandOutput("pdftotext -layout " + tavren_test::shellQuoted(pdf) + " -");
   for (const char* shown : {"1.", "2.", "3.", "Alder", "Cedar", "4", "5"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
@@ -433,8 +419,8 @@ TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
 
   TempDir dir;
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, dir / "pages.pdf", 2));
-  std::string first = output("pdftotext -f 1 -l 1 " + quoted(dir / "pages.pdf") + " -");
-  std::string second = output("pdftotext -f 2 -l 2 " + quoted(dir / "pages.pdf") + " -");
+  std::string first = tavren_test::commandOutput("pdftotext -f 1 -l 1 " + tavren_test::shellQuoted(dir / "pages.pdf") + " -");
+  std::string second = tavren_test::commandOutput("pdftotext -f 2 -l 2 " + tavren_test::shellQuoted(dir / "pages.pdf") + " -");
   EXPECT_NE(first.find("First head osprey"), std::string::npos) << first;
   EXPECT_NE(first.find("First footer hobby"), std::string::npos);
   EXPECT_EQ(first.find("Running head kestrel"), std::string::npos);
@@ -521,7 +507,7 @@ TEST(TextModelLayout, TextWrapsAroundFloatingImagesDrawnOnTheirPages) {
   TempDir dir;
   const std::filesystem::path pdf = dir.path() / "floating.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
-  std::istringstream images(output("pdfimages -list " + quoted(pdf)));
+  std::istringstream images(tavren_test::commandOutput("pdfimages -list " + tavren_test::shellQuoted(pdf)));
   std::string line;
   std::vector<int> imagePages;
   while (std::getline(images, line)) {
@@ -575,6 +561,6 @@ TEST(TextModelLayout, RelayoutAfterTypingReusesLinesAndMatchesAFreshLayout) {
   TempDir dir;
   ASSERT_TRUE(LWWriteTextModelPDF(*after, dir.path() / "after.pdf", 0));
   ASSERT_TRUE(LWWriteTextModelPDF(*fresh, dir.path() / "fresh.pdf", 0));
-  EXPECT_EQ(output("pdftotext " + quoted(dir.path() / "after.pdf") + " -"),
-            output("pdftotext " + quoted(dir.path() / "fresh.pdf") + " -"));
+  EXPECT_EQ(tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "after.pdf") + " -"),
+            tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "fresh.pdf") + " -"));
 }

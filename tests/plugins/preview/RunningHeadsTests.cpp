@@ -29,17 +29,6 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  pclose(pipe);
-  return result;
-}
-
 const char16_t* kFiller = u"Filler paragraph of words about stones and water, long enough for two lines.";
 
 // Chapters Alpha, Beta (followed by pages with no title of their own), Gamma and Delta in one paragraph; the header
@@ -134,7 +123,7 @@ void expectHeadsInPDF(LWTextModelLayout& layout, const std::vector<std::string>&
   ASSERT_TRUE(LWWriteTextModelPDF(layout, pdf, 0));
   for (size_t i = 0; i < heads.size(); i++) {
     const std::string n = std::to_string(i + 1);
-    const std::string text = run("pdftotext -f " + n + " -l " + n + " '" + pdf.string() + "' -");
+    const std::string text = tavren_test::commandOutput("pdftotext -f " + n + " -l " + n + " '" + pdf.string() + "' -");
     EXPECT_NE(text.find(heads[i]), std::string::npos) << "page " << n << ":\n" << text;
     for (const char* other : kHeads)
       if (heads[i] != other) {
@@ -257,8 +246,8 @@ TEST(RunningHeads, ThePreviewDrawsThemAfterLayingOut) {
     ASSERT_TRUE(document->close(nullptr));
   }
   // The stored setup's mention format is its regular one. The last page shows the last chapter.
-  const std::string first = run("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
-  const std::string last = run("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" +
+  const std::string first = tavren_test::commandOutput("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+  const std::string last = tavren_test::commandOutput("pdftotext -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" +
                                pdf.string() + "' -");
   EXPECT_EQ(first.find("Chapter Number: "), 0u) << first;
   EXPECT_EQ(first.find("<#???#>"), std::string::npos) << first;

@@ -27,17 +27,6 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  pclose(pipe);
-  return result;
-}
-
 struct Stop {
   LWTabType* type;
   float position;
@@ -161,7 +150,7 @@ TEST(TabLeaders, LeaderGlyphsFillTheTabsRoomAndAreTheTextOfThePDF) {
       TempDir dir;
       const std::filesystem::path pdf = dir.path() / "leaders.pdf";
       ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
-      const std::string text = run("pdftotext '" + pdf.string() + "' -");
+      const std::string text = tavren_test::commandOutput("pdftotext '" + pdf.string() + "' -");
       EXPECT_NE(text.find(row.pdfText), std::string::npos) << text;
     }
   }

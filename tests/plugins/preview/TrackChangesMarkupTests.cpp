@@ -32,22 +32,8 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string output(const std::string& command, int* status = nullptr) {
-  std::string result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  int s = pclose(pipe);
-  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return result;
-}
-
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
-
 int pdfPages(const std::filesystem::path& pdf) {
-  const std::string info = output("pdfinfo " + quoted(pdf));
+  const std::string info = tavren_test::commandOutput("pdfinfo " + tavren_test::shellQuoted(pdf));
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
@@ -410,14 +396,14 @@ TEST(TrackChangesMarkup, PDFShowsTheBubblesBesideEachPageAndAfterItWhenTheyOverf
   const std::filesystem::path path = dir.path() / "tracked.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, path, 0));
   int status = -1;
-  std::string check = output("qpdf --check " + quoted(path), &status);
+  std::string check = tavren_test::commandOutput("qpdf --check " + tavren_test::shellQuoted(path), &status);
   EXPECT_EQ(status, 0) << check;
   EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
   // 28 bubbles of 38 points in bubble pages 380 high: three bubble pages, the page beside the first.
   EXPECT_EQ(pdfPages(path), 3);
-  const std::string fonts = output("pdffonts " + quoted(path));
+  const std::string fonts = tavren_test::commandOutput("pdffonts " + tavren_test::shellQuoted(path));
   EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
-  const std::string text = squeezed(output("pdftotext -raw " + quoted(path) + " -"));
+  const std::string text = squeezed(tavren_test::commandOutput("pdftotext -raw " + tavren_test::shellQuoted(path) + " -"));
   for (const char* expected : {"Ann Plover", "Bob Heron", "Insert: words inserted by Ann", "Delete: words deleted by Bob",
                                "Character:", "Insert: grew a tail", "Insert: kestrela", "Insert: kestrelx",
                                "An opening paragraph"})
@@ -435,7 +421,7 @@ TEST(TrackChangesMarkup, PDFShowsTheBubblesBesideEachPageAndAfterItWhenTheyOverf
   const std::filesystem::path marked = dir.path() / "marked.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(*layout, marked, 0));
   EXPECT_EQ(pdfPages(marked), 1);
-  EXPECT_EQ(output("pdftotext " + quoted(marked) + " -").find("Ann Plover"), std::string::npos);
+  EXPECT_EQ(tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(marked) + " -").find("Ann Plover"), std::string::npos);
 }
 
 TEST(TrackChangesMarkup, HeaderChangesAreListedBesideTheFirstPageThatShowsTheHeader) {
