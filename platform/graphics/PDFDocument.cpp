@@ -246,12 +246,7 @@ bool PDFDocument::close(Ref<Error>* error) {
     if (!writeParts(parts, order, error)) return false;
   } else {
     if (!surface_) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
-    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
-        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
-        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
-        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
-    for (const auto& [key, value] : fields)
-      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface_, key, value->utf8().c_str());
+    setMetadata(surface_);
     cairo_surface_finish(surface_);
     cairo_status_t status = cairo_surface_status(surface_);
     if (status != CAIRO_STATUS_SUCCESS)
@@ -311,6 +306,15 @@ bool readAll(int fd, std::string& bytes) {
 
 }  // namespace
 
+void PDFDocument::setMetadata(cairo_surface_t* surface) const {
+  const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
+      {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
+      {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
+      {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
+  for (const auto& [key, value] : fields)
+    if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
+}
+
 bool PDFDocument::writePart(size_t first, size_t end, std::string& bytes) const {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSizes_[first].width,
                                                                  pageSizes_[first].height);
@@ -322,14 +326,7 @@ bool PDFDocument::writePart(size_t first, size_t end, std::string& bytes) const 
     cairo_destroy(cr);
     cairo_surface_show_page(surface);
   }
-  if (first == 0) {
-    const std::pair<cairo_pdf_metadata_t, const String*> fields[] = {
-        {CAIRO_PDF_METADATA_TITLE, &metadata_.title},     {CAIRO_PDF_METADATA_AUTHOR, &metadata_.author},
-        {CAIRO_PDF_METADATA_SUBJECT, &metadata_.subject}, {CAIRO_PDF_METADATA_KEYWORDS, &metadata_.keywords},
-        {CAIRO_PDF_METADATA_CREATOR, &metadata_.creator}};
-    for (const auto& [key, value] : fields)
-      if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
-  }
+  if (first == 0) setMetadata(surface);
   cairo_surface_finish(surface);
   cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);

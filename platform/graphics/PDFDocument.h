@@ -78,6 +78,8 @@ class PDFDocument final : public Object {
  private:
   static int writeBytes(void* closure, const unsigned char* data, unsigned int length);
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
+  // Gives a PDF surface the document's title, author, subject, keywords and creator.
+  void setMetadata(cairo_surface_t* surface) const;
   // Writes the recorded pages [first, end) as a PDF of their own into bytes (on failure: what went wrong); the
   // metadata goes into the part that stands first.
   bool writePart(size_t first, size_t end, std::string& bytes) const;

@@ -152,15 +152,22 @@ const pf::AttributedString* LWTextModelMarkup::textOfPart(const LWDocumentPart& 
   }
 }
 
+const pf::AttributedString* LWTextModelMarkup::plainTextAndRange(const LWDocumentTextRange& range, pf::Range& r) {
+  if (!range.documentPart() || !LWTextLocationIsPlainLocation(range.range().location)) return nullptr;
+  const pf::AttributedString* text = textOfPart(*range.documentPart());
+  if (!text) return nullptr;
+  r = LWTextLocationRangeGetRange(range.range());
+  if (r.location >= text->length()) return nullptr;
+  r.length = std::min(r.length, text->length() - r.location);
+  return text;
+}
+
 std::vector<pf::Ref<LWRevisionMarkRange>> LWTextModelMarkup::revisionMarksRangesForDocumentTextRange(
     const LWDocumentTextRange& range) {
   std::vector<pf::Ref<LWRevisionMarkRange>> out;
-  if (!range.documentPart() || !LWTextLocationIsPlainLocation(range.range().location)) return out;
-  const pf::AttributedString* text = textOfPart(*range.documentPart());
+  pf::Range r;
+  const pf::AttributedString* text = plainTextAndRange(range, r);
   if (!text) return out;
-  pf::Range r = LWTextLocationRangeGetRange(range.range());
-  if (r.location >= text->length()) return out;
-  r.length = std::min(r.length, text->length() - r.location);
   for (const LWRevisionMark& mark : collectRevisionMarkRangesInRange(*text, r))
     out.push_back(pf::make<LWRevisionMarkRange>(mark.range, mark.strong));
   return out;
@@ -174,12 +181,9 @@ pf::Ref<LWNote> LWTextModelMarkup::modelNoteForLayoutNote(const LWLayoutNote* no
 std::vector<pf::Ref<LWAnnotationLocation>> LWTextModelMarkup::annotationLocationsForDocumentTextRange(
     const LWDocumentTextRange& range) {
   std::vector<pf::Ref<LWAnnotationLocation>> out;
-  if (!range.documentPart() || !LWTextLocationIsPlainLocation(range.range().location)) return out;
-  const pf::AttributedString* text = textOfPart(*range.documentPart());
+  pf::Range r;
+  const pf::AttributedString* text = plainTextAndRange(range, r);
   if (!text) return out;
-  pf::Range r = LWTextLocationRangeGetRange(range.range());
-  if (r.location >= text->length()) return out;
-  r.length = std::min(r.length, text->length() - r.location);
   pf::Ref<pf::MutableArray> found = collectAnnotationLocationsInRange(*text, r, range.documentPart());
   if (!found) return out;
   for (uint32_t i = 0; i < found->count(); ++i) {

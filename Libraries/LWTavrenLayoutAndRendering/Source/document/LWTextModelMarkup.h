@@ -59,6 +59,8 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
   // The root text a document part shows (main text, a note's text, the header or footer of a page range and page
   // type); null for any other part.
   const pf::AttributedString* textOfPart(const LWDocumentPart& part) const;
+  // The text of a plain range's part and the range clipped to it (null: no such text, or the range starts past it).
+  const pf::AttributedString* plainTextAndRange(const LWDocumentTextRange& range, pf::Range& r);
 
   // LWRevisionMarksProvider: the stretches of a plain range of a part's text (a change inside a table cell or an
   // inline text marks the object's whole run); none for a range that is not plain.
