@@ -266,6 +266,17 @@ bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t
   return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
 }
 
+bool LWTextModelLineProvider::renumberNoteSymbols(const LWLayoutLine& line) const {
+  if (!(line.layoutLineFlags() & kLWLineHasNotes) || text_.get() != context_->model()->text()) return false;
+  bool changed = false;
+  for (const LWLineNoteEntry& entry : line.getLineNotes()) {
+    auto* note = dynamic_cast<LWTextModelNote*>(entry.note.get());
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    if (note && entry.noteIndex > 0) changed |= context_->setNoteSymbolIndex(note->modelNote(), entry.noteIndex - 1);
+  }
+  return changed;
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -306,6 +317,12 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
   pf::Ref<LWLayoutLine> line =
       lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
+  // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
+  // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
+  for (int round = 0; round < 3 && renumberNoteSymbols(*line); round++) {
+    lines_->lineProviderStart();
+    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+  }
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
@@ -519,7 +536,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return rendered->length() ? rendered : nullptr;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
-    return context_.noteOrdinal(note, ordinal);
+    return context_.noteSymbolIndex(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
     if (outer_)
@@ -573,6 +590,22 @@ uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fall
   auto it = ordinals_.find(note);
   return it == ordinals_.end() ? fallback : it->second;
 }
+
+uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t fallback) {
+  auto it = symbolIndexes_.find(note);
+  if (it != symbolIndexes_.end()) return it->second;
+  const uint32_t index = noteOrdinal(note, fallback);
+  if (note) symbolIndexes_.emplace(note, index);
+  return index;
+}
+
+bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {
+  auto [it, added] = symbolIndexes_.emplace(note, index);
+  if (!added && it->second == index) return false;
+  it->second = index;
+  return true;
+}
+
 LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
 
 LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {

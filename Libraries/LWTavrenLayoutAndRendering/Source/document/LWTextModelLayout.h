@@ -102,6 +102,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
  private:
   pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
   bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
+  // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
+  // another number (the line is set again).
+  bool renumberNoteSymbols(const LWLayoutLine& line) const;
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
@@ -149,6 +152,14 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
   // The index a note of the main text shows, counted through the text in its stream (0 for the first).
   uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
+  // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
+  // index the symbol was shaped with.
+  uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
+  // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
+  // was shaped with another index, which it takes from now on.
+  bool setNoteSymbolIndex(const LWNote* note, uint32_t index);
+  // Notes whose symbol indexes are kept.
+  size_t noteSymbolIndexCount() const { return symbolIndexes_.size(); }
 
   // LWLayoutSettingsSource.
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
@@ -204,6 +215,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
   bool ordinalsCounted_ = false;
   std::unordered_map<const LWNote*, uint32_t> ordinals_;
+  std::unordered_map<const LWNote*, uint32_t> symbolIndexes_;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;

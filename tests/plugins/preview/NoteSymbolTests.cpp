@@ -1,0 +1,192 @@
+// The reference symbols of notes in the main text show the numbers layout gives the notes, as the notes' own
+// symbols do, where a stream numbers its notes per page.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/values/LWNoteIndexingType.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/GraphicsRecorder.h"
+#include "plugins/preview/PreviewTestSupport.h"
+#include "support/TestEnvironment.h"
+
+using tavren_test::TempDir;
+
+namespace {
+
+std::string output(const std::string& command) {
+  std::string result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
+  pclose(pipe);
+  return result;
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+// A note's reference in the main text as drawn on its page.
+struct PlacedNote {
+  const LWNote* note;
+  uint32_t number;     // the engine's number, from 1
+  std::string shown;   // the digits the line draws for it
+};
+
+// The notes of each page's main text in order, with the digits their lines draw (the main text holds no others).
+std::vector<std::vector<PlacedNote>> placedNotes(const LWTextModelLayout& layout) {
+  std::vector<std::vector<PlacedNote>> pages;
+  for (const auto& page : layout.pages) {
+    pages.emplace_back();
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) {
+          if (line->getLineNotes().empty()) continue;
+          auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get());
+          LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(line.get());
+          if (!strike) continue;
+          auto context = pf::GraphicsContext::recordingContext();
+          strike->draw(*context, {0, 0}, false);
+          std::vector<std::string> digits;
+          for (const pf::DrawingRecord& r : context->recorder()->records()) {
+            if (r.kind != pf::DrawingKind::GlyphRun) continue;
+            std::string text = r.text.utf8();
+            std::string d;
+            for (char c : text)
+              if (c >= '0' && c <= '9') d += c;
+            if (!d.empty()) digits.push_back(d);
+          }
+          size_t k = 0;
+          for (const LWLineNoteEntry& e : line->getLineNotes()) {
+            auto* note = dynamic_cast<LWTextModelNote*>(e.note.get());
+            pages.back().push_back({note ? note->modelNote() : nullptr, e.noteIndex, k < digits.size() ? digits[k] : ""});
+            k++;
+          }
+        }
+  }
+  return pages;
+}
+
+std::string words(int i) {
+  std::string w;
+  w += char('a' + i % 26);
+  w += char('a' + (i / 26) % 26);
+  return w;
+}
+
+preview_test::Document footnotedDocument(int paragraphs) {
+  preview_test::Document d;
+  for (int i = 0; i < paragraphs; i++) {
+    std::u16string tag;
+    for (char c : words(i)) tag += char16_t(c);
+    d.addParagraph(u"Paragraph " + tag + u" walks along the river bank and over the hills where birds sing");
+    d.addFootnote(u"Footnote " + tag + u" here.");
+  }
+  // A note style gives the stream its symbols (the style set has none); the stream restarts them on every page.
+  auto character = LWCharacterStyle::styleWithCharacterStyleName("Note");
+  auto paragraph = LWParagraphStyle::styleWithParagraphStyleName("Note text");
+  auto style = LWNoteStyle::styleWithNoteStyleName("Notes", character.get(), paragraph.get());
+  for (LWStyle* s : std::initializer_list<LWStyle*>{character.get(), paragraph.get(), style.get()}) d.set->addStyle(s);
+  d.footnotes->setAttribute(pf::Ref<pf::Object>(style), kNoteStyleKey);
+  d.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::restartAtEveryPage()), kIndexingTypeOverride);
+  return d;
+}
+
+// The placed notes of every page show their engine numbers in the main text (restarting on each page as the
+// stream says when it does), and the PDF page shows each note's reference and its own symbol with that number.
+void expectSymbolsFollowNumbers(LWTextModelLayout& layout, bool perPage, const std::string& name) {
+  auto pages = placedNotes(layout);
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / (name + ".pdf");
+  ASSERT_TRUE(LWWriteTextModelPDF(layout, pdf, 0));
+  uint32_t through = 0;
+  for (size_t p = 0; p < pages.size(); p++) {
+    const std::string text = output("pdftotext -f " + std::to_string(p + 1) + " -l " + std::to_string(p + 1) + " " +
+                                    quoted(pdf) + " -");
+    for (size_t k = 0; k < pages[p].size(); k++) {
+      const PlacedNote& placed = pages[p][k];
+      through++;
+      EXPECT_EQ(placed.number, perPage ? k + 1 : through) << name << " page " << p;
+      const std::string number = std::to_string(placed.number);
+      EXPECT_EQ(placed.shown, number) << name << " page " << p;
+      ASSERT_TRUE(placed.note);
+      std::string noteText = placed.note->text()->string().utf8();
+      noteText = noteText.substr(0, noteText.find('\x03'));
+      EXPECT_NE(text.find("sing" + number), std::string::npos) << name << " page " << p << "\n" << text;
+      EXPECT_NE(text.find(number + noteText), std::string::npos) << name << " page " << p << "\n" << text;
+    }
+  }
+}
+
+// The page each note's reference is placed on.
+std::map<const LWNote*, size_t> notePages(const LWTextModelLayout& layout) {
+  std::map<const LWNote*, size_t> at;
+  auto pages = placedNotes(layout);
+  for (size_t p = 0; p < pages.size(); p++)
+    for (const PlacedNote& n : pages[p]) at[n.note] = p;
+  return at;
+}
+
+TEST(NoteSymbols, MainTextSymbolsShowTheNumbersOfPerPageNotes) {
+  preview_test::Document document = footnotedDocument(30);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  ASSERT_GT(layout->pages.size(), 4u);
+  expectSymbolsFollowNumbers(*layout, true, "fresh");
+  // One shaped index is kept per note of the text.
+  EXPECT_EQ(layout->context->noteSymbolIndexCount(), 30u);
+
+  // Words typed into the first paragraph push notes onto the next pages, where they take other numbers.
+  pf::MutableAttributedString* text = model->text();
+  uint32_t end = 0;
+  while (text->characterAtIndex(end) != u'\r') end++;
+  text->insertAttributedString(
+      *pf::make<pf::AttributedString>(pf::String(u" and further through the meadows of the valley"),
+                                      text->attributesAtIndex(10)),
+      10);
+  const std::map<const LWNote*, size_t> before = notePages(*layout);
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemage{0, int32_t(end + 47), 46, 0});
+  uint32_t moved = 0;
+  for (const auto& [note, page] : notePages(*after)) moved += before.at(note) != page;
+  EXPECT_GT(moved, 0u);
+  EXPECT_GT(after->linesReused, 0u);
+  expectSymbolsFollowNumbers(*after, true, "relayout");
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{300, 400});
+  EXPECT_EQ(LWDumpPlan(after->pages), LWDumpPlan(fresh->pages));
+  EXPECT_EQ(after->context->noteSymbolIndexCount(), 30u);
+}
+
+TEST(NoteSymbols, ANoteInsertedBeforeOthersRenumbersTheirSymbols) {
+  // Numbered through the document: a note added at the start moves every later number on by one.
+  preview_test::Document document = footnotedDocument(12);
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::serial()), kIndexingTypeOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  expectSymbolsFollowNumbers(*layout, false, "serial");
+  pf::MutableAttributedString* text = model->text();
+  auto content = pf::make<pf::AttributedString>(pf::String(u"Footnote zz here.\u0003"), text->attributesAtIndex(0));
+  auto note = pf::make<LWNote>(*content, document.footnotes);
+  auto withNote = text->attributesAtIndex(0)->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"sing "), text->attributesAtIndex(0)), 0);
+  text->insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), 4);
+  uint32_t end = 0;
+  while (text->characterAtIndex(end) != u'\r') end++;
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemage{0, int32_t(end + 1), 6, 0});
+  expectSymbolsFollowNumbers(*after, false, "inserted");
+  EXPECT_EQ(after->context->noteSymbolIndexCount(), 13u);
+}
+
+}  // namespace
