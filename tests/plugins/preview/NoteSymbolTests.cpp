@@ -42,7 +42,7 @@ std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 struct PlacedNote {
   const LWNote* note;
   uint32_t number;     // the engine's number, from 1
-  std::string shown;   // the digits the line draws for it
+  std::string shown;   // the digits the line draws for it; "cell" for a note in a table band
 };
 
 // The notes of each page's main text in order, with the digits their lines draw (the main text holds no others).
@@ -56,10 +56,9 @@ std::vector<std::vector<PlacedNote>> placedNotes(const LWTextModelLayout& layout
           if (line->getLineNotes().empty()) continue;
           auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get());
           LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(line.get());
-          if (!strike) continue;
-          auto context = pf::GraphicsContext::recordingContext();
-          strike->draw(*context, {0, 0}, false);
           std::vector<std::string> digits;
+          auto context = pf::GraphicsContext::recordingContext();
+          if (strike) strike->draw(*context, {0, 0}, false);
           for (const pf::DrawingRecord& r : context->recorder()->records()) {
             if (r.kind != pf::DrawingKind::GlyphRun) continue;
             std::string text = r.text.utf8();
@@ -71,7 +70,8 @@ std::vector<std::vector<PlacedNote>> placedNotes(const LWTextModelLayout& layout
           size_t k = 0;
           for (const LWLineNoteEntry& e : line->getLineNotes()) {
             auto* note = dynamic_cast<LWTextModelNote*>(e.note.get());
-            pages.back().push_back({note ? note->modelNote() : nullptr, e.noteIndex, k < digits.size() ? digits[k] : ""});
+            pages.back().push_back({note ? note->modelNote() : nullptr, e.noteIndex,
+                                    strike ? (k < digits.size() ? digits[k] : "") : "cell"});
             k++;
           }
         }
@@ -120,11 +120,16 @@ void expectSymbolsFollowNumbers(LWTextModelLayout& layout, bool perPage, const s
       through++;
       EXPECT_EQ(placed.number, perPage ? k + 1 : through) << name << " page " << p;
       const std::string number = std::to_string(placed.number);
-      EXPECT_EQ(placed.shown, number) << name << " page " << p;
+      // A note in a table cell (drawn by its band, its symbol after the cell's word).
+      const bool cell = placed.shown == "cell";
+      if (!cell) {
+        EXPECT_EQ(placed.shown, number) << name << " page " << p;
+      }
       ASSERT_TRUE(placed.note);
       std::string noteText = placed.note->text()->string().utf8();
       noteText = noteText.substr(0, noteText.find('\x03'));
-      EXPECT_NE(text.find("sing" + number), std::string::npos) << name << " page " << p << "\n" << text;
+      EXPECT_NE(text.find((cell ? "cell" : "sing") + number), std::string::npos) << name << " page " << p << "\n"
+                                                                                 << text;
       EXPECT_NE(text.find(number + noteText), std::string::npos) << name << " page " << p << "\n" << text;
     }
   }
@@ -187,6 +192,59 @@ TEST(NoteSymbols, ANoteInsertedBeforeOthersRenumbersTheirSymbols) {
   pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*layout, LWTextModelDemage{0, int32_t(end + 1), 6, 0});
   expectSymbolsFollowNumbers(*after, false, "inserted");
   EXPECT_EQ(after->context->noteSymbolIndexCount(), 13u);
+}
+
+// Adds a table of one row whose middle cell reads "cell" and holds a note.
+void addTableWithNote(preview_test::Document& d, const std::u16string& noteText) {
+  d.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), d.attributes()));
+  std::vector<pf::Ref<LWTableCell>> cells;
+  for (int32_t c = 0; c < 3; c++) {
+    auto contents = pf::make<pf::MutableAttributedString>();
+    contents->appendAttributedString(
+        *pf::make<pf::AttributedString>(pf::String(c == 1 ? u"cell" : u"side"), d.attributes()));
+    if (c == 1) {
+      auto noteContent = pf::make<pf::AttributedString>(pf::String((noteText + u"\u0003").c_str()), d.attributes());
+      auto note = pf::make<LWNote>(*noteContent, d.footnotes);
+      auto withNote = d.attributes()->mutableCopy();
+      withNote->setObject(note, kInlineNoteKey);
+      contents->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
+    }
+    cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *contents, nullptr, 2.0f, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr));
+  }
+  LWTableGrid grid({80, 80, 80}, {18}, 0, false);
+  auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, LWTable::getUniqueIdentification());
+  auto withTable = d.attributes()->mutableCopy();
+  withTable->setObject(table, kInlineTableKey);
+  d.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
+}
+
+TEST(NoteSymbols, NotesInTableCellsAreNumberedWithTheTextsNotes) {
+  // Tables after the notes of the text, on the first page and on later ones: their cells' notes take the next
+  // numbers of the stream (restarting on every page, or through the document), the notes after them go on from
+  // there, and each cell note's text is placed on the table's page.
+  for (bool perPage : {true, false}) {
+    preview_test::Document document = footnotedDocument(2);
+    addTableWithNote(document, u"Footnote ta here.");
+    document.addParagraph(u"Paragraph after walks along the river bank where birds sing");
+    document.addFootnote(u"Footnote af here.");
+    for (int i = 0; i < 6; i++) {
+      document.addParagraph(u"Paragraph more walks along the river bank and over the hills where birds sing");
+      document.addFootnote(u"Footnote more " + std::u16string(1, char16_t(u'a' + i)) + u" here.");
+    }
+    addTableWithNote(document, u"Footnote tb here.");
+    document.addParagraph(u"Paragraph last walks along the river bank where birds sing");
+    document.addFootnote(u"Footnote last here.");
+    if (!perPage)
+      document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::serial()), kIndexingTypeOverride);
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+    ASSERT_GT(layout->pages.size(), 2u);
+    expectSymbolsFollowNumbers(*layout, perPage, perPage ? "cells per page" : "cells serial");
+    uint32_t cellNotes = 0;
+    for (const auto& page : placedNotes(*layout))
+      for (const PlacedNote& n : page) cellNotes += n.shown == "cell";
+    EXPECT_EQ(cellNotes, 2u);
+  }
 }
 
 }  // namespace

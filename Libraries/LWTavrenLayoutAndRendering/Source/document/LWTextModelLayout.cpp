@@ -192,9 +192,16 @@ uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->ide
 
 float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
   if (!table_->grid()) return 0;
+  frameWidth_ = frameWidth;
   planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
                                       lastOfTable);
   return planned_ ? std::max(0.0f, planned_->size.height) : 0;
+}
+
+bool LWTextModelTablePiece::renderAgain() {
+  if (!planned_) return false;
+  bandHeight(frameWidth_, planned_->firstInTable, planned_->lastInTable);
+  return planned_ != nullptr;
 }
 
 pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
@@ -266,15 +273,40 @@ bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t
   return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
 }
 
-bool LWTextModelLineProvider::renumberNoteSymbols(const LWLayoutLine& line) const {
-  if (!(line.layoutLineFlags() & kLWLineHasNotes) || text_.get() != context_->model()->text()) return false;
+bool LWTextModelLineProvider::renumberNoteSymbols(const LWLineNotes& notes) const {
+  if (notes.empty() || text_.get() != context_->model()->text()) return false;
   bool changed = false;
-  for (const LWLineNoteEntry& entry : line.getLineNotes()) {
+  for (const LWLineNoteEntry& entry : notes) {
     auto* note = dynamic_cast<LWTextModelNote*>(entry.note.get());
     // The engine numbers a stream's notes from 1; their symbols from 0.
     if (note && entry.noteIndex > 0) changed |= context_->setNoteSymbolIndex(note->modelNote(), entry.noteIndex - 1);
   }
   return changed;
+}
+
+bool LWTextModelLineProvider::holdsNotes() const {
+  const pf::String string = text_->string();
+  for (uint32_t i = 0; i < string.length(); i++)
+    if (string.characterAtIndex(i) == kLWNoteCharacter && text_->attributeAtIndex(kInlineNoteKey, i)) return true;
+  return false;
+}
+
+LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const {
+  LWLineNotes notes;
+  if (!noteState) return notes;
+  for (const pf::Ref<LWTableCell>& cell : piece.modelTable()->cells()) {
+    const pf::AttributedString* contents = cell ? cell->contents() : nullptr;
+    if (!contents) continue;
+    const pf::String string = contents->string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
+      if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr)
+        notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+    }
+  }
+  noteState->restoreState();
+  return notes;
 }
 
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
@@ -319,7 +351,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
   // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
   // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
-  for (int round = 0; round < 3 && renumberNoteSymbols(*line); round++) {
+  for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
     lines_->lineProviderStart();
     line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
   }
@@ -328,7 +360,11 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
     auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
     if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
+      // Notes in the cells are numbered on in their streams and placed with the band; their symbols show it.
+      LWLineNotes notes = cellNotes(*piece, noteState);
+      if (renumberNoteSymbols(notes) && piece->renderAgain()) table = piece->renderedTable();
       auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
+      rendered->setLineNotes(std::move(notes));
       // The band's height rounded to the paragraph's fixed line heights keeps its extra below the table.
       rendered->setHeightRoundingExtra(std::max(0.0f, band->lineHeight() - table->size().height));
       rendered->setIndexInParagraph(band->layoutLineIndexInParagraph());
@@ -676,6 +712,11 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
     tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
       return pf::make<LWTextModelLineProvider>(
           pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+    };
+    // A cell holding notes is laid out anew each time: its symbols show the numbers of the table's place.
+    tableContext_->providerCollectedNotes = [](LWLineProvider* provider) {
+      auto* cell = dynamic_cast<LWTextModelLineProvider*>(provider);
+      return cell && cell->holdsNotes();
     };
   }
   return *tableContext_;

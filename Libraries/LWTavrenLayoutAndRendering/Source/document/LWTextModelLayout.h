@@ -64,11 +64,14 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
   float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
   // The piece's last layout (null before the first band) as a render-tree table.
   pf::Ref<LWRenderedTable> renderedTable() const;
+  // Lays the piece out again as it last was (its notes' symbols renumbered); false before the first band.
+  bool renderAgain();
 
  private:
   pf::Ref<LWTable> table_;
   LWTextModelLayoutContext* context_;
   pf::Ref<LWPlannedTable> planned_;
+  float frameWidth_ = 0;
 };
 
 // The document's line provider: the text's lines from the line provider, with each table band answered as the
@@ -88,6 +91,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers and
   // damaged lines are set anew.
   void setLineCache(LWLineCache* cache);
+  // Whether the text holds note references.
+  bool holdsNotes() const;
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -104,7 +109,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
   // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
   // another number (the line is set again).
-  bool renumberNoteSymbols(const LWLayoutLine& line) const;
+  bool renumberNoteSymbols(const LWLineNotes& notes) const;
+  // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
+  LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
