@@ -1,5 +1,6 @@
-// The reference symbols of notes in the main text show the numbers layout gives the notes, as the notes' own
-// symbols do, where a stream numbers its notes per page.
+// The reference symbols of notes in the main text and in table cells show the numbers layout gives the notes, as
+// the notes' own symbols do, where a stream numbers its notes per page; and the inline objects of a note's text
+// (hyperlinks, cross-references) reach the PDF as those of the main text do.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/values/LWNoteIndexingType.h"
@@ -25,14 +27,15 @@ using tavren_test::TempDir;
 
 namespace {
 
-std::string output(const std::string& command) {
+std::string output(const std::string& command, int* status = nullptr) {
   std::string result;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer;
   size_t n;
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.append(buffer.data(), n);
-  pclose(pipe);
+  const int s = pclose(pipe);
+  if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   return result;
 }
 
@@ -245,6 +248,63 @@ TEST(NoteSymbols, NotesInTableCellsAreNumberedWithTheTextsNotes) {
       for (const PlacedNote& n : page) cellNotes += n.shown == "cell";
     EXPECT_EQ(cellNotes, 2u);
   }
+}
+
+TEST(NoteSymbols, HyperlinksAndReferencesInNotesReachThePDF) {
+  // A footnote holding a hyperlink and a reference to a chapter some pages on: the link is a PDF link, the
+  // reference shows its target's page (after the second pass) and is recorded against the target.
+  preview_test::Document document = footnotedDocument(1);
+  const pf::Ref<pf::Dictionary> plain = document.attributes();
+  auto content = pf::make<pf::MutableAttributedString>();
+  content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"Read "), plain));
+  auto shown = pf::make<pf::AttributedString>(pf::String(u"plover notes"), plain);
+  auto link = pf::make<LWHyperlink>(shown.get(), pf::String(u"https://example.org/footnote"), true, 0);
+  content->appendAttributedString(*link->modelString(plain.get()));
+  content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u" and "), plain));
+  auto format = pf::make<LWReferenceFormat>(
+      std::vector<pf::Ref<LWReferenceFormatElement>>{
+          LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
+          LWReferenceFormatElement::pageNumberElement()},
+      pf::String(u"Page"));
+  auto reference =
+      pf::make<LWReference>(pf::String(u"at-far"), format, LWReference::generateReferenceUniqueID(), 16);
+  content->appendAttributedString(*reference->modelString(plain.get()));
+  content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u".\u0003"), plain));
+  auto note = pf::make<LWNote>(*content, document.footnotes);
+  auto withNote = plain->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  document.addParagraph(u"A paragraph whose note links out");
+  document.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
+  for (int i = 0; i < 40; i++) document.addParagraph(u"Filler paragraph of words about stones and water.");
+  document.addParagraph(u"");
+  document.addAutotitle(u"Chapter Far", "at-far");
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_GT(layout->pages.size(), 2u);
+  EXPECT_EQ(layout->passes, 2u);
+  const LWXRefMap::Item* target = layout->xrefMap->xRefItemForKey(pf::String(u"at-far"));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->references.size(), 1u);
+  ASSERT_NE(layout->xrefMap->targetInfo(pf::String(u"at-far")), nullptr);
+  const std::string targetPage = layout->xrefMap->targetInfo(pf::String(u"at-far"))->pageNumberString().utf8();
+  EXPECT_NE(targetPage, "1");
+
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "notelinks.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  const std::string first = output("pdftotext -f 1 -l 1 " + quoted(pdf) + " -");
+  EXPECT_NE(first.find("see page " + targetPage), std::string::npos) << first;
+  EXPECT_NE(first.find("plover notes"), std::string::npos) << first;
+  // The first page's links: the hyperlink's address and the reference's jump to its target.
+  const std::string content1 = output("qpdf --qdf --object-streams=disable --pages " + quoted(pdf) + " 1 -- " +
+                                      quoted(pdf) + " -");
+  EXPECT_NE(content1.find("https://example.org/footnote"), std::string::npos);
+  size_t links = 0;
+  const std::string kLink = "/Subtype /Link";
+  for (size_t at = content1.find(kLink); at != std::string::npos; at = content1.find(kLink, at + 1)) links++;
+  EXPECT_EQ(links, 2u) << content1.substr(0, 4000);
 }
 
 }  // namespace

@@ -85,22 +85,27 @@ struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
 };
 
-// A line of a note's text as a chunk the render tree draws.
+// A line of a note's text as a chunk the render tree draws: the line with the containers of its inline objects
+// (references, citations, hyperlinks), or the bare line when it shows none.
 class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
  public:
-  explicit NoteLineChunk(pf::Ref<LWLineStrike> line) : line_(std::move(line)) {}
+  NoteLineChunk(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown)
+      : line_(std::move(line)), shown_(std::move(shown)) {}
   float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
     return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
   }
   uint32_t logicalLength() const override { return line_->logicalLength(); }
-  uint32_t lineChunkFlags() const override { return line_->lineChunkFlags(); }
+  uint32_t lineChunkFlags() const override {
+    return line_->lineChunkFlags() | (shown_->layoutLineFlags() & (kLWLineXRef | kLWLineCitations | kLWLineHyperlinks));
+  }
   bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
   float spaceAfter() const override { return line_->spaceAfter(); }
   float lastLineHeight() const override { return line_->lastLineHeight(); }
-  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {pf::Ref<LWLayoutLine>(line_.get())}; }
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {shown_}; }
 
  private:
   pf::Ref<LWLineStrike> line_;
+  pf::Ref<LWLayoutLine> shown_;
 };
 
 }  // namespace
@@ -126,8 +131,12 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   for (LWNoteLineCache& c : note_->lineCache)
     if (c.frameWidth == frameWidth && c.chunks) slot = &c;
   if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
+  // A note showing cross-references is set again under each new record of where targets landed.
+  const int slotIndex = slot == &note_->lineCache[0] ? 0 : 1;
+  pf::Ref<LWXRefMap>& setUnder = setUnderMap_[slotIndex];
   const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
-                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount;
+                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount &&
+                     (!showsReferences_[slotIndex] || setUnder.get() == context_->xrefMap());
   if (!fresh) {
     settings_++;
     // The note's symbol (in the note text's own attributes) and tab, then its text.
@@ -148,15 +157,25 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     auto chunks = pf::make<pf::MutableArray>();
     slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
     bool inFirstParagraph = true;
+    auto containers = pf::make<LWTextModelLineProvider>(text, context_);
     for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
       const float h = line->calcChunkHeight(chunks->count() == 0, 0);
       if (chunks->count() == 0) slot->firstChunkHeight = h;
       if (inFirstParagraph) slot->firstParagraphHeight += h;
       if (line->lastChunkOfParagraph()) inFirstParagraph = false;
       slot->totalHeight += h;
-      chunks->addObject(pf::make<NoteLineChunk>(line));
+      chunks->addObject(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
     }
     slot->chunks = chunks;
+    setUnder = pf::Ref<LWXRefMap>(context_->xrefMap());
+    showsReferences_[slotIndex] = false;
+    for (uint32_t at = 0; at < text->length() && !showsReferences_[slotIndex];) {
+      pf::Range range;
+      pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
+      showsReferences_[slotIndex] = d && d->objectForKey(kInlineReferenceKey);
+      at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
+    }
+    if (!showsReferences_[slotIndex]) setUnder = nullptr;
     slot->noteIndex = noteIndex;
     slot->frameWidth = frameWidth;
     slot->streamChangeCount = changeCount;
@@ -420,6 +439,11 @@ pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutoti
   uint32_t start = at;
   while (start > 0 && text_->attributeAtIndex(kInlineAutotitleKey, start - 1).get() == autotitle) start--;
   return context_->autotitleMap()->renderingInfoAtOffset(start);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withContainers(pf::Ref<LWLineStrike> strike) const {
+  uint32_t flags = strike->layoutLineFlags();
+  return strike->logicalLength() > 0 ? withSegments(std::move(strike), flags) : strike;
 }
 
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {

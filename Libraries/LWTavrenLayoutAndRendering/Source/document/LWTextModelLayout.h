@@ -93,6 +93,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void setLineCache(LWLineCache* cache);
   // Whether the text holds note references.
   bool holdsNotes() const;
+  // A line set from this text (elsewhere) with the segment containers of the inline objects it shows.
+  pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike) const;
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -144,6 +146,9 @@ class LWTextModelNote final : public LWLayoutNote {
   LWChunkList lastChunks_;
   uint32_t prefixLength_ = 0;
   uint32_t settings_ = 0;
+  // Per cache slot of a note showing cross-references: the record of targets its text was set under.
+  pf::Ref<LWXRefMap> setUnderMap_[2];
+  bool showsReferences_[2] = {false, false};
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,
