@@ -1,6 +1,6 @@
 // The reference symbols of notes in the main text and in table cells show the numbers layout gives the notes, as
 // the notes' own symbols do, where a stream numbers its notes per page; and the inline objects of a note's text
-// (hyperlinks, cross-references) reach the PDF as those of the main text do.
+// (hyperlinks, cross-references) reach the PDF as those of the main text do, as do a running head's.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,6 +17,9 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
 #include "model/values/LWNoteIndexingType.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsRecorder.h"
@@ -305,6 +308,45 @@ TEST(NoteSymbols, HyperlinksAndReferencesInNotesReachThePDF) {
   const std::string kLink = "/Subtype /Link";
   for (size_t at = content1.find(kLink); at != std::string::npos; at = content1.find(kLink, at + 1)) links++;
   EXPECT_EQ(links, 2u) << content1.substr(0, 4000);
+}
+
+TEST(RunningHeadLinks, HyperlinksInHeadersAndFootersAreLinksOnEveryPage) {
+  preview_test::Document document = footnotedDocument(12);
+  // Running-head texts carry no page style (which would hold them in turn).
+  pf::Ref<pf::MutableDictionary> plain = document.attributes()->mutableCopy();
+  plain->removeObjectForKey(kPageStyleKey);
+  auto withLink = [&](const char16_t* before, const char16_t* shown, const char* url) {
+    auto text = pf::make<pf::MutableAttributedString>();
+    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(before), plain));
+    auto display = pf::make<pf::AttributedString>(pf::String(shown), plain);
+    auto link = pf::make<LWHyperlink>(display.get(), pf::String::fromUTF8(url), true, 0);
+    text->appendAttributedString(*link->modelString(plain.get()));
+    return pf::Ref<pf::Object>(text);
+  };
+  document.page->setOddAttributes(pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
+      pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()),
+      withLink(u"Head ", u"kestrel site", "https://example.org/head"),
+      withLink(u"Foot ", u"merlin site", "https://example.org/foot"), LWFloat::floatWithNumber(20),
+      LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()), pf::Ref<pf::Object>(LWBool::no()), nullptr,
+      nullptr}).get());
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  ASSERT_GE(layout->pages.size(), 2u);
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "heads.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  int status = -1;
+  output("qpdf --check " + quoted(pdf), &status);
+  EXPECT_EQ(status, 0);
+  for (size_t p = 1; p <= 2; p++) {
+    const std::string page = std::to_string(p);
+    const std::string text = output("pdftotext -f " + page + " -l " + page + " " + quoted(pdf) + " -");
+    EXPECT_NE(text.find("Head kestrel site"), std::string::npos) << text;
+    EXPECT_NE(text.find("Foot merlin site"), std::string::npos) << text;
+    const std::string content =
+        output("qpdf --qdf --object-streams=disable --pages " + quoted(pdf) + " " + page + " -- " + quoted(pdf) + " -");
+    EXPECT_NE(content.find("https://example.org/head"), std::string::npos) << page;
+    EXPECT_NE(content.find("https://example.org/foot"), std::string::npos) << page;
+  }
 }
 
 }  // namespace

@@ -1094,7 +1094,10 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links).
+  auto containers = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(text), &context);
+  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
+    lines.push_back(containers->withContainers(line));
   return lines;
 }
 
