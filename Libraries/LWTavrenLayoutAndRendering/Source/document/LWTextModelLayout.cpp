@@ -441,12 +441,13 @@ pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutoti
   return context_->autotitleMap()->renderingInfoAtOffset(start);
 }
 
-pf::Ref<LWLayoutLine> LWTextModelLineProvider::withContainers(pf::Ref<LWLineStrike> strike) const {
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withContainers(pf::Ref<LWLineStrike> strike, bool autotitles) const {
   uint32_t flags = strike->layoutLineFlags();
-  return strike->logicalLength() > 0 ? withSegments(std::move(strike), flags) : strike;
+  return strike->logicalLength() > 0 ? withSegments(std::move(strike), flags, autotitles) : strike;
 }
 
-pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags,
+                                                            bool autotitles) const {
   const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
   std::vector<LWTextRenderLine::Segment> segments;
   uint32_t added = 0;
@@ -457,7 +458,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
     if (runEnd <= at) runEnd = at + 1;
     pf::Object* object = nullptr;
     const SegmentKind kind = d ? segmentObject(*d, &object) : SegmentKind::None;
-    if (kind == SegmentKind::None) {
+    if (kind == SegmentKind::None || (kind == SegmentKind::Autotitle && !autotitles)) {
       at = runEnd;
       continue;
     }
@@ -1094,10 +1095,11 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links).
+  // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
+  // head's autotitle is no target (its destination is the title's place in the text).
   auto containers = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(text), &context);
   for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
-    lines.push_back(containers->withContainers(line));
+    lines.push_back(containers->withContainers(line, false));
   return lines;
 }
 

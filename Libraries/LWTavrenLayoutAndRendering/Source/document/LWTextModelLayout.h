@@ -93,8 +93,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void setLineCache(LWLineCache* cache);
   // Whether the text holds note references.
   bool holdsNotes() const;
-  // A line set from this text (elsewhere) with the segment containers of the inline objects it shows.
-  pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike) const;
+  // A line set from this text (elsewhere) with the segment containers of the inline objects it shows (autotitles'
+  // too when asked).
+  pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike, bool autotitles = true) const;
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -107,7 +108,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
                                                 bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
-  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
+  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags, bool autotitles = true) const;
   bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
   // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
   // another number (the line is set again).
