@@ -86,22 +86,27 @@ struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
 };
 
-// A line of a note's text as a chunk the render tree draws.
+// A line of a note's text as a chunk the render tree draws: the line with the containers of its inline objects
+// (references, citations, hyperlinks), or the bare line when it shows none.
 class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
  public:
-  explicit NoteLineChunk(pf::Ref<LWLineStrike> line) : line_(std::move(line)) {}
+  NoteLineChunk(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown)
+      : line_(std::move(line)), shown_(std::move(shown)) {}
   float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
     return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
   }
   uint32_t logicalLength() const override { return line_->logicalLength(); }
-  uint32_t lineChunkFlags() const override { return line_->lineChunkFlags(); }
+  uint32_t lineChunkFlags() const override {
+    return line_->lineChunkFlags() | (shown_->layoutLineFlags() & (kLWLineXRef | kLWLineCitations | kLWLineHyperlinks));
+  }
   bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
   float spaceAfter() const override { return line_->spaceAfter(); }
   float lastLineHeight() const override { return line_->lastLineHeight(); }
-  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {pf::Ref<LWLayoutLine>(line_.get())}; }
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {shown_}; }
 
  private:
   pf::Ref<LWLineStrike> line_;
+  pf::Ref<LWLayoutLine> shown_;
 };
 
 }  // namespace
@@ -127,8 +132,12 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
   for (LWNoteLineCache& c : note_->lineCache)
     if (c.frameWidth == frameWidth && c.chunks) slot = &c;
   if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
+  // A note showing cross-references is set again under each new record of where targets landed.
+  const int slotIndex = slot == &note_->lineCache[0] ? 0 : 1;
+  pf::Ref<LWXRefMap>& setUnder = setUnderMap_[slotIndex];
   const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
-                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount;
+                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount &&
+                     (!showsReferences_[slotIndex] || setUnder.get() == context_->xrefMap());
   if (!fresh) {
     settings_++;
     // The note's symbol (in the note text's own attributes) and tab, then its text.
@@ -149,15 +158,25 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     auto chunks = pf::make<pf::MutableArray>();
     slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
     bool inFirstParagraph = true;
+    auto containers = pf::make<LWTextModelLineProvider>(text, context_);
     for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
       const float h = line->calcChunkHeight(chunks->count() == 0, 0);
       if (chunks->count() == 0) slot->firstChunkHeight = h;
       if (inFirstParagraph) slot->firstParagraphHeight += h;
       if (line->lastChunkOfParagraph()) inFirstParagraph = false;
       slot->totalHeight += h;
-      chunks->addObject(pf::make<NoteLineChunk>(line));
+      chunks->addObject(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
     }
     slot->chunks = chunks;
+    setUnder = pf::Ref<LWXRefMap>(context_->xrefMap());
+    showsReferences_[slotIndex] = false;
+    for (uint32_t at = 0; at < text->length() && !showsReferences_[slotIndex];) {
+      pf::Range range;
+      pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
+      showsReferences_[slotIndex] = d && d->objectForKey(kInlineReferenceKey);
+      at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
+    }
+    if (!showsReferences_[slotIndex]) setUnder = nullptr;
     slot->noteIndex = noteIndex;
     slot->frameWidth = frameWidth;
     slot->streamChangeCount = changeCount;
@@ -193,9 +212,16 @@ uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->ide
 
 float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
   if (!table_->grid()) return 0;
+  frameWidth_ = frameWidth;
   planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
                                       lastOfTable);
   return planned_ ? std::max(0.0f, planned_->size.height) : 0;
+}
+
+bool LWTextModelTablePiece::renderAgain() {
+  if (!planned_) return false;
+  bandHeight(frameWidth_, planned_->firstInTable, planned_->lastInTable);
+  return planned_ != nullptr;
 }
 
 pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
@@ -266,6 +292,42 @@ bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t
   return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
 }
 
+bool LWTextModelLineProvider::renumberNoteSymbols(const LWLineNotes& notes) const {
+  if (notes.empty() || text_.get() != context_->model()->text()) return false;
+  bool changed = false;
+  for (const LWLineNoteEntry& entry : notes) {
+    auto* note = dynamic_cast<LWTextModelNote*>(entry.note.get());
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    if (note && entry.noteIndex > 0) changed |= context_->setNoteSymbolIndex(note->modelNote(), entry.noteIndex - 1);
+  }
+  return changed;
+}
+
+bool LWTextModelLineProvider::holdsNotes() const {
+  const pf::String string = text_->string();
+  for (uint32_t i = 0; i < string.length(); i++)
+    if (string.characterAtIndex(i) == kLWNoteCharacter && text_->attributeAtIndex(kInlineNoteKey, i)) return true;
+  return false;
+}
+
+LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const {
+  LWLineNotes notes;
+  if (!noteState) return notes;
+  for (const pf::Ref<LWTableCell>& cell : piece.modelTable()->cells()) {
+    const pf::AttributedString* contents = cell ? cell->contents() : nullptr;
+    if (!contents) continue;
+    const pf::String string = contents->string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
+      if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr)
+        notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+    }
+  }
+  noteState->restoreState();
+  return notes;
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -306,12 +368,22 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
   pf::Ref<LWLayoutLine> line =
       lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
+  // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
+  // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
+  for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
+    lines_->lineProviderStart();
+    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+  }
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
     auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
     if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
+      // Notes in the cells are numbered on in their streams and placed with the band; their symbols show it.
+      LWLineNotes notes = cellNotes(*piece, noteState);
+      if (renumberNoteSymbols(notes) && piece->renderAgain()) table = piece->renderedTable();
       auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
+      rendered->setLineNotes(std::move(notes));
       // The band's height rounded to the paragraph's fixed line heights keeps its extra below the table.
       rendered->setHeightRoundingExtra(std::max(0.0f, band->lineHeight() - table->size().height));
       rendered->setIndexInParagraph(band->layoutLineIndexInParagraph());
@@ -369,7 +441,13 @@ pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutoti
   return context_->autotitleMap()->renderingInfoAtOffset(start);
 }
 
-pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const {
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withContainers(pf::Ref<LWLineStrike> strike, bool autotitles) const {
+  uint32_t flags = strike->layoutLineFlags();
+  return strike->logicalLength() > 0 ? withSegments(std::move(strike), flags, autotitles) : strike;
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags,
+                                                            bool autotitles) const {
   const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
   std::vector<LWTextRenderLine::Segment> segments;
   uint32_t added = 0;
@@ -380,7 +458,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike
     if (runEnd <= at) runEnd = at + 1;
     pf::Object* object = nullptr;
     const SegmentKind kind = d ? segmentObject(*d, &object) : SegmentKind::None;
-    if (kind == SegmentKind::None) {
+    if (kind == SegmentKind::None || (kind == SegmentKind::Autotitle && !autotitles)) {
       at = runEnd;
       continue;
     }
@@ -519,7 +597,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
     return rendered->length() ? rendered : nullptr;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
-    return context_.noteOrdinal(note, ordinal);
+    return context_.noteSymbolIndex(note, ordinal);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
     if (outer_)
@@ -573,6 +651,22 @@ uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fall
   auto it = ordinals_.find(note);
   return it == ordinals_.end() ? fallback : it->second;
 }
+
+uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t fallback) {
+  auto it = symbolIndexes_.find(note);
+  if (it != symbolIndexes_.end()) return it->second;
+  const uint32_t index = noteOrdinal(note, fallback);
+  if (note) symbolIndexes_.emplace(note, index);
+  return index;
+}
+
+bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {
+  auto [it, added] = symbolIndexes_.emplace(note, index);
+  if (!added && it->second == index) return false;
+  it->second = index;
+  return true;
+}
+
 LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
 
 LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
@@ -643,6 +737,11 @@ const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
     tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
       return pf::make<LWTextModelLineProvider>(
           pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+    };
+    // A cell holding notes is laid out anew each time: its symbols show the numbers of the table's place.
+    tableContext_->providerCollectedNotes = [](LWLineProvider* provider) {
+      auto* cell = dynamic_cast<LWTextModelLineProvider*>(provider);
+      return cell && cell->holdsNotes();
     };
   }
   return *tableContext_;
@@ -1055,7 +1154,11 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
   pf::AttributedString* text = header ? part->headerText() : part->footerText();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
-  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page)) lines.push_back(pf::Ref<LWLayoutLine>(line.get()));
+  // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
+  // head's autotitle is no target (its destination is the title's place in the text).
+  auto containers = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(text), &context);
+  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
+    lines.push_back(containers->withContainers(line, false));
   return lines;
 }
 

@@ -64,11 +64,14 @@ class LWTextModelTablePiece final : public LWLayoutTablePiece {
   float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
   // The piece's last layout (null before the first band) as a render-tree table.
   pf::Ref<LWRenderedTable> renderedTable() const;
+  // Lays the piece out again as it last was (its notes' symbols renumbered); false before the first band.
+  bool renderAgain();
 
  private:
   pf::Ref<LWTable> table_;
   LWTextModelLayoutContext* context_;
   pf::Ref<LWPlannedTable> planned_;
+  float frameWidth_ = 0;
 };
 
 // The document's line provider: the text's lines from the line provider, with each table band answered as the
@@ -88,6 +91,11 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
   // the offsets of the text's page-number and page-count fields, in order) and damaged lines are set anew.
   void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
+  // Whether the text holds note references.
+  bool holdsNotes() const;
+  // A line set from this text (elsewhere) with the segment containers of the inline objects it shows (autotitles'
+  // too when asked).
+  pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike, bool autotitles = true) const;
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
@@ -100,8 +108,13 @@ class LWTextModelLineProvider final : public LWLineProvider {
                                                 bool mayBeRandom, uint32_t* lineFlags) override;
 
  private:
-  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags) const;
+  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags, bool autotitles = true) const;
   bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
+  // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
+  // another number (the line is set again).
+  bool renumberNoteSymbols(const LWLineNotes& notes) const;
+  // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
+  LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
@@ -134,6 +147,9 @@ class LWTextModelNote final : public LWLayoutNote {
   LWChunkList lastChunks_;
   uint32_t prefixLength_ = 0;
   uint32_t settings_ = 0;
+  // Per cache slot of a note showing cross-references: the record of targets its text was set under.
+  pf::Ref<LWXRefMap> setUnderMap_[2];
+  bool showsReferences_[2] = {false, false};
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,
@@ -149,6 +165,14 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
   // The index a note of the main text shows, counted through the text in its stream (0 for the first).
   uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
+  // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
+  // index the symbol was shaped with.
+  uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
+  // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
+  // was shaped with another index, which it takes from now on.
+  bool setNoteSymbolIndex(const LWNote* note, uint32_t index);
+  // Notes whose symbol indexes are kept.
+  size_t noteSymbolIndexCount() const { return symbolIndexes_.size(); }
 
   // LWLayoutSettingsSource.
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
@@ -204,6 +228,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
   bool ordinalsCounted_ = false;
   std::unordered_map<const LWNote*, uint32_t> ordinals_;
+  std::unordered_map<const LWNote*, uint32_t> symbolIndexes_;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;

@@ -352,6 +352,8 @@ std::optional<LWRenderedPage::DeepHit> LWRenderedPage::deepHitTest(pf::Point poi
 void LWRenderedPage::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
   pf::Point t{translation.x + contentBounds_.origin.x, translation.y + contentBounds_.origin.y};
   for (auto& f : flachtas_) f->setupPDFAnchorsAndLinks(context, t);
+  for (LWHooterColumn* frame : {headerFrame_.get(), footerFrame_.get()})
+    if (frame) frame->setupPDFAnchorsAndLinks(context, t);
   for (auto& e : floatingElements_) e->setupPDFAnchorsAndLinks(context, {0, 0});
 }
 

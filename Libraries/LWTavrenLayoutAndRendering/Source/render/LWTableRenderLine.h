@@ -22,6 +22,11 @@ class LWTableRenderLine final : public LWLayoutLine, public LWRenderableLine {
   float lineHeight() const override { return table_->size().height + extra_; }
   float spaceAfter() const override { return 0; }
   const LWLineNotes& getLineNotes() const override { return notes_; }
+  // The notes of the piece's cells, numbered in the order of its cells; the band then has notes.
+  void setLineNotes(LWLineNotes notes) {
+    notes_ = std::move(notes);
+    if (!notes_.empty()) flags_ |= kLWLineHasNotes;
+  }
 
   void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override;
   // Left of the middle: before the table (after it in a right-to-left band); at or right of it: the other side.
