@@ -164,6 +164,9 @@ void expectRows(const Fixture& f, const LWTextModelLayout& layout, bool targetPr
   const std::filesystem::path pdf = dir.path() / "references.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(const_cast<LWTextModelLayout&>(layout), pdf, 0));
   const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
+  // The end marks of the rendered texts (U+F41B, U+F41A) draw nothing and are no text of the page.
+  EXPECT_EQ(text.find("\xEF\x90\x9B"), std::string::npos) << when;
+  EXPECT_EQ(text.find("\xEF\x90\x9A"), std::string::npos) << when;
   for (size_t i = 0; i < f.rows.size(); i++) {
     const Row& row = f.rows[i];
     const std::string expected = targetPresent ? expand(row.expected, start, end) : row.withoutTarget;
@@ -381,4 +384,31 @@ TEST(CrossReferenceFormats, ATitleInsideATrackedDeletionCountsAsTheDisplayModeSh
   EXPECT_TRUE(showsLine(lines, "Number: 2Title: Gamma"));
   EXPECT_EQ(shownAfter(lines, "B: "), "#");
   EXPECT_EQ(shownAfter(lines, "G: "), "2");
+}
+
+TEST(CrossReferenceFormats, RenderingsThatShowNothingLeaveNothingInTheLine) {
+  // A reference whose format shows nothing and a title whose flow's format shows nothing each render their empty
+  // mark alone: no placeholder, no glyph, no text in the PDF.
+  preview_test::Document document;
+  document.addParagraph(u"E: [");
+  auto nothing = pf::make<LWReferenceFormat>(std::vector<Element>{}, pf::String(u"nothing"));
+  auto reference = pf::make<LWReference>(pf::String(u"quiet"), nothing, LWReference::generateReferenceUniqueID(), 1);
+  document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
+  document.addText(u"] T: [");
+  document.addAutotitle(u"Quiet", "quiet", LWAutotitleStreamSpec{2, 0});
+  document.addText(u"]");
+  pf::Ref<LWTextModel> model = document.model();
+  model->autotitleSetup()->autotitleFlowForSpec({2, 0})->setFormat(
+      LWAutotitleFlow::kRegular, pf::make<LWAutotitleFormat>(std::vector<pf::Ref<LWAutotitleFormatElement>>{}, nullptr));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  const std::vector<std::string> lines = preview_test::shownLines(*layout);
+  EXPECT_TRUE(showsLine(lines, "E: [] T: []")) << (lines.empty() ? std::string("<no line>") : lines.front());
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "nothing.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  const std::string text = run("pdftotext -layout '" + pdf.string() + "' -");
+  // The empty reference keeps the room of a quarter em (a caret can stand in it); the title takes none.
+  EXPECT_NE(text.find("] T: []"), std::string::npos) << text;
+  EXPECT_EQ(text.find("???"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xEF\x90"), std::string::npos) << text;
 }

@@ -484,7 +484,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
       pf::Range range{0xFFFFFFFF, 0};
       pf::Ref<LWAutotitleRenderingInfo> info;
       pf::Ref<pf::AttributedString> rendered =
-          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info, 0);
+          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info,
+                                    kLWRenderedInlineEndCharacter);
       context_.setAutotitleTitleRange(autotitle, range);
       if (titleRange) *titleRange = range;
       if (renderingInfo) *renderingInfo = info;
@@ -509,14 +510,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
         *reference->format(), map->targetInfo(reference->xRefTargetID()),
         item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(),
         variables(), surrounding.get());
-    // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
-    // surrounding attributes in glyph generation.
-    if (rendered->length() == 1 && rendered->string().characterAtIndex(0) == 0xF700) {
-      pf::Ref<pf::Object> value = rendered->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0);
-      const pf::String held = pf::stringValue(value.get());
-      return pf::make<pf::AttributedString>(held, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
-    }
-    return rendered->length() ? rendered : nullptr;
+    // Never empty: a text ends in its end mark, an empty one is the empty mark alone.
+    return rendered;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteOrdinal(note, ordinal);
