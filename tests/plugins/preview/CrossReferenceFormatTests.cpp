@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "editing/trackchanges/LWSATrackChanges.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "platform/foundation/Values.h"
 #include "support/TestEnvironment.h"
@@ -149,6 +153,9 @@ void expectRows(const Fixture& f, const LWTextModelLayout& layout, bool targetPr
   const std::filesystem::path pdf = dir.path() / "references.pdf";
   ASSERT_TRUE(LWWriteTextModelPDF(const_cast<LWTextModelLayout&>(layout), pdf, 0));
   const std::string text = tavren_test::commandOutput("pdftotext -layout '" + pdf.string() + "' -");
+  // The end marks of the rendered texts (U+F41B, U+F41A) draw nothing and are no text of the page.
+  EXPECT_EQ(text.find("\xEF\x90\x9B"), std::string::npos) << when;
+  EXPECT_EQ(text.find("\xEF\x90\x9A"), std::string::npos) << when;
   for (size_t i = 0; i < f.rows.size(); i++) {
     const Row& row = f.rows[i];
     const std::string expected = targetPresent ? expand(row.expected, start, end) : row.withoutTarget;
@@ -265,4 +272,132 @@ TEST(CrossReferenceFormats, ReferencesToADeletedTitleShowPlaceholders) {
   expectRows(f, *after, false, "relayout after the deletion");
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(f.model, pf::Size{300, 400});
   expectRows(f, *fresh, false, "fresh layout after the deletion");
+}
+
+namespace {
+
+// Three chapters, the second ("Beta") inside a tracked deletion, and a paragraph of references to Beta and to
+// Gamma: "B: " the number Beta shows, "G: " Gamma's.
+struct DeletedTitleFixture {
+  preview_test::Document document;
+
+  void reference(const char16_t* label, const char* target) {
+    document.addParagraph(label);
+    auto format = pf::make<LWReferenceFormat>(std::vector<Element>{E::elementOfType(E::kAutotitleCurrentNumber)},
+                                              pf::String(u"number"));
+    auto reference = pf::make<LWReference>(pf::String::fromUTF8(target), format,
+                                           LWReference::generateReferenceUniqueID(), 2);
+    document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
+  }
+
+  DeletedTitleFixture() {
+    document.addParagraph(u"");
+    document.addAutotitle(u"Alpha", "alpha");
+    document.addParagraph(u"");
+    // Beta's run carries a deletion record, as deleted text does.
+    auto title = pf::make<pf::AttributedString>(pf::String(u"Beta"), document.attributes());
+    auto beta = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *title, pf::String(u"beta"), 0,
+                                      LWAutotitle::kDefaultModelStringLength);
+    auto deleted = document.attributes()->mutableCopy();
+    auto author = pf::make<LWChangeAuthor>(pf::String(u"Ann Plover"), 0, 1, true);
+    deleted->setObject(pf::make<LWCharacterInsertionDeletion>(kLWDeletion, false, author, 200.0), kCharacterDeletionKey);
+    document.text->appendAttributedString(*beta->modelString(deleted.get()));
+    document.addParagraph(u"");
+    document.addAutotitle(u"Gamma", "gamma");
+    reference(u"B: ", "beta");
+    reference(u"G: ", "gamma");
+  }
+};
+
+// What the line that starts with the label shows after it; "<no line>" when none does.
+std::string shownAfter(const std::vector<std::string>& lines, const std::string& label) {
+  for (const std::string& line : lines)
+    if (line.rfind(label, 0) == 0) return line.substr(label.size());
+  return "<no line>";
+}
+
+bool showsLine(const std::vector<std::string>& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// The layout shown in the display mode, laid out again after its markup was set, as a change of display mode does.
+pf::Ref<LWTextModelLayout> relaidInMode(pf::Ref<LWTextModelLayout> layout, int32_t displayMode) {
+  LWSetTextModelMarkup(*layout, kLWTrackChangesHilightNone, displayMode);
+  return LWRelayOutTextModel(*layout, LWTextModelDemage{0, 0, 0, 1});
+}
+
+}  // namespace
+
+TEST(CrossReferenceFormats, ATitleInsideATrackedDeletionCountsAsTheDisplayModeShowsIt) {
+  DeletedTitleFixture f;
+  const pf::Ref<LWTextModel> model = f.document.model();
+  // Without markup every title counts, the deleted one too.
+  pf::Ref<LWTextModelLayout> plain = LWLayOutTextModel(model, pf::Size{300, 400});
+  std::vector<std::string> lines = preview_test::shownLines(*plain);
+  EXPECT_TRUE(showsLine(lines, "Number: 2Title: Beta"));
+  EXPECT_TRUE(showsLine(lines, "Number: 3Title: Gamma"));
+  EXPECT_EQ(shownAfter(lines, "B: "), "2");
+  EXPECT_EQ(shownAfter(lines, "G: "), "3");
+
+  // "Show Changes": the deleted title shows "#" for its number and makes no entry; Gamma takes its number, and
+  // references to the deleted title show no number.
+  pf::Ref<LWTextModelLayout> shown = relaidInMode(plain, 1);
+  EXPECT_EQ(shown->context->autotitleMap()->trackChangesDisplayMode(), 1);
+  lines = preview_test::shownLines(*shown);
+  EXPECT_TRUE(showsLine(lines, "Number: #Title: Beta"));
+  EXPECT_TRUE(showsLine(lines, "Number: 2Title: Gamma"));
+  EXPECT_EQ(shownAfter(lines, "B: "), "#");
+  EXPECT_EQ(shownAfter(lines, "G: "), "2");
+  EXPECT_EQ(shown->context->autotitleMap()->elementsCount(), 2u);
+  // The relaid pages are what a fresh layout in that mode shows.
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{300, 400});
+  EXPECT_EQ(preview_test::shownLines(*relaidInMode(fresh, 1)), lines);
+
+  // Back to "Original": deleted text is shown and counts again.
+  pf::Ref<LWTextModelLayout> original = relaidInMode(shown, 0);
+  lines = preview_test::shownLines(*original);
+  EXPECT_TRUE(showsLine(lines, "Number: 2Title: Beta"));
+  EXPECT_EQ(shownAfter(lines, "G: "), "3");
+  EXPECT_EQ(original->context->autotitleMap()->elementsCount(), 3u);
+
+  // "Final": the text is filtered for the mode, the deleted title is gone; its references find no target.
+  DeletedTitleFixture final;
+  pf::Ref<pf::AttributedString> filtered = attributedStringByAdjustingToTrackChangesDisplayMode(
+      *final.document.text, 2, nullptr, LWTextLocationMakePlain(0), 0, nullptr, nullptr, false, false);
+  final.document.text = filtered->mutableCopy();
+  pf::Ref<LWTextModelLayout> finalLayout =
+      relaidInMode(LWLayOutTextModel(final.document.model(), pf::Size{300, 400}), 2);
+  lines = preview_test::shownLines(*finalLayout);
+  EXPECT_FALSE(showsLine(lines, "Number: #Title: Beta"));
+  EXPECT_FALSE(showsLine(lines, "Number: 2Title: Beta"));
+  EXPECT_TRUE(showsLine(lines, "Number: 2Title: Gamma"));
+  EXPECT_EQ(shownAfter(lines, "B: "), "#");
+  EXPECT_EQ(shownAfter(lines, "G: "), "2");
+}
+
+TEST(CrossReferenceFormats, RenderingsThatShowNothingLeaveNothingInTheLine) {
+  // A reference whose format shows nothing and a title whose flow's format shows nothing each render their empty
+  // mark alone: no placeholder, no glyph, no text in the PDF.
+  preview_test::Document document;
+  document.addParagraph(u"E: [");
+  auto nothing = pf::make<LWReferenceFormat>(std::vector<Element>{}, pf::String(u"nothing"));
+  auto reference = pf::make<LWReference>(pf::String(u"quiet"), nothing, LWReference::generateReferenceUniqueID(), 1);
+  document.text->appendAttributedString(*reference->modelString(document.attributes().get()));
+  document.addText(u"] T: [");
+  document.addAutotitle(u"Quiet", "quiet", LWAutotitleStreamSpec{2, 0});
+  document.addText(u"]");
+  pf::Ref<LWTextModel> model = document.model();
+  model->autotitleSetup()->autotitleFlowForSpec({2, 0})->setFormat(
+      LWAutotitleFlow::kRegular, pf::make<LWAutotitleFormat>(std::vector<pf::Ref<LWAutotitleFormatElement>>{}, nullptr));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{300, 400});
+  const std::vector<std::string> lines = preview_test::shownLines(*layout);
+  EXPECT_TRUE(showsLine(lines, "E: [] T: []")) << (lines.empty() ? std::string("<no line>") : lines.front());
+  TempDir dir;
+  const std::filesystem::path pdf = dir.path() / "nothing.pdf";
+  ASSERT_TRUE(LWWriteTextModelPDF(*layout, pdf, 0));
+  const std::string text = tavren_test::commandOutput("pdftotext -layout '" + pdf.string() + "' -");
+  // The empty reference keeps the room of a quarter em (a caret can stand in it); the title takes none.
+  EXPECT_NE(text.find("] T: []"), std::string::npos) << text;
+  EXPECT_EQ(text.find("???"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xEF\x90"), std::string::npos) << text;
 }

@@ -562,7 +562,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
       pf::Range range{0xFFFFFFFF, 0};
       pf::Ref<LWAutotitleRenderingInfo> info;
       pf::Ref<pf::AttributedString> rendered =
-          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info, 0);
+          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info,
+                                    kLWRenderedInlineEndCharacter);
       context_.setAutotitleTitleRange(autotitle, range);
       if (titleRange) *titleRange = range;
       if (renderingInfo) *renderingInfo = info;
@@ -587,14 +588,8 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
         *reference->format(), map->targetInfo(reference->xRefTargetID()),
         item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(),
         variables(), surrounding.get());
-    // A lone computed text (one inline string character) is set as its text: a one-character rendering takes the
-    // surrounding attributes in glyph generation.
-    if (rendered->length() == 1 && rendered->string().characterAtIndex(0) == 0xF700) {
-      pf::Ref<pf::Object> value = rendered->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0);
-      const pf::String held = pf::stringValue(value.get());
-      return pf::make<pf::AttributedString>(held, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(around)));
-    }
-    return rendered->length() ? rendered : nullptr;
+    // Never empty: a text ends in its end mark, an empty one is the empty mark alone.
+    return rendered;
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteSymbolIndex(note, ordinal);
@@ -782,9 +777,10 @@ LWAutotitleMap* LWTextModelLayoutContext::autotitleMap() {
   return autotitleMap_.get();
 }
 
-void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage) {
+void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode) {
   LWAutotitleMap* map = autotitleMap();
   map->setScheme(model_->autotitleSetup());
+  map->setTrackChangesDisplayMode(trackChangesDisplayMode);
   if (demage) map->applyDemage(*demage);
   map->setTotalTextLength(model_->text()->length());
   map->resetPointers();
@@ -1200,6 +1196,11 @@ uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* n
 
 namespace {
 
+// The track-changes display mode a layout's text is shown in: its markup's, none without markup.
+int32_t displayModeOf(const LWTextModelLayout& layout) {
+  return layout.markup ? layout.markup->displayMode() : LWAutotitleMap::kNoDisplayMode;
+}
+
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
 // keeps where it can.
@@ -1207,7 +1208,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
-  context.startAutotitleRun(demage);
+  context.startAutotitleRun(demage, displayModeOf(layout));
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   if (cache) provider->setLineCache(cache, layout.pageNumberFields);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
@@ -1339,9 +1340,11 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->xrefMap = previous.xrefMap;
   layout->markup = previous.markup;
   layout->revisionMarks = previous.revisionMarks;
+  // A markup of another display mode than the last run's counts other autotitles: nothing is kept.
+  const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
-  const bool keepPages = !demageTouchesAutotitles(*layout->context, demage);
-  runLayout(*layout, cache.get(), keepPages ? &previous : nullptr, &demage);
+  const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
+  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout);

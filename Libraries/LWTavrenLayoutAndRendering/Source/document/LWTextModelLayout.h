@@ -196,8 +196,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // The document's autotitle map (made on first use, kept across layouts): autotitles of the main text are numbered
   // through it as each run meets them, and their renderings and placement records carry what it gave them.
   LWAutotitleMap* autotitleMap();
-  // Before a run over the main text: the model's numbering scheme, the edit (null: none) applied, cursors restarted.
-  void startAutotitleRun(const LWTextModelDemage* demage);
+  // Before a run over the main text: the model's numbering scheme, the track-changes display mode the text is laid
+  // out in (LWAutotitleMap::kNoDisplayMode: none), the edit (null: none) applied, cursors restarted.
+  void startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode);
   // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles).
   bool shapingMainText() const { return shapingMainText_; }
 

@@ -53,6 +53,15 @@ void LWAutotitleMap::applyDemage(const LWTextModelDemage& d) {
   if (approvalPointer_.currentElement > elements_.size()) restart(approvalPointer_);
 }
 
+void LWAutotitleMap::setTrackChangesDisplayMode(int32_t mode) {
+  if (mode == trackChangesDisplayMode_) return;
+  trackChangesDisplayMode_ = mode;
+  elements_.clear();
+  restart(generationPointer_);
+  restart(approvalPointer_);
+  resetHooterPointer();
+}
+
 void LWAutotitleMap::restart(Cursor& c) const {
   c.numbers = staringIndexs_;
   c.currentElement = 0;

@@ -40,12 +40,18 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   };
   // Show-changes display: autotitles in deleted text do not count.
   static constexpr int32_t kShowChangesDisplayMode = 1;
+  // No display mode: the document does not show tracked changes, every autotitle counts.
+  static constexpr int32_t kNoDisplayMode = -1;
 
   LWAutotitleMap();
 
   void setScheme(LWAutotitleSetup* scheme);
   LWAutotitleSetup* scheme() const { return scheme_.get(); }
-  void setTrackChangesDisplayMode(int32_t mode) { trackChangesDisplayMode_ = mode; }
+  // The track-changes display mode of the text the next runs lay out (kNoDisplayMode: none). Numbers counted under
+  // another mode may count autotitles this one leaves out, or the reverse: a change of mode drops every entry, and
+  // the next run numbers the text afresh.
+  void setTrackChangesDisplayMode(int32_t mode);
+  int32_t trackChangesDisplayMode() const { return trackChangesDisplayMode_; }
   // [start, end) in old offsets replaced, the text now [start, end + delta); entries inside are dropped, later ones
   // move. A cosmetic change (flag set) changes nothing.
   void applyDemage(const LWTextModelDemage& demage);
@@ -116,7 +122,7 @@ class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
   pf::Ref<LWAutotitleRenderingInfo> infoForEntry(const Entry& e);
 
   pf::Ref<LWAutotitleSetup> scheme_;
-  int32_t trackChangesDisplayMode_ = 0;
+  int32_t trackChangesDisplayMode_ = kNoDisplayMode;
   LWAutotitleGrid staringIndexs_{};
   std::array<std::array<bool, kLWAutotitleMaxFlowsPerLevel>, kLWAutotitleLevelCount> resetNumbering_{};
   LWAutotitleGrid increments_{};

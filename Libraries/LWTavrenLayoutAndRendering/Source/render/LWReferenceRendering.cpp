@@ -5,6 +5,7 @@
 #include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/references/LWReference.h"
+#include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Values.h"
 #include "platform/foundation/Collections.h"
 
@@ -163,6 +164,16 @@ pf::Ref<pf::AttributedString> LWReferenceRendering::renderedString(const LWRefer
     }
     if (piece && piece->length()) out->appendAttributedString(*piece);
   }
+  // The end mark: U+F41B after the text, in the attributes of its last character; U+F41A alone for an empty text.
+  // Both are internal characters: glyph generation gives them blank glyphs that neither draw nor enter PDF text.
+  if (out->length() == 0) {
+    const pf::String empty(std::u16string(1, kLWEmptyRenderedInlineEndCharacter));
+    if (!surrounding) return pf::make<pf::AttributedString>(empty);
+    return pf::make<pf::AttributedString>(empty, pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(surrounding)));
+  }
+  pf::Ref<pf::Dictionary> last = out->attributesAtIndex(out->length() - 1, nullptr);
+  out->appendAttributedString(
+      *pf::make<pf::AttributedString>(pf::String(std::u16string(1, kLWRenderedInlineEndCharacter)), last));
   return out;
 }
 
@@ -213,7 +224,9 @@ uint32_t LWReferenceRendering::modelStringLength(const LWReferenceFormat& format
 pf::String LWReferenceRendering::renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
                                               const LWXRefKimboaInfo* reference, const LWAutotitleSetup* setup,
                                               LWTextVariableProvider* variables) {
-  return renderedString(format, target, reference, setup, variables, nullptr)->string();
+  const pf::String rendered = renderedString(format, target, reference, setup, variables, nullptr)->string();
+  // The shown text ends before the end mark.
+  return rendered.substring(pf::Range{0, rendered.length() - 1});
 }
 
 void LWReferenceRendering::performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) {

@@ -25,7 +25,8 @@ class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRe
   // ends, image title. With surrounding attributes, computed texts (page numbers, note symbols, numbers) are inline
   // string characters (one model character each) and every piece takes its element's attributes or else the
   // surrounding ones; without, the result is plain text. A missing target gives "#" for numbers and pages and "?"
-  // for titles.
+  // for titles. The text ends in the end mark U+F41B (in the attributes of its last character); a format that shows
+  // nothing renders U+F41A alone (in the surrounding attributes).
   static pf::Ref<pf::AttributedString> renderedString(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
                                                       const LWXRefKimboaInfo* reference,
                                                       const LWAutotitleSetup* setup = nullptr,
@@ -38,7 +39,7 @@ class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRe
                                          const LWAutotitleSetup* setup);
   static uint32_t modelStringLength(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
                                     const LWAutotitleSetup* setup);
-  // The plain text of renderedString.
+  // The plain text of renderedString without its end mark: what the reference shows.
   static pf::String renderedText(const LWReferenceFormat& format, const LWXRefKimboaInfo* target,
                                  const LWXRefKimboaInfo* reference, const LWAutotitleSetup* setup = nullptr,
                                  LWTextVariableProvider* variables = nullptr);

@@ -117,7 +117,7 @@ TEST(XRefAutotitleRecords, ComputedTextsAreInlineStringCharactersInTheLine) {
   pf::Ref<pf::AttributedString> line =
       LWReferenceRendering::renderedString(*format, target.get(), nullptr, setup.get(), nullptr, around.get());
   // One model character per computed text, whatever its digits.
-  EXPECT_EQ(line->string(), pf::String(u"§\uF700, pp. \uF700-\uF700"));
+  EXPECT_EQ(line->string(), pf::String(u"§\uF700, pp. \uF700-\uF700\uF41B"));
   std::vector<std::string> held;
   for (uint32_t i = 0; i < line->length(); i++)
     if (line->string().characterAtIndex(i) == 0xF700)
@@ -125,6 +125,50 @@ TEST(XRefAutotitleRecords, ComputedTextsAreInlineStringCharactersInTheLine) {
   EXPECT_EQ(held, (std::vector<std::string>{"17", "12", "19"}));
   // The run's room: one character per computed text, whatever the digits, and the terminator.
   EXPECT_EQ(LWReferenceRendering::modelStringLength(*format, target.get(), setup.get()), 1u + 1 + 6 + 1 + 1 + 1 + 1);
+}
+
+TEST(XRefAutotitleRecords, RenderedReferencesEndInTheirEndMark) {
+  LWTavrenLayoutStartup();
+  using E = LWReferenceFormatElement;
+  auto styled = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{pf::String("characterStyleVariation"), pf::box(int32_t(2))}});
+  auto around = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{pf::String("characterStyleVariation"), pf::box(int32_t(0))}});
+  auto styledText = [&](const char16_t* text) {
+    auto contents = pf::make<pf::Dictionary>(
+        std::initializer_list<pf::Dictionary::Entry>{{pf::String("default"), pf::box(pf::String(text))}});
+    return pf::make<E>(E::kFreeText, contents.get(), styled.get());
+  };
+  struct Row {
+    const char* name;
+    std::vector<pf::Ref<E>> elements;
+    std::u16string rendered;  // with and without surrounding attributes
+    int32_t lastVariation;    // of the end mark, with surrounding attributes
+  };
+  const Row rows[] = {
+      {"no elements", {}, u"\uF41A", 0},
+      {"elements that show nothing", {E::freeTextElementWithText(pf::String(u"")), pf::make<E>(99, nullptr, nullptr)}, u"\uF41A", 0},
+      {"text", {E::freeTextElementWithText(pf::String(u"see"))}, u"see\uF41B", 0},
+      // The end mark takes the attributes of the character before it.
+      {"styled text last", {E::freeTextElementWithText(pf::String(u"see ")), styledText(u"it")}, u"see it\uF41B", 2},
+  };
+  for (const Row& row : rows) {
+    auto format = pf::make<LWReferenceFormat>(row.elements, pf::String());
+    pf::Ref<pf::AttributedString> plain = LWReferenceRendering::renderedString(*format, nullptr, nullptr);
+    EXPECT_EQ(plain->string(), pf::String(row.rendered.c_str())) << row.name;
+    pf::Ref<pf::AttributedString> line =
+        LWReferenceRendering::renderedString(*format, nullptr, nullptr, nullptr, nullptr, around.get());
+    ASSERT_EQ(line->string(), pf::String(row.rendered.c_str())) << row.name;
+    pf::Ref<pf::Object> variation =
+        line->attributeAtIndex(pf::String("characterStyleVariation"), line->length() - 1);
+    auto* number = dynamic_cast<const pf::Number*>(variation.get());
+    ASSERT_NE(number, nullptr) << row.name;
+    EXPECT_EQ(number->intValue(), row.lastVariation) << row.name;
+    // What the reference shows leaves the end mark out.
+    EXPECT_EQ(LWReferenceRendering::renderedText(*format, nullptr, nullptr),
+              pf::String(row.rendered.substr(0, row.rendered.size() - 1).c_str()))
+        << row.name;
+  }
 }
 
 TEST(XRefAutotitleRecords, PredictedRunLengthsFollowTheTarget) {
