@@ -672,12 +672,15 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   ASSERT_EQ(refresh.size(), 1u);
   EXPECT_EQ(refresh[0].utf8(), "ref-sec2");
   EXPECT_EQ(fresh->allVirtualTargetKeys().size(), 0u);
-  // The reference's paragraph is flowed again, nothing else.
-  auto ranges = fresh->processChangedItemsWithString(pf::String::fromUTF8("abc\u2029defgh\u2029ij"));
-  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(1));
-  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(5));
-  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(9));
-  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(10));
+  // The reference's paragraph is flowed again, nothing else, whichever character ends the paragraphs.
+  for (const char* separator : {"\u2029", "\r", "\n"}) {
+    const std::string s = separator;
+    auto ranges = fresh->processChangedItemsWithString(pf::String::fromUTF8(("abc" + s + "defgh" + s + "ij").c_str()));
+    EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(1)) << s;
+    EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(5)) << s;
+    EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(9)) << s;
+    EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(10)) << s;
+  }
   auto other = pf::make<LWXRefMap>();
   other->kambeaReference(bad.get(), nullptr, pf::String::fromUTF8("r1"), 0);
   EXPECT_EQ(other->allVirtualTargetKeys().size(), 1u);
