@@ -219,7 +219,7 @@ void LWXRefMap::finishKimboa() {
 pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::String& text,
                                                                      bool (*isRelative)(const Item&)) const {
   auto ranges = pf::make<LWRefreshRangeArray>(text.length());
-  // Paragraphs end where the line provider ends them (a carriage return too).
+  // Paragraphs end where the line provider ends them: at a carriage return or a break character.
   auto isEnd = [](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); };
   std::u16string_view units = text.view();
   for (const pf::String& key : buildRefreshList(isRelative)) {
