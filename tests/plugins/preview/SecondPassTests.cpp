@@ -19,8 +19,8 @@ using tavren_test::TempDir;
 namespace {
 
 // Titles every ten paragraphs; after every title but the first, a paragraph referring back to the title before it
-// and forward to the one after it (the last refers to a title that is not there); a hyperlink in between. Pages are
-// small, so the references land on other pages than their targets.
+// and forward to the one after it (the last refers to a title that is not there); a page-number field and a
+// hyperlink in between. Pages are small, so the references land on other pages than their targets.
 pf::Ref<LWTextModel> crossReferencedDocument(preview_test::Document& document, int titles) {
   for (int t = 0; t < titles; t++) {
     document.addParagraph(u"");
@@ -34,6 +34,7 @@ pf::Ref<LWTextModel> crossReferencedDocument(preview_test::Document& document, i
         document.addReference(("t" + std::to_string(t + 1)).c_str());
         document.addText(u" and so the paragraph goes on for another line or two of words.");
       }
+      if (p == 2) document.addText(u" This paragraph ends on page \uF800 of \uF6FF.");
       if (p == 7) {
         document.addText(u" ");
         document.addHyperlink(u"a link", "https://example.org/");
@@ -84,6 +85,9 @@ TEST(SecondPass, TakesTheFirstPassLinesAgainAndGivesWhatSettingEveryLineGives) {
     }
   EXPECT_EQ(numbered, 21u);
   EXPECT_EQ(missing, 1u);
+  size_t fields = 0;
+  for (const std::string& line : lines) fields += line.find("on page ") != std::string::npos;
+  EXPECT_EQ(fields, 12u);
 
   // The targets with their places and references, and the PDF (text, destinations and links) are the same.
   std::vector<pf::String> ids = reused->xrefMap->allTargetIDs();
