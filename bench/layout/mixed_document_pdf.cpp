@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
 #include "platform/graphics/PDFDocument.h"
@@ -40,6 +42,49 @@ void BM_LayOutMixedDocument(benchmark::State& state) {
   state.counters["pages"] = double(pages);
 }
 BENCHMARK(BM_LayOutMixedDocument)->Unit(benchmark::kMillisecond);
+
+// The same document with a chapter title every 40 paragraphs and, 20 paragraphs after each, a reference to the next
+// chapter: its full layout takes a second pass. Argument 1: the second pass takes the first pass's lines again
+// outside the references' paragraphs; 0: it sets every line again (as it did before), for comparison.
+const preview_test::Document& crossReferencedMixedDocument() {
+  static preview_test::Document* document = [] {
+    auto* d = new preview_test::Document();
+    const std::vector<mixeddoc::Paragraph> paragraphs = mixeddoc::generate();
+    for (size_t i = 0; i < paragraphs.size(); i++) {
+      const mixeddoc::Paragraph& p = paragraphs[i];
+      if (i % 40 == 0) {
+        d->addParagraph(u"");
+        d->addAutotitle(u"Chapter", ("chapter-" + std::to_string(i / 40)).c_str());
+      }
+      d->addParagraph(p.text, p.rightToLeft);
+      if (i % 40 == 20) {
+        d->addText(u" ");
+        d->addReference(("chapter-" + std::to_string(i / 40 + 1)).c_str());
+      }
+      if (!p.footnote.empty()) d->addFootnote(p.footnote);
+    }
+    return d;
+  }();
+  return *document;
+}
+
+void BM_LayOutCrossReferencedMixedDocument(benchmark::State& state) {
+  pf::Ref<LWTextModel> model = crossReferencedMixedDocument().model();
+  const bool reuse = state.range(0) != 0;
+  size_t pages = 0, passes = 0, requested = 0, reused = 0;
+  for (auto _ : state) {
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842}, nullptr, !reuse);
+    pages = layout->pages.size();
+    passes = layout->passes;
+    requested = layout->linesRequested;
+    reused = layout->linesReused;
+  }
+  state.counters["pages"] = double(pages);
+  state.counters["passes"] = double(passes);
+  state.counters["second_pass_lines_set"] = double(requested - reused);
+  state.counters["second_pass_lines_reused"] = double(reused);
+}
+BENCHMARK(BM_LayOutCrossReferencedMixedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One character typed into the middle paragraph and taken out again, in turn, on the real road: the document
 // damages the whole paragraph, the page map follows it, the previous layout's pages before the change and after

@@ -123,8 +123,9 @@ inline const pf::StringObject* attributeText(const pf::Object* value) {
 // the new value, a new key goes last.
 template <class From>
 void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, const From& from) {
-  for (const auto& [key, value] : from) {
-    pf::Object* object = &*value;
+  for (const auto& entry : from) {
+    const pf::String& key = entry.first;
+    pf::Object* object = &*entry.second;
     auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
     if (at != entries.end()) {
       at->second = object;

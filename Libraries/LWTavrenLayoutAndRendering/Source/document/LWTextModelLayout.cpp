@@ -777,7 +777,8 @@ LWAutotitleMap* LWTextModelLayoutContext::autotitleMap() {
   return autotitleMap_.get();
 }
 
-void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode) {
+void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode,
+                                                 bool keepTitleRanges) {
   LWAutotitleMap* map = autotitleMap();
   map->setScheme(model_->autotitleSetup());
   map->setTrackChangesDisplayMode(trackChangesDisplayMode);
@@ -785,7 +786,7 @@ void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage
   map->setTotalTextLength(model_->text()->length());
   map->resetPointers();
   // The lines set in this run take their title ranges afresh; reused lines keep theirs in their segments.
-  titleRanges_.clear();
+  if (!keepTitleRanges) titleRanges_.clear();
 }
 
 std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
@@ -1208,7 +1209,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                const LWTextModelDemage* demage = nullptr) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
-  context.startAutotitleRun(demage, displayModeOf(layout));
+  // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
+  context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
   if (cache) provider->setLineCache(cache, layout.pageNumberFields);
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
@@ -1259,11 +1261,24 @@ void postLayout(LWTextModelLayout& layout) {
   layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
 }
 
-// Targets and references that landed elsewhere than the pass assumed: flow the text once more (every line set
-// anew: references show other text now).
-void secondPassIfNeeded(LWTextModelLayout& layout) {
+// Targets and references that landed elsewhere than the pass assumed: flow the text once more. The lines of the
+// pass are answered again except in the paragraphs of the references that may show other text now (the changed
+// ones and every reference of a changed target) and on lines showing page numbers; everyLine sets all anew.
+void secondPassIfNeeded(LWTextModelLayout& layout, bool everyLine = false) {
   if (!layout.xrefMap->hasChangedItems()) return;
-  runLayout(layout);
+  if (everyLine) {
+    runLayout(layout);
+  } else {
+    const pf::AttributedString& text = *layout.context->model()->text();
+    if (!layout.pageNumberFieldsKnown) {
+      pageNumberFields(text, 0, text.length(), layout.pageNumberFields);
+      layout.pageNumberFieldsKnown = true;
+    }
+    auto refresh = layout.xrefMap->processChangedItemsWithString(text.string(),
+                                                                 [](const LWXRefMap::Item&) { return true; });
+    auto cache = pf::make<LWLineCacheImp>(LWTextModelDemage{0, 0, 0, 1}, refresh.get(), layout.pages);
+    runLayout(layout, cache.get());
+  }
   layout.passes = 2;
   setPageTotals(layout.pages);
   postLayout(layout);
@@ -1315,7 +1330,7 @@ void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout&
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
-                                             LWGlyphGenerationResolver* resolver) {
+                                             LWGlyphGenerationResolver* resolver, bool setEveryLineAgain) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
@@ -1326,7 +1341,7 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   postLayout(*layout);
   layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
-  secondPassIfNeeded(*layout);
+  secondPassIfNeeded(*layout, setEveryLineAgain);
   return layout;
 }
 

@@ -198,7 +198,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWAutotitleMap* autotitleMap();
   // Before a run over the main text: the model's numbering scheme, the track-changes display mode the text is laid
   // out in (LWAutotitleMap::kNoDisplayMode: none), the edit (null: none) applied, cursors restarted.
-  void startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode);
+  // keepTitleRanges: the run takes lines of the run before over the same text, so its title ranges stay.
+  void startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode, bool keepTitleRanges = false);
   // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles).
   bool shapingMainText() const { return shapingMainText_; }
 
@@ -294,9 +295,11 @@ class LWTextModelLayout final : public pf::Object {
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
 // the post-layout pass that records where cross-reference targets and references landed, and a second pass only
-// when some of them changed. resolver (may be null) answers variables, dates and references.
+// when some of them changed (it sets again only the lines that may show other text; setEveryLineAgain: all of
+// them, for comparison). resolver (may be null) answers variables, dates and references.
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
-                                             LWGlyphGenerationResolver* resolver = nullptr);
+                                             LWGlyphGenerationResolver* resolver = nullptr,
+                                             bool setEveryLineAgain = false);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta): the previous layout's page map follows the change and its lines stand in for

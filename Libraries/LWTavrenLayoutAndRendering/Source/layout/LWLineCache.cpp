@@ -204,5 +204,10 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
     }
   }
   if (!found || touchesDeletedText(t.logical, found->logicalLength())) return nullptr;
+  // A line whose start is outside the refresh ranges but which reaches into one is built again too.
+  if (refreshRanges_ && found->logicalLength() > 1) {
+    const uint32_t last = std::min<uint32_t>(t.logical + found->logicalLength(), refreshRanges_->stringLength()) - 1;
+    if (refreshRanges_->offsetToPointIndex(last) != refreshRanges_->offsetToPointIndex(t.logical)) return nullptr;
+  }
   return found;
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWBookmarkRendering.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/autotitles/LWAutotitle.h"
 
 LWXRefKimboaInfo* LWXRefKimboaInfo::nullKimboaInfo() {
@@ -218,7 +219,8 @@ void LWXRefMap::finishKimboa() {
 pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::String& text,
                                                                      bool (*isRelative)(const Item&)) const {
   auto ranges = pf::make<LWRefreshRangeArray>(text.length());
-  auto isEnd = [](char16_t c) { return c == 0x2029 || c == u'\n'; };
+  // Paragraphs end where the line provider ends them: at a carriage return or a break character.
+  auto isEnd = [](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); };
   std::u16string_view units = text.view();
   for (const pf::String& key : buildRefreshList(isRelative)) {
     const Item* item = xRefItemForKey(key);

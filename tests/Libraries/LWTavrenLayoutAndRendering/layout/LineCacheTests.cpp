@@ -109,6 +109,13 @@ TEST(LineCache, AnswersOldLinesOutsideTheDemageAtShiftedOffsets) {
   EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{300, 0}), nullptr);
   EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{310, 0}), nullptr);
   EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{320, 0}), at[320]);
+  // A line that starts outside the ranges but reaches into one is built too; the one ending where a range starts
+  // is not.
+  refresh->addRefreshRange(pf::Range{335, 2});
+  refresh->addRefreshRange(pf::Range{350, 10});
+  EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{330, 0}), nullptr);
+  EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{340, 0}), at[340]);
+  EXPECT_EQ(cache->getLineAtOffset(LWLineOffset{360, 0}), at[360]);
 
   // Beyond the old layout: logged, nothing answered.
   pf::LogCapture log;

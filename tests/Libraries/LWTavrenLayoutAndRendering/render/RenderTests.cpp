@@ -672,12 +672,20 @@ TEST(XRefMap, VirtualTargetsChangesAndRefreshList) {
   ASSERT_EQ(refresh.size(), 1u);
   EXPECT_EQ(refresh[0].utf8(), "ref-sec2");
   EXPECT_EQ(fresh->allVirtualTargetKeys().size(), 0u);
-  // The reference's paragraph is flowed again, nothing else.
-  auto ranges = fresh->processChangedItemsWithString(pf::String::fromUTF8("abc\u2029defgh\u2029ij"));
-  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(1));
-  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(5));
-  EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(9));
-  EXPECT_FALSE(ranges->shouldRefreshLineAtOffset(10));
+  // The reference's paragraph is flowed again, nothing else: paragraphs as the line provider ends them (a carriage
+  // return or a page break; a line feed or paragraph separator character ends none, so all is flowed again).
+  const struct {
+    const char* separator;
+    bool others;
+  } separators[] = {{"\r", false}, {"\f", false}, {"\n", true}, {"\u2029", true}};
+  for (const auto& row : separators) {
+    const std::string s = row.separator;
+    auto ranges = fresh->processChangedItemsWithString(pf::String::fromUTF8(("abc" + s + "defgh" + s + "ij").c_str()));
+    EXPECT_EQ(ranges->shouldRefreshLineAtOffset(1), row.others) << int(s[0]);
+    EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(5)) << int(s[0]);
+    EXPECT_TRUE(ranges->shouldRefreshLineAtOffset(9)) << int(s[0]);
+    EXPECT_EQ(ranges->shouldRefreshLineAtOffset(10), row.others) << int(s[0]);
+  }
   auto other = pf::make<LWXRefMap>();
   other->kambeaReference(bad.get(), nullptr, pf::String::fromUTF8("r1"), 0);
   EXPECT_EQ(other->allVirtualTargetKeys().size(), 1u);
