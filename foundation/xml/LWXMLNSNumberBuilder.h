@@ -29,4 +29,8 @@ class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
   };
   static constexpr size_t kRecentSlots = 16;
   Recent recent_[kRecentSlots];
+  // The "value" attribute of the parser's dictionary.
+  pf::Object* valueAttribute(const pf::Dictionary& attributes);
+  // The name of the last "value" attribute found (kept, so that its address stands for no other text).
+  pf::String valueName_ = pf::literal<"value">();
 };
