@@ -105,12 +105,16 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
   return i >= 0 && i <= 9 ? pf::Ref<pf::Number>(sharedDigit(i)) : pf::Number::withInt(i);
 }
 
-pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
-  pf::Ref<pf::Dictionary> attributes = takeAttributes();
+void LWXMLNSNumberBuilder::attachToParser(LWXMLParser&, pf::Dictionary* attributes) {
+  // The attributes are complete when the element starts: the number is read at once, and the dictionary is not kept.
+  number_ = attributes ? numberOfAttributes(*attributes) : nullptr;
+}
+
+pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberOfAttributes(const pf::Dictionary& attributes) {
   // The class is final: comparing the type spares the general downcast.
-  pf::Object* found = attributes ? valueAttribute(*attributes) : nullptr;
+  pf::Object* found = valueAttribute(attributes);
   auto* value = found && typeid(*found) == typeid(pf::StringObject) ? static_cast<pf::StringObject*>(found) : nullptr;
-  if (!value) return numberWithValue(pf::String());
+  if (!value) return nullptr;
   // The parser hands out one string object for a value that repeats; numbers never change, so the one made for it
   // serves again.
   Recent& recent = recent_[(reinterpret_cast<uintptr_t>(value) >> 4) & (kRecentSlots - 1)];
@@ -119,6 +123,13 @@ pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
     recent.value = pf::Ref<pf::StringObject>(value);
   }
   return recent.number;
+}
+
+pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
+  pf::Ref<pf::Number> number = std::move(number_);
+  number_ = nullptr;
+  if (!number) return numberWithValue(pf::String());
+  return number;
 }
 
 pf::Object* LWXMLNSNumberBuilder::valueAttribute(const pf::Dictionary& attributes) {
