@@ -1,6 +1,8 @@
 #pragma once
 // Element-level events of the XML parser. Every operation answers true to go on; the defaults ignore the event.
 
+#include <string_view>
+
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -22,6 +24,12 @@ class LWEXMParserDelegate {
   virtual bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) {
     (void)parser, (void)characters;
     return true;
+  }
+  // The same piece of character data as units that last only for the call: the parser hands longer runs of text
+  // this way, so that a delegate that only copies them spares making a string of each. The default makes the
+  // string and passes it to parserFoundCharacters.
+  virtual bool parserFoundCharacterUnits(LWXMLParser& parser, std::u16string_view characters) {
+    return parserFoundCharacters(parser, pf::String(characters));
   }
   virtual bool parserFoundCDATA(LWXMLParser& parser, const pf::Data& data) {
     (void)parser, (void)data;

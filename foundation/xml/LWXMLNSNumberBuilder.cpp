@@ -1,4 +1,7 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
+
+#include <typeinfo>
+
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -102,10 +105,16 @@ pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberWithValue(const pf::String& valu
   return i >= 0 && i <= 9 ? pf::Ref<pf::Number>(sharedDigit(i)) : pf::Number::withInt(i);
 }
 
-pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
-  pf::Ref<pf::Dictionary> attributes = takeAttributes();
-  auto* value = attributes ? dynamic_cast<pf::StringObject*>(attributes->objectForKey(pf::literal<"value">())) : nullptr;
-  if (!value) return numberWithValue(pf::String());
+void LWXMLNSNumberBuilder::attachToParser(LWXMLParser&, pf::Dictionary* attributes) {
+  // The attributes are complete when the element starts: the number is read at once, and the dictionary is not kept.
+  number_ = attributes ? numberOfAttributes(*attributes) : nullptr;
+}
+
+pf::Ref<pf::Number> LWXMLNSNumberBuilder::numberOfAttributes(const pf::Dictionary& attributes) {
+  // The class is final: comparing the type spares the general downcast.
+  pf::Object* found = valueAttribute(attributes);
+  auto* value = found && typeid(*found) == typeid(pf::StringObject) ? static_cast<pf::StringObject*>(found) : nullptr;
+  if (!value) return nullptr;
   // The parser hands out one string object for a value that repeats; numbers never change, so the one made for it
   // serves again.
   Recent& recent = recent_[(reinterpret_cast<uintptr_t>(value) >> 4) & (kRecentSlots - 1)];
@@ -114,6 +123,30 @@ pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
     recent.value = pf::Ref<pf::StringObject>(value);
   }
   return recent.number;
+}
+
+pf::Ref<pf::Object> LWXMLNSNumberBuilder::makeObject(LWXMLParserContext*) {
+  pf::Ref<pf::Number> number = std::move(number_);
+  number_ = nullptr;
+  if (!number) return numberWithValue(pf::String());
+  return number;
+}
+
+pf::Object* LWXMLNSNumberBuilder::valueAttribute(const pf::Dictionary& attributes) {
+  // The parser names every "value" attribute with one string: the name found last time is looked for by address.
+  const auto& entries = attributes.entries();
+  if (entries.size() <= 4) {
+    for (const auto& entry : entries)
+      if (entry.first.data() == valueName_.data()) return entry.second.get();
+    for (const auto& entry : entries) {
+      if (entry.first == pf::literal<"value">()) {
+        valueName_ = entry.first;
+        return entry.second.get();
+      }
+    }
+    return nullptr;
+  }
+  return attributes.objectForKey(pf::literal<"value">());
 }
 
 size_t LWXMLNSNumberBuilder::rememberedCount() const {

@@ -14,6 +14,7 @@ class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
  public:
   // The shared instance.
   static pf::Ref<LWXMLNSNumberBuilder> builder();
+  void attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) override;
   pf::Ref<pf::Object> makeObject(LWXMLParserContext* context) override;
   // The number a "value" text stands for (null string: 0).
   static pf::Ref<pf::Number> numberWithValue(const pf::String& value);
@@ -29,4 +30,12 @@ class LWXMLNSNumberBuilder : public LWXMLTagAttributesRetainer {
   };
   static constexpr size_t kRecentSlots = 16;
   Recent recent_[kRecentSlots];
+  // The number of the element being read (null: none, which reads as 0).
+  pf::Ref<pf::Number> number_;
+  // The number of an element's attributes, null when they hold no "value" string.
+  pf::Ref<pf::Number> numberOfAttributes(const pf::Dictionary& attributes);
+  // The "value" attribute of the parser's dictionary.
+  pf::Object* valueAttribute(const pf::Dictionary& attributes);
+  // The name of the last "value" attribute found (kept, so that its address stands for no other text).
+  pf::String valueName_ = pf::literal<"value">();
 };

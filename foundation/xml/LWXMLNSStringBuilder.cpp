@@ -27,7 +27,7 @@ bool LWXMLNSStringBuilder::parserFoundCharacters(LWXMLParser&, const pf::String&
   if (pieces_ == 0) {
     single_ = characters;
   } else {
-    if (pieces_ == 1) {
+    if (!single_.isNull()) {
       text_.assign(single_.view());
       single_ = pf::String();
     }
@@ -37,8 +37,18 @@ bool LWXMLNSStringBuilder::parserFoundCharacters(LWXMLParser&, const pf::String&
   return true;
 }
 
+bool LWXMLNSStringBuilder::parserFoundCharacterUnits(LWXMLParser&, std::u16string_view characters) {
+  if (!single_.isNull()) {
+    text_.assign(single_.view());
+    single_ = pf::String();
+  }
+  text_.append(characters);
+  ++pieces_;
+  return true;
+}
+
 pf::String LWXMLNSStringBuilder::takeText() {
-  pf::String s = pieces_ == 1 ? std::move(single_) : pf::String(std::u16string_view(text_));
+  pf::String s = pieces_ == 1 && !single_.isNull() ? std::move(single_) : pf::String(std::u16string_view(text_));
   single_ = pf::String();
   pieces_ = 0;
   text_.clear();

@@ -2,6 +2,7 @@
 // Reads an element's character data (text inside unknown child elements included) as a string.
 
 #include <string>
+#include <string_view>
 
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
@@ -21,13 +22,15 @@ class LWXMLNSStringBuilder : public LWXMLObjectBuilding, public LWEXMParserDeleg
 
   bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
   bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) override;
+  bool parserFoundCharacterUnits(LWXMLParser& parser, std::u16string_view characters) override;
 
  protected:
   // The collected text, forgotten.
   pf::String takeText();
 
  private:
-  // Text that came in one piece is kept as that string (no copy); further pieces are joined in text_.
+  // Text that came in one piece as a string is kept as that string (no copy); further pieces, and pieces that came
+  // as units, are joined in text_.
   pf::String single_;
   uint32_t pieces_ = 0;
   std::u16string text_;

@@ -51,7 +51,7 @@ inline bool sameText(const pf::String& a, const pf::String& b) {
 }
 }  // namespace
 
-const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
+inline const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
   // The end of a child asks for the tag its start asked for, as the very same string.
   if (last_ && last_->tag.data() == tag.data()) return *last_;
   // Children mostly come in the same order each time: the tag that followed the last one before is tried next.
@@ -59,18 +59,39 @@ const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::Strin
     last_ = last_->next;
     return *last_;
   }
-  // The parser hands out one string per distinct name, so a remembered tag is usually the very same string and the
-  // comparison ends at once; any other string of the same text compares equal too.
-  Recent& recent = recent_[slotOf(tag.hash(), kRecentSlots)];
-  if (recent.tag.isNull() || !sameText(recent.tag, tag)) {
-    auto it = subObjectsBuilders_.find(tag);
-    recent.tag = tag;
-    recent.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
-    recent.builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+  return lookUpSubBuilder(tag);
+}
+
+const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::lookUpSubBuilder(const pf::String& tag) const {
+  // The parser hands out one string per distinct name, so a remembered tag is usually the very same string; any
+  // other string of the same text is found too.
+  Recent* found = nullptr;
+  for (size_t i = 0; i < recentUsed_ && !found; ++i)
+    if (recent_[i].tag.data() == tag.data()) found = &recent_[i];
+  // A string of the same text (the parser of another document named it) takes the place of the one kept, so that
+  // the next lookups find it by address again.
+  for (size_t i = 0; i < recentUsed_ && !found; ++i) {
+    if (sameText(recent_[i].tag, tag)) {
+      found = &recent_[i];
+      found->tag = tag;
+    }
   }
-  if (last_) last_->next = &recent;
-  last_ = &recent;
-  return recent;
+  if (!found) {
+    if (recentUsed_ < kRecentSlots) {
+      found = &recent_[recentUsed_++];
+    } else {
+      found = &recent_[recentVictim_];
+      recentVictim_ = (recentVictim_ + 1) % kRecentSlots;
+    }
+    auto it = subObjectsBuilders_.find(tag);
+    found->tag = tag;
+    found->key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
+    found->builder = it == subObjectsBuilders_.end() ? nullptr : it->second.get();
+    found->next = nullptr;
+  }
+  if (last_) last_->next = found;
+  last_ = found;
+  return *found;
 }
 
 void LWXMLObjectBuilder::attachToParser(LWXMLParser& parser, pf::Dictionary* attributes) {
@@ -112,6 +133,12 @@ bool LWXMLObjectBuilder::parserFoundCharacters(LWXMLParser&, const pf::String& c
   return true;
 }
 
+bool LWXMLObjectBuilder::parserFoundCharacterUnits(LWXMLParser&, std::u16string_view characters) {
+  contents_.append(characters);
+  hasContents_ = true;
+  return true;
+}
+
 pf::Ref<pf::Object> LWXMLObjectBuilder::makeObject(LWXMLParserContext* context) {
   context_ = context;
   pf::Ref<pf::Object> object;
@@ -132,16 +159,25 @@ bool LWXMLObjectBuilder::containsValueForKey(const pf::String& key) const { retu
 pf::Object* LWXMLObjectBuilder::decodeObjectForKey(const pf::String& key) const {
   // Children are kept under the table's own key strings: the key asked for is turned into one (by the address of
   // its text when it was asked for before), and the children are then told apart by address.
-  Alias& alias = aliases_[slotOf(reinterpret_cast<uintptr_t>(key.data()), kAliasSlots)];
-  if (!alias.known || alias.asked.data() != key.data()) {
-    auto it = subObjectsBuilders_.find(key);
-    alias.asked = key;
-    alias.key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
-    alias.known = true;
+  // Two slots are tried, so that the few keys of one class rarely push each other out.
+  const size_t slot = slotOf(reinterpret_cast<uintptr_t>(key.data()), kAliasSlots);
+  Alias* alias = &aliases_[slot];
+  if (!alias->known || alias->asked.data() != key.data()) {
+    Alias& other = aliases_[(slot + 1) & (kAliasSlots - 1)];
+    if (other.known && other.asked.data() == key.data()) {
+      alias = &other;
+    } else {
+      if (alias->known && !other.known) alias = &other;
+      auto it = subObjectsBuilders_.find(key);
+      alias->asked = key;
+      alias->key = it == subObjectsBuilders_.end() ? nullptr : &it->first;
+      alias->known = true;
+    }
   }
-  if (!alias.key) return nullptr;  // no child of that tag is ever kept
+  const pf::String* tableKey = alias->key;
+  if (!tableKey) return nullptr;  // no child of that tag is ever kept
   for (const auto& entry : objects_)
-    if (entry.first == alias.key) return entry.second.get();
+    if (entry.first == tableKey) return entry.second.get();
   return nullptr;
 }
 

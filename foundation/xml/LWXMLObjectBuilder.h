@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
   bool parserDidEndElement(LWXMLParser& parser, const pf::String& name) override;
   bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) override;
+  bool parserFoundCharacterUnits(LWXMLParser& parser, std::u16string_view characters) override;
 
   bool containsValueForKey(const pf::String& key) const override;
   pf::Object* decodeObjectForKey(const pf::String& key) const override;
@@ -58,6 +60,7 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
   struct Recent;
   // The sub-builder of a tag (null when none) with the tag as the table holds it.
   const Recent& subBuilder(const pf::String& tag) const;
+  const Recent& lookUpSubBuilder(const pf::String& tag) const;
   void reset();
 
   ObjectClass objectClass_;
@@ -69,8 +72,11 @@ class LWXMLObjectBuilder : public LWXMLObjectBuilding, public LWEXMParserDelegat
     LWXMLObjectBuilding* builder = nullptr;
     Recent* next = nullptr;  // the slot looked up after this one last time
   };
+  // Filled in order, then replaced in turn: the few tags of a class's children never push each other out.
   static constexpr size_t kRecentSlots = 32;
   mutable Recent recent_[kRecentSlots];
+  mutable size_t recentUsed_ = 0;
+  mutable size_t recentVictim_ = 0;
   // The slot of the last tag looked up, which the end of the element asks for again.
   mutable Recent* last_ = nullptr;
   // Keys asked for by decodeObjectForKey, by the address of their text (the key is kept, so that no other text can

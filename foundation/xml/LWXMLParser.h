@@ -79,6 +79,8 @@ class LWXMLParser final : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool syntaxParserCdataWithData(LWXMLSyntaxParser& parser, const pf::Data& data) override;
   bool syntaxParserAddAttribute(LWXMLSyntaxParser& parser, const pf::String& name,
                                 const pf::Ref<pf::StringObject>& value) override;
+  // Character data as units that last only for the call (the tokenizer calls this one directly).
+  bool syntaxParserPushCharacterUnits(LWXMLSyntaxParser& parser, std::u16string_view characters);
 
   // Records a code only when none is recorded yet; answers false.
   bool handleError(int32_t code);
@@ -173,4 +175,11 @@ inline bool LWXMLParser::syntaxParserPushCharacters(LWXMLSyntaxParser&, const pf
   if (needToFlushOpenTag_ && !flushOpenTag()) return false;
   if (!delegate_) return true;
   return afterDelegateCall(delegate_->parserFoundCharacters(*this, characters));
+}
+
+inline bool LWXMLParser::syntaxParserPushCharacterUnits(LWXMLSyntaxParser&, std::u16string_view characters) {
+  if (stack_.empty()) return handleError(LWXMLCharactersOutsideTag);
+  if (needToFlushOpenTag_ && !flushOpenTag()) return false;
+  if (!delegate_) return true;
+  return afterDelegateCall(delegate_->parserFoundCharacterUnits(*this, characters));
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -476,9 +477,21 @@ bool LWXMLSyntaxParser::run(Delegate& delegate) {
         if (!delegate.syntaxParserPushCharacters(*this, slot.text)) return stopped(start);
         continue;
       }
-      pf::String text;
-      if (!decodeText(p + start, length, text)) return stopped(start);
-      if (!delegate.syntaxParserPushCharacters(*this, text)) return stopped(start);
+      if constexpr (std::is_same_v<Delegate, LWXMLParser>) {
+        // Handed over from the decode buffer: a builder that only copies the text needs no string of it.
+        char16_t* begin = reserveUnits(0, length);
+        char16_t* end = decodeUTF8(p + start, length, begin);
+        if (!end) {
+          parseError(LWXMLInvalidUTF8, p + start);
+          return stopped(start);
+        }
+        if (!delegate.syntaxParserPushCharacterUnits(*this, std::u16string_view(begin, static_cast<size_t>(end - begin))))
+          return stopped(start);
+      } else {
+        pf::String text;
+        if (!decodeText(p + start, length, text)) return stopped(start);
+        if (!delegate.syntaxParserPushCharacters(*this, text)) return stopped(start);
+      }
     }
   }
   lastOffset_ = size;

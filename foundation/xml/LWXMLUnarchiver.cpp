@@ -206,11 +206,16 @@ void LWXMLUnarchiver::forgetPooledHits() {
 pf::Ref<pf::Object> LWXMLUnarchiver::getPooledObjectForReference(const pf::String& identifier) {
   // The parser hands out one string for a short text that repeats, as references are: a reference read before is
   // found by the string's address without hashing its text.
+  // Two slots are tried, so that a few dozen identifiers rarely push each other out.
   const uint64_t address = reinterpret_cast<uintptr_t>(identifier.data());
-  PooledHit& hit = pooledHits_[((address * 0x9E3779B97F4A7C15ull) >> 40) & (kPooledHitSlots - 1)];
-  if (hit.object && hit.identifier.data() == identifier.data()) return pf::Ref<pf::Object>(hit.object);
+  const size_t slot = ((address * 0x9E3779B97F4A7C15ull) >> 40) & (kPooledHitSlots - 1);
+  PooledHit& first = pooledHits_[slot];
+  if (first.object && first.identifier.data() == identifier.data()) return pf::Ref<pf::Object>(first.object);
+  PooledHit& second = pooledHits_[(slot + 1) & (kPooledHitSlots - 1)];
+  if (second.object && second.identifier.data() == identifier.data()) return pf::Ref<pf::Object>(second.object);
   auto it = pooledObjects_.find(identifier);
   if (it != pooledObjects_.end()) {
+    PooledHit& hit = first.object && !second.object ? second : first;
     hit.identifier = identifier;
     hit.object = it->second.get();
     return it->second;

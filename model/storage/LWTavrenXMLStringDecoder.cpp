@@ -552,13 +552,17 @@ bool LWTavrenXMLStringDecoder::parserDidEndElement(LWXMLParser& parser, const pf
   return true;
 }
 
-bool LWTavrenXMLStringDecoder::parserFoundCharacters(LWXMLParser&, const pf::String& characters) {
+bool LWTavrenXMLStringDecoder::parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) {
+  return parserFoundCharacterUnits(parser, characters.view());
+}
+
+bool LWTavrenXMLStringDecoder::parserFoundCharacterUnits(LWXMLParser&, std::u16string_view characters) {
   if (state_ != Span) {
-    nonSpanText_.append(characters.view());
+    nonSpanText_.append(characters);
     return true;
   }
   const char16_t* u = characters.data();
-  const size_t n = characters.length();
+  const size_t n = characters.size();
   size_t from = 0;
   for (size_t i = 0; i < n; ++i) {
     if (u[i] >= 0xF300 && u[i] <= 0xF302) {

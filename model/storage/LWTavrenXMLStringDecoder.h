@@ -54,6 +54,7 @@ class LWTavrenXMLStringDecoder final : public LWXMLObjectBuilding, public LWEXMP
   bool parserDidStartElement(LWXMLParser& parser, const pf::String& name, pf::Dictionary* attributes) override;
   bool parserDidEndElement(LWXMLParser& parser, const pf::String& name) override;
   bool parserFoundCharacters(LWXMLParser& parser, const pf::String& characters) override;
+  bool parserFoundCharacterUnits(LWXMLParser& parser, std::u16string_view characters) override;
 
   // For a container while it is made.
   bool containsValueForKey(const pf::String&) const override { return false; }

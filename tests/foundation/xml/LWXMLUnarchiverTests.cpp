@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "XMLTestModel.h"
+#include "foundation/xml/LWEXMParserDelegate.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLDummyTagBuilder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
@@ -17,6 +18,7 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "foundation/xml/LWXMLNSSetBuilder.h"
+#include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLTagAttributesRetainer.h"
@@ -600,6 +602,76 @@ TEST(LWXMLUnarchiver, TextWithUnpairedSurrogatesReadsBack) {
   auto d = pf::cast<pf::Dictionary>(r.root);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->stringForKey("t").u16(), text.u16());
+}
+
+TEST(LWXMLUnarchiver, TextInAnyPiecesReadsBackWhole) {
+  // Long runs reach builders as units, short runs and references as strings: every mix gives the whole text, to a
+  // string builder, to an object builder's contents and to a delegate that takes strings only.
+  const std::string longRun = "a run of text longer than the short texts the parser shares, \xD7\xA2\xD7\x91";
+  const std::string longRun2 = "and a second run, just as long as the first one was, or longer";
+  struct Case {
+    std::string xml, text;
+  } cases[] = {
+      {longRun, longRun},
+      {"short", "short"},
+      {"", ""},
+      {longRun + "&amp;" + longRun2, longRun + "&" + longRun2},
+      {"s&lt;" + longRun, "s<" + longRun},
+      {longRun + "&#x9;x", longRun + "\tx"},
+      {"x<i>" + longRun + "</i>y<i/>" + longRun2, "x" + longRun + "y" + longRun2},
+  };
+  // A delegate that keeps the pieces of its element's text as strings.
+  class Pieces : public LWXMLObjectBuilding, public LWEXMParserDelegate {
+   public:
+    std::u16string text;
+    void attachToParser(LWXMLParser& parser, pf::Dictionary*) override {
+      text.clear();
+      parser.setDelegate(this);
+    }
+    bool parserFoundCharacters(LWXMLParser&, const String& characters) override {
+      text.append(characters.view());
+      return true;
+    }
+    pf::Ref<pf::Object> makeObject(LWXMLParserContext*) override { return pf::box(String(std::u16string_view(text))); }
+  };
+  auto contents = pf::make<LWXMLObjectBuilder>(
+      [](LWXMLDecoder& c, const pf::Dictionary*) { return pf::Ref<pf::Object>(pf::box(c.contentsString())); },
+      LWXMLBuilderTable{});
+  auto builders = LWXMLDictionaryBuilder::builderWithElementBuilders(
+      {{"s", LWXMLNSStringBuilder::builder()}, {"o", contents}, {"p", pf::make<Pieces>()}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    Result r = readXML("<archive><pooled-objects/><root><s>" + c.xml + "</s><o>" + c.xml + "</o><p>" + c.xml +
+                           "</p></root></archive>",
+                       builders);
+    ASSERT_EQ(r.error, 0);
+    auto d = pf::cast<pf::Dictionary>(r.root);
+    ASSERT_TRUE(d);
+    const String expected = String::fromUTF8(c.text);
+    EXPECT_EQ(d->stringForKey("s"), expected);
+    // An object builder without text answers the null string.
+    EXPECT_EQ(d->stringForKey("o"), c.text.empty() ? String() : expected);
+    EXPECT_EQ(d->stringForKey("p"), expected);
+  }
+}
+
+TEST(LWXMLUnarchiver, NumberBuilderFindsTheValueAmongOtherAttributesInEveryDocument) {
+  // The value's name is remembered from one element (and one document) to the next; other attributes around it,
+  // or none named "value", must still be read right.
+  auto numbers = pf::make<LWXMLNSNumberBuilder>();
+  const std::string xml =
+      "<archive><pooled-objects/><root><n value='5'/><n a='1' value='6'/><n value='7' b='2'/><n a='8'/>"
+      "<n a='1' b='2' c='3' d='4' value='9'/><n valu='3'/><n value='10'/></root></archive>";
+  for (int pass = 0; pass < 2; ++pass) {
+    Result r = readXML(xml, LWXMLNSArrayBuilder::builderWithElementBuilder(numbers, "n"));
+    ASSERT_EQ(r.error, 0);
+    auto a = pf::cast<pf::Array>(r.root);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->count(), 7u);
+    const int expected[] = {5, 6, 7, 0, 9, 0, 10};
+    for (uint32_t i = 0; i < 7; ++i)
+      EXPECT_EQ(dynamic_cast<pf::Number*>(a->objectAtIndex(i))->intValue(), expected[i]) << pass << " " << i;
+  }
 }
 
 }  // namespace
