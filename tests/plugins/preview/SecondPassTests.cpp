@@ -47,8 +47,11 @@ pf::Ref<LWTextModel> crossReferencedDocument(preview_test::Document& document, i
 // The PDF of the layout as a comparable text: its objects uncompressed, dates and ids left out.
 std::string normalisedPDF(LWTextModelLayout& layout, const std::filesystem::path& file) {
   if (!LWWriteTextModelPDF(layout, file, 0)) return "<not written>";
-  std::string pdf = tavren_test::commandOutput("qpdf --qdf --object-streams=disable --deterministic-id '" +
-                                               file.string() + "' - | grep -av -e CreationDate -e ModDate");
+  // The dates, and the identifier made from the bytes that hold them, differ when the two files are written in
+  // different seconds.
+  std::string pdf = tavren_test::commandOutput("qpdf --qdf --object-streams=disable --deterministic-id " +
+                                               tavren_test::shellQuoted(file) +
+                                               " - | grep -av -e CreationDate -e ModDate -e '/ID \\['");
   return pdf;
 }
 
