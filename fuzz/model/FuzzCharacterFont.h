@@ -2,6 +2,7 @@
 // The concrete character font of the model fuzz targets: it stands in for the platform's fonts, so that values and
 // styles naming any family can be read without installed fonts.
 
+#include "model/storage/LWTavrenXMLTextCodings.h"
 #include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -20,3 +21,13 @@ class FuzzFont final : public LWCharacterFont {
     return pf::make<FuzzFont>(font->family(), face, false);
   }
 };
+
+// Once per process: character fonts made as FuzzFonts and the text codings of document texts installed.
+inline void fuzzInstallFontsAndTextCodings() {
+  static const bool installed = [] {
+    LWCharacterFont::setConcreteSubclass<FuzzFont>();
+    LWTavrenXMLInstallTextCodings();
+    return true;
+  }();
+  (void)installed;
+}

@@ -21,12 +21,7 @@
 #include "platform/foundation/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
-    LWTavrenXMLInstallTextCodings();
-    return true;
-  }();
-  (void)once;
+  fuzzInstallFontsAndTextCodings();
   pf::LogCapture quiet;
   std::string reason;
   pf::Ref<pf::Object> object = pf::SequentialUnarchiver::unarchiveObjectWithData(*pf::Data::withBytes(data, size),

@@ -39,12 +39,7 @@ class Holder final : public pf::Object, public LWXMLCoding {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
-    LWTavrenXMLInstallTextCodings();
-    return true;
-  }();
-  (void)once;
+  fuzzInstallFontsAndTextCodings();
   pf::LogCapture quiet;
   auto decoder = LWTavrenXMLStringDecoder::decoderWithFlags(7);
   auto rootBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders({{"value", decoder}});

@@ -20,12 +20,7 @@
 #include "platform/foundation/Values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
-    LWTavrenXMLInstallTextCodings();
-    return true;
-  }();
-  (void)once;
+  fuzzInstallFontsAndTextCodings();
   pf::LogCapture quiet;
   auto rootBuilder = LWXMLDictionaryBuilder::builderWithElementBuilders({{"value", LWTextModel::xmlBuilder()}});
   auto wrapper = pf::FileWrapper::regularFileWithContents(pf::Data::withBytes(data, size));

@@ -14,12 +14,7 @@
 #include "storage/LWTavrenDocumentStorage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool once = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
-    LWTavrenXMLInstallTextCodings();
-    return true;
-  }();
-  (void)once;
+  fuzzInstallFontsAndTextCodings();
   pf::LogCapture quiet;
   auto package = pf::FileWrapper::directoryWithFileWrappers();
   package->addRegularFile(pf::Data::withBytes(data, size), "main.xml");
