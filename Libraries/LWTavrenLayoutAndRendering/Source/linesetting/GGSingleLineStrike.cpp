@@ -86,14 +86,7 @@ pf::Ref<LWLineStrike> GG_BuildSingleLineStrike(const GGGlyphBuffer* buffer, cons
       if (to == UINT32_MAX) to = text.length();
       if (from < to && to <= text.length()) strike->setText(text.substring(pf::Range{from, to - from}), {});
     }
-    word.ascent = setup.fontMetrics.ascent;
-    word.descent = setup.fontMetrics.descent;
-    word.leading = setup.fontMetrics.leading;
-    word.baselineShift = setup.baselineShift;
-    word.drawnDescent = strike->drawnDescent();
-    word.fontSize = setup.fontSize;
-    if (setup.glypher) word.glypherFlags = setup.glypher->glypherFlags(nullptr) & (1 | 2 | 8);
-    word.strike = std::move(strike);
+    word.takeStrike(std::move(strike), setup);
     words.push_back(std::move(word));
     position += length;
     start = end;

@@ -455,15 +455,8 @@ struct WordBuilder {
     LWCGSP_Release(parameters);
     strike->setText(pf::String(std::move(text)), std::move(clusters));
 
-    word.ascent = setup.fontMetrics.ascent;
-    word.descent = setup.fontMetrics.descent;
-    word.leading = setup.fontMetrics.leading;
-    word.baselineShift = setup.baselineShift;
-    word.drawnDescent = strike->drawnDescent();
-    word.fontSize = setup.fontSize;
-    if (setup.glypher) word.glypherFlags = setup.glypher->glypherFlags(nullptr) & (1 | 2 | 8);
     if (run) word.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
-    word.strike = std::move(strike);
+    word.takeStrike(std::move(strike), setup);
     return word;
   }
 };

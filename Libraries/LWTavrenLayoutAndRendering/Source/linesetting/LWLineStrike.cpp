@@ -30,6 +30,17 @@ float LWLineWord::width() const {
   return sum;
 }
 
+void LWLineWord::takeStrike(pf::Ref<LWCGStrike> glyphs, const LWCGStrikeSetup& setup) {
+  ascent = setup.fontMetrics.ascent;
+  descent = setup.fontMetrics.descent;
+  leading = setup.fontMetrics.leading;
+  baselineShift = setup.baselineShift;
+  drawnDescent = glyphs->drawnDescent();
+  fontSize = setup.fontSize;
+  if (setup.glypher) glypherFlags = setup.glypher->glypherFlags(nullptr) & (1 | 2 | 8);
+  strike = std::move(glyphs);
+}
+
 float LWLineWord::edgeOf(uint32_t i) const {
   float before = 0;
   for (uint32_t k = 0; k < i && k < advances.size(); k++) before += advances[k];

@@ -66,6 +66,8 @@ struct LWLineWord {
   bool rtl() const { return level & 1; }
   // x (word-local) of the leading edge of character i (i = length: the trailing edge of the last one).
   float edgeOf(uint32_t i) const;
+  // Takes a glyph-run strike set up from setup: its metrics, drawn descent and glypher flags become the word's.
+  void takeStrike(pf::Ref<LWCGStrike> glyphs, const LWCGStrikeSetup& setup);
 };
 
 enum : uint32_t {
