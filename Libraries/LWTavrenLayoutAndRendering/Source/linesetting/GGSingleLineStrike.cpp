@@ -46,13 +46,7 @@ pf::Ref<LWLineStrike> GG_BuildSingleLineStrike(const GGGlyphBuffer* buffer, cons
       float advance = 0;
       for (uint32_t k = i; k < groupEnd; k++) {
         const GGGlyph& h = buffer->glyphs[k];
-        LWGlyphStrike e;
-        e.glyph = h.fGlyphGID;
-        e.group = h.fGlyphIsPartial;
-        e.count = h.fGlyphCharacterCount & 0x7FFF;
-        e.advance = h.fGlyphX.fFloat;
-        e.yOffset = h.fGlyphY.fFloat;
-        e.attached = h.fOffsetInsideCluster != 0;
+        const LWGlyphStrike e = LWGlyphStrikeOfGlyph(h);
         if (!e.attached) advance += e.advance;
         entries.push_back(e);
       }

@@ -320,16 +320,10 @@ struct WordBuilder {
       if (c < a) continue;
       const GGGlyph& glyph = b->glyphs[g];
       if (!first) first = &glyph;
-      LWGlyphStrike e;
+      LWGlyphStrike e = LWGlyphStrikeOfGlyph(glyph);
       e.glyph = drawableGlyph(glyph);
-      e.group = glyph.fGlyphIsPartial;
-      e.advance = glyph.fGlyphX.fFloat;
-      e.yOffset = glyph.fGlyphY.fFloat;
-      e.attached = glyph.fOffsetInsideCluster != 0;
       // Characters of the glyph: code points up to the next glyph's character (a group counts its glyphs).
-      if (glyph.fGlyphIsPartial) {
-        e.count = glyph.fGlyphCharacterCount & 0x7FFF;
-      } else {
+      if (!glyph.fGlyphIsPartial) {
         uint32_t next = z;
         for (uint32_t h = g + 1; h < b->count; h++) {
           const uint32_t ch = index.characterOfGlyph(h);

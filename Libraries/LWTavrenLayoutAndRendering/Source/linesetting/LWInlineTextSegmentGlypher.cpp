@@ -82,14 +82,7 @@ void LWInlineTextSegmentGlypher::makeStrike() {
     entries.reserve(end - start);
     for (uint32_t i = start; i < end; i++) {
       const GGGlyph& g = buffer->glyphs[i];
-      LWGlyphStrike e;
-      e.glyph = g.fGlyphGID;
-      e.group = g.fGlyphIsPartial;
-      e.count = g.fGlyphCharacterCount & 0x7FFF;
-      e.advance = g.fGlyphX.fFloat;
-      e.yOffset = g.fGlyphY.fFloat;
-      e.attached = g.fOffsetInsideCluster != 0;
-      entries.push_back(e);
+      entries.push_back(LWGlyphStrikeOfGlyph(g));
       if (const GRARunAttributes* r = runOf(buffer, g)) spelling |= r->spellingMark != 0;
     }
     uint32_t length = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontMetrics.h"
+#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyph.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWCGStrikeParameters.h"
 #include "Libraries/LWTavrenLayoutAndRendering/Source/strikes/LWStrike.h"
 #include "platform/foundation/String.h"
@@ -27,6 +28,18 @@ struct LWGlyphStrike {
   float yOffset = 0;
   uint8_t attached = 0;  // hangs on the preceding base glyph (a mark) and adds no advance
 };
+
+// A shaped glyph as a strike entry: its glyph, group, character count, position and attachment.
+inline LWGlyphStrike LWGlyphStrikeOfGlyph(const GGGlyph& g) {
+  LWGlyphStrike e;
+  e.glyph = g.fGlyphGID;
+  e.group = g.fGlyphIsPartial;
+  e.count = g.fGlyphCharacterCount & 0x7FFF;
+  e.advance = g.fGlyphX.fFloat;
+  e.yOffset = g.fGlyphY.fFloat;
+  e.attached = g.fOffsetInsideCluster != 0;
+  return e;
+}
 
 // A glypher that draws its glyphs itself (an inline text segment draws its own line).
 class LWSelfDrawingGlypher {
