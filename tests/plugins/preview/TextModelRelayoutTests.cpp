@@ -27,16 +27,10 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
                        u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
         break;
       case 1:
-        d.addParagraph(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D4 \u05E4\u05E1\u05E7\u05D4 "
-                       u"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA \u05E2\u05DD \u05DE\u05D9\u05DC\u05D9\u05DD "
-                       u"\u05E8\u05D1\u05D5\u05EA \u05DB\u05D3\u05D9 \u05DC\u05DE\u05DC\u05D0 \u05E9\u05D5\u05E8\u05D5\u05EA.",
-                       true);
+        d.addParagraph(preview_test::kHebrewParagraph, true);
         break;
       default:
-        d.addParagraph(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0647\u0630\u0647 "
-                       u"\u0641\u0642\u0631\u0629 \u0639\u0631\u0628\u064A\u0629 \u0637\u0648\u064A\u0644\u0629 "
-                       u"\u0628\u0645\u0627 \u064A\u0643\u0641\u064A.",
-                       true);
+        d.addParagraph(preview_test::kArabicParagraph, true);
         break;
     }
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
