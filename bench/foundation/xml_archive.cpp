@@ -1,13 +1,13 @@
 // The XML archive stack on a 5 MB archive: our writer (archiver), our parser (element events to a delegate that
 // does nothing) and the unarchiver with builders, side by side with libxml2's SAX parser on the same bytes. After
-// the benchmarks, the two parsers are timed once more in the same run and the ratio is printed.
+// the benchmarks, the readers are timed once more in turns in the same run and the speed ratios are printed. The
+// unarchiver is timed on its reading; letting go of the objects it made (which a parser never makes) is timed apart.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLCoding.h"
@@ -174,8 +174,9 @@ void BM_Libxml2SAXParser(benchmark::State& state) {
 BENCHMARK(BM_Libxml2SAXParser)->Unit(benchmark::kMillisecond);
 #endif
 
-void BM_OurUnarchiver(benchmark::State& state) {
-  auto root = LWXMLDictionaryBuilder::builderWithElementBuilders(
+// The root builder of the benchmark archive: the paragraphs array, each paragraph read by its object builder.
+pf::Ref<LWXMLObjectBuilding> rootBuilder() {
+  static const pf::Ref<LWXMLObjectBuilding> root = LWXMLDictionaryBuilder::builderWithElementBuilders(
       {{"paragraphs", LWXMLNSArrayBuilder::builderWithElementBuilder(
                           pf::make<LWXMLObjectBuilder>(
                               readParagraph, LWXMLBuilderTable{{"style", LWXMLPooledObjectReferenceBuilder::builder()},
@@ -183,34 +184,75 @@ void BM_OurUnarchiver(benchmark::State& state) {
                                                                {"space-before", LWXMLNSNumberBuilder::builder()},
                                                                {"text", LWXMLNSStringBuilder::builder()}}),
                           "p")}});
-  auto wrapper = pf::FileWrapper::regularFileWithContents(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
+  return root;
+}
+
+// Reads the archive into objects.
+pf::Ref<pf::Object> unarchive() {
+  static const pf::Ref<pf::FileWrapper> wrapper =
+      pf::FileWrapper::regularFileWithContents(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
+  int32_t error = 0;
+  pf::Ref<pf::Object> object =
+      LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<Unarchiver>(wrapper, rootBuilder(), nullptr, nullptr, &error);
+  if (!object || error) std::abort();
+  return object;
+}
+
+// The reading alone: the objects read are let go outside the time measured.
+void BM_OurUnarchiver(benchmark::State& state) {
   for (auto _ : state) {
-    int32_t error = 0;
-    pf::Ref<pf::Object> object =
-        LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<Unarchiver>(wrapper, root, nullptr, nullptr, &error);
-    if (!object || error) std::abort();
+    pf::Ref<pf::Object> object = unarchive();
     benchmark::DoNotOptimize(object.get());
+    state.PauseTiming();
+    object = nullptr;
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml().length()));
 }
 BENCHMARK(BM_OurUnarchiver)->Unit(benchmark::kMillisecond);
 
-#ifdef TAVREN_HAVE_LIBXML2
-// The best of many runs of each parser, taken in turns so that both see the same machine load; in seconds.
-std::pair<double, double> bestTimes() {
-  double ours = 1e9, theirs = 1e9;
-  auto time = [](const std::function<size_t()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  };
-  for (int i = 0; i < 30; ++i) {
-    ours = std::min(ours, time(ourParse));
-    theirs = std::min(theirs, time(libxmlParse));
+// Letting go of what one reading made (21,000 paragraphs of objects), as closing a document does.
+void BM_OurUnarchivedObjectsRelease(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    pf::Ref<pf::Object> object = unarchive();
+    state.ResumeTiming();
+    object = nullptr;
   }
-  return {ours, theirs};
 }
+BENCHMARK(BM_OurUnarchivedObjectsRelease)->Unit(benchmark::kMillisecond);
+
+// Each reader in turn, many times, so that all see the same machine load: the best time of each, in seconds. The
+// unarchiver's time is its reading alone; what it read is let go after the clock stops, and that is timed apart.
+struct BestTimes {
+  double parser = 1e9, unarchiver = 1e9, release = 1e9;
+#ifdef TAVREN_HAVE_LIBXML2
+  double libxml2 = 1e9;
 #endif
+};
+
+BestTimes bestTimes() {
+  BestTimes best;
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  for (int i = 0; i < 30; ++i) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(ourParse());
+    best.parser = std::min(best.parser, since(t0));
+    t0 = Clock::now();
+    pf::Ref<pf::Object> object = unarchive();
+    best.unarchiver = std::min(best.unarchiver, since(t0));
+    t0 = Clock::now();
+    object = nullptr;
+    best.release = std::min(best.release, since(t0));
+#ifdef TAVREN_HAVE_LIBXML2
+    t0 = Clock::now();
+    benchmark::DoNotOptimize(libxmlParse());
+    best.libxml2 = std::min(best.libxml2, since(t0));
+#endif
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -220,10 +262,14 @@ int main(int argc, char** argv) {
   std::printf("archive: %zu bytes\n", xml().length());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const double megabytes = xml().length() / 1e6;
+  const BestTimes best = bestTimes();
 #ifdef TAVREN_HAVE_LIBXML2
-  auto [ours, theirs] = bestTimes();
-  std::printf("parser on %.1f MB: ours %.2f ms, libxml2 SAX %.2f ms; speed ratio ours/libxml2 = %.2f\n",
-              xml().length() / 1e6, ours * 1e3, theirs * 1e3, theirs / ours);
+  std::printf("parser on %.1f MB: ours %.2f ms, libxml2 SAX %.2f ms; speed ratio ours/libxml2 = %.2f\n", megabytes,
+              best.parser * 1e3, best.libxml2 * 1e3, best.libxml2 / best.parser);
 #endif
+  std::printf("unarchiver with builders on %.1f MB: %.2f ms beside the parser's %.2f ms; speed ratio "
+              "unarchiver/parser = %.2f; letting go of what it read: %.2f ms\n",
+              megabytes, best.unarchiver * 1e3, best.parser * 1e3, best.parser / best.unarchiver, best.release * 1e3);
   return 0;
 }

@@ -134,7 +134,7 @@ inline bool LWXMLParser::syntaxParserAddAttribute(LWXMLSyntaxParser&, const pf::
   if (top.attributeCount < attributes.count()) {
     const pf::Dictionary::Entry& entry = attributes.entries()[top.attributeCount];
     if (entry.first == name) {
-      if (entry.second.get() != value.get()) attributes.setObject(value, name);
+      if (entry.second.get() != value.get()) attributes.replaceObjectAtIndex(top.attributeCount, value);
       ++top.attributeCount;
       return true;
     }

@@ -574,12 +574,10 @@ size_t String::hash() const noexcept {
   return h;
 }
 
-bool operator==(const String& a, const String& b) noexcept {
-  if (a.r_ == b.r_) return true;
-  if (!a.r_ || !b.r_ || a.r_->length != b.r_->length) return false;
-  size_t ha = __atomic_load_n(&a.r_->hash, __ATOMIC_RELAXED), hb = __atomic_load_n(&b.r_->hash, __ATOMIC_RELAXED);
+bool String::sameUnits(const Rep* a, const Rep* b) noexcept {
+  size_t ha = __atomic_load_n(&a->hash, __ATOMIC_RELAXED), hb = __atomic_load_n(&b->hash, __ATOMIC_RELAXED);
   if (ha && hb && ha != hb) return false;
-  return std::memcmp(a.r_->units(), b.r_->units(), a.r_->length * sizeof(char16_t)) == 0;
+  return std::memcmp(a->units(), b->units(), a->length * sizeof(char16_t)) == 0;
 }
 
 bool operator==(const String& a, const char* utf8) noexcept {

@@ -124,7 +124,12 @@ class String {
   // Computed on first use and kept with the text.
   size_t hash() const noexcept;
 
-  friend bool operator==(const String& a, const String& b) noexcept;
+  // The same text and strings of different lengths are told at once; only strings of one length compare units.
+  friend bool operator==(const String& a, const String& b) noexcept {
+    if (a.r_ == b.r_) return true;
+    if (!a.r_ || !b.r_ || a.r_->length != b.r_->length) return false;
+    return sameUnits(a.r_, b.r_);
+  }
   // Comparisons with literals read the literal in place, without making a string of it. A null pointer stands for
   // the null string, and so does invalid UTF-8, as when a string is made of it.
   friend bool operator==(const String& a, const char* utf8) noexcept;
@@ -148,6 +153,8 @@ class String {
     if (r && __atomic_fetch_sub(&r->refs, 1u, __ATOMIC_ACQ_REL) == 1) destroy(r);
   }
   static void destroy(Rep* r) noexcept;
+  // Whether two blocks of one length hold the same units.
+  static bool sameUnits(const Rep* a, const Rep* b) noexcept;
   // A block for length units (their zero terminator already written), with a count of 1; the shared empty block
   // for length 0.
   static Rep* allocate(size_t length);
