@@ -42,13 +42,6 @@ namespace {
 inline size_t slotOf(uint64_t value, size_t count) {
   return static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> 40) & (count - 1);
 }
-
-// Whether two strings are equal, settled at once when they share their text (as the parser's names of one tag do)
-// or differ in length.
-inline bool sameText(const pf::String& a, const pf::String& b) {
-  if (a.data() == b.data()) return true;
-  return a.length() == b.length() && a == b;
-}
 }  // namespace
 
 inline const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::subBuilder(const pf::String& tag) const {
@@ -71,7 +64,7 @@ const LWXMLObjectBuilder::Recent& LWXMLObjectBuilder::lookUpSubBuilder(const pf:
   // A string of the same text (the parser of another document named it) takes the place of the one kept, so that
   // the next lookups find it by address again.
   for (size_t i = 0; i < recentUsed_ && !found; ++i) {
-    if (sameText(recent_[i].tag, tag)) {
+    if (recent_[i].tag == tag) {
       found = &recent_[i];
       found->tag = tag;
     }

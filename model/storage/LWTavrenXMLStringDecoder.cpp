@@ -107,13 +107,6 @@ void LWTavrenXMLStringDecoder::attachToParser(LWXMLParser& parser, pf::Dictionar
 }
 
 namespace {
-// Whether two keys are equal, settled at once when they share their text (keys are mostly the same constants) or
-// differ in length.
-inline bool sameKey(const pf::String& a, const pf::String& b) {
-  if (a.data() == b.data()) return true;
-  return a.length() == b.length() && a == b;
-}
-
 // The text of an attribute value the parser made, or null for anything else.
 inline const pf::StringObject* attributeText(const pf::Object* value) {
   return value && typeid(*value) == typeid(pf::StringObject) ? static_cast<const pf::StringObject*>(value) : nullptr;
@@ -126,7 +119,7 @@ void mergeEntries(std::vector<std::pair<pf::String, pf::Object*>>& entries, cons
   for (const auto& entry : from) {
     const pf::String& key = entry.first;
     pf::Object* object = &*entry.second;
-    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return sameKey(e.first, key); });
+    auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
     if (at != entries.end()) {
       at->second = object;
     } else {
@@ -158,7 +151,7 @@ pf::MutableDictionary* LWTavrenXMLStringDecoder::madeLevel(LevelKind kind, size_
     for (size_t i = 0; i < count && same; ++i) {
       const auto& [name, value] = attributes->entries()[i];
       const pf::StringObject* text = attributeText(value.get());
-      same = text && sameKey(made.attributes[i].first, name) && sameKey(made.attributes[i].second, text->value());
+      same = text && made.attributes[i].first == name && made.attributes[i].second == text->value();
     }
     if (same) return made.level.get();
   }
@@ -228,7 +221,7 @@ const pf::Ref<pf::Dictionary>& LWTavrenXMLStringDecoder::current() {
     if (entries.size() != combined_.size()) continue;
     bool same = true;
     for (size_t i = 0; i < entries.size() && same; ++i)
-      same = entries[i].second.get() == combined_[i].second && sameKey(entries[i].first, combined_[i].first);
+      same = entries[i].second.get() == combined_[i].second && entries[i].first == combined_[i].first;
     if (same) {
       current_ = it->second;
       break;
