@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLCoding.h"
@@ -17,9 +18,9 @@
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
-#include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLPooledObjectReferenceBuilder.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
+#include "bench/support/BenchPlainXML.h"
 
 #ifdef TAVREN_HAVE_LIBXML2
 #include <libxml/parser.h>
@@ -114,21 +115,7 @@ const pf::Data& xml() {
   return *bytes;
 }
 
-class NullDelegate : public LWEXMParserDelegate {
- public:
-  size_t events = 0;
-  bool parserDidStartElement(LWXMLParser&, const pf::String&, pf::Dictionary*) override { return ++events, true; }
-  bool parserDidEndElement(LWXMLParser&, const pf::String&) override { return ++events, true; }
-  bool parserFoundCharacters(LWXMLParser&, const pf::String&) override { return ++events, true; }
-};
-
-size_t ourParse() {
-  auto parser = pf::make<LWXMLParser>(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml())));
-  NullDelegate delegate;
-  parser->setDelegate(&delegate);
-  if (!parser->parse()) std::abort();
-  return delegate.events;
-}
+size_t ourParse() { return benchdoc::parsePlainXML(xml()); }
 
 #ifdef TAVREN_HAVE_LIBXML2
 size_t libxmlParse() {

@@ -7,24 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
-#include "foundation/xml/LWXMLParser.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
-#include "model/styles/LWCharacterStyle.h"
-#include "model/styles/LWListStyle.h"
-#include "model/styles/LWPageStyle.h"
-#include "model/styles/LWParagraphStyle.h"
-#include "model/styles/LWSectionStyle.h"
-#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterFont.h"
-#include "model/values/LWCharacterStyleVariation.h"
-#include "model/values/LWListLevel.h"
-#include "model/values/LWTextLanguage.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
@@ -36,8 +28,6 @@
 
 namespace {
 
-using benchdoc::BenchFont;
-
 class Holder final : public pf::Object, public LWXMLCoding {
  public:
   explicit Holder(pf::Ref<pf::AttributedString> text) : text(std::move(text)) {}
@@ -48,41 +38,15 @@ class Holder final : public pf::Object, public LWXMLCoding {
 };
 
 pf::Ref<pf::AttributedString> makeText() {
-  LWCharacterFont::setConcreteSubclass<BenchFont>();
-  const char16_t* words[] = {u"שלום ", u"עולם ", u"مرحبا ", u"بالعالم ", u"hello ", u"world ", u"ספר ", u"كتاب "};
-  std::vector<pf::Ref<LWCharacterStyle>> styles;
-  for (int i = 0; i < 8; ++i) styles.push_back(LWCharacterStyle::styleWithCharacterStyleName(pf::String::format("Style %d", i)));
-  auto paragraph = LWParagraphStyle::styleWithParagraphStyleName("Body");
-  auto list = LWListStyle::styleWithListStyleName("Bullets", styles[0].get());
-  auto section = LWSectionStyle::styleWithSectionStyleName("Main");
-  auto second = LWSectionStyle::styleWithSectionStyleName("Second");
-  auto page = LWPageStyle::styleWithPageStyleName("Page", paragraph.get(), styles[0].get());
-  std::vector<pf::Ref<pf::Object>> colours;
-  for (int i = 0; i < 4; ++i) colours.push_back(LWXMLColor::colorWithCalibratedRed(0.25f * i, 0, 0, 1));
+  LWCharacterFont::setConcreteSubclass<StandInCharacterFont>();
+  const benchdoc::MixedRuns mixed;
   std::u16string text;
   std::vector<std::pair<uint32_t, pf::Ref<pf::Dictionary>>> runs;  // end, attributes
-  constexpr uint32_t kLength = 1000000, kRun = 100, kParagraph = 500;
   std::u16string run;
-  for (uint32_t r = 0; r < kLength / kRun; ++r) {
-    run.clear();
-    for (uint32_t w = r; run.size() < kRun; ++w) run += words[(w * 7 + r) % 8];
-    run.resize(kRun);
-    const uint32_t paragraphIndex = r / (kParagraph / kRun);
-    if ((r + 1) % (kParagraph / kRun) == 0) run.back() = (r + 1 == kLength / kRun) ? u'\u0003' : (r == kLength / kRun / 2 - 1 ? u'\uF502' : u'\r');
+  for (uint32_t r = 0; r < benchdoc::kRuns; ++r) {
+    benchdoc::MixedRuns::text(r, run);
     text += run;
-    auto d = pf::make<pf::MutableDictionary>();
-    d->setObject(styles[r % 8], kCharacterStyleKey);
-    d->setObject(pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(static_cast<int32_t>(r % 3))), kCharacterStyleVariationKey);
-    d->setObject(pf::Ref<pf::Object>(LWTextLanguage::noneLanguage()), kTextLanguageKey);
-    if (r % 5 == 1) d->setObject(colours[r % 4], kCharacterColorKey);
-    d->setObject(paragraph, kParagraphStyleKey);
-    if (paragraphIndex % 10 < 3) {
-      d->setObject(list, kListStyleKey);
-      d->setObject(pf::Ref<pf::Object>(LWListLevel::lookupInstance(1 + static_cast<int32_t>(paragraphIndex % 3))), kListLevelKey);
-    }
-    d->setObject(r < kLength / kRun / 2 ? section : second, kSectionStyleKey);
-    d->setObject(page, kPageStyleKey);
-    runs.push_back({static_cast<uint32_t>(text.size()), pf::cast<pf::Dictionary>(d->copy())});
+    runs.push_back({static_cast<uint32_t>(text.size()), pf::cast<pf::Dictionary>(mixed.attributes(r)->copy())});
   }
   auto s = pf::make<pf::MutableAttributedString>(pf::String(std::u16string_view(text)));
   uint32_t start = 0;

@@ -2,7 +2,7 @@
 // The document the model and storage benchmarks share: a text model of 1,000,000 characters (Hebrew, Arabic and
 // English words, 10,000 runs of eight character styles with colours, lists, two sections, 1,000 footnotes and 100
 // tables of four cells), with a character font class that needs no installed fonts; and the plain XML parser run
-// with a delegate that does nothing, to compare with.
+// (bench/support/BenchPlainXML.h), to compare with.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 
 #include "foundation/xml/LWXMLColor.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
-#include "foundation/xml/LWXMLParser.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/notes/LWNote.h"
@@ -45,51 +44,80 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "bench/support/BenchPlainXML.h"
+#include "tests/support/StandInCharacterFont.h"
 
 namespace benchdoc {
-
-class BenchFont final : public LWCharacterFont {
- public:
-  BenchFont(const pf::String& family, const pf::String& face, bool) : LWCharacterFont(family, face) {}
-  bool isSubstituted() const override { return false; }
-  static pf::Ref<LWCharacterFont> characterFontWithDefaultFaceOfFamily(const pf::String& family) {
-    return pf::make<BenchFont>(family, "Regular", false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFamily(LWCharacterFont* font, const pf::String& family) {
-    return pf::make<BenchFont>(family, font->face(), false);
-  }
-  static pf::Ref<LWCharacterFont> convertCharacterFontToFace(LWCharacterFont* font, const pf::String& face) {
-    return pf::make<BenchFont>(font->family(), face, false);
-  }
-};
 
 constexpr uint32_t kLength = 1000000, kRuns = 10000, kRun = kLength / kRuns, kParagraph = 500;
 constexpr uint32_t kNoteEvery = kRuns / 1000, kTableEvery = kRuns / 100;
 
-inline pf::Ref<LWTextModel> makeModel() {
-  LWCharacterFont::setConcreteSubclass<BenchFont>();
-  LWTavrenXMLInstallTextCodings();
-  const char16_t* words[] = {u"שלום ", u"עולם ", u"مرحبا ", u"بالعالم ", u"hello ", u"world ", u"ספר ", u"كتاب "};
-  auto set = LWStyleSet::styleSetWithName("Benchmark");
+// The runs of the text: their words, paragraph ends and attributes (eight character styles, variations, colours,
+// lists in three paragraphs of ten, a second section from the middle on).
+struct MixedRuns {
   std::vector<pf::Ref<LWCharacterStyle>> styles;
-  for (int i = 0; i < 8; ++i) styles.push_back(LWCharacterStyle::styleWithCharacterStyleName(pf::String::format("Style %d", i)));
-  auto paragraph = LWParagraphStyle::styleWithParagraphStyleName("Body");
-  auto list = LWListStyle::styleWithListStyleName("Bullets", styles[0].get());
-  auto section = LWSectionStyle::styleWithSectionStyleName("Main");
-  auto second = LWSectionStyle::styleWithSectionStyleName("Second");
-  auto page = LWPageStyle::styleWithPageStyleName("Page", paragraph.get(), styles[0].get());
+  pf::Ref<LWParagraphStyle> paragraph;
+  pf::Ref<LWListStyle> list;
+  pf::Ref<LWSectionStyle> section, second;
+  pf::Ref<LWPageStyle> page;
+  std::vector<pf::Ref<pf::Object>> colours;
+
+  MixedRuns() {
+    for (int i = 0; i < 8; ++i)
+      styles.push_back(LWCharacterStyle::styleWithCharacterStyleName(pf::String::format("Style %d", i)));
+    paragraph = LWParagraphStyle::styleWithParagraphStyleName("Body");
+    list = LWListStyle::styleWithListStyleName("Bullets", styles[0].get());
+    section = LWSectionStyle::styleWithSectionStyleName("Main");
+    second = LWSectionStyle::styleWithSectionStyleName("Second");
+    page = LWPageStyle::styleWithPageStyleName("Page", paragraph.get(), styles[0].get());
+    for (int i = 0; i < 4; ++i) colours.push_back(LWXMLColor::colorWithCalibratedRed(0.25f * i, 0, 0, 1));
+  }
+
+  // The kRun characters of run r; the last run of a paragraph ends it (the middle one with a section break), and
+  // the last run ends the text.
+  static void text(uint32_t r, std::u16string& run) {
+    static const char16_t* const words[] = {u"שלום ", u"עולם ", u"مرحبا ", u"بالعالم ", u"hello ", u"world ", u"ספר ", u"كتاب "};
+    run.clear();
+    for (uint32_t w = r; run.size() < kRun; ++w) run += words[(w * 7 + r) % 8];
+    run.resize(kRun);
+    if ((r + 1) % (kParagraph / kRun) == 0) run.back() = (r + 1 == kRuns) ? u'\u0003' : (r == kRuns / 2 - 1 ? u'\uF502' : u'\r');
+  }
+
+  pf::Ref<pf::MutableDictionary> attributes(uint32_t r) const {
+    const uint32_t paragraphIndex = r / (kParagraph / kRun);
+    auto d = pf::make<pf::MutableDictionary>();
+    d->setObject(styles[r % 8], kCharacterStyleKey);
+    d->setObject(pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(static_cast<int32_t>(r % 3))), kCharacterStyleVariationKey);
+    d->setObject(pf::Ref<pf::Object>(LWTextLanguage::noneLanguage()), kTextLanguageKey);
+    if (r % 5 == 1) d->setObject(colours[r % 4], kCharacterColorKey);
+    d->setObject(paragraph, kParagraphStyleKey);
+    if (paragraphIndex % 10 < 3) {
+      d->setObject(list, kListStyleKey);
+      d->setObject(pf::Ref<pf::Object>(LWListLevel::lookupInstance(1 + static_cast<int32_t>(paragraphIndex % 3))), kListLevelKey);
+    }
+    d->setObject(r < kRuns / 2 ? section : second, kSectionStyleKey);
+    d->setObject(page, kPageStyleKey);
+    return d;
+  }
+};
+
+inline pf::Ref<LWTextModel> makeModel() {
+  LWCharacterFont::setConcreteSubclass<StandInCharacterFont>();
+  LWTavrenXMLInstallTextCodings();
+  auto set = LWStyleSet::styleSetWithName("Benchmark");
+  const MixedRuns mixed;
+  const auto& styles = mixed.styles;
+  const auto& paragraph = mixed.paragraph;
   auto noteStyle = LWNoteStyle::styleWithNoteStyleName("Footnotes", styles[1].get(), paragraph.get());
   for (const auto& s : styles) set->addStyle(s.get());
-  for (LWStyle* s : std::initializer_list<LWStyle*>{paragraph.get(), list.get(), section.get(), second.get(), page.get(),
-                                                    noteStyle.get()})
+  for (LWStyle* s : std::initializer_list<LWStyle*>{paragraph.get(), mixed.list.get(), mixed.section.get(),
+                                                    mixed.second.get(), mixed.page.get(), noteStyle.get()})
     set->addStyle(s);
   auto streamAttributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{kNoteStyleKey, noteStyle}});
   auto stream = pf::make<LWNoteStream>("Footnotes", "NS-1", streamAttributes.get(), "", 1);
   auto notes = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{stream}, LWFloat::floatWithNumber(200),
                                                LWBool::no(), LWBool::yes(), nullptr, nullptr);
 
-  std::vector<pf::Ref<pf::Object>> colours;
-  for (int i = 0; i < 4; ++i) colours.push_back(LWXMLColor::colorWithCalibratedRed(0.25f * i, 0, 0, 1));
   auto nested = [&](const char16_t* s, LWCharacterStyle* style) {
     auto d = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
         {kCharacterStyleKey, pf::Ref<pf::Object>(style)},
@@ -112,24 +140,8 @@ inline pf::Ref<LWTextModel> makeModel() {
   std::vector<std::pair<uint32_t, pf::Ref<pf::Dictionary>>> runs;  // end, attributes
   std::u16string run;
   for (uint32_t r = 0; r < kRuns; ++r) {
-    run.clear();
-    for (uint32_t w = r; run.size() < kRun; ++w) run += words[(w * 7 + r) % 8];
-    run.resize(kRun);
-    const uint32_t paragraphIndex = r / (kParagraph / kRun);
-    const bool lastOfParagraph = (r + 1) % (kParagraph / kRun) == 0;
-    if (lastOfParagraph) run.back() = (r + 1 == kRuns) ? u'\u0003' : (r == kRuns / 2 - 1 ? u'\uF502' : u'\r');
-    auto d = pf::make<pf::MutableDictionary>();
-    d->setObject(styles[r % 8], kCharacterStyleKey);
-    d->setObject(pf::Ref<pf::Object>(LWCharacterStyleVariation::lookupInstance(static_cast<int32_t>(r % 3))), kCharacterStyleVariationKey);
-    d->setObject(pf::Ref<pf::Object>(LWTextLanguage::noneLanguage()), kTextLanguageKey);
-    if (r % 5 == 1) d->setObject(colours[r % 4], kCharacterColorKey);
-    d->setObject(paragraph, kParagraphStyleKey);
-    if (paragraphIndex % 10 < 3) {
-      d->setObject(list, kListStyleKey);
-      d->setObject(pf::Ref<pf::Object>(LWListLevel::lookupInstance(1 + static_cast<int32_t>(paragraphIndex % 3))), kListLevelKey);
-    }
-    d->setObject(r < kRuns / 2 ? section : second, kSectionStyleKey);
-    d->setObject(page, kPageStyleKey);
+    MixedRuns::text(r, run);
+    auto d = mixed.attributes(r);
     auto attributes = pf::cast<pf::Dictionary>(d->copy());
     // A footnote (every tenth run) or a table (every hundredth) in place of the run's character before its last.
     pf::Ref<pf::Dictionary> objectAttributes;
@@ -161,23 +173,6 @@ inline pf::Ref<LWTextModel> makeModel() {
   }
   return pf::make<LWTextModel>(s.get(), notes, LWAutotitleSetup::setupWithStyleSet(set.get()), set,
                                LWBibliographySetup::setupWithStyleSet(*set), 6);
-}
-
-// The plain XML parser over bytes, element events going to a delegate that only counts them; the event count.
-class NullDelegate : public LWEXMParserDelegate {
- public:
-  size_t events = 0;
-  bool parserDidStartElement(LWXMLParser&, const pf::String&, pf::Dictionary*) override { return ++events, true; }
-  bool parserDidEndElement(LWXMLParser&, const pf::String&) override { return ++events, true; }
-  bool parserFoundCharacters(LWXMLParser&, const pf::String&) override { return ++events, true; }
-};
-
-inline size_t parsePlainXML(const pf::Data& xml) {
-  auto parser = pf::make<LWXMLParser>(pf::Ref<pf::Data>(const_cast<pf::Data*>(&xml)));
-  NullDelegate delegate;
-  parser->setDelegate(&delegate);
-  if (!parser->parse()) std::abort();
-  return delegate.events;
 }
 
 }  // namespace benchdoc

@@ -62,7 +62,7 @@ class Holder final : public pf::Object, public LWXMLCoding {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
+    LWCharacterFont::setConcreteSubclass<StandInCharacterFont>();
     return true;
   }();
   (void)once;

@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
-    LWCharacterFont::setConcreteSubclass<FuzzFont>();
+    LWCharacterFont::setConcreteSubclass<StandInCharacterFont>();
     return true;
   }();
   (void)registered;

@@ -251,14 +251,7 @@ TEST(NoteSymbols, HyperlinksAndReferencesInNotesReachThePDF) {
   auto link = pf::make<LWHyperlink>(shown.get(), pf::String(u"https://example.org/footnote"), true, 0);
   content->appendAttributedString(*link->modelString(plain.get()));
   content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u" and "), plain));
-  auto format = pf::make<LWReferenceFormat>(
-      std::vector<pf::Ref<LWReferenceFormatElement>>{
-          LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
-          LWReferenceFormatElement::pageNumberElement()},
-      pf::String(u"Page"));
-  auto reference =
-      pf::make<LWReference>(pf::String(u"at-far"), format, LWReference::generateReferenceUniqueID(), 16);
-  content->appendAttributedString(*reference->modelString(plain.get()));
+  content->appendAttributedString(*preview_test::Document::seePageReference("at-far", *plain));
   content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u".\u0003"), plain));
   auto note = pf::make<LWNote>(*content, document.footnotes);
   auto withNote = plain->mutableCopy();
@@ -299,9 +292,7 @@ TEST(NoteSymbols, HyperlinksAndReferencesInNotesReachThePDF) {
 
 TEST(RunningHeadLinks, HyperlinksInHeadersAndFootersAreLinksOnEveryPage) {
   preview_test::Document document = footnotedDocument(12);
-  // Running-head texts carry no page style (which would hold them in turn).
-  pf::Ref<pf::MutableDictionary> plain = document.attributes()->mutableCopy();
-  plain->removeObjectForKey(kPageStyleKey);
+  pf::Ref<pf::MutableDictionary> plain = document.headAttributes();
   auto withLink = [&](const char16_t* before, const char16_t* shown, const char* url) {
     auto text = pf::make<pf::MutableAttributedString>();
     text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(before), plain));
@@ -310,12 +301,10 @@ TEST(RunningHeadLinks, HyperlinksInHeadersAndFootersAreLinksOnEveryPage) {
     text->appendAttributedString(*link->modelString(plain.get()));
     return pf::Ref<pf::Object>(text);
   };
-  document.page->setOddAttributes(pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
-      pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()),
-      withLink(u"Head ", u"kestrel site", "https://example.org/head"),
-      withLink(u"Foot ", u"merlin site", "https://example.org/foot"), LWFloat::floatWithNumber(20),
-      LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()), pf::Ref<pf::Object>(LWBool::no()), nullptr,
-      nullptr}).get());
+  document.page->setOddAttributes(
+      preview_test::Document::headerAndFooter(withLink(u"Head ", u"kestrel site", "https://example.org/head"),
+                                              withLink(u"Foot ", u"merlin site", "https://example.org/foot"))
+          .get());
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
   ASSERT_GE(layout->pages.size(), 2u);
   TempDir dir;

@@ -96,14 +96,10 @@ struct Fixture {
     document.addAutotitle(u"Chapter Heron", "t-heron");
     document.addTable(2);
     document.addParagraph(u"Closing words of the page.");
-    pf::Ref<pf::MutableDictionary> plain = document.attributes()->mutableCopy();
-    plain->removeObjectForKey(kPageStyleKey);
+    pf::Ref<pf::MutableDictionary> plain = document.headAttributes();
     auto header = pf::make<pf::AttributedString>(pf::String(u"Running head kestrel"), plain);
     auto footer = pf::make<pf::AttributedString>(pf::String(u"Footer"), plain);
-    document.page->setOddAttributes(pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
-        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), header, footer,
-        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
-        pf::Ref<pf::Object>(LWBool::no()), nullptr, nullptr}).get());
+    document.page->setOddAttributes(preview_test::Document::headerAndFooter(header, footer).get());
     model = document.model();
     layout = LWLayOutTextModel(model, pf::Size{595, 842});
   }

@@ -57,19 +57,9 @@ std::vector<std::string> fields(const std::string& line) {
 preview_test::Document mixedDocument(int paragraphs) {
   preview_test::Document d;
   for (int i = 0; i < paragraphs; i++) {
-    switch (i % 3) {
-      case 0:
-        d.addParagraph(u"Plover paragraph " + std::u16string(1, char16_t(u'a' + i % 26)) +
-                       u" tells of meadows and rivers, of stones along the water and the birds above it, "
-                       u"written long enough to fill several lines of the column.");
-        break;
-      case 1:
-        d.addParagraph(preview_test::kHebrewParagraph, true);
-        break;
-      default:
-        d.addParagraph(preview_test::kArabicParagraph, true);
-        break;
-    }
+    d.addMixedParagraph(i, u"Plover paragraph " + std::u16string(1, char16_t(u'a' + i % 26)) +
+                               u" tells of meadows and rivers, of stones along the water and the birds above it, "
+                               u"written long enough to fill several lines of the column.");
     if (i % 4 == 0) d.addFootnote(u"Footnote sandpiper " + std::u16string(1, char16_t(u'a' + i % 26)) + u".");
     if (i % 50 == 49) d.addTable(4);
   }
@@ -394,16 +384,10 @@ TEST(TextModelLayout, ListSymbolsAndLineNumbersFromTheStyles) {
 TEST(TextModelLayout, HeadersFootersAndPageColourFromThePageStyle) {
   preview_test::Document document = mixedDocument(60);
   auto part = [&](const char16_t* header, const char16_t* footer, pf::Ref<LWXMLColor> colour) {
-    // Header texts carry no page style (which would hold them in turn).
     auto text = [&](const char16_t* s) {
-      pf::Ref<pf::MutableDictionary> attributes = document.attributes()->mutableCopy();
-      attributes->removeObjectForKey(kPageStyleKey);
-      return pf::Ref<pf::Object>(pf::make<pf::AttributedString>(pf::String(s), attributes));
+      return pf::Ref<pf::Object>(pf::make<pf::AttributedString>(pf::String(s), document.headAttributes()));
     };
-    return pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
-        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), text(header), text(footer),
-        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
-        pf::Ref<pf::Object>(LWBool::no()), colour, nullptr});
+    return preview_test::Document::headerAndFooter(text(header), text(footer), colour);
   };
   document.page->setOddAttributes(part(u"Running head kestrel", u"Footer merlin page \uF800 of \uF6FF", LWXMLColor::colorWithCalibratedRed(1, 1, 0.8f, 1)).get());
   document.page->setFirstAttributes(part(u"First head osprey", u"First footer hobby", nullptr).get());

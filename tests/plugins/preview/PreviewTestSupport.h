@@ -32,12 +32,15 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/textmodel/LWTextModel.h"
+#include "model/values/LWBool.h"
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWColumnOrder.h"
+#include "model/values/LWFloat.h"
 #include "model/values/LWListLevel.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
@@ -98,6 +101,49 @@ struct Document : Startup {
     text->appendAttributedString(*piece);
   }
 
+  // Adds paragraph i of a mixed document: the English text, the Hebrew paragraph or the Arabic one in turn.
+  void addMixedParagraph(int i, const std::u16string& english) {
+    switch (i % 3) {
+      case 0:
+        addParagraph(english);
+        break;
+      case 1:
+        addParagraph(kHebrewParagraph, true);
+        break;
+      default:
+        addParagraph(kArabicParagraph, true);
+        break;
+    }
+  }
+
+  // The attributes of header and footer texts: the text's, without the page style (which would hold them in turn).
+  pf::Ref<pf::MutableDictionary> headAttributes() const {
+    pf::Ref<pf::MutableDictionary> plain = attributes()->mutableCopy();
+    plain->removeObjectForKey(kPageStyleKey);
+    return plain;
+  }
+
+  // A page style's spread part with a header and a footer of 20 points each, and the page colour when given.
+  static pf::Ref<LWSpreadPartAttributes> headerAndFooter(pf::Ref<pf::Object> header, pf::Ref<pf::Object> footer,
+                                                         pf::Ref<pf::Object> colour = nullptr) {
+    return pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
+        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), std::move(header), std::move(footer),
+        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
+        pf::Ref<pf::Object>(LWBool::no()), std::move(colour), nullptr});
+  }
+
+  // A cross-reference to the target reading "see page N" (room for 16 characters of its text), with the attributes.
+  static pf::Ref<pf::AttributedString> seePageReference(const char* targetID, const pf::Dictionary& attributes) {
+    auto format = pf::make<LWReferenceFormat>(
+        std::vector<pf::Ref<LWReferenceFormatElement>>{
+            LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
+            LWReferenceFormatElement::pageNumberElement()},
+        pf::String(u"Page"));
+    auto reference =
+        pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
+    return reference->modelString(&attributes);
+  }
+
   // Adds a footnote reference at the end of the text so far, the note holding the text.
   void addFootnote(const std::u16string& noteText) {
     if (!footnotes) footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *set);
@@ -143,16 +189,7 @@ struct Document : Startup {
 
   // Adds a cross-reference to the target reading "see page N" at the end of the text so far (room for 16
   // characters of its text).
-  void addReference(const char* targetID) {
-    auto format = pf::make<LWReferenceFormat>(
-        std::vector<pf::Ref<LWReferenceFormatElement>>{
-            LWReferenceFormatElement::freeTextElementWithText(pf::String(u"see page ")),
-            LWReferenceFormatElement::pageNumberElement()},
-        pf::String(u"Page"));
-    auto reference =
-        pf::make<LWReference>(pf::String::fromUTF8(targetID), format, LWReference::generateReferenceUniqueID(), 16);
-    text->appendAttributedString(*reference->modelString(attributes().get()));
-  }
+  void addReference(const char* targetID) { text->appendAttributedString(*seePageReference(targetID, *attributes())); }
 
   // Places the picture scaled to the size at the origin (page coordinates, y up) on a page of the text's page range,
   // with the text wrapping around it as the kind says; the whole text so far carries the page range's floating

@@ -50,18 +50,14 @@ struct HeadsDocument {
     document.addAutotitle(u"Delta", "t-delta");
     for (int i = 0; i < 20; i++) document.addParagraph(kFiller);
 
-    pf::Ref<pf::MutableDictionary> plain = document.attributes()->mutableCopy();
-    plain->removeObjectForKey(kPageStyleKey);
+    pf::Ref<pf::MutableDictionary> plain = document.headAttributes();
     auto header = pf::make<pf::MutableAttributedString>();
     header->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"Chapter "), plain));
     auto mention = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, pf::AttributedString(pf::String(u"x"), plain),
                                          pf::String(), 0, LWAutotitle::kDefaultModelStringLength);
     header->appendAttributedString(*mention->modelString(plain.get()));
     auto footer = pf::make<pf::AttributedString>(pf::String(u"Footer"), plain);
-    document.page->setOddAttributes(pf::make<LWSpreadPartAttributes>(std::vector<pf::Ref<pf::Object>>{
-        pf::Ref<pf::Object>(LWBool::yes()), pf::Ref<pf::Object>(LWBool::yes()), header, footer,
-        LWFloat::floatWithNumber(20), LWFloat::floatWithNumber(20), pf::Ref<pf::Object>(LWBool::no()),
-        pf::Ref<pf::Object>(LWBool::no()), nullptr, nullptr}).get());
+    document.page->setOddAttributes(preview_test::Document::headerAndFooter(header, footer).get());
     model = document.model();
     // The head shows the chapter's number and title; the chapters themselves the flow's regular format.
     using E = LWAutotitleFormatElement;

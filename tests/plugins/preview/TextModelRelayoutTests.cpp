@@ -21,18 +21,8 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
   preview_test::Document d;
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
-    switch (i % 3) {
-      case 0:
-        d.addParagraph(u"Curlew paragraph " + letter +
-                       u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
-        break;
-      case 1:
-        d.addParagraph(preview_test::kHebrewParagraph, true);
-        break;
-      default:
-        d.addParagraph(preview_test::kArabicParagraph, true);
-        break;
-    }
+    d.addMixedParagraph(i, u"Curlew paragraph " + letter +
+                               u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
     if (i % 4 == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
     if (i % 50 == 49) d.addTable(4);

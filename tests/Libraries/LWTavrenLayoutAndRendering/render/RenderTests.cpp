@@ -370,14 +370,17 @@ pf::Ref<LWPageBackgroundImage> epsBackground(int width, int height, int32_t posi
 }
 
 
+// Marks every text range of the main column as changed, and nothing else.
+struct MainColumnChanged final : LWRevisionMarksProvider {
+  std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
+      const LWDocumentTextRange& range) override {
+    if (!range.documentPart()->isMainColumn()) return {};
+    return {pf::make<LWRevisionMarkRange>(range.range(), true)};
+  }
+};
+
 TEST(RenderedPage, TextRangesAndRevisionMarks) {
-  struct Provider final : LWRevisionMarksProvider {
-    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
-        const LWDocumentTextRange& range) override {
-      if (!range.documentPart()->isMainColumn()) return {};
-      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
-    }
-  } provider;
+  MainColumnChanged provider;
   PageFixture f;
   auto ranges = f.page->collectTextRanges(provider);
   ASSERT_EQ(ranges.size(), 4u);
@@ -930,13 +933,7 @@ TEST_F(RenderedDocument, PageMatchesItsReferencePicture) {
 TEST_F(RenderedDocument, RevisionBarsDrawnIntoThePDF) {
   // The first page's main text marked as changed: the PDF stays clean and differs from the unmarked page only in a
   // narrow bar before the column.
-  struct Provider final : LWRevisionMarksProvider {
-    std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarksRangesForDocumentTextRange(
-        const LWDocumentTextRange& range) override {
-      if (!range.documentPart()->isMainColumn()) return {};
-      return {pf::make<LWRevisionMarkRange>(range.range(), true)};
-    }
-  } provider;
+  MainColumnChanged provider;
   LWRenderedPage& first = *(*pages_)[0];
   first.renderRevisionMarks(provider);
   std::string marked = *dir_ + "/marked.pdf";
