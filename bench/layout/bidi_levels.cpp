@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/bidi/LWBidiAlgorithm.h"
+#include "layout/bidi/LWBidiAlgorithm.h"
 #include "bench/support/RatioReporter.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 

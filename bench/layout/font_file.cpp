@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWOTCommon.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
+#include "layout/fonts/LWOTCommon.h"
+#include "layout/fonts/LWSFNTFile.h"
+#include "layout/fonts/LWUnicodeTable.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"

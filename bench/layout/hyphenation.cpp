@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
+#include "layout/hyphenation/LWHyphenationSettings.h"
+#include "layout/linebreak/LWLineBreakMachine.h"
 #include "bench/support/RatioReporter.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Object.h"

@@ -6,7 +6,7 @@
 #include <malloc.h>
 
 #include "platform/foundation/Object.h"
-#include "tests/Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "tests/layout/layout/SyntheticLines.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/glyphs/GGGlyphBuffer.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineProviderImp.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "layout/fonts/LWFont.h"
+#include "layout/glyphs/GGGlyphBuffer.h"
+#include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/hyphenation/LWHyphenationSettings.h"
+#include "layout/linesetting/LWLineProviderImp.h"
+#include "layout/linesetting/LWLineSetter.h"
+#include "layout/opentype/LWOTEngine.h"
+#include "layout/opentype/LWOTShaper.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"

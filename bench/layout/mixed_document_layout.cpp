@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWLineCache.h"
+#include "layout/layout/LWLineCache.h"
 #include "platform/foundation/Object.h"
-#include "tests/Libraries/LWTavrenLayoutAndRendering/layout/SyntheticLines.h"
+#include "tests/layout/layout/SyntheticLines.h"
 #include "tools/layout/MixedDocumentGenerator.h"
 
 namespace {

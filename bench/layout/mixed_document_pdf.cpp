@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
+#include "layout/document/LWTextModelLayout.h"
 #include "platform/graphics/PDFDocument.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
-#include "tests/Libraries/LWTavrenLayoutAndRendering/render/RenderFixture.h"
+#include "layout/render/LWRenderedPDFExport.h"
+#include "tests/layout/render/RenderFixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFontTables.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWOTCommon.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWUnicodeTable.h"
+#include "layout/fonts/LWFontTables.h"
+#include "layout/fonts/LWOTCommon.h"
+#include "layout/fonts/LWSFNTFile.h"
+#include "layout/fonts/LWUnicodeTable.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"
 

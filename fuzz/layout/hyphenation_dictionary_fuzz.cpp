@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
+#include "layout/hyphenation/LWHyphenationDictionary.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"

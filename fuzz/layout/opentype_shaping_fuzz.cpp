@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWOTCommon.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWSFNTFile.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTEngine.h"
+#include "layout/fonts/LWOTCommon.h"
+#include "layout/fonts/LWSFNTFile.h"
+#include "layout/opentype/LWOTEngine.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Values.h"
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWCharacterFontConcrete.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linebreak/LWLineBreakMachine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWEffectiveParagraphAttributes.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "layout/fonts/LWCharacterFontConcrete.h"
+#include "layout/linebreak/LWLineBreakMachine.h"
+#include "layout/linesetting/LWLineSetter.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWNewPageModel.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPageMap.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPDFExport.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWPageMap.h"
+#include "layout/render/LWRenderedPDFExport.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"

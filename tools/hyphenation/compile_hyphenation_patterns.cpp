@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWExceptionTableCompiler.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWPatternTableCompiler.h"
+#include "layout/hyphenation/LWExceptionTableCompiler.h"
+#include "layout/hyphenation/LWPatternTableCompiler.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Error.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationDictionary.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/hyphenation/LWHyphenationSettings.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineSetter.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "layout/fonts/LWFont.h"
+#include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/hyphenation/LWHyphenationSettings.h"
+#include "layout/linesetting/LWLineSetter.h"
+#include "layout/opentype/LWOTShaper.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/fonts/LWFont.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/opentype/LWOTShaper.h"
+#include "layout/fonts/LWFont.h"
+#include "layout/opentype/LWOTShaper.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/FontFile.h"
 

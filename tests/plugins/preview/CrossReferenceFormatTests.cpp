@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWReferenceRendering.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/text/LWParagraphGlyphGeneration.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/document/LWTextModelMarkup.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/render/LWXRefMap.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "plugins/preview/PreviewTestSupport.h"

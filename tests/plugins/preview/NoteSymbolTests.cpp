@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlanDump.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"

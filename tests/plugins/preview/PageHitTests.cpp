@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedTable.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedTableCell.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/linesetting/LWLineStrike.h"
+#include "layout/render/LWNoteFrame.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWRenderedTableCell.h"
+#include "layout/render/LWTableRenderLine.h"
+#include "layout/render/LWTextRenderLine.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTableRenderLine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlanDump.h"
+#include "layout/render/LWTableRenderLine.h"
+#include "layout/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/LWTavrenLayoutStartup.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleFormatRenderingGeneration.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLPrintInfo.h"

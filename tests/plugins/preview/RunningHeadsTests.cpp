@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWAutotitleMap.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWAutotitleStrikeContainer.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWTextRenderLine.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "layout/linesetting/LWLineStrike.h"
+#include "layout/render/LWAutotitleStrikeContainer.h"
+#include "layout/render/LWTextRenderLine.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"

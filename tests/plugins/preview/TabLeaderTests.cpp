@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedColumn.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedFlachta.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlannedPage.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/linesetting/LWLineStrike.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlannedColumn.h"
+#include "layout/layout/LWPlannedFlachta.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/linesetting/LWLineStrike.h"
 #include "model/values/LWTab.h"
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabLeaderType.h"

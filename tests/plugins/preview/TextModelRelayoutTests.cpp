@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/layout/LWPlanDump.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWXRefMap.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlanDump.h"
+#include "layout/render/LWXRefMap.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {

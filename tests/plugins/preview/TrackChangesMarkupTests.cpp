@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelLayout.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/document/LWTextModelMarkup.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWNoteFrame.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedColumn.h"
-#include "Libraries/LWTavrenLayoutAndRendering/Source/render/LWRenderedPage.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/document/LWTextModelMarkup.h"
+#include "layout/render/LWNoteFrame.h"
+#include "layout/render/LWRenderedColumn.h"
+#include "layout/render/LWRenderedPage.h"
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/styles/LWSpreadPartAttributes.h"

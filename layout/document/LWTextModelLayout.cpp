@@ -1,0 +1,1441 @@
+#include "layout/document/LWTextModelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/fonts/LWFont.h"
+#include "layout/glyphs/GGGlyphBuffer.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
+#include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "layout/layout/LWColumnProvider.h"
+#include "layout/layout/LWLineCache.h"
+#include "layout/linesetting/LWListSymbol.h"
+#include "layout/linesetting/LWParagraphSettingsFromText.h"
+#include "layout/layout/LWLayoutStyleSettings.h"
+#include "layout/layout/LWNewLayoutEngine.h"
+#include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWPageMap.h"
+#include "layout/layout/LWPlannedColumn.h"
+#include "layout/layout/LWPlannedFlachta.h"
+#include "layout/layout/LWPlannedNoteFrame.h"
+#include "layout/render/LWAutotitleStrikeContainer.h"
+#include "layout/render/LWCitationStrikeContainer.h"
+#include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWHyperlinkStrikeContainer.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "layout/render/LWRenderedPDFExport.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWTableRenderLine.h"
+#include "layout/text/LWEffectiveCharacterAttributes.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
+#include "foundation/geometry/LWNSColorAdditions.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWFloatingElements.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/references/LWReference.h"
+#include "model/tables/LWTable.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+#include "model/textmodel/LWTextModel.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWFloat.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+
+namespace {
+
+// The attributes of the text at the offset (the last character's past the end); null for an empty text.
+pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
+  if (text.length() == 0) return nullptr;
+  return text.attributesAtIndex(std::min(offset, text.length() - 1));
+}
+
+bool flag(LWBool* value) { return value && value->value() != 0; }
+
+// The spread part of the page style that a page shows: the first page's, the even pages', else the odd pages'.
+LWSpreadPartAttributes* spreadPartOf(const LWPageStyle* style, const LWNewPageModel& page) {
+  if (!style) return nullptr;
+  if (page.isFirstPageInRange() && flag(style->differentFirstPage()) && style->firstAttributes())
+    return style->firstAttributes();
+  if (!page.isOddPage() && flag(style->differentOddAndEven()) && style->evenAttributes()) return style->evenAttributes();
+  return style->oddAttributes();
+}
+
+LWPageStyle* pageStyleAt(const LWTextModel& model, uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model.text(), offset);
+  return attributes ? attributes->objectForKeyOfClass<LWPageStyle>(kPageStyleKey) : nullptr;
+}
+
+// The glyphs of one character of the paragraph: [first, end) of the buffer.
+struct CharacterGlyphs {
+  uint32_t first = 0, end = 0;
+};
+
+// A line of a note's text as a chunk the render tree draws: the line with the containers of its inline objects
+// (references, citations, hyperlinks), or the bare line when it shows none.
+class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
+ public:
+  NoteLineChunk(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown)
+      : line_(std::move(line)), shown_(std::move(shown)) {}
+  float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
+    return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
+  }
+  uint32_t logicalLength() const override { return line_->logicalLength(); }
+  uint32_t lineChunkFlags() const override {
+    return line_->lineChunkFlags() | (shown_->layoutLineFlags() & (kLWLineXRef | kLWLineCitations | kLWLineHyperlinks));
+  }
+  bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
+  float spaceAfter() const override { return line_->spaceAfter(); }
+  float lastLineHeight() const override { return line_->lastLineHeight(); }
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {shown_}; }
+
+ private:
+  pf::Ref<LWLineStrike> line_;
+  pf::Ref<LWLayoutLine> shown_;
+};
+
+}  // namespace
+
+// --- Note streams and notes ---
+
+LWTextModelNoteStream::LWTextModelNoteStream(pf::Ref<LWNoteStream> stream) : stream_(std::move(stream)) {}
+int32_t LWTextModelNoteStream::notePosition() const { return stream_->notePosition(); }
+int32_t LWTextModelNoteStream::noteSplittingPermission() const { return stream_->noteSplittingPermission(); }
+bool LWTextModelNoteStream::maySeparate() const { return stream_->maySeparate(); }
+float LWTextModelNoteStream::dividerHeight() const { return stream_->dividerHeight(); }
+int32_t LWTextModelNoteStream::noteIndexingType() const { return stream_->indexingType(); }
+
+LWTextModelNote::LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context)
+    : note_(std::move(note)), stream_(stream), context_(context) {}
+
+LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight,
+                                            float* firstChunkHeight, float* firstParagraphHeight) {
+  LWNoteStream* stream = note_->stream();
+  const int32_t changeCount = stream ? stream->changeCount() : 0;
+  // A slot of the same width (else the one that is stale or of another width) keeps this layout.
+  LWNoteLineCache* slot = nullptr;
+  for (LWNoteLineCache& c : note_->lineCache)
+    if (c.frameWidth == frameWidth && c.chunks) slot = &c;
+  if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
+  // A note showing cross-references is set again under each new record of where targets landed.
+  const int slotIndex = slot == &note_->lineCache[0] ? 0 : 1;
+  pf::Ref<LWXRefMap>& setUnder = setUnderMap_[slotIndex];
+  const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
+                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount &&
+                     (!showsReferences_[slotIndex] || setUnder.get() == context_->xrefMap());
+  if (!fresh) {
+    settings_++;
+    // The note's symbol (in the note text's own attributes) and tab, then its text.
+    pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
+    pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
+    prefixLength_ = 0;
+    if (stream) {
+      // The engine numbers notes from 1; a stream's symbols count from 0.
+      const int32_t index = noteIndex ? int32_t(noteIndex) - 1 : 0;
+      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(index, false)) {
+        pf::String prefix = symbol->string();
+        if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
+        prefixLength_ = prefix.length();
+        text->appendAttributedString(*pf::make<pf::AttributedString>(prefix, base));
+      }
+    }
+    text->appendAttributedString(*note_->text());
+    auto chunks = pf::make<pf::MutableArray>();
+    slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
+    bool inFirstParagraph = true;
+    auto containers = pf::make<LWTextModelLineProvider>(text, context_);
+    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
+      const float h = line->calcChunkHeight(chunks->count() == 0, 0);
+      if (chunks->count() == 0) slot->firstChunkHeight = h;
+      if (inFirstParagraph) slot->firstParagraphHeight += h;
+      if (line->lastChunkOfParagraph()) inFirstParagraph = false;
+      slot->totalHeight += h;
+      chunks->addObject(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
+    }
+    slot->chunks = chunks;
+    setUnder = pf::Ref<LWXRefMap>(context_->xrefMap());
+    showsReferences_[slotIndex] = false;
+    for (uint32_t at = 0; at < text->length() && !showsReferences_[slotIndex];) {
+      pf::Range range;
+      pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
+      showsReferences_[slotIndex] = d && d->objectForKey(kInlineReferenceKey);
+      at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
+    }
+    if (!showsReferences_[slotIndex]) setUnder = nullptr;
+    slot->noteIndex = noteIndex;
+    slot->frameWidth = frameWidth;
+    slot->streamChangeCount = changeCount;
+    slot->needToRecalculate = false;
+  }
+  lastChunks_.clear();
+  for (uint32_t i = 0; i < slot->chunks->count(); i++)
+    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineChunk*>(slot->chunks->objectAtIndex(i))));
+  if (totalHeight) *totalHeight = slot->totalHeight;
+  if (firstChunkHeight) *firstChunkHeight = slot->firstChunkHeight;
+  if (firstParagraphHeight) *firstParagraphHeight = slot->firstParagraphHeight;
+  return lastChunks_;
+}
+
+void LWInstallTextModelNoteHooks() {
+  LWNoteHooks& hooks = LWNoteHooksInstalled();
+  hooks.clearLineCache = [](LWNote& note) {
+    for (LWNoteLineCache& slot : note.lineCache) slot = LWNoteLineCache();
+  };
+  hooks.damageRendering = [](LWNote& note, const LWNoteTextDamage&) {
+    for (LWNoteLineCache& slot : note.lineCache) {
+      slot.needToRecalculate = true;
+      slot.renderingDamaged = true;
+    }
+  };
+}
+
+// --- Tables ---
+
+LWTextModelTablePiece::LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModelLayoutContext* context)
+    : table_(std::move(table)), context_(context) {}
+uint32_t LWTextModelTablePiece::tableIdentification() const { return table_->identification(); }
+
+float LWTextModelTablePiece::bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) {
+  if (!table_->grid()) return 0;
+  frameWidth_ = frameWidth;
+  planned_ = LWTableGenerateRendering(table_.get(), frameWidth, nullptr, context_->tableLayoutContext(), firstOfTable,
+                                      lastOfTable);
+  return planned_ ? std::max(0.0f, planned_->size.height) : 0;
+}
+
+bool LWTextModelTablePiece::renderAgain() {
+  if (!planned_) return false;
+  bandHeight(frameWidth_, planned_->firstInTable, planned_->lastInTable);
+  return planned_ != nullptr;
+}
+
+pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
+  if (!planned_) return {};
+  std::vector<pf::Ref<LWRenderedTableCell>> cells;
+  cells.reserve(planned_->cells.size());
+  for (const pf::Ref<LWPlannedTableCell>& cell : planned_->cells) {
+    std::vector<pf::Ref<LWLayoutLine>> lines;
+    for (const LWFrameLineGroup& group : cell->lineGroups)
+      for (const pf::Ref<LWLayoutLine>& line : group.lines) {
+        // The single-frame engine took the line's height; its runs are placed for it.
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        lines.push_back(line);
+      }
+    LWRenderedTableCell::Borders borders{cell->topLine,   cell->bottomLine,  cell->leftLine,
+                                         cell->rightLine, cell->rtlDiagonal, cell->ltrDiagonal};
+    LWRenderedTableCell::Padding padding{cell->leftPadding, cell->rightPadding, cell->topPadding,
+                                         cell->bottomPadding};
+    cells.push_back(pf::make<LWRenderedTableCell>(cell->gridRect, std::move(lines), cell->backgroundColor, borders,
+                                                  cell->frame, padding, cell->verticalAlignment, cell->hasXRef,
+                                                  cell->hasHyperlinks, cell->hasCitations));
+  }
+  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+}
+
+// --- The document's line provider ---
+
+LWTextModelLineProvider::LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context,
+                                                 float width)
+    : text_(std::move(text)), context_(context) {
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  lines_ = pf::make<LWLineProviderImp>(text_, context_->paragraphSource(), defaults);
+}
+
+namespace {
+
+// The offsets of the page-number and page-count fields of the text in [from, to), in order, appended.
+void pageNumberFields(const pf::AttributedString& text, uint32_t from, uint32_t to, std::vector<uint32_t>& fields) {
+  std::vector<char16_t> buffer(4096);
+  to = std::min(to, text.length());
+  for (uint32_t at = from; at < to; at += uint32_t(buffer.size())) {
+    const uint32_t n = std::min<uint32_t>(uint32_t(buffer.size()), to - at);
+    text.getCharacters(buffer.data(), pf::Range{at, n});
+    for (uint32_t i = 0; i < n; i++)
+      if (buffer[i] == kLWPageNumberCharacter || buffer[i] == kLWTotalPageCountCharacter) fields.push_back(at + i);
+  }
+}
+
+// Such fields show the numbers of the page a line is set for: a line that holds one is set again.
+bool showsPageNumbers(const std::vector<uint32_t>& fields, uint32_t offset, uint32_t length) {
+  auto it = std::lower_bound(fields.begin(), fields.end(), offset);
+  return it != fields.end() && *it < offset + length;
+}
+
+}  // namespace
+
+void LWTextModelLineProvider::setLineCache(LWLineCache* cache, std::vector<uint32_t> fields) {
+  cache_ = pf::Ref<LWLineCache>(cache);
+  pageNumberFields_ = std::move(fields);
+}
+
+// A line of the main text showing an autotitle whose numbers changed since it was set.
+bool LWTextModelLineProvider::showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const {
+  if (!(line->layoutLineFlags() & kLWLineXRef) || text_.get() != context_->model()->text()) return false;
+  return context_->autotitleMap()->shouldRecalculateLine(pf::Range{offset, line->logicalLength()});
+}
+
+bool LWTextModelLineProvider::renumberNoteSymbols(const LWLineNotes& notes) const {
+  if (notes.empty() || text_.get() != context_->model()->text()) return false;
+  bool changed = false;
+  for (const LWLineNoteEntry& entry : notes) {
+    auto* note = dynamic_cast<LWTextModelNote*>(entry.note.get());
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    if (note && entry.noteIndex > 0) changed |= context_->setNoteSymbolIndex(note->modelNote(), entry.noteIndex - 1);
+  }
+  return changed;
+}
+
+bool LWTextModelLineProvider::holdsNotes() const {
+  const pf::String string = text_->string();
+  for (uint32_t i = 0; i < string.length(); i++)
+    if (string.characterAtIndex(i) == kLWNoteCharacter && text_->attributeAtIndex(kInlineNoteKey, i)) return true;
+  return false;
+}
+
+LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const {
+  LWLineNotes notes;
+  if (!noteState) return notes;
+  for (const pf::Ref<LWTableCell>& cell : piece.modelTable()->cells()) {
+    const pf::AttributedString* contents = cell ? cell->contents() : nullptr;
+    if (!contents) continue;
+    const pf::String string = contents->string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
+      if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr)
+        notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+    }
+  }
+  noteState->restoreState();
+  return notes;
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
+                                                             LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
+                                                             bool mayBeRandom, uint32_t* lineFlags) {
+  return lineForOffsetWithZones(offset, noteState, lastLine, nullptr, pageInfo, mayBeRandom, lineFlags);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState,
+                                                                      LWLayoutLine* lastLine, LWLineWrappingZones* zones,
+                                                                      LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                                      uint32_t* lineFlags) {
+  uint32_t flags = 0;
+  requests_++;
+  if (cache_ && !zones) {
+    const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+    if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
+      auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
+      LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
+      bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
+                !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength()) &&
+                !showsChangedAutotitle(old, offset);
+      if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+        ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+        noteState->restoreState();
+      }
+      if (ok) {
+        reused_++;
+        if (strike->location() != offset) strike->setLogicalOffset(offset);
+        flags = old->layoutLineFlags();
+        old->setIndexInParagraph((flags & kLWLineFirstOfParagraph) || !lastLine
+                                     ? 0
+                                     : lastLine->layoutLineIndexInParagraph() + 1);
+        if (lineFlags) *lineFlags = flags;
+        return pf::Ref<LWLayoutLine>(old);
+      }
+    }
+  }
+  // The provider reads the margins where the paragraph's previous line ended from its strike.
+  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
+  pf::Ref<LWLayoutLine> line =
+      lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
+  // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
+  // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
+  for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
+    lines_->lineProviderStart();
+    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+  }
+  auto* band = dynamic_cast<LWLineStrike*>(line.get());
+  if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
+    pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
+    auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
+    if (pf::Ref<LWRenderedTable> table = piece ? piece->renderedTable() : nullptr) {
+      // Notes in the cells are numbered on in their streams and placed with the band; their symbols show it.
+      LWLineNotes notes = cellNotes(*piece, noteState);
+      if (renumberNoteSymbols(notes) && piece->renderAgain()) table = piece->renderedTable();
+      auto rendered = pf::make<LWTableRenderLine>(table, flags, band->lineIsRTL());
+      rendered->setLineNotes(std::move(notes));
+      // The band's height rounded to the paragraph's fixed line heights keeps its extra below the table.
+      rendered->setHeightRoundingExtra(std::max(0.0f, band->lineHeight() - table->size().height));
+      rendered->setIndexInParagraph(band->layoutLineIndexInParagraph());
+      flags = rendered->layoutLineFlags();
+      line = rendered;
+    }
+  } else if (band && band->logicalLength() > 0) {
+    line = withSegments(pf::Ref<LWLineStrike>(band), flags);
+  }
+  if (lineFlags) *lineFlags = flags;
+  return line;
+}
+
+namespace {
+
+// A cross-reference in its line: recorded in the map under its unique id, a link to its target's destination.
+class ReferenceSegment final : public LWSegmentStrikeContainer, public LWXRefTargetRendering {
+ public:
+  ReferenceSegment(pf::Ref<LWLineStrike> strike, const pf::String& targetID, const pf::String& uniqueID)
+      : LWSegmentStrikeContainer(std::move(strike)), targetID_(targetID), uniqueID_(uniqueID) {}
+  int32_t xRefItemType() const override { return kLWXRefItemReference; }
+  pf::String xRefTargetID() const override { return targetID_; }
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
+    if (!targetID_.isEmpty()) context.setDestinationForRect(targetID_, rectAt(baselinePoint));
+  }
+  void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override {
+    if (map) map->kambeaReference(this, this, uniqueID_, offset);
+  }
+
+ private:
+  pf::String targetID_, uniqueID_;
+};
+
+// The inline object a model run shows in place of its characters, and its kind.
+enum class SegmentKind { None, Autotitle, Reference, Citation, Hyperlink };
+
+SegmentKind segmentObject(const pf::Dictionary& d, pf::Object** object) {
+  if (auto* o = d.objectForKeyOfClass<LWReference>(kInlineReferenceKey)) return *object = o, SegmentKind::Reference;
+  if (auto* o = d.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey)) return *object = o, SegmentKind::Autotitle;
+  if (auto* o = d.objectForKeyOfClass<LWExternalCitation>(kInlineExternalCitationKey))
+    return *object = o, SegmentKind::Citation;
+  if (auto* o = d.objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) return *object = o, SegmentKind::Hyperlink;
+  *object = nullptr;
+  return SegmentKind::None;
+}
+
+}  // namespace
+
+// What the main text's autotitle whose characters reach the offset rendered, from the autotitle map.
+pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutotitleAt(uint32_t at,
+                                                                                     pf::Object* autotitle) const {
+  if (text_.get() != context_->model()->text()) return nullptr;
+  uint32_t start = at;
+  while (start > 0 && text_->attributeAtIndex(kInlineAutotitleKey, start - 1).get() == autotitle) start--;
+  return context_->autotitleMap()->renderingInfoAtOffset(start);
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withContainers(pf::Ref<LWLineStrike> strike, bool autotitles) const {
+  uint32_t flags = strike->layoutLineFlags();
+  return strike->logicalLength() > 0 ? withSegments(std::move(strike), flags, autotitles) : strike;
+}
+
+pf::Ref<LWLayoutLine> LWTextModelLineProvider::withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags,
+                                                            bool autotitles) const {
+  const uint32_t start = strike->location(), end = std::min(start + strike->length(), text_->length());
+  std::vector<LWTextRenderLine::Segment> segments;
+  uint32_t added = 0;
+  for (uint32_t at = start; at < end;) {
+    pf::Range range;
+    pf::Ref<pf::Dictionary> d = text_->attributesAtIndex(at, &range);
+    uint32_t runEnd = uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, end));
+    if (runEnd <= at) runEnd = at + 1;
+    pf::Object* object = nullptr;
+    const SegmentKind kind = d ? segmentObject(*d, &object) : SegmentKind::None;
+    if (kind == SegmentKind::None || (kind == SegmentKind::Autotitle && !autotitles)) {
+      at = runEnd;
+      continue;
+    }
+    // The object's characters on this line (runs of other attributes may split them).
+    uint32_t segmentEnd = runEnd;
+    while (segmentEnd < end) {
+      pf::Range next;
+      pf::Ref<pf::Dictionary> e = text_->attributesAtIndex(segmentEnd, &next);
+      pf::Object* other = nullptr;
+      if (!e || segmentObject(*e, &other) != kind || other != object) break;
+      segmentEnd = uint32_t(std::min<uint64_t>(uint64_t(next.location) + next.length, end));
+    }
+    bool first = at == 0;
+    if (!first) {
+      pf::Object* before = nullptr;
+      pf::Ref<pf::Dictionary> b = text_->attributesAtIndex(at - 1);
+      first = !b || segmentObject(*b, &before) != kind || before != object;
+    }
+    // Where the object's text stands on the line: a box of its width on the line's baseline that draws nothing.
+    float left = 0, right = 0;
+    bool placed = false;
+    for (const pf::Rect& r : strike->selectionRects(at, segmentEnd - at)) {
+      if (r.size.width <= 0) continue;
+      left = placed ? std::min(left, r.origin.x) : r.origin.x;
+      right = placed ? std::max(right, r.origin.x + r.size.width) : r.origin.x + r.size.width;
+      placed = true;
+    }
+    if (placed) {
+      LWLineWord word;
+      word.advances = {right - left};
+      word.ascent = strike->lineAscentWithoutLeading();
+      word.descent = strike->lineDescent();
+      LWLineParameters p;
+      auto box = pf::make<LWLineStrike>(std::vector<LWLineWord>{word}, p);
+      box->calcAndSetLineHeight(false, 0, 0, false);
+      box->layout();
+      pf::Ref<LWSegmentStrikeContainer> container;
+      switch (kind) {
+        case SegmentKind::Autotitle: {
+          auto* autotitle = static_cast<LWAutotitle*>(object);
+          auto title = pf::make<LWAutotitleStrikeContainer>(box, autotitle->xRefTargetID(), autotitle->identification(),
+                                                            renderingInfoOfAutotitleAt(at, object), first);
+          title->setTitleRange(context_->autotitleTitleRange(autotitle));
+          container = title;
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Reference: {
+          auto* reference = static_cast<LWReference*>(object);
+          container = pf::make<ReferenceSegment>(box, reference->xRefTargetID(), reference->uniqueID());
+          added |= kLWLineXRef;
+          break;
+        }
+        case SegmentKind::Citation:
+          container = pf::make<LWCitationStrikeContainer>(
+              box, pf::Ref<LWExternalCitation>(static_cast<LWExternalCitation*>(object)), first);
+          added |= kLWLineCitations;
+          break;
+        case SegmentKind::Hyperlink:
+          container = pf::make<LWHyperlinkStrikeContainer>(box, static_cast<LWHyperlink*>(object)->urlString(), first);
+          added |= kLWLineHyperlinks;
+          break;
+        case SegmentKind::None: break;
+      }
+      if (container) segments.push_back({container, left, at - start, segmentEnd - at});
+    }
+    at = segmentEnd;
+  }
+  if (segments.empty()) return strike;
+  flags |= added;
+  LWLineNotes notes = strike->getLineNotes();
+  auto line = pf::make<LWTextRenderLine>(strike, flags, std::move(segments), std::move(notes));
+  line->setIndexInParagraph(strike->layoutLineIndexInParagraph());
+  flags = line->layoutLineFlags();
+  return line;
+}
+
+// --- The document's layout context ---
+
+namespace {
+
+// The document's own answers (note numbers through the text) before the caller's.
+class DocumentResolver final : public LWGlyphGenerationResolver {
+ public:
+  DocumentResolver(LWTextModelLayoutContext& context, LWGlyphGenerationResolver*& outer)
+      : context_(context), outer_(outer) {}
+  pf::String variableString(uint32_t index) override { return outer_ ? outer_->variableString(index) : nullptr; }
+  pf::Ref<pf::Date> creationDate() override { return outer_ ? outer_->creationDate() : nullptr; }
+  pf::Ref<pf::Date> openingDate() override { return outer_ ? outer_->openingDate() : nullptr; }
+  pf::Ref<pf::AttributedString> autotitleString(LWAutotitle* autotitle, const pf::Dictionary* around,
+                                                uint32_t textOffset, pf::Range* titleRange,
+                                                pf::Ref<pf::Object>* renderingInfo) override {
+    // The caller's answer first; what it leaves open, the document answers.
+    if (outer_)
+      if (auto rendered = outer_->autotitleString(autotitle, around, textOffset, titleRange, renderingInfo))
+        return rendered;
+    // Autotitles of the main text are numbered through the document's map; those of a header or footer show the
+    // titles in force on their page.
+    LWAutotitleMap* map = context_.autotitleMap();
+    if (autotitle && map->scheme() && (map->inReferenceState() || context_.shapingMainText())) {
+      pf::Range range{0xFFFFFFFF, 0};
+      pf::Ref<LWAutotitleRenderingInfo> info;
+      pf::Ref<pf::AttributedString> rendered =
+          map->getStringForAutotitle(autotitle, around, textOffset, variables(), &range, &info,
+                                    kLWRenderedInlineEndCharacter);
+      context_.setAutotitleTitleRange(autotitle, range);
+      if (titleRange) *titleRange = range;
+      if (renderingInfo) *renderingInfo = info;
+      if (rendered) return rendered;
+    }
+    // Elsewhere the autotitle shows its title.
+    const pf::AttributedString* title = autotitle ? autotitle->attributedTitle() : nullptr;
+    if (!title || title->length() == 0) return nullptr;
+    if (titleRange) *titleRange = pf::Range{0, title->length()};
+    return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(title));
+  }
+  pf::Ref<pf::AttributedString> referenceString(LWReference* reference, const pf::Dictionary* around) override {
+    if (outer_)
+      if (auto rendered = outer_->referenceString(reference, around)) return rendered;
+    // The reference's format over the places the last pass recorded for its target and for itself.
+    LWXRefMap* map = context_.xrefMap();
+    if (!map || !reference || !reference->format()) return nullptr;
+    const LWXRefMap::Item* item = map->xRefItemForKey(reference->uniqueID());
+    pf::Ref<pf::Dictionary> surrounding(const_cast<pf::Dictionary*>(around));
+    if (!surrounding) surrounding = pf::make<pf::Dictionary>();
+    pf::Ref<pf::AttributedString> rendered = LWReferenceRendering::renderedString(
+        *reference->format(), map->targetInfo(reference->xRefTargetID()),
+        item && item->rendering ? item->rendering->kimboaInfo() : nullptr, context_.model()->autotitleSetup(),
+        variables(), surrounding.get());
+    // Never empty: a text ends in its end mark, an empty one is the empty mark alone.
+    return rendered;
+  }
+  uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
+    return context_.noteSymbolIndex(note, ordinal);
+  }
+  pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
+    if (outer_)
+      if (pf::Ref<pf::Object> placement = outer_->placementForTarget(targetID)) return placement;
+    LWXRefMap* map = context_.xrefMap();
+    return map ? pf::Ref<pf::Object>(map->targetInfo(targetID)) : nullptr;
+  }
+
+ private:
+  // Document variables of autotitle and reference formats come from the caller's resolver; without one, formats
+  // show the variables' default values.
+  struct Variables final : LWTextVariableProvider {
+    LWGlyphGenerationResolver* outer = nullptr;
+    pf::String getVariableStringWithIndex(int32_t index) override {
+      pf::String value = outer->variableString(uint32_t(index));
+      if (!value.isNull()) return value;
+      pf::Ref<pf::Array> defaults = LWTavrenDocumentInfo::defaultDocumentVariableValues();
+      if (index < 0 || uint32_t(index) >= defaults->count()) return pf::String("#");
+      return pf::stringValue(defaults->objectAtIndex(uint32_t(index)));
+    }
+  };
+  LWTextVariableProvider* variables() {
+    variables_.outer = outer_;
+    return outer_ ? &variables_ : nullptr;
+  }
+
+  LWTextModelLayoutContext& context_;
+  LWGlyphGenerationResolver*& outer_;
+  Variables variables_;
+};
+
+}  // namespace
+
+LWTextModelLayoutContext::LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize)
+    : model_(std::move(model)), paper_(paperSize), documentResolver_(std::make_unique<DocumentResolver>(*this, resolver_)) {}
+
+uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fallback) {
+  if (!ordinalsCounted_) {
+    // One walk over the note characters of the main text: each note's place in its stream.
+    ordinalsCounted_ = true;
+    std::unordered_map<const LWNoteStream*, uint32_t> counts;
+    const pf::MutableAttributedString& text = *model_->text();
+    const pf::String string = text.string();
+    for (uint32_t i = 0; i < string.length(); i++) {
+      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
+      pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineNoteKey, i);
+      auto* n = dynamic_cast<LWNote*>(value.get());
+      if (n && !ordinals_.count(n)) ordinals_[n] = counts[n->stream()]++;
+    }
+  }
+  auto it = ordinals_.find(note);
+  return it == ordinals_.end() ? fallback : it->second;
+}
+
+uint32_t LWTextModelLayoutContext::noteSymbolIndex(const LWNote* note, uint32_t fallback) {
+  auto it = symbolIndexes_.find(note);
+  if (it != symbolIndexes_.end()) return it->second;
+  const uint32_t index = noteOrdinal(note, fallback);
+  if (note) symbolIndexes_.emplace(note, index);
+  return index;
+}
+
+bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t index) {
+  auto [it, added] = symbolIndexes_.emplace(note, index);
+  if (!added && it->second == index) return false;
+  it->second = index;
+  return true;
+}
+
+LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
+
+LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), offset);
+  return LWSectionSettingsFromStyle(attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey)
+                                               : nullptr);
+}
+
+LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
+  return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+}
+
+std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElementsForPage(uint32_t pageRangeStart,
+                                                                                         uint32_t indexInPageRange) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), pageRangeStart);
+  auto* container = attributes ? attributes->objectForKeyOfClass<LWFloatingElementsContainer>(kFloatingElementsKey)
+                               : nullptr;
+  const std::vector<pf::Ref<LWFloatingElement>>* elements =
+      container ? container->floatingElementsForPageIndexInPageRange(indexInPageRange) : nullptr;
+  std::vector<pf::Ref<LWFloatingElement>> images;
+  if (elements)
+    for (const auto& e : *elements)
+      if (e->image()) images.push_back(e);
+  return images;
+}
+
+LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
+  if (!stream) return nullptr;
+  pf::Ref<LWTextModelNoteStream>& slot = streams_[stream];
+  if (!slot) slot = pf::make<LWTextModelNoteStream>(pf::Ref<LWNoteStream>(stream));
+  return slot.get();
+}
+
+std::vector<pf::Ref<LWLayoutNoteStream>> LWTextModelLayoutContext::noteStreams() {
+  std::vector<pf::Ref<LWLayoutNoteStream>> streams;
+  if (LWNoteStreamContainer* container = model_->noteStreamContainer())
+    for (const pf::Ref<LWNoteStream>& s : container->streams()) streams.push_back(pf::Ref<LWLayoutNoteStream>(layoutStreamFor(s.get())));
+  return streams;
+}
+
+LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
+  auto* note = dynamic_cast<LWNote*>(object);
+  if (!note || !note->stream()) return nullptr;
+  pf::Ref<LWTextModelNote>& slot = notes_[note];
+  if (!slot) slot = pf::make<LWTextModelNote>(pf::Ref<LWNote>(note), layoutStreamFor(note->stream()), this);
+  return slot.get();
+}
+
+LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) {
+  auto* table = dynamic_cast<LWTable*>(object);
+  if (!table) return nullptr;
+  pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
+  if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table), this);
+  return slot.get();
+}
+
+pf::Ref<LWLineNumberingAttributes> LWTextModelLayoutContext::lineNumberingOf(const LWPlannedFlachta& band) const {
+  if (band.columns().empty() || !model_->text()) return {};
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), band.logicalOffset());
+  auto* section = attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey) : nullptr;
+  LWLineNumbering* numbering = section ? section->lineNumbering() : nullptr;
+  return pf::Ref<LWLineNumberingAttributes>(numbering ? numbering->attributes() : nullptr);
+}
+
+const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
+  if (!tableContext_) {
+    tableContext_ = std::make_unique<LWTableLayoutContext>();
+    tableContext_->makeLineProvider = [this](const pf::AttributedString& contents, uint32_t) -> pf::Ref<LWLineProvider> {
+      return pf::make<LWTextModelLineProvider>(
+          pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&contents)), this);
+    };
+    // A cell holding notes is laid out anew each time: its symbols show the numbers of the table's place.
+    tableContext_->providerCollectedNotes = [](LWLineProvider* provider) {
+      auto* cell = dynamic_cast<LWTextModelLineProvider*>(provider);
+      return cell && cell->holdsNotes();
+    };
+  }
+  return *tableContext_;
+}
+
+pf::Range LWTextModelLayoutContext::autotitleTitleRange(const LWAutotitle* autotitle) const {
+  auto it = titleRanges_.find(autotitle);
+  return it == titleRanges_.end() ? pf::Range{0xFFFFFFFF, 0} : it->second;
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setRunningHeadLines(const pf::AttributedString& text,
+                                                                                float width, LWNewPageModel& page) {
+  if (!autotitleMap_) return setTextLines(text, width, &page);
+  autotitleMap_->enterReferenceStateForOffset(page.nextPageLogicalOffset(), &page);
+  std::vector<pf::Ref<LWLineStrike>> lines = setTextLines(text, width, &page);
+  autotitleMap_->exitReferenceState();
+  return lines;
+}
+
+LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
+  LWLineProviderImp::ParagraphSource source;
+  LWGlyphGenerationResolver* resolver = documentResolver_.get();
+  source.paragraph = [this, resolver](const LWLineProviderParagraph& p, LWParagraphSettings& s,
+                                      LWParagraphGlyphs& g) {
+    const bool outer = shapingMainText_;
+    shapingMainText_ = p.text == model_->text();
+    LWTextModelParagraph(p, resolver, s, g);
+    shapingMainText_ = outer;
+  };
+  source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
+  source.table = [this](pf::Object* object) { return tablePieceFor(object); };
+  source.finishLine = LWFinishTextModelLine;
+  return source;
+}
+
+LWAutotitleMap* LWTextModelLayoutContext::autotitleMap() {
+  if (!autotitleMap_) autotitleMap_ = pf::make<LWAutotitleMap>();
+  return autotitleMap_.get();
+}
+
+void LWTextModelLayoutContext::startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode,
+                                                 bool keepTitleRanges) {
+  LWAutotitleMap* map = autotitleMap();
+  map->setScheme(model_->autotitleSetup());
+  map->setTrackChangesDisplayMode(trackChangesDisplayMode);
+  if (demage) map->applyDemage(*demage);
+  map->setTotalTextLength(model_->text()->length());
+  map->resetPointers();
+  // The lines set in this run take their title ranges afresh; reused lines keep theirs in their segments.
+  if (!keepTitleRanges) titleRanges_.clear();
+}
+
+std::vector<pf::Ref<LWLineStrike>> LWTextModelLayoutContext::setTextLines(const pf::AttributedString& text,
+                                                                         float width, LWPageInfoProvider* pageInfo) {
+  std::vector<pf::Ref<LWLineStrike>> lines;
+  if (text.length() == 0) return lines;
+  LWParagraphSettings defaults;
+  defaults.frameWidth = width;
+  auto provider = pf::make<LWLineProviderImp>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(&text)),
+                                              paragraphSource(), defaults);
+  provider->lineProviderStart();
+  provider->setColumnWidth(width);
+  pf::Ref<LWLayoutLine> last;
+  for (uint32_t offset = 0; offset < text.length();) {
+    uint32_t flags = 0;
+    pf::Ref<LWLayoutLine> line = provider->lineForOffset(offset, nullptr, last.get(), pageInfo, false, &flags);
+    auto* strike = dynamic_cast<LWLineStrike*>(line.get());
+    if (!strike || strike->logicalLength() == 0) break;
+    lines.push_back(pf::Ref<LWLineStrike>(strike));
+    offset += strike->logicalLength();
+    last = line;
+  }
+  return lines;
+}
+
+// --- Paragraphs ---
+
+namespace {
+
+// Page-number and page-count fields show the numbers of the page the paragraph is set for, as one glyph each.
+void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text, LWPageInfoProvider* info) {
+  GGGlyphBuffer* b = shaped.glyphs.get();
+  if (!b || !info) return;
+  for (uint32_t i = 0; i < b->count; i++) {
+    GGGlyph& g = b->glyphs[i];
+    const uint32_t c = g.fGlyphUnicode;
+    if ((c != kLWPageNumberCharacter && c != kLWTotalPageCountCharacter) || g.fGlyphOffset >= text.length()) continue;
+    const pf::String number = c == kLWPageNumberCharacter ? info->getPageNumberString() : info->getTotalPageNumberString();
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(g.fGlyphOffset);
+    LWEffectiveCharacterAttributes* effective =
+        LWEffectiveCharacterAttributesCache::shared().attributesFor(attributes.get());
+    auto glypher = pf::make<LWStringGlyphGlypher>(*effective, number, (g.fGlyphDirLevel & 1) ? 3 : 0, false, false);
+    GG_RetainGlypher(b, glypher.get());
+    g.fGlyphGlypher = glypher.get();
+    g.fGlyphGID = GGGIDSingleGlyph;
+    g.fGlyphScale = 1.0f;
+    g.fGlyphX.fFloat = glypher->getGlyphWidth(GGGIDSingleGlyph);
+    auto at = std::lower_bound(shaped.offsets.begin(), shaped.offsets.end(), g.fGlyphOffset);
+    if (at != shaped.offsets.end() && *at == g.fGlyphOffset)
+      shaped.advances[size_t(at - shaped.offsets.begin())] = g.fGlyphX.fFloat;
+  }
+}
+
+}  // namespace
+
+void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
+  const pf::AttributedString& text = *paragraph.text;
+  const uint32_t start = paragraph.range.location, length = paragraph.range.length;
+  pf::Ref<pf::Dictionary> attributes = attributesAt(text, start);
+  auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  settings.rtl = effective->direction == 1;
+  settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
+  settings.startMargin = effective->realStartMargin;
+  settings.firstLineStartMargin = effective->realIndent;
+  settings.endMargin = effective->eendMargin;
+  settings.lineSpacingMethod = effective->lineSpacingMethod == 1 ? LWLineSpacingFixed : LWLineSpacingProportional;
+  settings.lineSpacingNumber = effective->lineSpacingNumber > 0 ? effective->lineSpacingNumber : 1;
+  settings.spaceBefore = effective->spaceBefore;
+  settings.spaceAfter = effective->spaceAfter;
+  settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  // A list paragraph's first line shows the level's symbol; the engine numbers the items.
+  if (effective->currListLevelAttributes) {
+    settings.listLevelAttributes = effective->currListLevelAttributes;
+    settings.listLevel = effective->currListLevel;
+    settings.listStartAt = effective->currListStartAt;
+    settings.listSymbolPosition = effective->symbolPosition;
+  }
+  // Stops by kind: reverse ones end text, centre and decimal ones align on them, combo and indent ones also set
+  // where the following lines start; each with its leader.
+  settings.tabs = LWTabStopsOf(effective->effectiveTabs());
+
+  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  showPageNumbers(shaped, text, paragraph.pageInfo);
+  // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
+  glyphs = LWParagraphGlyphs();
+  glyphs.text.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.text[u] = text.characterAtIndex(start + u);
+  // The paragraph's break, whatever character holds it, ends the paragraph for the line setter.
+  if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
+  glyphs.advances.assign(length, 0);
+  glyphs.levels.assign(length, settings.rtl ? 1 : 0);
+  glyphs.offsets.resize(length);
+  for (uint32_t u = 0; u < length; u++) glyphs.offsets[u] = start + u;
+  for (size_t i = 0; i < shaped.text.size() && i < shaped.offsets.size(); i++) {
+    const uint32_t o = shaped.offsets[i];
+    if (o < start || o >= start + length) continue;
+    const uint32_t u = o - start;
+    glyphs.text[u] = shaped.text[i];
+    glyphs.advances[u] = shaped.advances[i];
+    glyphs.levels[u] = shaped.levels[i];
+    if (shaped.text[i] > 0xFFFF && u + 1 < length) glyphs.levels[u + 1] = shaped.levels[i];
+  }
+  glyphs.ascent = shaped.ascent;
+  glyphs.descent = shaped.descent;
+  glyphs.leading = shaped.leading;
+  glyphs.hyphenAdvance = shaped.hyphenAdvance;
+  glyphs.glyphs = shaped.glyphs;
+  // Index the glyphs by character once, so each line set from the paragraph reads only its own.
+  if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
+    glyphs.glyphRangesStart = start;
+    glyphs.glyphRanges.assign(length, {0, 0});
+    for (uint32_t k = 0; k < buffer->count; k++) {
+      const GGGlyph& g = buffer->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
+      auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
+      if (c.second == 0) c.first = k;
+      c.second = k + 1;
+    }
+  }
+}
+
+namespace {
+
+// A character without glyphs (a tab, a break) still takes its room, so that the glyphs after it stand where the line
+// set them: settled when the character is done. Right to left the room lies on the glyph shown next (the first one
+// of the following character, visually to its left once the run is turned round); what is left over when the run
+// ends lies before its first glyph.
+struct KeepRoom {
+  LWLineWord& w;
+  float& pending;
+  size_t glyphsBefore;
+  float advance;
+  ~KeepRoom() {
+    if (w.glyphs.size() == glyphsBefore) {
+      if (w.rtl())
+        pending += advance;
+      else if (w.glyphAdvances.empty())
+        w.glyphStart += advance;
+      else
+        w.glyphAdvances.back() += advance;
+    } else if (pending != 0) {
+      w.glyphAdvances[glyphsBefore] += pending;
+      pending = 0;
+    }
+  }
+};
+
+// A tab that shows a leader fills its room with whole leader glyphs of the run's font: flush with the tab's end
+// left to right, from its left edge right to left. The glyphs show the leader's character, so the leader is text
+// in the PDF. Answers whether the tab got glyphs.
+bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFont* font, LWLineWord& w,
+                     std::u16string& text) {
+  const std::vector<LWTabLeader>& leaders = line.tabLeaders();
+  auto leader = std::lower_bound(leaders.begin(), leaders.end(), at,
+                                 [](const LWTabLeader& l, uint32_t o) { return l.offset < o; });
+  if (leader == leaders.end() || leader->offset != at || !font || !font->getCGFont()) return false;
+  if (w.font && w.font != font->getCGFont()) return false;
+  static constexpr char16_t kCharacters[] = {u'\u2026', u'_', u'\u00B7', u'*', u'-', u'.'};  // 0xFFEE-0xFFF3
+  if (leader->leader < 0xFFEE || leader->leader > 0xFFF3) return false;
+  uint16_t glyph = 0;
+  float em = 1;
+  font->leaderGlyph(leader->leader, &glyph, &em);
+  const std::vector<float> offsets = LWTabLeaderOffsets(em * w.fontSize, advance, w.rtl());
+  if (offsets.empty()) return false;
+  w.font = font->getCGFont();
+  const float step = em * w.fontSize, rest = advance - step * float(offsets.size());
+  // Glyphs are in logical order until the word is finished: right to left, the first leader is the rightmost and
+  // the room left over lies after it; left to right, the room lies before the first leader.
+  if (!w.rtl()) {
+    if (w.glyphAdvances.empty())
+      w.glyphStart += rest;
+    else
+      w.glyphAdvances.back() += rest;
+  }
+  for (size_t k = 0; k < offsets.size(); k++) {
+    w.glyphs.push_back(glyph);
+    w.glyphAdvances.push_back(step + (w.rtl() && k == 0 ? rest : 0));
+    text.push_back(kCharacters[leader->leader - 0xFFEE]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
+  const GGGlyphBuffer* buffer = paragraph.glyphs.get();
+  if (!buffer) return;
+  const uint32_t lineStart = line.location(), lineLength = line.logicalLength();
+  if (lineStart < paragraphStart || lineStart + lineLength > paragraphStart + paragraph.text.size()) return;
+  // The glyphs of each character of the line, by the character's offset in the line.
+  std::vector<CharacterGlyphs> of(lineLength);
+  const auto& ranges = paragraph.glyphRanges;
+  if (lineStart >= paragraph.glyphRangesStart && lineStart - paragraph.glyphRangesStart + lineLength <= ranges.size()) {
+    for (uint32_t i = 0; i < lineLength; i++) {
+      const auto& r = ranges[lineStart - paragraph.glyphRangesStart + i];
+      of[i] = {r.first, r.second};
+    }
+  } else {
+    for (uint32_t k = 0; k < buffer->count; k++) {
+      const GGGlyph& g = buffer->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphOffset < lineStart || g.fGlyphOffset >= lineStart + lineLength) continue;
+      CharacterGlyphs& c = of[g.fGlyphOffset - lineStart];
+      if (c.end == 0) c.first = k;
+      c.end = k + 1;
+    }
+  }
+  auto fontOf = [&](uint32_t i) -> const GGGlyph* {
+    return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
+  };
+  std::vector<LWLineWord> words;
+  std::vector<std::u16string> texts;  // the characters each run shows
+  std::vector<float> rooms;           // per run: room of characters without glyphs not yet given to a glyph
+  auto appendCharacter = [&](char32_t c) {
+    if (c > 0xFFFF) {
+      texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      texts.back().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      texts.back().push_back(char16_t(c));
+    }
+  };
+  // The font of the last glypher met (most characters share it).
+  LWGlypher* lastGlypher = nullptr;
+  LWFont* lastFont = nullptr;
+  for (const LWLineWord& old : line.words()) {
+    const size_t firstNew = words.size();
+    for (uint32_t i = 0; i < old.length(); i++) {
+      const uint32_t at = old.location + i;
+      const GGGlyph* g = fontOf(at);
+      if (g && g->fGlyphGlypher != lastGlypher) {
+        lastGlypher = g->fGlyphGlypher;
+        lastFont = dynamic_cast<LWFont*>(lastGlypher);
+      }
+      LWFont* font = g ? lastFont : nullptr;
+      // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
+      auto* stringGlypher = g && !font && g->fGlyphGID == GGGIDSingleGlyph
+                                ? dynamic_cast<LWStringGlyphGlypher*>(g->fGlyphGlypher)
+                                : nullptr;
+      const GGGlyph* inner = nullptr;
+      if (stringGlypher && stringGlypher->glyphs())
+        for (uint32_t k = 0; k < stringGlypher->glyphs()->count && !inner; k++)
+          if (dynamic_cast<LWFont*>(stringGlypher->glyphs()->glyphs[k].fGlyphGlypher))
+            inner = &stringGlypher->glyphs()->glyphs[k];
+      if (inner) font = static_cast<LWFont*>(dynamic_cast<LWFont*>(inner->fGlyphGlypher));
+      const pf::FontFile* file = font ? font->getCGFont() : nullptr;
+      const GRARunAttributes* run =
+          g && buffer->runTable && g->fGlyphRunIndex < buffer->runTable->count ? &buffer->runTable->records[g->fGlyphRunIndex] : nullptr;
+      const float size = inner ? inner->fGlyphScale : g ? g->fGlyphScale : 12;
+      // A new run where the font, size or look changes (characters without glyphs join the run before them).
+      bool split = words.size() == firstNew;
+      if (!split && file) {
+        const LWLineWord& w = words.back();
+        split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
+                (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
+                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
+                         w.changeType != run->characterInsertionDeletionType ||
+                         w.changeAuthorID != run->characterInsertionDeletionAuthorID));
+        if (!w.font && !split && w.glyphs.empty()) {
+          LWLineWord& open = words.back();
+          open.font = file;
+          open.fontSize = size;
+        }
+      }
+      if (split) {
+        LWLineWord w;
+        w.location = at;
+        w.level = old.level;
+        w.ascent = old.ascent;
+        w.descent = old.descent;
+        w.leading = old.leading;
+        w.drawnDescent = old.drawnDescent;
+        w.font = file;
+        w.fontSize = size;
+        if (run) {
+          w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
+          w.baselineShift = run->baselineShift;
+          w.changeType = run->characterInsertionDeletionType;
+          w.changeAuthorID = run->characterInsertionDeletionAuthorID;
+          if (run->lineType) {
+            w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
+            w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
+          }
+          if (run->backgroundType)
+            w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
+                                              run->backgroundColor.Blue, 1};
+        }
+        words.push_back(std::move(w));
+        texts.emplace_back();
+        rooms.push_back(0);
+      }
+      LWLineWord& w = words.back();
+      const float advance = old.advances[i];
+      w.advances.push_back(advance);
+      const uint32_t paragraphIndex = lineStart + at - paragraphStart;
+      const char32_t c = paragraph.text[paragraphIndex];
+      if (c == 0xF40E && run && run->characterInsertionDeletionType)
+        w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
+      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), advance};
+      if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
+      if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
+      // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
+      float shown = 0;
+      size_t firstGlyph = w.glyphs.size();
+      if (inner) {
+        const GGGlyphBuffer* b = stringGlypher->glyphs();
+        for (uint32_t k = 0; k < b->count; k++) {
+          const GGGlyph& glyph = b->glyphs[k];
+          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
+          w.glyphs.push_back(glyph.fGlyphGID);
+          w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+          shown += glyph.fGlyphX.fFloat;
+        }
+        if (w.glyphs.size() > firstGlyph) {
+          w.glyphAdvances.back() += advance - shown;
+          const pf::String& shown = stringGlypher->string();
+          for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
+        }
+        continue;
+      }
+      // An inline object's run (autotitle, reference, citation, hyperlink) shows its rendered text in place of the
+      // model's characters: its glyphs give the characters shown.
+      const bool inlineText = run && run->inlineDictionary;
+      for (uint32_t k = of[at].first; k < of[at].end; k++) {
+        const GGGlyph& glyph = buffer->glyphs[k];
+        if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != g->fGlyphGlypher) continue;
+        w.glyphs.push_back(glyph.fGlyphGID);
+        w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
+        shown += glyph.fGlyphX.fFloat;
+        if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
+      }
+      if (w.glyphs.size() > firstGlyph) {
+        w.glyphAdvances.back() += advance - shown;
+        if (!inlineText) appendCharacter(c);
+      }
+    }
+  }
+  for (size_t i = 0; i < words.size(); i++) {
+    LWLineWord& w = words[i];
+    if (!texts[i].empty()) w.text = pf::String(std::move(texts[i]));
+    // Glyphs of a run are kept in visual order; a run that shows glyphs and text for different counts keeps its
+    // text for extraction as a whole.
+    if (w.rtl()) {
+      std::reverse(w.glyphs.begin(), w.glyphs.end());
+      std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
+      w.glyphStart += rooms[i];
+    }
+    if (!w.font) w.glyphs.clear();
+  }
+  line.setWords(std::move(words));
+  line.calcAndSetLineHeight(false, 0, 0, false);
+  line.layout();
+}
+
+// --- Rendering ---
+
+namespace {
+
+std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
+                                               bool header) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context.model(), page.pageRangeStart()), page);
+  if (!part || !flag(header ? part->hasHeader() : part->hasFooter())) return {};
+  pf::AttributedString* text = header ? part->headerText() : part->footerText();
+  if (!text || text->length() == 0) return {};
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
+  // head's autotitle is no target (its destination is the title's place in the text).
+  auto containers = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(text), &context);
+  for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
+    lines.push_back(containers->withContainers(line, false));
+  return lines;
+}
+
+}  // namespace
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, true);
+}
+
+std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
+  return hooterLines(*context_, page, width, false);
+}
+
+LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
+  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context_->model(), page.pageRangeStart()), page);
+  if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
+  return {1, 1, 1};
+}
+
+std::vector<pf::Ref<LWFloatingElementRendering>> LWTextModelRenderSource::floatingElements(
+    const LWNewPageModel& page) {
+  std::vector<pf::Ref<LWFloatingElementRendering>> renderings;
+  for (const auto& e : context_->floatingElementsForPage(page.pageRangeStart(), page.indexInPageRange()))
+    renderings.push_back(pf::make<LWFloatingElementRendering>(
+        e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
+  return renderings;
+}
+
+pf::Ref<LWLineNumberingAttributes> LWTextModelRenderSource::lineNumberAttributes(const LWPlannedFlachta& band) {
+  return context_->lineNumberingOf(band);
+}
+
+uint32_t LWTextModelRenderSource::notePrefixCharacterCount(const LWLayoutNote* note) {
+  auto* n = dynamic_cast<const LWTextModelNote*>(note);
+  return n ? n->prefixLength() : 0;
+}
+
+// --- Entries ---
+
+namespace {
+
+// The track-changes display mode a layout's text is shown in: its markup's, none without markup.
+int32_t displayModeOf(const LWTextModelLayout& layout) {
+  return layout.markup ? layout.markup->displayMode() : LWAutotitleMap::kNoDisplayMode;
+}
+
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
+// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
+// keeps where it can.
+void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
+               const LWTextModelDemage* demage = nullptr) {
+  LWTextModelLayoutContext& context = *layout.context;
+  LWTextModel& model = *context.model();
+  // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
+  context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
+  auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);
+  if (cache) provider->setLineCache(cache, layout.pageNumberFields);
+  if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
+  auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
+  auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
+  if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  engine->runLayout(nullptr);
+  layout.pages = columns->plannedPages();
+  layout.linesRequested = provider->requests();
+  layout.linesReused = provider->reused();
+  layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
+  layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  const size_t pages = layout.pages.size();
+  uint32_t kept = 0;
+  for (size_t i = 0; i < pages; i++)
+    if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
+      for (const auto& band : layout.pages[i]->flachtas())
+        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLines().size());
+  layout.linesRequested += kept;
+  layout.linesReused += kept;
+}
+
+// Page-count fields of headers and footers show the number of the document's last page.
+void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  for (const auto& page : pages) page->pageModel()->setPageTotal(int32_t(pages.size()));
+}
+
+void postLayout(LWTextModelLayout& layout) {
+  LWPostLayoutSettings settings;
+  LWTextModelLayoutContext* context = layout.context.get();
+  settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
+  settings.notePrefixCharacterCount = [](const LWLayoutNote* note) {
+    auto* n = dynamic_cast<const LWTextModelNote*>(note);
+    return n ? n->prefixLength() : 0u;
+  };
+  auto previous = layout.xrefMap;
+  layout.xrefMap = pf::make<LWXRefMap>();
+  if (previous) layout.xrefMap->setPreviousMap(previous.get());
+  // An autotitle's section ends where the next autotitle of its level or above starts: the page holding that end.
+  layout.xrefMap->setAutotitleRangeEndPage([context, pages = layout.pages](uint32_t offset) {
+    const uint32_t end = context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset);
+    auto after = std::upper_bound(pages.begin(), pages.end(), end, [](uint32_t o, const pf::Ref<LWPlannedPage>& p) {
+      return o < p->logicalOffset();
+    });
+    return after == pages.begin() ? pf::String() : (*(after - 1))->pageModel()->getPageNumberString();
+  });
+  layout.citationMap = pf::make<LWCitationMap>();
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
+}
+
+// Targets and references that landed elsewhere than the pass assumed: flow the text once more. The lines of the
+// pass are answered again except in the paragraphs of the references that may show other text now (the changed
+// ones and every reference of a changed target) and on lines showing page numbers; everyLine sets all anew.
+void secondPassIfNeeded(LWTextModelLayout& layout, bool everyLine = false) {
+  if (!layout.xrefMap->hasChangedItems()) return;
+  if (everyLine) {
+    runLayout(layout);
+  } else {
+    const pf::AttributedString& text = *layout.context->model()->text();
+    if (!layout.pageNumberFieldsKnown) {
+      pageNumberFields(text, 0, text.length(), layout.pageNumberFields);
+      layout.pageNumberFieldsKnown = true;
+    }
+    auto refresh = layout.xrefMap->processChangedItemsWithString(text.string(),
+                                                                 [](const LWXRefMap::Item&) { return true; });
+    auto cache = pf::make<LWLineCacheImp>(LWTextModelDemage{0, 0, 0, 1}, refresh.get(), layout.pages);
+    runLayout(layout, cache.get());
+  }
+  layout.passes = 2;
+  setPageTotals(layout.pages);
+  postLayout(layout);
+  layout.context->setXRefMap(layout.xrefMap);
+}
+
+// Whether an edit adds, removes or changes an autotitle of the main text: later autotitles may then show other
+// numbers, so no page after the change is kept as it was (its lines are set again where the map says so).
+bool demageTouchesAutotitles(LWTextModelLayoutContext& context, const LWTextModelDemage& d) {
+  const auto& titles = context.autotitleMap()->elements();
+  const uint32_t start = uint32_t(std::max(d.start, 0));
+  auto first = std::lower_bound(titles.begin(), titles.end(), start,
+                                [](const LWAutotitleMap::Entry& e, uint32_t o) { return e.textOffset < o; });
+  if (first != titles.end() && first->textOffset < uint32_t(std::max(d.end, 0))) return true;
+  const pf::AttributedString& text = *context.model()->text();
+  const uint32_t end = uint32_t(std::clamp<int64_t>(int64_t(d.end) + d.delta, start, text.length()));
+  for (uint32_t at = start; at < end;) {
+    pf::Range run;
+    if (text.attributeAtIndexLongestEffectiveRange(kInlineAutotitleKey, at, &run, pf::Range{at, end - at}))
+      return true;
+    at = run.max() > at ? run.max() : end;
+  }
+  return false;
+}
+
+// The page-number fields of the text after the change: those of the previous layout outside the change (moved by
+// its delta) and those in the changed text; the whole text is read only the first time.
+void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout& layout, const LWTextModelDemage& d) {
+  const pf::AttributedString& text = *layout.context->model()->text();
+  layout.pageNumberFieldsKnown = true;
+  layout.pageNumberFields.clear();
+  if (!previous.pageNumberFieldsKnown) {
+    pageNumberFields(text, 0, text.length(), layout.pageNumberFields);
+    return;
+  }
+  const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
+  const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
+  const int64_t newEnd = std::max<int64_t>(start, int64_t(end) + d.delta);
+  std::vector<uint32_t>& fields = layout.pageNumberFields;
+  for (uint32_t f : previous.pageNumberFields) {
+    if (f >= start) break;
+    fields.push_back(f);
+  }
+  pageNumberFields(text, start, uint32_t(newEnd), fields);
+  for (uint32_t f : previous.pageNumberFields)
+    if (f >= end) fields.push_back(uint32_t(int64_t(f) + d.delta));
+}
+
+}  // namespace
+
+pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                             LWGlyphGenerationResolver* resolver, bool setEveryLineAgain) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
+  layout->context->setResolver(resolver);
+  if (!layout->context->model() || !layout->context->model()->text()) return layout;
+  runLayout(*layout);
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
+  secondPassIfNeeded(*layout, setEveryLineAgain);
+  return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = previous.context;
+  if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
+  layout->pageMap = previous.pageMap;
+  if (layout->pageMap) layout->pageMap->applyDemage(demage);
+  carryPageNumberFields(previous, *layout, demage);
+  layout->xrefMap = previous.xrefMap;
+  layout->markup = previous.markup;
+  layout->revisionMarks = previous.revisionMarks;
+  // A markup of another display mode than the last run's counts other autotitles: nothing is kept.
+  const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
+  const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
+  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage);
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  secondPassIfNeeded(*layout);
+  return layout;
+}
+
+namespace {
+
+// Room a list symbol's text is set in: it never wraps.
+constexpr float kListSymbolSettingWidth = 10000;
+
+// A list symbol numbered by the engine shows its level's text for the number, set as the document sets text.
+void setListSymbolText(LWTextModelLayoutContext& context, LWListSymbol* symbol) {
+  if (!symbol || !symbol->needsRefresh()) return;
+  pf::Ref<pf::AttributedString> text = symbol->resolvedString();
+  if (!text || text->length() == 0) return;
+  std::vector<pf::Ref<LWLineStrike>> lines = context.setTextLines(*text, kListSymbolSettingWidth);
+  if (!lines.empty()) symbol->setStrike(lines.front());
+}
+
+// Lines whose height the engine took again (first in a column, after another space) place their runs anew.
+void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
+  for (const auto& band : page.flachtas())
+    for (const auto& column : band->columns()) {
+      for (const auto& line : column->mainFrameLines()) {
+        setListSymbolText(context, line->listSymbol());
+        if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+        else if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) segmented->strike()->layout();
+      }
+      for (const auto& frame : column->plannedNoteFrames())
+        for (const auto& chunk : frame->chunks())
+          if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get()))
+            for (const auto& line : renderable->chunkLines())
+              if (auto* strike = dynamic_cast<LWLineStrike*>(line.get())) strike->layout();
+    }
+}
+
+}  // namespace
+
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
+  if (pageIndex >= layout.pages.size()) return {};
+  layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
+  LWTextModelRenderSource source(layout.context.get());
+  pf::Ref<LWRenderedPage> page = LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
+  if (page && layout.revisionMarks) page->renderRevisionMarks(*layout.revisionMarks);
+  return page;
+}
+
+uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit) {
+  if (layout.markup && layout.markup->showsAnnotationsPane())
+    return LWDrawAnnotatedTextModelPagesToPDF(layout, *layout.markup, pdf, pageLimit);
+  const size_t count = pageLimit ? std::min<size_t>(pageLimit, layout.pages.size()) : layout.pages.size();
+  uint32_t drawn = 0;
+  LWRenderDrawOptions options;
+  options.delegate = layout.markup.get();
+  for (size_t i = 0; i < count; i++) {
+    pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(layout, i);
+    if (!page) continue;
+    const pf::Size size = page->pageBounds().size;
+    pf::Ref<pf::GraphicsContext> context = pdf.beginPage({0, 0, size.width, size.height});
+    if (!context) continue;
+    // The render tree draws with y up from the paper's lower-left corner.
+    context->translate(0, size.height);
+    context->scale(1, -1);
+    LWDrawRenderedPageForOutput(*page, *context, options);
+    pdf.endPage();
+    drawn++;
+  }
+  return drawn;
+}
+
+bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
+                         pf::Ref<pf::Error>* error) {
+  auto pdf = pf::make<pf::PDFDocument>(path);
+  LWDrawTextModelPagesToPDF(layout, *pdf, pageLimit);
+  return pdf->close(error);
+}

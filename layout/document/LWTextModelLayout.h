@@ -1,0 +1,316 @@
+#pragma once
+// A text model laid out with the engine into planned pages and drawn as PDF pages: the layout settings from its
+// section and page styles, its notes and note streams as layout sees them (a note's text set for the column width,
+// kept in the note's layout cache slots), each paragraph shaped from its effective attributes and set by the line
+// provider, and the render source of its pages (header and footer from the page style's spread parts, the page
+// colour). One call lays the document out; one draws the pages into a PDF document.
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/document/LWTextModelMarkup.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "layout/layout/LWLayoutSettings.h"
+#include "layout/layout/LWPageMap.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/layout/LWTableLayout.h"
+#include "layout/linesetting/LWLineProviderImp.h"
+#include "layout/render/LWCitationMap.h"
+#include "layout/render/LWPostLayoutPass.h"
+#include "layout/render/LWRenderedPageMaker.h"
+#include "layout/render/LWRevisionMarksProvider.h"
+#include "layout/render/LWXRefMap.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/graphics/PDFDocument.h"
+
+class LWTextModel;
+class LWLineCache;
+class LWNote;
+class LWNoteStream;
+class LWGlyphGenerationResolver;
+class LWAutotitle;
+class LWAutotitleMap;
+
+// A model note stream as layout sees it.
+class LWTextModelNoteStream final : public LWLayoutNoteStream {
+ public:
+  explicit LWTextModelNoteStream(pf::Ref<LWNoteStream> stream);
+  LWNoteStream* modelStream() const { return stream_.get(); }
+  int32_t notePosition() const override;
+  int32_t noteSplittingPermission() const override;
+  bool maySeparate() const override;
+  float dividerHeight() const override;
+  int32_t noteIndexingType() const override;
+
+ private:
+  pf::Ref<LWNoteStream> stream_;
+};
+
+class LWTextModelLayoutContext;
+class LWTable;
+class LWPlannedTable;
+class LWRenderedTable;
+
+// A piece of a model table as layout sees it: its cells set for their widths through the single-frame engine
+// (each cell's text by the document's own paragraph road), its rows grown to the cells, drawn as a rendered table
+// with its borders. The piece keeps its last layout for the band that the provider answers.
+class LWTextModelTablePiece final : public LWLayoutTablePiece {
+ public:
+  LWTextModelTablePiece(pf::Ref<LWTable> table, LWTextModelLayoutContext* context);
+  LWTable* modelTable() const { return table_.get(); }
+  uint32_t tableIdentification() const override;
+  float bandHeight(float frameWidth, bool firstOfTable, bool lastOfTable) override;
+  // The piece's last layout (null before the first band) as a render-tree table.
+  pf::Ref<LWRenderedTable> renderedTable() const;
+  // Lays the piece out again as it last was (its notes' symbols renumbered); false before the first band.
+  bool renderAgain();
+
+ private:
+  pf::Ref<LWTable> table_;
+  LWTextModelLayoutContext* context_;
+  pf::Ref<LWPlannedTable> planned_;
+  float frameWidth_ = 0;
+};
+
+// The document's line provider: the text's lines from the line provider, with each table band answered as the
+// piece's rendered table (drawn, hit-tested and walked by the post-layout pass as such), and each line that shows
+// autotitles, cross-references, citations or hyperlinks answered with their segment containers at their places
+// (recorded by the post-layout pass; PDF destinations and links). The containers draw nothing of their own: the
+// line's runs show their text.
+class LWTextModelLineProvider final : public LWLineProvider {
+ public:
+  LWTextModelLineProvider(pf::Ref<pf::AttributedString> text, LWTextModelLayoutContext* context, float width = 0);
+  uint32_t textLength() override { return lines_->textLength(); }
+  void lineProviderStart() override { lines_->lineProviderStart(); }
+  void lineProviderEnd() override { lines_->lineProviderEnd(); }
+  void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
+  void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
+  // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
+  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
+  // the offsets of the text's page-number and page-count fields, in order) and damaged lines are set anew.
+  void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
+  // Whether the text holds note references.
+  bool holdsNotes() const;
+  // A line set from this text (elsewhere) with the segment containers of the inline objects it shows (autotitles'
+  // too when asked).
+  pf::Ref<LWLayoutLine> withContainers(pf::Ref<LWLineStrike> strike, bool autotitles = true) const;
+  // Lines asked for, and of them the lines the cache answered.
+  uint32_t requests() const { return requests_; }
+  uint32_t reused() const { return reused_; }
+  pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                       LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
+  // A line inside the wrapping zones of its place (null: none): cut around the page's floating elements, or a skip
+  // line over them.
+  pf::Ref<LWLayoutLine> lineForOffsetWithZones(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
+                                                LWLineWrappingZones* zones, LWPageInfoProvider* pageInfo,
+                                                bool mayBeRandom, uint32_t* lineFlags) override;
+
+ private:
+  pf::Ref<LWLayoutLine> withSegments(pf::Ref<LWLineStrike> strike, uint32_t& flags, bool autotitles = true) const;
+  bool showsChangedAutotitle(LWLayoutLine* line, uint32_t offset) const;
+  // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
+  // another number (the line is set again).
+  bool renumberNoteSymbols(const LWLineNotes& notes) const;
+  // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
+  LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
+  pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
+
+  pf::Ref<pf::AttributedString> text_;
+  LWTextModelLayoutContext* context_;
+  pf::Ref<LWLineProviderImp> lines_;
+  pf::Ref<LWLineCache> cache_;
+  std::vector<uint32_t> pageNumberFields_;
+  uint32_t requests_ = 0, reused_ = 0;
+};
+
+// A model note as layout sees it: its symbol and text set for the width into one chunk per line. The chunks of a
+// number and width are kept in the note's layout cache slots (two widths) until the note's text or stream changes.
+class LWTextModelNote final : public LWLayoutNote {
+ public:
+  LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context);
+  LWNote* modelNote() const { return note_.get(); }
+  LWLayoutNoteStream* stream() const override { return stream_.get(); }
+  LWChunkList generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight, float* firstChunkHeight,
+                             float* firstParagraphHeight) override;
+  LWChunkList grabLastNoteChunkCache() override { return lastChunks_; }
+  // Characters of the symbol before the note's text in its lines.
+  uint32_t prefixLength() const { return prefixLength_; }
+  // Times the note's text was set (not served from its cache slots).
+  uint32_t settingCount() const { return settings_; }
+
+ private:
+  pf::Ref<LWNote> note_;
+  pf::Ref<LWTextModelNoteStream> stream_;
+  LWTextModelLayoutContext* context_;
+  LWChunkList lastChunks_;
+  uint32_t prefixLength_ = 0;
+  uint32_t settings_ = 0;
+  // Per cache slot of a note showing cross-references: the record of targets its text was set under.
+  pf::Ref<LWXRefMap> setUnderMap_[2];
+  bool showsReferences_[2] = {false, false};
+};
+
+// What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,
+// kept across passes), the glyph generation resolver, and the text setting used for the main text, notes, headers
+// and footers.
+class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
+ public:
+  LWTextModelLayoutContext(pf::Ref<LWTextModel> model, pf::Size paperSize);
+  ~LWTextModelLayoutContext() override;
+
+  LWTextModel* model() const { return model_.get(); }
+  // Answers what the document does not (variables, dates, references); may be null.
+  void setResolver(LWGlyphGenerationResolver* resolver) { resolver_ = resolver; }
+  // The index a note of the main text shows, counted through the text in its stream (0 for the first).
+  uint32_t noteOrdinal(const LWNote* note, uint32_t fallback);
+  // The index a note's reference symbol is shaped with: the one layout last gave it, else its ordinal. Kept as the
+  // index the symbol was shaped with.
+  uint32_t noteSymbolIndex(const LWNote* note, uint32_t fallback);
+  // Layout numbered the note (restarting per page, section or page range as its stream says): true when its symbol
+  // was shaped with another index, which it takes from now on.
+  bool setNoteSymbolIndex(const LWNote* note, uint32_t index);
+  // Notes whose symbol indexes are kept.
+  size_t noteSymbolIndexCount() const { return symbolIndexes_.size(); }
+
+  // LWLayoutSettingsSource.
+  LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
+  LWPageSettings pageSettingsAtOffset(uint32_t offset) override;
+  std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams() override;
+  // The image elements stored over the page range that starts at the offset, for its page of the index, in drawing
+  // order: the engine wraps the text around them and the render source draws them.
+  std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
+                                                                  uint32_t indexInPageRange) override;
+
+  // The layout note of a model note (made once), or null for an object that is none.
+  LWLayoutNote* layoutNoteFor(pf::Object* object);
+  LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
+  // The layout piece of a model table piece (made once), or null for an object that is none.
+  LWLayoutTablePiece* tablePieceFor(pf::Object* object);
+  // The line numbering of the section a band shows (null: none), from its section style.
+  pf::Ref<LWLineNumberingAttributes> lineNumberingOf(const LWPlannedFlachta& band) const;
+  // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
+  const LWTableLayoutContext& tableLayoutContext();
+
+  // The document's autotitle map (made on first use, kept across layouts): autotitles of the main text are numbered
+  // through it as each run meets them, and their renderings and placement records carry what it gave them.
+  LWAutotitleMap* autotitleMap();
+  // Before a run over the main text: the model's numbering scheme, the track-changes display mode the text is laid
+  // out in (LWAutotitleMap::kNoDisplayMode: none), the edit (null: none) applied, cursors restarted.
+  // keepTitleRanges: the run takes lines of the run before over the same text, so its title ranges stay.
+  void startAutotitleRun(const LWTextModelDemage* demage, int32_t trackChangesDisplayMode, bool keepTitleRanges = false);
+  // Whether the paragraph being shaped belongs to the main text (autotitles elsewhere show their titles).
+  bool shapingMainText() const { return shapingMainText_; }
+
+  // The cross-reference map of the last pass (null before the first): references show the places it recorded.
+  void setXRefMap(pf::Ref<LWXRefMap> map) { xrefMap_ = std::move(map); }
+  LWXRefMap* xrefMap() const { return xrefMap_.get(); }
+
+  // Lays out a header's or footer's lines: autotitles in it show the titles in force before nextPageOffset (where
+  // the page after it begins).
+  std::vector<pf::Ref<LWLineStrike>> setRunningHeadLines(const pf::AttributedString& text, float width,
+                                                         LWNewPageModel& page);
+  // The range of the title inside an autotitle's rendered text as last rendered ({0xFFFFFFFF, 0}: none).
+  pf::Range autotitleTitleRange(const LWAutotitle* autotitle) const;
+  void setAutotitleTitleRange(const LWAutotitle* autotitle, pf::Range range) { titleRanges_[autotitle] = range; }
+  // Autotitles whose title ranges are kept: those rendered since the last run began.
+  size_t autotitleTitleRangeCount() const { return titleRanges_.size(); }
+
+  // The line provider's source over a text of this document.
+  LWLineProviderImp::ParagraphSource paragraphSource();
+  // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
+  std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
+                                                  LWPageInfoProvider* pageInfo = nullptr);
+
+ private:
+  pf::Ref<LWTextModel> model_;
+  pf::Size paper_;
+  LWGlyphGenerationResolver* resolver_ = nullptr;
+  std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
+  bool ordinalsCounted_ = false;
+  std::unordered_map<const LWNote*, uint32_t> ordinals_;
+  std::unordered_map<const LWNote*, uint32_t> symbolIndexes_;
+  std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
+  std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
+  std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
+  std::unique_ptr<LWTableLayoutContext> tableContext_;
+  pf::Ref<LWXRefMap> xrefMap_;
+  pf::Ref<LWAutotitleMap> autotitleMap_;
+  bool shapingMainText_ = false;
+  std::unordered_map<const LWAutotitle*, pf::Range> titleRanges_;
+};
+
+// Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
+void LWInstallTextModelNoteHooks();
+
+// The paragraph settings and glyphs (one record per UTF-16 unit of the paragraph's range) of a document's
+// paragraph, from its effective paragraph attributes and the shaping of its text.
+void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
+                          LWParagraphSettings& settings, LWParagraphGlyphs& glyphs);
+// Gives the line's runs the fonts, glyphs, colours and underlines of the shaped paragraph, split where they change.
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart);
+
+// The render source of a document's pages.
+class LWTextModelRenderSource final : public LWRenderPageSource {
+ public:
+  explicit LWTextModelRenderSource(LWTextModelLayoutContext* context) : context_(context) {}
+  std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
+  std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
+  LWRGBColor pageColor(const LWNewPageModel& page) override;
+  std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel& page) override;
+  pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
+  uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
+
+ private:
+  pf::Ref<LWTextModelLayoutContext> context_;
+};
+
+// A laid-out document.
+class LWTextModelLayout final : public pf::Object {
+ public:
+  pf::Ref<LWTextModelLayoutContext> context;
+  std::vector<pf::Ref<LWPlannedPage>> pages;
+  pf::Ref<LWXRefMap> xrefMap;
+  pf::Ref<LWCitationMap> citationMap;
+  LWPostLayoutResult post;
+  uint32_t passes = 0;
+  // Gives rendered pages their revision bars (the tracked changes of each box's text); null: none. Not owned.
+  LWRevisionMarksProvider* revisionMarks = nullptr;
+  // How the pages show tracked changes (LWSetTextModelMarkup); null: plainly.
+  pf::Ref<LWTextModelMarkup> markup;
+  // The page ranges of the text, kept to follow its changes.
+  pf::Ref<LWPageMap> pageMap;
+  // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by
+  // the line cache or kept).
+  uint32_t linesRequested = 0, linesReused = 0;
+  // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
+  // without laying them out again.
+  uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
+  // The offsets of the text's page-number and page-count fields, in order (known after the first relayout; each
+  // relayout carries them over the change).
+  std::vector<uint32_t> pageNumberFields;
+  bool pageNumberFieldsKnown = false;
+};
+
+// Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
+// the post-layout pass that records where cross-reference targets and references landed, and a second pass only
+// when some of them changed (it sets again only the lines that may show other text; setEveryLineAgain: all of
+// them, for comparison). resolver (may be null) answers variables, dates and references.
+pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                             LWGlyphGenerationResolver* resolver = nullptr,
+                                             bool setEveryLineAgain = false);
+
+// Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
+// the length changed by its delta): the previous layout's page map follows the change and its lines stand in for
+// the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
+// fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets.
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage);
+
+// Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
+uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit);
+// Writes the pages to a PDF file (the old file kept when it fails).
+bool LWWriteTextModelPDF(LWTextModelLayout& layout, const std::filesystem::path& path, uint32_t pageLimit,
+                         pf::Ref<pf::Error>* error = nullptr);
+// The rendered page of a planned page of the layout.
+pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex);

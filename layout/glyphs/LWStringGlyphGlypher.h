@@ -1,0 +1,74 @@
+#pragma once
+// Glyphers that show a whole styled string as one glyph (0xFFFE):
+// - LWStringGlyphGlypher: inline-string glyphs, substitute texts and document variables. It shapes its string once
+//   (one run of its effective attributes, in the given paragraph direction) and keeps the shaped glyphs; its advance
+//   is theirs and its metrics the run's (ascent = height above the baseline, descent below). Not scaleable: the
+//   metrics and the advance are absolute.
+// - LWNoteSymbolGlypher: a note's reference symbol, made from the note stream's symbol for the note's index; the
+//   line setter lists it among the line's notes.
+
+#include <cstdint>
+
+#include "layout/glyphs/GGGlyphBuffer.h"
+#include "layout/glyphs/LWGlypher.h"
+#include "layout/linesetting/LWLineStrike.h"
+#include "layout/strikes/LWCGStrike.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+class LWEffectiveCharacterAttributes;
+class LWNote;
+
+class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
+ public:
+  // direction: the paragraph direction as a bidi class, 0 left to right, 3 right to left.
+  LWStringGlyphGlypher(const LWEffectiveCharacterAttributes& attributes, const pf::String& string, int32_t direction,
+                       bool drawFrameOnScreen, bool drawFrameOnPrint);
+  ~LWStringGlyphGlypher() override;
+
+  uint16_t getGlyphID(uint32_t) override { return GGGIDSingleGlyph; }
+  LWFontMetrics metrics() override { return metrics_; }
+  float getGlyphWidth(uint16_t) override { return advance_; }
+  void positionGlyphs(GGGlyph* glyphs, uint32_t count) override;
+  bool isScaleable() override { return false; }
+
+  const pf::String& string() const { return string_; }
+  // The shaped glyphs of the string (owned by the glypher).
+  const GGGlyphBuffer* glyphs() const { return glyphs_; }
+  // The one-line strike of the shaped string, made on first use.
+  LWLineStrike* strike();
+  // Draws the string's strike with its baseline at the point; a translucent blue frame behind it on screen or in
+  // print when the glypher asks for one.
+  void drawGlyphs(const LWGlyphStrike* glyphs, uint32_t count, pf::Point at, pf::GraphicsContext& context, bool rtl,
+                  float scale, const LWDrawingOptions& options) override;
+  bool drawFrameOnScreen() const { return drawFrameOnScreen_; }
+  bool drawFrameOnPrint() const { return drawFrameOnPrint_; }
+
+ private:
+  void calculateGlyphs(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
+
+  pf::String string_;
+  GGGlyphBuffer* glyphs_ = nullptr;
+  float advance_ = 0;
+  LWFontMetrics metrics_{};
+  pf::Ref<LWLineStrike> strike_;
+  bool drawFrameOnScreen_, drawFrameOnPrint_;
+};
+
+class LWNoteSymbolGlypher final : public LWStringGlyphGlypher {
+ public:
+  // The symbol of note index (from the note's stream, formatted with the attributes around the reference).
+  static pf::Ref<LWNoteSymbolGlypher> make(LWNote* note, uint32_t noteIndex, const pf::Dictionary* characterAttributes,
+                                           int32_t direction, bool drawFrameOnScreen, bool drawFrameOnPrint);
+  LWNoteSymbolGlypher(const LWEffectiveCharacterAttributes& attributes, const pf::String& string, int32_t direction,
+                      bool drawFrameOnScreen, bool drawFrameOnPrint, LWNote* note, uint32_t noteIndex);
+
+  LWNote* note() const { return note_.get(); }
+  uint32_t noteIndex() const { return noteIndex_; }
+  pf::String description() const override;
+
+ private:
+  pf::Ref<LWNote> note_;
+  uint32_t noteIndex_;
+};

@@ -1,0 +1,139 @@
+#pragma once
+// The document's ordered index of its autotitles (numbered headings and captions) by text offset. During a layout
+// run glyph generation asks it for the rendered text of each autotitle it meets, in text order, and it records the
+// numbers each one got; before a line of the previous run is reused it says whether the line's autotitle would now
+// render differently; headers and footers ask it for running heads. It lives as long as the document; each run's
+// damage is applied to it first, and deleted text leaves no entry behind.
+#include <array>
+#include <vector>
+#include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
+#include "layout/layout/LWAutotitleRenderingInfo.h"
+#include "foundation/geometry/LWGeometry.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+// How the line provider and glyph generation reach the map.
+class LWAutotitleResolver {
+ public:
+  virtual ~LWAutotitleResolver() = default;
+  virtual pf::Ref<pf::AttributedString> getStringForAutotitle(LWAutotitle* autotitle,
+                                                              const pf::Dictionary* surroundingAttributes,
+                                                              uint32_t textOffset, LWTextVariableProvider* variables,
+                                                              pf::Range* titleRange,
+                                                              pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+                                                              char16_t terminator) = 0;
+  // YES when a cached line over the range must be set again because its autotitle's numbers changed.
+  virtual bool shouldRecalculateLine(pf::Range lineRange) = 0;
+};
+
+class LWAutotitleMap final : public pf::Object, public LWAutotitleResolver {
+ public:
+  struct Entry {
+    uint32_t textOffset = 0;
+    LWAutotitleStreamSpec streamSpec{0, 0};
+    pf::Ref<LWAutotitle> autotitle;
+    uint32_t identification = 0;
+    int32_t number = 0x7FFFFFFF;
+    std::array<int32_t, kLWAutotitleLevelCount> levelNumbers{};
+    const pf::AttributedString* title() const { return autotitle ? autotitle->attributedTitle() : nullptr; }
+  };
+  // Show-changes display: autotitles in deleted text do not count.
+  static constexpr int32_t kShowChangesDisplayMode = 1;
+  // No display mode: the document does not show tracked changes, every autotitle counts.
+  static constexpr int32_t kNoDisplayMode = -1;
+
+  LWAutotitleMap();
+
+  void setScheme(LWAutotitleSetup* scheme);
+  LWAutotitleSetup* scheme() const { return scheme_.get(); }
+  // The track-changes display mode of the text the next runs lay out (kNoDisplayMode: none). Numbers counted under
+  // another mode may count autotitles this one leaves out, or the reverse: a change of mode drops every entry, and
+  // the next run numbers the text afresh.
+  void setTrackChangesDisplayMode(int32_t mode);
+  int32_t trackChangesDisplayMode() const { return trackChangesDisplayMode_; }
+  // [start, end) in old offsets replaced, the text now [start, end + delta); entries inside are dropped, later ones
+  // move. A cosmetic change (flag set) changes nothing.
+  void applyDemage(const LWTextModelDemage& demage);
+  void resetPointers();
+  void setTotalTextLength(uint32_t length) { totalTextLength_ = length; }
+
+  const std::vector<Entry>& elements() const { return elements_; }
+  uint32_t elementsCount() const { return static_cast<uint32_t>(elements_.size()); }
+  pf::Range demagedRange() const { return pf::Range{demageStart_, demageEnd_ - demageStart_}; }
+
+  pf::Ref<pf::AttributedString> getStringForAutotitle(LWAutotitle* autotitle, const pf::Dictionary* surrounding,
+                                                      uint32_t textOffset, LWTextVariableProvider* variables,
+                                                      pf::Range* titleRange,
+                                                      pf::Ref<LWAutotitleRenderingInfo>* renderingInfo,
+                                                      char16_t terminator) override;
+  pf::Ref<pf::AttributedString> generateStringForIgnoredAutotitle(LWAutotitle* autotitle,
+                                                                  const pf::Dictionary* surrounding,
+                                                                  LWTextVariableProvider* variables,
+                                                                  char16_t terminator, pf::Range* titleRange);
+  pf::Ref<pf::AttributedString> getStringForExistingAutotitleAtOffset(uint32_t offset,
+                                                                      const pf::Dictionary* surrounding,
+                                                                      LWTextVariableProvider* variables);
+  bool shouldRecalculateLine(pf::Range lineRange) override;
+  // What the autotitle at the offset rendered when it was last numbered: the same record its rendering got. Null
+  // when no entry stands there or it was never rendered.
+  pf::Ref<LWAutotitleRenderingInfo> renderingInfoAtOffset(uint32_t offset);
+  pf::String getOutlineCpationForMapLocation(uint32_t location, LWTextVariableProvider* variables);
+
+  // Running heads.
+  void enterReferenceStateForOffset(uint32_t offset, LWPageInfoProvider* pageModel);
+  bool exitReferenceState();
+  bool inReferenceState() const { return inReferenceState_; }
+  using Titles = std::array<const pf::AttributedString*, kLWAutotitleLevelCount>;
+  using Numbers = std::array<int32_t, kLWAutotitleLevelCount>;
+  void writeTitles(Titles& titles, Numbers& numbers, uint32_t offset);
+  bool approveTitles(const Titles& titles, const Numbers& numbers, uint32_t offset);
+
+  // Conversions.
+  uint32_t offsetToMapElement(uint32_t offset) const;
+  pf::Range textRangeToMapRange(pf::Range range) const;
+  pf::Range mapRangeToTextRange(pf::Range range) const;
+  uint32_t mapLocationToTextOffset(uint32_t location) const;
+  uint32_t autotitleRangeEndOffsetForAutotitleAtOffset(uint32_t offset) const;
+
+ private:
+  struct Cursor {
+    LWAutotitleGrid numbers{};
+    uint32_t currentElement = 0;
+  };
+  struct HooterCursor {
+    Numbers numbers{};
+    Titles titles{};
+    int32_t currentElement = -1;
+  };
+
+  void restart(Cursor& c) const;
+  void pass(Cursor& c) const;
+  void advanceGenerationPointerTo(uint32_t location);
+  void advanceApprovalPointerTo(uint32_t location);
+  void resetHooterPointer();
+  void advanceHooterPointerToOffset(uint32_t offset);
+  uint32_t lookupOffset(uint32_t offset, uint32_t hint) const;
+  uint32_t lookupOffsetForRange(pf::Range range, uint32_t hint) const;
+  uint32_t addOffset(uint32_t offset, uint32_t hint);
+  uint32_t lastOffsetForSpec(LWAutotitleStreamSpec spec, uint32_t offset) const;
+  LWAutotitleFlow* flowAt(LWAutotitleStreamSpec spec) const;
+  pf::Ref<pf::AttributedString> fallback(const pf::Dictionary* surrounding, pf::Range* titleRange) const;
+  pf::Ref<LWAutotitleRenderingInfo> infoForEntry(const Entry& e);
+
+  pf::Ref<LWAutotitleSetup> scheme_;
+  int32_t trackChangesDisplayMode_ = kNoDisplayMode;
+  LWAutotitleGrid staringIndexs_{};
+  std::array<std::array<bool, kLWAutotitleMaxFlowsPerLevel>, kLWAutotitleLevelCount> resetNumbering_{};
+  LWAutotitleGrid increments_{};
+  LWAutotitleSetup::StreamGrid streams_{};
+  uint32_t demageStart_ = 0, demageEnd_ = 0;
+  Cursor generationPointer_, approvalPointer_;
+  HooterCursor hooterPointer_;
+  std::vector<Entry> elements_;
+  bool inReferenceState_ = false, didGenerateWhileInRefState_ = false;
+  uint32_t referenceCharacterOffset_ = 0;
+  LWPageInfoProvider* referenceStatePageModel_ = nullptr;
+  LWAutotitleGrid referenceNumberPositions_{};
+  uint32_t totalTextLength_ = 0;
+};

@@ -1,0 +1,277 @@
+#include "layout/layout/LWColumnProvider.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+
+LWColumnProviderImp::LWColumnProviderImp(LWLayoutSettingsSource* settings, LWPageMap* pageMap)
+    : settings_(settings), pageProvider_(pf::make<LWPageProvider>(settings, pageMap)) {
+  setupDeviderHeights();
+}
+
+void LWColumnProviderImp::setupDeviderHeights() {
+  maxNoteHeightPercent_ = settings_->maxNoteHeightPercent();
+  bool foot = false, bottom = false, end = false;
+  for (const auto& s : settings_->noteStreams()) {
+    int32_t p = s->notePosition();
+    if (p == kLWNotePositionFootnote && !foot) { footnoteDeviderHeight_ = s->dividerHeight(); foot = true; }
+    if (p == kLWNotePositionBottomNote && !bottom) { bottomnoteDeviderHeight_ = s->dividerHeight(); bottom = true; }
+    if (p == kLWNotePositionEndnote && !end) { endnoteDeviderHeight_ = s->dividerHeight(); end = true; }
+  }
+}
+
+void LWColumnProviderImp::loadNextPage(uint32_t offset) {
+  if (currentPage_) currentPage_->setNextPageLogicalOffset(offset);
+  auto page = pf::make<LWPlannedPage>(pageProvider_->getNextPageModel());
+  LWNewPageModel* m = page->pageModel();
+  auto elements = settings_->floatingElementsForPage(m->pageRangeStart(), m->indexInPageRange());
+  if (!elements.empty()) page->setFloatingElements(std::move(elements));
+  plannedPages_.push_back(page);
+  currentPage_ = page.get();
+}
+
+void LWColumnProviderImp::loadSectionAttributes() {
+  currentSectionAttributes_ = settings_->sectionSettingsAtOffset(currentColumnOffset_);
+  if (currentSectionAttributes_.columnCount < 1) currentSectionAttributes_.columnCount = 1;
+}
+
+bool LWColumnProviderImp::addFlachta(LWEngineStateSnapshot* p, bool firstInSection) {
+  bool top = currentPage_->flachtas().empty();
+  float s = top ? 0 : currentSectionAttributes_.spaceAboveColumn;
+  pf::Rect up = currentPage_->uncoveredContentRect();
+  float pageHeight = currentPage_->pageModel()->pageBounds().height();
+  pf::Rect R(up.minX(), pageHeight - (up.minY() + up.height()), up.width(), up.height());
+  // A page's first band is always made, however little room the page leaves, so there is always a column.
+  if (!top && R.height() <= s) return false;
+  if (R.size.height < 0) R.size.height = 0;
+  auto f = pf::make<LWPlannedFlachta>(currentSectionAttributes_, R, s, maxNoteHeightPercent_, footnoteDeviderHeight_,
+                                      bottomnoteDeviderHeight_, endnoteDeviderHeight_, top, firstInSection,
+                                      currentPage_->wrapZones());
+  currentEngineStateSnapshot_ = pf::Ref<LWEngineStateSnapshot>(p);
+  if (top && p) p->didCrossPages();
+  if (top)
+    currentPage_->setEntry(
+        {pf::Ref<LWEngineStateSnapshot>(p), currentColumnOffset_, pf::Ref<LWPlannedColumn>(previousColumn_)});
+  currentPage_->addFlachta(f.get());
+  currentFlachta_ = f.get();
+  return true;
+}
+
+void LWColumnProviderImp::openFirstColumn() {
+  numOfColumnsInFlachta_ = static_cast<int32_t>(currentFlachta_->columns().size());
+  currentColumnIndex_ = 0;
+  currentColumn_ = currentFlachta_->columns().front().get();
+}
+
+void LWColumnProviderImp::addBlankPage(uint32_t o) {
+  loadNextPage(o);
+  currentPage_->setIsBlank(true);
+  auto f = pf::make<LWPlannedFlachta>(o);
+  currentPage_->addFlachta(f.get());
+}
+
+void LWColumnProviderImp::columnProviderStart(LWEngineStateSnapshot* p) {
+  currentColumnOffset_ = 0;
+  pageProvider_->pageProviderStart();
+  loadNextPage(0);
+  loadSectionAttributes();
+  addFlachta(p, true);
+  openFirstColumn();
+  previousColumn_ = nullptr;
+}
+
+void LWColumnProviderImp::columnProviderEnd(uint32_t e) {
+  currentPage_->setNextPageLogicalOffset(e);
+  pageProvider_->pageProviderEnd(e);
+  currentFlachta_->setNominalLogicalOffset(e);
+}
+
+bool LWColumnProviderImp::flushCurrentColumn(uint32_t o, LWEngineStateSnapshot* p) {
+  previousColumn_ = currentColumn_;
+  currentColumn_->setNominalLogicalOffset(o);
+  if (currentColumnIndex_ + 1 < numOfColumnsInFlachta_) {
+    didCrossPagesForPreviousColumn_ = false;
+    ++currentColumnIndex_;
+    currentColumn_ = currentFlachta_->columns()[static_cast<size_t>(currentColumnIndex_)].get();
+    currentColumn_->setNominalLogicalOffset(o);
+    return false;
+  }
+  didCrossPagesForPreviousColumn_ = true;
+  loadNextPage(o);
+  addFlachta(p, false);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(o);
+  return true;
+}
+
+void LWColumnProviderImp::pageBreak(uint32_t o, LWEngineStateSnapshot* p) {
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
+  currentFlachta_->setNominalLogicalOffset(o);
+  loadNextPage(o);
+  addFlachta(p, false);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(o);
+}
+
+void LWColumnProviderImp::pageStyleBreak(uint32_t o, LWEngineStateSnapshot* p) {
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
+  currentFlachta_->setNominalLogicalOffset(o);
+  LWPageSettings next = settings_->pageSettingsAtOffset(o);
+  int32_t b = next.pageRangeStartOn;
+  int32_t c = 0;
+  if (b == 0) c = settings_->sectionSettingsAtOffset(o).sectionStartOn;
+  bool odd = b == kLWPageRangeStartOdd || c == kLWSectionStartOddPage;
+  bool even = b == kLWPageRangeStartEven || c == kLWSectionStartEvenPage;
+  bool currentOdd = currentPage_->pageModel()->isOddPage();
+  if ((odd && currentOdd) || (even && !currentOdd)) addBlankPage(o);
+  pageProvider_->loadPageModelForOffset(o);
+  currentColumnOffset_ = o;
+  loadNextPage(o);
+  // A range that restarts its numbering can start on the wrong side: its first number is raised by one, and so
+  // are the numbers of the pages after it.
+  LWNewPageModel* m = currentPage_->pageModel();
+  if ((odd && !m->isOddPage()) || (even && m->isOddPage())) {
+    m->setPageNumber(m->pageNumber() + 1);
+    pageProvider_->skipPageNumber();
+  }
+  loadSectionAttributes();
+  addFlachta(p, true);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(o);
+}
+
+void LWColumnProviderImp::sectionBreak(uint32_t o, LWEngineStateSnapshot* p, bool cont) {
+  int32_t c = settings_->sectionSettingsAtOffset(o).sectionStartOn;
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
+  if (cont && c == kLWSectionStartSamePage) {
+    currentFlachta_->setNominalLogicalOffset(o);
+    currentColumnOffset_ = o;
+    loadSectionAttributes();
+    bool samePage = addFlachta(p, true);
+    if (!samePage) {
+      loadNextPage(o);
+      addFlachta(p, true);
+    }
+    openFirstColumn();
+    currentColumn_->setBelongsToExperimentalFlachta(samePage);
+    currentFlachta_->setNominalLogicalOffset(o);
+    return;
+  }
+  bool currentOdd = currentPage_->pageModel()->isOddPage();
+  if ((c == kLWSectionStartEvenPage && !currentOdd) || (c == kLWSectionStartOddPage && currentOdd)) addBlankPage(o);
+  currentFlachta_->setNominalLogicalOffset(o);
+  loadNextPage(o);
+  currentColumnOffset_ = o;
+  loadSectionAttributes();
+  addFlachta(p, true);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(o);
+}
+
+void LWColumnProviderImp::abandonCurrentFlachta(LWEngineStateSnapshot* p) {
+  // The band's columns go with it.
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
+  bool first = currentFlachta_->isFirstOfSection();
+  currentPage_->removeLastFlachta();
+  loadNextPage(currentColumnOffset_);
+  addFlachta(p, first);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(currentColumnOffset_);
+}
+
+void LWColumnProviderImp::abandonPreviousColumnFlachta(LWEngineStateSnapshot* p) {
+  previousColumn_ = nullptr;
+  didCrossPagesForPreviousColumn_ = false;
+  bool first;
+  if (currentColumnIndex_ > 0) {
+    first = currentFlachta_->isFirstOfSection();
+    currentPage_->removeLastFlachta();
+    loadNextPage(currentColumnOffset_);
+  } else {
+    LWPlannedPage* previous = plannedPages_.size() >= 2 ? plannedPages_[plannedPages_.size() - 2].get() : nullptr;
+    first = previous && !previous->flachtas().empty() ? previous->flachtas().back()->isFirstOfSection()
+                                                      : currentFlachta_->isFirstOfSection();
+    if (previous) previous->removeLastFlachta();
+    currentPage_->removeLastFlachta();
+  }
+  addFlachta(p, first);
+  openFirstColumn();
+}
+
+namespace {
+
+LWPlannedColumn* lastColumnOf(const LWPlannedPage& page) {
+  if (page.flachtas().empty() || page.flachtas().back()->columns().empty()) return nullptr;
+  return page.flachtas().back()->columns().back().get();
+}
+
+}  // namespace
+
+bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                               LWEngineStateSnapshot* p) {
+  // Only a page that a column of the flow ran into (no break of any kind, no blank page) is started this way.
+  if (index == 0 || index >= pages.size()) return false;
+  const LWPlannedPage& page = *pages[index];
+  if (page.isBlank() || page.flachtas().empty() || page.flachtas().front()->isFirstOfSection()) return false;
+  LWPlannedColumn* previous = page.entry().previousColumn.get();
+  if (previous && previous != lastColumnOf(*pages[index - 1])) return false;
+  pageProvider_->pageProviderStart();
+  for (size_t i = 0; i < index; i++) {
+    LWNewPageModel* m = pages[i]->pageModel();
+    if (!pageProvider_->continueWithKeptPage(m, m->pageRangeStart())) {
+      // Cannot happen while the map follows the text; the run starts over from the beginning.
+      pageProvider_->pageProviderStart();
+      return false;
+    }
+  }
+  plannedPages_.assign(pages.begin(), pages.begin() + std::ptrdiff_t(index));
+  currentPage_ = plannedPages_.back().get();
+  const uint32_t offset = page.logicalOffset();
+  currentColumnOffset_ = page.entry().sectionStart;
+  loadNextPage(offset);
+  loadSectionAttributes();
+  addFlachta(p, false);
+  openFirstColumn();
+  currentFlachta_->setNominalLogicalOffset(offset);
+  previousColumn_ = previous;
+  didCrossPagesForPreviousColumn_ = previous != nullptr;
+  return true;
+}
+
+bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                                                         size_t index, int32_t delta, uint32_t movedFrom,
+                                                         uint32_t endOffset,
+                                                         const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+  // The page the run is on gives way to the kept page of the same model; its model was handed out already.
+  if (plannedPages_.empty() || index >= pages.size()) return false;
+  plannedPages_.pop_back();
+  // The kept pages are in the page range the run is in, or in ranges that start after the first of them (and so
+  // after the change).
+  const uint32_t keptStart = pages[index]->logicalOffset();
+  const uint32_t currentRangeStart = pages[index]->pageModel()->pageRangeStart();
+  for (size_t i = index; i < pages.size(); i++) {
+    LWPlannedPage* page = pages[i].get();
+    LWNewPageModel* m = page->pageModel();
+    if (i > index) {
+      const uint32_t r = m->pageRangeStart();
+      const uint32_t start = r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
+      if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+    }
+    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom, moveLine);
+    plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+  }
+  currentPage_ = plannedPages_.back().get();
+  currentFlachta_ = currentPage_->flachtas().empty() ? nullptr : currentPage_->flachtas().back().get();
+  currentColumn_ = lastColumnOf(*currentPage_);
+  previousColumn_ = nullptr;
+  currentPage_->setNextPageLogicalOffset(endOffset);
+  pageProvider_->pageProviderEnd(endOffset);
+  return true;
+}
+
+pf::String LWColumnProviderImp::getPageNumberString() {
+  return currentPage_ ? currentPage_->pageModel()->getPageNumberString() : pf::String("#");
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The layout engine's supplier of space: it turns the pages of the page provider into planned pages, opens a band
+// for every section on every page, hands out the band's columns one after the other, and carries out column, page,
+// page-style and section breaks, including the blank pages that make a section or page range start on an odd or
+// even page.
+#include <functional>
+
+#include "layout/layout/LWPageProvider.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+// The engine's view of its column provider.
+class LWColumnProvider : public pf::Object, public LWPageInfoProvider {
+ public:
+  virtual void columnProviderStart(LWEngineStateSnapshot* snapshot) = 0;
+  virtual void columnProviderEnd(uint32_t endOffset) = 0;
+  virtual LWPlannedColumn* currentColumn() = 0;
+  virtual int32_t currentColumnIndex() = 0;
+  virtual LWPlannedFlachta* currentLayoutFlachta() = 0;
+  virtual LWEngineStateSnapshot* engineStateSnapshot() = 0;
+  virtual LWPlannedColumn* previousColumn(bool* didCrossPages) = 0;
+  // Answer whether a new page was started.
+  virtual bool flushCurrentColumn(uint32_t offset, LWEngineStateSnapshot* snapshot) = 0;
+  virtual bool columnBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) = 0;
+  virtual void pageBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) = 0;
+  virtual void pageStyleBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) = 0;
+  virtual void sectionBreak(uint32_t offset, LWEngineStateSnapshot* snapshot, bool continueWithPage) = 0;
+  virtual void abandonCurrentFlachta(LWEngineStateSnapshot* snapshot) = 0;
+  virtual void abandonPreviousColumnFlachta(LWEngineStateSnapshot* snapshot) = 0;
+
+  // A run after a text change over the previous run's plan (pages in order; see LWPlannedPage::Entry). The page
+  // the run is on (null: the provider keeps no planned pages).
+  virtual LWPlannedPage* currentPlannedPage() { return nullptr; }
+  // Starts the run at the top of the previous plan's page at index, keeping the pages before it, in the state of
+  // the snapshot; NO (nothing done) when it cannot.
+  virtual bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                    LWEngineStateSnapshot* snapshot) {
+    (void)pages, (void)index, (void)snapshot;
+    return false;
+  }
+  // Ends the run with the previous plan's pages from index on in place of the page the run is on (that page's
+  // model is the one of the page at index), their offsets moved by delta through moveLine (movedFrom: the end of
+  // the change in the old offsets); NO when the page map does not hold their page models (the run is then spoilt).
+  virtual bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                              int32_t delta, uint32_t movedFrom, uint32_t endOffset,
+                                              const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset, (void)moveLine;
+    return false;
+  }
+};
+
+class LWColumnProviderImp final : public LWColumnProvider {
+ public:
+  LWColumnProviderImp(LWLayoutSettingsSource* settings, LWPageMap* pageMap);
+
+  void columnProviderStart(LWEngineStateSnapshot* snapshot) override;
+  void columnProviderEnd(uint32_t endOffset) override;
+  LWPlannedColumn* currentColumn() override { return currentColumn_; }
+  int32_t currentColumnIndex() override { return currentColumnIndex_; }
+  LWPlannedFlachta* currentLayoutFlachta() override { return currentFlachta_; }
+  LWEngineStateSnapshot* engineStateSnapshot() override { return currentEngineStateSnapshot_.get(); }
+  LWPlannedColumn* previousColumn(bool* didCrossPages) override {
+    if (didCrossPages) *didCrossPages = didCrossPagesForPreviousColumn_;
+    return previousColumn_;
+  }
+  bool flushCurrentColumn(uint32_t offset, LWEngineStateSnapshot* snapshot) override;
+  bool columnBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) override {
+    return flushCurrentColumn(offset, snapshot);
+  }
+  void pageBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) override;
+  void pageStyleBreak(uint32_t offset, LWEngineStateSnapshot* snapshot) override;
+  void sectionBreak(uint32_t offset, LWEngineStateSnapshot* snapshot, bool continueWithPage) override;
+  void abandonCurrentFlachta(LWEngineStateSnapshot* snapshot) override;
+  void abandonPreviousColumnFlachta(LWEngineStateSnapshot* snapshot) override;
+  LWPlannedPage* currentPlannedPage() override { return currentPage_; }
+  bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                            LWEngineStateSnapshot* snapshot) override;
+  bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
+                                      uint32_t movedFrom, uint32_t endOffset,
+                                      const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) override;
+
+  pf::String getPageNumberString() override;
+  // The total is not known while the run lasts.
+  pf::String getTotalPageNumberString() override { return pf::String("#"); }
+
+  const std::vector<pf::Ref<LWPlannedPage>>& plannedPages() const { return plannedPages_; }
+
+ private:
+  void setupDeviderHeights();
+  void loadNextPage(uint32_t offset);
+  void loadSectionAttributes();
+  bool addFlachta(LWEngineStateSnapshot* snapshot, bool firstInSection);
+  void openFirstColumn();
+  void addBlankPage(uint32_t offset);
+
+  pf::Ref<LWLayoutSettingsSource> settings_;
+  pf::Ref<LWPageProvider> pageProvider_;
+  LWSectionSettings currentSectionAttributes_;
+  LWPlannedPage* currentPage_ = nullptr;
+  pf::Ref<LWEngineStateSnapshot> currentEngineStateSnapshot_;
+  LWPlannedFlachta* currentFlachta_ = nullptr;
+  LWPlannedColumn* currentColumn_ = nullptr;
+  int32_t numOfColumnsInFlachta_ = 0;
+  int32_t currentColumnIndex_ = 0;
+  uint32_t currentColumnOffset_ = 0;
+  LWPlannedColumn* previousColumn_ = nullptr;
+  bool didCrossPagesForPreviousColumn_ = false;
+  std::vector<pf::Ref<LWPlannedPage>> plannedPages_;
+  float maxNoteHeightPercent_ = 50;
+  float footnoteDeviderHeight_ = 0, bottomnoteDeviderHeight_ = 0, endnoteDeviderHeight_ = 0;
+};

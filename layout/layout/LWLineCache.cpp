@@ -1,0 +1,213 @@
+#include "layout/layout/LWLineCache.h"
+
+#include <algorithm>
+#include "layout/layout/LWPlannedPage.h"
+#include "foundation/containers/LWRefreshRangeArray.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+
+namespace {
+
+LWLineOffset columnStart(const LWPlannedColumn* c) {
+  const LWLineList& L = c->mainFrameLines();
+  return LWLineOffset{c->logicalOffset(), L.empty() ? 0u : L.front()->secondaryOffset()};
+}
+
+LWLineOffset columnEnd(const LWPlannedColumn* c) {
+  const LWLineList& L = c->mainFrameLines();
+  if (L.empty()) return LWLineOffset{c->logicalOffset(), 0};
+  const LWLayoutLine* last = L.back().get();
+  return LWLineOffset{c->logicalOffset() + c->logicalLength(),
+                      last->logicalLength() == 0 ? last->secondaryOffset() + 1 : 0u};
+}
+
+}  // namespace
+
+LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
+                               std::vector<pf::Ref<LWPlannedPage>> pages)
+    : pages_(std::move(pages)) {
+  if (refresh) {
+    refreshRanges_ = pf::Ref<LWRefreshRangeArray>(refresh);
+  } else if (d.flag == 0) {
+    uint32_t s = d.start > 0 ? static_cast<uint32_t>(d.start) : 0;
+    uint32_t e = d.end > d.start ? static_cast<uint32_t>(d.end) : s;
+    int64_t newEnd = static_cast<int64_t>(e) + d.delta;
+    demageStart_ = s;
+    demageEnd_ = newEnd > s ? static_cast<uint32_t>(newEnd) : s;
+    reveresedDelta_ = -d.delta;
+    oldDemageStart_ = s;
+    oldDemageEnd_ = e;
+    hasDemage_ = true;
+  }
+  start();
+}
+
+void LWLineCacheImp::start() {
+  currPageIndex_ = 0;
+  currPage_ = nullptr;
+  currFlachta_ = nullptr;
+  currColumn_ = nullptr;
+  currLine_ = nullptr;
+  if (!pages_.empty()) loadPage(0, false);
+}
+
+void LWLineCacheImp::loadPage(uint32_t i, bool last) {
+  currPageIndex_ = i;
+  currPage_ = pages_[i].get();
+  const auto& F = currPage_->flachtas();
+  currFlachta_ = nullptr;
+  currColumn_ = nullptr;
+  currLine_ = nullptr;
+  if (F.empty()) {
+    currColumnStartOffset_ = currColumnEndOffset_ = LWLineOffset{currPage_->logicalOffset(), 0};
+    return;
+  }
+  loadFlachta(last ? static_cast<uint32_t>(F.size() - 1) : 0, last);
+}
+
+void LWLineCacheImp::loadFlachta(uint32_t i, bool last) {
+  currFlachtaIndex_ = i;
+  currFlachta_ = currPage_->flachtas()[i].get();
+  const auto& C = currFlachta_->columns();
+  loadColumn(last ? static_cast<uint32_t>(C.size() - 1) : 0, last);
+}
+
+void LWLineCacheImp::loadColumn(uint32_t i, bool last) {
+  currColumnIndex_ = i;
+  currColumn_ = currFlachta_->columns()[i].get();
+  currColumnStartOffset_ = columnStart(currColumn_);
+  currColumnEndOffset_ = columnEnd(currColumn_);
+  if (last) loadLastLine();
+  else loadFirstLine();
+}
+
+void LWLineCacheImp::loadFirstLine() {
+  const LWLineList& L = currColumn_->mainFrameLines();
+  currLineIndex_ = 0;
+  currLine_ = L.empty() ? nullptr : L.front().get();
+  currLineOffset_ = currColumnStartOffset_;
+}
+
+void LWLineCacheImp::loadLastLine() {
+  const LWLineList& L = currColumn_->mainFrameLines();
+  if (L.empty()) {
+    loadFirstLine();
+    return;
+  }
+  currLineIndex_ = static_cast<uint32_t>(L.size() - 1);
+  currLine_ = L.back().get();
+  currLineOffset_ = LWLineOffset{currColumnEndOffset_.logical - currLine_->logicalLength(), currLine_->secondaryOffset()};
+}
+
+bool LWLineCacheImp::stepForward() {
+  if (currColumn_) {
+    const LWLineList& L = currColumn_->mainFrameLines();
+    if (currLine_ && currLineIndex_ + 1 < L.size()) {
+      currLineOffset_.logical += currLine_->logicalLength();
+      currLine_ = L[++currLineIndex_].get();
+      currLineOffset_.secondary = currLine_->secondaryOffset();
+      return true;
+    }
+  }
+  // The next column that holds lines, in this band, the next bands and the next pages.
+  uint32_t p = currPageIndex_, f = currFlachta_ ? currFlachtaIndex_ : 0, c = currColumn_ ? currColumnIndex_ + 1 : 0;
+  for (; p < pages_.size(); ++p, f = 0, c = 0) {
+    const auto& F = pages_[p]->flachtas();
+    for (; f < F.size(); ++f, c = 0) {
+      const auto& C = F[f]->columns();
+      for (; c < C.size(); ++c) {
+        if (C[c]->mainFrameLines().empty()) continue;
+        currPageIndex_ = p;
+        currPage_ = pages_[p].get();
+        currFlachtaIndex_ = f;
+        currFlachta_ = F[f].get();
+        loadColumn(c, false);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool LWLineCacheImp::stepBack() {
+  if (!currLine_ || currLineIndex_ == 0) return false;
+  const LWLineList& L = currColumn_->mainFrameLines();
+  currLine_ = L[--currLineIndex_].get();
+  currLineOffset_ = LWLineOffset{currLineOffset_.logical - currLine_->logicalLength(), currLine_->secondaryOffset()};
+  return true;
+}
+
+bool LWLineCacheImp::loadColumnForOldOffset(LWLineOffset t) {
+  if (currColumn_ && columnContains(t)) return true;
+  // Pages are in text order: start one page before the first that begins at or after the offset and walk on
+  // while pages still begin at or before it.
+  auto it = std::lower_bound(pages_.begin(), pages_.end(), t.logical,
+                             [](const pf::Ref<LWPlannedPage>& p, uint32_t o) { return p->logicalOffset() < o; });
+  uint32_t p = static_cast<uint32_t>(it - pages_.begin());
+  if (p > 0) --p;
+  for (; p < pages_.size() && pages_[p]->logicalOffset() <= t.logical; ++p) {
+    const auto& F = pages_[p]->flachtas();
+    for (uint32_t f = 0; f < F.size(); ++f) {
+      const auto& C = F[f]->columns();
+      for (uint32_t c = 0; c < C.size(); ++c) {
+        const LWPlannedColumn* col = C[c].get();
+        if (col->mainFrameLines().empty()) continue;
+        if (!(columnStart(col) <= t && t < columnEnd(col))) continue;
+        currPageIndex_ = p;
+        currPage_ = pages_[p].get();
+        currFlachtaIndex_ = f;
+        currFlachta_ = F[f].get();
+        loadColumn(c, false);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool LWLineCacheImp::touchesDeletedText(uint32_t s, uint32_t length) const {
+  if (!hasDemage_) return false;
+  uint64_t e = uint64_t(s) + length;
+  if (oldDemageStart_ == oldDemageEnd_) return s < oldDemageStart_ && e > oldDemageStart_;
+  return s < oldDemageEnd_ && e > oldDemageStart_;
+}
+
+LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
+  if (refreshRanges_) {
+    if (t.logical >= refreshRanges_->stringLength() || refreshRanges_->shouldRefreshLineAtOffset(t.logical))
+      return nullptr;
+  } else if (hasDemage_) {
+    if (t.logical >= demageStart_ && t.logical < demageEnd_) return nullptr;
+    if (t.logical >= demageEnd_) t.logical = static_cast<uint32_t>(static_cast<int64_t>(t.logical) + reveresedDelta_);
+  }
+  LWLayoutLine* found = nullptr;
+  if (currLine_ && currLineOffset_ == t) {
+    found = currLine_;
+  } else {
+    if (currLine_ && currLineOffset_ < t && stepForward() && currLine_ && currLineOffset_ == t) {
+      found = currLine_;
+    } else if (!loadColumnForOldOffset(t)) {
+      pf::log("LWLineCacheImp: getLineAtOffset - couln't load right column for offset %d,%lu in page %u",
+              static_cast<int32_t>(t.logical), static_cast<unsigned long>(t.secondary), currPageIndex_);
+      return nullptr;
+    } else {
+      if (!currLine_) loadFirstLine();
+      while (currLine_ && t < currLineOffset_ && stepBack()) {}
+      while (currLine_ && currLineOffset_ < t) {
+        const LWLineList& L = currColumn_->mainFrameLines();
+        if (currLineIndex_ + 1 >= L.size()) break;
+        currLineOffset_.logical += currLine_->logicalLength();
+        currLine_ = L[++currLineIndex_].get();
+        currLineOffset_.secondary = currLine_->secondaryOffset();
+      }
+      if (currLine_ && currLineOffset_ == t) found = currLine_;
+    }
+  }
+  if (!found || touchesDeletedText(t.logical, found->logicalLength())) return nullptr;
+  // A line whose start is outside the refresh ranges but which reaches into one is built again too.
+  if (refreshRanges_ && found->logicalLength() > 1) {
+    const uint32_t last = std::min<uint32_t>(t.logical + found->logicalLength(), refreshRanges_->stringLength()) - 1;
+    if (refreshRanges_->offsetToPointIndex(last) != refreshRanges_->offsetToPointIndex(t.logical)) return nullptr;
+  }
+  return found;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// Turns a text flow into planned pages: asks the line provider for one finished line at a time and the column
+// provider for the column to fill, decides whether the line fits, places the notes the line refers to, applies the
+// paragraph keeps (first lines, last lines, with next), carries out page, page-style, section and column breaks,
+// and at the end places the endnotes and balances the columns of the last band. The column provider collects
+// the result; the engine keeps none.
+#include "layout/layout/LWColumnProvider.h"
+#include "layout/layout/LWEndnoteArray.h"
+#include "layout/layout/LWNoteChunkArray.h"
+#include "layout/layout/LWNoteState.h"
+#include "layout/linesetting/LWListSymbol.h"
+#include <unordered_set>
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+// Reports the progress of a long operation.
+class LWOperationProgressNotifier {
+ public:
+  virtual ~LWOperationProgressNotifier() = default;
+  virtual void phaseDidStart(const pf::String& title) = 0;
+  virtual void updatePhaseProgress(float percent) = 0;
+  virtual void phaseDidFinish() = 0;
+};
+
+// The rest of the engine's state in a snapshot, for a later run to resume from or to compare with.
+struct LWEngineFlowState {
+  uint32_t offset = 0;
+  uint32_t keepFirstCount = 0, keepLastCount = 0, keepWithNumber = 0, lastKeepWithNumber = 0;
+  bool reloadKeepOptions = true;
+  // Taken where the flow simply goes on (a full column, a page or column break): no keep backing up, no break of
+  // section or page style, no endnotes waiting, no note chunks left over, no wrappable image placed at or after
+  // the offset. Only such a state is resumed from.
+  bool steady = false;
+  bool operator==(const LWEngineFlowState&) const = default;
+};
+
+// The state the engine can go back to at the start of a band.
+class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
+ public:
+  LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine,
+                           const LWEngineFlowState& flow = {})
+      : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine),
+        flow_(flow) {}
+  void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
+  void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
+  LWNoteState* noteState() const { return noteState_.get(); }
+  LWListStatus* listStatus() const { return listStatus_.get(); }
+  LWLayoutLine* lastLine() const { return lastLine_.get(); }
+  const LWEngineFlowState& flow() const { return flow_; }
+  // The same state at a place moved by delta: the same numbers, list counters, keeps and last line.
+  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta) const;
+
+ private:
+  pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
+  pf::Ref<LWLayoutLine> lastLine_;
+  LWEngineFlowState flow_;
+};
+
+class LWPlannedPage;
+
+class LWNewLayoutEngine final : public pf::Object {
+ public:
+  LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
+                    std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams);
+
+  void runLayout(LWOperationProgressNotifier* progress);
+
+  // A run after a text change (demage as the line cache takes it) with the previous run's plan: the run starts at
+  // a page of that plan a full page before the change, and ends where it reaches a page of that plan after the
+  // change in the same state, taking that page and the rest of the plan over, moved by the change's delta. Needs a
+  // column provider that keeps planned pages; the result is the plan a whole run would make.
+  void setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> pages, const LWTextModelDemage& demage);
+  // Pages of the previous plan that the last run kept before and after the change.
+  size_t keptPagesBefore() const { return keptBefore_; }
+  size_t keptPagesAfter() const { return keptAfter_; }
+
+  // YES when the line was added to a column; NO when the engine changed its position or state instead.
+  bool pushLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float lineHeight,
+                LWPlannedColumn* currColumn, LWColumnStatus columnStatus);
+  pf::Ref<LWEngineStateSnapshot> engineStateSnapshot();
+  void setEngineStateSnapshot(LWEngineStateSnapshot* snapshot);
+
+  // Keeps; YES when they backed up.
+  bool tryKeepFirstOrKeepWith(LWLayoutLine* line, LWColumnStatus s, LWPlannedColumn* c, uint32_t flags);
+  bool tryKeepLast(LWLayoutLine* line, LWColumnStatus s, LWPlannedColumn* c);
+  // The chunks of the line's notes that go to a column (null when none) and the note height the line needs.
+  pf::Ref<LWNoteChunkArray> generateNotes(const LWLineNotes& notes, LWPlannedColumn* c, const LWColumnStatus& s,
+                                          float* requiredHeight, bool* hasFootnotes, bool* hasBottomNotes,
+                                          bool* hasEndnotes);
+  size_t pushNoteChunksWithNoteChunkArray(const std::vector<LWNoteChunkArray::Record>& records, size_t from,
+                                          LWPlannedColumn* c);
+  void pushNoteChunks(LWNoteChunkArray* chunks);
+  bool hasLeftoverNoteChunks() const { return !leftoverLines_->empty(); }
+  void pushLeftoverNoteLines();
+  void pushEndnotes(const LWLineNotes& notes);
+  void flushEndnotes(uint32_t offset);
+  bool balanceColumnsIfNeeded(bool compact);
+  // Gives the line's new wrappable images to the current column; YES when the line must be asked for again.
+  bool handleWrappableInlinesWithLine(LWLayoutLine* line, uint32_t lineFlags, uint32_t lineOffset);
+  // While balancing: the line's new images go to the band's current balancing column.
+  bool balancingWrappableInlines(LWLayoutLine* line, uint32_t lineOffset);
+  // A table line refused beside the zones: the table's earlier bands in the column are taken back and the zones
+  // of a skip line that moves the table below the zone are answered.
+  pf::Ref<LWLineWrappingZones> handleTableWrapInColumn(LWPlannedColumn* column, float rejectedTableLineAdvance);
+
+  uint32_t mainLogicalOffset() const { return mainLogicalOffset_; }
+
+ private:
+  void moveOn();
+  bool takeNextColumn(LWLayoutLine* line, LWPlannedColumn** c, LWColumnStatus* s, float* h);
+  bool keepTest(LWLayoutLine* line, const LWColumnStatus& s, LWPlannedColumn* c, uint32_t f);
+  void afterPlacingLine(LWLayoutLine* line, uint32_t f);
+  void stepBackOverNotes(const LWLineNotes& n);
+  void finishBackUp();
+  // Takes the list numbering back to just before the first list symbol among lines taken back.
+  void resetListStatusFromLines(const LWLineList& lines);
+  void stepListStatus(LWLayoutLine* line, uint32_t flags);
+  void forgetInlines(const LWWrapableInlineList& removed);
+  bool isPlaced(const LWWrapableInlineElement* e, uint32_t lineOffset) const {
+    return placedInlineAnchors_.count(lineOffset + e->offsetInLine()) != 0;
+  }
+  void setLastLineFromColumns(LWPlannedColumn* c);
+  pf::Ref<LWLayoutLine> requestLine(bool mayBeRandom, uint32_t* flags, LWLineWrappingZones* zones = nullptr);
+  // NO when the line cannot go into the new column as it is (it was set around zones, or the column has zones
+  // where it would stand).
+  bool lineFitsNewColumn(LWLayoutLine* line, LWPlannedColumn* c, const LWColumnStatus& s, float h) const;
+
+  pf::Ref<LWLineProvider> lineProvider_;
+  pf::Ref<LWColumnProvider> columnProvider_;
+  std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams_;
+  pf::Ref<LWNoteState> noteState_;
+  pf::Ref<LWListStatus> listStatus_;
+  pf::Ref<LWLayoutLine> lastLine_;
+  pf::Ref<LWEndnoteArray> endNotes_;
+  pf::Ref<LWNoteChunkArray> leftoverLines_;
+  uint32_t keepFirstCount_ = 0;
+  uint32_t keepLastCount_ = 0;
+  uint32_t keepWithNumber_ = 0;
+  uint32_t lastKeepWithNumber_ = 0;
+  uint32_t mainLogicalOffset_ = 0;
+  // Text offsets of the wrappable images placed in columns (an image is known by the offset of its character, as a
+  // line set again makes new image objects).
+  std::unordered_set<uint32_t> placedInlineAnchors_;
+  bool reloadKeepOptions_ = true;
+
+  // Resuming and rejoining (setPreviousPlan).
+  bool resume();
+  bool tryToRejoin(LWPlannedPage* page);
+  pf::Ref<LWEngineStateSnapshot> steadySnapshot() {
+    steadyPoint_ = true;
+    pf::Ref<LWEngineStateSnapshot> s = engineStateSnapshot();
+    steadyPoint_ = false;
+    return s;
+  }
+  bool steadyPoint_ = false;
+  std::vector<pf::Ref<LWPlannedPage>> previousPages_;
+  bool hasPreviousPlan_ = false;
+  uint32_t oldDemageStart_ = 0, oldDemageEnd_ = 0, newDemageEnd_ = 0;
+  int32_t demageDelta_ = 0;
+  LWPlannedPage* checkedPage_ = nullptr;
+  size_t keptBefore_ = 0, keptAfter_ = 0;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// One page of a laid-out document: its rectangle and margins, the rectangle left for content, where it stands
+// (absolute index, index in its page range), the number printed on it in its notation, its header and footer
+// zones, and the text offset at which the next page starts.
+#include <array>
+#include <functional>
+#include <memory>
+#include "layout/layout/LWLayoutSettings.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+
+class LWAutotitleMap;
+struct LWFrameLineGroup;
+
+// A header or footer as laid out for one page: the lines of the single-frame engine and the natural size (the
+// planned page sets the height to the zone's).
+class LWPlannedHooter final : public pf::Object {
+ public:
+  LWPlannedHooter();
+  ~LWPlannedHooter() override;
+  std::vector<LWFrameLineGroup>& lineGroups() { return *lineGroups_; }
+  pf::Size box;
+  bool isFooter = false;
+
+ private:
+  std::unique_ptr<std::vector<LWFrameLineGroup>> lineGroups_;
+};
+
+// Makes the line provider of a header or footer text (autotitles resolved through the map, new-style spacing).
+using LWHooterLineProviderMaker =
+    std::function<pf::Ref<LWLineProvider>(const pf::AttributedString& text, LWAutotitleMap* autotitleMap)>;
+
+class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
+ public:
+  LWNewPageModel(pf::Rect pageBounds, const LWPageMargins& margins, bool rtlBinding, const LWPageSettings& settings,
+                 uint32_t indexInPageRange, bool isFirstPageInRange);
+
+  // Each pair of opposite margins leaves at least 10 points of content, keeping their proportion.
+  static LWPageMargins limitPageMargins(LWPageMargins margins, pf::Size pageSize);
+  static void limitMarginsWithLimit(float limit, float* first, float* second);
+  // The number in a notation (0 arabic ... 9 Greek academy form; "#" for any other).
+  static pf::String formatPageNumber(int32_t number, int32_t numberType);
+
+  pf::Rect pageBounds() const { return pageBounds_; }
+  const LWPageMargins& margins() const { return margins_; }
+  const LWPageSettings& settings() const { return settings_; }
+  pf::Size contentBoundsSize() const { return contentBoundsSize_; }
+  // y grows upwards; facing pages mirror the side margins on left-hand pages.
+  pf::Rect calcContentBounds() const;
+  uint32_t pageIndex() const { return pageIndex_; }
+  void setPageIndex(uint32_t i) { pageIndex_ = i; }
+  uint32_t indexInPageRange() const { return indexInPageRange_; }
+  bool isFirstPageInRange() const { return isFirstPageInRange_; }
+  int32_t pageNumber() const { return pageNumber_; }
+  void setPageNumber(int32_t n);
+  uint32_t pageRangeStart() const { return pageRangeStart_; }
+  void setPageRangeStart(uint32_t o) { pageRangeStart_ = o; }
+  uint32_t nextPageLogicalOffset() const { return nextPageLogicalOffset_; }
+  void setNextPageLogicalOffset(uint32_t o) { nextPageLogicalOffset_ = o; }
+  int32_t numberType() const { return settings_.numberType; }
+  bool isOddPage() const { return (pageNumber_ & 1) != 0; }
+  bool isLeftHandPage() const { return rtlBinding_ ? isOddPage() : !isOddPage(); }
+  // 0 the first page of its range (when it has its own header and footer), 1 odd (or every page), 2 even.
+  int32_t pageType() const;
+  // The header and footer settings of this page's kind.
+  LWSpreadPartSettings spreadPart() const;
+  // Header and footer zones, heights capped at a third of the content height.
+  void getHasHeader(bool* hasHeader, float* headerHeight, bool* hasFooter, float* footerHeight) const;
+
+  pf::String getPageNumberString() override;
+  pf::String getTotalPageNumberString() override { return getTotalPageNumberStringWithTotal(pageTotal_); }
+  // The number the last page carries when numbering runs on from this page to the end of total pages.
+  pf::String getTotalPageNumberStringWithTotal(int32_t total) const;
+  void setPageTotal(int32_t total) { pageTotal_ = total; }
+
+  // The page's header (or footer), laid out once and kept while the page keeps its number, the total (when the
+  // text shows it) and the running-head titles in force at the end of the page (when it shows autotitles).
+  LWPlannedHooter* generateHooter(bool footer, int32_t totalNumberOfPages, LWAutotitleMap* autotitleMap,
+                                  const LWHooterLineProviderMaker& makeLineProvider);
+  void clearHeaderAndFooterCache();
+
+ private:
+  struct HooterCache {
+    pf::Ref<LWPlannedHooter> column;
+    bool containsPageTotal = false;
+    int32_t lastPageTotal = 0;
+    bool containsAutotitles = false;
+    std::array<const pf::AttributedString*, 10> titles{};
+    std::array<int32_t, 10> numbers{};
+  };
+  HooterCache hooters_[2];
+
+  pf::Rect pageBounds_;
+  LWPageMargins margins_;
+  bool rtlBinding_;
+  LWPageSettings settings_;
+  int32_t pageNumber_ = 1;
+  int32_t pageTotal_ = 0;
+  uint32_t pageIndex_ = 0;
+  uint32_t indexInPageRange_;
+  uint32_t pageRangeStart_ = 0;
+  bool isFirstPageInRange_;
+  uint32_t nextPageLogicalOffset_ = 0;
+  pf::Size contentBoundsSize_;
+  pf::String cache_pageNumberString_;
+};

@@ -1,0 +1,113 @@
+#include "layout/layout/LWPageMap.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+LWPageMap::LWPageMap() : pageRanges_(pf::make<LWOffsetMappedArray>()) {}
+
+void LWPageMap::setRTLBinding(bool rtl) {
+  if (rtl == rtlBinding_) return;
+  rtlBinding_ = rtl;
+  pageRanges_->removeAllObjects();
+}
+
+void LWPageMap::applyDemage(const LWTextModelDemage& d) {
+  uint32_t start = d.start > 0 ? static_cast<uint32_t>(d.start) : 0;
+  uint32_t end = d.end > d.start ? static_cast<uint32_t>(d.end) : start;
+  pageRanges_->demageRange(pf::Range{start, end - start}, d.delta);
+}
+
+void LWPageMap::startPageIteration() {
+  for (pf::Object* o : *pageRanges_) static_cast<LWPageRange*>(o)->setReached(false);
+  currPageNumber_ = 1;
+  currPgaeIndex_ = 0;
+  currPageRange_ = nullptr;
+}
+
+void LWPageMap::startNewPageRangeAt(uint32_t offset, const LWPageSettings& settings) {
+  auto* range = static_cast<LWPageRange*>(pageRanges_->objectAtOffset(offset));
+  if (!range) {
+    auto made = pf::make<LWPageRange>(settings, rtlBinding_);
+    pageRanges_->setObject(made.get(), offset);
+    range = made.get();
+  }
+  if (currPageRange_) currPageRange_->stopPageIteration();
+  currPageRange_ = range;
+  currPageRangeStart_ = offset;
+  if (range->settings().restartNumbering) currPageNumber_ = range->settings().firstPageNumber;
+  range->startPageIteration();
+}
+
+LWNewPageModel* LWPageMap::getNextPage() {
+  LWNewPageModel* m = currPageRange_->getNextPage();
+  m->setPageNumber(currPageNumber_++);
+  m->setPageIndex(currPgaeIndex_++);
+  m->setPageRangeStart(currPageRangeStart_);
+  return m;
+}
+
+void LWPageMap::stopPageIteration(uint32_t textLength) {
+  if (currPageRange_) currPageRange_->stopPageIteration();
+  currPageRange_ = nullptr;
+  // Ranges the run did not reach (their page-style break is gone, though the text after it stays) are dropped.
+  for (uint32_t i = pageRanges_->count(); i > 0; --i) {
+    auto* r = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(i - 1));
+    if (!r->reached() || r->pageModels().empty() || pageRanges_->offsetAtIndex(i - 1) > textLength)
+      pageRanges_->removeObjectAtIndex(i - 1);
+  }
+  pageRanges_->setEndOffset(textLength);
+}
+
+bool LWPageMap::continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart) {
+  if (!currPageRange_ || rangeStart != currPageRangeStart_) {
+    auto* range = static_cast<LWPageRange*>(pageRanges_->objectAtOffset(rangeStart));
+    if (!range) return false;
+    if (currPageRange_) currPageRange_->stopPageIteration();
+    currPageRange_ = range;
+    currPageRangeStart_ = rangeStart;
+    range->startPageIteration();
+  }
+  const int32_t number = model->pageNumber();
+  if (!currPageRange_->nextPageIs(model)) return false;
+  currPageRange_->getNextPage();
+  currPageNumber_ = number + 1;
+  model->setPageIndex(currPgaeIndex_++);
+  model->setPageRangeStart(rangeStart);
+  return true;
+}
+
+LWPageRange* LWPageMap::pageRangeForOffset(uint32_t offset) const {
+  return static_cast<LWPageRange*>(pageRanges_->objectAtOffset(offset));
+}
+
+LWNewPageModel* LWPageMap::pageModelForPageIndex(uint32_t index) const {
+  uint32_t base = 0;
+  for (pf::Object* o : *pageRanges_) {
+    auto* r = static_cast<LWPageRange*>(o);
+    uint32_t n = static_cast<uint32_t>(r->pageModels().size());
+    if (index < base + n) return r->pageModels()[index - base].get();
+    base += n;
+  }
+  return nullptr;
+}
+
+uint32_t LWPageMap::pageRangeStartForPageIndex(uint32_t index) const {
+  uint32_t base = 0;
+  for (uint32_t i = 0; i < pageRanges_->count(); ++i) {
+    auto* r = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(i));
+    uint32_t n = static_cast<uint32_t>(r->pageModels().size());
+    if (index < base + n) return pageRanges_->offsetAtIndex(i);
+    base += n;
+  }
+  return 0;
+}
+
+LWNewPageModel* LWPageMap::pageModelForOffset(uint32_t offset) const {
+  auto* r = static_cast<LWPageRange*>(pageRanges_->objectContainingOffset(offset));
+  if (r)
+    for (const auto& m : r->pageModels())
+      if (m->nextPageLogicalOffset() > offset) return m.get();
+  pf::log("pageModelForOffset: couldn't find page model for offset: %d", static_cast<int32_t>(offset));
+  return nullptr;
+}

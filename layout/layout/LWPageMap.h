@@ -1,0 +1,44 @@
+#pragma once
+// The document's lasting map of page ranges keyed by start offset. During a run it hands out the page models of
+// the ranges in order and numbers them; between runs it follows text changes (ranges inside a change are dropped,
+// later ones move) and answers the page model of a page index or of a text offset.
+#include "layout/layout/LWPageRange.h"
+#include "foundation/containers/LWOffsetMappedArray.h"
+#include "platform/foundation/Object.h"
+
+class LWPageMap final : public pf::Object {
+ public:
+  LWPageMap();
+
+  void setRTLBinding(bool rtl);
+  bool rtlBinding() const { return rtlBinding_; }
+  // Follows a text change: [start, end) in old offsets replaced, the length changed by delta. Ranges that start
+  // inside the change are dropped, later ones move.
+  void applyDemage(const LWTextModelDemage& demage);
+
+  // The run.
+  void startPageIteration();
+  void startNewPageRangeAt(uint32_t offset, const LWPageSettings& settings);
+  LWNewPageModel* getNextPage();
+  void stopPageIteration(uint32_t textLength);
+  // The next page handed out is numbered one higher (a page whose number was raised for its parity).
+  void skipPageNumber() { ++currPageNumber_; }
+  // Hands out a page kept from an earlier run as it stands (its range starting at rangeStart, a range the map
+  // keeps; its number as it was, a raised one included). NO when the map holds another page model there.
+  bool continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart);
+
+  uint32_t rangeCount() const { return pageRanges_->count(); }
+  uint32_t rangeStartAtIndex(uint32_t i) const { return pageRanges_->offsetAtIndex(i); }
+  LWPageRange* pageRangeForOffset(uint32_t offset) const;
+  LWNewPageModel* pageModelForPageIndex(uint32_t index) const;
+  uint32_t pageRangeStartForPageIndex(uint32_t index) const;
+  LWNewPageModel* pageModelForOffset(uint32_t offset) const;
+
+ private:
+  pf::Ref<LWOffsetMappedArray> pageRanges_;
+  bool rtlBinding_ = false;
+  LWPageRange* currPageRange_ = nullptr;
+  uint32_t currPageRangeStart_ = 0;
+  int32_t currPageNumber_ = 1;
+  uint32_t currPgaeIndex_ = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A run of pages under one page style, starting where a page-style break put it. It keeps the page models it made
+// in earlier runs, so a run that lays the same pages out again gets the same page model objects back.
+#include "layout/layout/LWNewPageModel.h"
+#include "platform/foundation/Object.h"
+
+class LWPageRange final : public pf::Object {
+ public:
+  LWPageRange(const LWPageSettings& settings, bool rtlBinding) : settings_(settings), rtlBinding_(rtlBinding) {}
+
+  const LWPageSettings& settings() const { return settings_; }
+  const std::vector<pf::Ref<LWNewPageModel>>& pageModels() const { return pageModels_; }
+  void startPageIteration() {
+    pageIterator_ = 0;
+    reached_ = true;
+  }
+  // Whether the run handed out pages of the range (cleared when a run starts).
+  bool reached() const { return reached_; }
+  void setReached(bool reached) { reached_ = reached; }
+  // Whether the model is the stored one the next getNextPage answers.
+  bool nextPageIs(const LWNewPageModel* model) const {
+    return pageIterator_ < pageModels_.size() && pageModels_[pageIterator_].get() == model;
+  }
+  // The stored model at the iterator, or a new one.
+  LWNewPageModel* getNextPage();
+  // Forgets the models the run did not reach.
+  void stopPageIteration();
+
+ private:
+  LWPageSettings settings_;
+  bool rtlBinding_;
+  std::vector<pf::Ref<LWNewPageModel>> pageModels_;
+  uint32_t pageIterator_ = 0;
+  bool reached_ = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// A group of lines laid out together around wrappable inline images, placed by the layout engine as one unit: its
+// height never leaves the anchored images hanging out of it. Vertical positions grow downwards in the frame the
+// chunk was laid out in.
+
+#include <vector>
+
+#include "layout/layout/LWLayoutProtocols.h"
+#include "layout/linesetting/LWLineStrike.h"
+#include "platform/foundation/Object.h"
+
+// An image anchored in a chunk: where it was placed in the frame the chunk was laid out in.
+struct LWChunkInline {
+  pf::Rect flippedFrame;  // y grows downwards
+};
+
+class LWDivider;
+
+// max(lines height, inlines bottom - position).
+float LWResolveChunkHeight(float position, float inlinesBottom, float linesHeight);
+// The first line's height changes to the new one and the chunk's bottom stays: the position moves down by old - new.
+void LWCalculateChunkParams(float& linesHeight, float& firstLineHeight, float& position, float newFirstLineHeight);
+
+class LWLineChunkImp final : public LWLineChunk {
+ public:
+  LWLineChunkImp(float position, std::vector<LWChunkInline> inlines, float inlinesBottom,
+                 LWLineOffset nominalLineOffset);
+
+  void addLine(pf::Ref<LWLineStrike> line);
+
+  bool lastChunkOfParagraph() const override;
+  LWLineStrike* lastLineOfChunk() const { return lines_.empty() ? nullptr : lines_.back().get(); }
+  uint32_t lineChunkFlags() const override { return flags_; }
+  float chunkHeight() const { return LWResolveChunkHeight(position_, inlinesBottom_, linesHeight_); }
+  float calcChunkHeight(bool atTop, float previousSpaceAfter) override;
+  float calcAndSetChunkHeight(bool atTop, LWDivider* divider, float previousSpaceAfter);
+  void setChunkHeight(float height);
+  float spaceAfter() const override { return lines_.empty() ? 0 : lines_.back()->spaceAfter(); }
+  float lastLineHeight() const override { return lines_.empty() ? 0 : lines_.back()->lineHeight(); }
+  uint32_t setLogicalOffset(uint32_t offset) override;
+  void addChunkLinesToArray(std::vector<pf::Ref<LWLineStrike>>& lines) const {
+    lines.insert(lines.end(), lines_.begin(), lines_.end());
+  }
+  uint32_t chunkLineCount() const override { return uint32_t(lines_.size()); }
+  uint32_t logicalLength() const override { return logicalLength_; }
+  LWLineOffset startLineOffset() const override { return nominalLineOffset_; }
+  // Just past the chunk: the chunk covers [startLineOffset, endLineOffset).
+  LWLineOffset endLineOffset() const override;
+  LWLineStrike* lineAtIndex(uint32_t index) const { return index < lines_.size() ? lines_[index].get() : nullptr; }
+  // The line that starts exactly there, or null.
+  LWLineStrike* lineForLineOffset(LWLineOffset offset) const override;
+  uint32_t logicalOffset() const;
+  bool hasInlines() const { return !inlines_.empty(); }
+  // The anchored images moved to a chunk placed at the position; answers the lowest bottom (0 without images).
+  float renderChunkInlines(std::vector<pf::Rect>& frames, float position) const;
+
+  float position() const { return position_; }
+  float linesHeight() const { return linesHeight_; }
+  float firstLineHeight() const { return firstLineHeight_; }
+
+ private:
+  uint32_t logicalLength_ = 0;
+  LWLineOffset nominalLineOffset_;
+  std::vector<LWChunkInline> inlines_;
+  float position_;
+  float firstLineHeight_ = 0, linesHeight_ = 0;
+  float inlinesBottom_;
+  std::vector<pf::Ref<LWLineStrike>> lines_;
+  uint32_t flags_ = 0;
+};

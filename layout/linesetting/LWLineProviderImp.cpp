@@ -1,0 +1,418 @@
+#include "layout/linesetting/LWLineProviderImp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/fonts/LWFont.h"
+#include "layout/layout/LWNoteState.h"
+#include "layout/linesetting/LWListSymbol.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+const pf::String& tableKey() {
+  static const pf::String key(u"inlineTablekey");
+  return key;
+}
+const pf::String& noteKey() {
+  static const pf::String key(u"inlineNotekey");
+  return key;
+}
+
+float widthOf(LWFont& font, float size, const pf::String& s) {
+  float width = 0;
+  for (uint32_t i = 0; i < s.length(); i++) width += font.getGlyphWidth(font.getGlyphID(s.characterAtIndex(i))) * size;
+  return width;
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+LWParagraphGlyphs LWLineProviderParagraphGlyphs(const LWLineProviderParagraph& paragraph, LWFont& font, float size,
+                                                bool rtl) {
+  const pf::Range range = paragraph.range;
+  std::u16string units(range.length, u'\0');
+  if (range.length) paragraph.text->getCharacters(units.data(), range);
+  std::u32string text(range.length, U'\0');
+  for (uint32_t i = 0; i < range.length; i++) {
+    char16_t c = units[i];
+    if (isHighSurrogate(c) && i + 1 < range.length && isLowSurrogate(units[i + 1])) {
+      text[i] = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+      text[i + 1] = units[i + 1];  // measures nothing: the rest of the character
+      i++;
+      continue;
+    }
+    text[i] = c;
+  }
+  // The paragraph's break, whichever character it is, ends the paragraph for the line setter.
+  if (!text.empty() && text.back() <= 0xFFFF && LWUDBCharacterIsParagraphBreak(char16_t(text.back())))
+    text.back() = 0x2029;
+  LWParagraphGlyphs glyphs = LWMeasureParagraph(font, size, text, rtl);
+  for (uint32_t i = 0; i < range.length; i++) {
+    char32_t c = text[i];
+    if (isLowSurrogate(char16_t(c <= 0xFFFF ? c : 0))) {
+      glyphs.advances[i] = 0;
+      if (i > 0) glyphs.levels[i] = glyphs.levels[i - 1];
+    } else if (c == kLWPageNumberCharacter || c == kLWTotalPageCountCharacter) {
+      pf::String number = !paragraph.pageInfo                  ? pf::String(u"0")
+                          : c == kLWPageNumberCharacter ? paragraph.pageInfo->getPageNumberString()
+                                                        : paragraph.pageInfo->getTotalPageNumberString();
+      glyphs.advances[i] = widthOf(font, size, number);
+    } else if (c == kLWNoteCharacter) {
+      bool hasNote = dynamic_cast<LWLayoutNote*>(
+          paragraph.text->attributeAtIndex(noteKey(), range.location + i).get());
+      glyphs.advances[i] = widthOf(font, size, hasNote ? pf::String(u"0") : pf::String(u"<missing note>"));
+    } else if (c == kLWTableCharacter) {
+      glyphs.advances[i] = 0;
+    }
+  }
+  return glyphs;
+}
+
+LWLineProviderImp::LWLineProviderImp(pf::Ref<pf::AttributedString> text, pf::Ref<LWFont> font, float fontSize,
+                                     LWParagraphSettings defaults, SettingsSource settings)
+    : text_(std::move(text)),
+      font_(std::move(font)),
+      fontSize_(fontSize),
+      defaults_(std::move(defaults)),
+      settingsSource_(std::move(settings)),
+      columnWidth_(defaults_.frameWidth) {}
+
+LWLineProviderImp::LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source,
+                                     LWParagraphSettings defaults)
+    : text_(std::move(text)),
+      fontSize_(0),
+      defaults_(std::move(defaults)),
+      source_(std::move(source)),
+      columnWidth_(defaults_.frameWidth) {}
+
+void LWLineProviderImp::lineProviderStart() {
+  loaded_ = false;
+  paragraphStart_ = paragraphEnd_ = 0;
+  lines_.clear();
+  glyphs_ = LWParagraphGlyphs();
+  lastParagraphStartValid_ = false;
+  lastParagraphStart_ = 0;
+}
+
+LWLayoutTablePiece* LWLineProviderImp::tablePieceAt(uint32_t offset) const {
+  // The text keeps the object alive; a source's adapter is kept by the source.
+  pf::Ref<pf::Object> value = text_->attributeAtIndex(tableKey(), offset);
+  if (auto* piece = dynamic_cast<LWLayoutTablePiece*>(value.get())) return piece;
+  return source_.table && value ? source_.table(value.get()) : nullptr;
+}
+
+bool LWLineProviderImp::wouldHaveBeenTableAtOffset(uint32_t offset) const {
+  if (offset >= text_->length()) return false;
+  return tablePieceAt(offset) != nullptr;
+}
+
+void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo) {
+  uint32_t start = offset;
+  if (lastParagraphStartValid_ && lastParagraphStart_ <= offset &&
+      findParagraphEnd(*text_, lastParagraphStart_) > offset) {
+    start = lastParagraphStart_;
+  } else {
+    while (start > 0) {
+      char16_t c = text_->characterAtIndex(start - 1);
+      if (LWUDBCharacterIsParagraphBreak(c)) break;
+      start--;
+    }
+  }
+  paragraphStart_ = start;
+  paragraphEnd_ = std::max(findParagraphEnd(*text_, start), std::min(offset + 1, text_->length()));
+  LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_}, text_.get(), pageInfo};
+  if (source_.paragraph) {
+    settings_ = defaults_;
+    glyphs_ = LWParagraphGlyphs();
+    source_.paragraph(paragraph, settings_, glyphs_);
+  } else {
+    settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  }
+  // Flags of the paragraph's last line by its break; a page-style or section break takes no space after.
+  const char16_t breakCharacter = paragraphEnd_ > paragraphStart_ ? text_->characterAtIndex(paragraphEnd_ - 1) : 0;
+  switch (breakCharacter) {
+    case kLWPageBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLinePageBreak; break;
+    case kLWPageStyleBreakCharacter:
+      breakFlags_ = kLWLineLastOfParagraph | kLWLinePageBreak | kLWLinePageStyleBreak | kLWLineSectionBreak;
+      break;
+    case kLWSectionBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLineSectionBreak; break;
+    case kLWColumnBreakCharacter: breakFlags_ = kLWLineLastOfParagraph | kLWLineColumnBreak; break;
+    default: breakFlags_ = kLWLineLastOfParagraph; break;
+  }
+  spaceAfterGiven_ = breakCharacter != kLWPageStyleBreakCharacter && breakCharacter != kLWSectionBreakCharacter;
+  if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
+  if (!source_.paragraph) glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
+  loaded_ = true;
+  paragraphLoads_++;
+  lines_.clear();
+  setLinesFrom(paragraphStart_, true);
+}
+
+void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin) {
+  lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
+                              [offset](const pf::Ref<LWLineStrike>& l) { return l->location() >= offset; }),
+               lines_.end());
+  const uint32_t base = paragraphStart_;
+  auto setText = [&](uint32_t a, uint32_t b) {
+    if (a >= b) return;
+    LWParagraphGlyphs piece;
+    piece.text = glyphs_.text.substr(a - base, b - a);
+    piece.advances.assign(glyphs_.advances.begin() + (a - base), glyphs_.advances.begin() + (b - base));
+    piece.levels.assign(glyphs_.levels.begin() + (a - base), glyphs_.levels.begin() + (b - base));
+    piece.ascent = glyphs_.ascent;
+    piece.descent = glyphs_.descent;
+    piece.leading = glyphs_.leading;
+    piece.hyphenAdvance = glyphs_.hyphenAdvance;
+    piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
+    const bool first = a == paragraphStart_ && paragraphStart, last = b == paragraphEnd_;
+    LWParagraphSettings s = settings_;
+    if (!paragraphStart && continuationMargin >= 0) s.startMargin = continuationMargin;
+    if (!first) {
+      s.firstLineStartMargin = s.startMargin;
+      s.spaceBefore = 0;
+    }
+    if (!last || !spaceAfterGiven_) s.spaceAfter = 0;
+    std::vector<LWSetLine> set = LWSetParagraph(piece, s);
+    for (size_t k = 0; k < set.size(); k++) {
+      LWLineStrike& line = *set[k].strike;
+      line.setLogicalOffset(a + set[k].start);
+      if (source_.finishLine) source_.finishLine(line, glyphs_, paragraphStart_);
+      uint32_t flags = line.lineFlags() & ~uint32_t(kLWLineFirstOfParagraph | kLWLineLastOfParagraph);
+      if (first && k == 0) flags |= kLWLineFirstOfParagraph;
+      if (last && k + 1 == set.size()) flags |= kLWLineLastOfParagraph;
+      line.setLineFlags(flags);
+      lines_.push_back(set[k].strike);
+    }
+  };
+  // Tables stand in bands of their own; the text around them is set as pieces of the paragraph.
+  uint32_t pieceStart = offset;
+  for (uint32_t i = offset; i < paragraphEnd_; i++) {
+    if (glyphs_.text[i - base] != kLWTableCharacter) continue;
+    LWLayoutTablePiece* piece = tablePieceAt(i);
+    if (!piece) {
+      pf::log("Encountered table character without table data");
+      continue;
+    }
+    setText(pieceStart, i);
+    pf::Ref<LWLineStrike> band = tableLine(i, *piece);
+    uint32_t flags = band->lineFlags();
+    if (i == paragraphStart_ && paragraphStart) flags |= kLWLineFirstOfParagraph;
+    if (i + 1 == paragraphEnd_) flags |= kLWLineLastOfParagraph;
+    band->setLineFlags(flags);
+    lines_.push_back(band);
+    pieceStart = i + 1;
+  }
+  setText(pieceStart, paragraphEnd_);
+  // The paragraph's break decides what its last line asks of layout.
+  if (!lines_.empty() && lines_.back()->location() + lines_.back()->logicalLength() == paragraphEnd_) {
+    LWLineStrike& last = *lines_.back();
+    uint32_t flags = last.lineFlags() | breakFlags_;
+    if (spaceAfterGiven_ && settings_.spaceAfter > 0) flags |= kLWLineSpaceAfter;
+    last.setLineFlags(flags);
+  }
+}
+
+pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTablePiece& piece) {
+  const uint32_t base = paragraphStart_;
+  auto sameTable = [&](uint32_t i) {
+    if (i < paragraphStart_ || i >= paragraphEnd_ || glyphs_.text[i - base] != kLWTableCharacter) return false;
+    LWLayoutTablePiece* other = tablePieceAt(i);
+    return other && other->tableIdentification() == piece.tableIdentification();
+  };
+  const bool firstOfTable = offset == 0 || !sameTable(offset - 1);
+  const bool lastOfTable = !sameTable(offset + 1);
+  LWLineWord band;
+  band.advances = {settings_.frameWidth};
+  band.level = settings_.rtl ? 1 : 0;
+  LWLineParameters p;
+  p.location = offset;
+  p.rtl = settings_.rtl;
+  p.lineFlags = kLWLineTable | (firstOfTable ? uint32_t(kLWLineFirstOfTable) : 0u) |
+                (lastOfTable ? uint32_t(kLWLineLastOfTable) : 0u);
+  p.lineSpacingMethod = LWLineSpacingFixed;
+  p.lineSpacingNumber = std::max(0.0f, piece.bandHeight(settings_.frameWidth, firstOfTable, lastOfTable));
+  auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{band}, p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  return line;
+}
+
+pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones,
+                                                       LWLayoutLine* lastLine) {
+  const uint32_t base = paragraphStart_;
+  const bool first = offset == paragraphStart_;
+  // The text up to the next table: a table never stands beside wrapped objects.
+  uint32_t limit = offset;
+  while (limit < paragraphEnd_ && glyphs_.text[limit - base] != kLWTableCharacter) limit++;
+  LWParagraphGlyphs piece;
+  piece.text = glyphs_.text.substr(0, limit - base);
+  piece.advances.assign(glyphs_.advances.begin(), glyphs_.advances.begin() + (limit - base));
+  piece.levels.assign(glyphs_.levels.begin(), glyphs_.levels.begin() + (limit - base));
+  piece.ascent = glyphs_.ascent;
+  piece.descent = glyphs_.descent;
+  piece.leading = glyphs_.leading;
+  piece.hyphenAdvance = glyphs_.hyphenAdvance;
+  piece.hebrewHyphenAdvance = glyphs_.hebrewHyphenAdvance;
+
+  const float width = settings_.frameWidth;
+  const bool rtl = settings_.rtl;
+  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  const float startMargin =
+      first ? settings_.firstLineStartMargin
+            : previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                  ? previous->nextStartMargin()
+                  : settings_.startMargin;
+  std::vector<LWLineWord> words;
+  std::vector<LWLineSegment> segments;
+  uint32_t at = offset;
+  bool ended = false;
+  float used = 0;
+  for (uint32_t i = 0; i < zones.segmentCount(); i++) {
+    const LWFloatRange range = zones.segmentAtIndex(i, rtl, width);
+    // The part of the segment inside the margins, from the start edge, then from the left.
+    const float from = std::max(range.location, startMargin);
+    const float to = std::min(range.location + range.length, width - settings_.endMargin);
+    LWLineSegment segment;
+    segment.firstWord = uint32_t(words.size());
+    segment.left = rtl ? width - std::max(from, to) : from;
+    segment.width = std::max(0.0f, to - from);
+    if (!ended && at < limit && segment.width > 0) {
+      LWParagraphSettings s = settings_;
+      s.frameWidth = segment.width;
+      s.firstLineStartMargin = s.startMargin = s.endMargin = 0;
+      std::vector<LWLineWord> segmentWords;
+      LWSetLine set = LWSetSegment(piece, s, at - base, at == paragraphStart_, &segmentWords);
+      for (LWLineWord& w : segmentWords) {
+        w.location += at - offset;
+        words.push_back(std::move(w));
+      }
+      at += set.length;
+      used += set.textWidth;
+      ended = set.forced || at >= limit;
+    }
+    segment.wordCount = uint32_t(words.size()) - segment.firstWord;
+    segments.push_back(segment);
+  }
+  LWLineParameters p;
+  p.slop = width - used;
+  p.startMargin = startMargin;
+  p.endMargin = settings_.endMargin;
+  p.nextStartMargin = first ? settings_.startMargin : startMargin;
+  p.location = offset;
+  p.rtl = rtl;
+  p.alignment = settings_.alignment;
+  p.lineSpacingMethod = settings_.lineSpacingMethod;
+  p.lineSpacingNumber = settings_.lineSpacingNumber;
+  p.spaceBefore = first ? settings_.spaceBefore : 0;
+  const bool last = at >= paragraphEnd_;
+  p.spaceAfter = last && spaceAfterGiven_ ? settings_.spaceAfter : 0;
+  p.lineFlags = (first ? uint32_t(kLWLineFirstOfParagraph) : 0u) | (last ? breakFlags_ : 0u);
+  if (last && p.spaceAfter > 0) p.lineFlags |= kLWLineSpaceAfter;
+  // Nothing placed where a table starts: the engine steps over the zones with the table.
+  if (at == offset && limit == offset && offset < paragraphEnd_) p.lineFlags |= kLWLineTableRejected;
+  p.segments = std::move(segments);
+  auto line = pf::make<LWLineStrike>(std::move(words), p);
+  if (first && settings_.listLevelAttributes)
+    line->setListSymbol(pf::make<LWListSymbol>(settings_.listSymbolPosition, rtl, settings_.listLevelAttributes,
+                                               settings_.listLevel, settings_.listStartAt));
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  return line;
+}
+
+void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState) const {
+  LWLineNotes notes;
+  const uint32_t start = line.location(), end = start + line.length();
+  for (uint32_t k = std::max(start, paragraphStart_); k < end && k < paragraphEnd_; k++) {
+    if (glyphs_.text[k - paragraphStart_] != kLWNoteCharacter) continue;
+    pf::Ref<pf::Object> value = text_->attributeAtIndex(noteKey(), k);
+    auto* note = dynamic_cast<LWLayoutNote*>(value.get());
+    if (!note && source_.note && value) note = source_.note(value.get());
+    if (!note || !noteState) continue;
+    notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+  }
+  if (!notes.empty()) line.addLineFlags(kLWLineHasNotes);
+  line.setLineNotes(std::move(notes));
+}
+
+pf::Ref<LWLayoutLine> LWLineProviderImp::lineForOffset(uint32_t offset, LWNoteState* noteState,
+                                                        LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
+                                                        bool mayBeRandom, uint32_t* lineFlags) {
+  return lineForOffsetInZones(offset, noteState, lastLine, nullptr, pageInfo, mayBeRandom, lineFlags);
+}
+
+pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, LWNoteState* noteState,
+                                                              LWLayoutLine* lastLine,
+                                                              const LWLineWrappingZones* zones,
+                                                              LWPageInfoProvider* pageInfo, bool mayBeRandom,
+                                                              uint32_t* lineFlags) {
+  const uint32_t secondary =
+      lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
+  pf::Ref<LWLineStrike> line;
+  if (offset >= text_->length()) {
+    // Past the text: an empty last line.
+    LWLineParameters p;
+    p.location = text_->length();
+    p.slop = columnWidth_;
+    p.lineFlags = kLWLineFirstOfParagraph | kLWLineLastOfParagraph;
+    line = pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p);
+    line->calcAndSetLineHeight(false, 0, 0, false);
+  } else {
+    if (!loaded_ || offset < paragraphStart_ || offset >= paragraphEnd_) {
+      if (mayBeRandom) lastParagraphStartValid_ = false;
+      loadParagraph(offset, pageInfo);
+    }
+    if (zones && zones->isSkipZone()) {
+      float height = zones->skipZoneHeight();
+      if (settings_.lineSpacingMethod == LWLineSpacingFixed && settings_.lineSpacingNumber > 0)
+        height = std::ceil(height / settings_.lineSpacingNumber) * settings_.lineSpacingNumber;
+      const bool tableHere = zones->blockWouldHaveBeenTable() ? false : wouldHaveBeenTableAtOffset(offset);
+      line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
+    } else if (zones && zones->segmentCount() > 0) {
+      line = segmentedLine(offset, *zones, lastLine);
+      resolveNotes(*line, noteState);
+      if (noteState) noteState->restoreState();
+    } else {
+      auto byStart = [](const pf::Ref<LWLineStrike>& l, uint32_t o) { return l->location() < o; };
+      auto at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
+      // Asked for a place no line of this setting starts at, or for a line still held by whoever it was handed
+      // to (a line placed in a column is never handed out a second time, since layout sets heights on it): set the
+      // rest of the paragraph anew from there.
+      if (at == lines_.end() || (*at)->location() != offset || (*at)->retainCount() > 1) {
+        auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+        setLinesFrom(offset, offset == paragraphStart_,
+                     previous && previous->location() >= paragraphStart_ && previous->location() < offset
+                         ? previous->nextStartMargin()
+                         : -1);
+        at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
+      }
+      if (at == lines_.end()) {
+        pf::log("LWLineProviderImp: no line at %u", offset);
+        LWLineParameters p;
+        p.location = offset;
+        p.slop = columnWidth_;
+        at = lines_.insert(at, pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p));
+      }
+      line = *at;
+      resolveNotes(*line, noteState);
+      // The numbers given out while building are taken back; the engine steps them when it places the line.
+      if (noteState) noteState->restoreState();
+    }
+  }
+  line->setSecondaryOffset(secondary);
+  const uint32_t flags = line->layoutLineFlags();
+  if (flags & kLWLineLastOfParagraph) {
+    lastParagraphStart_ = offset + line->logicalLength();
+    lastParagraphStartValid_ = true;
+  }
+  line->setIndexInParagraph((flags & kLWLineFirstOfParagraph) || !lastLine ? 0
+                                                                           : lastLine->layoutLineIndexInParagraph() + 1);
+  if (lineFlags) *lineFlags = flags;
+  return line;
+}

@@ -1,0 +1,582 @@
+#include "layout/linesetting/LWLineStrike.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/bidi/LWReorderElements.h"
+#include "layout/glyphs/LWGlypher.h"
+#include "layout/linesetting/LWListSymbol.h"
+#include "layout/strikes/LWDrawingUtilities.h"
+#include "layout/strikes/LWStrokeDrawing.h"
+#include "platform/graphics/FontFile.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+namespace {
+
+// Share of a fixed line's height below the baseline.
+constexpr float kFixedDescentDivisor = 3.4421f;
+
+float growToFit(float share, float extent, float step) {
+  if (share > extent || step <= 0) return share;
+  return share + std::ceil((extent - share) / step) * step;
+}
+
+}  // namespace
+
+float LWLineWord::width() const {
+  float sum = 0;
+  for (float a : advances) sum += a;
+  return sum;
+}
+
+void LWLineWord::takeStrike(pf::Ref<LWCGStrike> glyphs, const LWCGStrikeSetup& setup) {
+  ascent = setup.fontMetrics.ascent;
+  descent = setup.fontMetrics.descent;
+  leading = setup.fontMetrics.leading;
+  baselineShift = setup.baselineShift;
+  drawnDescent = glyphs->drawnDescent();
+  fontSize = setup.fontSize;
+  if (setup.glypher) glypherFlags = setup.glypher->glypherFlags(nullptr) & (1 | 2 | 8);
+  strike = std::move(glyphs);
+}
+
+float LWLineWord::edgeOf(uint32_t i) const {
+  float before = 0;
+  for (uint32_t k = 0; k < i && k < advances.size(); k++) before += advances[k];
+  return rtl() ? width() - before : before;
+}
+
+LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters)
+    : words_(std::move(words)), parameters_(parameters) {
+  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  calculateMeasures();
+}
+
+LWLineStrike::~LWLineStrike() = default;
+
+void LWLineStrike::setWords(std::vector<LWLineWord> words) {
+  words_ = std::move(words);
+  length_ = 0;
+  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  calculateMeasures();
+  laidOut_ = false;
+}
+
+pf::Ref<LWLineStrike> LWLineStrike::buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
+                                                  bool wouldHaveBeenTable) {
+  LWLineParameters p;
+  p.slop = columnWidth;
+  p.location = offset;
+  p.lineFlags = wouldHaveBeenTable ? uint32_t(LWLineFlagTableDidNotFit) : 0u;
+  p.lineSpacingMethod = LWLineSpacingFixed;
+  p.lineSpacingNumber = skipZoneHeight;
+  auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  return line;
+}
+
+void LWLineStrike::calculateMeasures() {
+  lineAscent_ = lineAscentWithoutLeading_ = lineDescent_ = 0;
+  maxAboveBaseline_ = maxBelowBaseline_ = maxImageAscent_ = maxImageDescent_ = 0;
+  fitsImages_ = false;
+  float sum = 0;
+  bool lastLine = parameters_.lineFlags & LWLineFlagLastOfParagraph;
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWord& w = words_[i];
+    float advance = w.width();
+    // The paragraph end mark on the last line measures nothing.
+    if (advance <= 0 && lastLine && words_.size() >= 2 && i + 1 == words_.size()) continue;
+    if ((w.glypherFlags & 1) && w.adjustLineToFit) {
+      fitsImages_ = true;
+      maxImageAscent_ = std::max(maxImageAscent_, w.ascent);
+      maxImageDescent_ = std::max(maxImageDescent_, w.descent);
+    }
+    lineAscentWithoutLeading_ = std::max(lineAscentWithoutLeading_, w.ascent);
+    lineAscent_ = std::max(lineAscent_, w.ascent + w.leading);
+    lineDescent_ = std::max(lineDescent_, w.descent);
+    maxAboveBaseline_ = std::max(maxAboveBaseline_, w.ascent + w.leading + w.baselineShift);
+    maxBelowBaseline_ = std::max(maxBelowBaseline_, w.drawnDescent - w.baselineShift);
+    sum += advance;
+  }
+  width_ = sum + parameters_.slop;
+  height_ = lineAscent_ + lineDescent_ + parameters_.spaceBefore + parameters_.spaceAfter;
+  baseline_ = lineDescent_ + parameters_.spaceAfter;
+  syncStrike();
+}
+
+void LWLineStrike::syncStrike() {
+  setLogicalRange({parameters_.location, length_});
+  setSize({width_, height_});
+}
+
+uint32_t LWLineStrike::setLogicalOffset(uint32_t offset) {
+  parameters_.location = offset;
+  syncStrike();
+  return length_;
+}
+
+float LWLineStrike::effectiveSpaceBeforeFor(bool top, float previous, bool onlyWithPrevious) const {
+  float s = parameters_.spaceBefore;
+  if (s > 0 && !top && (!onlyWithPrevious || previous > 0)) return previous > s ? 0 : s - previous;
+  return s;
+}
+
+void LWLineStrike::heightAndBaseline(bool top, float b, bool oldStyle, float& height, float& baseline) const {
+  const float n = parameters_.lineSpacingNumber, sa = parameters_.spaceAfter;
+  const float a = lineAscent_, aw = lineAscentWithoutLeading_, d = lineDescent_;
+  const float s = parameters_.spaceBefore;
+  const bool keep = parameters_.spaceBeforeAtTop;
+  const float dn = n / kFixedDescentDivisor, an = n - dn;
+  if (parameters_.lineSpacingMethod == LWLineSpacingProportional) {
+    baseline = n * d + sa;
+    if (oldStyle) {
+      height = s + (top ? a : n * a) + n * d + sa;
+    } else if (!top) {
+      height = b + n * a + n * d + sa;
+    } else {
+      height = aw + n * d + sa + (keep ? b : 0);
+    }
+    return;
+  }
+  if (oldStyle) {
+    baseline = dn + sa;
+    height = s + (top ? a + dn : n) + sa;
+    return;
+  }
+  float extra = (top && !keep) ? 0 : b;
+  if (!fitsImages_) {
+    height = n + sa + extra;
+    baseline = dn + sa;
+    return;
+  }
+  float ascent = growToFit(an, maxImageAscent_, n), descent = growToFit(dn, maxImageDescent_, n);
+  height = ascent + descent + sa + extra;
+  baseline = descent + sa;
+}
+
+float LWLineStrike::calcLineHeight(bool top, float previousSpaceAfter, bool oldStyle) const {
+  float height = 0, baseline = 0;
+  heightAndBaseline(top, effectiveSpaceBeforeFor(top, previousSpaceAfter, true), oldStyle, height, baseline);
+  return height;
+}
+
+float LWLineStrike::calcAndSetLineHeight(bool top, float dividerHeight, float previousSpaceAfter, bool oldStyle) {
+  float b = effectiveSpaceBeforeFor(top, previousSpaceAfter, false);
+  float height = 0, baseline = 0;
+  heightAndBaseline(top, b, oldStyle, height, baseline);
+  height += dividerHeight;
+  if (height == height_ && baseline == baseline_ && (oldStyle || b == effectiveSpaceBefore_) &&
+      dividerHeight == dividerHeight_)
+    return height_;
+  height_ = height;
+  baseline_ = baseline;
+  if (!oldStyle) effectiveSpaceBefore_ = b;
+  dividerHeight_ = dividerHeight;
+  laidOut_ = false;
+  syncStrike();
+  return height_;
+}
+
+void LWLineStrike::setLineHeight(float height) {
+  const float n = parameters_.lineSpacingNumber;
+  float baseline = (parameters_.lineSpacingMethod == LWLineSpacingProportional ? n * lineDescent_
+                                                                             : n / kFixedDescentDivisor) +
+                   parameters_.spaceAfter;
+  if (height == height_ && baseline == baseline_) return;
+  height_ = height;
+  baseline_ = baseline;
+  laidOut_ = false;
+  syncStrike();
+}
+
+void LWLineStrike::getLeftSlop(float& left, float& right) const {
+  const float s = parameters_.slop, m = parameters_.startMargin, e = parameters_.endMargin;
+  const bool rtl = parameters_.rtl;
+  switch (parameters_.alignment) {
+    case LWLineAlignCenter: left = (s - m - e) / 2 + (rtl ? e : m); break;
+    case LWLineAlignEnd: left = rtl ? e : s - e; break;
+    case LWLineAlignStart:
+    case LWLineAlignJustified: left = rtl ? s - m : m; break;
+    default: left = 0; break;
+  }
+  right = s - left;
+}
+
+void LWLineStrike::layout() {
+  if (laidOut_) return;
+  laidOut_ = true;
+  float left = 0, right = 0;
+  getLeftSlop(left, right);
+  std::vector<int16_t> levels;
+  levels.reserve(words_.size());
+  for (const LWLineWord& w : words_) levels.push_back(w.level);
+  std::vector<uint32_t> order(words_.size());
+  if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
+  if (!parameters_.segments.empty()) {
+    layoutSegments();
+  } else {
+    float x = left;
+    for (uint32_t index : order) {
+      words_[index].x = x;
+      words_[index].y = baseline_;
+      x += words_[index].width();
+    }
+  }
+  if (spellingMarks_) spellingMarks_->layout(*this);
+}
+
+void LWLineStrike::layoutSegments() {
+  // Each segment's words in visual order inside the segment, placed by the alignment within it.
+  for (const LWLineSegment& segment : parameters_.segments) {
+    const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
+    const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
+    std::vector<int16_t> levels;
+    float text = 0;
+    for (uint32_t k = first; k < first + count; k++) {
+      levels.push_back(words_[k].level);
+      text += words_[k].width();
+    }
+    std::vector<uint32_t> order(count);
+    if (count) ReorderElements(levels.data(), order.data(), count);
+    const float free = std::max(0.0f, segment.width - text);
+    const bool rtl = parameters_.rtl;
+    float x = segment.left;
+    switch (parameters_.alignment) {
+      case LWLineAlignCenter: x += free / 2; break;
+      case LWLineAlignEnd: x += rtl ? 0 : free; break;
+      default: x += rtl ? free : 0; break;
+    }
+    for (uint32_t index : order) {
+      LWLineWord& w = words_[first + index];
+      w.x = x;
+      w.y = baseline_;
+      x += w.width();
+    }
+  }
+}
+
+void LWLineStrike::setListSymbol(pf::Ref<LWListSymbol> symbol) {
+  listSymbol_ = std::move(symbol);
+  if (listSymbol_)
+    parameters_.lineFlags |= LWLineFlagListSymbol;
+  else
+    parameters_.lineFlags &= ~uint32_t(LWLineFlagListSymbol);
+}
+
+void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
+  spellingMarks_ = std::move(marks);
+  laidOut_ = false;
+}
+
+std::vector<pf::Rect> LWLineStrike::selectionRects(uint32_t location, uint32_t length) const {
+  std::vector<pf::Rect> rects;
+  const uint32_t lineStart = parameters_.location, lineEnd = lineStart + length_;
+  const uint32_t end = location + length;
+  const float top = height_ - dividerHeight_;
+  if (length > 0 && location < lineStart && end > lineEnd) return {pf::Rect(0, 0, width_, top)};
+  float leftSlop = 0, rightSlop = 0;
+  getLeftSlop(leftSlop, rightSlop);
+  const uint8_t align = parameters_.alignment;
+  bool startSide = false, endSide = false;
+  if (length > 0 && align <= LWLineAlignJustified) {
+    startSide = location < lineStart && align != LWLineAlignStart;
+    if (end > lineEnd) {
+      endSide = align != LWLineAlignEnd;
+    } else if ((parameters_.lineFlags & LWLineFlagLastOfParagraph) && align != LWLineAlignEnd && lineEnd > 0) {
+      endSide = location <= lineEnd - 1 && end >= lineEnd;
+    }
+  }
+  // Pieces of words in visual order.
+  std::vector<pf::Rect> pieces;
+  for (const LWLineWord& w : words_) {
+    uint32_t wordStart = lineStart + w.location, wordEnd = wordStart + w.length();
+    uint32_t from = std::max(location, wordStart), to = std::min(end, wordEnd);
+    if (length == 0) {
+      if (location < wordStart || location > wordEnd) continue;
+      float x = w.x + w.edgeOf(location - wordStart);
+      pieces.push_back(pf::Rect(x, 0, 0, top));
+      break;
+    }
+    if (from >= to) continue;
+    float a = w.x + w.edgeOf(from - wordStart), b = w.x + w.edgeOf(to - wordStart);
+    pieces.push_back(pf::Rect(std::min(a, b), 0, std::fabs(b - a), top));
+  }
+  std::sort(pieces.begin(), pieces.end(), [](const pf::Rect& p, const pf::Rect& q) { return p.origin.x < q.origin.x; });
+  for (const pf::Rect& p : pieces) {
+    if (!rects.empty() && std::fabs(rects.back().origin.x + rects.back().size.width - p.origin.x) < 0.01f)
+      rects.back().size.width += p.size.width;
+    else
+      rects.push_back(p);
+  }
+  const bool rtl = parameters_.rtl;
+  pf::Rect leftRect(0, 0, leftSlop, top), rightRect(width_ - rightSlop, 0, rightSlop, top);
+  if (startSide) rects.push_back(rtl ? rightRect : leftRect);
+  if (endSide) rects.push_back(rtl ? leftRect : rightRect);
+  return rects;
+}
+
+LWLineStrike::Caret LWLineStrike::caretForOffset(uint32_t offset) const {
+  const uint32_t lineStart = parameters_.location;
+  Caret caret;
+  const LWLineWord* at = nullptr;
+  const LWLineWord* before = nullptr;
+  for (const LWLineWord& w : words_) {
+    uint32_t s = lineStart + w.location, e = s + w.length();
+    if (offset >= s && offset < e) at = &w;
+    if (offset > s && offset <= e) before = &w;
+  }
+  auto edge = [&](const LWLineWord& w, uint32_t i) { return w.x + w.edgeOf(i); };
+  if (at) caret.primary = edge(*at, offset - lineStart - at->location);
+  if (before) caret.secondary = edge(*before, offset - lineStart - before->location);
+  if (!at && before) caret.primary = caret.secondary;
+  if (at && !before) caret.secondary = caret.primary;
+  if (!at && !before) {
+    float left = 0, right = 0;
+    getLeftSlop(left, right);
+    caret.primary = caret.secondary = left;
+  }
+  return caret;
+}
+
+LWLineHit LWLineStrike::hitWord(const LWLineWord& w, float x) const {
+  const uint32_t start = parameters_.location + w.location;
+  float local = x - w.x;
+  if (w.rtl()) local = w.width() - local;
+  float acc = 0;
+  uint32_t n = w.length();
+  for (uint32_t i = 0; i < n; i++) {
+    // A cluster is its first character and the zero-width ones after it.
+    uint32_t j = i + 1;
+    float adv = w.advances[i];
+    while (j < n && w.advances[j] == 0) j++;
+    if (local < acc + adv || j == n) {
+      if (local < acc + adv / 2) return {start + i, true};
+      return {start + j, false};
+    }
+    acc += adv;
+    i = j - 1;
+  }
+  return {start, true};
+}
+
+std::optional<LWLineHit> LWLineStrike::characterAtPoint(pf::Point p) const {
+  if (p.y < 0 || p.y > height_) return std::nullopt;
+  for (const LWLineWord& w : words_) {
+    if (w.length() == 0 || p.x < w.x || p.x >= w.x + w.width()) continue;
+    LWLineHit hit = hitWord(w, p.x);
+    // The character itself, not the caret after it.
+    if (!hit.leading) {
+      float local = w.rtl() ? w.x + w.width() - p.x : p.x - w.x;
+      float acc = 0;
+      for (uint32_t i = 0; i < w.length(); i++) {
+        if (local < acc + w.advances[i]) return LWLineHit{parameters_.location + w.location + i, true};
+        acc += w.advances[i];
+      }
+      return std::nullopt;
+    }
+    return hit;
+  }
+  return std::nullopt;
+}
+
+LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
+  const uint32_t lineStart = parameters_.location, lineEnd = lineStart + length_;
+  const bool rtl = parameters_.rtl;
+  float ls = 0, rs = 0;
+  getLeftSlop(ls, rs);
+  const float te = width_ - rs;
+  LWLineHit hit;
+  bool found = false;
+  // Glyphers that answer clicks on what they show (a bookmark's marker) are asked first.
+  for (const LWLineWord& w : words_) {
+    if (!(w.glypherFlags & 8) || !w.strike) continue;
+    auto* self = dynamic_cast<LWSelfDrawingGlypher*>(w.strike->glypher());
+    if (self && self->hitTestPoint(p, {w.x, w.y + w.baselineShift}, w.strike->fontSize(), w.rtl()))
+      return {lineStart + w.location, true};
+  }
+  if (p.x >= ls && p.x < te && !words_.empty()) {
+    const LWLineWord* leftmost = nullptr;
+    const LWLineWord* rightmost = nullptr;
+    for (const LWLineWord& w : words_) {
+      if (p.x >= w.x && p.x < w.x + w.width()) {
+        hit = hitWord(w, p.x);
+        found = true;
+        break;
+      }
+      if (!leftmost || w.x < leftmost->x) leftmost = &w;
+      if (!rightmost || w.x + w.width() > rightmost->x + rightmost->width()) rightmost = &w;
+    }
+    if (!found) {
+      const LWLineWord* w = leftmost->x >= p.x ? leftmost : rightmost;
+      hit = hitWord(*w, p.x);
+      found = true;
+    }
+  } else if (!adjustForClick) {
+    bool endSide = rtl ? p.x < ls : p.x > te;
+    hit = endSide ? LWLineHit{lineEnd, true} : LWLineHit{lineStart, false};
+    found = true;
+  } else {
+    float middle = (ls + te) / 2;
+    bool endSide = rtl ? p.x < middle : p.x > middle;
+    hit = endSide ? LWLineHit{lineEnd, false} : LWLineHit{lineStart, true};
+    found = true;
+  }
+  hit.offset = std::clamp(hit.offset, lineStart, lineEnd);
+  // A click never lands after the paragraph's end character.
+  if (adjustForClick && (parameters_.lineFlags & LWLineFlagLastOfParagraph) && hit.offset == lineEnd &&
+      lineEnd != 0 && length_ > 0)
+    hit = {lineEnd - 1, true};
+  return hit;
+}
+
+void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, bool onScreen) const {
+  LWDrawingOptions options;
+  options.onScreen = onScreen;
+  draw(context, origin, options);
+}
+
+void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, const LWDrawingOptions& options) const {
+  context.saveGState();
+  context.translate(origin.x, origin.y);
+  drawBackgrounds(context, options);
+  drawForeground(context, options);
+  context.restoreGState();
+}
+
+void LWLineStrike::placeStrike(const LWLineWord& w) const {
+  if (w.strike && (w.strike->origin().x != w.x || w.strike->origin().y != w.y)) w.strike->translateTo(w.x, w.y);
+}
+
+std::vector<LWCGStrike*> LWLineStrike::glyphRunsInVisualOrder() {
+  layout();
+  std::vector<const LWLineWord*> placed;
+  for (const LWLineWord& w : words_)
+    if (w.strike) {
+      placeStrike(w);
+      placed.push_back(&w);
+    }
+  std::stable_sort(placed.begin(), placed.end(), [](const LWLineWord* a, const LWLineWord* b) { return a->x < b->x; });
+  std::vector<LWCGStrike*> runs;
+  for (const LWLineWord* w : placed) runs.push_back(w->strike.get());
+  return runs;
+}
+
+void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
+  for (const LWLineWord& w : words_) {
+    if (w.strike) {
+      placeStrike(w);
+      w.strike->drawStrikeBackground(context, pf::Rect(0, 0, width_, height_), options);
+      continue;
+    }
+    if (!w.background) continue;
+    context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
+    context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
+  }
+}
+
+void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
+  const bool onScreen = options.onScreen;
+  if (onScreen && spellingMarks_)
+    spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
+  for (const LWLineWord& w : words_) {
+    if (w.strike) {
+      placeStrike(w);
+      w.strike->drawStrike(context, pf::Rect(0, 0, width_, height_), options);
+      continue;
+    }
+    float y = w.y + w.baselineShift;
+    pf::RGBAComponents color = w.color;
+    const bool authored = w.changeType != 0 && options.delegate &&
+                          options.delegate->getChangesAuthorColor(w.changeAuthorID, color);
+    if (w.font && !w.glyphs.empty()) {
+      std::vector<pf::Point> positions;
+      positions.reserve(w.glyphs.size());
+      float x = w.x + w.glyphStart;
+      for (size_t i = 0; i < w.glyphs.size(); i++) {
+        positions.push_back({x, y});
+        x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
+      }
+      context.setFillColor(color.red, color.green, color.blue, color.alpha);
+      // A glyph for every character: one cluster each, so PDF text maps glyph by glyph.
+      std::vector<pf::TextCluster> clusters;
+      if (w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
+      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, clusters,
+                           w.rtl());
+    }
+    if (w.underlineStroke != LWStrokeTypeNone) {
+      float uy = y + w.underlinePosition;
+      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, w.x,
+                   uy, w.x + w.width(), uy, onScreen, 0, false);
+    }
+    for (const auto& [index, author] : w.hiddenChanges) {
+      pf::RGBAComponents mark;
+      if (!options.delegate || !options.delegate->getChangesAuthorColor(author, mark)) continue;
+      const float h = w.ascent * 0.25f, mx = w.x + w.edgeOf(index);
+      context.setFillColor(mark.red, mark.green, mark.blue, 1);
+      context.beginPath();
+      context.moveTo({mx, y + h});
+      context.lineTo({mx - h, y - h});
+      context.lineTo({mx + h, y - h});
+      context.closePath();
+      context.fillPath();
+    }
+    if (authored && w.changeType == 2) {
+      const float sy = y + w.fontSize * 0.25f;
+      LWDrawStroke(context, LWStrokeTypeSolid, w.underlineThickness, color.red, color.green, color.blue, w.x, sy,
+                   w.x + w.width(), sy, onScreen, 0, false);
+    }
+  }
+}
+
+void LWLineStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Rect&,
+                                        const LWDrawingOptions& options) {
+  layout();
+  context.saveGState();
+  context.translate(origin().x, origin().y);
+  drawBackgrounds(context, options);
+  context.restoreGState();
+}
+
+void LWLineStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const LWDrawingOptions& options) {
+  layout();
+  context.saveGState();
+  context.translate(origin().x, origin().y);
+  drawForeground(context, options);
+  context.restoreGState();
+}
+
+std::vector<pf::Rect> LWLineStrike::getSelectionRegion(pf::Range range, bool leadingEdge, bool unifyHeight) const {
+  if (!rangeRelevantToStrike(range, leadingEdge)) return {};
+  std::vector<pf::Rect> rects;
+  if (range.length == 0) {
+    Caret caret = caretForOffset(range.location);
+    float x = leadingEdge ? caret.primary : caret.secondary;
+    rects.push_back(pf::Rect(x, 0, 0, height_ - dividerHeight_));
+  } else {
+    rects = selectionRects(range.location, range.length);
+  }
+  for (pf::Rect& r : rects) {
+    r.origin.x += origin().x;
+    r.origin.y += origin().y;
+    if (!unifyHeight && r.size.width == 0) r.size.width = 1;
+  }
+  return rects;
+}
+
+pf::Point LWLineStrike::getCharacterEdgePosition(LWCharacterEdge edge) const {
+  Caret caret = caretForOffset(edge.fOffset);
+  return {origin().x + (edge.fLeadingEdge ? caret.primary : caret.secondary), origin().y + baseline_};
+}
+
+LWCharacterEdge LWLineStrike::hitTestStrike(pf::Point point, bool adjustForClick) const {
+  LWLineHit hit = hitTest(pointToLocalPoint(point), adjustForClick);
+  return {hit.offset, hit.leading};
+}
+
+LWLineHit LWLineStrike::hitTestLine(pf::Point point, bool adjustForClick) const {
+  LWLineHit hit = hitTest(point, adjustForClick);
+  hit.offset -= std::min(hit.offset, location());
+  return hit;
+}

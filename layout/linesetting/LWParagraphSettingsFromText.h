@@ -1,0 +1,20 @@
+#pragma once
+// A paragraph's settings for the line setter from its effective attributes: margins (the list's included), the
+// first line's start, alignment, direction, tab stops, line spacing, space before and after, keep options and the
+// style's hyphenation.
+
+#include "layout/linesetting/LWLineProviderImp.h"
+#include "layout/linesetting/LWLineSetter.h"
+
+class LWEffectiveParagraphAttributes;
+class LWEffectiveTabs;
+
+// The stops of a paragraph for the line setter, in position order: their kinds, alignment characters, leaders and,
+// for combo and indent stops, where the paragraph's following lines start.
+std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs);
+
+LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& attributes,
+                                                     float frameWidth);
+
+// A settings source for the line provider that reads the text's attributes at each paragraph's start.
+LWLineProviderImp::SettingsSource LWParagraphSettingsFromTextSource();

@@ -1,0 +1,68 @@
+#pragma once
+// The OpenType substitution ('GSUB') and positioning ('GPOS') engines and the glyph-definition pass ('GDEF'). They
+// work on a glyph buffer's records over the checked host-order copies of the font's layout tables (LWOTCommon.h), so
+// they read without checks and allocate nothing while a lookup runs. Substitutions answer the net change of the glyph
+// count so that callers can move the ends of their ranges. Positions are font units in the fInt members of fGlyphX
+// (the pen position of the glyph) and fGlyphY while positioning runs.
+
+#include <cstdint>
+
+#include "layout/fonts/LWOTCommon.h"
+#include "layout/glyphs/GGGlyphBuffer.h"
+#include "platform/foundation/String.h"
+
+// ---- Glyph definitions.
+// Classifies count consecutive records: fGlyphDefinition from the glyph class (2 base, 4 ligature, 8 + 256 × the
+// mark-attachment class for a mark, 16 component, 0 otherwise); with setBaseIndex, fBaseIndex numbers the non-mark
+// glyphs so that every mark carries the number of the non-mark glyph before it.
+void LWGDEF_ProcessGlyphs(const LWOTLayoutTable* gdef, GGGlyph* glyphs, uint32_t count, bool setBaseIndex);
+
+// ---- Substitution.
+struct LWGSUB {
+  const LWOTLayoutTable* table;  // GSUB
+  const LWOTLayoutTable* gdef;   // may be null
+};
+int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from,
+                           uint32_t to, uint32_t windowStart, uint32_t windowEnd);
+int32_t LWGSUB_ApplyFeatureWithRange(const LWGSUB& gsub, uint32_t feature, uint32_t script, uint32_t language,
+                                     GGGlyphBuffer* buffer, uint32_t from, uint32_t to);
+int32_t LWGSUB_ApplyCursiveFeature(const LWGSUB& gsub, uint32_t script, uint32_t language, uint32_t feature,
+                                   uint16_t form, GGGlyphBuffer* buffer, uint32_t from, uint32_t to);
+int32_t LWGSUB_ApplyArabicCursiveFeatures(const LWGSUB& gsub, uint32_t language, GGGlyphBuffer* buffer,
+                                          uint32_t from, uint32_t to);
+int32_t LWGSUB_ApplySyriacCursiveFeatures(const LWGSUB& gsub, uint32_t language, GGGlyphBuffer* buffer,
+                                          uint32_t from, uint32_t to);
+bool LWGSUB_HasFeature(const LWOTLayoutTable* gsub, uint32_t script, uint32_t language, uint32_t feature);
+bool LWGSUB_SupportsLanguage(const LWOTLayoutTable* gsub, uint32_t script, uint32_t language);
+
+// Fonts made by one old font tool store the backtrack sequences of chaining rules in reading order instead of
+// nearest-first. version: the font's version string (name ID 5).
+bool LWGSUB_FontHasBuggyType6Table(const pf::String& version);
+// Reverses every backtrack array of the table's chaining lookups (not those behind extension lookups), in place.
+void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub);
+
+// ---- Positioning.
+struct LWGPOS {
+  const LWOTLayoutTable* table;  // GPOS
+  const LWOTLayoutTable* gdef;
+};
+void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from, uint32_t to,
+                        uint32_t windowStart, uint32_t windowEnd);
+void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t script, uint32_t language,
+                                  GGGlyphBuffer* buffer, uint32_t from, uint32_t to);
+
+
+// Switches that make one rule of the positioning engine behave as other engines do. They exist so that tests can
+// name the rule behind each difference from a reference shaper; the program never changes them.
+struct LWOTEngineVariants {
+  // Cursive attachment also moves every glyph after the attached one (the pen follows the chain).
+  bool cursiveMovesFollowingGlyphs = false;
+  // Cursive attachment with the lookup's right-to-left flag moves the current glyph vertically instead of the next.
+  bool cursiveHonoursRightToLeftFlag = false;
+  // Mark to base passes over the later glyphs of a multiple substitution when it looks for the base.
+  bool markToBaseSkipsSequenceTails = false;
+  // The positioning features of a run are merged and their lookups applied in lookup-list order, instead of one
+  // feature after another.
+  bool positioningFeaturesMerged = false;
+};
+LWOTEngineVariants& LWOTEngineVariantsForTesting();

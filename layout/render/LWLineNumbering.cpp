@@ -1,0 +1,118 @@
+#include "layout/render/LWLineNumbering.h"
+
+#include "layout/layout/LWNewPageModel.h"
+#include "layout/render/LWSystemFontString.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWLineNumberingChannel.h"
+#include "model/values/LWLineNumberingRestartMode.h"
+#include "model/values/LWLineNumberingWhat.h"
+#include "model/values/LWNumericNotationType.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
+
+namespace {
+bool boolOf(const LWBool* b) { return b && b->boolValue(); }
+int32_t intOf(const pf::Number* n, int32_t fallback) { return n ? n->intValue() : fallback; }
+}  // namespace
+
+void LWLineNumberingState::startSection(const LWLineNumberingAttributes* a, int32_t startAt) {
+  didCrossSection_ = true;
+  startAt_ = startAt;
+  if (!a) return;
+  numberParagraphs_ = a->numberWhat() && a->numberWhat()->value() == 1;
+  ignoreEmptyLines_ = boolOf(a->ignoreEmptyLines());
+  alwaysDisplayFirst_ = boolOf(a->alwaysDisplayFirst());
+  alwaysDisplayLast_ = boolOf(a->alwaysDisplayLast());
+  onlyCountNumbered_ = boolOf(a->onlyCountNumbered());
+  int32_t restart = a->restartMode() ? a->restartMode()->value() : 2;
+  resetCountOnSection_ = restart == 1;
+  resetCountOnPage_ = restart == 0;
+  // An interval below 1 has no cycle: every counted line shows its number.
+  displayEvery_ = std::max(1, intOf(a->displayEvery(), 1));
+  increment_ = intOf(a->increment(), 1);
+  int32_t channel = a->numberingChannel() ? a->numberingChannel()->value() : 0;
+  currChannel_ = channel >= 0 && channel < 10 ? channel : 0;
+}
+
+void LWLineNumberingState::resetCurrentChannel() {
+  channels_[size_t(currChannel_)] = {startAt_, true};
+  phaseCounter_ = 0;
+}
+
+bool LWLineNumberingState::processColumn(const std::vector<pf::Ref<LWLayoutLine>>& lines) {
+  if (didCrossPages_ && resetCountOnPage_) {
+    resetCurrentChannel();
+    didCrossPages_ = false;
+  }
+  if (didCrossSection_ && resetCountOnSection_) {
+    resetCurrentChannel();
+    didCrossSection_ = false;
+  }
+  if (!channels_[size_t(currChannel_)].fDidInitialize) resetCurrentChannel();
+  Channel& channel = channels_[size_t(currChannel_)];
+  auto uncounted = [&](const LWLayoutLine* line) {
+    uint32_t flags = line->layoutLineFlags();
+    if (numberParagraphs_ && !(flags & kLWLineFirstOfParagraph)) return true;
+    uint32_t length = line->logicalLength();
+    return ignoreEmptyLines_ && (length == 0 || (length == 1 && (flags & kLWLineLastOfParagraph)));
+  };
+  size_t lastCounted = SIZE_MAX;
+  if (alwaysDisplayLast_) {
+    if (lines.empty()) return false;
+    for (size_t j = lines.size(); j-- > 0;)
+      if (!uncounted(lines[j].get())) {
+        lastCounted = j;
+        break;
+      }
+  }
+  bool changed = false;
+  for (size_t j = 0; j < lines.size(); ++j) {
+    auto* line = dynamic_cast<LWRenderableLine*>(lines[j].get());
+    if (uncounted(lines[j].get())) {
+      if (line) line->setLineNumber(kLWNoLineNumber);
+      continue;
+    }
+    int32_t shown;
+    bool isShown = true;
+    if ((phaseCounter_ + 1) % displayEvery_ == 0) {
+      phaseCounter_ = -1;
+      shown = channel.fNumber;
+    } else if (j == lastCounted || (j == 0 && alwaysDisplayFirst_)) {
+      shown = channel.fNumber;
+    } else {
+      shown = kLWNoLineNumber;
+      isShown = false;
+    }
+    if (line && line->setLineNumber(shown)) changed = true;
+    if (isShown || !onlyCountNumbered_) channel.fNumber += increment_;
+    phaseCounter_ += 1;
+  }
+  return changed;
+}
+
+pf::Ref<LWLineStrike> LWLineNumberRendering::generateStrikeWithNumber(int32_t number,
+                                                                      const LWLineNumberingAttributes& a) {
+  int32_t notation = a.numberingType() ? a.numberingType()->value() : 0;
+  LWTextStyle style;
+  style.size = 10;
+  if (auto attributes = a.resolvedCharacterAttributes())
+    if (auto* size = attributes->objectForKeyOfClass<pf::Number>(pf::String::fromUTF8("characterMainFontSize")))
+      if (size->floatValue() > 0) style.size = size->floatValue();
+  return LWSystemFontLine(LWNewPageModel::formatPageNumber(number, notation), style);
+}
+
+LWLineNumberRendering::LWLineNumberRendering(int32_t number, const LWLineNumberingAttributes& attributes,
+                                             float verticalPosition)
+    : strike_(generateStrikeWithNumber(number, attributes)), position_{0, verticalPosition} {}
+
+pf::Size LWLineNumberRendering::size() const {
+  if (!strike_) return {0, 0};
+  float width = 0;
+  for (const LWLineWord& w : strike_->words()) width += w.width();
+  return {width, strike_->lineHeight()};
+}
+
+void LWLineNumberRendering::drawInContext(pf::GraphicsContext& context) const {
+  if (strike_) strike_->draw(context, {position_.x, position_.y - strike_->baseline()}, false);
+}

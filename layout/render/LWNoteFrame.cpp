@@ -1,0 +1,57 @@
+#include "layout/render/LWNoteFrame.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+
+LWNoteFrame::LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t laidOutOffset,
+                         LWLayoutNote* note, bool isFirstFrame, uint32_t prefixCharacterCount)
+    : LWRenderLineBox(box, std::move(lines), laidOutOffset),
+      note_(note),
+      isFirstFrame_(isFirstFrame),
+      prefix_(prefixCharacterCount) {}
+
+void LWNoteFrame::setNote(LWLayoutNote* note, bool isFirstFrame) {
+  if (note == note_.get()) return;
+  note_ = pf::Ref<LWLayoutNote>(note);
+  isFirstFrame_ = isFirstFrame;
+}
+
+uint32_t LWNoteFrame::logicalOffset() const {
+  if (isFirstFrame_) return 0;
+  uint32_t o = boxLogicalOffset();
+  return o > prefix_ ? o - prefix_ : 0;
+}
+
+uint32_t LWNoteFrame::logicalLength() const {
+  if (!isFirstFrame_) return boxLogicalLength();
+  uint32_t n = boxLogicalLength();
+  return n > prefix_ ? n - prefix_ : 0;
+}
+
+LWLineHit LWNoteFrame::hitTestContainer(pf::Point point, bool adjustForClick) const {
+  LWLineHit hit = LWRenderLineBox::hitTestContainer(point, adjustForClick);
+  bool leading = hit.leading || hit.offset <= prefix_;
+  return {std::max(hit.offset, prefix_) - prefix_, leading};
+}
+
+LWTextLocationEdge LWNoteFrame::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                     LWRenderLineBox** mostDeepContainer) const {
+  LWTextLocationEdge edge = LWRenderLineBox::deepHitTestContainer(point, tableResult, mostDeepContainer);
+  uint32_t root = LWTextLocationRootOffset(edge.location);
+  if (root < prefix_) {
+    if (!LWTextLocationIsPlainLocation(edge.location)) {
+      pf::log("LWNoteFrame: deepHitTestContainer returned non plain result");
+      edge = LWTextLocationEdgeMake(LWTextLocationMakePlain(root), edge.leadingEdge);
+    }
+    root = prefix_;
+  }
+  edge.location.rootOffset = root - prefix_;
+  if (LWTextLocationIsPlainLocation(edge.location) && LWTextLocationRootOffset(edge.location) == 0)
+    edge.leadingEdge = true;
+  return edge;
+}
+
+bool LWNoteFrame::clickIsInsideSymbol(pf::Point point) const {
+  return isFirstFrame_ && LWRenderLineBox::hitTestContainer(point, false).offset < prefix_;
+}

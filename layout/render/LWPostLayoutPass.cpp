@@ -1,0 +1,74 @@
+#include "layout/render/LWPostLayoutPass.h"
+
+#include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWRenderableLine.h"
+#include "model/values/LWLineNumberingAttributes.h"
+
+namespace {
+
+void columnPass(LWPlannedColumn& column, LWXRefMap& xrefMap, LWCitationMap& citationMap,
+                const LWPostLayoutSettings& settings) {
+  const LWColumnStatus& status = column.columnStatus();
+  bool walkMain = status.fHasXRef || status.fHasCitations;
+  uint32_t offset = column.logicalOffset();
+  if (walkMain)
+    for (const auto& l : column.mainFrameLines()) {
+      if (auto* line = dynamic_cast<LWRenderableLine*>(l.get()))
+        line->performPostRenderingPass(&xrefMap, &citationMap, offset, 0);
+      offset += l->logicalLength();
+    }
+  for (const auto& frame : column.plannedNoteFrames()) {
+    if (!frame->hasXREF() && !frame->hasCitations()) continue;
+    const LWLayoutNote* note = frame->note();
+    uint32_t k = settings.notePrefixCharacterCount ? settings.notePrefixCharacterCount(note) : 1;
+    LWTextLocation anchor =
+        settings.noteAnchorLocation ? settings.noteAnchorLocation(note) : LWTextLocationMakePlain(0);
+    xrefMap.setCurrentNote(note, settings.noteNumberString ? settings.noteNumberString(note) : pf::String(), anchor);
+    citationMap.enterNoteAtTextLocation(anchor);
+    uint32_t at = frame->logicalOffset();
+    for (const auto& chunk : frame->chunks()) {
+      if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get())) {
+        renderable->performPostRenderingPass(&xrefMap, &citationMap, at, -int32_t(k));
+        uint32_t lineAt = at;
+        for (auto& l : renderable->chunkLines()) {
+          if (auto* line = dynamic_cast<LWRenderableLine*>(l.get()))
+            line->performPostRenderingPass(&xrefMap, &citationMap, lineAt, -int32_t(k));
+          lineAt += l->logicalLength();
+        }
+      }
+      at += chunk->logicalLength();
+    }
+    citationMap.exitNote();
+    xrefMap.setCurrentNote(nullptr, pf::String());
+  }
+}
+
+}  // namespace
+
+LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings) {
+  LWPostLayoutResult result;
+  auto numbering = pf::make<LWLineNumberingState>();
+  xrefMap.startKimboa();
+  for (const auto& page : pages) {
+    LWNewPageModel* model = page->pageModel();
+    xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()), model->isOddPage());
+    numbering->didCrossPage();
+    for (const auto& band : page->flachtas()) {
+      pf::Ref<LWLineNumberingAttributes> attributes =
+          settings.lineNumbering ? settings.lineNumbering(*band) : pf::Ref<LWLineNumberingAttributes>();
+      if (band->isFirstOfSection())
+        numbering->startSection(attributes.get(), settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
+      for (const auto& column : band->columns()) {
+        columnPass(*column, xrefMap, citationMap, settings);
+        if (attributes && !column->mainFrameLines().empty() && numbering->processColumn(column->mainFrameLines()))
+          result.numberingChanged.insert(band.get());
+      }
+    }
+    if (settings.floatingElements)
+      for (const auto& element : settings.floatingElements(*page))
+        if (!element->xRefTargetID().isEmpty()) xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
+  }
+  xrefMap.finishKimboa();
+  return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The walk over the planned pages after a layout run, in page order: every line and note chunk records its
+// cross-reference targets and references and its citations into fresh maps, and the sections that number their
+// lines get their numbers. Columns without cross-references and citations are not walked, but their lines are
+// still numbered.
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWCitationMap.h"
+#include "layout/render/LWLineNumbering.h"
+#include "layout/render/LWXRefMap.h"
+
+class LWLineNumberingAttributes;
+class LWFloatingElementRendering;
+
+struct LWPostLayoutSettings {
+  // A band's line numbering (null: none) and the number it starts at.
+  std::function<pf::Ref<LWLineNumberingAttributes>(const LWPlannedFlachta&)> lineNumbering;
+  std::function<int32_t(const LWPlannedFlachta&)> lineNumberingStartAt;
+  // A note's symbol prefix length, its number text and where its anchor was last rendered.
+  std::function<uint32_t(const LWLayoutNote*)> notePrefixCharacterCount;
+  std::function<pf::String(const LWLayoutNote*)> noteNumberString;
+  std::function<LWTextLocation(const LWLayoutNote*)> noteAnchorLocation;
+  // The floating elements of a page (cross-reference targets at the page's first offset).
+  std::function<std::vector<pf::Ref<LWFloatingElementRendering>>(const LWPlannedPage&)> floatingElements;
+};
+
+struct LWPostLayoutResult {
+  // The bands whose line numbers changed.
+  std::unordered_set<const LWPlannedFlachta*> numberingChanged;
+};
+
+LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings);

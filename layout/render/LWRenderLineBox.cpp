@@ -1,0 +1,285 @@
+#include "layout/render/LWRenderLineBox.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "layout/render/LWWrappableInlineElementRendering.h"
+#include "layout/render/LWLineNumbering.h"
+#include "layout/render/LWNoteFrame.h"
+#include "layout/render/LWSuperContainer.h"
+#include "layout/render/LWAutotitleStrikeContainer.h"
+#include "layout/render/LWCitationStrikeContainer.h"
+#include "layout/render/LWHyperlinkStrikeContainer.h"
+#include "layout/render/LWTableRenderLine.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/strikes/LWDrawingUtilities.h"
+#include "platform/foundation/Log.h"
+
+LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
+    : box_(box), lines_(std::move(lines)), logicalOffset_(logicalOffset) {
+  tops_.reserve(lines_.size());
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    tops_.push_back(contentHeight_);
+    contentHeight_ += lines_[i]->lineHeight();
+    logicalLength_ += lines_[i]->logicalLength();
+  }
+}
+
+LWRenderLineBox::~LWRenderLineBox() = default;
+
+void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
+  slots_ = slots.size() == lines_.size() ? std::move(slots) : std::vector<float>{};
+  contentHeight_ = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    tops_[i] = contentHeight_;
+    contentHeight_ += heightOf(i);
+  }
+}
+
+void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
+  inlines_ = std::move(inlines);
+  for (auto& i : inlines_) i->setContainer(this);
+}
+
+void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& context,
+                                const LWRenderDrawOptions& options) const {
+  // Lines wholly above or below the rect are skipped: a redraw of a stripe touches few lines.
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float h = heightOf(i);
+    float bottom = box_.origin.y + lineBottom(i);
+    if (bottom > rect.origin.y + rect.size.height || bottom + h < rect.origin.y) continue;
+    if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
+      line->drawLine(context, {box_.origin.x + insetLeft_, bottom}, options);
+  }
+}
+
+std::vector<pf::Rect> LWRenderLineBox::revisionBarRects(bool strong) const {
+  std::vector<pf::Rect> out;
+  if (revisionMarks_.empty() || lines_.empty()) return out;
+  // Each line's text stretch, from the box's offset on. The lines count the laid-out text, the marks the text's own
+  // offsets: a note frame's lines begin with the note's symbol.
+  const auto* noteFrame = dynamic_cast<const LWNoteFrame*>(this);
+  const uint32_t shift = noteFrame ? noteFrame->prefixCharacterCount() : 0;
+  std::vector<uint32_t> starts(lines_.size() + 1);
+  starts[0] = boxLogicalOffset();
+  for (size_t i = 0; i < lines_.size(); ++i) starts[i + 1] = starts[i] + lines_[i]->logicalLength();
+  const float x = box_.origin.x - 7;
+  for (const pf::Ref<LWRevisionMarkRange>& mark : revisionMarks_) {
+    if (mark->strong() != strong) continue;
+    const LWTextLocationRange& r = mark->textLocationRange();
+    const uint32_t start = r.location.rootOffset + shift, end = start + r.length;
+    // The lines the stretch touches; an empty stretch (a deletion point) marks the line it falls in.
+    std::optional<size_t> first, last;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const uint32_t a = starts[i], b = starts[i + 1];
+      const bool meets = r.length ? (a < end && b > start)
+                               : (start >= a && (start < b || (i + 1 == lines_.size() && start == b)));
+      if (!meets) continue;
+      if (!first) first = i;
+      last = i;
+    }
+    if (!first) continue;
+    const float top = box_.origin.y + lineBottom(*first) + heightOf(*first);
+    const float bottom = box_.origin.y + lineBottom(*last);
+    if (top > bottom) out.push_back(pf::Rect(x, bottom, 2, top - bottom));
+  }
+  return out;
+}
+
+void LWRenderLineBox::drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const {
+  if (revisionMarks_.empty()) return;
+  // Weak bars first, strong ones over them.
+  for (bool strong : {false, true}) {
+    std::vector<pf::Rect> bars = revisionBarRects(strong);
+    std::erase_if(bars, [&](const pf::Rect& bar) { return !bar.intersects(rect); });
+    if (bars.empty()) continue;
+    context.saveGState();
+    if (strong)
+      context.setFillColor(0, 0, 0, 1);
+    else
+      context.setFillColor(0.72f, 0.72f, 0.72f, 1);
+    context.fillRects(bars);
+    context.restoreGState();
+  }
+}
+
+void LWRenderLineBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
+                                 const LWRenderDrawOptions& options) const {
+  drawRevisionBars(rect, context);
+  drawLines(rect, context, options);
+  if (inlines_.empty()) return;
+  context.saveGState();
+  context.translate(box_.origin.x, box_.origin.y);
+  for (const auto& element : inlines_) {
+    context.saveGState();
+    element->drawInRect(rect, context, options);
+    context.restoreGState();
+  }
+  context.restoreGState();
+}
+
+std::optional<size_t> LWRenderLineBox::lineIndexAtPoint(pf::Point point) const {
+  float y = point.y - box_.origin.y;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float bottom = lineBottom(i);
+    if (y >= bottom && y < bottom + heightOf(i)) return i;
+  }
+  return std::nullopt;
+}
+
+LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick) const {
+  // The stack of lines: below it the end, above it the start, else the line whose band holds the point.
+  float x = point.x - box_.origin.x - insetLeft_, y = point.y - box_.origin.y;
+  float stackTop = box_.size.height - insetTop_;
+  if (y < stackTop - contentHeight_) return {logicalOffset_ + logicalLength_, false};
+  if (y >= stackTop) return {logicalOffset_, true};
+  uint32_t offset = logicalOffset_;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    float bottom = lineBottom(i);
+    if (y >= bottom && y < bottom + heightOf(i)) {
+      if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get())) {
+        LWLineHit hit = line->hitTestLine({x, y - bottom}, adjustForClick);
+        return {offset + std::min(hit.offset, lines_[i]->logicalLength()), hit.leading};
+      }
+      return {offset, true};
+    }
+    offset += lines_[i]->logicalLength();
+  }
+  pf::log("LWVerticalStrikeCluster:pixelToChar:Should never get here");
+  return {logicalOffset_ + logicalLength_, false};
+}
+
+void LWRenderLineBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
+      line->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x + insetLeft_,
+                                              translation.y + box_.origin.y + lineBottom(i)});
+  for (const auto& element : inlines_)
+    element->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x, translation.y + box_.origin.y});
+}
+
+void LWRenderLineBox::performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap,
+                                               int32_t offsetTranslation) {
+  uint32_t offset = logicalOffset_;
+  for (auto& l : lines_) {
+    if (auto* line = dynamic_cast<LWRenderableLine*>(l.get()))
+      line->performPostRenderingPass(xrefMap, citationMap, offset, offsetTranslation);
+    offset += l->logicalLength();
+  }
+}
+
+void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attributes,
+                                        std::vector<pf::Ref<LWLineNumberRendering>>& out) const {
+  if (!attributes) return;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get());
+    if (!line || line->lineNumber() == kLWNoLineNumber) continue;
+    float baseline = box_.origin.y + lineBottom(i) + line->lineBaseline();
+    out.push_back(pf::make<LWLineNumberRendering>(line->lineNumber(), *attributes, baseline));
+  }
+}
+
+void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefreshRegion& region) const {
+  if (!old || typeid(*old) != typeid(*this)) {
+    region.invalidateRect(box_);
+    if (old) region.invalidateRect(old->box_);
+    return;
+  }
+  auto lineRect = [](const LWRenderLineBox& b, size_t i) {
+    return pf::Rect{b.box_.origin.x, b.box_.origin.y + b.lineBottom(i), b.box_.size.width, b.heightOf(i)};
+  };
+  size_t k = std::min(lines_.size(), old->lines_.size());
+  for (size_t i = 0; i < k; ++i) {
+    const LWLayoutLine* n = lines_[i].get();
+    const LWLayoutLine* o = old->lines_[i].get();
+    bool samePlace = tops_[i] + insetTop_ == old->tops_[i] + old->insetTop_ &&
+                     box_.origin.y + box_.size.height == old->box_.origin.y + old->box_.size.height &&
+                     heightOf(i) == old->heightOf(i);
+    if (n == o && samePlace) continue;
+    auto* tn = dynamic_cast<const LWTableRenderLine*>(n);
+    auto* to = dynamic_cast<const LWTableRenderLine*>(o);
+    if (tn && to && samePlace && tn->renderedTable() == to->renderedTable()) continue;
+    region.invalidateRect(lineRect(*this, i));
+    region.invalidateRect(lineRect(*old, i));
+  }
+  for (size_t i = k; i < lines_.size(); ++i) region.invalidateRect(lineRect(*this, i));
+  for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
+}
+
+LWRenderView* LWRenderLineBox::getViewTranslation(pf::Point& point) const {
+  point.x += box_.origin.x;
+  point.y += box_.origin.y;
+  return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
+}
+
+LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                         LWRenderLineBox** mostDeepContainer) const {
+  if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
+  if (tableResult) *tableResult = LWTableHitTestResult{};
+  // An image the text wraps around, over everything of the box.
+  const pf::Point inBox{point.x - box_.origin.x, point.y - box_.origin.y};
+  for (const auto& element : inlines_)
+    if (element->frame().containsPoint(inBox))
+      return LWTextLocationEdgeMake(LWTextLocationMakeWrappableInline(element->offset()), true);
+  if (std::optional<size_t> i = lineIndexAtPoint(point)) {
+    uint32_t offset = logicalOffset_;
+    for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
+    // An image set in the line like a character: the location of its character.
+    const LWLayoutLine* laid = lines_[*i].get();
+    const LWLineStrike* strike = dynamic_cast<const LWLineStrike*>(laid);
+    if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(laid)) strike = segmented->strike();
+    if (strike) {
+      const float x = point.x - box_.origin.x - insetLeft_;
+      for (const LWLineWord& w : strike->words())
+        if ((w.glypherFlags & 1) && x >= w.x && x < w.x + w.width())
+          return LWTextLocationEdgeMake(LWTextLocationMakeInlineElement(offset + w.location), true);
+    }
+    if (auto* line = dynamic_cast<const LWTextRenderLine*>(lines_[*i].get())) {
+      const pf::Point local{point.x - box_.origin.x - insetLeft_, point.y - box_.origin.y - lineBottom(*i)};
+      if (std::optional<LWTextRenderLine::SegmentHit> hit = line->hitTestSegment(local)) {
+        const uint32_t at = offset + hit->segment->offset;
+        const LWSegmentStrikeContainer* container = hit->segment->container.get();
+        if (auto* title = dynamic_cast<const LWAutotitleStrikeContainer*>(container)) {
+          // Inside the title only: before it its start, after it its last character.
+          const pf::Range range = title->titleRange();
+          if (range.location != 0xFFFFFFFF) {
+            const uint32_t q = hit->offset;
+            if (q > range.location && q - range.location < range.length)
+              return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, q - range.location), hit->leading);
+            if (q > range.location && range.length)
+              return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, range.length - 1), true);
+            return LWTextLocationEdgeMake(LWTextLocationMakeAutotitle(at, 0), true);
+          }
+        } else if (dynamic_cast<const LWCitationStrikeContainer*>(container) ||
+                   dynamic_cast<const LWHyperlinkStrikeContainer*>(container)) {
+          const int32_t type = dynamic_cast<const LWCitationStrikeContainer*>(container) ? kLWInlineLocationCitation
+                                                                                           : kLWInlineLocationHyperlink;
+          return LWTextLocationEdgeMake(
+              LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(at), type, hit->offset), hit->leading);
+        }
+      }
+    }
+    if (auto* band = dynamic_cast<const LWTableRenderLine*>(lines_[*i].get())) {
+      const LWRenderedTable& table = *band->renderedTable();
+      pf::Point p{point.x - box_.origin.x - insetLeft_,
+                  point.y - box_.origin.y - lineBottom(*i) - band->heightRoundingExtra()};
+      LWTableHitTestResult hit = table.hitTestTable(p, false);
+      if (tableResult) *tableResult = hit;
+      if (hit.kind != LWTableHitTestResult::Outside && hit.cellIndex < table.cells().size()) {
+        LWRenderedTableCell* cell = table.cells()[hit.cellIndex].get();
+        // The cell answers as deep (an inline location inside it stays one), packed into the table's location.
+        LWRenderLineBox* deepest = nullptr;
+        LWTextLocationEdge inCell =
+            cell->deepHitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, nullptr, &deepest);
+        if (mostDeepContainer) *mostDeepContainer = cell;
+        if (LWTextLocationInTable(inCell.location))  // a table inside the cell: its own answer stands
+          inCell.location = LWTextLocationMakePlain(LWTextLocationRootOffset(inCell.location));
+        return LWTextLocationEdgeMake(
+            LWTextLocationMakeByPackingInTable(inCell.location, LWTableCellLocationMake(offset, hit.cellIndex)),
+            inCell.leadingEdge);
+      }
+    }
+  }
+  LWLineHit hit = hitTestContainer(point, true);
+  return LWTextLocationEdgeMake(LWTextLocationMakePlain(hit.offset), hit.leading);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// A box of laid-out lines stacked from its top down: a column's main text, a note frame, a header or footer, a
+// table cell. The box is a rectangle in its owner's coordinates (y up); its lines hang from the box's top edge.
+// It draws its lines and the wrappable images of its text, answers clicks through its stack of lines, writes the
+// PDF anchors and links of its lines and makes the line-number renderings of the lines that show a number.
+#include <vector>
+
+#include "layout/render/LWRenderableLine.h"
+#include "layout/render/LWTableHitTestResult.h"
+#include "layout/strikes/LWRevisionMarkRange.h"
+#include "foundation/text/LWTextLocation.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+class LWWrappableInlineElementRendering;
+class LWLineNumberRendering;
+class LWLineNumberingAttributes;
+class LWSuperContainer;
+class LWRenderView;
+class LWRefreshRegion;
+
+class LWRenderLineBox : public pf::Object {
+ public:
+  // lines: top to bottom; logicalOffset: the text offset of the first line.
+  LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset);
+  ~LWRenderLineBox() override;
+
+  pf::Rect box() const { return box_; }
+  void setBoxOrigin(pf::Point origin) { box_.origin = origin; }
+  void setBoxHeight(float height) { box_.size.height = height; }
+  const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
+  LWSuperContainer* superContainer() const { return superContainer_; }
+  // Adds the box's origin (and those above it) to the point; answers the view the box is shown in, or null.
+  virtual LWRenderView* getViewTranslation(pf::Point& point) const;
+  void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
+
+  // The text shown: from the first line's offset, the sum of the lines' lengths.
+  uint32_t boxLogicalOffset() const { return logicalOffset_; }
+  uint32_t boxLogicalLength() const { return logicalLength_; }
+  virtual uint32_t logicalOffset() const { return logicalOffset_; }
+  virtual uint32_t logicalLength() const { return logicalLength_; }
+  uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
+  // Height of the stacked lines (they may be taller than the box).
+  float contentHeight() const { return contentHeight_; }
+  // The bottom of line i in box coordinates.
+  float lineBottom(size_t i) const { return box_.size.height - insetTop_ - tops_[i] - heightOf(i); }
+  // Where the stack of lines hangs: insetLeft from the box's left edge, insetTop below its top (cells' padding and
+  // vertical alignment).
+  void setContentInsets(float insetLeft, float insetTop) {
+    insetLeft_ = insetLeft;
+    insetTop_ = insetTop;
+  }
+  float insetLeft() const { return insetLeft_; }
+  // The height line i takes in the stack: its own, or the slot a justified cell gave it.
+  float heightOf(size_t i) const { return slots_.empty() ? lines_[i]->lineHeight() : slots_[i]; }
+
+  // The tracked-change stretches of the box's text (its revision bars); set by the page after it is made.
+  void setRevisionMarkRanges(std::vector<pf::Ref<LWRevisionMarkRange>> ranges) { revisionMarks_ = std::move(ranges); }
+  const std::vector<pf::Ref<LWRevisionMarkRange>>& revisionMarkRanges() const { return revisionMarks_; }
+  // The revision bars of the strong (or weak) stretches, in owner coordinates: 2 points wide, 7 before the box's
+  // left edge, from the top of a stretch's first line to the bottom of its last.
+  std::vector<pf::Rect> revisionBarRects(bool strong) const;
+
+  void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
+  const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
+
+  // Draws the lines and wrappable images that meet the rect (owner coordinates).
+  virtual void drawInRect(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+  // A click at a point in owner coordinates: a text offset of the box's text with its edge. Below the lines the
+  // end (trailing), above them the start (leading).
+  virtual LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const;
+  // As hitTestContainer, but a click in a table band goes into the cell under it: a table location of the cell
+  // (the band's offset, the cell index, the offset in the cell), with the cell as the deepest box and the table hit
+  // test in tableResult.
+  // A click on an autotitle, citation or hyperlink goes into its text: an inline location (the segment's first
+  // character, the offset in the text it shows; an autotitle's counted from its title). A cell's answer is deep too.
+  virtual LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                  LWRenderLineBox** mostDeepContainer) const;
+  // The line under a point in owner coordinates, or none.
+  std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
+  // The PDF anchors and links of every line; translation is the owner's origin in the context.
+  void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const;
+  // The post-layout pass over the lines, from the box's offset (moved by offsetTranslation).
+  void performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap, int32_t offsetTranslation);
+  // Line-number renderings of the lines that show a number, at their baselines in owner coordinates.
+  // What must be redrawn when this box replaces the previous one at the same place: lines that are the very same
+  // objects at the same height from the top cost nothing; a table band compares its table; every other line is
+  // redrawn at its old and its new place. In owner coordinates.
+  virtual void collectRenderingChanges(const LWRenderLineBox* previous, LWRefreshRegion& region) const;
+  void renderLineNumbers(const LWLineNumberingAttributes* attributes,
+                         std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
+
+ protected:
+  // Gives every line a slot of its own height in the stack (empty: the lines' own heights).
+  void setLineSlots(std::vector<float> slots);
+  void drawLines(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
+  // The revision bars that meet the rect: weak (grey) first, strong (black) over them.
+  void drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const;
+
+ private:
+  pf::Rect box_;
+  std::vector<pf::Ref<LWLayoutLine>> lines_;
+  std::vector<float> tops_;  // each line's distance from the box top
+  std::vector<float> slots_;
+  std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarks_;
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;
+  uint32_t logicalOffset_ = 0, logicalLength_ = 0;
+  float contentHeight_ = 0;
+  float insetLeft_ = 0, insetTop_ = 0;
+  LWSuperContainer* superContainer_ = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "layout/render/LWRenderedPageMaker.h"
+
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWPageBackgroundImage.h"
+
+namespace {
+
+std::vector<pf::Ref<LWLayoutLine>> linesOfChunks(const LWChunkList& chunks) {
+  std::vector<pf::Ref<LWLayoutLine>> lines;
+  bool first = true;
+  for (const auto& chunk : chunks) {
+    if (auto* renderable = dynamic_cast<LWRenderableChunk*>(chunk.get())) {
+      for (auto& l : renderable->chunkLines()) lines.push_back(l);
+    } else {
+      lines.push_back(pf::make<LWBlankRenderLine>(chunk->calcChunkHeight(first, 0), chunk->logicalLength()));
+    }
+    first = false;
+  }
+  return lines;
+}
+
+pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFlachta& band, bool bibliography,
+                                     pf::Ref<LWBackgroundColor> background, LWRenderPageSource& source) {
+  const LWColumnStatus& status = planned.columnStatus();
+  float width = status.fWidth;
+  pf::Ref<LWRenderLineBox> main;
+  if (!planned.mainFrameLines().empty()) {
+    std::vector<pf::Ref<LWLayoutLine>> lines(planned.mainFrameLines().begin(), planned.mainFrameLines().end());
+    float h = 0;
+    for (auto& l : lines) h += l->lineHeight();
+    main = pf::make<LWRenderLineBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
+  }
+  LWRenderedColumn::NoteFrames notes[3];
+  bool links = status.fHasXRef || status.fHasHyperlinks;
+  for (const auto& f : planned.plannedNoteFrames()) {
+    int32_t position = f->notePosition();
+    if (position < 0 || position > 2) continue;
+    uint32_t prefix = source.notePrefixCharacterCount(f->note());
+    notes[position].push_back(pf::make<LWNoteFrame>(pf::Rect{0, 0, width, f->totalHeight()}, linesOfChunks(f->chunks()),
+                                                    f->logicalOffset(), f->note(), f->isFirstFrameInNote(), prefix));
+    links = links || f->hasXREF() || f->hasHyperlinks();
+  }
+  int32_t flags = (bibliography ? kLWColumnBibliography : 0) | (band.section().columnOrder == 1 ? kLWColumnRTL : 0) |
+                  (links ? kLWColumnHasLinks : 0);
+  return pf::make<LWRenderedColumn>(pf::Rect{0, 0, width, status.fHeight}, flags, std::move(background),
+                                    std::move(main), std::move(notes[kLWNotePositionFootnote]),
+                                    std::move(notes[kLWNotePositionBottomNote]),
+                                    std::move(notes[kLWNotePositionEndnote]), planned.logicalOffset());
+}
+
+}  // namespace
+
+pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSource& source,
+                                           const std::unordered_set<const LWPlannedFlachta*>* numberingChanged) {
+  LWNewPageModel& model = *page.pageModel();
+  pf::Rect paper = model.pageBounds();
+  pf::Rect content = model.calcContentBounds();
+  bool hasHeader = false, hasFooter = false;
+  float headerHeight = 0, footerHeight = 0;
+  model.getHasHeader(&hasHeader, &headerHeight, &hasFooter, &footerHeight);
+  pf::Ref<LWHooterColumn> header, footer;
+  if (hasHeader) {
+    auto lines = source.headerLines(model, content.size.width);
+    header = pf::make<LWHooterColumn>(pf::Rect{0, 0, content.size.width, headerHeight}, std::move(lines), 0);
+  }
+  if (hasFooter) {
+    auto lines = source.footerLines(model, content.size.width);
+    footer = pf::make<LWHooterColumn>(pf::Rect{0, 0, content.size.width, footerHeight}, std::move(lines), 0);
+  }
+  std::vector<pf::Ref<LWRenderedFlachta>> bands;
+  for (const auto& planned : page.flachtas()) {
+    std::vector<pf::Ref<LWRenderedColumn>> columns;
+    bool bibliography = source.isBibliographySection(*planned);
+    for (const auto& c : planned->columns())
+      columns.push_back(makeColumn(*c, *planned, bibliography, source.columnBackground(*planned), source));
+    pf::Size size = planned->boundingSize();
+    bool changed = numberingChanged && numberingChanged->count(planned.get());
+    bands.push_back(pf::make<LWRenderedFlachta>(std::move(columns), pf::Rect{0, 0, size.width, size.height},
+                                                planned->section().columnOrder, planned->section().gutterWidth,
+                                                source.gutterLine(*planned), source.lineNumberAttributes(*planned),
+                                                changed));
+  }
+  auto rendered = pf::make<LWRenderedPage>(
+      pf::Rect{0, 0, paper.size.width, paper.size.height}, content, source.pageColor(model),
+      source.backgroundImage(model), int32_t(model.pageIndex()), model.indexInPageRange(), model.pageRangeStart(),
+      model.isLeftHandPage() ? 1 : 0, std::move(header), std::move(footer), std::move(bands),
+      source.floatingElements(model));
+  rendered->positionSubContainers();
+  return rendered;
+}

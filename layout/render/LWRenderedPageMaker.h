@@ -1,0 +1,32 @@
+#pragma once
+// Makes the render tree of a planned page: the page with its header and footer boxes, a rendered band for each
+// planned band, a rendered column for each planned column with its main-text box and its note frames. What the
+// plan does not hold (header and footer text, page colour and picture, floating elements, gutter lines, line
+// numbering, column backgrounds, note prefixes) comes from an LWRenderPageSource.
+#include <unordered_set>
+#include <vector>
+
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWRenderedPage.h"
+
+class LWRenderPageSource {
+ public:
+  virtual ~LWRenderPageSource() = default;
+  // Lines of the page's header or footer, set for the content width; none: no box.
+  virtual std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel&, float) { return {}; }
+  virtual std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel&, float) { return {}; }
+  virtual LWRGBColor pageColor(const LWNewPageModel&) { return {1, 1, 1}; }
+  virtual pf::Ref<LWPageBackgroundImage> backgroundImage(const LWNewPageModel&) { return {}; }
+  virtual std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel&) { return {}; }
+  virtual LWRenderedFlachta::GutterLine gutterLine(const LWPlannedFlachta&) { return {}; }
+  virtual pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta&) { return {}; }
+  virtual pf::Ref<LWBackgroundColor> columnBackground(const LWPlannedFlachta&) { return {}; }
+  virtual bool isBibliographySection(const LWPlannedFlachta&) { return false; }
+  // Characters of a note's symbol prefix in its laid-out text.
+  virtual uint32_t notePrefixCharacterCount(const LWLayoutNote*) { return 1; }
+};
+
+// The rendered page of a planned page, positioned. numberingChanged: the bands whose line numbers the last
+// post-layout pass changed.
+pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSource& source,
+                                           const std::unordered_set<const LWPlannedFlachta*>* numberingChanged = nullptr);

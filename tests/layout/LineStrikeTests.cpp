@@ -1,0 +1,341 @@
+// Lines: measuring, the line box in every line-spacing mode, slop split, visual placement of mixed-direction runs,
+// selection, carets, hit testing and drawing through the recording context.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "layout/bidi/LWBidiAlgorithm.h"
+#include "layout/linesetting/LWLineStrike.h"
+#include "layout/strikes/LWStrokeDrawing.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/graphics/GraphicsRecorder.h"
+#include "platform/graphics/Image.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+
+namespace {
+
+constexpr float kAdvance = 10;
+
+// Runs of one level from the text's resolved levels, every character kAdvance wide.
+std::vector<LWLineWord> wordsOf(const std::u32string& text, int32_t paragraphDirection) {
+  LWUDB_Initialize();
+  std::vector<int32_t> classes;
+  for (char32_t c : text) classes.push_back(LWUDBGetCharacaterDirection(c));
+  std::vector<int16_t> levels(text.size());
+  LWBidiAlgorithm::resolveDirectionsUnicode(paragraphDirection, classes.data(), levels.data(),
+                                            static_cast<uint32_t>(text.size()));
+  std::vector<LWLineWord> words;
+  for (uint32_t i = 0; i < text.size(); i++) {
+    if (words.empty() || words.back().level != levels[i]) {
+      LWLineWord w;
+      w.location = i;
+      w.level = levels[i];
+      w.ascent = 10;
+      w.descent = 4;
+      w.leading = 2;
+      w.drawnDescent = 4;
+      words.push_back(w);
+    }
+    words.back().advances.push_back(kAdvance);
+  }
+  return words;
+}
+
+pf::Ref<LWLineStrike> lineOf(const std::u32string& text, LWLineParameters p, int32_t direction = 0) {
+  p.rtl = direction != 0;
+  auto line = pf::make<LWLineStrike>(wordsOf(text, direction), p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  return line;
+}
+
+// a b ␠ | א ב ␠ د و | ␠ c d : English, then Hebrew and Arabic in one right-to-left run, then English.
+const std::u32string kMixed = U"ab \u05D0\u05D1 \u062F\u0648 cd";
+
+TEST(LineStrike, MixedLineVisualOrderAndCarets) {
+  LWLineParameters p;
+  p.slop = 90;
+  auto line = lineOf(kMixed, p);
+  ASSERT_EQ(line->words().size(), 3u);
+  EXPECT_EQ(line->words()[0].x, 0);
+  EXPECT_EQ(line->words()[1].x, 30);  // the right-to-left run, 50 wide
+  EXPECT_EQ(line->words()[2].x, 80);
+  EXPECT_EQ(line->width(), 200);
+
+  // Carets: inside runs one position; at a direction boundary the leading edge of the character after it and the
+  // trailing edge of the one before.
+  struct Row {
+    uint32_t offset;
+    float primary, secondary;
+  } rows[] = {
+      {0, 0, 0},  {1, 10, 10}, {3, 80, 30}, {4, 70, 70}, {7, 40, 40},
+      {8, 80, 30},  // after و (visually leftmost of its run) comes the space at 80
+      {10, 100, 100}, {11, 110, 110},
+  };
+  for (const Row& row : rows) {
+    LWLineStrike::Caret c = line->caretForOffset(row.offset);
+    EXPECT_EQ(c.primary, row.primary) << row.offset;
+    EXPECT_EQ(c.secondary, row.secondary) << row.offset;
+  }
+}
+
+TEST(LineStrike, MixedLineHitTestsVisualToLogical) {
+  LWLineParameters p;
+  p.slop = 90;
+  auto line = lineOf(kMixed, p);
+  struct Row {
+    float x;
+    LWLineHit click;
+    std::optional<uint32_t> character;
+  } rows[] = {
+      {2, {0, true}, 0},     {8, {1, false}, 0},   {25, {3, false}, 2},
+      {78, {3, true}, 3},    {72, {4, false}, 3},  // א: leading edge on its right
+      {38, {7, true}, 7},    {32, {8, false}, 7},  // و, visually leftmost of its run
+      {83, {8, true}, 8},    {109, {11, false}, 10},
+      {150, {11, true}, std::nullopt},  // right of the text: the line's end, no character
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(line->hitTest({row.x, 5}, false), row.click) << row.x;
+    std::optional<LWLineHit> c = line->characterAtPoint({row.x, 5});
+    EXPECT_EQ(c.has_value(), row.character.has_value()) << row.x;
+    if (c && row.character) {
+      EXPECT_EQ(c->offset, *row.character) << row.x;
+    }
+  }
+  // Outside the line box: nothing, never an index past the line.
+  EXPECT_FALSE(line->characterAtPoint({-5, 5}));
+  EXPECT_FALSE(line->characterAtPoint({50, -1}));
+  EXPECT_FALSE(line->characterAtPoint({50, line->lineHeight() + 1}));
+  for (float x : {-1000.0f, -1.0f, 1e9f}) {
+    for (bool adjust : {false, true}) {
+      LWLineHit hit = line->hitTest({x, 5}, adjust);
+      EXPECT_LE(hit.offset, line->location() + line->length());
+    }
+  }
+}
+
+TEST(LineStrike, MixedLineSelectionRectangles) {
+  LWLineParameters p;
+  p.slop = 90;
+  auto line = lineOf(kMixed, p);
+  const float h = line->lineHeight();
+  auto xs = [&](uint32_t from, uint32_t length) {
+    std::vector<std::pair<float, float>> out;
+    for (const pf::Rect& r : line->selectionRects(from, length)) {
+      EXPECT_EQ(r.origin.y, 0);
+      EXPECT_EQ(r.size.height, h);
+      out.push_back({r.origin.x, r.size.width});
+    }
+    return out;
+  };
+  using V = std::vector<std::pair<float, float>>;
+  EXPECT_EQ(xs(2, 3), (V{{20, 10}, {60, 20}}));  // logical ␠אב: two visual pieces
+  EXPECT_EQ(xs(6, 4), (V{{30, 20}, {80, 20}}));  // دو␠c
+  EXPECT_EQ(xs(3, 5), (V{{30, 50}}));            // the whole right-to-left run
+  EXPECT_EQ(xs(0, 11), (V{{0, 110}}));
+  EXPECT_EQ(xs(4, 0), (V{{70, 0}}));             // a caret
+  // Past the end of a start-aligned line: the slop on the right joins the selection.
+  EXPECT_EQ(xs(9, 10), (V{{90, 20}, {110, 90}}));
+  // A line strictly inside the range: its whole box.
+  p.location = 5;
+  auto inner = lineOf(U"ab", p);
+  ASSERT_EQ(inner->selectionRects(0, 20).size(), 1u);
+  EXPECT_EQ(inner->selectionRects(0, 20)[0].size.width, 110);
+}
+
+TEST(LineStrike, RightToLeftParagraph) {
+  LWLineParameters p;
+  p.slop = 40;
+  p.startMargin = 10;
+  auto line = lineOf(U"\u05D0\u05D1 ab", p, 1);
+  // Start margin on the right, slop on the left; the English run sits left of the Hebrew one.
+  ASSERT_EQ(line->words().size(), 2u);  // אב␠ (the space takes the paragraph's level) and ab
+  EXPECT_EQ(line->words()[0].x, 50);
+  EXPECT_EQ(line->words()[1].x, 30);
+  EXPECT_EQ(line->hitTest({5, 5}, false), (LWLineHit{5, true}));   // left of the text: the end
+  EXPECT_EQ(line->hitTest({95, 5}, false), (LWLineHit{0, false}));  // right of it: the start
+  EXPECT_EQ(line->hitTest({5, 5}, true), (LWLineHit{5, false}));
+  EXPECT_EQ(line->hitTest({95, 5}, true), (LWLineHit{0, true}));
+}
+
+TEST(LineStrike, ClickOnTheLastLineStaysBeforeTheParagraphEnd) {
+  LWLineParameters p;
+  p.slop = 50;
+  p.lineFlags = LWLineFlagLastOfParagraph;
+  auto line = lineOf(U"abc\u2029", p);
+  EXPECT_EQ(line->hitTest({150, 5}, true), (LWLineHit{3, true}));
+  EXPECT_EQ(line->hitTest({150, 5}, false), (LWLineHit{4, true}));
+}
+
+TEST(LineStrike, SlopSplitsByAlignment) {
+  struct Row {
+    uint8_t alignment;
+    bool rtl;
+    float left;
+  } rows[] = {
+      {LWLineAlignStart, false, 10},  {LWLineAlignStart, true, 90},       {LWLineAlignJustified, false, 10},
+      {LWLineAlignCenter, false, 40}, {LWLineAlignCenter, true, 60},      {LWLineAlignEnd, false, 70},
+      {LWLineAlignEnd, true, 30},     {7, false, 0},
+  };
+  for (const Row& row : rows) {
+    LWLineParameters p;
+    p.slop = 100;
+    p.startMargin = 10;
+    p.endMargin = 30;
+    p.alignment = row.alignment;
+    p.rtl = row.rtl;
+    auto line = pf::make<LWLineStrike>(wordsOf(U"ab", 0), p);
+    float left = 0, right = 0;
+    line->getLeftSlop(left, right);
+    EXPECT_EQ(left, row.left) << int(row.alignment) << row.rtl;
+    EXPECT_EQ(left + right, 100);
+  }
+}
+
+TEST(LineStrike, LineHeightInEveryMode) {
+  // Runs: ascent 10, leading 2, descent 4. Space before 6, previous line's space after 2, space after 3.
+  const float dn12 = 12 / 3.4421f;
+  struct Row {
+    const char* name;
+    int32_t method;
+    float number;
+    bool top, keepAtTop, oldStyle;
+    float height, baseline;
+  } rows[] = {
+      {"proportional", 0, 1.5f, false, false, false, 4 + 18 + 6 + 3, 6 + 3},
+      {"proportional single", 0, 1, false, false, false, 4 + 12 + 4 + 3, 4 + 3},
+      {"proportional top", 0, 1.5f, true, false, false, 10 + 6 + 3, 6 + 3},
+      {"proportional top keeps space", 0, 1.5f, true, true, false, 10 + 6 + 3 + 6, 6 + 3},
+      {"fixed", 1, 12, false, false, false, 12 + 3 + 4, dn12 + 3},
+      {"fixed top", 1, 12, true, false, false, 12 + 3, dn12 + 3},
+      {"fixed top keeps space", 1, 12, true, true, false, 12 + 3 + 6, dn12 + 3},
+      {"old proportional", 0, 1.5f, false, false, true, 6 + 18 + 6 + 3, 6 + 3},
+      {"old proportional top", 0, 1.5f, true, false, true, 6 + 12 + 6 + 3, 6 + 3},
+      {"old fixed", 1, 12, false, false, true, 6 + 12 + 3, dn12 + 3},
+      {"old fixed top", 1, 12, true, false, true, 6 + 12 + dn12 + 3, dn12 + 3},
+  };
+  for (const Row& row : rows) {
+    LWLineParameters p;
+    p.lineSpacingMethod = row.method;
+    p.lineSpacingNumber = row.number;
+    p.spaceBefore = 6;
+    p.spaceAfter = 3;
+    p.spaceBeforeAtTop = row.keepAtTop;
+    auto line = pf::make<LWLineStrike>(wordsOf(U"ab", 0), p);
+    EXPECT_NEAR(line->calcAndSetLineHeight(row.top, 0, 2, row.oldStyle), row.height, 1e-4) << row.name;
+    EXPECT_NEAR(line->baseline(), row.baseline, 1e-4) << row.name;
+    EXPECT_NEAR(line->calcLineHeight(row.top, 2, row.oldStyle), row.height, 1e-4) << row.name;
+  }
+}
+
+TEST(LineStrike, SpaceBeforeShrinksByThePreviousSpaceAfter) {
+  LWLineParameters p;
+  p.spaceBefore = 6;
+  auto line = pf::make<LWLineStrike>(wordsOf(U"ab", 0), p);
+  EXPECT_EQ(line->calcAndSetLineHeight(false, 0, 8, false), 16);  // more after than before: none
+  EXPECT_EQ(line->effectiveSpaceBefore(), 0);
+  EXPECT_EQ(line->calcAndSetLineHeight(false, 0, 0, false), 22);
+  EXPECT_EQ(line->calcAndSetLineHeight(false, 5, 0, false), 27);  // a divider adds its height
+}
+
+TEST(LineStrike, FixedLineGrowsInStepsForAFittingImage) {
+  const float n = 12, dn = n / 3.4421f, an = n - dn;
+  std::vector<LWLineWord> words = wordsOf(U"ab", 0);
+  LWLineWord image;
+  image.location = 2;
+  image.advances = {30};
+  image.glypherFlags = 1;
+  image.adjustLineToFit = true;
+  image.ascent = an + 20;  // ceil(20 / 12) = 2 more steps
+  image.descent = 1;       // below the descent share
+  words.push_back(image);
+  LWLineParameters p;
+  p.lineSpacingMethod = LWLineSpacingFixed;
+  p.lineSpacingNumber = n;
+  p.spaceAfter = 2;
+  auto line = pf::make<LWLineStrike>(words, p);
+  EXPECT_TRUE(line->fitsInlineImages());
+  EXPECT_NEAR(line->calcAndSetLineHeight(false, 0, 0, false), 36 + 2, 1e-4);
+  EXPECT_NEAR(line->baseline(), dn + 2, 1e-4);
+}
+
+TEST(LineStrike, SettingTheSameHeightKeepsTheLineLaidOut) {
+  LWLineParameters p;
+  auto line = pf::make<LWLineStrike>(wordsOf(U"ab", 0), p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  EXPECT_TRUE(line->isLaidOut());
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  EXPECT_TRUE(line->isLaidOut());
+  line->setLineHeight(line->lineHeight());
+  EXPECT_TRUE(line->isLaidOut());
+  line->setLineHeight(40);
+  EXPECT_FALSE(line->isLaidOut());
+  EXPECT_EQ(line->lineHeight(), 40);
+}
+
+TEST(LineStrike, ParagraphEndMarkMeasuresNothingOnTheLastLine) {
+  std::vector<LWLineWord> words = wordsOf(U"ab", 0);
+  LWLineWord end;
+  end.location = 2;
+  end.advances = {0};
+  end.ascent = 50;
+  end.descent = 50;
+  words.push_back(end);
+  LWLineParameters p;
+  p.slop = 5;
+  p.lineFlags = LWLineFlagLastOfParagraph;
+  auto last = pf::make<LWLineStrike>(words, p);
+  EXPECT_EQ(last->width(), 25);
+  EXPECT_EQ(last->lineAscent(), 12);
+  p.lineFlags = 0;
+  auto other = pf::make<LWLineStrike>(words, p);
+  EXPECT_EQ(other->lineAscent(), 50);
+}
+
+TEST(LineStrike, SkipLineHasTheZoneHeight) {
+  pf::Ref<LWLineStrike> skip = LWLineStrike::buildSkipLine(17, 55, 300, true);
+  EXPECT_EQ(skip->lineHeight(), 55);
+  EXPECT_EQ(skip->width(), 300);
+  EXPECT_EQ(skip->length(), 0u);
+  EXPECT_EQ(skip->lineFlags(), uint32_t(LWLineFlagTableDidNotFit));
+  EXPECT_FALSE(skip->characterAtPoint({10, 10}));
+  EXPECT_EQ(skip->hitTest({10, 10}, true).offset, 17u);
+}
+
+TEST(LineStrike, DrawsBackgroundsFirstThenUnderlinesInTheirColours) {
+  std::vector<LWLineWord> words = wordsOf(U"ab \u05D0\u05D1", 0);
+  ASSERT_EQ(words.size(), 2u);
+  words[0].background = pf::RGBAComponents{1, 1, 0, 1};
+  words[1].background = pf::RGBAComponents{0, 1, 1, 1};
+  words[0].color = {1, 0, 0, 1};
+  words[0].underlineStroke = 3;
+  words[1].color = {0, 0, 1, 1};
+  words[1].underlineStroke = -7;  // stored nonsense: a solid underline
+  LWLineParameters p;
+  auto line = pf::make<LWLineStrike>(words, p);
+  line->calcAndSetLineHeight(false, 0, 0, false);
+  line->layout();
+  auto context = pf::GraphicsContext::recordingContext();
+  line->draw(*context, {100, 200}, true);
+  const auto& r = context->recorder()->records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].kind, pf::DrawingKind::Fill);
+  EXPECT_EQ(r[0].color, (pf::RGBAComponents{1, 1, 0, 1}));
+  EXPECT_EQ(r[1].kind, pf::DrawingKind::Fill);
+  EXPECT_EQ(r[1].color, (pf::RGBAComponents{0, 1, 1, 1}));
+  EXPECT_EQ(r[1].bounds().origin.x, 130);  // moved to the line's origin
+  EXPECT_EQ(r[2].kind, pf::DrawingKind::Stroke);
+  EXPECT_EQ(r[2].color, (pf::RGBAComponents{1, 0, 0, 1}));
+  EXPECT_EQ(r[2].dash, (std::vector<float>{1, 1}));
+  EXPECT_EQ(r[3].kind, pf::DrawingKind::Stroke);
+  EXPECT_EQ(r[3].color, (pf::RGBAComponents{0, 0, 1, 1}));
+  EXPECT_TRUE(r[3].dash.empty());
+  // The state is restored.
+  EXPECT_EQ(context->ctm().tx, 0);
+}
+
+}  // namespace

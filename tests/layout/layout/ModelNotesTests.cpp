@@ -1,0 +1,107 @@
+// The model's notes as layout sees them: streams answering from their style, the note text with its symbol prefix,
+// and chunks kept in the note's own records, which the model's cache clears and text edits reach.
+#include <gtest/gtest.h>
+
+#include "layout/layout/LWModelNotes.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/StylesTestSupport.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWNotePosition.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+
+using namespace styles_test;
+
+namespace {
+
+pf::Ref<LWNoteStream> stream(int32_t position, bool tab) {
+  auto style = LWNoteStyle::styleWithNoteStyleName("Notes", LWCharacterStyle::styleWithCharacterStyleName("Note").get(),
+                                                   LWParagraphStyle::styleWithParagraphStyleName("Note text").get());
+  auto attributes = pf::make<pf::MutableDictionary>();
+  attributes->setObject(style, kNoteStyleKey);
+  attributes->setObject(pf::Ref<pf::Object>(LWNotePosition::notePositionWithValue(position)), kNotePositionOverride);
+  attributes->setObject(pf::Ref<pf::Object>(tab ? LWBool::yes() : LWBool::no()), kNoteSymbolTabOverride);
+  return pf::make<LWNoteStream>("Notes", "NS-1", attributes.get(), "", 1);
+}
+
+class Chunk final : public LWLineChunk {
+ public:
+  explicit Chunk(uint32_t length) : length_(length) {}
+  float calcChunkHeight(bool, float) override { return 10; }
+  uint32_t logicalLength() const override { return length_; }
+  uint32_t lineChunkFlags() const override { return 0; }
+  bool lastChunkOfParagraph() const override { return true; }
+  float spaceAfter() const override { return 0; }
+  float lastLineHeight() const override { return 10; }
+  LWLineOffset startLineOffset() const override { return LWLineOffset{offset_, 0}; }
+  uint32_t setLogicalOffset(uint32_t o) override {
+    offset_ = o;
+    return length_;
+  }
+
+ private:
+  uint32_t length_, offset_ = 0;
+};
+
+}  // namespace
+
+TEST(ModelNotes, StreamsTextsAndTheNotesOwnRecords) {
+  FontRegistration fonts;
+  LWInstallNoteLayoutHooks();
+  for (bool tab : {false, true}) {
+    SCOPED_TRACE(tab);
+    auto s = stream(2, tab);
+    auto layoutStream = pf::make<LWModelNoteStream>(s.get());
+    EXPECT_EQ(layoutStream->notePosition(), kLWNotePositionEndnote);
+    EXPECT_EQ(layoutStream->noteIndexingType(), s->indexingType());
+    auto note = pf::make<LWNote>(pf::AttributedString(pf::String("Twenty characters!!\u0003")), s);
+    EXPECT_EQ(LWNotePrefixCharacterCount(*note), tab ? 2u : 1u);
+    auto text = LWNoteGenerateNoteText(*note, 4);
+    EXPECT_EQ(text->characterAtIndex(0), 0xF700);
+    if (tab) {
+      EXPECT_EQ(text->characterAtIndex(1), u'\t');
+    }
+    EXPECT_EQ(text->length(), note->text()->length() + (tab ? 2 : 1));
+    pf::Ref<pf::AttributedString> symbol = s->generateNoteSymbolString(4, true);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(pf::stringValue(text->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0).get()), symbol->string());
+
+    // Chunks of 10 characters of the laid-out text, made once and kept in the note's records.
+    uint32_t layouts = 0;
+    auto layoutNote = pf::make<LWModelLayoutNote>(note.get(), layoutStream.get(),
+                                                  [&](uint32_t index, float, LWLineCache*) {
+                                                    ++layouts;
+                                                    LWNoteChunkLayout out;
+                                                    uint32_t n = LWNoteGenerateNoteText(*note, index)->length();
+                                                    for (uint32_t o = 0; o < n; o += 10)
+                                                      out.chunks.push_back(pf::make<Chunk>(std::min(10u, n - o)));
+                                                    out.totalHeight = 10.0f * static_cast<float>(out.chunks.size());
+                                                    return out;
+                                                  });
+    float total = 0;
+    auto chunks = layoutNote->generateChunks(4, 200, &total, nullptr, nullptr);
+    EXPECT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr), chunks);
+    EXPECT_EQ(layouts, 1u);
+    EXPECT_EQ(note->lineCache[0].noteIndex, 4u);
+    ASSERT_TRUE(note->lineCache[0].chunks);
+    EXPECT_EQ(note->lineCache[0].chunks->count(), 3u);
+    // Typing in the note's text reaches the records through the model: the chunk holding the place goes.
+    note->damageRendering(LWNoteTextDamage{pf::Range{12, 1}, 1});
+    EXPECT_TRUE(note->lineCache[0].renderingDamaged);
+    EXPECT_EQ(note->lineCache[0].chunks->count(), 2u);
+    layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr);
+    EXPECT_EQ(layouts, 2u);
+    // A new stream change count lays it out again; clearing the caches empties both records.
+    s->setStartingIndex(3);
+    layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr);
+    EXPECT_EQ(layouts, 3u);
+    note->clearLineCache();
+    EXPECT_FALSE(note->lineCache[0].chunks);
+    EXPECT_EQ(note->lineCache[1].noteIndex, 0xFFFFFFFFu);
+  }
+  LWNoteHooksInstalled() = LWNoteHooks{};
+}
