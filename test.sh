@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs every test through CTest. The fuzz targets are built with clang's libFuzzer first and each runs briefly
-# as a test (TAVREN_SKIP_FUZZ=1 leaves that out; without a working libFuzzer the script fails).
+# as a test (TAVREN_SKIP_FUZZ=1 leaves that out; without a working libFuzzer the script fails). TAVREN_JOBS sets
+# the number of parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${TAVREN_JOBS:-$(nproc)}
 build=${TAVREN_TEST_BUILD_DIR:-build/test}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
