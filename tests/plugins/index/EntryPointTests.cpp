@@ -104,7 +104,7 @@ TEST(EntryPoints, AnyExceptionBecomesTheEntrysFailureAnswerAndALogLine) {
     const char* logged;
   } rows[] = {
       {"platform", [] () -> int { throw pf::Exception("NSRangeException", "out of range"); }, "Caught NSRangeException: out of range"},
-      {"memory", [] () -> int { throw std::bad_alloc(); }, "out of memory"},
+      {"memory", [] () -> int { throw std::bad_alloc(); }, "Caught NSMallocException: out of memory"},
       {"standard", [] () -> int { throw std::runtime_error("broken"); }, "Caught broken"},
       {"other", [] () -> int { throw 7; }, "Caught an unknown exception"},
   };

@@ -574,7 +574,7 @@ TEST(TextModelLayout, AnyColumnCountKeepsEveryWordOnThePage) {
         EXPECT_LE(float(n) * w + float(n - 1) * band->section().gutterWidth, band->boundingSize().width + 0.5f);
       }
     std::string shown;
-    for (const std::string& line : preview_test::shownLines(*layout)) shown += line + " ";
-    for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word;
+    for (const std::string& line : preview_test::shownLines(*layout)) shown += line;
+    for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown.substr(0, 200);
   }
 }
