@@ -294,9 +294,15 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
         ids.push_back(g.glyph);
         positions.push_back({adjusted.x + x, adjusted.y + g.yOffset});
       }
+      // Right to left, the glyphs are handed over in visual order (their clusters then run backward), so that the
+      // page's text reads back word by word in logical order.
+      if (rtl()) {
+        std::reverse(ids.begin(), ids.end());
+        std::reverse(positions.begin(), positions.end());
+      }
       if (!ids.empty())
         context.drawGlyphRun(*font, setup_.fontSize, ids.data(), positions.data(), ids.size(), text_,
-                             skipped ? std::vector<pf::TextCluster>{} : clusters_);
+                             skipped ? std::vector<pf::TextCluster>{} : clusters_, rtl());
     }
     context.setTextDrawingMode(pf::TextDrawingMode::Fill);
   }
