@@ -166,30 +166,38 @@ pf::Ref<LWRegexMatch> LWRegexRepeater::matchInString(LWNormalizingStringIterator
   uint32_t sum = 0;
   enum { Forward, Backtrack, Accept, Fail } step = Forward;
   if (lastMatch) {
+    // Taking over the previous repetitions costs work in proportion to their number.
+    context->spend(lastMatch->submatches().size());
     stack = lastMatch->submatches();
     sum = lastMatch->charactersConsumed();
     step = Backtrack;
   }
   auto n = [&]() { return static_cast<uint32_t>(stack.size()); };
+  auto satisfied = [&]() {
+    return n() >= minRepeats_ || (!stack.empty() && stack.back()->charactersConsumed() == 0);
+  };
   while (step == Forward || step == Backtrack) {
     context->spend();
     if (step == Forward) {
-      if ((!greedy_ && n() >= minRepeats_) || (maxRepeats_ != 0 && n() == maxRepeats_) || offset + sum >= E) {
+      if ((!greedy_ && satisfied()) || (maxRepeats_ != 0 && n() == maxRepeats_) || offset + sum >= E) {
         step = Accept;
         continue;
       }
       pf::Ref<LWRegexMatch> m = doSingleMatchInString(iterator, offset + sum, limits, context, options, nullptr);
       if (m) {
-        if (m->charactersConsumed() == 0 && n() >= minRepeats_) {
-          // A repetition that gains no ground would repeat forever.
+        // A repetition that gains no ground would be the same again and again: it ends the repeating, and stands
+        // for every repetition still missing from the minimum.
+        bool gainsNothing = m->charactersConsumed() == 0;
+        if (gainsNothing && satisfied()) {
           step = Accept;
           continue;
         }
         sum += m->charactersConsumed();
         stack.push_back(std::move(m));
+        if (gainsNothing) step = Accept;
         continue;
       }
-      step = n() < minRepeats_ ? Backtrack : Accept;
+      step = satisfied() ? Accept : Backtrack;
       continue;
     }
     // Backtrack.
@@ -211,16 +219,16 @@ pf::Ref<LWRegexMatch> LWRegexRepeater::matchInString(LWNormalizingStringIterator
       }
       sum -= stack.back()->charactersConsumed();
       stack.pop_back();
-      if (n() >= minRepeats_) step = Accept;
+      if (satisfied()) step = Accept;
       continue;
     }
-    if (n() >= minRepeats_) {
+    if (satisfied()) {
       if ((maxRepeats_ != 0 && n() >= maxRepeats_) || offset + sum >= E) {
         step = Fail;
         continue;
       }
       pf::Ref<LWRegexMatch> m = doSingleMatchInString(iterator, offset + sum, limits, context, options, nullptr);
-      if (!m || (m->charactersConsumed() == 0 && n() >= minRepeats_)) {
+      if (!m || m->charactersConsumed() == 0) {
         // One more repetition that consumes nothing would be the same match again.
         step = Fail;
         continue;
@@ -237,7 +245,7 @@ pf::Ref<LWRegexMatch> LWRegexRepeater::matchInString(LWNormalizingStringIterator
     sum -= stack.back()->charactersConsumed();
     stack.pop_back();
   }
-  if (step == Fail || n() < minRepeats_) return nullptr;
+  if (step == Fail || !satisfied()) return nullptr;
   return pf::make<LWRegexMatch>(sum, std::move(stack), 0);
 }
 

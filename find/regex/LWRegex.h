@@ -33,7 +33,7 @@ enum : uint16_t {
 [[noreturn]] void LWRegexRaise(const char* reason);
 
 // How much work one search may do before it stops and hands control back, so a person can cancel it. One step is one
-// element's match attempt. A search that runs out answers no match, sets `exhausted` and leaves in `resumeOffset`
+// element's match attempt, or one repetition carried over when a repetition backtracks. A search that runs out answers no match, sets `exhausted` and leaves in `resumeOffset`
 // the start it was trying; calling again from there with a fresh budget continues it.
 struct LWRegexWorkBudget {
   uint64_t maxSteps = 1u << 24;
@@ -83,8 +83,8 @@ class LWBackreferenceContext final : public pf::Object {
   bool hasGroups() const { return groupCount_ > 0; }
 
   // Counts one step of work; unwinds the search when the budget is spent.
-  void spend() {
-    if (budget_ && ++budget_->stepsUsed > budget_->maxSteps) budgetExhausted();
+  void spend(uint64_t steps = 1) {
+    if (budget_ && (budget_->stepsUsed += steps) > budget_->maxSteps) budgetExhausted();
   }
   void setBudget(LWRegexWorkBudget* budget) { budget_ = budget; }
 

@@ -3,10 +3,11 @@
 // under a name. The root of every tree is a group (the external group), treated as a bare sequence.
 
 #include "find/regex/LWRegex.h"
+#include "foundation/xml/LWXMLCoding.h"
 
 class LWRegexLiteral;
 
-class LWRegexGroup final : public LWRegexRepeater {
+class LWRegexGroup final : public LWRegexRepeater, public LWXMLCoding {
  public:
   LWRegexGroup(std::vector<pf::Ref<LWRegex>> elements, const pf::String& name, bool displayAsName, bool capturing,
                bool negated, uint32_t minRepeats, uint32_t maxRepeats, bool greedy);
@@ -54,6 +55,8 @@ class LWRegexGroup final : public LWRegexRepeater {
   pf::Ref<pf::Dictionary> attributesDictionary() const override;
   pf::Ref<LWRegex> copyWithAttributesDictionary(const pf::Dictionary* attributes) const override;
   pf::String plainTextRepresentation(bool externalGroup) const override;
+  // Writes the group as the root "regex" element.
+  void encodeWithLWXMLCoder(LWXMLEncoder& coder) const override;
 
  protected:
   void recordSingleCaptures(const LWRegexMatch* repetition, uint32_t offset,
