@@ -173,22 +173,26 @@ pf::Ref<LWRegexMatch> LWRegexRepeater::matchInString(LWNormalizingStringIterator
     step = Backtrack;
   }
   auto n = [&]() { return static_cast<uint32_t>(stack.size()); };
-  auto satisfied = [&]() {
-    return n() >= minRepeats_ || (!stack.empty() && stack.back()->charactersConsumed() == 0);
-  };
+  auto topGainsNothing = [&]() { return !stack.empty() && stack.back()->charactersConsumed() == 0; };
+  auto satisfied = [&]() { return n() >= minRepeats_ || topGainsNothing(); };
   while (step == Forward || step == Backtrack) {
     context->spend();
     if (step == Forward) {
-      if ((!greedy_ && satisfied()) || (maxRepeats_ != 0 && n() == maxRepeats_) || offset + sum >= E) {
+      if ((!greedy_ && satisfied()) || (maxRepeats_ != 0 && n() == maxRepeats_)) {
         step = Accept;
+        continue;
+      }
+      if (offset + sum >= E) {
+        // No repetition starts at the end; short of the minimum, earlier repetitions must give ground.
+        step = satisfied() ? Accept : Backtrack;
         continue;
       }
       pf::Ref<LWRegexMatch> m = doSingleMatchInString(iterator, offset + sum, limits, context, options, nullptr);
       if (m) {
-        // A repetition that gains no ground would be the same again and again: it ends the repeating, and stands
-        // for every repetition still missing from the minimum.
+        // A repetition that gains no ground ends the repeating (it stands for every repetition still missing from
+        // the minimum); a second one in a row would be the same again and again.
         bool gainsNothing = m->charactersConsumed() == 0;
-        if (gainsNothing && satisfied()) {
+        if (gainsNothing && topGainsNothing()) {
           step = Accept;
           continue;
         }
@@ -228,8 +232,8 @@ pf::Ref<LWRegexMatch> LWRegexRepeater::matchInString(LWNormalizingStringIterator
         continue;
       }
       pf::Ref<LWRegexMatch> m = doSingleMatchInString(iterator, offset + sum, limits, context, options, nullptr);
-      if (!m || m->charactersConsumed() == 0) {
-        // One more repetition that consumes nothing would be the same match again.
+      if (!m || (m->charactersConsumed() == 0 && topGainsNothing())) {
+        // A second repetition in a row that consumes nothing would be the same match again.
         step = Fail;
         continue;
       }

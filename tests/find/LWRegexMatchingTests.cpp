@@ -75,6 +75,13 @@ TEST(LWRegexMatching, RepetitionAndAlternatives) {
   EXPECT_EQ(result[0], (pf::Range{0, 3}));
   EXPECT_EQ(result[1], (pf::Range{0, 2}));
   EXPECT_EQ(result[2], (pf::Range{pf::NotFound, 0}));
+  // Reaching the end of the limits short of the minimum gives ground: (.+){2} over "ab".
+  auto twice = root({group({pf::make<LWRegexAnyCharacter>(1, 0, true)}, 2, 2, true)});
+  EXPECT_EQ(find(twice.get(), "ab"), std::make_pair(0, 2));
+  // A repetition that matches nothing at first still offers its longer alternatives: (?:a*?)??b and (?:a*?)*b.
+  auto lazyEmpty = pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, false);
+  EXPECT_EQ(find(root({group({lazyEmpty}, 0, 1, false, false), lit("b")}).get(), "aab"), std::make_pair(0, 3));
+  EXPECT_EQ(find(root({group({lazyEmpty}, 0, 0, true, false), lit("b")}).get(), "aab"), std::make_pair(0, 3));
   // Zero or more at the end of the limits matches nothing.
   auto star = root({lit("b"), pf::make<LWRegexDigit>(false, 0, 0, true)});
   EXPECT_EQ(find(star.get(), "ab"), std::make_pair(1, 1));
