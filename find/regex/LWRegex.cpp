@@ -1,5 +1,8 @@
 #include "find/regex/LWRegex.h"
 
+#include <cstdio>
+#include <string>
+
 #include "find/regex/LWNormalizingStringIterator.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
@@ -103,8 +106,15 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
   if (auto group = dynamic_cast<const LWRegexGroup*>(this)) leading = group->leadingLiteral();
   uint32_t leadingCode = leading ? leading->firstNormalizedCodePoint(options) : 0;
 
+  const bool foldCase = options & LWRegexIgnoreCase;
   auto attempt = [&](uint32_t start) -> std::vector<pf::Range> {
     if (leadingCode) {
+      // An ASCII unit reads as itself, or its small letter under ignore case: no other start can match.
+      char16_t u = string[start];
+      if (u < 0x80) {
+        uint32_t c = (foldCase && u >= 'A' && u <= 'Z') ? u + 0x20u : u;
+        if (c != leadingCode) return {};
+      }
       uint32_t unused;
       if (iterator.quickIterationAtOffset(start, &unused) != leadingCode) return {};
     }
@@ -125,10 +135,22 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
     return result;
   };
 
+  // Without normalisation the first character is compared as it stands, so starts can be skipped to the next unit
+  // that equals it.
+  const char16_t* units = string.data();
+  const bool rawLeading = leadingCode && !(options & (LWRegexIgnoreCase | LWRegexIgnoreDiacritics)) &&
+                          leadingCode < 0xD800;
+  const char16_t leadingUnit = static_cast<char16_t>(leadingCode);
+
   uint32_t start = 0;
   try {
     if (!backwards) {
       for (start = std::max(offset, limits.location); start < end; ++start) {
+        if (rawLeading) {
+          const char16_t* next = std::char_traits<char16_t>::find(units + start, end - start, leadingUnit);
+          if (!next) break;
+          start = static_cast<uint32_t>(next - units);
+        }
         std::vector<pf::Range> r = attempt(start);
         if (!r.empty()) return r;
       }
@@ -285,16 +307,16 @@ pf::Ref<pf::Dictionary> LWRegexRepeater::attributesDictionary() const {
 }
 
 pf::String LWRegexRepeater::repeatSuffix() const {
-  std::string s;
+  char s[40];
+  const char* lazy = greedy_ ? "" : "?";
   if (minRepeats_ == 1 && maxRepeats_ == 1) return "";
-  if (minRepeats_ == 0 && maxRepeats_ == 1) s = "?";
-  else if (minRepeats_ == 0 && maxRepeats_ == 0) s = "*";
-  else if (minRepeats_ == 1 && maxRepeats_ == 0) s = "+";
-  else if (maxRepeats_ == 0) s = "{" + std::to_string(minRepeats_) + ",}";
-  else if (minRepeats_ == maxRepeats_) s = "{" + std::to_string(minRepeats_) + "}";
-  else s = "{" + std::to_string(minRepeats_) + "," + std::to_string(maxRepeats_) + "}";
-  if (!greedy_) s += "?";
-  return pf::String(s.c_str());
+  if (minRepeats_ == 0 && maxRepeats_ == 1) std::snprintf(s, sizeof s, "?%s", lazy);
+  else if (minRepeats_ == 0 && maxRepeats_ == 0) std::snprintf(s, sizeof s, "*%s", lazy);
+  else if (minRepeats_ == 1 && maxRepeats_ == 0) std::snprintf(s, sizeof s, "+%s", lazy);
+  else if (maxRepeats_ == 0) std::snprintf(s, sizeof s, "{%u,}%s", minRepeats_, lazy);
+  else if (minRepeats_ == maxRepeats_) std::snprintf(s, sizeof s, "{%u}%s", minRepeats_, lazy);
+  else std::snprintf(s, sizeof s, "{%u,%u}%s", minRepeats_, maxRepeats_, lazy);
+  return pf::String(s);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

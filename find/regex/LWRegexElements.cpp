@@ -167,9 +167,10 @@ pf::Ref<LWRegex> LWRegexCharacterRange::copyWithAttributesDictionary(const pf::D
 }
 
 pf::String LWRegexCharacterRange::plainClassText() const {
-  std::string s = negated_ ? "[^" : "[";
-  s += escapedCodePoint(rangeStart_) + "-" + escapedCodePoint(rangeEnd_) + "]";
-  return pf::String(s.c_str());
+  char s[48];
+  std::snprintf(s, sizeof s, "%s%s-%s]", negated_ ? "[^" : "[", escapedCodePoint(rangeStart_).c_str(),
+                escapedCodePoint(rangeEnd_).c_str());
+  return pf::String(s);
 }
 
 pf::Ref<LWRegexCharacterClass> LWRegexCharacterRange::copyWithSettings(bool negated, uint32_t minRepeats,
@@ -328,9 +329,9 @@ pf::Ref<LWRegex> LWRegexSpecialCharacter::copyWithAttributesDictionary(const pf:
 }
 
 pf::String LWRegexSpecialCharacter::plainClassText() const {
-  std::string s = negated_ ? "[^" : "[";
-  s += escapedCodePoint(character_) + "]";
-  return pf::String(s.c_str());
+  char s[24];
+  std::snprintf(s, sizeof s, "%s%s]", negated_ ? "[^" : "[", escapedCodePoint(character_).c_str());
+  return pf::String(s);
 }
 
 pf::Ref<LWRegexCharacterClass> LWRegexSpecialCharacter::copyWithSettings(bool negated, uint32_t minRepeats,
@@ -432,5 +433,7 @@ pf::Ref<LWRegex> LWRegexBackreference::copyWithAttributesDictionary(const pf::Di
 }
 
 pf::String LWRegexBackreference::plainTextRepresentation(bool) const {
-  return pf::String(("\\" + std::to_string(backreferenceIndex_)).c_str());
+  char s[16];
+  std::snprintf(s, sizeof s, "\\%d", backreferenceIndex_);
+  return pf::String(s);
 }
