@@ -118,6 +118,20 @@ const char* tagOf(const LWRegex* r) {
   return nullptr;
 }
 
+// Attribute values cannot carry unpaired surrogates: they are read as U+FFFD, which is what writing them gives.
+pf::String withoutLoneSurrogates(const pf::String& s) {
+  std::u16string units = s.u16();
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      units[i] = 0xFFFD;
+    }
+  }
+  return pf::String(std::move(units));
+}
+
 int32_t clampInt(uint32_t v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(v); }
 
 void encodeRepeatAttributes(const LWRegexRepeater* r, LWXMLEncoder& coder) {
@@ -207,7 +221,8 @@ pf::Ref<pf::Dictionary> LWRegexDecodeXMLAttributes(const pf::String& tag, const 
   Settings settings = row ? row->settings : Settings::None;
   auto text = [&](const char* key) -> pf::String {
     if (!attributes) return nullptr;
-    return attributes->stringForKey(key);
+    pf::String value = attributes->stringForKey(key);
+    return value.isNull() ? value : withoutLoneSurrogates(value);
   };
   auto flag = [&](const char* key, bool missing) {
     pf::String v = text(key);
@@ -242,9 +257,10 @@ pf::Ref<pf::Dictionary> LWRegexDecodeXMLAttributes(const pf::String& tag, const 
     pf::String members = text("members");
     d->setObject(pf::make<pf::StringObject>(members.isNull() ? pf::String("") : members), "members");
   } else if (settings == Settings::Special) {
-    // Only the first UTF-16 unit of the value counts.
+    // Only the first character of the value counts (a surrogate pair as one character).
     pf::String c = text("character");
-    d->setObject(pf::make<pf::StringObject>(c.isEmpty() ? pf::String("") : pf::String::withCharacter(c[0])),
+    d->setObject(pf::make<pf::StringObject>(c.isEmpty() ? pf::String("")
+                                                        : pf::String::withCodePoint(c.codePointAtIndex(0))),
                  "character");
   }
   return d;

@@ -88,6 +88,24 @@ TEST(LWRegexXML, RoundTripsEveryElement) {
   for (size_t i = 0; i < all.size(); ++i)
     EXPECT_TRUE(back->elements()[i]->isEqual(all[i].get())) << i << " " << all[i]->description().utf8();
   EXPECT_TRUE(back->isEqual(root.get()));
+  // Literals of white space and control characters survive too.
+  for (const char16_t* text : {u" ", u"\r\n\t", u"a  b"}) {
+    auto spaced = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString(text), LWRegexDigit::digit()});
+    auto spacedBack = read(LWRegexXMLString(spaced.get()));
+    ASSERT_TRUE(spacedBack);
+    ASSERT_EQ(spacedBack->elements().size(), 2u);
+    EXPECT_TRUE(spacedBack->elements()[0]->isEqual(spaced->elements()[0].get()));
+  }
+  // Odd characters read from a file come back the same after writing: lone surrogates, only the first unit of a
+  // special character.
+  for (const char* xml : {"<regex>&#xD800;x</regex>", "<regex><special-character character='&#x1F600;'/></regex>",
+                          "<regex><character-set members='&#xDC00;a'/></regex>"}) {
+    auto first = read(xml);
+    ASSERT_TRUE(first) << xml;
+    auto again = read(LWRegexXMLString(first.get()));
+    ASSERT_TRUE(again) << xml;
+    EXPECT_TRUE(again->isEqual(first.get())) << xml << " " << LWRegexXMLString(first.get());
+  }
   // A name of length 0 never displays as a name, written or read.
   auto unnamed = LWRegexGroup::groupWithElements({}, "", true, true, false, 1, 1, true);
   EXPECT_FALSE(unnamed->displayAsName());
