@@ -94,6 +94,30 @@ TEST_F(FindFiles, FindSetsAndExpressions) {
   EXPECT_TRUE(loaded->elements()[0]->isEqual(expression->elements()[0].get()));
 }
 
+TEST(LWRegexFindNext, FormattingAloneAndFormattingOfMatches) {
+  auto text = pf::make<pf::MutableAttributedString>(pf::String(u"a bold word, bold again\u0003"));
+  auto bold = pf::make<pf::StringObject>("bold");
+  text->addAttribute("weight", bold, pf::Range{2, 4});
+  text->addAttribute("weight", bold, pf::Range{13, 11});
+  auto searched = pf::make<pf::MutableDictionary>();
+  searched->setObject(bold, "weight");
+  searched->setObject(pf::Ref<pf::Object>(pf::Null::shared()), "color");
+  auto anything = root({LWRegexAnything::anything()});
+  auto at = [](const std::vector<pf::Range>& r) { return r.empty() ? pf::Range{pf::NotFound, 0} : r[0]; };
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 0, false)), (pf::Range{2, 4}));
+  // The run that reaches the end stops before the end-of-text character.
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 7, false)), (pf::Range{13, 10}));
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, text->length(), true)), (pf::Range{13, 10}));
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 12, true)), (pf::Range{2, 4}));
+  // A text match without the searched formatting is passed over, forwards and backwards.
+  auto boldWord = root({LWRegexLiteral::literalWithString("bold")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, boldWord.get(), searched.get(), 0, 3, false)), (pf::Range{13, 4}));
+  auto word = root({LWRegexLiteral::literalWithString("word")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, word.get(), searched.get(), 0, 0, false)), (pf::Range{pf::NotFound, 0}));
+  auto a = root({LWRegexLiteral::literalWithString("a")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, a.get(), searched.get(), 0, text->length(), true)), (pf::Range{20, 1}));
+}
+
 TEST(LWRegexReplacement, CompilesPiecesWithTheirFormatting) {
   auto bold = pf::make<pf::MutableDictionary>();
   bold->setObject(pf::make<pf::StringObject>("bold"), "weight");
