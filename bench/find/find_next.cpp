@@ -1,6 +1,6 @@
 // Find next through a 4,000-paragraph mixed Hebrew, Arabic and English document: a literal word that stands only in
 // the last paragraph, so the search crosses the whole text, beside PCRE2 on the same flattened text; and the nested
-// repetition (a*)*b over 100,000 "a"s, which must end within its work budget.
+// repetition (a*)*b over 100,000 "a"s, which must end within its work budget; and replace all of a common word.
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -13,6 +13,8 @@
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/replace/LWRegexReplaceAll.h"
+#include "platform/foundation/AttributedString.h"
 
 namespace {
 
@@ -67,6 +69,22 @@ void BM_FindNextLiteralPCRE2(benchmark::State& state) {
   pcre2_code_free(code);
 }
 
+// Replace all of a common word (one in every English sentence, thousands of matches) in the attributed text.
+void BM_ReplaceAllCommonWord(benchmark::State& state) {
+  auto find = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("sentence")}, "", false, true, false,
+                                              1, 1, true);
+  auto replace = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("phrase")}, "", false, true,
+                                                 false, 1, 1, true);
+  uint32_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto text = pf::make<pf::MutableAttributedString>(mixedDocument());
+    state.ResumeTiming();
+    count = LWRegexReplaceAll(text.get(), find.get(), replace.get(), nullptr, 0);
+  }
+  state.counters["replaced"] = count;
+}
+
 void BM_NestedRepetitionWithinBudget(benchmark::State& state) {
   pf::String text(std::u16string(100000, u'a'));
   auto inner = pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true);
@@ -87,6 +105,7 @@ BENCHMARK(BM_FindNextLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextLiteralIgnoringCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextLiteralWholeWordIgnoringCaseAndDiacritics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNextLiteralPCRE2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllCommonWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedRepetitionWithinBudget)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
