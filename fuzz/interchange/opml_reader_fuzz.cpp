@@ -17,6 +17,9 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "platform/foundation/Log.h"
 
+// Start-up reads the font configuration, where fontconfig loses a block once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 struct Styles {

@@ -44,6 +44,7 @@
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWCharacterFont.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWLineType.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/values/LWFloat.h"
@@ -513,8 +514,19 @@ void LWRTFExporter::writeSectionGroup(BodyState& s, const pf::Dictionary& attrib
   auto section = pf::make<LWEffectiveSectionAttributes>(&attributes);
   buffer.writeTag("sectd");
   const int32_t columns = section->columnCount();
-  if (section->lineNumberingStartAt() > 0 && attributes.objectForKey(kLineNumberingStartAtKey))
-    buffer.writeTag("linestarts", section->lineNumberingStartAt());
+  if (LWLineNumberingAttributes* numbering = section->lineNumberAttributes()) {
+    buffer.writeTag("linemod", numbering->increment() ? numbering->increment()->intValue() : 1);
+    if (numbering->numberingDistanceFromLine())
+      buffer.writeTagLong("linex", std::lround(numbering->numberingDistanceFromLine()->floatValue() * 20));
+    switch (enumValue(numbering->restartMode())) {
+      case 2: buffer.writeTag("linecont"); break;
+      case 1: buffer.writeTag("linerestart"); break;
+      case 0: buffer.writeTag("lineppage"); break;
+      default: break;
+    }
+    if (attributes.objectForKey(kLineNumberingStartAtKey))
+      buffer.writeTag("linestarts", section->lineNumberingStartAt());
+  }
   if (offset != 0) {
     const int32_t pageRangeOn = s.pageRangeStart ? enumValue(attributes.objectForKey(kPageRangeStartOnKey)) : 0;
     const int32_t sectionOn = section->sectionStartOn();
