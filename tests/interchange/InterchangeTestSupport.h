@@ -19,6 +19,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWLayoutStringAdditions.h"
@@ -65,6 +66,14 @@ struct DocumentFixture {
     notes = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{stream}, LWFloat::floatWithNumber(100),
                                             LWBool::no(), LWBool::yes(), nullptr, nullptr);
     setup = LWAutotitleSetup::setupWithStyleSet(set.get());
+    // The same running head and a page-number footer on every page.
+    using F = LWSpreadPartAttributes;
+    page->setOddAttributes(page->oddAttributes()
+                               ->spreadPartWithFields({{F::kHasHeader, pf::Ref<pf::Object>(LWBool::yes())},
+                                                       {F::kHeaderText, nested(u"Running head")},
+                                                       {F::kHasFooter, pf::Ref<pf::Object>(LWBool::yes())},
+                                                       {F::kFooterText, nested(u"Page \uF800")}})
+                               .get());
   }
 
   pf::Ref<pf::Dictionary> paragraph(bool rtl = false) const {

@@ -61,6 +61,11 @@ TEST(LWRTFExporter, HeaderAndBodyBytes) {
   EXPECT_TRUE(contains(rtf, "\\plain")) << rtf;
   EXPECT_EQ(rtf.back(), '}');
 
+  // An empty text is still a whole document.
+  const std::string empty = rtfOf(*pf::make<pf::AttributedString>(pf::String("")), f);
+  EXPECT_EQ(empty.rfind("{\\rtf1", 0), 0u) << empty;
+  EXPECT_EQ(empty.back(), '}') << empty;
+
   // Authors: an empty name, a name with ";" escaped; tracked text carries the author's number.
   auto author = pf::make<LWChangeAuthor>("Ann; B", 1, 7, true);
   auto insertion = pf::make<LWCharacterInsertionDeletion>(0, false, author, 100.0, false, nullptr, nullptr);
@@ -100,6 +105,10 @@ TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
   EXPECT_TRUE(contains(rtf, "\\cellx2200")) << rtf;
   EXPECT_TRUE(contains(rtf, "\\cellx3200")) << rtf;
   EXPECT_TRUE(contains(rtf, "HYPERLINK \"https://example.org/x\"")) << rtf;
+  // The running head and the footer, the same on left and right pages.
+  EXPECT_TRUE(contains(rtf, "{\\headerr")) << rtf;
+  EXPECT_TRUE(contains(rtf, "{\\headerl")) << rtf;
+  EXPECT_TRUE(contains(rtf, "Page {\\field{\\*\\fldinst{ PAGE }}")) << rtf;
 
   // The words the document holds, in order, as a person reads them.
   const std::string expected[] = {"Introduction", "Plain words with caf\xC3\xA9 and a tab here.",
@@ -135,6 +144,9 @@ TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
   EXPECT_TRUE(contains(out, "<table:table ")) << out;
   EXPECT_TRUE(contains(out, "style:writing-mode=\"rl-tb\"")) << out;
   EXPECT_TRUE(contains(out, "xlink:href=\"https://example.org/x\"")) << out;
+  out = tavren_test::commandOutput("unzip -p " + shellQuoted(dir / "doc.odt") + " styles.xml", &status);
+  EXPECT_TRUE(contains(out, "Running head")) << out;
+  EXPECT_TRUE(contains(out, "<text:page-number")) << out;
 
   // unrtf's text output knows Latin-1 only; its HTML output writes every character, as a reference.
   out = tavren_test::commandOutput(
