@@ -13,6 +13,8 @@
 #include "model/citations/LWBibliographySetup.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/storage/RichTextTestSupport.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -34,6 +36,7 @@
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
+#include "platform/graphics/ImageFixtures.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "support/TestEnvironment.h"
 
@@ -112,6 +115,13 @@ struct DocumentFixture {
                              LWTableGrid({100, 50}, {12}, 10, false), 1.0f, 1.0f, 77);
   }
 
+  // An image of 8 x 6 pixels in its own file format, scaled into a 16 x 12 point frame.
+  static pf::Ref<LWInlineImage> image(const std::string& bytes, const char* extension) {
+    auto data = LWImageData::imageDataWithData(imagefixtures::toData(bytes), extension, "Picture");
+    return LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{16, 12}, 0);
+  }
+  static std::string png() { return imagefixtures::makePNG(imagefixtures::solid(8, 6, {200, 30, 30, 255})); }
+
   pf::Ref<pf::MutableAttributedString> text() const {
     auto t = pf::make<pf::MutableAttributedString>();
     auto b = base();
@@ -124,6 +134,9 @@ struct DocumentFixture {
     heading(*t, "Details", 1);
     add(*t, u"A listed point\r",
         with(*b, {{kListStyleKey, bullets}, {kListLevelKey, pf::Ref<pf::Object>(LWListLevel::lookupInstance(1))}}));
+    add(*t, u"A picture ", b);
+    add(*t, u"\uFFFC", with(*b, {{kInlineElementObjectKey, image(png(), "png")}}));
+    add(*t, u" here.\r", b);
     add(*t, u"Visit ", b);
     auto link = pf::make<LWHyperlink>(nested(u"our site").get(), "https://example.org/x", true, 5);
     t->appendAttributedString(*link->modelString(b.get()));

@@ -75,7 +75,7 @@ TEST(LWOPMLExporter, DocumentOutlineIsValidAndReadByPandoc) {
   std::string out = tavren_test::commandOutput("xmllint --noout " + shellQuoted(dir / "doc.opml"), &status);
   EXPECT_EQ(status, 0) << out;
   // pandoc reads the headings as headings, the notes as their text.
-  out = tavren_test::commandOutput("pandoc -f opml -t markdown " + shellQuoted(dir / "doc.opml"), &status);
+  out = tavren_test::commandOutput("pandoc -f opml -t markdown --wrap=none " + shellQuoted(dir / "doc.opml"), &status);
   ASSERT_EQ(status, 0) << out;
   const size_t intro = out.find("# Introduction"), details = out.find("## Details");
   EXPECT_NE(intro, std::string::npos) << out;

@@ -6,6 +6,7 @@
 
 #include "interchange/InterchangeTestSupport.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "interchange/rtf/LWRTFPictures.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWCharacterFont.h"
 
@@ -78,6 +79,43 @@ TEST(LWRTFExporter, HeaderAndBodyBytes) {
   EXPECT_TRUE(contains(revised, "{\\revised\\revauth2\\revdttm")) << revised;
 }
 
+TEST(LWRTFExporter, PicturesByFormat) {
+  DocumentFixture f;
+  const std::string png = DocumentFixture::png();
+  std::string pict(512, 'h');
+  pict += "PICTDATA";
+  auto hex = [](const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : bytes) s += std::string{digits[c >> 4], digits[c & 15]};
+    return s;
+  };
+  // The stored PICT data starts with the 512-byte file header.
+  auto pictImage = DocumentFixture::image(pict, "pict");
+  const pf::Data& stored = *pictImage->imageData()->originalData();
+  const std::string pictStored(reinterpret_cast<const char*>(stored.bytes()), stored.length());
+  ASSERT_GT(pictStored.size(), 512u);
+  struct Row {
+    const char* name;
+    pf::Ref<LWInlineImage> image;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"PNG as imported", DocumentFixture::image(png, "png"),
+       "{\\pict\\picscalex200\\picscaley200\\pngblip\n" + hex(png).substr(0, 128) + "\n"},
+      {"PICT without its file header", pictImage,
+       "\\macpict\n" + hex(pictStored.substr(512)).substr(0, 128) + "\n"},
+      {"TIFF made into PNG", DocumentFixture::image(imagefixtures::makeTIFF(imagefixtures::solid(8, 6, {1, 2, 3, 255})),
+                                                    "tiff"),
+       "\\pngblip\n89504e47"},
+  };
+  for (const Row& r : rows) {
+    LWRTFBuffer buffer(1);
+    LWRTFWritePicture(*r.image, buffer);
+    EXPECT_TRUE(contains(std::string(buffer.bytes()), r.expected)) << r.name << ": " << buffer.bytes();
+  }
+}
+
 TEST(LWRTFExporter, PagesOfAnySizeNeverWrap) {
   DocumentFixture f;
   auto t = pf::make<pf::MutableAttributedString>();
@@ -144,6 +182,7 @@ TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
   EXPECT_TRUE(contains(out, "<table:table ")) << out;
   EXPECT_TRUE(contains(out, "style:writing-mode=\"rl-tb\"")) << out;
   EXPECT_TRUE(contains(out, "xlink:href=\"https://example.org/x\"")) << out;
+  EXPECT_TRUE(contains(out, "<draw:image ")) << out;
   out = tavren_test::commandOutput("unzip -p " + shellQuoted(dir / "doc.odt") + " styles.xml", &status);
   EXPECT_TRUE(contains(out, "Running head")) << out;
   EXPECT_TRUE(contains(out, "<text:page-number")) << out;
