@@ -1,7 +1,11 @@
 #include "interchange/rtf/LWRTFBuffer.h"
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <mutex>
 
 #include "foundation/encoding/LWTextEncodingConverters.h"
 
@@ -28,9 +32,45 @@ constexpr CharacterRow kCharacterRows[] = {
     {0xF800, "chpgn", false},   {0xF6FF, "\\'3f", true},    {0xF500, "\\'20", true},
 };
 
+// The row of each UTF-16 unit in the table above, -1 for none; derived from the rows once.
+const std::array<int8_t, 65536>& characterRowIndex() {
+  static const std::unique_ptr<std::array<int8_t, 65536>> index = [] {
+    auto a = std::make_unique<std::array<int8_t, 65536>>();
+    a->fill(-1);
+    for (size_t i = std::size(kCharacterRows); i-- > 0;) (*a)[kCharacterRows[i].character] = static_cast<int8_t>(i);
+    return a;
+  }();
+  return *index;
+}
+
+bool isMultibyteEncoding(int32_t encoding) { return encoding >= LWEncodingMacJapanese && encoding <= LWEncodingEUCKR; }
+
+// The single byte of each unit in a byte encoding, -1 for a unit without exactly one; made once per encoding from
+// the units of the encoding's table (a unit outside the table has no byte of its own).
+const int16_t* unambiguousBytes(int32_t encoding) {
+  static std::mutex lock;
+  static std::array<std::unique_ptr<std::array<int16_t, 65536>>, 64> tables;
+  if (encoding < 0 || encoding >= 64 || encoding == LWEncodingUTF8 || isMultibyteEncoding(encoding)) return nullptr;
+  std::lock_guard<std::mutex> guard(lock);
+  auto& slot = tables[static_cast<size_t>(encoding)];
+  if (!slot) {
+    slot = std::make_unique<std::array<int16_t, 65536>>();
+    slot->fill(-1);
+    const uint16_t* table = LWEncodingTable(encoding);
+    for (int b = 0; b < 256; ++b) {
+      const char16_t unit = table[b];
+      uint8_t byte = 0;
+      if ((*slot)[unit] < 0 && ConvertUnambiguouslyTo8Bit(unit, &byte, encoding)) (*slot)[unit] = byte;
+    }
+  }
+  return slot->data();
+}
+
 }  // namespace
 
-LWRTFBuffer::LWRTFBuffer(int32_t encoding) : encoding_(encoding) { buffer_.reserve(4096); }
+LWRTFBuffer::LWRTFBuffer(int32_t encoding) : encoding_(encoding), bytesOfUnits_(unambiguousBytes(encoding)) {
+  buffer_.reserve(4096);
+}
 
 void LWRTFBuffer::append(const char* bytes, uint32_t length) {
   if (length > 0 && lastWasTag_ && !buffer_.empty()) {
@@ -54,8 +94,8 @@ void LWRTFBuffer::writeTag(std::string_view name) {
 
 void LWRTFBuffer::appendNumber(int64_t value) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  appendRaw(digits, static_cast<size_t>(n));
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  appendRaw(digits, static_cast<size_t>(result.ptr - digits));
 }
 
 void LWRTFBuffer::writeTag(std::string_view name, int32_t parameter) {
@@ -76,12 +116,12 @@ void LWRTFBuffer::writeRTFBuffer(const LWRTFBuffer& other) {
 
 void LWRTFBuffer::writeUnicodeCharacter(char16_t c) {
   if (c == 0x0003 || c == 0xF41A || c == 0xF41B || c == 0xF6FB) return;
-  for (const CharacterRow& row : kCharacterRows) {
-    if (row.character != c) continue;
-    if (row.isEscape) {
-      append(row.word, 4);
+  if (const int8_t row = characterRowIndex()[c]; row >= 0) {
+    const CharacterRow& r = kCharacterRows[row];
+    if (r.isEscape) {
+      append(r.word, 4);
     } else {
-      writeTag(row.word);
+      writeTag(r.word);
     }
     return;
   }
@@ -91,7 +131,14 @@ void LWRTFBuffer::writeUnicodeCharacter(char16_t c) {
     return;
   }
   uint8_t byte = 0;
-  if (ConvertUnambiguouslyTo8Bit(c, &byte, encoding_)) {
+  bool single;
+  if (bytesOfUnits_) {
+    single = bytesOfUnits_[c] >= 0;
+    byte = static_cast<uint8_t>(bytesOfUnits_[c]);
+  } else {
+    single = ConvertUnambiguouslyTo8Bit(c, &byte, encoding_);
+  }
+  if (single) {
     static const char hex[] = "0123456789abcdef";
     const char escape[4] = {'\\', '\'', hex[byte >> 4], hex[byte & 15]};
     append(escape, 4);

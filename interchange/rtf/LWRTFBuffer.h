@@ -55,6 +55,9 @@ class LWRTFBuffer final : public pf::Object {
   std::vector<char> buffer_;
   bool lastWasTag_ = false;
   int32_t encoding_;
+  // The single byte of each unit in the encoding (-1 for none), shared by every buffer of the encoding; null where
+  // each character is converted on its own.
+  const int16_t* bytesOfUnits_;
 };
 
 // The 32-bit date-time word of RTF revision marks (minute, hour, day, month, year - 1900, weekday from the low

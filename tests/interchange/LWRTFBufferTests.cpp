@@ -82,3 +82,27 @@ TEST(LWRTFBuffer, RevisionTimeWordPacksLocalFields) {
   EXPECT_EQ(dttm >> 29, 1u);  // a Monday
   EXPECT_EQ(LWTimeIntervalFromDTTM(dttm), interval);
 }
+
+TEST(LWRTFBuffer, CodePageEscapesAgreeWithTheConverterForEveryUnit) {
+  // The buffer keeps each encoding's single bytes; every unit escapes as the converter says, for each encoding.
+  const int32_t encodings[] = {LWEncodingMacRoman, LWEncodingWindows1252, LWEncodingWindows1255,
+                               LWEncodingWindows1256, LWEncodingMacHebrew, LWEncodingMacArabic};
+  static const char hex[] = "0123456789abcdef";
+  for (int32_t encoding : encodings) {
+    size_t mismatches = 0;
+    for (uint32_t u = 0x80; u <= 0xFFFF; ++u) {
+      const char16_t c = static_cast<char16_t>(u);
+      if (c == 0xF500 || c == 0xF6FF) continue;  // the direction-break space and total pages escape as named
+      LWRTFBuffer probe(encoding);
+      probe.writeUnicodeCharacter(c);
+      const std::string got(probe.bytes());
+      if (got.rfind("\\'", 0) != 0 && got.rfind("\\u", 0) != 0) continue;  // characters RTF names
+      uint8_t byte = 0;
+      const std::string want = ConvertUnambiguouslyTo8Bit(c, &byte, encoding)
+                                   ? std::string{'\\', '\'', hex[byte >> 4], hex[byte & 15]}
+                                   : "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+      if (got != want && ++mismatches < 5) ADD_FAILURE() << encoding << " U+" << std::hex << u << ": " << got;
+    }
+    EXPECT_EQ(mismatches, 0u) << encoding;
+  }
+}
