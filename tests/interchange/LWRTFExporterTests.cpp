@@ -116,19 +116,21 @@ TEST(LWRTFExporter, PicturesByFormat) {
   }
 }
 
-TEST(LWRTFExporter, PagesOfAnySizeNeverWrap) {
+TEST(LWRTFExporter, WideGeometryNeverWraps) {
+  // A table whose right edge lies past 32767 twips keeps its edges whole.
   DocumentFixture f;
+  auto cell = [&](int32_t x, const std::u16string& s) {
+    return pf::make<LWTableCell>(LWGridRectMake(x, 0, 1, 1), *f.nested(s), LWCellVerticalAlignment::middle(), 2.0f,
+                                 LWBackgroundColor::clearColor(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell(0, u"left"), cell(1, u"right")},
+                                 LWTableGrid({1000, 1200}, {12}, 0, false), 1.0f, 1.0f, 91);
   auto t = pf::make<pf::MutableAttributedString>();
-  add(*t, u"Wide\u0003", f.base());
-  auto print = pf::make<LWXMLPrintInfo>();
-  auto large = print->printInfoBySettingPage(pf::Size{2000, 3000}, print->margins(), 0);
-  auto exporter = pf::make<LWRTFExporter>(t.get(), f.setup.get(), std::vector<pf::Ref<LWChangeAuthor>>{}, nullptr,
-                                          large.get(), nullptr, std::vector<LWRTFExporter::FloaterEntry>{}, false, true,
-                                          false);
-  pf::Ref<pf::Data> data = exporter->produceRTF(nullptr, nullptr, nullptr, 1);
-  const std::string rtf(reinterpret_cast<const char*>(data->bytes()), data->length());
-  EXPECT_TRUE(contains(rtf, "\\paperw40000\\paperh60000")) << rtf;
-  EXPECT_TRUE(contains(rtf, "\\pgwsxn40000\\pghsxn60000")) << rtf;
+  add(*t, u"\uF400", with(*f.base(), {{kInlineTableKey, table}}));
+  add(*t, u"\u0003", f.base());
+  const std::string rtf = rtfOf(*t, f);
+  EXPECT_TRUE(contains(rtf, "\\cellx20000")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\cellx44000")) << rtf;
 }
 
 TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
