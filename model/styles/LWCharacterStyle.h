@@ -33,6 +33,7 @@
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -179,7 +180,9 @@ class LWCharacterStyle final : public LWStyle {
  private:
   template <class T>
   T* as(Index index, int32_t variation) const {
-    return static_cast<T*>(resolved(index, variation));
+    pf::Object* value = resolved(index, variation);
+    PF_DEBUG_ASSERT(!value || dynamic_cast<T*>(value));
+    return static_cast<T*>(value);
   }
   void invalidateCaches();
   void buildVariationsCache() const;
