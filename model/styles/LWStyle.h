@@ -116,6 +116,18 @@ class LWStyle : public pf::Object,
   void setNameValue(const pf::String& name) { name_ = name; }
   void setStyleIDValue(const pf::String& styleID) { styleID_ = styleID; }
   void markRenderingChanged() { renderingChanged_ = true; }
+  // The setters of a style's values: a null value or one that `same(value, current)` finds unchanged leaves the
+  // slot alone; another is stored and the rendering marked changed.
+  template <class T, class Same>
+  void setIfChanged(pf::Ref<T>& slot, T* value, Same same) {
+    if (!value || same(value, slot.get())) return;
+    slot = pf::Ref<T>(value);
+    markRenderingChanged();
+  }
+  template <class T>
+  void setIfNotIdentical(pf::Ref<T>& slot, T* value) {
+    setIfChanged(slot, value, [](T* a, T* b) { return a == b; });
+  }
   // The character style keeps a change made outside a bracket for the next outermost close.
   virtual bool clearsRenderingChangeOnOpen() const { return true; }
   // The styles referred to, added after the receiver.
