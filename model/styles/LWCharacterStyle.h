@@ -40,7 +40,7 @@
 
 class LWXMLDecoder;
 
-class LWCharacterStyle final : public LWStyle {
+class LWCharacterStyle final : public LWStyleOfKind<LWStyleKind::character, LWStyle> {
  public:
   static constexpr int32_t kVariationCount = 8;
   static constexpr int32_t kAttributeCount = 25;
@@ -85,7 +85,6 @@ class LWCharacterStyle final : public LWStyle {
   // The 24 base defaults (all but "characterLanguage").
   static pf::Ref<pf::MutableDictionary> defaultbaseVariationDict();
 
-  LWStyleKind styleKind() const override { return LWStyleKind::character; }
   const pf::String& shortcut() const { return shortcut_; }
   void setName(const pf::String& name) { setNameValue(name); }
   void setShortcut(const pf::String& shortcut) { shortcut_ = shortcut; }
@@ -170,8 +169,6 @@ class LWCharacterStyle final : public LWStyle {
   void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "character-style"; }
-  static pf::String pooledObjectPrefix() { return "cs"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:

@@ -39,7 +39,7 @@ const char* const kPartTags[] = {"odd-attributes", "even-attributes", "first-att
 }  // namespace
 
 LWPageStyle::LWPageStyle(const pf::String& name, const pf::String& styleID, Fields fields)
-    : LWStyle(orEmpty(name), orEmpty(styleID)), f_(std::move(fields)) {
+    : LWStyleOfKind(orEmpty(name), orEmpty(styleID)), f_(std::move(fields)) {
   if (!f_.differentFirstPage) f_.differentFirstPage = pf::Ref<LWBool>(LWBool::no());
   if (!f_.differentOddAndEven) f_.differentOddAndEven = pf::Ref<LWBool>(LWBool::no());
   if (!f_.numberType) f_.numberType = pf::Ref<LWPageNumberType>(LWPageNumberType::pageNumberTypeWithValue(0));

@@ -114,7 +114,7 @@ LWParagraphStyle::Fields LWParagraphStyle::Fields::newStyleDefaults() {
 
 void LWParagraphStyle::setHyphenatorMaker(HyphenatorMaker maker) { hyphenatorMaker() = std::move(maker); }
 
-LWParagraphStyle::LWParagraphStyle(Fields fields) : LWStyle(fields.name, fields.styleID), f_(std::move(fields)) {
+LWParagraphStyle::LWParagraphStyle(Fields fields) : LWStyleOfKind(fields.name, fields.styleID), f_(std::move(fields)) {
   // Any field left empty takes the default of a new style, so readers never meet a null field.
   const Fields d = Fields::newStyleDefaults();
   if (f_.shortcut.isNull()) f_.shortcut = d.shortcut;

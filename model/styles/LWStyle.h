@@ -140,6 +140,19 @@ class LWStyle : public pf::Object,
   bool renderingChanged_ = false;
 };
 
+// What a style class's interface owes to its kind: the kind itself and the pool tag and prefix of the kind's row in
+// the table of kinds. Each style class derives from LWStyleOfKind<its kind, its base>.
+template <LWStyleKind K, class Base>
+class LWStyleOfKind : public Base {
+ public:
+  LWStyleKind styleKind() const override { return K; }
+  static pf::String pooledObjectTag() { return LWStyleKindInfoFor(K).pooledTag; }
+  static pf::String pooledObjectPrefix() { return LWStyleKindInfoFor(K).poolPrefix; }
+
+ protected:
+  using Base::Base;
+};
+
 // A fresh identifier of the kind's format.
 pf::String LWStyleGenerateUniqueID(LWStyleKind kind);
 // The style a decode answers for a freshly decoded style: the installed context's match, or the style itself.
