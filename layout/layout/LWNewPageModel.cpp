@@ -97,7 +97,7 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
   }
   h.lastPageTotal = total;
   h.column = column;
-  return column.get();
+  return h.column.get();
 }
 
 int32_t LWNewPageModel::pageType() const {
