@@ -227,7 +227,8 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
     return false;
-  const uint32_t section = then.sectionStart < oldDemageStart_ ? then.sectionStart
+  // A section that starts where the change starts keeps its start (text typed at its start belongs to it).
+  const uint32_t section = then.sectionStart <= oldDemageStart_ ? then.sectionStart
                            : then.sectionStart >= oldDemageEnd_ ? uint32_t(int64_t(then.sectionStart) + demageDelta_)
                                                                 : UINT32_MAX;
   if (now.sectionStart != section) return false;

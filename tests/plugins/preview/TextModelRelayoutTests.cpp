@@ -94,6 +94,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool keepsPagesBefore, keepsPagesAfter;
     // Autotitles whose pages change make the relayout flow the text once more, without a previous layout.
     bool autotitles = true;
+    // The edited paragraph opens a section (a section break ends the paragraph before it).
+    bool opensSection = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -125,18 +127,28 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // Notes are numbered through the document: the later ones all change.
       {"a footnote deleted", 0.5, eraseNote, true, false},
       {"near the end", 0.98, insert(u"q"), true, false},
+      // The first paragraph of the text, and of a section in the middle, is where its section starts.
+      {"the first paragraph typed in", 0, insert(u"q"), false, true},
+      {"the first paragraph loses a character", 0, erase(1), false, true},
+      {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
+      {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
     preview_test::Document document = relayoutDocument(240, e.autotitles);
     pf::Ref<LWTextModel> model = document.model();
-    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
-    ASSERT_GT(before->pages.size(), 20u);
     pf::MutableAttributedString& text = *model->text();
     uint32_t middle = uint32_t(double(text.length()) * e.where);
     // The paragraph of the next footnote reference (every edit works in one).
     while (middle < text.length() && text.characterAtIndex(middle) != u'\uF600') middle++;
     auto [start, end] = paragraphAround(text, middle);
+    if (e.opensSection) {
+      ASSERT_GT(start, 0u);
+      text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\uF502"), text.attributesAtIndex(start - 1)));
+    }
+    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(before->pages.size(), 20u);
     // Inside the paragraph's text, clear of a note or autotitle at its end.
     const int32_t delta = e.change(text, start + 3);
     const LWTextModelDemage demage{int32_t(start), int32_t(end), delta, 0};
