@@ -1228,7 +1228,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   for (size_t i = 0; i < pages; i++)
     if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
       for (const auto& band : layout.pages[i]->flachtas())
-        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLines().size());
+        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLineCount());
   layout.linesRequested += kept;
   layout.linesReused += kept;
 }

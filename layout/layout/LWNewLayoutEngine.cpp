@@ -138,9 +138,8 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   if (rejoined) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
-    auto move = [this](LWLayoutLine* line, uint32_t offset) { lineProvider_->moveKeptLine(line, offset); };
     if (!columnProvider_->columnProviderEndWithKeptPages(previousPages_, checkedPage_->pageModel()->pageIndex(),
-                                                         demageDelta_, oldDemageEnd_, n, move))
+                                                         demageDelta_, oldDemageEnd_, n))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);

@@ -30,7 +30,24 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
   return d;
 }
 
-// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets.
+// The text offset of a line as its strike holds it.
+uint32_t lineLocation(LWLayoutLine* line) {
+  LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
+  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
+  return strike ? strike->location() : UINT32_MAX;
+}
+
+// Columns of the pages that still wait to move their lines (a kept page far from the change that nothing read).
+size_t columnsWaitingForMove(const LWTextModelLayout& layout) {
+  size_t n = 0;
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns()) n += column->linesWaitForMove();
+  return n;
+}
+
+// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
+// their lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
   s << LWDumpPlan(layout.pages);
@@ -43,6 +60,10 @@ std::string pagesDump(const LWTextModelLayout& layout) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines())
           for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
+    s << " lines at";
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) s << " " << lineLocation(line.get());
     s << "\n";
   }
   return s.str();
@@ -154,8 +175,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     const LWTextModelDemage demage{int32_t(start), int32_t(end), delta, 0};
 
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+    // The kept pages after the change moved by the change at once; their lines move when first read.
+    if (e.keepsPagesAfter) {
+      EXPECT_GT(columnsWaitingForMove(*after), 0u);
+    }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(columnsWaitingForMove(*after), 0u);
     EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
