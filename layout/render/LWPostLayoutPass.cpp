@@ -1,5 +1,7 @@
 #include "layout/render/LWPostLayoutPass.h"
 
+#include <algorithm>
+
 #include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderableLine.h"
 #include "model/values/LWLineNumberingAttributes.h"
@@ -55,11 +57,14 @@ bool recordsItems(const LWPlannedColumn& column) {
 }  // namespace
 
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
-                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings) {
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
+                                           size_t first, size_t end) {
   LWPostLayoutResult result;
   auto numbering = pf::make<LWLineNumberingState>();
   xrefMap.startKimboa();
-  for (const auto& page : pages) {
+  end = std::min(end, pages.size());
+  for (size_t p = first; p < end; p++) {
+    LWPlannedPage* page = pages[p].get();
     LWNewPageModel* model = page->pageModel();
     // A page without anything to record and without numbered lines costs a look at its columns' flags: its page
     // number is made only when something is recorded, its lines are not read.
@@ -67,6 +72,7 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
     auto enterPage = [&] {
       if (pageEntered) return;
       pageEntered = true;
+      result.recordedNothing = false;
       xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
                                          model->isOddPage());
     };
@@ -79,6 +85,7 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
         if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(*band);
       }
       LWLineNumberingAttributes* attributes = facts.lineNumbering.get();
+      if (attributes) result.recordedNothing = false;
       if (band->isFirstOfSection())
         numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
       for (const auto& column : band->columns()) {

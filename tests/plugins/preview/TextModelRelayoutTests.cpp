@@ -141,6 +141,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
   const std::vector<Edit> edits = {
       {"one typed character", 0.5, insert(u"q"), true, true},
+      // Without titles the pass after layout walks only the pages laid out again.
+      {"one typed character, no titles", 0.5, insert(u"q"), true, true, false},
       // A paragraph that gains or loses lines moves every later page break: no later page is kept.
       {"page breaks move", 0.5, insert(longer), true, false, false},
       {"a deletion of a line's worth", 0.5, erase(40), true, false},
