@@ -1234,7 +1234,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   for (size_t i = 0; i < pages; i++)
     if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
       for (const auto& band : layout.pages[i]->flachtas())
-        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLines().size());
+        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLineCount());
   layout.linesRequested += kept;
   layout.linesReused += kept;
 }
@@ -1244,7 +1244,9 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
   for (const auto& page : pages) page->pageModel()->setPageTotal(int32_t(pages.size()));
 }
 
-void postLayout(LWTextModelLayout& layout) {
+// onlyLaidOut: the pages the last relayout kept hold nothing to record (the previous pass recorded nothing), so
+// only the pages it laid out are walked.
+void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
   LWPostLayoutSettings settings;
   LWTextModelLayoutContext* context = layout.context.get();
   settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
@@ -1264,7 +1266,12 @@ void postLayout(LWTextModelLayout& layout) {
     return after == pages.begin() ? pf::String() : (*(after - 1))->pageModel()->getPageNumberString();
   });
   layout.citationMap = pf::make<LWCitationMap>();
-  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings);
+  size_t first = 0, end = layout.pages.size();
+  if (onlyLaidOut) {
+    first = std::min<size_t>(layout.pagesKeptBefore, end);
+    end -= std::min<size_t>(layout.pagesKeptAfter, end - first);
+  }
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings, first, end);
 }
 
 // Targets and references that landed elsewhere than the pass assumed: flow the text once more. The lines of the
@@ -1368,7 +1375,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage);
   layout->passes = 1;
   setPageTotals(layout->pages);
-  postLayout(*layout);
+  postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
   secondPassIfNeeded(*layout);
   return layout;

@@ -38,6 +38,14 @@ void LWStringGlyphGlypher::calculateGlyphs(const LWEffectiveCharacterAttributes&
     descent = std::max(descent, m.descent);
   }
   metrics_ = LWFontMetrics{ascent, descent, 0, -0.1f, 0.05f, ascent};
+  // The glypher lives as long as its line: it keeps its records in an array of their own size, and the working
+  // array goes back to the pool (a paragraph of many references or notes would otherwise hold a full working
+  // array per reference).
+  GGGlyphBuffer* packed = GG_PackWithAttributes(glyphs_);
+  if (glyphs_->retainedObjects)
+    for (const pf::Ref<pf::Object>& object : *glyphs_->retainedObjects) GG_RetainGlypher(packed, object.get());
+  GG_Dispose(glyphs_);
+  glyphs_ = packed;
 }
 
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {

@@ -243,8 +243,7 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
 
 bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
                                                          size_t index, int32_t delta, uint32_t movedFrom,
-                                                         uint32_t endOffset,
-                                                         const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+                                                         uint32_t endOffset) {
   // The page the run is on gives way to the kept page of the same model; its model was handed out already.
   if (plannedPages_.empty() || index >= pages.size()) return false;
   plannedPages_.pop_back();
@@ -260,7 +259,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
       const uint32_t start = r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
       if (!pageProvider_->continueWithKeptPage(m, start)) return false;
     }
-    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom, moveLine);
+    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom);
     plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
   }
   currentPage_ = plannedPages_.back().get();

@@ -40,12 +40,12 @@ class LWColumnProvider : public pf::Object, public LWPageInfoProvider {
     return false;
   }
   // Ends the run with the previous plan's pages from index on in place of the page the run is on (that page's
-  // model is the one of the page at index), their offsets moved by delta through moveLine (movedFrom: the end of
-  // the change in the old offsets); NO when the page map does not hold their page models (the run is then spoilt).
+  // model is the one of the page at index), their offsets moved by delta (movedFrom: the end of the change in the
+  // old offsets; their lines take the move when next read); NO when the page map does not hold their page models
+  // (the run is then spoilt).
   virtual bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
-                                              int32_t delta, uint32_t movedFrom, uint32_t endOffset,
-                                              const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
-    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset, (void)moveLine;
+                                              int32_t delta, uint32_t movedFrom, uint32_t endOffset) {
+    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset;
     return false;
   }
 };
@@ -77,8 +77,7 @@ class LWColumnProviderImp final : public LWColumnProvider {
   bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                             LWEngineStateSnapshot* snapshot) override;
   bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
-                                      uint32_t movedFrom, uint32_t endOffset,
-                                      const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) override;
+                                      uint32_t movedFrom, uint32_t endOffset) override;
 
   pf::String getPageNumberString() override;
   // The total is not known while the run lasts.

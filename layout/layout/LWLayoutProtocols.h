@@ -199,8 +199,6 @@ class LWLineProvider : public pf::Object {
     (void)zones;
     return lineForOffset(offset, noteState, lastLine, pageInfo, mayBeRandom, lineFlags);
   }
-  // Moves a line of a previous run that is kept as it stands to its new offset.
-  virtual void moveKeptLine(LWLayoutLine* line, uint32_t offset) { line->moveToLogicalOffset(offset); }
 };
 
 // Two sets of line wrapping zones that are both absent or equal.

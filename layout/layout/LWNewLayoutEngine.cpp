@@ -138,9 +138,8 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   if (rejoined) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
-    auto move = [this](LWLayoutLine* line, uint32_t offset) { lineProvider_->moveKeptLine(line, offset); };
     if (!columnProvider_->columnProviderEndWithKeptPages(previousPages_, checkedPage_->pageModel()->pageIndex(),
-                                                         demageDelta_, oldDemageEnd_, n, move))
+                                                         demageDelta_, oldDemageEnd_, n))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);
@@ -227,7 +226,8 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
     return false;
-  const uint32_t section = then.sectionStart < oldDemageStart_ ? then.sectionStart
+  // A section that starts where the change starts keeps its start (text typed at its start belongs to it).
+  const uint32_t section = then.sectionStart <= oldDemageStart_ ? then.sectionStart
                            : then.sectionStart >= oldDemageEnd_ ? uint32_t(int64_t(then.sectionStart) + demageDelta_)
                                                                 : UINT32_MAX;
   if (now.sectionStart != section) return false;

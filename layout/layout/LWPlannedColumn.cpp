@@ -47,6 +47,7 @@ void LWPlannedColumn::pullWrappableInlinesAfter(uint32_t lineOffset, LWWrapableI
 }
 
 void LWPlannedColumn::appendLine(LWLayoutLine* line, uint32_t offset, uint32_t flags, float h) {
+  settleLines();
   if (lines_.empty()) mainFrameLogicalOffset_ = offset;
   lines_.push_back(pf::Ref<LWLayoutLine>(line));
   status_.fAdvance += h;
@@ -175,6 +176,7 @@ void LWPlannedColumn::collectNotes(LWLayoutLine* line, LWLineNotes& notes) {
 }
 
 LWLineList LWPlannedColumn::splitOff(size_t from, uint32_t* removedLength, LWLineNotes& notes) {
+  settleLines();
   LWLineList out(lines_.begin() + static_cast<ptrdiff_t>(from), lines_.end());
   LWLineNotes pulled;
   for (const auto& l : out) {
@@ -240,6 +242,7 @@ LWLineList LWPlannedColumn::pullLastLines(uint32_t c, uint32_t* removedLength, L
 }
 
 uint32_t LWPlannedColumn::pullLastTable(LWLineNotes* notes) {
+  settleLines();
   size_t i = lines_.size();
   uint32_t length = 0;
   LWLineNotes pulled;
@@ -267,6 +270,7 @@ LWLineList LWPlannedColumn::pullAllLines(uint32_t* removedLength, LWLineNotes& n
 uint32_t LWPlannedColumn::removeAndCollectLines(LWLineList& lines, LWLineNotes& notes,
                                                 LWNoteFrameList& leftoverNoteFrames,
                                                 LWNoteFrameList& leftoverEndnoteFrames) {
+  settleLines();
   uint32_t length = 0;
   LWLineNotes pulled;
   for (auto& l : lines_) {
@@ -338,13 +342,18 @@ void LWPlannedColumn::recalcColumnStatusAndMore() {
   }
 }
 
-void LWPlannedColumn::moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
+void LWPlannedColumn::moveLogicalOffsets(int32_t delta) {
   mainFrameLogicalOffset_ = uint32_t(int64_t(mainFrameLogicalOffset_) + delta);
-  uint32_t offset = mainFrameLogicalOffset_;
-  for (const auto& line : lines_) {
-    moveLine(line.get(), offset);
-    offset += line->logicalLength();
-  }
+  if (!lines_.empty()) linesMoved_ = true;
   if (wrappableInlines_)
     for (const auto& e : wrappableInlines_->inlines()) e->setLineOffset(uint32_t(int64_t(e->lineOffset()) + delta));
+}
+
+void LWPlannedColumn::settleMovedLines() const {
+  linesMoved_ = false;
+  uint32_t offset = mainFrameLogicalOffset_;
+  for (const auto& line : lines_) {
+    line->moveToLogicalOffset(offset);
+    offset += line->logicalLength();
+  }
 }

@@ -80,8 +80,16 @@ class LWPlannedColumn final : public pf::Object {
   uint32_t logicalOffset() const { return mainFrameLogicalOffset_; }
   uint32_t logicalLength() const;
   uint32_t countLines() const;
-  const LWLineList& mainFrameLines() const { return lines_; }
-  LWLayoutLine* lastLine() const { return lines_.empty() ? nullptr : lines_.back().get(); }
+  const LWLineList& mainFrameLines() const {
+    settleLines();
+    return lines_;
+  }
+  // The number of main-flow lines (their offsets are not read).
+  size_t mainFrameLineCount() const { return lines_.size(); }
+  LWLayoutLine* lastLine() const {
+    settleLines();
+    return lines_.empty() ? nullptr : lines_.back().get();
+  }
   float lastLineHeight() const { return lines_.empty() ? 0 : lines_.back()->lineHeight(); }
   bool isTerminatedByColumnBreak() const {
     return !lines_.empty() && (lines_.back()->layoutLineFlags() & kLWLineColumnBreak);
@@ -103,11 +111,18 @@ class LWPlannedColumn final : public pf::Object {
   void collectEndnoteFrames(LWNoteFrameList& frames);
   void pullNoteLines(const LWLineNotes& notes);
   void recalcColumnStatusAndMore();
-  // A column of a previous run kept after a text change: its offset, its lines (through moveLine) and the anchors
-  // of its wrappable images move by delta.
-  void moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine);
+  // A column of a previous run kept after a text change: its offset and the anchors of its wrappable images move by
+  // delta at once; its lines take their new offsets when they are first read (a kept column far from the change
+  // may never be read before the next change, so a keystroke does not visit every later line).
+  void moveLogicalOffsets(int32_t delta);
+  // Whether the lines still wait for the offsets of a move (for tests).
+  bool linesWaitForMove() const { return linesMoved_; }
 
  private:
+  void settleLines() const {
+    if (linesMoved_) settleMovedLines();
+  }
+  void settleMovedLines() const;
   void appendLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float h);
   static void collectNotes(LWLayoutLine* line, LWLineNotes& notes);
   LWLineList splitOff(size_t from, uint32_t* removedLength, LWLineNotes& notes);
@@ -128,4 +143,5 @@ class LWPlannedColumn final : public pf::Object {
   bool belongsToExperimentalFlachta_ = false;
   LWColumnStatus snapshot_columnStatus_;
   uint32_t snapshot_noteChunkCount_ = 0;
+  mutable bool linesMoved_ = false;
 };

@@ -4,6 +4,7 @@
 // section, the page or the text ends.
 #include "layout/layout/LWLayoutSettings.h"
 #include "layout/layout/LWPlannedColumn.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -35,9 +36,16 @@ class LWPlannedFlachta final : public pf::Object {
   uint32_t logicalLength() const;
   uint32_t countLines() const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
-  void moveLogicalOffsets(int32_t delta, const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
-    for (auto& c : columns_) c->moveLogicalOffsets(delta, moveLine);
+  void moveLogicalOffsets(int32_t delta) {
+    for (auto& c : columns_) c->moveLogicalOffsets(delta);
   }
+  // What the pass after layout found out once about the finished band: its line numbering (null: none). A band
+  // kept by a later run after a text change keeps its section, and so these.
+  struct PostLayoutFacts {
+    bool known = false;
+    pf::Ref<LWLineNumberingAttributes> lineNumbering;
+  };
+  PostLayoutFacts& postLayoutFacts() const { return postLayoutFacts_; }
 
   // Balancing.
   bool canAndShouldBalanceColumns() const;
@@ -86,4 +94,5 @@ class LWPlannedFlachta final : public pf::Object {
   float balancing_columnHeight_ = 0;
   float balancing_maxAdvanceAllowed_ = 0;
   size_t lfo_cursor_ = 0;
+  mutable PostLayoutFacts postLayoutFacts_;
 };

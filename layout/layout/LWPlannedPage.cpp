@@ -45,9 +45,8 @@ void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> 
   }
 }
 
-void LWPlannedPage::moveLogicalOffsets(int32_t delta, uint32_t movedFrom,
-                                       const std::function<void(LWLayoutLine*, uint32_t)>& moveLine) {
-  for (auto& b : flachtas_) b->moveLogicalOffsets(delta, moveLine);
+void LWPlannedPage::moveLogicalOffsets(int32_t delta, uint32_t movedFrom) {
+  for (auto& b : flachtas_) b->moveLogicalOffsets(delta);
   pageModel_->setNextPageLogicalOffset(uint32_t(int64_t(pageModel_->nextPageLogicalOffset()) + delta));
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
   if (entry_.sectionStart >= movedFrom) entry_.sectionStart = uint32_t(int64_t(entry_.sectionStart) + delta);

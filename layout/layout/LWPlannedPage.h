@@ -21,10 +21,10 @@ class LWPlannedPage final : public pf::Object {
   explicit LWPlannedPage(LWNewPageModel* model) : pageModel_(model) {}
   const Entry& entry() const { return entry_; }
   void setEntry(Entry entry) { entry_ = std::move(entry); }
-  // A page of a previous run kept after a text change: its lines, its page model's next-page offset and its entry
-  // move by delta (the entry's section start only when at or after movedFrom, the end of the change).
-  void moveLogicalOffsets(int32_t delta, uint32_t movedFrom,
-                          const std::function<void(LWLayoutLine*, uint32_t)>& moveLine);
+  // A page of a previous run kept after a text change: its columns (their lines when next read), its page model's
+  // next-page offset and its entry move by delta (the entry's section start only when at or after movedFrom, the
+  // end of the change).
+  void moveLogicalOffsets(int32_t delta, uint32_t movedFrom);
 
   LWNewPageModel* pageModel() const { return pageModel_.get(); }
   const std::vector<pf::Ref<LWPlannedFlachta>>& flachtas() const { return flachtas_; }

@@ -1,5 +1,7 @@
 #include "layout/render/LWPostLayoutPass.h"
 
+#include <algorithm>
+
 #include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderableLine.h"
 #include "model/values/LWLineNumberingAttributes.h"
@@ -43,31 +45,64 @@ void columnPass(LWPlannedColumn& column, LWXRefMap& xrefMap, LWCitationMap& cita
   }
 }
 
+// Whether the column holds cross-references, targets or citations to record, in its lines or its note frames.
+bool recordsItems(const LWPlannedColumn& column) {
+  const LWColumnStatus& status = column.columnStatus();
+  if (status.fHasXRef || status.fHasCitations) return true;
+  for (const auto& frame : column.plannedNoteFrames())
+    if (frame->hasXREF() || frame->hasCitations()) return true;
+  return false;
+}
+
 }  // namespace
 
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
-                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings) {
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
+                                           size_t first, size_t end) {
   LWPostLayoutResult result;
   auto numbering = pf::make<LWLineNumberingState>();
   xrefMap.startKimboa();
-  for (const auto& page : pages) {
+  end = std::min(end, pages.size());
+  for (size_t p = first; p < end; p++) {
+    LWPlannedPage* page = pages[p].get();
     LWNewPageModel* model = page->pageModel();
-    xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()), model->isOddPage());
+    // A page without anything to record and without numbered lines costs a look at its columns' flags: its page
+    // number is made only when something is recorded, its lines are not read.
+    bool pageEntered = false;
+    auto enterPage = [&] {
+      if (pageEntered) return;
+      pageEntered = true;
+      result.recordedNothing = false;
+      xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
+                                         model->isOddPage());
+    };
     numbering->didCrossPage();
     for (const auto& band : page->flachtas()) {
-      pf::Ref<LWLineNumberingAttributes> attributes =
-          settings.lineNumbering ? settings.lineNumbering(*band) : pf::Ref<LWLineNumberingAttributes>();
+      // A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
+      LWPlannedFlachta::PostLayoutFacts& facts = band->postLayoutFacts();
+      if (!facts.known) {
+        facts.known = true;
+        if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(*band);
+      }
+      LWLineNumberingAttributes* attributes = facts.lineNumbering.get();
+      if (attributes) result.recordedNothing = false;
       if (band->isFirstOfSection())
-        numbering->startSection(attributes.get(), settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
+        numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
       for (const auto& column : band->columns()) {
-        columnPass(*column, xrefMap, citationMap, settings);
-        if (attributes && !column->mainFrameLines().empty() && numbering->processColumn(column->mainFrameLines()))
+        if (recordsItems(*column)) {
+          enterPage();
+          columnPass(*column, xrefMap, citationMap, settings);
+        }
+        if (attributes && column->mainFrameLineCount() > 0 && numbering->processColumn(column->mainFrameLines()))
           result.numberingChanged.insert(band.get());
       }
     }
     if (settings.floatingElements)
       for (const auto& element : settings.floatingElements(*page))
-        if (!element->xRefTargetID().isEmpty()) xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
+        if (!element->xRefTargetID().isEmpty()) {
+          enterPage();
+          xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
+        }
   }
   xrefMap.finishKimboa();
   return result;

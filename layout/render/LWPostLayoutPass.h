@@ -3,6 +3,7 @@
 // cross-reference targets and references and its citations into fresh maps, and the sections that number their
 // lines get their numbers. Columns without cross-references and citations are not walked, but their lines are
 // still numbered.
+#include <cstdint>
 #include <functional>
 #include <unordered_set>
 #include <vector>
@@ -30,7 +31,12 @@ struct LWPostLayoutSettings {
 struct LWPostLayoutResult {
   // The bands whose line numbers changed.
   std::unordered_set<const LWPlannedFlachta*> numberingChanged;
+  // No page walked held anything to record, numbered lines or a floating target.
+  bool recordedNothing = true;
 };
 
+// Walks the pages [first, end) (end past the last page: to the last). Pages left out must hold nothing to record
+// and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing).
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
-                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings);
+                                           LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
+                                           size_t first = 0, size_t end = SIZE_MAX);

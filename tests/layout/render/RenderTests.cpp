@@ -515,6 +515,40 @@ TEST(LineNumbering, CountsDisplaysAndRestarts) {
   }
 }
 
+// A band's line numbering is looked up once and kept with the band: a second pass over the same plan asks
+// nothing and finds the numbers as they were; the bands of a new plan are asked again.
+TEST(LineNumbering, ABandsNumberingIsLookedUpOnce) {
+  rnd::Document doc(60, false);
+  doc.layout();
+  auto countBands = [&] {
+    size_t n = 0;
+    for (const auto& page : doc.planned) n += page->flachtas().size();
+    return n;
+  };
+  auto numbering = LWLineNumberingAttributes::defaultLineNumberingAttributes();
+  size_t asked = 0;
+  LWPostLayoutSettings settings;
+  settings.lineNumbering = [&](const LWPlannedFlachta&) {
+    asked++;
+    return numbering;
+  };
+  auto pass = [&] {
+    auto xrefMap = pf::make<LWXRefMap>();
+    auto citationMap = pf::make<LWCitationMap>();
+    return LWPerformPostLayoutPass(doc.planned, *xrefMap, *citationMap, settings);
+  };
+  const size_t bands = countBands();
+  ASSERT_GT(bands, 1u);
+  EXPECT_FALSE(pass().numberingChanged.empty());
+  EXPECT_EQ(asked, bands);
+  EXPECT_TRUE(pass().numberingChanged.empty());
+  EXPECT_EQ(asked, bands);
+  // The provider answers the same line objects again: their numbers stand.
+  doc.layout();
+  pass();
+  EXPECT_EQ(asked, bands + countBands());
+}
+
 TEST(LineNumbering, PlacedBesideTheColumn) {
   auto a = LWLineNumberingAttributes::defaultLineNumberingAttributes()->lineNumberingAttributesBySettingNumberingPosition(
       LWLineNumberingPosition::lineNumberingPositionWithValue(2));

@@ -575,6 +575,8 @@ TEST_F(ParagraphGlyphs, StringGlypherShapesItsStringOnce) {
   auto glypher = pf::make<LWStringGlyphGlypher>(*attributes, pf::String(u"ffi\xD800"), 0, false, false);
   const GGGlyphBuffer* g = glypher->glyphs();
   ASSERT_EQ(g->count, 2u);
+  // It keeps no more records than it shows.
+  EXPECT_EQ(g->capacity, 2u);
   EXPECT_EQ(g->glyphs[1].fGlyphUnicode, 0xD800u);
   EXPECT_FLOAT_EQ(glypher->getGlyphWidth(GGGIDSingleGlyph), GG_CalcAdvance(g));
   EXPECT_EQ(glypher->getGlyphID('x'), GGGIDSingleGlyph);

@@ -30,7 +30,24 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
   return d;
 }
 
-// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets.
+// The text offset of a line as its strike holds it.
+uint32_t lineLocation(LWLayoutLine* line) {
+  LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
+  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
+  return strike ? strike->location() : UINT32_MAX;
+}
+
+// Columns of the pages that still wait to move their lines (a kept page far from the change that nothing read).
+size_t columnsWaitingForMove(const LWTextModelLayout& layout) {
+  size_t n = 0;
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns()) n += column->linesWaitForMove();
+  return n;
+}
+
+// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
+// their lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
   s << LWDumpPlan(layout.pages);
@@ -43,6 +60,10 @@ std::string pagesDump(const LWTextModelLayout& layout) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines())
           for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
+    s << " lines at";
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines()) s << " " << lineLocation(line.get());
     s << "\n";
   }
   return s.str();
@@ -94,6 +115,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool keepsPagesBefore, keepsPagesAfter;
     // Autotitles whose pages change make the relayout flow the text once more, without a previous layout.
     bool autotitles = true;
+    // The edited paragraph opens a section (a section break ends the paragraph before it).
+    bool opensSection = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -118,6 +141,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
   const std::vector<Edit> edits = {
       {"one typed character", 0.5, insert(u"q"), true, true},
+      // Without titles the pass after layout walks only the pages laid out again.
+      {"one typed character, no titles", 0.5, insert(u"q"), true, true, false},
       // A paragraph that gains or loses lines moves every later page break: no later page is kept.
       {"page breaks move", 0.5, insert(longer), true, false, false},
       {"a deletion of a line's worth", 0.5, erase(40), true, false},
@@ -125,25 +150,40 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // Notes are numbered through the document: the later ones all change.
       {"a footnote deleted", 0.5, eraseNote, true, false},
       {"near the end", 0.98, insert(u"q"), true, false},
+      // The first paragraph of the text, and of a section in the middle, is where its section starts.
+      {"the first paragraph typed in", 0, insert(u"q"), false, true},
+      {"the first paragraph loses a character", 0, erase(1), false, true},
+      {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
+      {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
     preview_test::Document document = relayoutDocument(240, e.autotitles);
     pf::Ref<LWTextModel> model = document.model();
-    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
-    ASSERT_GT(before->pages.size(), 20u);
     pf::MutableAttributedString& text = *model->text();
     uint32_t middle = uint32_t(double(text.length()) * e.where);
     // The paragraph of the next footnote reference (every edit works in one).
     while (middle < text.length() && text.characterAtIndex(middle) != u'\uF600') middle++;
     auto [start, end] = paragraphAround(text, middle);
+    if (e.opensSection) {
+      ASSERT_GT(start, 0u);
+      text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\uF502"), text.attributesAtIndex(start - 1)));
+    }
+    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(before->pages.size(), 20u);
     // Inside the paragraph's text, clear of a note or autotitle at its end.
     const int32_t delta = e.change(text, start + 3);
     const LWTextModelDemage demage{int32_t(start), int32_t(end), delta, 0};
 
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
+    // The kept pages after the change moved by the change at once; their lines move when first read.
+    if (e.keepsPagesAfter) {
+      EXPECT_GT(columnsWaitingForMove(*after), 0u);
+    }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(columnsWaitingForMove(*after), 0u);
     EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
