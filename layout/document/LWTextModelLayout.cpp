@@ -15,6 +15,7 @@
 #include "layout/layout/LWLayoutStyleSettings.h"
 #include "layout/layout/LWNewLayoutEngine.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWNoteStreamLayout.h"
 #include "layout/layout/LWPageMap.h"
 #include "layout/layout/LWPlannedColumn.h"
 #include "layout/layout/LWPlannedFlachta.h"
@@ -30,6 +31,9 @@
 #include "layout/render/LWTableRenderLine.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
+#include "layout/text/LWEffectiveSectionAttributes.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWPageBackgroundImage.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
 #include "foundation/geometry/LWNSColorAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -63,22 +67,6 @@ namespace {
 pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
   if (text.length() == 0) return nullptr;
   return text.attributesAtIndex(std::min(offset, text.length() - 1));
-}
-
-bool flag(LWBool* value) { return value && value->value() != 0; }
-
-// The spread part of the page style that a page shows: the first page's, the even pages', else the odd pages'.
-LWSpreadPartAttributes* spreadPartOf(const LWPageStyle* style, const LWNewPageModel& page) {
-  if (!style) return nullptr;
-  if (page.isFirstPageInRange() && flag(style->differentFirstPage()) && style->firstAttributes())
-    return style->firstAttributes();
-  if (!page.isOddPage() && flag(style->differentOddAndEven()) && style->evenAttributes()) return style->evenAttributes();
-  return style->oddAttributes();
-}
-
-LWPageStyle* pageStyleAt(const LWTextModel& model, uint32_t offset) {
-  pf::Ref<pf::Dictionary> attributes = attributesAt(*model.text(), offset);
-  return attributes ? attributes->objectForKeyOfClass<LWPageStyle>(kPageStyleKey) : nullptr;
 }
 
 // The glyphs of one character of the paragraph: [first, end) of the buffer.
@@ -665,13 +653,17 @@ bool LWTextModelLayoutContext::setNoteSymbolIndex(const LWNote* note, uint32_t i
 LWTextModelLayoutContext::~LWTextModelLayoutContext() = default;
 
 LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t offset) {
-  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), offset);
-  return LWSectionSettingsFromStyle(attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey)
-                                               : nullptr);
+  return LWSectionSettingsFromTextAttributes(attributesAt(*model_->text(), offset).get());
 }
 
 LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
-  return LWPageSettingsFromStyle(pageStyleAt(*model_, offset), paper_);
+  return LWPageSettingsFromTextAttributes(attributesAt(*model_->text(), offset).get(), paper_);
+}
+
+pf::Ref<LWEffectiveSectionAttributes> LWTextModelLayoutContext::sectionAttributesOf(const LWPlannedFlachta& band) const {
+  if (band.columns().empty() || !model_->text()) return {};
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), band.logicalOffset());
+  return attributes ? pf::make<LWEffectiveSectionAttributes>(attributes.get()) : pf::Ref<LWEffectiveSectionAttributes>();
 }
 
 std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElementsForPage(uint32_t pageRangeStart,
@@ -719,11 +711,8 @@ LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) 
 }
 
 pf::Ref<LWLineNumberingAttributes> LWTextModelLayoutContext::lineNumberingOf(const LWPlannedFlachta& band) const {
-  if (band.columns().empty() || !model_->text()) return {};
-  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), band.logicalOffset());
-  auto* section = attributes ? attributes->objectForKeyOfClass<LWSectionStyle>(kSectionStyleKey) : nullptr;
-  LWLineNumbering* numbering = section ? section->lineNumbering() : nullptr;
-  return pf::Ref<LWLineNumberingAttributes>(numbering ? numbering->attributes() : nullptr);
+  pf::Ref<LWEffectiveSectionAttributes> section = sectionAttributesOf(band);
+  return pf::Ref<LWLineNumberingAttributes>(section ? section->lineNumberAttributes() : nullptr);
 }
 
 const LWTableLayoutContext& LWTextModelLayoutContext::tableLayoutContext() {
@@ -1152,9 +1141,9 @@ namespace {
 
 std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
                                                bool header) {
-  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context.model(), page.pageRangeStart()), page);
-  if (!part || !flag(header ? part->hasHeader() : part->hasFooter())) return {};
-  pf::AttributedString* text = header ? part->headerText() : part->footerText();
+  LWSpreadPartSettings part = page.spreadPart();
+  if (!(header ? part.hasHeader : part.hasFooter)) return {};
+  pf::AttributedString* text = (header ? part.headerText : part.footerText).get();
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
   // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
@@ -1176,9 +1165,55 @@ std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPag
 }
 
 LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
-  LWSpreadPartAttributes* part = spreadPartOf(pageStyleAt(*context_->model(), page.pageRangeStart()), page);
+  LWSpreadPartAttributes* part = page.spreadPart().attributes.get();
   if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
   return {1, 1, 1};
+}
+
+pf::Ref<LWPageBackgroundImage> LWTextModelRenderSource::backgroundImage(const LWNewPageModel& page) {
+  LWSpreadPartAttributes* part = page.spreadPart().attributes.get();
+  LWPageBackgroundImage* image = part ? part->backgroundImage() : nullptr;
+  // The shared null image stands for none.
+  if (!image || image == LWPageBackgroundImage::nullImage() || !image->imageData()) return {};
+  return pf::Ref<LWPageBackgroundImage>(image);
+}
+
+LWRenderedFlachta::GutterLine LWTextModelRenderSource::gutterLine(const LWPlannedFlachta& band) {
+  LWRenderedFlachta::GutterLine line;
+  pf::Ref<LWEffectiveSectionAttributes> section = context_->sectionAttributesOf(band);
+  if (!section) return line;
+  line.type = section->gutterLineType();
+  if (section->gutterLineColor()) {
+    LWRGBColor c = lwRGBColor(section->gutterLineColor(), false);
+    line.color = pf::RGBAComponents{c.Red, c.Green, c.Blue, 1};
+  }
+  line.width = section->gutterLineWidth();
+  line.topDistance = section->gutterLineTopDistance();
+  line.bottomDistance = section->gutterLineBottomDistance();
+  return line;
+}
+
+pf::Ref<LWBackgroundColor> LWTextModelRenderSource::columnBackground(const LWPlannedFlachta& band) {
+  pf::Ref<LWEffectiveSectionAttributes> section = context_->sectionAttributesOf(band);
+  LWBackgroundColor* background = section ? section->backgroundColor() : nullptr;
+  if (!background || !background->isDrawn()) return {};
+  return pf::Ref<LWBackgroundColor>(background);
+}
+
+pf::Ref<LWDivider> LWTextModelRenderSource::noteDivider(int32_t position, float width) {
+  for (const auto& stream : context_->noteStreams())
+    if (stream->notePosition() == position) {
+      auto* modelStream = dynamic_cast<LWTextModelNoteStream*>(stream.get());
+      return modelStream && modelStream->modelStream()
+                 ? LWNoteStreamGenerateDividerForFrameWidth(*modelStream->modelStream(), width)
+                 : pf::Ref<LWDivider>();
+    }
+  return {};
+}
+
+bool LWTextModelRenderSource::isBibliographySection(const LWPlannedFlachta& band) {
+  pf::Ref<LWEffectiveSectionAttributes> section = context_->sectionAttributesOf(band);
+  return section && section->isBibliographySection();
 }
 
 std::vector<pf::Ref<LWFloatingElementRendering>> LWTextModelRenderSource::floatingElements(
@@ -1343,10 +1378,12 @@ void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout&
 }  // namespace
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
-                                             LWGlyphGenerationResolver* resolver, bool setEveryLineAgain) {
+                                             LWGlyphGenerationResolver* resolver, bool setEveryLineAgain,
+                                             pf::Ref<LWPageMap> pageMap) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
+  layout->pageMap = std::move(pageMap);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout);
   layout->passes = 1;

@@ -32,6 +32,7 @@ class LWNoteStream;
 class LWGlyphGenerationResolver;
 class LWAutotitle;
 class LWAutotitleMap;
+class LWEffectiveSectionAttributes;
 
 // A model note stream as layout sees it.
 class LWTextModelNoteStream final : public LWLayoutNoteStream {
@@ -188,7 +189,9 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   LWTextModelNoteStream* layoutStreamFor(LWNoteStream* stream);
   // The layout piece of a model table piece (made once), or null for an object that is none.
   LWLayoutTablePiece* tablePieceFor(pf::Object* object);
-  // The line numbering of the section a band shows (null: none), from its section style.
+  // The effective attributes of the section a band shows (null: none).
+  pf::Ref<LWEffectiveSectionAttributes> sectionAttributesOf(const LWPlannedFlachta& band) const;
+  // The line numbering of the section a band shows (null: none).
   pf::Ref<LWLineNumberingAttributes> lineNumberingOf(const LWPlannedFlachta& band) const;
   // The cells' side of table layout: a provider of each cell's text by the document's paragraph road.
   const LWTableLayoutContext& tableLayoutContext();
@@ -258,6 +261,12 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
+  pf::Ref<LWPageBackgroundImage> backgroundImage(const LWNewPageModel& page) override;
+  LWRenderedFlachta::GutterLine gutterLine(const LWPlannedFlachta& band) override;
+  pf::Ref<LWBackgroundColor> columnBackground(const LWPlannedFlachta& band) override;
+  bool isBibliographySection(const LWPlannedFlachta& band) override;
+  // The divider of the first note stream of the position.
+  pf::Ref<LWDivider> noteDivider(int32_t notePosition, float columnWidth) override;
   std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements(const LWNewPageModel& page) override;
   pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta& band) override;
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
@@ -297,9 +306,11 @@ class LWTextModelLayout final : public pf::Object {
 // the post-layout pass that records where cross-reference targets and references landed, and a second pass only
 // when some of them changed (it sets again only the lines that may show other text; setEveryLineAgain: all of
 // them, for comparison). resolver (may be null) answers variables, dates and references.
+// pageMap: the document's page map, which also tells the binding side by which facing pages mirror their margins
+// (null: a new one, bound on the left).
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver = nullptr,
-                                             bool setEveryLineAgain = false);
+                                             bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta): the previous layout's page map follows the change and its lines stand in for

@@ -6,6 +6,7 @@
 #include "layout/layout/LWLayoutProtocols.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/objects/LWFloatingElements.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -33,6 +34,8 @@ struct LWSpreadPartSettings {
   bool hasFooter = false;
   float footerHeight = 0;
   pf::Ref<pf::AttributedString> headerText, footerText;
+  // The page kind's attributes as the text gives them (background colour and picture; null when none).
+  pf::Ref<LWSpreadPartAttributes> attributes;
 };
 
 struct LWPageSettings {
@@ -50,6 +53,7 @@ struct LWPageSettings {
   float footerHeight = 0;
   // The header and footer texts (null when none).
   pf::Ref<pf::AttributedString> headerText, footerText;
+  pf::Ref<LWSpreadPartAttributes> oddAttributes;
   // The fields above are the odd pages' (and every page's unless these say otherwise); the first page of a range
   // and the even pages may have their own.
   bool differentFirstPage = false;

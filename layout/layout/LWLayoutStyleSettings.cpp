@@ -1,58 +1,80 @@
 #include "layout/layout/LWLayoutStyleSettings.h"
 
 #include "layout/text/LWColumnFitting.h"
-
-#include "model/styles/LWPageStyle.h"
-#include "model/styles/LWSectionStyle.h"
+#include "layout/text/LWEffectivePageAttributes.h"
+#include "layout/text/LWEffectiveSectionAttributes.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
-#include "model/values/LWPageNumberType.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/Values.h"
 
-LWSectionSettings LWSectionSettingsFromStyle(const LWSectionStyle* style) {
+LWSectionSettings LWSectionSettingsFromAttributes(const LWEffectiveSectionAttributes& a) {
   LWSectionSettings s;
-  if (!style) return s;
-  if (pf::Number* n = style->columnCount()) s.columnCount = LWClampColumnCount(n->intValue());
-  if (LWBool* b = style->balanceColumns()) s.balanceColumns = b->value() != 0;
-  if (LWFloat* g = style->gutterWidth()) s.gutterWidth = g->floatValue();
-  if (LWFloat* a = style->spaceAboveColumn()) s.spaceAboveColumn = a->floatValue();
+  s.columnCount = LWClampColumnCount(a.columnCount());
+  s.balanceColumns = a.balanceColumns();
+  s.gutterWidth = a.gutterWidth();
+  s.spaceAboveColumn = a.spaceAboveColumn();
+  s.sectionStartOn = a.sectionStartOn();
+  s.columnOrder = a.columnOrder();
   return s;
 }
 
-LWPageSettings LWPageSettingsFromStyle(const LWPageStyle* style, pf::Size paper) {
+namespace {
+
+LWSpreadPartSettings spreadPartSettings(const LWSpreadPartAttributes* a) {
+  LWSpreadPartSettings p;
+  if (!a) return p;
+  p.hasHeader = a->hasHeader() && a->hasHeader()->value() != 0;
+  p.hasFooter = a->hasFooter() && a->hasFooter()->value() != 0;
+  if (a->headerHeight()) p.headerHeight = a->headerHeight()->floatValue();
+  if (a->footerHeight()) p.footerHeight = a->footerHeight()->floatValue();
+  if (pf::AttributedString* h = a->headerText()) p.headerText = pf::Ref<pf::AttributedString>(h);
+  if (pf::AttributedString* f = a->footerText()) p.footerText = pf::Ref<pf::AttributedString>(f);
+  p.attributes = pf::Ref<LWSpreadPartAttributes>(const_cast<LWSpreadPartAttributes*>(a));
+  return p;
+}
+
+}  // namespace
+
+LWPageSettings LWPageSettingsFromAttributes(const LWEffectivePageAttributes& a, pf::Size paper) {
   LWPageSettings s;
   s.pageSize = paper;
-  if (!style) return s;
-  if (LWPageMarginsAndOrientation* m = style->marginsAndOrientation()) {
+  if (LWPageMarginsAndOrientation* m = a.marginsAndOrientation()) {
     s.margins = m->pageMargins();
     bool wide = paper.width > paper.height;
     if (m->landscapeOrientation() != wide) s.pageSize = pf::Size{paper.height, paper.width};
   }
-  if (LWPageNumberType* t = style->numberType()) s.numberType = t->value();
-  auto read = [](const LWSpreadPartAttributes* a) {
-    LWSpreadPartSettings p;
-    if (!a) return p;
-    p.hasHeader = a->hasHeader() && a->hasHeader()->value() != 0;
-    p.hasFooter = a->hasFooter() && a->hasFooter()->value() != 0;
-    if (a->headerHeight()) p.headerHeight = a->headerHeight()->floatValue();
-    if (a->footerHeight()) p.footerHeight = a->footerHeight()->floatValue();
-    if (pf::AttributedString* h = a->headerText()) p.headerText = pf::Ref<pf::AttributedString>(h);
-    if (pf::AttributedString* f = a->footerText()) p.footerText = pf::Ref<pf::AttributedString>(f);
-    return p;
-  };
-  LWSpreadPartSettings odd = read(style->oddAttributes());
+  s.numberType = a.numberType();
+  s.restartNumbering = a.pageNumberingRestartOn();
+  s.firstPageNumber = a.pageNumberingRestartOrigin();
+  s.pageRangeStartOn = a.pageRangeStartsOn();
+  LWSpreadPartSettings odd = spreadPartSettings(a.oddAttributes());
   s.hasHeader = odd.hasHeader;
   s.hasFooter = odd.hasFooter;
   s.headerHeight = odd.headerHeight;
   s.footerHeight = odd.footerHeight;
   s.headerText = odd.headerText;
   s.footerText = odd.footerText;
-  s.differentFirstPage = style->differentFirstPage() && style->differentFirstPage()->value() != 0;
-  s.differentOddAndEven = style->differentOddAndEven() && style->differentOddAndEven()->value() != 0;
-  if (s.differentFirstPage) s.first = read(style->firstAttributes());
-  if (s.differentOddAndEven) s.even = read(style->evenAttributes());
+  s.oddAttributes = odd.attributes;
+  s.differentFirstPage = a.differentFirstPage();
+  s.differentOddAndEven = a.differentOddAndEven();
+  if (s.differentFirstPage) s.first = spreadPartSettings(a.firstAttributes());
+  if (s.differentOddAndEven) s.even = spreadPartSettings(a.evenAttributes());
   return s;
+}
+
+LWSectionSettings LWSectionSettingsFromTextAttributes(const pf::Dictionary* attributes) {
+  if (!attributes) return {};
+  return LWSectionSettingsFromAttributes(*pf::make<LWEffectiveSectionAttributes>(attributes));
+}
+
+LWPageSettings LWPageSettingsFromTextAttributes(const pf::Dictionary* attributes, pf::Size paper) {
+  if (!attributes) {
+    LWPageSettings s;
+    s.pageSize = paper;
+    return s;
+  }
+  return LWPageSettingsFromAttributes(*pf::make<LWEffectivePageAttributes>(attributes), paper);
 }

@@ -1,13 +1,19 @@
 #pragma once
-// Layout settings from the document's styles: a section style gives the columns, balancing, gutter and space
-// above; a page style gives the margins, orientation, number notation and the odd pages' header and footer.
+// Layout settings from the text's attributes at an offset, through the effective section and page attributes (an
+// override in the text wins over the style): a section's columns, balancing, gutter, space above, column order and
+// where it starts; a page range's margins, orientation, notation, numbering restart, where it starts, and the
+// header, footer and background of each kind of page.
 #include "layout/layout/LWLayoutSettings.h"
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Range.h"
 
-class LWSectionStyle;
-class LWPageStyle;
+class LWEffectiveSectionAttributes;
+class LWEffectivePageAttributes;
 
-// Attributes the style lacks keep the record's defaults.
-LWSectionSettings LWSectionSettingsFromStyle(const LWSectionStyle* style);
-// The paper is turned to the style's orientation.
-LWPageSettings LWPageSettingsFromStyle(const LWPageStyle* style, pf::Size paperSize);
+LWSectionSettings LWSectionSettingsFromAttributes(const LWEffectiveSectionAttributes& attributes);
+// The paper is turned to the range's orientation.
+LWPageSettings LWPageSettingsFromAttributes(const LWEffectivePageAttributes& attributes, pf::Size paperSize);
+
+// The same read from the attributes of the text at an offset (null: the records' defaults).
+LWSectionSettings LWSectionSettingsFromTextAttributes(const pf::Dictionary* attributes);
+LWPageSettings LWPageSettingsFromTextAttributes(const pf::Dictionary* attributes, pf::Size paperSize);

@@ -112,7 +112,8 @@ LWSpreadPartSettings LWNewPageModel::spreadPart() const {
     case 2: return settings_.even;
     default:
       return LWSpreadPartSettings{settings_.hasHeader, settings_.headerHeight, settings_.hasFooter,
-                                  settings_.footerHeight, settings_.headerText, settings_.footerText};
+                                  settings_.footerHeight, settings_.headerText, settings_.footerText,
+                                  settings_.oddAttributes};
   }
 }
 

@@ -5,11 +5,24 @@
 #include "platform/foundation/Log.h"
 
 LWNoteFrame::LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t laidOutOffset,
-                         LWLayoutNote* note, bool isFirstFrame, uint32_t prefixCharacterCount)
+                         LWLayoutNote* note, bool isFirstFrame, uint32_t prefixCharacterCount,
+                         pf::Ref<LWDivider> divider)
     : LWRenderLineBox(box, std::move(lines), laidOutOffset),
       note_(note),
       isFirstFrame_(isFirstFrame),
-      prefix_(prefixCharacterCount) {}
+      prefix_(prefixCharacterCount),
+      divider_(std::move(divider)) {
+  if (divider_) setContentInsets(0, divider_->height());
+}
+
+void LWNoteFrame::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
+                             const LWRenderDrawOptions& options) const {
+  LWRenderLineBox::drawInRect(rect, context, options);
+  if (!divider_) return;
+  const pf::Rect b = box();
+  divider_->drawInContext(context, {b.origin.x, b.origin.y + b.size.height - divider_->height()}, options.onScreen,
+                          options.viewOptions);
+}
 
 void LWNoteFrame::setNote(LWLayoutNote* note, bool isFirstFrame) {
   if (note == note_.get()) return;

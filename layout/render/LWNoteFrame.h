@@ -3,12 +3,18 @@
 // note's text with the symbol prefix in front; to everything outside, the frame shows the note's own text: offsets
 // in and out are shifted by the prefix, which is not part of the frame's logical range.
 #include "layout/render/LWRenderLineBox.h"
+#include "layout/strikes/LWContainerStrike.h"
 
 class LWNoteFrame final : public LWRenderLineBox {
  public:
   // prefixCharacterCount: characters of the symbol prefix (the symbol, and a tab after it when there is one).
+  // divider: the rule above the column's first notes of a kind (null: none); its height is the top of the box and
+  // the lines hang below it.
   LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t laidOutOffset, LWLayoutNote* note,
-              bool isFirstFrame, uint32_t prefixCharacterCount);
+              bool isFirstFrame, uint32_t prefixCharacterCount, pf::Ref<LWDivider> divider = {});
+
+  LWDivider* divider() const { return divider_.get(); }
+  void drawInRect(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const override;
 
   LWLayoutNote* note() const { return note_.get(); }
   bool isFirstFrame() const { return isFirstFrame_; }
@@ -29,4 +35,5 @@ class LWNoteFrame final : public LWRenderLineBox {
   pf::Ref<LWLayoutNote> note_;
   bool isFirstFrame_;
   uint32_t prefix_;
+  pf::Ref<LWDivider> divider_;
 };

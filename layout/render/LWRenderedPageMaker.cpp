@@ -33,12 +33,19 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
   }
   LWRenderedColumn::NoteFrames notes[3];
   bool links = status.fHasXRef || status.fHasHyperlinks;
+  bool dividerPlaced[3] = {false, false, false};
   for (const auto& f : planned.plannedNoteFrames()) {
     int32_t position = f->notePosition();
     if (position < 0 || position > 2) continue;
     uint32_t prefix = source.notePrefixCharacterCount(f->note());
+    // The first frame of a kind in the column; endnotes only where they begin.
+    pf::Ref<LWDivider> divider;
+    if (!dividerPlaced[position] && (position != kLWNotePositionEndnote || f->isFirstEndnoteFrame()))
+      divider = source.noteDivider(position, width);
+    dividerPlaced[position] = true;
     notes[position].push_back(pf::make<LWNoteFrame>(pf::Rect{0, 0, width, f->totalHeight()}, linesOfChunks(f->chunks()),
-                                                    f->logicalOffset(), f->note(), f->isFirstFrameInNote(), prefix));
+                                                    f->logicalOffset(), f->note(), f->isFirstFrameInNote(), prefix,
+                                                    std::move(divider)));
     links = links || f->hasXREF() || f->hasHyperlinks();
   }
   int32_t flags = (bibliography ? kLWColumnBibliography : 0) | (band.section().columnOrder == 1 ? kLWColumnRTL : 0) |

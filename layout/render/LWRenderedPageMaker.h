@@ -2,12 +2,14 @@
 // Makes the render tree of a planned page: the page with its header and footer boxes, a rendered band for each
 // planned band, a rendered column for each planned column with its main-text box and its note frames. What the
 // plan does not hold (header and footer text, page colour and picture, floating elements, gutter lines, line
-// numbering, column backgrounds, note prefixes) comes from an LWRenderPageSource.
+// numbering, column backgrounds, note dividers, note prefixes) comes from an LWRenderPageSource. The first note
+// frame of each kind in a column carries its divider at its top: the planned column counted its height there.
 #include <unordered_set>
 #include <vector>
 
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWRenderedPage.h"
+#include "layout/strikes/LWContainerStrike.h"
 
 class LWRenderPageSource {
  public:
@@ -22,6 +24,9 @@ class LWRenderPageSource {
   virtual pf::Ref<LWLineNumberingAttributes> lineNumberAttributes(const LWPlannedFlachta&) { return {}; }
   virtual pf::Ref<LWBackgroundColor> columnBackground(const LWPlannedFlachta&) { return {}; }
   virtual bool isBibliographySection(const LWPlannedFlachta&) { return false; }
+  // The divider above the first notes of a position (0 footnotes, 1 bottom notes, 2 endnotes) in a column of the
+  // width; null: none.
+  virtual pf::Ref<LWDivider> noteDivider(int32_t, float) { return {}; }
   // Characters of a note's symbol prefix in its laid-out text.
   virtual uint32_t notePrefixCharacterCount(const LWLayoutNote*) { return 1; }
 };

@@ -165,7 +165,10 @@ pf::Size LWTavrenDocumentLoaderAndRenderer::paperSize() const {
 
 void LWTavrenDocumentLoaderAndRenderer::setupMaps() {
   if (!textModel_) return;
+  // The page map the layout runs over; facing pages mirror by the document's binding.
   pageMap_ = pf::make<LWPageMap>();
+  LWParagraphDirection* binding = documentSetup_ ? documentSetup_->bindingDirection() : nullptr;
+  pageMap_->setRTLBinding(binding && binding->isRTL());
 }
 
 pf::String LWTavrenDocumentLoaderAndRenderer::failureReason() const {
@@ -194,7 +197,7 @@ pf::Array* LWTavrenDocumentLoaderAndRenderer::plannedPages() {
   auto pages = pf::make<pf::MutableArray>();
   if (textModel_) {
     resolver_ = std::make_shared<PreviewResolver>(creationDate_, openingDate_);
-    layout_ = LWLayOutTextModel(textModel_, paperSize(), resolver_.get());
+    layout_ = LWLayOutTextModel(textModel_, paperSize(), resolver_.get(), false, pageMap_);
     for (const pf::Ref<LWPlannedPage>& page : layout_->pages) pages->addObject(page);
     lastFlowPageCount_ = uint32_t(layout_->pages.size());
   }

@@ -93,12 +93,12 @@ TEST(PageHooters, LaidOutOnceAndKeptWhileWhatTheyShowHolds) {
   EXPECT_EQ(page->generateHooter(false, 11, map.get(), maker), header);
   EXPECT_EQ(made, 1u);
   // The footer shows the total: a new total lays it out again, the same total does not.
-  LWPlannedHooter* footer = page->generateHooter(true, 10, map.get(), maker);
+  // Held, so that the footer laid out again cannot take the same address.
+  pf::Ref<LWPlannedHooter> footer(page->generateHooter(true, 10, map.get(), maker));
   EXPECT_TRUE(footer->isFooter);
-  EXPECT_EQ(page->generateHooter(true, 10, map.get(), maker), footer);
+  EXPECT_EQ(page->generateHooter(true, 10, map.get(), maker), footer.get());
   EXPECT_EQ(made, 2u);
-  // The replaced footer is freed, so its address says nothing: the count of layouts shows it was made again.
-  page->generateHooter(true, 12, map.get(), maker);
+  EXPECT_NE(page->generateHooter(true, 12, map.get(), maker), footer.get());
   EXPECT_EQ(made, 3u);
   EXPECT_EQ(last->shown, "112");  // page 1, total 12
   // A new chapter before the end of the page changes the running head: the header is laid out again.

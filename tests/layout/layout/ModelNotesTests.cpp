@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "layout/layout/LWModelNotes.h"
+#include "layout/layout/LWNoteStreamLayout.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/StylesTestSupport.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
 #include "model/values/LWNotePosition.h"
+#include "model/values/LWNoteSeperatorPlacement.h"
+#include "model/values/LWStrokeType.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/GraphicsRecorder.h"
+#include "platform/graphics/Image.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 
@@ -104,4 +111,44 @@ TEST(ModelNotes, StreamsTextsAndTheNotesOwnRecords) {
     EXPECT_EQ(note->lineCache[1].noteIndex, 0xFFFFFFFFu);
   }
   LWNoteHooksInstalled() = LWNoteHooks{};
+}
+
+// The divider of a stream for a column width: 14 above and 10 below the rule, the rule over 40 % of a 300-point
+// column at the start, the end or the middle, none without a placement. Kept for one width until the stream
+// changes.
+TEST(ModelNotes, StreamDividerByPlacementAndItsCache) {
+  FontRegistration fonts;
+  struct Row {
+    int32_t placement;
+    float start, end;  // the rule's ends; none when equal
+  };
+  for (const Row& row : {Row{1, 0, 120}, Row{2, 180, 300}, Row{3, 90, 210}, Row{0, 0, 0}}) {
+    SCOPED_TRACE(row.placement);
+    auto s = stream(0, false);
+    s->setAttribute(LWFloat::floatWithNumber(14), kSpaceAboveSeperatorOverride);
+    s->setAttribute(LWFloat::floatWithNumber(10), kSpaceBelowSeperatorOverride);
+    s->setAttribute(LWFloat::floatWithNumber(40), kSeperatorCoverageOverride);
+    s->setAttribute(LWFloat::floatWithNumber(2), kSeperatorLineWidthOverride);
+    s->setAttribute(pf::Ref<pf::Object>(LWStrokeType::strokeTypeWithValue(1)), kSeperatorLineTypeOverride);
+    s->setAttribute(pf::Ref<pf::Object>(LWNoteSeperatorPlacement::noteSeperatorPlacementWithValue(row.placement)),
+                    kSeperatorPlacmentOverride);
+    pf::Ref<LWDivider> divider = LWNoteStreamGenerateDividerForFrameWidth(*s, 300);
+    EXPECT_EQ(divider->height(), 24);
+    auto c = pf::GraphicsContext::recordingContext();
+    divider->drawInContext(*c, {0, 0}, false, 0);
+    if (row.start == row.end) {
+      EXPECT_TRUE(c->recorder()->records().empty());
+    } else {
+      ASSERT_EQ(c->recorder()->records().size(), 1u);
+      EXPECT_EQ(c->recorder()->records()[0].bounds(), pf::Rect(row.start, 10, row.end - row.start, 0));
+    }
+    // The same width answers the kept divider; another width or a change of the stream makes a new one.
+    EXPECT_EQ(LWNoteStreamGenerateDividerForFrameWidth(*s, 300).get(), divider.get());
+    pf::Ref<LWDivider> wider = LWNoteStreamGenerateDividerForFrameWidth(*s, 400);
+    EXPECT_NE(wider.get(), divider.get());
+    EXPECT_EQ(s->cacheDividerObject.get(), wider.get());
+    s->setAttribute(LWFloat::floatWithNumber(20), kSpaceAboveSeperatorOverride);
+    EXPECT_EQ(s->cacheDividerObject.get(), nullptr);
+    EXPECT_EQ(LWNoteStreamGenerateDividerForFrameWidth(*s, 400)->height(), 30);
+  }
 }

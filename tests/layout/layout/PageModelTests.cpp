@@ -9,6 +9,13 @@
 #include "foundation/strings/LWStringNumerals.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWColumnOrder.h"
+#include "model/values/LWPageRangeStartOn.h"
+#include "model/values/LWSectionStartOn.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Values.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -144,27 +151,58 @@ TEST(ColumnProvider, FlushesMoveThroughColumnsThenPages) {
   EXPECT_EQ(provider->getPageNumberString().utf8(), "2");
 }
 
-TEST(LayoutStyleSettings, FromSectionAndPageStyles) {
+TEST(LayoutStyleSettings, FromSectionAndPageStylesAndTheTextsOverrides) {
   auto section = LWSectionStyle::styleWithSectionStyleName("Section");
-  LWSectionSettings s = LWSectionSettingsFromStyle(section.get());
+  auto sectionOnly = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kSectionStyleKey, pf::Ref<pf::Object>(section)}});
+  LWSectionSettings s = LWSectionSettingsFromTextAttributes(sectionOnly.get());
   EXPECT_EQ(s.columnCount, 1);
   EXPECT_TRUE(s.balanceColumns);
   EXPECT_EQ(s.gutterWidth, 11);
   EXPECT_EQ(s.spaceAboveColumn, 0);
+  EXPECT_EQ(s.sectionStartOn, kLWSectionStartSamePage);
+  EXPECT_EQ(s.columnOrder, 0);
+
+  // What the text gives beside the style: where the section starts, its column order, an override of the style.
+  auto sectionInText = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kSectionStyleKey, pf::Ref<pf::Object>(section)},
+      {kSectionStartOnKey, pf::Ref<pf::Object>(LWSectionStartOn::sectionStartOnWithValue(3))},
+      {kColumnOrderKey, pf::Ref<pf::Object>(LWColumnOrder::rightToLeft())},
+      {kColumnCountOverride, pf::box(3)}});
+  s = LWSectionSettingsFromTextAttributes(sectionInText.get());
+  EXPECT_EQ(s.sectionStartOn, kLWSectionStartOddPage);
+  EXPECT_EQ(s.columnOrder, 1);
+  EXPECT_EQ(s.columnCount, 3);
 
   LWPageStyle* page = LWPageStyle::defaultPageStyle();
-  LWPageSettings p = LWPageSettingsFromStyle(page, pf::Size{595, 842});
+  auto pageOnly = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kPageStyleKey, pf::Ref<pf::Object>(page)}});
+  LWPageSettings p = LWPageSettingsFromTextAttributes(pageOnly.get(), pf::Size{595, 842});
   EXPECT_EQ(p.margins.top, 90);
   EXPECT_EQ(p.margins.innerOrLeft, 72);
   EXPECT_EQ(p.pageSize.width, 595);
   EXPECT_EQ(p.numberType, 0);
   EXPECT_FALSE(p.hasHeader);
+  EXPECT_FALSE(p.restartNumbering);
+  EXPECT_EQ(p.pageRangeStartOn, kLWPageRangeStartAny);
+
+  auto pageInText = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kPageStyleKey, pf::Ref<pf::Object>(page)},
+      {kPageRangeStartOnKey, pf::Ref<pf::Object>(LWPageRangeStartOn::pageRangeStartOnWidthValue(1))},
+      {kPageNumberingRestartOnKey, pf::Ref<pf::Object>(LWBool::yes())},
+      {kPageNumberingRestartOriginKey, pf::box(7)}});
+  p = LWPageSettingsFromTextAttributes(pageInText.get(), pf::Size{595, 842});
+  EXPECT_EQ(p.pageRangeStartOn, kLWPageRangeStartOdd);
+  EXPECT_TRUE(p.restartNumbering);
+  EXPECT_EQ(p.firstPageNumber, 7);
 
   // A landscape style on portrait paper turns the page.
   auto wide = LWPageStyle::styleWithPageStyle(page, true);
   wide->setMarginsAndOrientation(
       page->marginsAndOrientation()->marginsAndOrierntationBySettingLandscapeOrientation(true).get());
-  LWPageSettings q = LWPageSettingsFromStyle(wide.get(), pf::Size{595, 842});
+  auto wideOnly = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kPageStyleKey, pf::Ref<pf::Object>(wide)}});
+  LWPageSettings q = LWPageSettingsFromTextAttributes(wideOnly.get(), pf::Size{595, 842});
   EXPECT_EQ(q.pageSize.width, 842);
   EXPECT_EQ(q.pageSize.height, 595);
 }
