@@ -886,12 +886,17 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
     glyphs.glyphRangesStart = start;
     glyphs.glyphRanges.assign(length, {0, 0});
+    glyphs.kashidaOff.assign(length, 0);
     for (uint32_t k = 0; k < buffer->count; k++) {
       const GGGlyph& g = buffer->glyphs[k];
       if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
       auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
       if (c.second == 0) c.first = k;
       c.second = k + 1;
+      // Justification elongates only letters whose run allows kashida.
+      if (buffer->runTable && g.fGlyphRunIndex < buffer->runTable->count &&
+          !buffer->runTable->records[g.fGlyphRunIndex].kashida)
+        glyphs.kashidaOff[g.fGlyphOffset - start] = 1;
     }
   }
 }

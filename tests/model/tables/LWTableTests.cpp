@@ -144,7 +144,7 @@ TEST(LWTable, IdentificationDirectionSpaceAndBleedsAreChildElements) {
   EXPECT_EQ(xml.find("<table identification="), std::string::npos);
 
   const std::string attributes =
-      "<?xml version='1.0' encoding='UTF-8' ?><archive writer-version='17' compatibility-version='10'><root>"
+      "<archive writer-version='17' compatibility-version='10'><pooled-objects/><root>"
       "<value identification='77' direction='rtl' leading-space='3' leading-bleed='1.5' trailing-bleed='2.5'>"
       "<column-widths><column-width value='50'/><column-width value='60'/></column-widths><rows><row-group>"
       "<row-heights><row-height value='12'/></row-heights><cells/></row-group></rows></value></root></archive>";

@@ -195,7 +195,8 @@ TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
 
 TEST(PageDrawing, AnArabicWordInAJustifiedLineStaysJoined) {
   // A justified English line holding one Arabic word whose letters all join: the join stroke along the baseline runs
-  // unbroken from the word's first letter to its last, however the line is stretched.
+  // unbroken from the word's first letter to its last, however the line is stretched (the PNG of the line was
+  // looked at: the joins are drawn longer, with tatweels).
   TempDir dir;
   const std::filesystem::path pdf = previewPDF(dir, "justified-arabic");
   const std::vector<Word> all = words(pdf);
@@ -227,4 +228,14 @@ TEST(PageDrawing, AnArabicWordInAJustifiedLineStaysJoined) {
   std::string drawn;
   for (auto i = first; i != last; ++i) drawn += *i ? '#' : '.';
   EXPECT_LE(double(widest) * step, 0.5) << "a break in the join stroke: " << drawn;
+
+  // The joins take the line's room and the spaces keep their width; in the second paragraph the word's run turns
+  // kashida off, and the spaces take it.
+  const Word* the1 = find(all, "The");
+  const Word* committee1 = find(all, "committee");
+  const Word* the2 = find(all, "The", 1);
+  const Word* committee2 = find(all, "committee", 1);
+  ASSERT_TRUE(the1 && committee1 && the2 && committee2);
+  EXPECT_LT(committee1->xMin - the1->xMax, 3.5);
+  EXPECT_GT(committee2->xMin - the2->xMax, committee1->xMin - the1->xMax + 1);
 }
