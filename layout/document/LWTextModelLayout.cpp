@@ -1149,7 +1149,9 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             known = tatweels.end() - 1;
           }
           if (known->width > 0) {
-            const uint32_t count = std::max<uint32_t>(1, uint32_t(std::ceil(extra / known->width - 0.01f)));
+            // As many as cover the room (a bounded number: a hostile page width cannot make a line of millions).
+            const double needed = std::ceil(double(extra) / double(known->width) - 0.01);
+            const uint32_t count = needed < 1 ? 1u : needed > 256 ? 256u : uint32_t(needed);
             for (uint32_t k = 0; k < count; k++) {
               w.glyphs.push_back(known->glyph);
               w.glyphAdvances.push_back(extra / float(count));
