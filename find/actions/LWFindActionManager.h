@@ -1,0 +1,43 @@
+#pragma once
+// The settings files of saved searches in the application-support folder: find actions ("Find Actions", extension
+// "findact"), find sets ("FindSets", "findset") and find expressions ("Find Expressions", "findex"). A file is named
+// after the user-given name; a name that could leave the folder or is not a plain file name is refused.
+
+#include <filesystem>
+#include <vector>
+
+#include "find/actions/LWFindAction.h"
+
+class LWFindActionManager final : public pf::Object {
+ public:
+  // One manager per kind of file, made on first use.
+  static LWFindActionManager& findActions();
+  static LWFindActionManager& findSets();
+  static LWFindActionManager& findExpressions();
+
+  LWFindActionManager(const char* folder, const char* extension) : folder_(folder), extension_(extension) {}
+
+  // The file of a name, or an empty path when the name cannot be a file name.
+  std::filesystem::path pathForName(const pf::String& name) const;
+  bool existsWithName(const pf::String& name) const;
+  // The names of the files in the folder, sorted.
+  std::vector<pf::String> nameList() const;
+
+  // Writes the object's archive atomically; false (and the old file untouched) on failure or for a bad name.
+  bool save(const pf::Object* object, const pf::String& name) const;
+  // Find actions post "LWFindActionNotificationFindActionAddedOrChanged" when saved.
+  bool saveFindAction(const LWFindAction* action, const pf::String& name) const;
+  pf::Ref<LWFindAction> loadFindActionWithName(const pf::String& name) const;
+  pf::Ref<LWFindSet> loadFindSetWithName(const pf::String& name) const;
+  // A find expression is kept as a root group holding the expression; it is answered under the file's name.
+  bool saveFindExpression(const LWRegexGroup* expression) const;
+  pf::Ref<LWRegexGroup> loadFindExpressionWithName(const pf::String& name) const;
+
+  // Reads an archive file with the builder; null when it is missing or unreadable.
+  static pf::Ref<pf::Object> loadArchive(const std::filesystem::path& path, pf::Ref<LWXMLObjectBuilding> builder);
+  static bool saveArchive(const pf::Object* object, const std::filesystem::path& path);
+
+ private:
+  const char* folder_;
+  const char* extension_;
+};

@@ -1,0 +1,182 @@
+// Saved find actions, find sets and find expressions: their files, their names, and a saved action run over a
+// document file by the command-line tool.
+
+#include <gtest/gtest.h>
+
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWString.h"
+#include "find/actions/LWFindAction.h"
+#include "find/actions/LWFindActionManager.h"
+#include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexLiteral.h"
+#include "find/replace/LWRegexReplaceAll.h"
+#include "find/replace/LWRegexReplacement.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "storage/LWTavrenDocumentStorage.h"
+#include "storage/StorageTestSupport.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Elements = std::vector<pf::Ref<LWRegex>>;
+
+pf::Ref<LWRegexGroup> root(Elements e) {
+  return LWRegexGroup::groupWithElements(std::move(e), "", false, true, false, 1, 1, true);
+}
+
+// "(\w+), (\w+)" replaced by "\2 \1".
+pf::Ref<LWFindAction> swapNamesAction(uint16_t location = LWMatchLocationDocumentText | LWMatchLocationSelection) {
+  auto word = [] { return LWRegexGroup::groupWithElements({pf::make<LWRegexAlphanumeric>(false, 1, 0, true)}); };
+  auto find = root({word(), LWRegexLiteral::literalWithString(", "), word()});
+  auto replace = root({LWRegexBackreference::backreferenceWithIndex(2), LWRegexLiteral::literalWithString(" "),
+                       LWRegexBackreference::backreferenceWithIndex(1)});
+  return pf::make<LWFindAction>(find, nullptr, "", "Default", replace, nullptr, "Emphasis", "Default", location,
+                                LWRegexIgnoreCase | LWRegexWholeWords);
+}
+
+struct FindFiles : ::testing::Test {
+  void SetUp() override {
+    LWTavrenLayoutStartup();
+    // Each test starts with empty settings folders.
+    std::filesystem::remove_all(pf::applicationSupportDirectory());
+  }
+};
+
+TEST_F(FindFiles, FindActionsRoundTripThroughTheirFiles) {
+  auto& manager = LWFindActionManager::findActions();
+  int posted = 0;
+  pf::NotificationCenter::defaultCenter().addObserver(
+      this, "LWFindActionNotificationFindActionAddedOrChanged", nullptr, [&](const pf::Notification&) { ++posted; });
+  auto action = swapNamesAction();
+  ASSERT_TRUE(manager.saveFindAction(action.get(), "Swap names"));
+  EXPECT_EQ(posted, 1);
+  EXPECT_TRUE(manager.existsWithName("Swap names"));
+  EXPECT_EQ(manager.nameList(), std::vector<pf::String>{"Swap names"});
+  auto back = manager.loadFindActionWithName("Swap names");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isEqual(action.get()));
+  EXPECT_EQ(back->matchLocation(), LWMatchLocationDocumentText | LWMatchLocationSelection);
+  EXPECT_EQ(back->replaceCharacterStyleName(), "Emphasis");
+  EXPECT_FALSE(manager.loadFindActionWithName("Missing"));
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(FindFiles, NamesNeverLeaveTheirFolder) {
+  auto& manager = LWFindActionManager::findActions();
+  auto action = swapNamesAction();
+  for (const char* name : {"../escape", "a/b", "..", ".", "", ".hidden"}) {
+    EXPECT_TRUE(manager.pathForName(name).empty()) << name;
+    EXPECT_FALSE(manager.saveFindAction(action.get(), name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(pf::applicationSupportDirectory() / "escape.findact"));
+}
+
+TEST_F(FindFiles, FindSetsAndExpressions) {
+  auto set = pf::make<LWFindSet>(std::vector<pf::String>{"Swap names", "Tidy"});
+  ASSERT_TRUE(LWFindActionManager::findSets().save(set.get(), "Cleanup"));
+  auto setBack = LWFindActionManager::findSets().loadFindSetWithName("Cleanup");
+  ASSERT_TRUE(setBack);
+  EXPECT_EQ(setBack->findActionNames(), set->findActionNames());
+
+  auto expression = LWRegexGroup::groupWithElements({pf::make<LWRegexDigit>(false, 4, 4, true)}, "Year", true, true,
+                                                    false, 1, 1, true);
+  auto& expressions = LWFindActionManager::findExpressions();
+  ASSERT_TRUE(expressions.saveFindExpression(expression.get()));
+  // A file renamed on disk is offered under its new name.
+  std::filesystem::rename(expressions.pathForName("Year"), expressions.pathForName("Four digits"));
+  auto loaded = expressions.loadFindExpressionWithName("Four digits");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->name(), "Four digits");
+  EXPECT_TRUE(loaded->displayAsName());
+  EXPECT_TRUE(loaded->elements()[0]->isEqual(expression->elements()[0].get()));
+}
+
+TEST(LWRegexFindNext, FormattingAloneAndFormattingOfMatches) {
+  auto text = pf::make<pf::MutableAttributedString>(pf::String(u"a bold word, bold again\u0003"));
+  auto bold = pf::make<pf::StringObject>("bold");
+  text->addAttribute("weight", bold, pf::Range{2, 4});
+  text->addAttribute("weight", bold, pf::Range{13, 11});
+  auto searched = pf::make<pf::MutableDictionary>();
+  searched->setObject(bold, "weight");
+  searched->setObject(pf::Ref<pf::Object>(pf::Null::shared()), "color");
+  auto anything = root({LWRegexAnything::anything()});
+  auto at = [](const std::vector<pf::Range>& r) { return r.empty() ? pf::Range{pf::NotFound, 0} : r[0]; };
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 0, false)), (pf::Range{2, 4}));
+  // The run that reaches the end stops before the end-of-text character.
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 7, false)), (pf::Range{13, 10}));
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, text->length(), true)), (pf::Range{13, 10}));
+  EXPECT_EQ(at(LWRegexFindNext(*text, anything.get(), searched.get(), 0, 12, true)), (pf::Range{2, 4}));
+  // A text match without the searched formatting is passed over, forwards and backwards.
+  auto boldWord = root({LWRegexLiteral::literalWithString("bold")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, boldWord.get(), searched.get(), 0, 3, false)), (pf::Range{13, 4}));
+  auto word = root({LWRegexLiteral::literalWithString("word")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, word.get(), searched.get(), 0, 0, false)), (pf::Range{pf::NotFound, 0}));
+  auto a = root({LWRegexLiteral::literalWithString("a")});
+  EXPECT_EQ(at(LWRegexFindNext(*text, a.get(), searched.get(), 0, text->length(), true)), (pf::Range{20, 1}));
+}
+
+TEST(LWRegexReplacement, CompilesPiecesWithTheirFormatting) {
+  auto bold = pf::make<pf::MutableDictionary>();
+  bold->setObject(pf::make<pf::StringObject>("bold"), "weight");
+  auto original = pf::make<pf::MutableAttributedString>(pf::String("Smith, John"));
+  original->addAttribute("weight", pf::make<pf::StringObject>("bold"), pf::Range{7, 4});
+  auto action = swapNamesAction();
+  auto match = action->findExpression()->matchInString(original->string(), original.get(), 0,
+                                                       pf::Range{0, original->length()}, 0, false);
+  ASSERT_FALSE(match.empty());
+  auto replacement = LWRegexCompileReplacement(action->replaceExpression(), *original, match);
+  EXPECT_EQ(replacement->string(), "John Smith");
+  // The space takes the formatting at the end of "John".
+  EXPECT_TRUE(replacement->attributeAtIndex("weight", 4));
+  EXPECT_FALSE(replacement->attributeAtIndex("weight", 5));
+  EXPECT_FALSE(LWRegexIsReplaceFoundAlone(action->replaceExpression()));
+  EXPECT_TRUE(LWRegexIsReplaceFoundAlone(root({LWRegexFoundExpression::foundExpression()}).get()));
+  EXPECT_EQ(LWRegexCompileReplacement(root({}).get(), *original, match)->length(), 0u);
+  EXPECT_THROW(LWRegexCompileReplacement(root({LWRegexDigit::digit()}).get(), *original, match), pf::Exception);
+}
+
+#ifdef TAVREN_FIND_TOOL_PATH
+TEST_F(FindFiles, TheToolRunsASavedActionOverADocumentFile) {
+  tavren_test::TempDir dir;
+  // A document with three names to swap before "Hello world, a selection", written as a zipped package.
+  storage_test::DocumentFixture fixture;
+  auto document = pf::make<LWTavrenDocumentStorage>(fixture.model());
+  LWString* text = document->textModel()->textWrapper();
+  text->insertAttributedCharacters(pf::AttributedString(pf::String("Smith, John\rDoe, Jane; Roe, Rick\r"), fixture.base()),
+                                   0, true, false);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  ASSERT_TRUE(LWFindActionManager::saveArchive(swapNamesAction().get(), dir / "swap.findact"));
+
+  std::string tool = std::string(TAVREN_FIND_TOOL_PATH);
+  int status = -1;
+  std::string found = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "swap.findact") +
+                                                     " " + tavren_test::shellQuoted(dir / "in.tavren"),
+                                                 &status);
+  EXPECT_EQ(status, 0) << found;
+  EXPECT_EQ(found, "0 11\n12 9\n23 9\n39 8\n");
+  std::string replaced = tavren_test::commandOutput(
+      tool + " --replace-all " + tavren_test::shellQuoted(dir / "swap.findact") + " " +
+          tavren_test::shellQuoted(dir / "in.tavren") + " " + tavren_test::shellQuoted(dir / "out.tavren"),
+      &status);
+  EXPECT_EQ(status, 0) << replaced;
+  EXPECT_EQ(replaced, "4 replaced\n");
+  auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
+  ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  std::string out = result->textModel()->text()->string().utf8();
+  EXPECT_EQ(out.substr(0, 60), "John Smith\rJane Doe; Rick Roe\rHello a world selection here.\r");
+  // A bad action file is refused without touching the output.
+  tavren_test::writeFile(dir / "bad.findact", "<archive><root><nothing/>");
+  tavren_test::commandOutput(tool + " --replace-all " + tavren_test::shellQuoted(dir / "bad.findact") + " " +
+                                 tavren_test::shellQuoted(dir / "in.tavren") + " " +
+                                 tavren_test::shellQuoted(dir / "never.tavren"),
+                             &status);
+  EXPECT_NE(status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.tavren"));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,94 @@
+// tavren-find: runs a saved find action (a .findact file) over the main text of a document.
+//   tavren-find --find ACTION IN          prints every match as "start length" lines
+//   tavren-find --replace-all ACTION IN OUT   replaces every match and writes the document to OUT
+// The document is a package folder or a zipped package; OUT is written in the same form, atomically.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWString.h"
+#include "find/actions/LWFindAction.h"
+#include "find/actions/LWFindActionManager.h"
+#include "find/replace/LWRegexReplaceAll.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Exception.h"
+#include "storage/LWTavrenDocumentStorage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The tool's output is read by programs: the list of suppressions used is not printed.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tavren-find --find ACTION.findact IN\n"
+               "       tavren-find --replace-all ACTION.findact IN OUT\n");
+  return 2;
+}
+
+const char* typeOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec) ? LWTavrenDocumentStorage::kPackageDocumentType
+                                                  : LWTavrenDocumentStorage::kZipPackageDocumentType;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 4) return usage();
+  bool replace = std::strcmp(argv[1], "--replace-all") == 0;
+  if (!replace && std::strcmp(argv[1], "--find") != 0) return usage();
+  if (replace != (argc == 5) || (!replace && argc != 4)) return usage();
+
+  LWTavrenLayoutStartup();
+  auto action = pf::cast<LWFindAction>(LWFindActionManager::loadArchive(argv[2], LWFindAction::xmlBuilder()));
+  if (!action) {
+    std::fprintf(stderr, "tavren-find: %s: not a find action\n", argv[2]);
+    return 1;
+  }
+  std::filesystem::path in(argv[3]);
+  auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
+  pf::Ref<pf::Error> error;
+  if (!document->readFromPath(in, typeOf(in), &error)) {
+    std::fprintf(stderr, "tavren-find: %s: %s\n", argv[3], error ? error->description().utf8().c_str() : "cannot read");
+    return 1;
+  }
+  LWString* text = document->textModel()->textWrapper();
+  if (!replace) {
+    const pf::AttributedString& string = *text->skankyGetMutableAttributedString();
+    uint32_t offset = 0;
+    while (offset < string.length()) {
+      auto match = LWRegexFindNext(string, action->findExpression(), nullptr, action->matchOptions(), offset, false);
+      if (match.empty()) break;
+      std::printf("%u %u\n", match[0].location, match[0].length);
+      offset = match[0].location + std::max<uint32_t>(match[0].length, 1);
+    }
+    return 0;
+  }
+  uint32_t count = LWRegexReplaceAll(text, action->findExpression(), action->replaceExpression(), nullptr,
+                                     action->matchOptions());
+  std::filesystem::path out(argv[4]);
+  if (!document->writeToPath(out, typeOf(in), &error)) {
+    std::fprintf(stderr, "tavren-find: %s: %s\n", argv[4], error ? error->description().utf8().c_str() : "cannot write");
+    return 1;
+  }
+  std::printf("%u replaced\n", count);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const pf::Exception& e) {
+    std::fprintf(stderr, "tavren-find: %s: %s\n", e.name().utf8().c_str(), e.reason().utf8().c_str());
+    return 1;
+  }
+}
