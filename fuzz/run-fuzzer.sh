@@ -11,8 +11,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
 if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work/corpus/" 2>/dev/null || true; fi
+# Inputs may grow well past the largest seed (libFuzzer's default caps them at its size).
+largest=$(find "$work/corpus" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
+max_len=$(( ${largest:-0} * 4 > 65536 ? ${largest:-0} * 4 : 65536 ))
 dict=()
 if [ -f "$corpus.dict" ]; then dict=(-dict="$corpus.dict"); fi
 cd "$work"
-"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="$max_len" -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$findings/" "${dict[@]}" "$work/corpus"

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editing/LWString.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/text/LWTextLocation.h"
 #include "foundation/xml/LWXMLParser.h"
@@ -443,14 +444,15 @@ bool LWTavrenDocumentStorage::readFromPath(const std::filesystem::path& path, co
     setError(error, errorWithErrorCode(0, "no reader for this file type"));
     return false;
   }
-  pf::Ref<pf::Error> readError;
-  pf::FileWrapperReadLimits limits;
-  pf::Ref<pf::FileWrapper> wrapper = pf::FileWrapper::withPath(path, &readError, limits);
-  if (!wrapper) {
-    setError(error, readError);
+  std::string failure;
+  pf::Ref<pf::FileWrapper> package =
+      LWReadDocumentPackage(path, LWPackageLimits(), LWPackageContents::Everything, &failure);
+  if (!package) {
+    pf::log("readFromPath: %s: %s", path.filename().c_str(), failure.c_str());
+    setError(error, errorWithErrorCode(6, pf::String::fromUTF8(path.filename().string() + ": " + failure)));
     return false;
   }
-  if (!readFromFileWrapper(*wrapper, type, error)) return false;
+  if (!readFromTavrenPackageFileWrapper(std::move(package), error)) return false;
   if (openAsCopy || !isPackageDocumentType(type)) {
     fileType_ = kPackageDocumentType;
     fileURL_.clear();
@@ -467,17 +469,13 @@ bool LWTavrenDocumentStorage::readFromFileWrapper(const pf::FileWrapper& wrapper
     setError(error, errorWithErrorCode(0, "no reader for this file type"));
     return false;
   }
-  pf::Ref<pf::FileWrapper> package;
-  if (wrapper.isDirectory()) {
-    package = pf::Ref<pf::FileWrapper>(const_cast<pf::FileWrapper*>(&wrapper));
-  } else {
-    try {
-      package = fileWrapperByUnzipping(wrapper);
-    } catch (const pf::Exception& e) {
-      pf::log("readFromFileWrapper, unzipping failed: %@", e.reason());
-      setError(error, errorWithErrorCode(6, e.reason()));
-      return false;
-    }
+  std::string failure;
+  pf::Ref<pf::FileWrapper> package = LWPackageFolder(const_cast<pf::FileWrapper&>(wrapper), LWPackageLimits(),
+                                                     LWPackageContents::Everything, &failure);
+  if (!package) {
+    pf::log("readFromFileWrapper, unzipping failed: %s", failure.c_str());
+    setError(error, errorWithErrorCode(6, pf::String::fromUTF8(failure)));
+    return false;
   }
   return readFromTavrenPackageFileWrapper(std::move(package), error);
 }

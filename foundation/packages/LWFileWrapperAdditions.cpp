@@ -203,8 +203,17 @@ class Unzipper {
 
   int refuse(int code, const std::string& name, const char* why) {
     pf::log("fileWrapperByUnzipping: refused entry \"%@\": %s", pf::String::fromUTF8(name), why);
+    refusedEntry_ = name;
+    refusedWhy_ = why;
     return code;
   }
+
+ public:
+  // What the last refusal named: the entry (empty for the archive as a whole) and why, in a few words.
+  const std::string& refusedEntry() const { return refusedEntry_; }
+  const std::string& refusedWhy() const { return refusedWhy_; }
+
+ private:
 
   int readAll(unzFile uf) {
     unz_global_info64 global;
@@ -344,7 +353,20 @@ class Unzipper {
   std::vector<uint8_t> chunk_;
   std::vector<std::string> only_;
   bool readOnly_ = false;
+  std::string refusedEntry_, refusedWhy_;
 };
+
+// The refusal in words a person understands.
+std::string describeRefusal(int code, const Unzipper& unzipper, const LWZipLimits& limits) {
+  if (code == LWUnzipTooLarge && unzipper.refusedWhy() == "contents too large")
+    return "too large: expands past " + LWByteCountDescription(limits.maxTotalBytes);
+  if (code == UNZ_BADZIPFILE && unzipper.refusedWhy() == "not a zip archive") return "not a zip archive";
+  if (unzipper.refusedEntry().empty()) {
+    if (unzipper.refusedWhy().empty()) return "a damaged zip archive";
+    return unzipper.refusedWhy() == "damaged directory" ? "a damaged zip archive" : unzipper.refusedWhy();
+  }
+  return "the entry \"" + unzipper.refusedEntry() + "\" is refused: " + unzipper.refusedWhy();
+}
 
 }  // namespace
 
@@ -389,10 +411,26 @@ pf::Ref<pf::FileWrapper> fileWrapperByUnzippingOnly(const pf::FileWrapper& zipFi
                                                     const std::vector<std::string>* paths, const LWZipLimits& limits) {
   const pf::Data* contents = zipFile.regularFileContents();
   if (!zipFile.isRegularFile() || !contents) throw pf::Exception(pf::GenericException, "could not write zip file");
-  Unzipper unzipper(*contents, limits);
+  int32_t code = 0;
+  pf::Ref<pf::FileWrapper> folder = LWUnzipPackage(*contents, paths, limits, &code, nullptr);
+  if (!folder) pf::Exception::raise(pf::GenericException, "unzipping failed %d (file %@)", code, zipFile.filename());
+  return folder;
+}
+
+pf::Ref<pf::FileWrapper> LWUnzipPackage(const pf::Data& zip, const std::vector<std::string>* paths,
+                                        const LWZipLimits& limits, int32_t* code, std::string* description) {
+  Unzipper unzipper(zip, limits);
   if (paths) unzipper.readOnly(*paths);
   pf::Ref<pf::FileWrapper> folder;
   int r = unzipper.run(&folder);
-  if (r != UNZ_OK) pf::Exception::raise(pf::GenericException, "unzipping failed %d (file %@)", r, zipFile.filename());
-  return folder;
+  if (code) *code = r;
+  if (r == UNZ_OK) return folder;
+  if (description) *description = describeRefusal(r, unzipper, limits);
+  return nullptr;
+}
+
+std::string LWByteCountDescription(uint64_t bytes) {
+  if (bytes >= (uint64_t(1) << 30) && bytes % (uint64_t(1) << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+  if (bytes >= (uint64_t(1) << 20) && bytes % (uint64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }

@@ -50,3 +50,9 @@ pf::Ref<pf::FileWrapper> fileWrapperByUnzipping(const pf::FileWrapper& zipFile, 
 pf::Ref<pf::FileWrapper> fileWrapperByUnzippingOnly(const pf::FileWrapper& zipFile,
                                                     const std::vector<std::string>* paths,
                                                     const LWZipLimits& limits = {});
+// The same without raising: null when the archive is refused, with the refusal code (as above) and a description a
+// person understands ("not a zip archive", "too large: expands past 256 MiB", the refused entry and why).
+pf::Ref<pf::FileWrapper> LWUnzipPackage(const pf::Data& zip, const std::vector<std::string>* paths,
+                                        const LWZipLimits& limits, int32_t* code, std::string* description);
+// A byte count as a person reads it: "256 MiB", "1 GiB", else the bytes.
+std::string LWByteCountDescription(uint64_t bytes);

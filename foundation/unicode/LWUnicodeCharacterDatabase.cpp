@@ -1,5 +1,6 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -119,4 +120,22 @@ const uint32_t* LWUDBCharacterPoolGetStringAtOffset(uint32_t poolIndex)
   if (index >= LWUDBStringPoolCount)
     return empty;
   return &LWUDBStringPool[index];
+}
+
+uint32_t LWUDBGetCombiningClass(uint32_t c)
+{
+  const uint32_t (*end)[2] = LWUDBCombiningClassTable + LWUDBCombiningClassCount;
+  const uint32_t (*found)[2] =
+      std::lower_bound(LWUDBCombiningClassTable, end, c, [](const uint32_t (&row)[2], uint32_t x) { return row[0] < x; });
+  return found != end && (*found)[0] == c ? (*found)[1] : 0;
+}
+
+uint32_t LWUDBGetComposition(uint32_t first, uint32_t second)
+{
+  const uint32_t (*end)[3] = LWUDBCompositionTable + LWUDBCompositionCount;
+  const uint32_t (*found)[3] = std::lower_bound(LWUDBCompositionTable, end, std::make_pair(first, second),
+                                                [](const uint32_t (&row)[3], std::pair<uint32_t, uint32_t> x) {
+                                                  return row[0] < x.first || (row[0] == x.first && row[1] < x.second);
+                                                });
+  return found != end && (*found)[0] == first && (*found)[1] == second ? (*found)[2] : 0;
 }

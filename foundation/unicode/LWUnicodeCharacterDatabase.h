@@ -149,6 +149,13 @@ extern const uint32_t LWUDBRecordCount;
 extern const uint32_t LWUDBStringPool[];
 extern const uint32_t LWUDBStringPoolCount;
 
+// Canonical combining classes other than 0, {code point, class} in code point order; canonical compositions of
+// pairs, {first, second, composite} in pair order (the full composition exclusions left out).
+extern const uint32_t LWUDBCombiningClassTable[][2];
+extern const uint32_t LWUDBCombiningClassCount;
+extern const uint32_t LWUDBCompositionTable[][3];
+extern const uint32_t LWUDBCompositionCount;
+
 // The lookup table: first level indexed by bits 16-23, second level by bits 8-15, leaves of record pointers by
 // bits 0-7. Never holds an empty pointer.
 using LWUDBLeaf = const LWUDBCharacterRecord*;
@@ -219,6 +226,11 @@ inline bool LWUDBIsWhitespace(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUD
 inline bool LWUDBIsLetter(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUDBFlagLetter); }
 inline bool LWUDBIsAlphanumeric(uint32_t c) { return LWUDBCharacterHasFlag(c, LWUDBFlagLetter | LWUDBFlagDigit); }
 inline bool LWUDB_ISNonSpacingMark(uint32_t c) { return LWUDBGetArabicJoiningClass(c) == LWUDBJoiningTransparent; }
+
+// The canonical combining class of a character (0 for starters), found by binary search: ask it of marks.
+uint32_t LWUDBGetCombiningClass(uint32_t c);
+// The primary composite of a starter and the character after it, or 0 when the pair does not compose.
+uint32_t LWUDBGetComposition(uint32_t first, uint32_t second);
 
 // The pool string (code points ended by 0) at a pool index; the flag bit may be left on. An index outside the pool
 // answers an empty string.

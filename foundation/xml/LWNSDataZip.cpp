@@ -114,15 +114,23 @@ pf::Ref<pf::Data> gzip_compress(const pf::Data& data) {
   return pf::make<pf::Data>(std::move(out));
 }
 
-pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize) {
+pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize, bool* tooLarge) {
+  bool ignored = false;
+  if (!tooLarge) tooLarge = &ignored;
+  *tooLarge = false;
   if (data.length() == 0) return pf::make<pf::Data>();
   const uint8_t* p = data.bytes();
   const size_t n = data.length();
-  // The last member's trailer gives its length (modulo 2^32); for the usual single member that is the whole
-  // output, made in one block of the right size. A length deflate cannot reach from this input (at most 1032 bytes
-  // out for each byte in) or past the maximum is not believed. Otherwise, or when the hint falls short, the block
-  // grows geometrically, never past one byte more than the maximum (which tells the overflow).
+  // The last member's trailer gives its length modulo 2^32, and the whole output is at least that long: a claim
+  // past the maximum refuses the data before anything is inflated. For the usual single member the claim is the
+  // whole output, made in one block of the right size. A length deflate cannot reach from this input (at most 1032
+  // bytes out for each byte in) is not believed. Otherwise, or when the hint falls short, the block grows
+  // geometrically, never past one byte more than the maximum (which tells the overflow).
   size_t hint = n >= 18 ? getLE32(p + n - 4) : 0;
+  if (hint > maximumSize) {
+    *tooLarge = true;
+    return nullptr;
+  }
   size_t initial = std::max<size_t>(n * 3, 16384);
   if (hint > 0 && hint <= maximumSize && hint / 1032 <= n) initial = hint + 1;
   std::vector<uint8_t> out(std::min(maximumSize + 1, initial));
@@ -157,6 +165,7 @@ pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize) {
       offset += inBefore - stream.avail_in;
       produced += outBefore - stream.avail_out;
       if (produced > maximumSize) {
+        *tooLarge = true;
         ok = false;
         break;
       }

@@ -18,7 +18,10 @@ pf::Ref<pf::Data> gzip_compress(const pf::Data& data);
 // The bytes of gzip data: one or more members, optional header fields (extra, name, comment, header CRC) skipped,
 // each member's CRC-32 and length checked. Empty data gives empty data; null for anything damaged, truncated or
 // expanding past maximumSize.
-pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize = LWGzipDefaultMaximumExpandedSize);
+// When tooLarge is given it tells whether a null answer came from the maximum rather than from damage. A trailer
+// claiming more than the maximum refuses the data before anything is inflated, and the output never grows past it.
+pf::Ref<pf::Data> gzip_expand(const pf::Data& data, size_t maximumSize = LWGzipDefaultMaximumExpandedSize,
+                              bool* tooLarge = nullptr);
 // The CRC-32 of the bytes (reflected polynomial 0xEDB88320).
 uint32_t crc32(const pf::Data& data);
 

@@ -43,6 +43,11 @@ class LWXMLParser final : public pf::Object, private LWXMLSyntaxParserDelegate {
   bool parse();
   int32_t error() const { return error_; }
   uint32_t lastOffset() const { return syntaxParser_->lastOffset(); }
+  // Comments and processing instructions reach the delegate only when asked for; otherwise they are skipped
+  // without being decoded.
+  void setReportsCommentsAndInstructions(bool reports) { syntaxParser_->setReportsCommentsAndInstructions(reports); }
+  // The line (from 1) where the parse stopped: where an error was found.
+  uint32_t lastLine() const { return syntaxParser_->lineOfOffset(lastOffset()); }
   uint32_t depth() const { return static_cast<uint32_t>(stack_.size()); }
 
   // For delegates: records the code and answers false, so that a delegate can return the result directly.

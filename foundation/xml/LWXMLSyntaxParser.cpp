@@ -732,6 +732,9 @@ bool LWXMLSyntaxParser::parseComment(const Byte* p, uint32_t length, uint32_t& s
   if (length < 4 || p[3] != '-') return parseError(LWXMLBadComment, p);
   const Byte* end = find(p + 4, length - 4, "-->");
   if (!end) return parseError(LWXMLBadComment, p);
+  skipCount = static_cast<uint32_t>(end - p) + 3;
+  // Nobody reads comments but when asked: they are skipped without being decoded, whatever their length.
+  if (!reportsCommentsAndInstructions_) return true;
   pf::String contents;
   if (!decodeText(p + 4, static_cast<uint32_t>(end - (p + 4)), contents)) return false;
   if (!delegate_->syntaxParserCommentWithContents(*this, contents)) return false;
@@ -761,6 +764,10 @@ bool LWXMLSyntaxParser::parseProcessingInstruction(const Byte* p, uint32_t lengt
   i = skipSpace(p, i + n, length);
   const Byte* end = find(p + i, length - i, "?>");
   if (!end) return parseError(LWXMLBadProcessingInstruction, p);
+  if (!reportsCommentsAndInstructions_) {
+    skipCount = static_cast<uint32_t>(end - p) + 2;
+    return true;
+  }
   if (!decodeText(p + i, static_cast<uint32_t>(end - (p + i)), content)) return false;
   if (!delegate_->syntaxParserProcessingInstruction(*this, target, content)) return false;
   skipCount = static_cast<uint32_t>(end - p) + 2;
@@ -784,6 +791,12 @@ bool LWXMLSyntaxParser::parseDoctype(const Byte* p, uint32_t length, uint32_t& s
     }
   }
   return parseError(LWXMLUnexpectedEndOfFile, p + length);
+}
+
+uint32_t LWXMLSyntaxParser::lineOfOffset(uint32_t offset) const {
+  if (!xmlData_) return 1;
+  const size_t end = std::min<size_t>(offset, xmlData_->length());
+  return 1 + static_cast<uint32_t>(std::count(xmlData_->bytes(), xmlData_->bytes() + end, '\n'));
 }
 
 bool LWXMLSyntaxParser::parse() { return delegate_ && run(*delegate_); }

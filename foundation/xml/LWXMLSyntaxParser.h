@@ -32,6 +32,10 @@ class LWXMLSyntaxParser : public pf::Object {
   bool parse(LWXMLParser& elementLayer);
   // The byte offset at which parsing stopped: the error location, or the start of the token that failed.
   uint32_t lastOffset() const { return lastOffset_; }
+  // Whether comments and processing instructions reach the delegate; by default they are skipped undecoded.
+  void setReportsCommentsAndInstructions(bool reports) { reportsCommentsAndInstructions_ = reports; }
+  // The line (from 1) of the input that holds the byte at offset; counted only when asked, for messages.
+  uint32_t lineOfOffset(uint32_t offset) const;
 
  private:
   using Byte = uint8_t;
@@ -75,6 +79,7 @@ class LWXMLSyntaxParser : public pf::Object {
   uint32_t lastOffset_ = 0;
   const Byte* base_ = nullptr;
   bool errorReported_ = false;
+  bool reportsCommentsAndInstructions_ = false;
 
   // A short byte string's key: its first sixteen bytes, zero past its end, and its length; longer strings also
   // compare the rest of their bytes where they were first read in the input.

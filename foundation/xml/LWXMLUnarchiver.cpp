@@ -1,5 +1,6 @@
 #include "foundation/xml/LWXMLUnarchiver.h"
 
+#include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
@@ -45,21 +46,21 @@ class EnvironmentGuard {
 LWXMLUnarchiver::LWXMLUnarchiver(pf::Ref<pf::FileWrapper> fileWrapper) : fileWrapper_(std::move(fileWrapper)) {
   if (!fileWrapper_) return;
   if (fileWrapper_->isDirectory()) {
-    pf::FileWrapper* main = fileWrapper_->fileWrapperForKey("main.xml");
-    if (main && main->isRegularFile()) {
-      xmlData_ = pf::Ref<pf::Data>(main->regularFileContents());
-    } else if (pf::FileWrapper* zipped = fileWrapper_->fileWrapperForKey("main.xml.gz");
-               zipped && zipped->isRegularFile() && zipped->regularFileContents()) {
-      try {
-        xmlData_ = gzip_expand(*zipped->regularFileContents(), MaximumExpandedSize);
-      } catch (const std::bad_alloc&) {
-        // No memory for the expansion: no XML, so the unarchiving fails.
-        pf::log("LWXMLUnarchiver: no memory to expand main.xml.gz");
-      }
-    }
+    // One rule for every reader of a package: main.xml when the package holds that name, else main.xml.gz
+    // expanded, both within the same limit.
+    xmlData_ = LWPackageMainXML(*fileWrapper_, LWPackageLimits(), &packageFailure_);
+    if (!xmlData_) pf::log("LWXMLUnarchiver: %s", packageFailure_.c_str());
   } else {
     xmlData_ = pf::Ref<pf::Data>(fileWrapper_->regularFileContents());
   }
+}
+
+std::string LWXMLUnarchiver::failureDescription() const {
+  if (!packageFailure_.empty()) return packageFailure_;
+  if (!error_) return std::string();
+  std::string text = LWXMLParser::errorCodeString(error_).utf8();
+  if (!parser_) return text;
+  return "main.xml line " + std::to_string(parser_->lastLine()) + ": " + text;
 }
 
 LWXMLUnarchiver::~LWXMLUnarchiver() = default;

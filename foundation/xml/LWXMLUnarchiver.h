@@ -9,6 +9,7 @@
 // they leave a code of LWXMLParserError in error() and no root object.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,9 +41,13 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
                                                                  pf::Ref<LWXMLObjectBuilding> rootBuilder,
                                                                  LWXMLUnarchiverEnvironment* environment,
                                                                  int32_t* formatVersionDelta = nullptr,
-                                                                 int32_t* paresError = nullptr) {
+                                                                 int32_t* paresError = nullptr,
+                                                                 std::string* failure = nullptr) {
     pf::Ref<Unarchiver> unarchiver = pf::make<Unarchiver>(std::move(wrapper));
-    return unarchiveWith(*unarchiver, std::move(rootBuilder), environment, formatVersionDelta, paresError);
+    pf::Ref<pf::Object> root =
+        unarchiveWith(*unarchiver, std::move(rootBuilder), environment, formatVersionDelta, paresError);
+    if (failure) *failure = root ? std::string() : unarchiver->failureDescription();
+    return root;
   }
   // The data holds a package serialised by LWXMLArchiver::archivedFileWrapperDataWithRootObject (the sequential
   // archive of a file wrapper; the older serialised form is read too).
@@ -95,6 +100,10 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
   int32_t archiveFormatVersion() const override { return archiveFormatVersion_; }
   // Whether XML was found in the wrapper.
   bool hasXMLData() const { return xmlData_ != nullptr; }
+  // Why the last unarchiving failed, in words a person understands: why the package gave no XML ("main.xml is not
+  // a regular file", "main.xml.gz is too large: expands past 256 MiB"), or the parser's error and the line where
+  // it stopped ("main.xml line 3: Mismatch open close element"). Empty when nothing failed.
+  std::string failureDescription() const;
 
   // LWXMLParserContext. A missing pooled object fails the parse with LWXMLPooledObjectNotFound; a missing side file
   // is simply null.
@@ -126,6 +135,7 @@ class LWXMLUnarchiver : public pf::Object, public LWEXMParserDelegate, public LW
 
   pf::Ref<pf::FileWrapper> fileWrapper_;
   pf::Ref<pf::Data> xmlData_;
+  std::string packageFailure_;  // why a package folder gave no XML
   pf::Ref<LWXMLParser> parser_;
   pf::Ref<pf::Object> rootObject_;
   pf::Ref<LWXMLObjectBuilding> rootObjectBuilder_;

@@ -1106,6 +1106,12 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
       const KeepRoom keep{w, rooms.back(), w.glyphs.size(), advance};
       if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
+      // A letter or mark without a glyph of its own (a ligature's later component) is still the run's text; the
+      // system's own private-use characters (object and layout characters) are not.
+      if (!g && !(c >= 0xE000 && c <= 0xF8FF) && c != 0xFFFC && (LWUDBIsLetter(c) || LWUDB_ISNonSpacingMark(c))) {
+        appendCharacter(c);
+        continue;
+      }
       if (!file || c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xAD || (c >= 0xDC00 && c <= 0xDFFF)) continue;
       // The character's glyphs, its room beyond its shaped advance (tabs, justification) on its last glyph.
       float shown = 0;

@@ -571,13 +571,36 @@ void GG_AdjustPositionAndAdvance(GGGlyphBuffer* buffer, uint32_t i, uint16_t val
   GGGlyph& g = buffer->glyphs[i];
   g.fGlyphX.fInt += xPlacement;
   g.fGlyphY.fInt += yPlacement;
+  if ((xPlacement || yPlacement) && !(g.fGlyphDefinition & GGDefinitionMark)) {
+    // The marks on a base move with it.
+    for (uint32_t k = i + 1; k < buffer->positionEnd && (buffer->glyphs[k].fGlyphDefinition & GGDefinitionMark); k++) {
+      buffer->glyphs[k].fGlyphX.fInt += xPlacement;
+      buffer->glyphs[k].fGlyphY.fInt += yPlacement;
+    }
+  }
   if (xAdvance || yAdvance) {
-    // Every following glyph moves by the advance change; in a right-to-left pass the glyph itself moves too.
+    // Every following glyph moves by the advance change; in a right-to-left pass the glyph itself moves too, and
+    // the marks after it with it. Left to right, the marks after a base stay on it: the move starts past them.
+    uint32_t last = i;
+    if (!buffer->positionRTL && !(g.fGlyphDefinition & GGDefinitionMark)) {
+      while (last + 1 < buffer->positionEnd && (buffer->glyphs[last + 1].fGlyphDefinition & GGDefinitionMark)) last++;
+      if (last > i) flushPending(buffer, last);
+    }
     if (buffer->positionRTL) g.fGlyphX.fInt -= xAdvance;
     buffer->pendingX += buffer->positionRTL ? -xAdvance : xAdvance;
     buffer->pendingY += yAdvance;
-    buffer->lastAdjusted = i;
+    buffer->lastAdjusted = last;
   }
+}
+
+void GG_FlushPositionsThrough(GGGlyphBuffer* buffer, uint32_t i) { flushPending(buffer, i); }
+
+void GG_MoveGlyphAndFollowing(GGGlyphBuffer* buffer, uint32_t i, int32_t dx) {
+  if (i >= buffer->count || !dx) return;
+  flushPending(buffer, i);
+  buffer->glyphs[i].fGlyphX.fInt += dx;
+  buffer->pendingX += dx;
+  buffer->lastAdjusted = i;
 }
 
 void GG_AlignAnchorPoints(GGGlyphBuffer* buffer, uint32_t base, uint32_t mark, GGAnchorPoint baseAnchor,

@@ -99,6 +99,11 @@ void GG_SetNextPos(GGGlyphBuffer* buffer, int32_t x, int32_t y, uint32_t start, 
 void GG_AdjustToPosition(GGGlyphBuffer* buffer, uint32_t i);
 // values: a value record as stored in the font (big-endian 16-bit values), holding what valueFormat says.
 void GG_AdjustPositionAndAdvance(GGGlyphBuffer* buffer, uint32_t i, uint16_t valueFormat, const uint8_t* values);
+// Brings the pending advance changes up to glyph i, so that its position and those before it are current.
+void GG_FlushPositionsThrough(GGGlyphBuffer* buffer, uint32_t i);
+// Moves glyph i across by dx, and every glyph after it in the positioning range and the pen with it, as an advance
+// change of the glyph before would.
+void GG_MoveGlyphAndFollowing(GGGlyphBuffer* buffer, uint32_t i, int32_t dx);
 void GG_AlignAnchorPoints(GGGlyphBuffer* buffer, uint32_t base, uint32_t mark, GGAnchorPoint baseAnchor,
                           GGAnchorPoint markAnchor);
 

@@ -499,9 +499,11 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
         x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
       }
       context.setFillColor(color.red, color.green, color.blue, color.alpha);
-      // A glyph for every character: one cluster each, so PDF text maps glyph by glyph.
+      // A glyph for every character: one cluster each, so PDF text maps glyph by glyph. A right-to-left run is one
+      // cluster, which the PDF keeps as the run's text over all its glyphs: readers take its joined letters (which
+      // justification may spread and joins pull over one another) apart in many ways.
       std::vector<pf::TextCluster> clusters;
-      if (w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
+      if (!w.rtl() && w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
       context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, clusters,
                            w.rtl());
     }

@@ -217,8 +217,8 @@ int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   LWFont* font = openTypeFont(b->glyphs[start]);
   if (!font) return 0;
   GG_ResolveScripts(b);
-  LWGDEF_ProcessGlyphs(font->gdef(), b->glyphs + start, end - start, true);
-  int32_t total = 0;
+  int32_t total = LWOTNormalizeMarks(font, b, start, end);
+  LWGDEF_ProcessGlyphs(font->gdef(), b->glyphs + start, uint32_t(int64_t(end) + total) - start, true);
   uint32_t i = start;
   while (i < uint32_t(int64_t(end) + total)) {
     const GGGlyph& s = b->glyphs[i];

@@ -56,6 +56,9 @@ struct Context {
   uint16_t flag;
   const uint16_t* markSet;  // the mark filtering set, or null
   bool gsub;
+  // Cursive attachment: the glyphs [chainStart, chainEnd] hang together, each attached to the next.
+  uint32_t chainStart = 0;
+  int64_t chainEnd = -1;
 };
 
 void setLookup(Context& c, uint16_t lookupIndex) {
@@ -824,27 +827,26 @@ Placed gposCursive(Context& c, const uint16_t* st, uint32_t pos, uint32_t window
   if (k2 == LWOTNotCovered || k2 >= st[2]) return p;
   uint16_t exitOffset = st[3 + 2 * k + 1], entryOffset = st[3 + 2 * k2];
   if (!exitOffset || !entryOffset) return p;
-  const LWOTEngineVariants& variants = LWOTEngineVariantsForTesting();
   GGGlyph* g = c.buffer->glyphs;
-  int32_t oldX = g[next].fGlyphX.fInt;
-  int32_t oldNextY = g[next].fGlyphY.fInt;
   GGAnchorPoint exitAnchor = anchor(st, exitOffset), entryAnchor = anchor(st, entryOffset);
-  GG_AlignAnchorPoints(c.buffer, pos, next, exitAnchor, entryAnchor);
-  if (variants.cursiveHonoursRightToLeftFlag && (c.flag & 1)) {
-    // The current glyph hangs on the next one; the glyphs already hanging on it move with it.
-    g[next].fGlyphY.fInt = oldNextY;
-    int32_t y = oldNextY + entryAnchor.y - exitAnchor.y;
-    int32_t d = y - g[pos].fGlyphY.fInt;
-    g[pos].fGlyphY.fInt = y;
-    for (int64_t k = int64_t(pos) - 1; k >= int64_t(c.buffer->positionStart) && d; --k) {
-      if (g[k].fGlyphDefinition & GGDefinitionMark) continue;
-      if (g[k].fGlyphY.fInt == 0) break;
-      g[k].fGlyphY.fInt += d;
-    }
-  }
-  if (variants.cursiveMovesFollowingGlyphs) {
-    int32_t d = g[next].fGlyphX.fInt - oldX;
-    for (uint32_t k = next + 1; k < c.buffer->positionEnd; ++k) g[k].fGlyphX.fInt += d;
+  GG_FlushPositionsThrough(c.buffer, next);
+  if (c.chainEnd != int64_t(pos)) c.chainStart = pos;
+  c.chainEnd = next;
+  // The next glyph's entry meets this glyph's exit across: the rest of the run follows it, as after an advance.
+  const int32_t dx = g[pos].fGlyphX.fInt + exitAnchor.x - entryAnchor.x - g[next].fGlyphX.fInt;
+  GG_MoveGlyphAndFollowing(c.buffer, next, dx);
+  // Up and down, the later glyph hangs on the earlier one; under the right-to-left flag the earlier one hangs on the
+  // later, and so does the chain already hanging on it. A glyph's marks move with it.
+  auto lift = [&](uint32_t first, uint32_t last, int32_t dy) {
+    if (!dy) return;
+    for (uint32_t k = first; k <= last; ++k) g[k].fGlyphY.fInt += dy;
+    for (uint32_t k = last + 1; k < c.buffer->positionEnd && (g[k].fGlyphDefinition & GGDefinitionMark); ++k)
+      g[k].fGlyphY.fInt += dy;
+  };
+  if (c.flag & 1) {
+    lift(c.chainStart, pos, g[next].fGlyphY.fInt + entryAnchor.y - exitAnchor.y - g[pos].fGlyphY.fInt);
+  } else {
+    lift(next, next, g[pos].fGlyphY.fInt + exitAnchor.y - entryAnchor.y - g[next].fGlyphY.fInt);
   }
   p.applied = true;
   p.advance = next - pos;
@@ -967,13 +969,42 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
   }
 }
 
-void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t script, uint32_t language,
-                                  GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
-  if (!gpos.table) return;
+namespace {
+
+const std::vector<uint16_t>& positioningLookups(const LWGPOS& gpos, uint32_t feature, uint32_t script,
+                                                uint32_t language) {
   const std::vector<uint16_t>* lookups = &gpos.table->featureLookups(script, language, feature);
   if (lookups->empty() && script == GGTag('g', 'r', 'e', 'k'))
     lookups = &gpos.table->featureLookups(GGTag('l', 'a', 't', 'n'), language, feature);
+  return *lookups;
+}
+
+}  // namespace
+
+void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t script, uint32_t language,
+                                  GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
+  if (!gpos.table) return;
+  const std::vector<uint16_t>& lookups = positioningLookups(gpos, feature, script, language);
   RangeDigest digest(buffer, from, to);
-  for (uint16_t lookup : *lookups)
+  for (uint16_t lookup : lookups)
+    if (digest.mayMeet(gpos.table, lookup)) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
+}
+
+void LWGPOS_ApplyFeaturesWithRange(const LWGPOS& gpos, const uint32_t* features, uint32_t featureCount,
+                                   uint32_t script, uint32_t language, GGGlyphBuffer* buffer, uint32_t from,
+                                   uint32_t to) {
+  if (!gpos.table) return;
+  // The features' lookups merged in lookup-list order (kept between calls: this runs for every run of text).
+  static thread_local std::vector<uint16_t> merged;
+  merged.clear();
+  for (uint32_t f = 0; f < featureCount; ++f) {
+    if (!features[f]) continue;
+    const std::vector<uint16_t>& lookups = positioningLookups(gpos, features[f], script, language);
+    merged.insert(merged.end(), lookups.begin(), lookups.end());
+  }
+  std::sort(merged.begin(), merged.end());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  RangeDigest digest(buffer, from, to);
+  for (uint16_t lookup : merged)
     if (digest.mayMeet(gpos.table, lookup)) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
 }

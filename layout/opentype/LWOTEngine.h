@@ -50,19 +50,17 @@ void LWGPOS_ApplyLookup(const LWGPOS& gpos, uint16_t lookupIndex, GGGlyphBuffer*
                         uint32_t windowStart, uint32_t windowEnd);
 void LWGPOS_ApplyFeatureWithRange(const LWGPOS& gpos, uint32_t feature, uint32_t script, uint32_t language,
                                   GGGlyphBuffer* buffer, uint32_t from, uint32_t to);
+// Applies the lookups of several features (0 entries are passed over) together, each once, in lookup-list order:
+// the order the font was made for, whichever feature a lookup belongs to.
+void LWGPOS_ApplyFeaturesWithRange(const LWGPOS& gpos, const uint32_t* features, uint32_t featureCount,
+                                   uint32_t script, uint32_t language, GGGlyphBuffer* buffer, uint32_t from,
+                                   uint32_t to);
 
 
 // Switches that make one rule of the positioning engine behave as other engines do. They exist so that tests can
 // name the rule behind each difference from a reference shaper; the program never changes them.
 struct LWOTEngineVariants {
-  // Cursive attachment also moves every glyph after the attached one (the pen follows the chain).
-  bool cursiveMovesFollowingGlyphs = false;
-  // Cursive attachment with the lookup's right-to-left flag moves the current glyph vertically instead of the next.
-  bool cursiveHonoursRightToLeftFlag = false;
   // Mark to base passes over the later glyphs of a multiple substitution when it looks for the base.
   bool markToBaseSkipsSequenceTails = false;
-  // The positioning features of a run are merged and their lookups applied in lookup-list order, instead of one
-  // feature after another.
-  bool positioningFeaturesMerged = false;
 };
 LWOTEngineVariants& LWOTEngineVariantsForTesting();

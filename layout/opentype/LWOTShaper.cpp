@@ -1,6 +1,7 @@
 #include "layout/opentype/LWOTShaper.h"
 
 #include <algorithm>
+#include <array>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/opentype/LWOTEngine.h"
@@ -37,7 +38,7 @@ constexpr LWOTOptionalFeature kOptionalFeatures[] = {
     {0x80000, GGTag('h', 'l', 'i', 'g'), 0},
 };
 
-// The positioning features of a script, in order.
+// The positioning features of a script; their lookups run together, in the font's lookup-list order.
 struct PositioningProgram {
   uint32_t script;
   uint32_t features[4];
@@ -101,6 +102,105 @@ bool uniformFeatures(const GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
 }
 
 }  // namespace
+
+namespace {
+
+// The order fonts expect of the marks on one base, where it is not the Unicode order of their combining classes:
+// the fixed-position classes of the Hebrew points in the order fonts of pointed Hebrew are made for, and shadda
+// before the other Arabic vowel marks. Rows of {combining class, order}; other classes order as themselves.
+constexpr uint8_t kMarkOrder[][2] = {
+    {10, 22} /* sheva */,  {11, 15} /* hataf segol */, {12, 16} /* hataf patah */, {13, 17} /* hataf qamats */,
+    {14, 23} /* hiriq */,  {15, 18} /* tsere */,       {16, 19} /* segol */,       {17, 20} /* patah */,
+    {18, 21} /* qamats */, {19, 14} /* holam */,       {20, 24} /* qubuts */,      {21, 12} /* dagesh */,
+    {22, 25} /* meteg */,  {23, 13} /* rafe */,        {24, 10} /* shin dot */,    {25, 11} /* sin dot */,
+    {27, 28} /* fathatan */, {28, 29} /* dammatan */, {29, 30} /* kasratan */, {30, 31} /* fatha */,
+    {31, 32} /* damma */,    {32, 33} /* kasra */,    {33, 27} /* shadda */,
+};
+
+constexpr std::array<uint8_t, 256> markOrderTable() {
+  std::array<uint8_t, 256> order{};
+  for (uint32_t c = 0; c < 256; ++c) order[c] = uint8_t(c);
+  for (const auto& row : kMarkOrder) order[row[0]] = row[1];
+  return order;
+}
+constexpr std::array<uint8_t, 256> kMarkOrderOfClass = markOrderTable();
+
+// The order of a character among the marks on its base; 0 for starters.
+uint32_t markOrder(uint32_t c) {
+  if (!LWUDB_ISNonSpacingMark(c)) return 0;
+  return kMarkOrderOfClass[LWUDBGetCombiningClass(c) & 0xFF];
+}
+
+}  // namespace
+
+int32_t LWOTNormalizeMarks(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
+  to = std::min(to, buffer->count);
+  GGGlyph* g = buffer->glyphs;
+  // Marks in order: a stable insertion sort of each stretch of marks by their order. Longer stretches than any
+  // writing system puts on one base are left as they stand.
+  constexpr uint32_t kMostMarks = 32;
+  uint32_t orders[kMostMarks];
+  for (uint32_t i = from; i < to;) {
+    if (g[i].fGlyphCharacterCount != 1 || !markOrder(g[i].fGlyphUnicode)) {
+      i++;
+      continue;
+    }
+    uint32_t j = i;
+    while (j < to && g[j].fGlyphCharacterCount == 1 && !g[j].fGlyphIsPartial) {
+      uint32_t order = markOrder(g[j].fGlyphUnicode);
+      if (!order) break;
+      if (j - i < kMostMarks) orders[j - i] = order;
+      j++;
+    }
+    if (j - i > 1 && j - i <= kMostMarks) {
+      for (uint32_t k = 1; k < j - i; ++k) {
+        const uint32_t order = orders[k];
+        if (orders[k - 1] <= order) continue;
+        const GGGlyph moved = g[i + k];
+        uint32_t m = k;
+        for (; m > 0 && orders[m - 1] > order; --m) {
+          g[i + m] = g[i + m - 1];
+          orders[m] = orders[m - 1];
+        }
+        g[i + m] = moved;
+        orders[m] = order;
+      }
+    }
+    i = j;
+  }
+  // Marks composed with their base where the font has the composed character, unless a mark of the same or a higher
+  // class stands between them.
+  int32_t change = 0;
+  int64_t starter = -1;
+  uint32_t lastClass = 0;  // of the last mark kept after the starter; 0: none yet
+  for (uint32_t i = from; i < uint32_t(int64_t(to) + change);) {
+    const GGGlyph& c = g[i];
+    const uint32_t cls = c.fGlyphCharacterCount == 1 && !c.fGlyphIsPartial && LWUDB_ISNonSpacingMark(c.fGlyphUnicode)
+                             ? LWUDBGetCombiningClass(c.fGlyphUnicode)
+                             : 0;
+    if (!cls) {
+      starter = c.fGlyphIsPartial ? -1 : int64_t(i);
+      lastClass = 0;
+      i++;
+      continue;
+    }
+    if (starter >= 0 && (lastClass == 0 || lastClass < cls) && g[starter].fGlyphRunIndex == c.fGlyphRunIndex) {
+      const uint32_t composite = LWUDBGetComposition(g[starter].fGlyphUnicode, c.fGlyphUnicode);
+      const uint16_t glyph = composite ? font->getGlyphID(composite) : 0;
+      if (glyph && glyph != LWGlypherNoGlyph) {
+        const uint32_t base = uint32_t(starter);
+        change += i == base + 1 ? GG_ManyToOne(buffer, base, 2) : GG_Ligate(buffer, base, i);
+        g = buffer->glyphs;
+        g[base].fGlyphUnicode = composite;
+        g[base].fGlyphGID = glyph;
+        continue;  // the glyph after the removed mark now stands at i
+      }
+    }
+    lastClass = cls;
+    i++;
+  }
+  return change;
+}
 
 uint32_t LWOTResolveLanguage(LWFont* font, uint32_t script, uint32_t language) {
   if (language != LWOTDefaultLanguage && !LWGSUB_SupportsLanguage(font->gsub(), script, language))
@@ -171,22 +271,7 @@ void LWOTPositionRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_
   if (!gpos.table) return;
   const PositioningProgram* program = kPositioning;
   while (program->script && program->script != script) program++;
-  if (LWOTEngineVariantsForTesting().positioningFeaturesMerged) {
-    std::vector<uint16_t> lookups;
-    for (uint32_t feature : program->features) {
-      LWFI* info = feature ? LWOT_GetFeatureInfo(gpos.table, script, language, feature) : nullptr;
-      if (!info) continue;
-      lookups.insert(lookups.end(), info->lookupIndices->values.begin(),
-                     info->lookupIndices->values.begin() + info->lookupIndices->count);
-      LWFI_Dispose(info);
-    }
-    std::sort(lookups.begin(), lookups.end());
-    lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
-    for (uint16_t lookup : lookups) LWGPOS_ApplyLookup(gpos, lookup, buffer, from, to, from, to);
-  } else {
-    for (uint32_t feature : program->features)
-      if (feature) LWGPOS_ApplyFeatureWithRange(gpos, feature, script, language, buffer, from, to);
-  }
+  LWGPOS_ApplyFeaturesWithRange(gpos, program->features, 4, script, language, buffer, from, to);
   GG_AdjustToPosition(buffer, to);
 }
 
@@ -194,14 +279,17 @@ int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_
                      uint32_t language, bool rtl, uint32_t featureMask) {
   if (to > buffer->count) to = buffer->count;
   if (from >= to) return 0;
+  int32_t change = LWOTNormalizeMarks(font, buffer, from, to);
+  to = uint32_t(int64_t(to) + change);
   LWGDEF_ProcessGlyphs(font->gdef(), buffer->glyphs + from, to - from, true);
   language = LWOTResolveLanguage(font, script, language);
-  int32_t change = 0;
   if (font->gsub()) {
     LWOTAnalyseJoining(buffer, from, to, script);
-    change = LWOTSubstituteRun(font, buffer, from, to, script, language, featureMask);
+    const int32_t substituted = LWOTSubstituteRun(font, buffer, from, to, script, language, featureMask);
+    change += substituted;
+    to = uint32_t(int64_t(to) + substituted);
   }
-  LWOTPositionRun(font, buffer, from, uint32_t(int64_t(to) + change), script, language, rtl);
+  LWOTPositionRun(font, buffer, from, to, script, language, rtl);
   return change;
 }
 

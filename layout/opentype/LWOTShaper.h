@@ -30,6 +30,12 @@ int32_t LWOTPositionGlyphs(LWFont* font, GGGlyph* glyphs, uint32_t count, bool r
 int32_t LWOTShapeRun(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to, uint32_t script,
                      uint32_t language, bool rtl, uint32_t featureMask);
 
+// Puts the marks on each base of glyphs [from, to) in the order fonts expect (their canonical combining classes,
+// with the Hebrew points and shadda in the order fonts are made for; a stable sort) and composes a base with a mark
+// where the font has the composed character and no mark between them blocks it. Glyph records move; the text does
+// not change. Answers the change of the glyph count.
+int32_t LWOTNormalizeMarks(LWFont* font, GGGlyphBuffer* buffer, uint32_t from, uint32_t to);
+
 // The steps of LWOTShapeRun, for the shaping driver, which substitutes colour run by colour run and positions the
 // whole run. The language the substitution table supports for the script (else the default language); the joining
 // analysis of Arabic and Syriac; the substitution program (optional features over each stretch of glyphs whose run

@@ -281,6 +281,16 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
       float pen = 0, base = 0;
       const float width = bounds().size.width;
       bool skipped = false;
+      // Text extraction reads glyphs standing side by side by their own widths as one word. Where the word's
+      // glyphs are spread apart (justification, kashida) or pulled over one another (kerned joins), where they are
+      // a substitute font's, and for every right-to-left word (whose joined letters, ligatures and marks readers
+      // take apart in many ways), the word is handed over as one cluster, which the PDF keeps as the word's text
+      // over all its glyphs.
+      auto* lwFont = dynamic_cast<LWFont*>(setup_.glypher);
+      const std::vector<uint16_t>* designWidths = lwFont ? &lwFont->designUnitsWidths() : nullptr;
+      const float unitScale = lwFont ? setup_.fontSize / float(lwFont->getUnitsPerEM()) : 0;
+      bool apart = rtl() || (setup_.glyphEffect & 0x06) != 0;
+      float lastBaseX = 0, lastBaseWidth = -1;
       for (const LWGlyphStrike& g : glyphs_) {
         float x;
         if (g.attached) {
@@ -297,10 +307,26 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
         }
         ids.push_back(g.glyph);
         positions.push_back({adjusted.x + x, adjusted.y + g.yOffset});
+        if (!apart && !g.attached && designWidths && g.glyph < designWidths->size()) {
+          const float own = float((*designWidths)[g.glyph]) * unitScale;
+          if (lastBaseWidth >= 0) {
+            // The gap between this glyph and the one before it in text order, on the side they meet.
+            const float gap = rtl() ? lastBaseX - (x + own) : x - (lastBaseX + lastBaseWidth);
+            if (gap > 0.08f * setup_.fontSize || gap < -0.15f * setup_.fontSize) apart = true;
+          }
+          lastBaseX = x;
+          lastBaseWidth = own;
+        }
+      }
+      // Right to left, the glyphs are handed over in visual order (their clusters then run backward), so that the
+      // page's text reads back word by word in logical order.
+      if (rtl()) {
+        std::reverse(ids.begin(), ids.end());
+        std::reverse(positions.begin(), positions.end());
       }
       if (!ids.empty())
         context.drawGlyphRun(*font, setup_.fontSize, ids.data(), positions.data(), ids.size(), text_,
-                             skipped ? std::vector<pf::TextCluster>{} : clusters_);
+                             skipped || apart ? std::vector<pf::TextCluster>{} : clusters_, rtl());
     }
     context.setTextDrawingMode(pf::TextDrawingMode::Fill);
   }

@@ -350,7 +350,16 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     removeItem(temp);
     return false;
   };
-  if (!writeChildrenInto(temp, atomically, error)) return fail();
+  Ref<Error> childError;
+  if (!writeChildrenInto(temp, atomically, &childError)) {
+    // The hidden folder being built means nothing to a person: the error names the document being saved.
+    int posix = 0;
+    if (childError && childError->userInfo())
+      if (auto* underlying = cast<Error>(childError->userInfo()->objectForKey(UnderlyingErrorKey)))
+        posix = static_cast<int>(underlying->code());
+    setError(error, childError ? fileError(childError->code(), path, posix) : fileError(FileWriteUnknownError, path));
+    return fail();
+  }
   struct stat st;
   mode_t mode = (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? (st.st_mode & 07777) : (0777 & ~fileCreationMask());
   if (::chmod(temp.c_str(), mode) != 0) {

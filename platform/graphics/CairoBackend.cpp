@@ -88,24 +88,64 @@ void applyLineStyle(cairo_t* cr, const GraphicsState& state) {
   cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), state.dashPhase);
 }
 
-// The run's text in UTF-8 and its clusters counted in bytes, as Cairo takes them. The context has checked that the
-// clusters cover the text and the glyphs and end between characters; unpaired surrogates become U+FFFD.
+// The run's text in UTF-8 and its clusters counted in bytes, as Cairo takes them, both in the order the glyphs stand.
+// The context has checked that the clusters cover the text and the glyphs and end between characters; unpaired
+// surrogates become U+FFFD. A backward run's glyphs stand in visual order, so its characters are given in that order
+// too, reversed one by one (the last cluster first, each cluster's characters from its last): text extraction reads
+// right-to-left glyphs drawn in visual order back into logical order, ligatures and marks included.
 void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
-  uint32_t at = 0, length = run.text.length();
-  clusters.reserve(run.clusters.size());
-  for (const TextCluster& cluster : run.clusters) {
+  const uint32_t length = run.text.length();
+  auto append = [&](UChar32 c) {
+    if (U_IS_SURROGATE(c)) c = 0xFFFD;
+    char bytes[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(bytes, n, c);
+    utf8.append(bytes, static_cast<size_t>(n));
+  };
+  clusters.reserve(clusters.size() + run.clusters.size());
+  if (!run.backward) {
+    uint32_t at = 0;
+    for (const TextCluster& cluster : run.clusters) {
+      size_t before = utf8.size();
+      uint32_t end = at + cluster.characters;
+      while (at < end) {
+        UChar32 c = run.text[at++];
+        if (U16_IS_LEAD(c) && at < length && U16_IS_TRAIL(run.text[at])) c = U16_GET_SUPPLEMENTARY(c, run.text[at++]);
+        append(c);
+      }
+      clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
+    }
+    return;
+  }
+  uint32_t end = length;
+  for (size_t k = run.clusters.size(); k-- > 0;) {
+    const TextCluster& cluster = run.clusters[k];
     size_t before = utf8.size();
-    uint32_t end = at + cluster.characters;
-    while (at < end) {
-      UChar32 c = run.text[at++];
-      if (U16_IS_LEAD(c) && at < length && U16_IS_TRAIL(run.text[at])) c = U16_GET_SUPPLEMENTARY(c, run.text[at++]);
-      if (U_IS_SURROGATE(c)) c = 0xFFFD;
-      char bytes[U8_MAX_LENGTH];
-      int32_t n = 0;
-      U8_APPEND_UNSAFE(bytes, n, c);
-      utf8.append(bytes, static_cast<size_t>(n));
+    uint32_t start = end - cluster.characters;
+    while (end > start) {
+      UChar32 c = run.text[--end];
+      if (U16_IS_TRAIL(c) && end > start && U16_IS_LEAD(run.text[end - 1])) c = U16_GET_SUPPLEMENTARY(run.text[--end], c);
+      append(c);
     }
     clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
+  }
+}
+
+// Tells a document written in parts which glyphs a run shows, each with the text it alone shows.
+void noteGlyphs(PDFDocument* pdf, cairo_font_face_t* face, const cairo_glyph_t* glyphs, size_t count,
+                const std::string& utf8, const std::vector<cairo_text_cluster_t>& clusters) {
+  if (!pdf || !pdf->notesGlyphs()) return;
+  if (utf8.empty()) {
+    for (size_t i = 0; i < count; ++i) pdf->noteGlyph(face, uint32_t(glyphs[i].index), {});
+    return;
+  }
+  size_t glyph = 0, byte = 0;
+  for (const cairo_text_cluster_t& cluster : clusters) {
+    std::string_view text = cluster.num_glyphs == 1 ? std::string_view(utf8).substr(byte, size_t(cluster.num_bytes))
+                                                    : std::string_view();
+    for (int k = 0; k < cluster.num_glyphs && glyph < count; ++k, ++glyph)
+      pdf->noteGlyph(face, uint32_t(glyphs[glyph].index), text);
+    byte += size_t(cluster.num_bytes);
   }
 }
 
@@ -120,7 +160,11 @@ struct CairoBackend::GatheredText {
   RGBAComponents color;     // alpha included
   bool backward = false, hasText = false;
   std::vector<cairo_glyph_t> glyphs;
-  std::vector<size_t> segments;  // where each run's glyphs begin
+  // Where each run's glyphs, text bytes and clusters begin.
+  struct Segment {
+    size_t glyphs = 0, utf8 = 0, clusters = 0;
+  };
+  std::vector<Segment> segments;
   std::string utf8;
   std::vector<cairo_text_cluster_t> clusters;
   // Whether a glyph of a font draws nothing, as far as asked.
@@ -443,7 +487,7 @@ bool CairoBackend::gatherGlyphRun(const GlyphRun& run, const GraphicsState& stat
     g.backward = run.backward;
     g.hasText = hasText;
   }
-  g.segments.push_back(g.glyphs.size());
+  g.segments.push_back({g.glyphs.size(), g.utf8.size(), g.clusters.size()});
   for (size_t i = 0; i < run.count; ++i)
     g.glyphs.push_back(cairo_glyph_t{space ? space : run.glyphs[i], run.positions[i].x + dx, run.positions[i].y + dy});
   if (hasText) utf8Clusters(run, g.utf8, g.clusters);
@@ -455,15 +499,25 @@ void CairoBackend::flush() {
   if (!g.active) return;
   g.active = false;
   if (g.backward && g.segments.size() > 1) {
-    // Each run's clusters take its glyphs from the end, so the runs' glyphs stand last run first.
-    std::vector<cairo_glyph_t> ordered;
-    ordered.reserve(g.glyphs.size());
-    size_t end = g.glyphs.size();
+    // Each run stands in visual order, and runs were drawn in logical order: the last run stands first.
+    std::vector<cairo_glyph_t> glyphs;
+    std::string utf8;
+    std::vector<cairo_text_cluster_t> clusters;
+    glyphs.reserve(g.glyphs.size());
+    utf8.reserve(g.utf8.size());
+    clusters.reserve(g.clusters.size());
+    GatheredText::Segment end{g.glyphs.size(), g.utf8.size(), g.clusters.size()};
     for (size_t k = g.segments.size(); k-- > 0;) {
-      ordered.insert(ordered.end(), g.glyphs.begin() + std::ptrdiff_t(g.segments[k]), g.glyphs.begin() + std::ptrdiff_t(end));
-      end = g.segments[k];
+      const GatheredText::Segment& s = g.segments[k];
+      glyphs.insert(glyphs.end(), g.glyphs.begin() + std::ptrdiff_t(s.glyphs), g.glyphs.begin() + std::ptrdiff_t(end.glyphs));
+      utf8.append(g.utf8, s.utf8, end.utf8 - s.utf8);
+      clusters.insert(clusters.end(), g.clusters.begin() + std::ptrdiff_t(s.clusters),
+                      g.clusters.begin() + std::ptrdiff_t(end.clusters));
+      end = s;
     }
-    g.glyphs.swap(ordered);
+    g.glyphs.swap(glyphs);
+    g.utf8.swap(utf8);
+    g.clusters.swap(clusters);
   }
   cairo_save(cairo_);
   cairo_set_matrix(cairo_, &g.matrix);
@@ -474,12 +528,12 @@ void CairoBackend::flush() {
   cairo_set_font_matrix(cairo_, &fontMatrix);
   cairo_set_source_rgba(cairo_, g.color.red, g.color.green, g.color.blue, g.color.alpha);
   int count = static_cast<int>(g.glyphs.size());
+  noteGlyphs(pdf_, g.face, g.glyphs.data(), g.glyphs.size(), g.utf8, g.clusters);
   if (!g.hasText) {
     cairo_show_glyphs(cairo_, g.glyphs.data(), count);
   } else {
-    auto flags = g.backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0);
     cairo_show_text_glyphs(cairo_, g.utf8.data(), static_cast<int>(g.utf8.size()), g.glyphs.data(), count,
-                           g.clusters.data(), static_cast<int>(g.clusters.size()), flags);
+                           g.clusters.data(), static_cast<int>(g.clusters.size()), cairo_text_cluster_flags_t(0));
   }
   cairo_restore(cairo_);
   g.glyphs.clear();
@@ -508,18 +562,18 @@ void CairoBackend::paintGlyphRun(const GlyphRun& run, const GraphicsState& state
   for (size_t i = 0; i < run.count; ++i)
     glyphs[i] = cairo_glyph_t{run.glyphs[i], run.positions[i].x, run.positions[i].y};
   int count = static_cast<int>(run.count);
+  std::string utf8;
+  std::vector<cairo_text_cluster_t> clusters;
+  if (!run.text.isEmpty()) utf8Clusters(run, utf8, clusters);
+  noteGlyphs(pdf_, face, glyphs.data(), glyphs.size(), utf8, clusters);
 
   if (fill) {
     if (run.text.isEmpty()) {
       paintWith(state.fill, state.fillPattern, state.alpha, [&] { cairo_show_glyphs(cairo_, glyphs.data(), count); });
     } else {
-      std::string utf8;
-      std::vector<cairo_text_cluster_t> clusters;
-      utf8Clusters(run, utf8, clusters);
-      auto flags = run.backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0);
       paintWith(state.fill, state.fillPattern, state.alpha, [&] {
         cairo_show_text_glyphs(cairo_, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), count,
-                               clusters.data(), static_cast<int>(clusters.size()), flags);
+                               clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
       });
     }
   }

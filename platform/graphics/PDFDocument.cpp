@@ -154,6 +154,7 @@ PDFDocument::PDFDocument(std::filesystem::path path) : path_(std::move(path)) {}
 PDFDocument::~PDFDocument() {
   if (page_) endPage();
   for (cairo_surface_t* recording : recordings_) cairo_surface_destroy(recording);
+  for (NotedFace& noted : notedFaces_) cairo_font_face_destroy(noted.face);
   if (surface_) {
     // Finished here, while the bytes it writes to exist: a page context kept by a caller still references it.
     cairo_surface_finish(surface_);
@@ -228,6 +229,42 @@ void PDFDocument::addLink(const Rect& rect, const String& destination, const Str
     return;
   }
   links_.push_back(std::move(link));
+}
+
+void PDFDocument::noteGlyph(cairo_font_face_t* face, uint32_t glyph, std::string_view text) {
+  if (lastNotedFace_ >= notedFaces_.size() || notedFaces_[lastNotedFace_].face != face) {
+    lastNotedFace_ = 0;
+    while (lastNotedFace_ < notedFaces_.size() && notedFaces_[lastNotedFace_].face != face) ++lastNotedFace_;
+    if (lastNotedFace_ == notedFaces_.size()) notedFaces_.push_back({cairo_font_face_reference(face), {}, {}, {}});
+  }
+  NotedFace& noted = notedFaces_[lastNotedFace_];
+  if (glyph >= noted.seen.size()) noted.seen.resize(std::max<size_t>(glyph + 1, 2 * noted.seen.size()));
+  if (noted.seen[glyph]) return;
+  noted.seen[glyph] = true;
+  noted.glyphs.push_back(glyph);
+  noted.texts.emplace_back(text);
+}
+
+void PDFDocument::showGlyphInventory(cairo_surface_t* surface) const {
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const NotedFace& noted : notedFaces_) {
+    cairo_set_font_face(cr, noted.face);
+    cairo_set_font_size(cr, 10);
+    for (size_t i = 0; i < noted.glyphs.size(); ++i) {
+      cairo_glyph_t glyph{noted.glyphs[i], 20, 20};
+      const std::string& text = noted.texts[i];
+      if (text.empty()) {
+        cairo_show_glyphs(cr, &glyph, 1);
+      } else {
+        cairo_text_cluster_t cluster{static_cast<int>(text.size()), 1};
+        cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), &glyph, 1, &cluster, 1,
+                               cairo_text_cluster_flags_t(0));
+      }
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_show_page(surface);
 }
 
 bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& description) {
@@ -315,9 +352,10 @@ void PDFDocument::setMetadata(cairo_surface_t* surface) const {
     if (value->length() > 0) cairo_pdf_surface_set_metadata(surface, key, value->utf8().c_str());
 }
 
-bool PDFDocument::writePart(size_t first, size_t end, std::string& bytes) const {
+bool PDFDocument::writePart(size_t first, size_t end, bool inventory, std::string& bytes) const {
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&appendBytes, &bytes, pageSizes_[first].width,
                                                                  pageSizes_[first].height);
+  if (inventory && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) showGlyphInventory(surface);
   for (size_t i = first; i < end && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; ++i) {
     cairo_pdf_surface_set_size(surface, pageSizes_[i].width, pageSizes_[i].height);
     cairo_t* cr = cairo_create(surface);
@@ -347,6 +385,8 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
   };
   std::vector<Child> children(count);
   parts.assign(count, std::string());
+  // Every part of several begins with the page of all glyphs, so that the parts' font subsets are the same.
+  const bool inventory = count > 1;
   if (count > 1 && onlyThread()) {
     for (size_t k = 1; k < count; ++k) {
       int fd = memfd_create("tavren-pdf-part", MFD_CLOEXEC);
@@ -354,7 +394,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
       pid_t pid = fork();
       if (pid == 0) {
         std::string bytes;
-        bool written = writePart(first(k), first(k + 1), bytes) && writeAll(fd, bytes);
+        bool written = writePart(first(k), first(k + 1), inventory, bytes) && writeAll(fd, bytes);
         _exit(written ? 0 : 1);
       }
       if (pid < 0) {
@@ -364,7 +404,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
       children[k] = Child{pid, fd};
     }
   }
-  bool written = writePart(first(0), first(1), parts[0]);
+  bool written = writePart(first(0), first(1), inventory, parts[0]);
   std::string problem = written ? std::string() : parts[0];
   for (size_t k = 1; k < count; ++k) {
     bool made = false;
@@ -379,7 +419,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
     }
     if (!made && written) {
       parts[k].clear();
-      written = writePart(first(k), first(k + 1), parts[k]);
+      written = writePart(first(k), first(k + 1), inventory, parts[k]);
       if (!written) problem = parts[k];
     }
   }
@@ -387,7 +427,7 @@ bool PDFDocument::writeParts(std::vector<std::string>& parts, std::vector<std::p
   recordings_.clear();
   if (!written) return fail(error, PDFErrorDrawing, String::fromUTF8(problem));
   for (size_t k = 0; k < count; ++k)
-    for (size_t i = first(k); i < first(k + 1); ++i) order.emplace_back(k, i - first(k));
+    for (size_t i = first(k); i < first(k + 1); ++i) order.emplace_back(k, i - first(k) + (inventory ? 1 : 0));
   return true;
 }
 

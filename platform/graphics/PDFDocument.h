@@ -8,10 +8,14 @@
 // A document may be written in parts (setWritesInParts): each page is then drawn into a recording of its own, and
 // when the document closes, child processes write runs of consecutive pages at once, each into a PDF of its own with
 // its own font subsets, while this process writes the first run; the link pass joins the parts in page order.
-// Processes, not threads: Cairo's font caches are not safe to share between threads.
+// Processes, not threads: Cairo's font caches are not safe to share between threads. So that the parts still share
+// one font subset per face, the document keeps every glyph drawn, by face, in the order first drawn and with the
+// text it was first drawn for; each part shows them all first, on a page of its own that the joined file leaves out,
+// so that every part makes the same subsets, and the link pass keeps one copy of each.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace pf {
 
@@ -75,16 +80,23 @@ class PDFDocument final : public Object {
   void addDestination(const String& name, Point point);
   void addLink(const Rect& rect, const String& destination, const String& url);
 
+  // Whether glyphs drawn must be noted (the document is written in parts).
+  bool notesGlyphs() const { return writesInParts_; }
+  // Notes glyphs of a face as the page shows them: each with the UTF-8 text it alone shows, or none (empty).
+  void noteGlyph(cairo_font_face_t* face, uint32_t glyph, std::string_view text);
+
  private:
   static int writeBytes(void* closure, const unsigned char* data, unsigned int length);
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
   // Gives a PDF surface the document's title, author, subject, keywords and creator.
   void setMetadata(cairo_surface_t* surface) const;
-  // Writes the recorded pages [first, end) as a PDF of their own into bytes (on failure: what went wrong); the
-  // metadata goes into the part that stands first.
-  bool writePart(size_t first, size_t end, std::string& bytes) const;
+  // Writes the recorded pages [first, end) as a PDF of their own into bytes (on failure: what went wrong), after the
+  // page of all glyphs when inventory is set; the metadata goes into the part that stands first.
+  bool writePart(size_t first, size_t end, bool inventory, std::string& bytes) const;
   // Writes the recorded pages in parts; answers the parts and where each page stands in them.
   bool writeParts(std::vector<std::string>& parts, std::vector<std::pair<size_t, size_t>>& order, Ref<Error>* error);
+  // Shows every glyph noted, each face's in the order first drawn, on a page of the surface.
+  void showGlyphInventory(cairo_surface_t* surface) const;
   bool addLinksAndWrite(const std::vector<std::string>& parts, const std::vector<std::pair<size_t, size_t>>& order,
                         Ref<Error>* error);
 
@@ -112,6 +124,14 @@ class PDFDocument final : public Object {
   std::vector<Destination> destinations_;
   std::unordered_map<std::string, size_t> destinationIndex_;
   std::vector<Link> links_;
+  struct NotedFace {
+    cairo_font_face_t* face;  // referenced
+    std::vector<bool> seen;   // by glyph
+    std::vector<uint32_t> glyphs;
+    std::vector<std::string> texts;
+  };
+  std::vector<NotedFace> notedFaces_;
+  size_t lastNotedFace_ = 0;
 };
 
 }  // namespace pf

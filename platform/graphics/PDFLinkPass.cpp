@@ -10,11 +10,90 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
 
 namespace pf::pdflinks {
 
 namespace {
+
+// Keeps one copy of each font that several parts embed alike: fonts are compared by their whole content, the
+// streams by their stored bytes, and every resource that names an equal font is pointed at the first one.
+class FontMerger {
+ public:
+  void mergePage(QPDFObjectHandle page) { mergeResources(page.getKey("/Resources"), 0); }
+
+ private:
+  static constexpr int kDeepest = 64;
+
+  // The content of an object as a string that equal objects share.
+  std::string key(QPDFObjectHandle object, int depth) {
+    if (depth > kDeepest) throw std::runtime_error("The PDF nests its fonts too deeply.");
+    if (object.isIndirect()) {
+      const QPDFObjGen id = object.getObjGen();
+      auto found = keys_.find(id);
+      if (found != keys_.end()) return found->second;
+      keys_.emplace(id, "@" + id.unparse());  // a cycle reads as the object's number
+      std::string content = contentKey(object, depth);
+      keys_[id] = content;
+      return content;
+    }
+    return contentKey(object, depth);
+  }
+
+  std::string contentKey(QPDFObjectHandle object, int depth) {
+    if (object.isStream()) {
+      // The stored bytes and the dictionary without /Length, which a stream copied from another file may lack.
+      std::shared_ptr<Buffer> data = object.getRawStreamData();
+      QPDFObjectHandle dictionary = object.getDict().shallowCopy();
+      dictionary.removeKey("/Length");
+      std::string out = "S" + key(dictionary, depth + 1) + std::to_string(data->getSize()) + ":";
+      out.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      return out;
+    }
+    if (object.isDictionary()) {
+      std::string out = "<<";
+      for (const std::string& name : object.getKeys()) out += name + " " + key(object.getKey(name), depth + 1) + " ";
+      return out + ">>";
+    }
+    if (object.isArray()) {
+      std::string out = "[";
+      for (int i = 0; i < object.getArrayNItems(); ++i) out += key(object.getArrayItem(i), depth + 1) + " ";
+      return out + "]";
+    }
+    return object.unparse();
+  }
+
+  void mergeResources(QPDFObjectHandle resources, int depth) {
+    if (!resources.isDictionary() || depth > kDeepest) return;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (fonts.isDictionary()) {
+      for (const std::string& name : fonts.getKeys()) {
+        QPDFObjectHandle font = fonts.getKey(name);
+        if (!font.isIndirect()) continue;
+        auto [kept, added] = fonts_.emplace(key(font, 0), font);
+        if (!added && kept->second.getObjGen() != font.getObjGen()) fonts.replaceKey(name, kept->second);
+      }
+    }
+    // Forms and patterns drawn on the page have resources of their own.
+    for (const char* kind : {"/XObject", "/Pattern"}) {
+      QPDFObjectHandle objects = resources.getKey(kind);
+      if (!objects.isDictionary()) continue;
+      for (const std::string& name : objects.getKeys()) {
+        QPDFObjectHandle object = objects.getKey(name);
+        if (!object.isStream() || !visited_.insert(object.getObjGen()).second) continue;
+        mergeResources(object.getDict().getKey("/Resources"), depth + 1);
+      }
+    }
+  }
+
+  std::map<QPDFObjGen, std::string> keys_;
+  std::map<std::string, QPDFObjectHandle> fonts_;
+  std::set<QPDFObjGen> visited_;
+};
 
 // Adds the destinations and links to the pages of pdf and writes it to output.
 std::string writeWithLinks(QPDF& pdf, const std::vector<PageSize>& pageSizes,
@@ -114,6 +193,8 @@ std::string addDestinationsAndLinks(const std::vector<std::string>& parts,
         if (part >= partPages.size() || index >= partPages[part].size()) return "The PDF parts do not hold the pages drawn.";
         document.addPage(partPages[part][index], false);
       }
+      FontMerger merger;
+      for (QPDFPageObjectHelper& page : document.getAllPages()) merger.mergePage(page.getObjectHandle());
     }
     return writeWithLinks(pdf, pageSizes, destinations, links, output);
   } catch (const std::exception& e) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLParser.h"
 #include "platform/foundation/Collections.h"
@@ -25,97 +25,28 @@ namespace {
 enum CollectedKey { Keywords = 0, Category = 1, Comments = 2 };
 const char* const kCollectedKeys[3] = {LWKeywordsKey, LWCategoryKey, LWCommentsKey};
 
-bool looksLikeZip(const pf::Data& data) { return TavrenIsZipSignature(data.bytes(), data.length()); }
-
-// The XML of a package: main.xml.gz when it expands, else main.xml (read only when needed).
-template <class ReadFile>
-pf::Ref<pf::Data> xmlOfPackageFiles(ReadFile&& read, uint64_t maxXMLBytes, std::string* reason) {
-  pf::Ref<pf::Data> gz = read("main.xml.gz");
-  if (gz) {
-    if (pf::Ref<pf::Data> expanded = gzip_expand(*gz, static_cast<size_t>(maxXMLBytes))) return expanded;
-  }
-  pf::Ref<pf::Data> plain = read("main.xml");
-  if (plain && plain->length() <= maxXMLBytes) return plain;
-  *reason = plain ? "main.xml is too large"
-            : gz  ? "main.xml.gz cannot be expanded"
-                  : "the package holds neither main.xml nor main.xml.gz";
-  return nullptr;
-}
 
 }  // namespace
 
 LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(pf::Ref<pf::Data> xml) : fileData_(std::move(xml)) {}
 
 LWXMLDocumentTextExtractor::LWXMLDocumentTextExtractor(const std::filesystem::path& path, const Limits& limits) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    reason_ = "no such file or folder";
-    return;
-  }
-  if (std::filesystem::is_directory(status)) {
-    // Only regular files inside the folder are read: readFile refuses anything but a regular file after following
-    // links, and a link is followed only when it stays inside the package.
-    const std::filesystem::path folder = std::filesystem::canonical(path, ec);
-    auto readChild = [&](const char* name) -> pf::Ref<pf::Data> {
-      std::filesystem::path child = path / name;
-      auto linkStatus = std::filesystem::symlink_status(child, ec);
-      if (!std::filesystem::exists(linkStatus)) return nullptr;
-      if (std::filesystem::is_symlink(linkStatus)) {
-        std::filesystem::path target = std::filesystem::canonical(child, ec);
-        auto [end, rest] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
-        if (ec || folder.empty() || end != folder.end() || rest == target.end()) {
-          pf::log("LWXMLDocumentTextExtractor: %@ links outside the package", pf::String::fromUTF8(child.string()));
-          return nullptr;
-        }
-      }
-      pf::Ref<pf::Error> error;
-      pf::Ref<pf::Data> data = pf::readFile(child, &error, limits.maxFileBytes);
-      if (!data) pf::log("LWXMLDocumentTextExtractor: cannot read %@", pf::String::fromUTF8(child.string()));
-      return data;
-    };
-    fileData_ = xmlOfPackageFiles(readChild, limits.maxXMLBytes, &reason_);
-    return;
-  }
-  pf::Ref<pf::Error> error;
-  pf::Ref<pf::Data> zip = pf::readFile(path, &error, limits.maxFileBytes);
-  if (!zip) {
-    reason_ = "the file cannot be read or is too large";
-    return;
-  }
-  fileData_ = extractMainFromZip(zip, limits, &reason_);
+  // Only main.xml or main.xml.gz is read; the other entries of a zipped package are checked but not expanded.
+  pf::Ref<pf::FileWrapper> package = LWReadDocumentPackage(path, limits, LWPackageContents::XMLOnly, &reason_);
+  if (package) fileData_ = LWPackageMainXML(*package, limits, &reason_);
 }
 
 pf::Ref<pf::Data> LWXMLDocumentTextExtractor::extractMainFromZip(const pf::Ref<pf::Data>& zip, const Limits& limits,
                                                                  std::string* reason) {
   std::string ignored;
   if (!reason) reason = &ignored;
-  if (!zip || !looksLikeZip(*zip)) {
-    *reason = "not a zipped package";
-    pf::log("extractMainFromZip: failed");
+  if (!zip) {
+    *reason = "not a zip archive";
     return nullptr;
   }
-  // The whole archive is checked (names, links, kinds and counts of every entry; sizes and CRCs of what is read)
-  // before anything of it is used, so a hostile entry anywhere refuses the package. Nothing is written to disk.
-  pf::Ref<pf::FileWrapper> zipFile = pf::FileWrapper::regularFileWithContents(zip);
-  LWZipLimits zipLimits;
-  zipLimits.maxEntries = limits.maxZipEntries;
-  zipLimits.maxTotalBytes = limits.maxXMLBytes;
-  pf::Ref<pf::FileWrapper> folder;
-  try {
-    // Images and other side files are checked but not expanded: only the XML is needed.
-    static const std::vector<std::string> wanted = {"main.xml.gz", "main.xml"};
-    folder = fileWrapperByUnzippingOnly(*zipFile, &wanted, zipLimits);
-  } catch (const pf::Exception& e) {
-    *reason = e.reason().utf8();
-    pf::log("extractMainFromZip: failed");
-    return nullptr;
-  }
-  auto contents = [&](const char* name) -> pf::Ref<pf::Data> {
-    pf::FileWrapper* child = folder->fileWrapperForKey(name);
-    return pf::Ref<pf::Data>(child && child->isRegularFile() ? child->regularFileContents() : nullptr);
-  };
-  pf::Ref<pf::Data> xml = xmlOfPackageFiles(contents, limits.maxXMLBytes, reason);
+  pf::Ref<pf::FileWrapper> file = pf::FileWrapper::regularFileWithContents(zip);
+  pf::Ref<pf::FileWrapper> package = LWPackageFolder(*file, limits, LWPackageContents::XMLOnly, reason);
+  pf::Ref<pf::Data> xml = package ? LWPackageMainXML(*package, limits, reason) : nullptr;
   if (!xml) pf::log("extractMainFromZip: failed");
   return xml;
 }
@@ -187,7 +118,8 @@ pf::Ref<pf::Dictionary> LWXMLDocumentTextExtractor::extractDocumentDictionary() 
   auto parser = pf::make<LWXMLParser>(fileData_);
   parser->setDelegate(this);
   if (!parser->parse()) {
-    reason_ = "the XML does not parse: " + LWXMLParser::errorCodeString(parser->error()).utf8();
+    reason_ = "main.xml line " + std::to_string(parser->lastLine()) + ": " +
+              LWXMLParser::errorCodeString(parser->error()).utf8();
     return nullptr;
   }
   auto dictionary = pf::make<pf::MutableDictionary>();

@@ -4,7 +4,7 @@
 // data goes to the main text, line feeds follow paragraphs, cells, autotitles and citations, and the document
 // variables, keywords, category and comments are collected.
 //
-// The input is a package folder (main.xml.gz, written by any gzip, or main.xml) or a zipped package, which is read
+// The input is a package folder (main.xml, else main.xml.gz written by any gzip) or a zipped package, which is read
 // in memory through the foundation's checked unzip. Everything read is bounded by Limits.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/xml/LWEXMParserDelegate.h"
 #include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
@@ -29,11 +30,8 @@ inline const char* const LWCategoryKey = "CategoryKey";
 inline const char* const LWCommentsKey = "CommentsKey";
 
 // Bounds on what the extractor reads.
-struct LWIndexLimits {
-  uint64_t maxFileBytes = uint64_t(256) << 20;  // main.xml, main.xml.gz or the zip file itself
-  uint64_t maxXMLBytes = uint64_t(512) << 20;   // the XML after gzip, or everything a zipped package expands to
-  uint32_t maxZipEntries = 20000;
-};
+// The indexer reads packages within the same limits as every other reader.
+using LWIndexLimits = LWPackageLimits;
 
 class LWXMLDocumentTextExtractor : public pf::Object, private LWEXMParserDelegate {
  public:

@@ -11,7 +11,7 @@
 #include "layout/layout/LWPageMap.h"
 #include "layout/render/LWRenderedPDFExport.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
-#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
@@ -110,27 +110,19 @@ void LWTavrenDocumentLoaderAndRenderer::takeDocumentDictionary(const pf::Diction
 }
 
 void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromFilePackage(const std::filesystem::path& path) {
-  pf::Ref<pf::Error> error;
-  pf::FileWrapperReadLimits limits;
-  limits.maxTotalBytes = kMaximumFileBytes * 4;
-  pf::Ref<pf::FileWrapper> wrapper = pf::FileWrapper::withPath(path, &error, limits);
-  if (!wrapper) {
-    failure_ = error ? error->localizedDescription().utf8() : "the document cannot be read";
+  // Every entry of a zipped package is checked; nothing is written to disk.
+  std::string failure;
+  pf::Ref<pf::FileWrapper> package =
+      LWReadDocumentPackage(path, LWPackageLimits(), LWPackageContents::Everything, &failure);
+  if (!package) {
+    failure_ = failure;
     return;
-  }
-  if (!wrapper->isDirectory()) {
-    if (!wrapper->regularFileContents() || wrapper->regularFileContents()->length() > kMaximumFileBytes) {
-      failure_ = "the zipped document is too large";
-      return;
-    }
-    // Every entry is checked; nothing is written to disk.
-    wrapper = fileWrapperByUnzipping(*wrapper);
   }
   int32_t parseError = 0;
   pf::Ref<pf::Object> root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapper<LWTavrenXMLUnarchiver>(
-      wrapper, documentDictionaryBuilder(), nullptr, nullptr, &parseError);
+      package, documentDictionaryBuilder(), nullptr, nullptr, &parseError, &failure);
   takeDocumentDictionary(pf::cast<pf::Dictionary>(root.get()));
-  if (!textModel_) failure_ = "the document's main.xml cannot be read";
+  if (!textModel_) failure_ = root ? "main.xml holds no text model" : failure;
 }
 
 void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromBinaryFile(const std::filesystem::path& path) {

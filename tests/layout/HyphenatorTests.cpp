@@ -294,7 +294,11 @@ TEST(HyphenationDictionary, BundledDictionariesAreCompiledAndLoadedOnce) {
   EXPECT_EQ(en->minimumBeforeHyphen(), 2);
   EXPECT_EQ(en->minimumAfterHyphen(), 3);
   EXPECT_EQ(pointsOf(en.get(), u"hyphenation"), (std::vector<uint32_t>{2, 6}));
-  ASSERT_TRUE(LWHyphenationDictionaryNamed("German"));
+  auto de = LWHyphenationDictionaryNamed("German");
+  ASSERT_TRUE(de);
+  // Words in capitals break where their small forms do, capital sharp s included.
+  EXPECT_EQ(pointsOf(de.get(), u"STRA\u1E9EENBAHN"), pointsOf(de.get(), u"stra\u00DFenbahn"));
+  EXPECT_FALSE(pointsOf(de.get(), u"stra\u00DFenbahn").empty());
   ASSERT_TRUE(LWHyphenationDictionaryNamed("French"));
 }
 

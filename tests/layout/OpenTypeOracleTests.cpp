@@ -74,6 +74,31 @@ std::vector<std::vector<uint32_t>> withMarks(const std::vector<std::vector<uint3
   return out;
 }
 
+// Words whose letters each carry two or three marks, the sets taken in turn in every order of their marks.
+std::vector<std::vector<uint32_t>> withStackedMarks(const std::vector<std::vector<uint32_t>>& words,
+                                                    const std::vector<std::vector<uint32_t>>& sets,
+                                                    uint32_t letterFirst, uint32_t letterLast) {
+  std::vector<std::vector<uint32_t>> stacks;
+  for (std::vector<uint32_t> set : sets) {
+    std::sort(set.begin(), set.end());
+    do stacks.push_back(set);
+    while (std::next_permutation(set.begin(), set.end()));
+  }
+  std::vector<std::vector<uint32_t>> out;
+  size_t k = 0;
+  for (const auto& word : words) {
+    std::vector<uint32_t> w;
+    for (uint32_t c : word) {
+      w.push_back(c);
+      if (!inBlock(c, letterFirst, letterLast)) continue;
+      const std::vector<uint32_t>& stack = stacks[k++ % stacks.size()];
+      w.insert(w.end(), stack.begin(), stack.end());
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
 // Syriac words made from the block's letters with some vowel marks (there is no Syriac word list).
 std::vector<std::vector<uint32_t>> syriacWords() {
   std::vector<std::vector<uint32_t>> out;
@@ -189,7 +214,21 @@ std::vector<std::vector<uint32_t>> hebrew() { return wordList("he_IL.dic", 0x05D
 std::vector<std::vector<uint32_t>> hebrewPointed() {
   return withMarks(hebrew(), {0x05B7, 0x05B8, 0x05B4, 0x05B6, 0x05BC, 0x05B0, 0x05B9, 0x05B5, 0x05BB}, 0x05D0, 0x05EA);
 }
+std::vector<std::vector<uint32_t>> hebrewStacked() {
+  // Dagesh with a vowel, a vowel with meteg, and the three together.
+  return withStackedMarks(hebrew(),
+                          {{0x05BC, 0x05B8}, {0x05BC, 0x05B7}, {0x05BC, 0x05B4}, {0x05BC, 0x05B0}, {0x05B8, 0x05BD},
+                           {0x05BC, 0x05B8, 0x05BD}, {0x05BC, 0x05B7, 0x05BD}},
+                          0x05D0, 0x05EA);
+}
 std::vector<std::vector<uint32_t>> arabic() { return wordList("ar.dic", 0x0621, 0x064A); }
+std::vector<std::vector<uint32_t>> arabicStacked() {
+  // Shadda with a vowel or tanwin, and with a vowel and superscript alef.
+  return withStackedMarks(arabic(),
+                          {{0x0651, 0x064E}, {0x0651, 0x064F}, {0x0651, 0x0650}, {0x0651, 0x064B}, {0x0651, 0x064C},
+                           {0x0651, 0x064D}, {0x0651, 0x064E, 0x0670}, {0x0651, 0x064F, 0x0652}},
+                          0x0621, 0x064A);
+}
 std::vector<std::vector<uint32_t>> arabicVowelled() {
   return withMarks(arabic(), {0x064E, 0x0650, 0x064F, 0x0651, 0x0652, 0x064B}, 0x0621, 0x064A);
 }
@@ -209,16 +248,16 @@ const Case kCases[] = {
     {"HebrewPointedEzra", kEzra, kHebr, HB_SCRIPT_HEBREW, true, hebrewPointed},
     {"HebrewDavid", kDavid, kHebr, HB_SCRIPT_HEBREW, true, hebrew},
     {"HebrewPointedDavid", kDavid, kHebr, HB_SCRIPT_HEBREW, true, hebrewPointed},
-    // Amiri joins its letters by cursive attachment under the right-to-left flag; our cursive rule (the next glyph
-    // hangs on the current one, the pen does not follow) leaves about 2 % of the words some units apart.
-    {"ArabicAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabic, 0.975},
-    {"ArabicVowelledAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled, 0.97},
+    {"HebrewStackedEzra", kEzra, kHebr, HB_SCRIPT_HEBREW, true, hebrewStacked},
+    {"HebrewStackedDavid", kDavid, kHebr, HB_SCRIPT_HEBREW, true, hebrewStacked},
+    {"ArabicAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabic},
+    // Not yet traced: a shadda over alef with hamza below stands 83 units off the reference's place (one word).
+    {"ArabicVowelledAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled, 0.99, 0.001},
     {"ArabicScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabic},
     {"ArabicVowelledScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicVowelled},
-    // Generated words put marks in any order; the reference reorders them canonically first (about 4 %).
-    // Not yet traced: after sadhe, Noto Sans Syriac's kerning lowers a below mark of the next letter by 320 units in
-    // the reference and not in ours (5 words).
-    {"SyriacNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriacWords, 0.95, 0.005},
+    {"ArabicStackedAmiri", kAmiri, kArab, HB_SCRIPT_ARABIC, true, arabicStacked, 0.99, 0.001},
+    {"ArabicStackedScheherazade", kScheherazade, kArab, HB_SCRIPT_ARABIC, true, arabicStacked},
+    {"SyriacNoto", kSyriac, kSyrc, HB_SCRIPT_SYRIAC, true, syriacWords},
 };
 
 class OpenTypeOracle : public ::testing::TestWithParam<Case> {};
@@ -242,33 +281,17 @@ std::string dump(const Shaped& s) {
   return out;
 }
 
-// Whether two neighbouring marks stand against their canonical order (the reference reorders them before shaping;
-// our shaper keeps the text's order).
-bool marksOutOfCanonicalOrder(const std::vector<uint32_t>& word) {
-  hb_unicode_funcs_t* u = hb_unicode_funcs_get_default();
-  for (size_t i = 1; i < word.size(); ++i) {
-    unsigned a = hb_unicode_combining_class(u, word[i - 1]), b = hb_unicode_combining_class(u, word[i]);
-    if (a && b && a > b) return true;
-  }
-  return false;
-}
-
 // The rules of our engine that make the differences, each with the switch that makes it behave as the reference.
 struct Rule {
   const char* name;
   bool LWOTEngineVariants::*variant;
 };
 const Rule kRules[] = {
-    {"cursive attachment moves only the attached glyph", &LWOTEngineVariants::cursiveMovesFollowingGlyphs},
-    {"cursive attachment ignores the right-to-left flag", &LWOTEngineVariants::cursiveHonoursRightToLeftFlag},
     {"mark to base stops at the nearest non-mark", &LWOTEngineVariants::markToBaseSkipsSequenceTails},
-    {"positioning features run one after another (kern before mark)",
-     &LWOTEngineVariants::positioningFeaturesMerged},
 };
 
 // The name of the rule (or rules) that explain a difference, or empty.
 std::string explain(LWFont* font, const Case& c, const std::vector<uint32_t>& word, const Shaped& theirs) {
-  if (marksOutOfCanonicalOrder(word)) return "marks are shaped in text order, not canonical order";
   LWOTEngineVariants& variants = LWOTEngineVariantsForTesting();
   std::string found;
   for (const Rule& rule : kRules) {

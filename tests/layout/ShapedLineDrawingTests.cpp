@@ -205,14 +205,16 @@ TEST_F(ShapedLines, ArabicWordDrawsTheJoinedGlyphsHarfBuzzGivesInVisualOrder) {
   const std::vector<uint16_t> theirs = harfBuzzVisual(amiri->getCGFont()->path(), word, true);
   EXPECT_EQ(visualGlyphs(run), theirs);
   // Joined forms, not the nominal glyphs of the letters.
-  EXPECT_NE(run.glyphs.front(), amiri->getGlyphID(word.front()));
-  // The text goes with the glyphs, cluster by cluster.
+  EXPECT_NE(run.glyphs.back(), amiri->getGlyphID(word.front()));
+  // The text goes with the glyphs in logical order, the right-to-left run as one cluster over its glyphs.
   EXPECT_EQ(run.text, pf::String(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"));
-  EXPECT_FALSE(run.clusters.size() <= 1);
-  // Right to left: the first letter stands rightmost, at the line's end edge.
+  EXPECT_TRUE(run.backward);
+  EXPECT_EQ(run.clusters, (std::vector<pf::TextCluster>{{run.text.length(), uint32_t(run.glyphs.size())}}));
+  // Right to left, the glyphs in visual order: the first letter's glyph comes last and stands rightmost, at the
+  // line's end edge.
   float rightmost = 0;
   for (const pf::Point& q : run.positions) rightmost = std::max(rightmost, q.x);
-  EXPECT_FLOAT_EQ(run.positions.front().x, rightmost);
+  EXPECT_FLOAT_EQ(run.positions.back().x, rightmost);
 }
 
 std::string runCommand(const std::string& command, int* status) {

@@ -338,7 +338,10 @@ TEST_F(Storage, NewerAndIncompatibleFormatsBadZipsAndOldFormat) {
   EXPECT_EQ(open(broken, LWTavrenDocumentStorage::kZipPackageDocumentType, &error), nullptr);
   EXPECT_EQ(error->domain(), pf::String("LWTavrenDocumentErrorDomain"));
   EXPECT_EQ(error->code(), 6);
-  EXPECT_TRUE(log.contains("readFromFileWrapper, unzipping failed"));
+  // The failure reason names the file and says what is wrong.
+  ASSERT_TRUE(error->userInfo());
+  EXPECT_EQ(error->userInfo()->stringForKey("NSLocalizedFailureReason").utf8(), "broken.tavren: not a zip archive");
+  EXPECT_TRUE(log.contains("readFromPath: broken.tavren: not a zip archive"));
 
   // The old binary form asks first; Cancel is the user-cancelled error.
   presenter.choice = LWTavrenDocumentAlertPresenter::OldFormatChoice::Cancel;

@@ -51,6 +51,34 @@ def read_unicode_data(path):
     return chars
 
 
+def read_combining_classes(path):
+    """Answers {code point: canonical combining class} for the classes other than 0."""
+    classes = {}
+    for fields in data_lines(path):
+        ccc = int(fields[3])
+        if ccc:
+            classes[int(fields[0], 16)] = ccc
+    return classes
+
+
+def read_compositions(ucd):
+    """The canonical compositions of pairs: [(first, second, composite)] sorted by the pair, from the canonical
+    two-character decompositions of UnicodeData.txt less the full composition exclusions."""
+    excluded = set()
+    for fields in data_lines(os.path.join(ucd, "DerivedNormalizationProps.txt")):
+        if fields[1] == "Full_Composition_Exclusion":
+            first, last = code_range(fields[0])
+            excluded.update(range(first, last + 1))
+    pairs = []
+    for fields in data_lines(os.path.join(ucd, "UnicodeData.txt")):
+        cp, decomposition = int(fields[0], 16), fields[5]
+        parts = decomposition.split()
+        if len(parts) != 2 or parts[0].startswith("<") or cp in excluded:
+            continue
+        pairs.append((int(parts[0], 16), int(parts[1], 16), cp))
+    return sorted(pairs)
+
+
 def read_property_file(path):
     values = {}
     for fields in data_lines(path):
@@ -61,16 +89,23 @@ def read_property_file(path):
 
 
 def read_case_folding(path):
-    """Full case folding: the F mapping where there is one, else the C mapping."""
-    common, full = {}, {}
+    """Full case folding: the F mapping where there is one, else the C mapping. A character whose full folding is a
+    string and whose simple (S) folding is one character folding to that same string folds to that character
+    instead (capital sharp s to sharp s): the folded forms stay equivalent and a folded word keeps its length."""
+    common, full, simple = {}, {}, {}
     for fields in data_lines(path):
         cp, status, mapping = int(fields[0], 16), fields[1], [int(x, 16) for x in fields[2].split()]
         if status == "C":
             common[cp] = mapping
         elif status == "F":
             full[cp] = mapping
+        elif status == "S":
+            simple[cp] = mapping
     folding = dict(common)
     folding.update(full)
+    for cp, mapping in simple.items():
+        if len(mapping) == 1 and cp in full and full.get(mapping[0]) == full[cp]:
+            folding[cp] = mapping
     return folding
 
 
@@ -457,7 +492,8 @@ def build(ucd):
             ranges[-1][1] = cp + 1
         else:
             ranges.append([cp, cp + 1, index])
-    return ranges, record_list, pool.units
+    return ranges, record_list, pool.units, read_combining_classes(os.path.join(ucd, "UnicodeData.txt")), \
+        read_compositions(ucd)
 
 
 def field_text(value):
@@ -466,7 +502,7 @@ def field_text(value):
     return str(value)
 
 
-def write_source(path, version, ranges, records, pool):
+def write_source(path, version, ranges, records, pool, classes, compositions):
     out = []
     out.append("// Generated from the Unicode Character Database %s; do not edit." % version)
     out.append('#include "foundation/unicode/LWUnicodeCharacterDatabase.h"')
@@ -488,6 +524,18 @@ def write_source(path, version, ranges, records, pool):
         out.append("    " + ", ".join("0x%X" % u for u in pool[i:i + 16]) + ",")
     out.append("};")
     out.append("const uint32_t LWUDBStringPoolCount = %d;" % len(pool))
+    out.append("")
+    out.append("const uint32_t LWUDBCombiningClassTable[][2] = {")
+    for cp in sorted(classes):
+        out.append("    {0x%X, %d}," % (cp, classes[cp]))
+    out.append("};")
+    out.append("const uint32_t LWUDBCombiningClassCount = %d;" % len(classes))
+    out.append("")
+    out.append("const uint32_t LWUDBCompositionTable[][3] = {")
+    for first, second, composite in compositions:
+        out.append("    {0x%X, 0x%X, 0x%X}," % (first, second, composite))
+    out.append("};")
+    out.append("const uint32_t LWUDBCompositionCount = %d;" % len(compositions))
     # The Unicode version the tables were made from, kept in the program for inspection.
     out.append('extern const char LWUDBUnicodeVersion[];')
     out.append('const char LWUDBUnicodeVersion[] = "%s";' % version)
@@ -506,8 +554,8 @@ def main():
     with open(os.path.join(ucd, "extracted", "DerivedBidiClass.txt"), encoding="utf-8") as f:
         header = f.readline()
     version = header.strip().lstrip("# ").replace("DerivedBidiClass-", "").replace(".txt", "")
-    ranges, records, pool = build(ucd)
-    write_source(output, version, ranges, records, pool)
+    ranges, records, pool, classes, compositions = build(ucd)
+    write_source(output, version, ranges, records, pool, classes, compositions)
     return 0
 
 

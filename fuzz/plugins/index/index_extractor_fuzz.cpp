@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LWIndexLimits limits;
   limits.maxXMLBytes = 1 << 20;
-  limits.maxZipEntries = 64;
+  limits.maxEntries = 64;
   if (pf::Ref<pf::Data> xml = LWXMLDocumentTextExtractor::extractMainFromZip(bytes, limits, nullptr)) {
     auto inner = pf::make<LWXMLDocumentTextExtractor>(xml);
     (void)inner->extractDocumentDictionary();

@@ -1,8 +1,10 @@
-// The previewer's document loading from outside files. The input is written into a private temporary folder as the
-// file a file manager hands over: a zipped package when it starts as a zip archive does, an older binary document
-// when it starts as a typed stream does, else the main.xml of a package folder. Whatever the input, loading either
-// leaves a text model or a failure reason (a zipped package that cannot be opened raises the loader's exception);
-// nothing crashes, hangs, leaks or is written outside the folder. The folder is removed when the process ends.
+// The previewer's whole road from outside files: loading, layout and drawing. The input is written into a private
+// temporary folder as the file a file manager hands over: a zipped package when it starts as a zip archive does, an
+// older binary document when it starts as a typed stream does, else the main.xml of a package folder. Whatever the
+// input, loading either leaves a text model or a failure reason; a loaded document is laid out and its first page
+// drawn as a small thumbnail and its first pages into a PDF (a page limit keeps each run short; the run's memory
+// limit is the fuzzer's); nothing crashes, hangs, leaks or is written outside the folder. The folder is removed when
+// the process ends.
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/PDFDocument.h"
 #include "plugins/common/TavrenPluginSupport.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 
@@ -71,8 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LWTavrenDocumentLoaderAndRenderer::initWithFilePath(path, pf::String(type));
     if (!loader->textModel() && loader->failureReason().utf8().empty()) __builtin_trap();
     (void)loader->paperSize();
+    if (loader->textModel()) {
+      if (pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(64, 64)) {
+        context->scale(0.1f, 0.1f);
+        loader->renderToThumbnailContext(*context);
+      }
+      auto pdf = pf::make<pf::PDFDocument>(folder / "out.pdf");
+      if (loader->renderToPDFContext(*pdf, 2) > 0) pdf->close();
+    }
   } catch (const pf::Exception&) {
   }
+  std::filesystem::remove(folder / "out.pdf", ignored);
   // Nothing but the input is ever in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().filename() != "input") __builtin_trap();

@@ -6,11 +6,16 @@
 //                                                    preview limit setting (-1 every page, 0 ten pages, else N)
 //   tavren-previewer --thumbnail SIZE IN OUT.png     the first page, its larger side SIZE pixels
 //
-// OUT is replaced only when the preview was made; otherwise an error goes to standard error and the exit status is
-// 1 (2 for wrong usage).
+// Either form may be preceded by --memory MIB (the memory budget, 1024 MiB unless told) and --time SECONDS (the time
+// budget, 60 seconds unless told): a file manager runs the thumbnailer on files nobody chose, so a document that
+// needs more ends with a message and status 1 instead of swapping the machine. OUT is replaced only when the preview
+// was made; otherwise an error goes to standard error and the exit status is 1 (2 for wrong usage).
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -31,10 +36,12 @@ namespace {
 
 int usage(FILE* out, int status) {
   std::fprintf(out,
-               "usage: tavren-previewer --pdf IN OUT.pdf [--limit N]\n"
-               "       tavren-previewer --thumbnail SIZE IN OUT.png\n"
+               "usage: tavren-previewer [--memory MIB] [--time SECONDS] --pdf IN OUT.pdf [--limit N]\n"
+               "       tavren-previewer [--memory MIB] [--time SECONDS] --thumbnail SIZE IN OUT.png\n"
                "Writes the preview of a document as a PDF, or its first page as a PNG whose larger side is SIZE pixels.\n"
-               "--limit N replaces the application's preview limit setting: -1 every page, 0 ten pages, else N pages.\n");
+               "--limit N replaces the application's preview limit setting: -1 every page, 0 ten pages, else N pages.\n"
+               "--memory MIB is the memory budget (default 1024 MiB, 1 GiB) and --time SECONDS the time budget\n"
+               "(default 60): a document that needs more ends with a message and exit status 1.\n");
   return status;
 }
 
@@ -46,6 +53,45 @@ bool parseInteger(const char* text, long long lowest, long long highest, long lo
   if (errno != 0 || *end != '\0' || v < lowest || v > highest) return false;
   *value = v;
   return true;
+}
+
+constexpr long long kDefaultMemoryMiB = 1024;
+long long gMemoryMiB = kDefaultMemoryMiB;
+constexpr long long kDefaultSeconds = 60;
+
+// What the time budget's alarm writes before the process ends; made before the alarm is set, since only
+// async-signal-safe calls may run in the handler.
+char gTimeMessage[1024];
+size_t gTimeMessageLength = 0;
+
+void timeBudgetSpent(int) {
+  ssize_t ignored = write(STDERR_FILENO, gTimeMessage, gTimeMessageLength);
+  (void)ignored;
+  _exit(1);
+}
+
+void setTimeBudget(const char* in, long long seconds) {
+  int n = std::snprintf(gTimeMessage, sizeof gTimeMessage,
+                        "tavren-previewer: %s: the document takes longer than the time budget of %lld s (--time)\n",
+                        in, seconds);
+  gTimeMessageLength = n < 0 ? 0 : std::min<size_t>(size_t(n), sizeof gTimeMessage - 1);
+  struct sigaction action{};
+  action.sa_handler = timeBudgetSpent;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(static_cast<unsigned>(seconds));
+}
+
+// The memory budget caps the process's data (heap and private mappings): past it an allocation fails and the
+// request ends with "out of memory". Sanitizer builds reserve their shadow memory as data and run without it.
+void setMemoryBudget(long long mib) {
+#if !defined(__SANITIZE_ADDRESS__)
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mib) << 20;
+  setrlimit(RLIMIT_DATA, &limit);
+#else
+  (void)mib;
+#endif
 }
 
 // An absolute form of the path, so that it can be handed over as a file URL.
@@ -106,7 +152,11 @@ int generate(const char* in, const char* out, uint32_t thumbnailPixels, bool has
 #endif
     } else {
       const char* why = TavrenPreviewRequestError(request);
-      std::fprintf(stderr, "tavren-previewer: %s: %s\n", in, why ? why : "the document cannot be read");
+      if (why && std::strcmp(why, "out of memory") == 0)
+        std::fprintf(stderr, "tavren-previewer: %s: out of memory: the document needs more than the memory budget of "
+                     "%lld MiB (--memory)\n", in, gMemoryMiB);
+      else
+        std::fprintf(stderr, "tavren-previewer: %s: %s\n", in, why ? why : "the document cannot be read");
     }
     TavrenPreviewRequestFree(request);
   }
@@ -119,6 +169,20 @@ int generate(const char* in, const char* out, uint32_t thumbnailPixels, bool has
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage(stdout, 0);
+  long long seconds = kDefaultSeconds;
+  // The budgets come first; the rest is read as before.
+  while (argc >= 3 && (std::strcmp(argv[1], "--memory") == 0 || std::strcmp(argv[1], "--time") == 0)) {
+    const bool memory = std::strcmp(argv[1], "--memory") == 0;
+    if (!parseInteger(argv[2], 1, memory ? (1LL << 30) : 86400, memory ? &gMemoryMiB : &seconds))
+      return usage(stderr, 2);
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc >= 4) {
+    setMemoryBudget(gMemoryMiB);
+    setTimeBudget(std::strcmp(argv[1], "--pdf") == 0 ? argv[2] : argv[3], seconds);
+  }
   try {
     if (argc >= 4 && std::strcmp(argv[1], "--pdf") == 0) {
       long long limit = 0;

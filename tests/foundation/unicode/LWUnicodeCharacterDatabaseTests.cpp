@@ -49,6 +49,8 @@ TEST_F(CharacterDatabase, DocumentedExamples) {
   EXPECT_EQ(LWUDBGetCaseFolding(0x41), 0x61u);
   ASSERT_TRUE(LWUDBIsPoolIndex(LWUDBGetCaseFolding(0xDF)));
   EXPECT_EQ(poolString(LWUDBGetCaseFolding(0xDF)), (std::vector<uint32_t>{'s', 's'}));
+  // Capital sharp s folds to sharp s, whose folding is ss: a folded all-capital word keeps its length.
+  EXPECT_EQ(LWUDBGetCaseFolding(0x1E9E), 0xDFu);
 
   EXPECT_EQ(LWUDBGetCanonicalDecomposition(0x212B), 0xC5u);
   ASSERT_TRUE(LWUDBIsPoolIndex(LWUDBGetCanonicalDecomposition(0xC0)));
@@ -327,12 +329,17 @@ std::map<uint32_t, UCDCharacter> readUCD() {
     chars[std::stoul(f[0], nullptr, 16)].upper = codePoints(f[3]);
   }
   std::ifstream folding(std::string(kUCD) + "/CaseFolding.txt");
+  std::map<uint32_t, uint32_t> simple;
   while (std::getline(folding, line)) {
     auto f = fieldsOf(line);
     if (f.size() < 3) continue;
     uint32_t c = std::stoul(f[0], nullptr, 16);
     if (f[1] == "F" || (f[1] == "C" && chars[c].folding.empty())) chars[c].folding = codePoints(f[2]);
+    if (f[1] == "S") simple[c] = std::stoul(f[2], nullptr, 16);
   }
+  // A full folding to a string that the simple folding's one character also folds to is that character instead.
+  for (auto [c, to] : simple)
+    if (chars[c].folding.size() > 1 && chars[to].folding == chars[c].folding) chars[c].folding = {to};
   auto readRanges = [&](const char* file, std::string UCDCharacter::*field) {
     std::ifstream in(std::string(kUCD) + file);
     while (std::getline(in, line)) {
@@ -471,9 +478,15 @@ TEST_F(CharacterDatabase, EveryAssignedCharacterAgreesWithTheUCDAndICU) {
 
     std::vector<uint32_t> folding = mappingOf(c, LWUDBGetCaseFolding(c));
     std::vector<uint32_t> fileFolding = u.folding.empty() ? std::vector<uint32_t>{c} : u.folding;
-    if (folding != fileFolding || folding != icuMapping(c, [](UChar* d, int32_t n, const UChar* s, int32_t l, UErrorCode* e) {
-          return u_strFoldCase(d, n, s, l, U_FOLD_CASE_DEFAULT, e);
-        }))
+    auto icuFolding = [](uint32_t x) {
+      return icuMapping(x, [](UChar* d, int32_t n, const UChar* s, int32_t l, UErrorCode* e) {
+        return u_strFoldCase(d, n, s, l, U_FOLD_CASE_DEFAULT, e);
+      });
+    };
+    // One character folds to one that folds on as the reference folds the first.
+    const bool equivalent = folding == icuFolding(c) ||
+                            (folding.size() == 1 && folding[0] != c && icuFolding(folding[0]) == icuFolding(c));
+    if (folding != fileFolding || !equivalent)
       report(c, "case folding");
 
     std::vector<uint32_t> upper = mappingOf(c, LWUDBGetUppercase(c));
@@ -492,6 +505,7 @@ TEST_F(CharacterDatabase, EveryAssignedCharacterAgreesWithTheUCDAndICU) {
     // Hangul syllables decompose by rule, not by a stored mapping, and the database keeps no mapping for them.
     if (inRange(c, 0xAC00, 0xD7A3)) icuDecomposition = {c};
     if (decomposition != fileDecomposition || decomposition != icuDecomposition) report(c, "decomposition");
+    if (LWUDBGetCombiningClass(c) != u_getCombiningClass(c)) report(c, "combining class");
 
     // Supplementary-plane symbols without any property the engine acts on keep the default record.
     bool covered = c < 0x10000 || LWUDBGetCharacterRecord(c) != &LWUDBDefaultRecord;
@@ -513,6 +527,23 @@ TEST_F(CharacterDatabase, EveryAssignedCharacterAgreesWithTheUCDAndICU) {
   }
   EXPECT_GT(swept, 140000u);
   EXPECT_EQ(failures, 0);
+
+  // Every pair that composes composes to what the reference composes it to, and nothing else does.
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  uint32_t compositions = 0;
+  for (uint32_t i = 0; i < LWUDBCompositionCount; ++i) {
+    const uint32_t* row = LWUDBCompositionTable[i];
+    EXPECT_EQ(LWUDBGetComposition(row[0], row[1]), row[2]);
+    if (UChar32(row[2]) == unorm2_composePair(nfc, UChar32(row[0]), UChar32(row[1]))) compositions++;
+  }
+  EXPECT_EQ(compositions, LWUDBCompositionCount);
+  EXPECT_GT(compositions, 900u);
+  EXPECT_EQ(LWUDBGetComposition(0x0627, 0x0653), 0x0622u);  // alef with madda above
+  EXPECT_EQ(LWUDBGetComposition(0x05E9, 0x05C1), 0u);      // Hebrew presentation forms are excluded
+  EXPECT_EQ(LWUDBGetComposition(0x0653, 0x0627), 0u);
+  EXPECT_EQ(LWUDBGetCombiningClass(0x0651), 33u);  // shadda
+  EXPECT_EQ(LWUDBGetCombiningClass('a'), 0u);
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ class Recorder : public pf::Object, public LWEXMParserDelegate {
 };
 
 // Parses xml with a recorder; answers the events, or "error N" when the parse failed.
-std::string events(std::string_view xml) {
+std::string events(std::string_view xml, bool reportComments = true) {
   auto parser = pf::make<LWXMLParser>(bytes(xml));
+  parser->setReportsCommentsAndInstructions(reportComments);
   Recorder r;
   parser->setDelegate(&r);
   if (!parser->parse()) return "error " + std::to_string(parser->error());
@@ -73,6 +74,7 @@ std::string events(std::string_view xml) {
 
 int errorOf(std::string_view xml) {
   auto parser = pf::make<LWXMLParser>(bytes(xml));
+  parser->setReportsCommentsAndInstructions(true);
   Recorder r;
   parser->setDelegate(&r);
   EXPECT_FALSE(parser->parse()) << xml;
@@ -112,6 +114,25 @@ TEST(LWXMLParser, ElementEvents) {
       {"\xEF\xBB\xBF", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
+}
+
+// Comments and processing instructions are skipped undecoded unless asked for (invalid UTF-8 inside one is then not
+// looked at); their ends are still found, and an error names the line where the parse stopped.
+TEST(LWXMLParser, CommentsSkippedByDefaultAndErrorsNameTheLine) {
+  EXPECT_EQ(events("<?xml version='1.0'?><!--c\x80--><a><?pi x?><!----></a>", false), "S(a)E(a)");
+  EXPECT_EQ(events("<a><!-- no end</a>", false), "error 9");
+  EXPECT_EQ(events("<a><?pi no end</a>", false), "error 8");
+  struct Case {
+    const char* xml;
+    uint32_t line;
+  } cases[] = {{"<a></b>", 1}, {"<a>\n\n<b></a>", 3}, {"<a>\n<!--\n\n-->\n&bad;</a>", 5}, {"<a>\n", 2}};
+  for (const Case& c : cases) {
+    auto parser = pf::make<LWXMLParser>(bytes(c.xml));
+    Recorder r;
+    parser->setDelegate(&r);
+    EXPECT_FALSE(parser->parse()) << c.xml;
+    EXPECT_EQ(parser->lastLine(), c.line) << c.xml;
+  }
 }
 
 TEST(LWXMLParser, ErrorTable) {

@@ -356,7 +356,12 @@ TEST(FileWrapper, FailedFolderWriteLeavesTheOldPackage) {
     FileSizeLimit limit(1000);
     Ref<Error> error;
     EXPECT_FALSE(replacement->writeToPath(p, true, true, &error));
-    EXPECT_TRUE(error);
+    ASSERT_TRUE(error);
+    // The error names the document, never the hidden folder the save was building.
+    const std::string said = error->localizedDescription().utf8();
+    EXPECT_NE(said.find(p.string()), std::string::npos) << said;
+    EXPECT_EQ(said.find(p.string() + "/"), std::string::npos) << said;
+    EXPECT_EQ(error->userInfo()->stringForKey(pf::FilePathErrorKey).utf8(), p.string());
   }
   EXPECT_EQ(slurp(p / "main.xml"), "old");
   EXPECT_EQ(entriesOf(p), std::vector<std::string>{"main.xml"});

@@ -291,10 +291,10 @@ TEST(PDFDocument, PagesWrittenInPartsJoinInPageOrder) {
     EXPECT_NE(info.find("Many pages"), std::string::npos) << info;
     std::string fonts = run("pdffonts " + quoted(path), &status);
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded as a subset with its map
-    // Each part embeds the subset its pages use: several subsets of the font show that the parts were joined.
+    // Every part makes the same subset of the font (all glyphs the document shows), which the join keeps once.
     size_t subsets = 0;
     for (size_t at = fonts.find("+DejaVuSans"); at != std::string::npos; at = fonts.find("+DejaVuSans", at + 1)) subsets++;
-    EXPECT_GE(subsets, 2u) << fonts;
+    EXPECT_EQ(subsets, 1u) << fonts;
     // The kept page shows only its text: nothing drawn after its end covered it.
     auto image = pf::Image::withContentsOfFile(pf::String::fromUTF8(path.string()));
     ASSERT_TRUE(image);

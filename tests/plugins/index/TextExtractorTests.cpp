@@ -158,10 +158,13 @@ TEST(TextExtractor, PackageFolderForms) {
   writeFile(dir / "plain.tavren" / "main.xml", *xml);
   EXPECT_EQ(textOf(dir / "plain.tavren"), "Hello\n");
 
-  // main.xml.gz with an extra field and a name field wins over main.xml.
+  // main.xml wins over main.xml.gz, as it does when the document is opened; main.xml.gz with an extra field and a
+  // name field is read when it stands alone.
   std::filesystem::create_directory(dir / "both.tavren");
   writeFile(dir / "both.tavren" / "main.xml.gz", *gzipWithHeaderFields(*xml));
   writeFile(dir / "both.tavren" / "main.xml", *other);
+  EXPECT_EQ(textOf(dir / "both.tavren"), "From plain\n");
+  std::filesystem::remove(dir / "both.tavren" / "main.xml");
   EXPECT_EQ(textOf(dir / "both.tavren"), "Hello\n");
 
   // main.xml.gz written by the gzip tool (which stores the original name).
@@ -171,7 +174,7 @@ TEST(TextExtractor, PackageFolderForms) {
   ASSERT_FALSE(std::filesystem::exists(dir / "tool.tavren" / "main.xml"));
   EXPECT_EQ(textOf(dir / "tool.tavren"), "Hello\n");
 
-  // A damaged main.xml.gz falls back to main.xml.
+  // A damaged main.xml.gz beside main.xml is not read.
   std::filesystem::create_directory(dir / "damaged.tavren");
   pf::Ref<pf::Data> gz = gzip_compress(*xml);
   writeFile(dir / "damaged.tavren" / "main.xml.gz", *gz->subdata(pf::Range{0, uint32_t(gz->length() - 6)}));

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -31,6 +33,7 @@
 #include "platform/graphics/ImageFixtures.h"
 #include "plugins/common/TavrenPluginSupport.h"
 #include "support/TestEnvironment.h"
+#include "tools/layout/MixedDocumentGenerator.h"
 
 using tavren_test::TempDir;
 
@@ -541,4 +544,103 @@ TEST(TextModelLayout, RelayoutAfterTypingReusesLinesAndMatchesAFreshLayout) {
   ASSERT_TRUE(LWWriteTextModelPDF(*fresh, dir.path() / "fresh.pdf", 0));
   EXPECT_EQ(tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "after.pdf") + " -"),
             tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "fresh.pdf") + " -"));
+}
+
+namespace {
+
+// The words of text by script: runs of Latin letters, of Hebrew letters and of Arabic letters.
+struct ScriptWords {
+  std::map<std::u16string, int> latin, hebrew, arabic;
+};
+
+ScriptWords wordsOf(const std::u16string& text) {
+  ScriptWords words;
+  std::u16string word;
+  std::map<std::u16string, int>* into = nullptr;
+  auto end = [&] {
+    if (into && !word.empty()) (*into)[word]++;
+    word.clear();
+    into = nullptr;
+  };
+  for (char16_t c : text) {
+    std::map<std::u16string, int>* script = ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) ? &words.latin
+                                            : (c >= 0x05D0 && c <= 0x05EA)                          ? &words.hebrew
+                                            : (c >= 0x0621 && c <= 0x064A)                          ? &words.arabic
+                                                                                                   : nullptr;
+    if (script != into) end();
+    into = script;
+    if (script) word += c;
+  }
+  end();
+  return words;
+}
+
+// The share of the expected words (counted with repeats) that the found ones hold.
+double foundShare(const std::map<std::u16string, int>& expected, const std::map<std::u16string, int>& found) {
+  int total = 0, matched = 0;
+  for (const auto& [word, count] : expected) {
+    total += count;
+    auto it = found.find(word);
+    matched += it == found.end() ? 0 : std::min(count, it->second);
+  }
+  return total ? double(matched) / total : 1;
+}
+
+}  // namespace
+
+// The PDF's text reads back: plain and in content order, the English, Hebrew and Arabic words of a long mixed
+// document (written in parts) come back whole, ligatures with all their letters and right-to-left words in logical
+// order; and each face is embedded once for each encoding, not once for each part.
+TEST(PreviewRendering, PDFTextReadsBackWordByWordAndFontsAreEmbeddedOnce) {
+  TempDir dir;
+  preview_test::Document d;
+  d.body->setAttribute(LWBool::boolWithValue(true), LWCharacterStyle::kLigatures, 0);
+  std::u16string all;
+  const std::u16string ligatures = u"The office staff fluffed the affluent files of the fifty firms. ";
+  d.addParagraph(ligatures + ligatures);
+  all += ligatures + ligatures;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(300)) {
+    d.addParagraph(p.text, p.rightToLeft);
+    all += p.text + u"\n";
+    if (!p.footnote.empty()) {
+      d.addFootnote(p.footnote);
+      all += p.footnote + u"\n";
+    }
+  }
+  ASSERT_TRUE(d.writeZippedPackage(dir / "mixed.tavren"));
+  const std::filesystem::path pdf = dir / "mixed.pdf";
+  int status = -1;
+  std::string log = tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " +
+                                                   tavren_test::shellQuoted(dir / "mixed.tavren") + " " +
+                                                   tavren_test::shellQuoted(pdf) + " --limit -1",
+                                               &status);
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_GE(pdfPages(pdf), 32) << "long enough to be written in parts";
+
+  const ScriptWords expected = wordsOf(all);
+  for (const char* mode : {"", "-raw "}) {
+    SCOPED_TRACE(std::string("pdftotext ") + mode);
+    std::string text = tavren_test::commandOutput(std::string("pdftotext -enc UTF-8 ") + mode +
+                                                  tavren_test::shellQuoted(pdf) + " -");
+    const ScriptWords found = wordsOf(pf::String::fromUTF8(text).u16());
+    EXPECT_GE(foundShare(expected.latin, found.latin), 0.95);
+    EXPECT_GE(foundShare(expected.hebrew, found.hebrew), 0.95);
+    EXPECT_GE(foundShare(expected.arabic, found.arabic), 0.95);
+    for (const char16_t* word : {u"office", u"staff", u"fluffed", u"affluent", u"files", u"fifty", u"firms"})
+      EXPECT_TRUE(found.latin.count(word)) << pf::String(std::u16string_view(word)).utf8();
+  }
+
+  // pdffonts: name, type words, encoding, emb sub uni, object and generation. A subset's name is its face's behind a
+  // six-letter tag; each face and encoding comes once.
+  std::istringstream lines(tavren_test::commandOutput("pdffonts " + tavren_test::shellQuoted(pdf)));
+  std::map<std::string, int> faces;
+  std::string line;
+  for (int k = 0; std::getline(lines, line); k++) {
+    std::vector<std::string> f = fields(line);
+    if (k < 2 || f.size() < 7) continue;
+    const std::string face = f[0].size() > 7 && f[0][6] == '+' ? f[0].substr(7) : f[0];
+    faces[face + " " + f[f.size() - 6]]++;
+  }
+  ASSERT_FALSE(faces.empty());
+  for (const auto& [face, count] : faces) EXPECT_EQ(count, 1) << face;
 }

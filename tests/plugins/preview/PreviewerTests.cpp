@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -239,10 +240,41 @@ TEST(PreviewLoader, UnreadableDocumentsLeaveNoModel) {
     EXPECT_EQ(loader->plannedPages()->count(), 0u) << c.name;
     EXPECT_EQ(loader->firstPageSize().width, 100) << c.name;
   }
-  // A zipped package that cannot be opened raises.
+  // A zipped package that cannot be opened says so.
   tavren_test::writeFile(dir / "broken.tavren", std::string("PK\x03\x04", 4) + std::string(100, 'x'));
-  EXPECT_THROW(LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "broken.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE),
-               pf::Exception);
+  auto broken = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "broken.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE);
+  EXPECT_EQ(broken->failureReason().utf8(), "not a zip archive");
+}
+
+// The previewer and the indexer read a package the same way and fail on the same packages with the same words; a
+// parse failure names the parser's error and the line.
+TEST(PreviewLoader, PreviewerAndIndexerAgreeOnWhatIsAnError) {
+  TempDir dir;
+  auto package = [&](const char* name, const std::string& xml) {
+    std::filesystem::create_directory(dir / name);
+    tavren_test::writeFile(dir / name / "main.xml", xml);
+  };
+  package("empty.tavren", "");
+  package("mismatch.tavren", "<?xml version=\"1.0\"?>\n<archive>\n<root>\n</archive>");
+  std::filesystem::create_directory(dir / "pipe.tavren");
+  ASSERT_EQ(mkfifo((dir / "pipe.tavren" / "main.xml").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* previewer;
+  } cases[] = {
+      {"empty.tavren", "main.xml is empty"},
+      {"pipe.tavren", "main.xml is not a regular file"},
+      {"mismatch.tavren", "main.xml line 4: Mismatch open close element"},
+  };
+  for (const Case& c : cases) {
+    auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / c.name, TAVREN_PACKAGE_DOCUMENT_TYPE);
+    EXPECT_EQ(loader->failureReason().utf8(), c.previewer) << c.name;
+#ifdef TAVREN_INDEXER_PATH
+    CommandResult indexed = run(std::string(TAVREN_INDEXER_PATH) + " " + quoted(dir / c.name));
+    EXPECT_EQ(indexed.status, 1) << c.name;
+    EXPECT_NE(indexed.output.find(c.previewer), std::string::npos) << c.name << ": " << indexed.output;
+#endif
+  }
 }
 
 TEST(PreviewerCommand, UsageAndRefusals) {

@@ -1,0 +1,199 @@
+// The RTF writer: header and body bytes of small texts, and whole documents read back by LibreOffice and unrtf
+// with the same words in the same order, the note, the table and the right-to-left paragraph.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interchange/InterchangeTestSupport.h"
+#include "interchange/rtf/LWRTFExporter.h"
+#include "interchange/rtf/LWRTFPictures.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
+#include "model/values/LWCharacterFont.h"
+
+using namespace interchange_test;
+using tavren_test::shellQuoted;
+
+namespace {
+
+std::string rtfOf(const pf::AttributedString& text, const DocumentFixture& f,
+                  std::vector<pf::Ref<LWChangeAuthor>> authors = {}) {
+  auto exporter = pf::make<LWRTFExporter>(&text, f.setup.get(), std::move(authors), f.notes.get(), nullptr, nullptr,
+                                          std::vector<LWRTFExporter::FloaterEntry>{}, false, true, false);
+  pf::Ref<pf::Data> data = exporter->produceRTF(nullptr, nullptr, nullptr, 1);
+  return std::string(reinterpret_cast<const char*>(data->bytes()), data->length());
+}
+
+// The words of a text in order, as one line.
+std::string words(const std::string& text) {
+  std::string out, word;
+  auto flush = [&] {
+    if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') flush();
+    else word += c;
+  }
+  flush();
+  return out;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(LWRTFExporter, HeaderAndBodyBytes) {
+  DocumentFixture f;
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"A\uF800b\r", f.base());
+  add(*t, u"Tail\u0003", f.base());
+  const std::string rtf = rtfOf(*t, f);
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg10000\\tavrenrtf1\n", 0), 0u) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\fcharset77Lucida Grande;}")) << rtf;
+  EXPECT_TRUE(contains(rtf, "{\\field{\\*\\fldinst{ PAGE }}{\\fldrslt{ ? }}}")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\facingp")) << rtf;
+  EXPECT_FALSE(contains(rtf, "\\revisions")) << rtf;
+  EXPECT_FALSE(contains(rtf, "\\fet2")) << rtf;
+  // The first run restates its formatting; the first body piece writes no break kind.
+  EXPECT_TRUE(contains(rtf, "\\sectd\\ltrsect")) << rtf;
+  EXPECT_FALSE(contains(rtf, "\\sbk")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\plain")) << rtf;
+  EXPECT_EQ(rtf.back(), '}');
+
+  // An empty text is still a whole document.
+  const std::string empty = rtfOf(*pf::make<pf::AttributedString>(pf::String("")), f);
+  EXPECT_EQ(empty.rfind("{\\rtf1", 0), 0u) << empty;
+  EXPECT_EQ(empty.back(), '}') << empty;
+
+  // Authors: an empty name, a name with ";" escaped; tracked text carries the author's number.
+  auto author = pf::make<LWChangeAuthor>("Ann; B", 1, 7, true);
+  auto insertion = pf::make<LWCharacterInsertionDeletion>(0, false, author, 100.0, false, nullptr, nullptr);
+  auto tracked = pf::make<pf::MutableAttributedString>();
+  add(*tracked, u"new", with(*f.base(), {{kCharacterInsertionKey, insertion}}));
+  add(*tracked, u" old\u0003", f.base());
+  const std::string revised = rtfOf(*tracked, f, {pf::make<LWChangeAuthor>("", 0, 3, true), author});
+  EXPECT_TRUE(contains(revised, "\\revisions\\trackformatting1{\\*\\revtbl{Unknown;}{Unknown;}{Ann\\'3b B;}}"))
+      << revised;
+  EXPECT_TRUE(contains(revised, "{\\revised\\revauth2\\revdttm")) << revised;
+}
+
+TEST(LWRTFExporter, PicturesByFormat) {
+  DocumentFixture f;
+  const std::string png = DocumentFixture::png();
+  std::string pict(512, 'h');
+  pict += "PICTDATA";
+  auto hex = [](const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (unsigned char c : bytes) s += std::string{digits[c >> 4], digits[c & 15]};
+    return s;
+  };
+  // The stored PICT data starts with the 512-byte file header.
+  auto pictImage = DocumentFixture::image(pict, "pict");
+  const pf::Data& stored = *pictImage->imageData()->originalData();
+  const std::string pictStored(reinterpret_cast<const char*>(stored.bytes()), stored.length());
+  ASSERT_GT(pictStored.size(), 512u);
+  struct Row {
+    const char* name;
+    pf::Ref<LWInlineImage> image;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"PNG as imported", DocumentFixture::image(png, "png"),
+       "{\\pict\\picscalex200\\picscaley200\\pngblip\n" + hex(png).substr(0, 128) + "\n"},
+      {"PICT without its file header", pictImage,
+       "\\macpict\n" + hex(pictStored.substr(512)).substr(0, 128) + "\n"},
+      {"TIFF made into PNG", DocumentFixture::image(imagefixtures::makeTIFF(imagefixtures::solid(8, 6, {1, 2, 3, 255})),
+                                                    "tiff"),
+       "\\pngblip\n89504e47"},
+  };
+  for (const Row& r : rows) {
+    LWRTFBuffer buffer(1);
+    LWRTFWritePicture(*r.image, buffer);
+    EXPECT_TRUE(contains(std::string(buffer.bytes()), r.expected)) << r.name << ": " << buffer.bytes();
+  }
+}
+
+TEST(LWRTFExporter, WideGeometryNeverWraps) {
+  // A table whose right edge lies past 32767 twips keeps its edges whole.
+  DocumentFixture f;
+  auto cell = [&](int32_t x, const std::u16string& s) {
+    return pf::make<LWTableCell>(LWGridRectMake(x, 0, 1, 1), *f.nested(s), LWCellVerticalAlignment::middle(), 2.0f,
+                                 LWBackgroundColor::clearColor(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell(0, u"left"), cell(1, u"right")},
+                                 LWTableGrid({1000, 1200}, {12}, 0, false), 1.0f, 1.0f, 91);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"\uF400", with(*f.base(), {{kInlineTableKey, table}}));
+  add(*t, u"\u0003", f.base());
+  const std::string rtf = rtfOf(*t, f);
+  EXPECT_TRUE(contains(rtf, "\\cellx20000")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\cellx44000")) << rtf;
+}
+
+TEST(LWRTFExporter, DocumentIsReadBackByOutsideReaders) {
+  DocumentFixture f;
+  tavren_test::TempDir dir;
+  f.save(dir / "doc.tavren");
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.tavren") + " " + shellQuoted(dir / "doc.rtf")), 0);
+  const std::string rtf = tavren_test::readFile(dir / "doc.rtf");
+  EXPECT_TRUE(contains(rtf, "\\rtlpar")) << rtf;
+  EXPECT_TRUE(contains(rtf, "{\\footnote")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\trowd\\ltrrow\\trleft200")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\cellx2200")) << rtf;
+  EXPECT_TRUE(contains(rtf, "\\cellx3200")) << rtf;
+  EXPECT_TRUE(contains(rtf, "HYPERLINK \"https://example.org/x\"")) << rtf;
+  // The running head and the footer, the same on left and right pages.
+  EXPECT_TRUE(contains(rtf, "{\\headerr")) << rtf;
+  EXPECT_TRUE(contains(rtf, "{\\headerl")) << rtf;
+  EXPECT_TRUE(contains(rtf, "Page {\\field{\\*\\fldinst{ PAGE }}")) << rtf;
+
+  // The words the document holds, in order, as a person reads them.
+  const std::string expected[] = {"Introduction", "Plain words with caf\xC3\xA9 and a tab here.",
+                                  "\u05E9\u05DC\u05D5\u05DD", "A listed point", "Visit our site today.",
+                                  "first cell", "second cell", "Before the break", "After the section"};
+  auto inOrder = [&](const std::string& text, const char* reader, bool withNotes) {
+    const std::string w = words(text);
+    size_t at = 0;
+    for (const std::string& e : expected) {
+      const size_t found = w.find(words(e), at);
+      EXPECT_NE(found, std::string::npos) << reader << " lost \"" << e << "\" in: " << w;
+      if (found != std::string::npos) at = found;
+    }
+    if (withNotes) {
+      EXPECT_TRUE(contains(w, "The note text")) << reader << ": " << w;
+    }
+  };
+
+  int status = -1;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string out = tavren_test::commandOutput("cd " + shellQuoted(dir.path()) + " && soffice " + profile +
+                                                   " --headless --convert-to 'txt:Text (encoded):UTF8' doc.rtf",
+                                               &status);
+  ASSERT_EQ(status, 0) << out;
+  // The text export leaves notes out; the document export below shows the note.
+  inOrder(tavren_test::readFile(dir / "doc.txt"), "soffice", false);
+
+  out = tavren_test::commandOutput("cd " + shellQuoted(dir.path()) + " && soffice " + profile +
+                                       " --headless --convert-to odt doc.rtf && unzip -p doc.odt content.xml",
+                                   &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_TRUE(contains(out, "<text:note ")) << out;
+  EXPECT_TRUE(contains(out, "<table:table ")) << out;
+  EXPECT_TRUE(contains(out, "style:writing-mode=\"rl-tb\"")) << out;
+  EXPECT_TRUE(contains(out, "xlink:href=\"https://example.org/x\"")) << out;
+  EXPECT_TRUE(contains(out, "<draw:image ")) << out;
+  out = tavren_test::commandOutput("unzip -p " + shellQuoted(dir / "doc.odt") + " styles.xml", &status);
+  EXPECT_TRUE(contains(out, "Running head")) << out;
+  EXPECT_TRUE(contains(out, "<text:page-number")) << out;
+
+  // unrtf's text output knows Latin-1 only; its HTML output writes every character, as a reference.
+  out = tavren_test::commandOutput(
+      "unrtf --html " + shellQuoted(dir / "doc.rtf") +
+          " | python3 -c 'import html, re, sys; print(html.unescape(re.sub(\"<[^>]*>\", \" \", sys.stdin.read())).replace(\"\\xa0\", \" \"))'",
+      &status);
+  ASSERT_EQ(status, 0) << out;
+  inOrder(out, "unrtf", true);
+}

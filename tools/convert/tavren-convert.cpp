@@ -1,0 +1,216 @@
+// Converts between document files and the interchange formats.
+//   tavren-convert [options] IN OUT
+// IN is a document (package folder or zipped package) or, with the extension ".opml", an OPML outline; OUT's
+// extension chooses what is written: ".rtf" (also ".doc"), ".txt", ".opml", or anything else a zipped document.
+// Options:
+//   --to rtf|text|opml|document   the output form, whatever OUT's extension
+//   --encoding N                   plain text: the encoding number (default 20, UTF-8; 0 is UTF-16)
+//   --no-mapping N                 plain text: what a character the encoding lacks becomes (default 2, "?")
+//   --no-notes                     plain text: leave notes out
+//   --urls                         plain text and OPML content: write hyperlink addresses after their text
+//   --content                      OPML: the text after each heading becomes its note
+//   --template DOC                 OPML in: the document whose styles and headings the outline takes (required)
+// Exit status: 0 done, 1 the input could not be read or the output not written, 2 wrong usage.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "interchange/LWExportVariableProvider.h"
+#include "interchange/opml/LWOPMLDocumentBuilder.h"
+#include "interchange/opml/LWOPMLExporter.h"
+#include "interchange/opml/LWOPMLParser.h"
+#include "interchange/plaintext/LWPlainTextExporter.h"
+#include "interchange/rtf/LWRTFExporter.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/FileUtilities.h"
+#include "storage/LWTavrenDocumentStorage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a block while it parses its configuration, once per process; the leak checker of sanitizer
+// builds passes over fontconfig's own allocations.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace {
+
+enum class Form { RTF, Text, OPML, Document };
+
+// The document's variables and dates, as the exports show them.
+class DocumentVariables final : public LWExportVariableProvider {
+ public:
+  explicit DocumentVariables(LWTavrenDocumentStorage* document) : document_(document) {}
+  pf::String getVariableStringWithIndex(int32_t index) override {
+    LWTavrenDocumentInfo* info = document_ ? document_->documentInfo() : nullptr;
+    if (!info || index < 0 || uint32_t(index) >= LWTavrenDocumentInfo::kVariableCount) return pf::String("");
+    const pf::String value = info->variableWithIndex(uint32_t(index));
+    return value.isNull() ? pf::String("") : value;
+  }
+
+ private:
+  LWTavrenDocumentStorage* document_;
+};
+
+bool hasExtension(const std::filesystem::path& p, const char* ext) {
+  std::string e = p.extension().string();
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e == ext;
+}
+
+pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path) {
+  std::error_code ec;
+  const char* type = nullptr;
+  if (std::filesystem::is_directory(path, ec)) {
+    type = LWTavrenDocumentStorage::kPackageDocumentType;
+  } else if (std::filesystem::is_regular_file(path, ec)) {
+    type = LWTavrenDocumentStorage::kZipPackageDocumentType;
+  } else {
+    std::fprintf(stderr, "tavren-convert: %s: no such document\n", path.c_str());
+    return nullptr;
+  }
+  auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
+  pf::Ref<pf::Error> error;
+  if (!document->readFromPath(path, type, &error)) {
+    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(),
+                 error ? error->localizedDescription().utf8().c_str() : "cannot be read");
+    return nullptr;
+  }
+  return document;
+}
+
+// A document whose text is the outline, with the template's styles, headings and first attributes.
+pf::Ref<LWTavrenDocumentStorage> openOutline(const std::filesystem::path& path, LWTavrenDocumentStorage& templ) {
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> data = pf::readFile(path, &error, LWOPMLParser::kMaximumSize);
+  if (!data) {
+    std::fprintf(stderr, "tavren-convert: %s: cannot be read\n", path.c_str());
+    return nullptr;
+  }
+  LWEditableTextModel* model = templ.textModel();
+  pf::Ref<pf::Dictionary> initial = model->text()->length() ? model->text()->attributesAtIndex(0) : nullptr;
+  auto builder = pf::make<LWOPMLDocumentBuilder>(model->styleSet(), model->autotitleSetup(), initial.get());
+  auto parser = pf::make<LWOPMLParser>(data, builder.get());
+  if (const int32_t code = parser->parseOPML()) {
+    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(), LWXMLParser::errorCodeString(code).utf8().c_str());
+    return nullptr;
+  }
+  auto text = LWEditableTextModel::modelWithStyleSet(builder->documentText(), model->noteStreamContainer()
+                                                         ? pf::Ref<LWNoteStreamContainer>(model->noteStreamContainer())
+                                                         : nullptr,
+                                                     pf::Ref<LWAutotitleSetup>(model->autotitleSetup()),
+                                                     pf::Ref<LWStyleSet>(model->styleSet()), nullptr, 6);
+  auto document = pf::make<LWTavrenDocumentStorage>(text);
+  document->setPrintInfo(pf::Ref<LWXMLPrintInfo>(templ.printInfo()));
+  return document;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tavren-convert [--to rtf|text|opml|document] [--encoding N] [--no-mapping N] [--no-notes]\n"
+               "                      [--urls] [--content] [--template DOC] IN OUT\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int form = -1;
+  int32_t encoding = 20, noMapping = 2;
+  bool notes = true, urls = false, content = false;
+  const char* templatePath = nullptr;
+  std::vector<const char*> paths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--to") {
+      const char* v = value();
+      if (!v) return usage();
+      const std::string s = v;
+      form = s == "rtf" ? int(Form::RTF) : s == "text" ? int(Form::Text) : s == "opml" ? int(Form::OPML)
+             : s == "document" ? int(Form::Document) : -2;
+      if (form == -2) return usage();
+    } else if (a == "--encoding" || a == "--no-mapping") {
+      const char* v = value();
+      char* end = nullptr;
+      const long n = v ? std::strtol(v, &end, 10) : -1;
+      if (!v || *end || n < 0 || n > 45) return usage();
+      (a == "--encoding" ? encoding : noMapping) = static_cast<int32_t>(n);
+    } else if (a == "--no-notes") {
+      notes = false;
+    } else if (a == "--urls") {
+      urls = true;
+    } else if (a == "--content") {
+      content = true;
+    } else if (a == "--template") {
+      if (!(templatePath = value())) return usage();
+    } else if (!a.empty() && a[0] == '-') {
+      return usage();
+    } else {
+      paths.push_back(argv[i]);
+    }
+  }
+  if (paths.size() != 2) return usage();
+  const std::filesystem::path in = paths[0], out = paths[1];
+  if (form < 0)
+    form = hasExtension(out, ".rtf") || hasExtension(out, ".doc") ? int(Form::RTF)
+           : hasExtension(out, ".txt")                            ? int(Form::Text)
+           : hasExtension(out, ".opml")                           ? int(Form::OPML)
+                                                                  : int(Form::Document);
+
+  LWTavrenLayoutStartup();
+  pf::Ref<LWTavrenDocumentStorage> document;
+  if (hasExtension(in, ".opml")) {
+    if (!templatePath) {
+      std::fprintf(stderr, "tavren-convert: reading an outline needs --template DOC\n");
+      return 2;
+    }
+    pf::Ref<LWTavrenDocumentStorage> templ = openDocument(templatePath);
+    if (!templ) return 1;
+    document = openOutline(in, *templ);
+  } else {
+    document = openDocument(in);
+  }
+  if (!document) return 1;
+
+  LWEditableTextModel* model = document->textModel();
+  DocumentVariables variables(document.get());
+  pf::Ref<pf::Data> data;
+  pf::Ref<pf::Error> error;
+  switch (Form(form)) {
+    case Form::Text: {
+      auto exporter = pf::make<LWPlainTextExporter>(model->text(), model->autotitleSetup(),
+                                                    LWAutotitleMap::kNoDisplayMode, nullptr,
+                                                    notes ? model->noteStreamContainer() : nullptr, true, urls);
+      data = exporter->producePlainText(&variables, nullptr, encoding, noMapping, true);
+      break;
+    }
+    case Form::OPML: {
+      auto exporter = pf::make<LWOPMLExporter>(pf::String::fromUTF8(out.stem().string()), model->text(),
+                                               model->autotitleSetup(), LWAutotitleMap::kNoDisplayMode, nullptr,
+                                               model->noteStreamContainer(), &variables, content, urls);
+      data = exporter->produceOpml(nullptr);
+      break;
+    }
+    case Form::RTF: {
+      data = LWRTFExporter::produceDocumentRTF(*document, &variables);
+      break;
+    }
+    case Form::Document: {
+      if (!document->writeToPath(out, LWTavrenDocumentStorage::kZipPackageDocumentType, &error)) {
+        std::fprintf(stderr, "tavren-convert: %s: cannot be written\n", out.c_str());
+        return 1;
+      }
+      return 0;
+    }
+  }
+  if (!data || !pf::writeFileAtomically(out, *data, &error)) {
+    std::fprintf(stderr, "tavren-convert: %s: cannot be written\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
