@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test through CTest. The fuzz targets are built with clang's libFuzzer first and each runs briefly
-# as a test (TAVREN_SKIP_FUZZ=1 leaves that out; without a working libFuzzer the script fails). TAVREN_JOBS sets
-# the number of parallel jobs (default: every core).
+# and runs every test through CTest, then builds the release configuration (the one that ships, in the folder
+# run.sh uses) and runs the same tests again: both runs must pass. The fuzz targets are built with clang's libFuzzer
+# first and each runs briefly as a test of the sanitizer run (TAVREN_SKIP_FUZZ=1 leaves that out; without a working
+# libFuzzer the script fails). TAVREN_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -36,7 +37,14 @@ if [ "${TAVREN_SKIP_FUZZ:-0}" != 1 ]; then
   fuzz_args=(-DTAVREN_FUZZ_BIN_DIR="$(pwd)/$fuzz/fuzzers")
 fi
 
+echo "test.sh: the sanitizer build ($build)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test "${launcher[@]}" "${fuzz_args[@]}"
 cmake --build "$build" --parallel "$jobs"
-cd "$build"
-ctest --output-on-failure --parallel "$jobs"
+(cd "$build" && ctest --output-on-failure --parallel "$jobs")
+
+# The release build reuses freed memory and runs without the debug checks: faults the sanitizers hide show here.
+release=${TAVREN_RELEASE_BUILD_DIR:-build/release}
+echo "test.sh: the release build ($release)"
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake --build "$release" --parallel "$jobs"
+(cd "$release" && ctest --output-on-failure --parallel "$jobs")

@@ -48,7 +48,7 @@ pf::Range sectionWithTag(Text& text, const pf::Object* tag, bool clearLater) {
   while (start < n) {
     uint32_t end = findSectionEnd(text, start);
     if (end <= start) end = start + 1;
-    pf::Object* value = text.attributeAtIndex(kSectionTagKey, start).get();
+    pf::Object* value = text.borrowedAttributeAtIndex(kSectionTagKey, start);
     if (value && tag && value->isEqual(tag)) {
       if (first.location == kNotFound) {
         first = pf::Range{start, end - start};

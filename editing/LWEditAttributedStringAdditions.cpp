@@ -50,9 +50,8 @@ uint32_t scanBackward(const pf::AttributedString& text, pf::Range range, Test te
 template <class T>
 T* objectAt(const pf::AttributedString& text, const pf::String& key, uint32_t index) {
   if (index >= text.length()) return nullptr;
-  pf::Ref<pf::Object> o = text.attributeAtIndex(key, index);
-  // The object lives in the text's attribute dictionary; the reference only borrows it.
-  return dynamic_cast<T*>(o.get());
+  // The object lives in the text's attribute dictionary.
+  return dynamic_cast<T*>(text.borrowedAttributeAtIndex(key, index));
 }
 
 int32_t inlineTypeOfCharacter(char16_t c) {

@@ -47,7 +47,13 @@ namespace LWEffectiveAttributesDetail {
 inline pf::Ref<pf::Object> make(pf::Ref<pf::Object> (*maker)(const pf::Dictionary*), const pf::AttributedString& text,
                                 uint32_t offset) {
   const uint32_t length = text.length();
-  if (!maker || !length) return nullptr;
+  if (!maker) {
+    static bool told = false;
+    if (!told) pf::log("Effective attributes asked for without the layout library started: answering none");
+    told = true;
+    return nullptr;
+  }
+  if (!length) return nullptr;
   return maker(text.attributesAtIndex(offset < length ? offset : length - 1).get());
 }
 }  // namespace LWEffectiveAttributesDetail

@@ -191,8 +191,7 @@ namespace {
 
 LWCharacterInsertionDeletion* recordAt(const pf::AttributedString& text, const pf::String& key, uint32_t index) {
   if (index >= text.length()) return nullptr;
-  pf::Ref<pf::Object> o = text.attributeAtIndex(key, index);
-  return dynamic_cast<LWCharacterInsertionDeletion*>(o.get());
+  return dynamic_cast<LWCharacterInsertionDeletion*>(text.borrowedAttributeAtIndex(key, index));
 }
 
 bool sameAuthor(const LWCharacterInsertionDeletion* a, const LWCharacterInsertionDeletion* b) {

@@ -1,5 +1,7 @@
 #include "editing/LWTOCMap.h"
 
+#include "foundation/runtime/LWSaturatingArithmetic.h"
+
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWAttributesAdditions.h"
@@ -114,7 +116,7 @@ void LWTOCMap::generateTOCCrossection(pf::Ref<pf::MutableAttributedString>& text
       }
     }
     // Every autotitle counts, listed or not, so that every list shows the numbers the text shows.
-    positions[L][I] += increments_[L][I];
+    positions[L][I] = LWSaturatingAdd(positions[L][I], increments_[L][I]);
     if (I == 0)
       for (int32_t deeper = L + 1; deeper < kLWAutotitleLevelCount; ++deeper)
         for (int32_t index = 0; index < kLWAutotitleMaxFlowsPerLevel; ++index)

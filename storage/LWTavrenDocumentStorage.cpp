@@ -1,4 +1,5 @@
 #include "storage/LWTavrenDocumentStorage.h"
+#include "storage/LWTavrenStorageStartup.h"
 
 #include <cmath>
 #include <cstring>
@@ -127,7 +128,8 @@ pf::String LWTavrenDocumentStorage::writableType() {
 // The document
 
 LWTavrenDocumentStorage::LWTavrenDocumentStorage(pf::Ref<LWEditableTextModel> textModel)
-    : undoManager_(pf::make<LWUndoManager>(this, false)),
+    // The first member: what reading and writing need is installed before the default setup is made.
+    : undoManager_((LWTavrenStorageStartup(), pf::make<LWUndoManager>(this, false))),
       documentSetup_(LWTavrenDocumentSetup::defaultDocumentSetup()),
       documentInfo_(pf::make<LWTavrenDocumentInfo>()),
       printInfo_(pf::make<LWXMLPrintInfo>()),

@@ -83,14 +83,14 @@ LWTable* tableForChange(pf::MutableAttributedString& text, uint32_t offset, LWTa
   if (!firstPass) return table;
   auto copy = table->tableCopy();
   text.addAttribute(kInlineTableKey, copy, pf::Range{offset, 1});
-  return copy.get();
+  return static_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, offset));
 }
 
 LWNote* noteForChange(pf::MutableAttributedString& text, uint32_t offset, LWNote* note, bool firstPass) {
   if (!firstPass) return note;
   auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
   text.addAttribute(kInlineNoteKey, copy, pf::Range{offset, 1});
-  return copy.get();
+  return static_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, offset));
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ class LWStructMutableArray : public pf::Object {
   void removeAllData() { logicalSize = 0; }
 
   template <class T>
-  T& recordAtIndex(uint32_t index) { return *static_cast<T*>(dataAtIndex(index)); }
+  T& recordAtIndex(uint32_t index) {
+    PF_DEBUG_ASSERT(sizeof(T) == unitSize);
+    return *static_cast<T*>(dataAtIndex(index));
+  }
 
  private:
   void growForOneMore();

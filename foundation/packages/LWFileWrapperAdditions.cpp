@@ -308,8 +308,8 @@ class Unzipper {
     auto made = pf::FileWrapper::directoryWithFileWrappers();
     made->setPreferredFilename(key);
     if (parent->addFileWrapper(made) != key) return nullptr;
-    folders_[path] = made.get();
-    return made.get();
+    folders_[path] = made.get();  // borrowed: the parent holds the folder for the whole read
+    return folders_[path];
   }
 
   int readContents(unzFile uf, const unz_file_info64& info, const std::string& name, std::vector<uint8_t>* bytes) {

@@ -113,6 +113,12 @@ void LWUDB_Initialize()
   });
 }
 
+namespace {
+// The table is built when the program is loaded, before main: every lookup answers the real record, and no program,
+// test or tool has a start-up call to forget. (Only another library's static initialisers could run first.)
+[[maybe_unused]] const bool gBuiltAtLoad = (LWUDB_Initialize(), true);
+}  // namespace
+
 const uint32_t* LWUDBCharacterPoolGetStringAtOffset(uint32_t poolIndex)
 {
   static const uint32_t empty[1] = {0};

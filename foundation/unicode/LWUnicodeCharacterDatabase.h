@@ -165,7 +165,8 @@ extern LWUDBLeaf** LWUDB_FirstLevel[256];
 // Building
 // ---------------------------------------------------------------------------------------------------------------
 
-// Builds the lookup table from the generated tables; only the first call builds.
+// Builds the lookup table from the generated tables; only the first call builds. The library calls it when the
+// program is loaded, so callers need not.
 void LWUDB_Initialize();
 // Points the entry of one code point at a record, allocating zeroed arrays on the way.
 void LWUDB_AddCharacter(uint32_t character, const LWUDBCharacterRecord* record);

@@ -1,5 +1,8 @@
 #include "foundation/xml/LWXMLUnarchiver.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/xml/LWNSDataZip.h"
 #include "foundation/xml/LWXMLSequentialClasses.h"
@@ -136,7 +139,9 @@ bool LWXMLUnarchiver::parserDidStartElement(LWXMLParser& parser, const pf::Strin
     if (state_ != kOutside) return parser.setError(LWXMLBadDocumentStructure);
     sawArchive_ = true;
     archiveFormatVersion_ = attribute("writer-version").intValue();
-    formatVersionDelta_ = archiveFormatVersion_ - writerVersion();
+    // Any version a file states is taken; the difference is held within 32 bits, keeping its sign.
+    formatVersionDelta_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t(archiveFormatVersion_) - writerVersion(),
+                                                                   INT32_MIN, INT32_MAX));
     int32_t compatibilityVersion = attribute("compatibility-version").intValue();
     if (compatibilityVersion > writerVersion()) return parser.setError(LWXMLIncompatibleFormatVersion);
     state_ = kInArchive;

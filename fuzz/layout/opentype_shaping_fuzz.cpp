@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto gsub = load(LWTag("GSUB"), LWOTLayoutTable::GSUB);
   auto gpos = load(LWTag("GPOS"), LWOTLayoutTable::GPOS);
   if (!gsub && !gpos) return 0;
-  LWGSUB_FixChainingBacktracks(gsub.get());
+  if (gsub)
+    if (auto fixed = LWGSUB_FixChainingBacktracks(*gsub)) gsub = std::move(fixed);
   uint32_t glyphCount = file->numberOfGlyphs() ? file->numberOfGlyphs() : 1;
   GGGlyphBuffer* buffer = GG_Alloc();
   for (uint32_t i = 0; i < 24; ++i) {

@@ -304,8 +304,13 @@ void LWFont::initializeOpentypeTables() {
   gdef_ = load("GDEF", LWOTLayoutTable::GDEF);
   gsub_ = load("GSUB", LWOTLayoutTable::GSUB);
   // Fonts from one old font tool store their chaining backtracks in reading order; they are turned round once here.
-  if (gsub_ && LWGSUB_FontHasBuggyType6Table(GetNameTableString(platformFont_.get(), 1, 0, 0, 5)))
-    LWGSUB_FixChainingBacktracks(gsub_.get());
+  if (gsub_ && LWGSUB_FontHasBuggyType6Table(GetNameTableString(platformFont_.get(), 1, 0, 0, 5))) {
+    if (auto fixed = LWGSUB_FixChainingBacktracks(*gsub_)) {
+      gsub_ = std::move(fixed);
+    } else {
+      pf::log("LWFont: the GSUB table of %@ cannot be repaired; it is used as it stands", postscriptName_);
+    }
+  }
   gpos_ = load("GPOS", LWOTLayoutTable::GPOS);
 }
 

@@ -1,5 +1,7 @@
 #include "layout/layout/LWAutotitleMap.h"
 
+#include "foundation/runtime/LWSaturatingArithmetic.h"
+
 #include <algorithm>
 #include "model/text/LWAttributesAdditions.h"
 #include "platform/foundation/Exception.h"
@@ -71,7 +73,7 @@ void LWAutotitleMap::pass(Cursor& c) const {
   const Entry& e = elements_[c.currentElement++];
   if (!legal(e.streamSpec)) return;
   auto L = static_cast<size_t>(e.streamSpec.level), i = static_cast<size_t>(e.streamSpec.index);
-  c.numbers[L][i] += increments_[L][i];
+  c.numbers[L][i] = LWSaturatingAdd(c.numbers[L][i], increments_[L][i]);
   if (i != 0) return;
   for (size_t m = L + 1; m < kLWAutotitleLevelCount; ++m)
     for (size_t k = 0; k < kLWAutotitleMaxFlowsPerLevel; ++k)
@@ -285,7 +287,7 @@ bool LWAutotitleMap::exitReferenceState() {
 
 void LWAutotitleMap::resetHooterPointer() {
   for (size_t k = 0; k < kLWAutotitleLevelCount; ++k) {
-    hooterPointer_.numbers[k] = staringIndexs_[k][0] - increments_[k][0];
+    hooterPointer_.numbers[k] = LWSaturatingSubtract(staringIndexs_[k][0], increments_[k][0]);
     hooterPointer_.titles[k] = nullptr;
   }
   hooterPointer_.currentElement = -1;
@@ -306,9 +308,10 @@ void LWAutotitleMap::advanceHooterPointerToOffset(uint32_t offset) {
     if (!legal(e.streamSpec) || e.streamSpec.index != 0) continue;
     auto L = static_cast<size_t>(e.streamSpec.level);
     hooterPointer_.titles[L] = e.title();
-    hooterPointer_.numbers[L] += increments_[L][0];
+    hooterPointer_.numbers[L] = LWSaturatingAdd(hooterPointer_.numbers[L], increments_[L][0]);
     for (size_t m = L + 1; m < kLWAutotitleLevelCount; ++m)
-      if (resetNumbering_[m][0]) hooterPointer_.numbers[m] = staringIndexs_[m][0] - increments_[m][0];
+      if (resetNumbering_[m][0])
+        hooterPointer_.numbers[m] = LWSaturatingSubtract(staringIndexs_[m][0], increments_[m][0]);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "layout/layout/LWAutotitleRenderingInfo.h"
 
+#include "foundation/runtime/LWSaturatingArithmetic.h"
+
 LWAutotitleRenderingInfo::LWAutotitleRenderingInfo(LWAutotitleStreamSpec spec, const LWAutotitleGrid* numbers,
                                                    const LWAutotitleGrid* increments,
                                                    const pf::AttributedString* title)
@@ -7,7 +9,7 @@ LWAutotitleRenderingInfo::LWAutotitleRenderingInfo(LWAutotitleStreamSpec spec, c
   if (numbers && LWIsLeagalAutotitleStreamSpec(spec.level, spec.index)) {
     currentPosition_ = (*numbers)[static_cast<size_t>(spec.level)][static_cast<size_t>(spec.index)];
     for (size_t k = 0; k < kLWAutotitleLevelCount; ++k)
-      structureLevelPositions_[k] = (*numbers)[k][0] - (increments ? (*increments)[k][0] : 0);
+      structureLevelPositions_[k] = LWSaturatingSubtract((*numbers)[k][0], increments ? (*increments)[k][0] : 0);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "layout/layout/LWLayoutStyleSettings.h"
 
+#include "layout/text/LWColumnFitting.h"
+
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
@@ -13,7 +15,7 @@
 LWSectionSettings LWSectionSettingsFromStyle(const LWSectionStyle* style) {
   LWSectionSettings s;
   if (!style) return s;
-  if (pf::Number* n = style->columnCount()) s.columnCount = n->intValue() < 1 ? 1 : n->intValue();
+  if (pf::Number* n = style->columnCount()) s.columnCount = LWClampColumnCount(n->intValue());
   if (LWBool* b = style->balanceColumns()) s.balanceColumns = b->value() != 0;
   if (LWFloat* g = style->gutterWidth()) s.gutterWidth = g->floatValue();
   if (LWFloat* a = style->spaceAboveColumn()) s.spaceAboveColumn = a->floatValue();

@@ -29,6 +29,10 @@ void LWNewPageModel::limitMarginsWithLimit(float L, float* f, float* s) {
 }
 
 LWPageMargins LWNewPageModel::limitPageMargins(LWPageMargins m, pf::Size size) {
+  // A margin that is not a finite length of zero or more (a damaged document) is taken as none: a negative or
+  // undefined margin would put the text beside the paper.
+  for (float* f : {&m.top, &m.bottom, &m.innerOrLeft, &m.outerOrRight})
+    if (!std::isfinite(*f) || *f < 0) *f = 0;
   if (size.width < m.outerOrRight + m.innerOrLeft + 10) limitMarginsWithLimit(size.width, &m.innerOrLeft, &m.outerOrRight);
   if (size.height < m.top + m.bottom + 10) limitMarginsWithLimit(size.height, &m.top, &m.bottom);
   return m;
@@ -93,7 +97,7 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
   }
   h.lastPageTotal = total;
   h.column = column;
-  return column.get();
+  return h.column.get();
 }
 
 int32_t LWNewPageModel::pageType() const {

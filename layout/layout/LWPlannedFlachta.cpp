@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "layout/text/LWColumnFitting.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
@@ -24,14 +27,20 @@ LWPlannedFlachta::LWPlannedFlachta(const LWSectionSettings& section, pf::Rect r,
                                    const std::vector<LWWrapZone>& pageZones)
     : section_(section), origin_(r.origin), boundingSize_(r.size), spaceAboveColumn_(s),
       isFirstOfSection_(isFirstOfSection) {
-  int32_t n = std::max(1, section.columnCount);
-  float w = calculatedColumnWidth(section, r.width());
+  // Columns that would be narrower than the minimum would run past the band's edge, and their text off the page:
+  // the band holds as many as its width allows.
+  int32_t n = LWColumnsThatFit(r.width(), section.columnCount, section.gutterWidth);
+  if (n != LWClampColumnCount(section.columnCount))
+    pf::log("LWPlannedFlachta: %d columns do not fit a band %g points wide; %d columns are used", section.columnCount,
+            double(r.width()), n);
+  section_.columnCount = n;
+  float w = calculatedColumnWidth(section_, r.width());
   for (int32_t i = 0; i < n; ++i) {
     auto c = pf::make<LWPlannedColumn>(pf::Size{w, r.height() - s}, percent, footDiv, bottomDiv, endDiv, isTop,
                                        !isTop && i == 0);
     if (!pageZones.empty()) {
-      float x = columnPosition(static_cast<uint32_t>(i), static_cast<uint32_t>(n), r.width(), section.columnOrder, w,
-                               section.gutterWidth);
+      float x = columnPosition(static_cast<uint32_t>(i), static_cast<uint32_t>(n), r.width(), section_.columnOrder, w,
+                               section_.gutterWidth);
       c->setWrappingZones(LWColumnZonesForRect(pageZones, pf::Rect(r.minX() + x, r.minY() + s, w, r.height() - s)));
     }
     columns_.push_back(c);

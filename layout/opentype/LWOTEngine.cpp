@@ -682,7 +682,6 @@ bool pattern2(const std::string& s) {
   size_t i = 0;
   return piece(s, i, "Core") && upToSemicolon(s, i, true) && piece(s, i, ";makeotf.lib");
 }
-void flip(uint16_t* a, uint32_t n) { std::reverse(a, a + n); }
 }  // namespace
 
 bool LWGSUB_FontHasBuggyType6Table(const pf::String& version) {
@@ -690,26 +689,38 @@ bool LWGSUB_FontHasBuggyType6Table(const pf::String& version) {
   return pattern1(s) || pattern2(s);
 }
 
-void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub) {
-  if (!gsub) return;
+std::unique_ptr<LWOTLayoutTable> LWGSUB_FixChainingBacktracks(const LWOTLayoutTable& gsub) {
+  // The arrays are found in the checked table, which is only read, and turned round in a big-endian copy of it. The
+  // arrays of a crafted table may overlap counts and offsets, so the copy is checked again as any loaded table is.
+  const uint16_t* base = gsub.at(0);
+  std::vector<uint8_t> bytes(gsub.size());
+  for (uint32_t i = 0; i + 1 < gsub.size(); i += 2) {
+    bytes[i] = uint8_t(base[i / 2] >> 8);
+    bytes[i + 1] = uint8_t(base[i / 2]);
+  }
   // Rules and subtables may be shared between rule sets and lookups: each backtrack array is reversed once.
   std::unordered_set<const uint16_t*> reversed;
-  auto flipOnce = [&reversed](uint16_t* array, uint16_t count) {
-    if (count > 1 && reversed.insert(array).second) flip(array, count);
+  auto flipOnce = [&](const uint16_t* array, uint16_t count) {
+    if (count < 2 || !reversed.insert(array).second) return;
+    uint8_t* first = bytes.data() + 2 * (array - base);
+    for (uint32_t a = 0, b = count - 1u; a < b; ++a, --b) {
+      std::swap(first[2 * a], first[2 * b]);
+      std::swap(first[2 * a + 1], first[2 * b + 1]);
+    }
   };
-  for (uint16_t l = 0; l < gsub->lookupCount(); ++l) {
-    const uint16_t* lookup = gsub->lookup(l);
+  for (uint16_t l = 0; l < gsub.lookupCount(); ++l) {
+    const uint16_t* lookup = gsub.lookup(l);
     if (lookup[0] != 6) continue;  // the lookup's own type: extension-wrapped chaining is left alone
-    for (uint16_t j = 0; j < gsub->subtableCount(l); ++j) {
-      uint16_t* st = const_cast<uint16_t*>(gsub->subtable(l, j));
+    for (uint16_t j = 0; j < gsub.subtableCount(l); ++j) {
+      const uint16_t* st = gsub.subtable(l, j);
       if (st[0] == 1 || st[0] == 2) {
         uint16_t setCount = st[0] == 1 ? st[2] : st[5];
         const uint16_t* sets = st[0] == 1 ? st + 3 : st + 6;
         for (uint16_t k = 0; k < setCount; ++k) {
           if (!sets[k]) continue;
-          uint16_t* set = st + sets[k] / 2;
+          const uint16_t* set = st + sets[k] / 2;
           for (uint16_t r = 0; r < set[0]; ++r) {
-            uint16_t* rule = set + set[1 + r] / 2;
+            const uint16_t* rule = set + set[1 + r] / 2;
             flipOnce(rule + 1, rule[0]);
           }
         }
@@ -718,6 +729,7 @@ void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub) {
       }
     }
   }
+  return LWOTLayoutTable::load(bytes.data(), static_cast<uint32_t>(bytes.size()), LWOTLayoutTable::GSUB);
 }
 
 // ---------------------------------------------------------------------------------------------------- positioning

@@ -38,8 +38,9 @@ bool LWGSUB_SupportsLanguage(const LWOTLayoutTable* gsub, uint32_t script, uint3
 // Fonts made by one old font tool store the backtrack sequences of chaining rules in reading order instead of
 // nearest-first. version: the font's version string (name ID 5).
 bool LWGSUB_FontHasBuggyType6Table(const pf::String& version);
-// Reverses every backtrack array of the table's chaining lookups (not those behind extension lookups), in place.
-void LWGSUB_FixChainingBacktracks(LWOTLayoutTable* gsub);
+// A checked copy of the table with every backtrack array of its chaining lookups (not those behind extension
+// lookups) reversed; null when the turned-round copy no longer passes the checks. The table itself is never written.
+std::unique_ptr<LWOTLayoutTable> LWGSUB_FixChainingBacktracks(const LWOTLayoutTable& gsub);
 
 // ---- Positioning.
 struct LWGPOS {

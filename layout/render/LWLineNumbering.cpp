@@ -1,5 +1,7 @@
 #include "layout/render/LWLineNumbering.h"
 
+#include "foundation/runtime/LWSaturatingArithmetic.h"
+
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWSystemFontString.h"
 #include "model/values/LWBool.h"
@@ -85,7 +87,7 @@ bool LWLineNumberingState::processColumn(const std::vector<pf::Ref<LWLayoutLine>
       isShown = false;
     }
     if (line && line->setLineNumber(shown)) changed = true;
-    if (isShown || !onlyCountNumbered_) channel.fNumber += increment_;
+    if (isShown || !onlyCountNumbered_) channel.fNumber = LWSaturatingAdd(channel.fNumber, increment_);
     phaseCounter_ += 1;
   }
   return changed;

@@ -6,7 +6,19 @@
 #include "platform/foundation/Log.h"
 
 namespace {
-constexpr float kMinimumColumnWidth = 5;
+constexpr float kMinimumColumnWidth = kLWMinimumColumnWidth;
+}
+
+int32_t LWClampColumnCount(int32_t count) { return std::clamp(count, kLWMinimumColumnCount, kLWMaximumColumnCount); }
+
+int32_t LWColumnsThatFit(float width, int32_t count, float gutter) {
+  int32_t n = LWClampColumnCount(count);
+  if (n == 1) return 1;
+  double g = gutter > 0 ? gutter : 0;
+  // n columns take n * minimum + (n - 1) * gutter.
+  double fit = std::floor((double(width) + g) / (double(kMinimumColumnWidth) + g));
+  if (!(fit >= 1)) return 1;
+  return fit < n ? int32_t(fit) : n;
 }
 
 int32_t LWFitColumnsToFrameWidth(float frameWidth, int32_t* columnCount, float* gutterWidth) {
@@ -18,7 +30,7 @@ int32_t LWFitColumnsToFrameWidth(float frameWidth, int32_t* columnCount, float* 
   }
   float width = std::floor(frameWidth);
   float gutter = *gutterWidth > 0 ? *gutterWidth : 0;
-  int32_t n = *columnCount > 1 ? *columnCount : 1;
+  int32_t n = LWClampColumnCount(*columnCount);
   float c = n > 1 ? (width - (n - 1) * gutter) / n : width;
   while (n > 1 && c < kMinimumColumnWidth) {
     if (gutter > 0)

@@ -37,7 +37,7 @@ LWEffectiveSectionAttributes::LWEffectiveSectionAttributes(const pf::Dictionary*
   };
   columnOrder_ = enumValue(attributes->objectForKey(kColumnOrderKey));
   if (auto* count = dynamic_cast<pf::Number*>(entry(kColumnCountOverride, style ? style->columnCount() : nullptr)))
-    columnCount_ = count->intValue();
+    columnCount_ = LWClampColumnCount(count->intValue());
   balanceColumns_ = enumValue(entry(kBalanceColumnOverride, style ? style->balanceColumns() : nullptr)) != 0;
   gutterWidth_ = floatValue(entry(kColumnGutterWidthOverride, style ? style->gutterWidth() : nullptr));
   gutterLineType_ = enumValue(entry(kColumnGutterLineTypeOverride, style ? style->gutterLineType() : nullptr));

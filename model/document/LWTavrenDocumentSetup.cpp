@@ -301,14 +301,14 @@ pf::Ref<pf::Object> LWTavrenDocumentInfo::initWithLWXMLCoder(LWXMLDecoder& coder
     if (auto* value = dynamic_cast<pf::StringObject*>(coder.decodeObjectForKey(p.tag)))
       read->setObject(pf::Ref<pf::Object>(value), p.key);
 
-  if (auto* record = dynamic_cast<pf::Dictionary*>(coder.decodeBinaryObjectForReference("template-description").get())) {
+  if (auto record = pf::cast<pf::Dictionary>(coder.decodeBinaryObjectForReference("template-description"))) {
     if (auto* bytes = record->objectForKeyOfClass<pf::Data>("object")) {
       pf::String text = pf::String::fromUTF8(std::string_view(reinterpret_cast<const char*>(bytes->bytes()), bytes->length()));
       if (!text.isNull()) read->setObject(pf::box(text), "templateDescription");
     }
   }
   auto info = pf::make<LWTavrenDocumentInfo>(read.get());
-  if (auto* record = dynamic_cast<pf::Dictionary*>(coder.decodeBinaryObjectForReference("template-image").get())) {
+  if (auto record = pf::cast<pf::Dictionary>(coder.decodeBinaryObjectForReference("template-image"))) {
     if (auto* bytes = record->objectForKeyOfClass<pf::Data>("object"))
       info->setTemplateImage(pf::Image::withData(pf::Ref<pf::Data>(bytes), record->stringForKey("extension")));
   }

@@ -49,7 +49,7 @@ uint32_t encodeTableRun(LWXMLEncoder& coder, const pf::AttributedString& text, u
   std::vector<pf::Ref<LWTable>> pieces{pf::Ref<LWTable>(const_cast<LWTable*>(first))};
   uint32_t o = offset + 1;
   while (o < end && text.characterAtIndex(o) == row.character) {
-    auto* next = dynamic_cast<LWTable*>(text.attributeAtIndex(*row.key, o).get());
+    auto* next = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(*row.key, o));
     if (!next || next->identification() != first->identification()) break;
     pieces.push_back(pf::Ref<LWTable>(next));
     ++o;

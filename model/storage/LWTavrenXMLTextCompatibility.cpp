@@ -180,7 +180,7 @@ uint32_t findAny(std::u16string_view units, std::u16string_view characters, uint
 
 template <class T>
 T* objectAt(const pf::AttributedString& text, const pf::String& key, uint32_t offset) {
-  return dynamic_cast<T*>(text.attributeAtIndex(key, offset).get());
+  return dynamic_cast<T*>(text.borrowedAttributeAtIndex(key, offset));
 }
 
 // Runs convert over a copy of every cell's text of the table at offset; the first changed cell puts a copy of the

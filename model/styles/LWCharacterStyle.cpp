@@ -140,7 +140,7 @@ int32_t variationValueOfRun(const pf::Dictionary* attributes) {
 
 LWCharacterStyle::LWCharacterStyle(const pf::String& name, const pf::String& shortcut, const pf::String& styleID,
                                    const std::vector<pf::Ref<pf::Dictionary>>& variations)
-    : LWStyle(name, styleID), shortcut_(shortcut) {
+    : LWStyleOfKind(name, styleID), shortcut_(shortcut) {
   for (int32_t v = 0; v < kVariationCount; ++v) {
     variations_[v] = checkedCopy(static_cast<size_t>(v) < variations.size() ? variations[v].get() : nullptr);
   }

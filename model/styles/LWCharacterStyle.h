@@ -33,13 +33,14 @@
 #include "model/values/LWSupersubType.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 
 class LWXMLDecoder;
 
-class LWCharacterStyle final : public LWStyle {
+class LWCharacterStyle final : public LWStyleOfKind<LWStyleKind::character, LWStyle> {
  public:
   static constexpr int32_t kVariationCount = 8;
   static constexpr int32_t kAttributeCount = 25;
@@ -84,7 +85,6 @@ class LWCharacterStyle final : public LWStyle {
   // The 24 base defaults (all but "characterLanguage").
   static pf::Ref<pf::MutableDictionary> defaultbaseVariationDict();
 
-  LWStyleKind styleKind() const override { return LWStyleKind::character; }
   const pf::String& shortcut() const { return shortcut_; }
   void setName(const pf::String& name) { setNameValue(name); }
   void setShortcut(const pf::String& shortcut) { shortcut_ = shortcut; }
@@ -169,8 +169,6 @@ class LWCharacterStyle final : public LWStyle {
   void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "character-style"; }
-  static pf::String pooledObjectPrefix() { return "cs"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:
@@ -179,7 +177,9 @@ class LWCharacterStyle final : public LWStyle {
  private:
   template <class T>
   T* as(Index index, int32_t variation) const {
-    return static_cast<T*>(resolved(index, variation));
+    pf::Object* value = resolved(index, variation);
+    PF_DEBUG_ASSERT(!value || dynamic_cast<T*>(value));
+    return static_cast<T*>(value);
   }
   void invalidateCaches();
   void buildVariationsCache() const;

@@ -43,7 +43,7 @@ pf::Ref<pf::MutableArray> LWListStyle::repairedLevels(const pf::Array* levels) {
 }
 
 LWListStyle::LWListStyle(const pf::String& name, const pf::String& styleID, const pf::Array* levels)
-    : LWStyle(orEmpty(name), orEmpty(styleID)), levels_(repairedLevels(levels)) {}
+    : LWStyleOfKind(orEmpty(name), orEmpty(styleID)), levels_(repairedLevels(levels)) {}
 
 pf::Ref<LWListStyle> LWListStyle::styleWithListStyleName(const pf::String& name, LWCharacterStyle* characterStyle) {
   pf::Ref<LWListLevelAttributes> level = LWListLevelAttributes::defaultLevelWithCharacterStyle(characterStyle);

@@ -10,7 +10,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
-class LWListStyle final : public LWStyle {
+class LWListStyle final : public LWStyleOfKind<LWStyleKind::list, LWStyle> {
  public:
   static constexpr int32_t kLevelCount = 9;
 
@@ -21,7 +21,6 @@ class LWListStyle final : public LWStyle {
   static pf::Ref<LWListStyle> styleWithListStyle(const LWListStyle* style, bool uniqueID);
   static pf::String generateUniqueStyleID() { return LWStyleGenerateUniqueID(LWStyleKind::list); }
 
-  LWStyleKind styleKind() const override { return LWStyleKind::list; }
   const pf::Array* levelAttributes() const { return levels_.get(); }
   // Levels 1 to 9; others answer null.
   LWListLevelAttributes* listLevelAttributesForLevel(int32_t level) const;
@@ -45,8 +44,6 @@ class LWListStyle final : public LWStyle {
   void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "list-style"; }
-  static pf::String pooledObjectPrefix() { return "ls"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:

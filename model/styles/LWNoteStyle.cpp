@@ -82,7 +82,7 @@ const std::vector<Row>& LWNoteStyle::attributeRows() {
 }
 
 LWNoteStyle::LWNoteStyle(const pf::String& name, const pf::String& styleID, std::vector<pf::Ref<pf::Object>> values)
-    : LWTableDrivenStyle(name, styleID, attributeRows(), std::move(values)) {}
+    : LWStyleOfKind(name, styleID, attributeRows(), std::move(values)) {}
 
 pf::Ref<LWNoteStyle> LWNoteStyle::styleWithNoteStyleName(const pf::String& name, LWCharacterStyle* characterStyle,
                                                          LWParagraphStyle* paragraphStyle) {

@@ -13,7 +13,7 @@
 class LWCharacterStyle;
 class LWParagraphStyle;
 
-class LWNoteStyle final : public LWTableDrivenStyle {
+class LWNoteStyle final : public LWStyleOfKind<LWStyleKind::note, LWTableDrivenStyle> {
  public:
   enum Index : size_t {
     kReferenceSymbolAttributes, kNoteSymbolAttributes, kNoteSymbolTab, kNoteTextAttributes, kNotePosition,
@@ -31,7 +31,6 @@ class LWNoteStyle final : public LWTableDrivenStyle {
   static pf::String generateUniqueStyleID() { return LWStyleGenerateUniqueID(LWStyleKind::note); }
   static const std::vector<AttributeRow>& attributeRows();
 
-  LWStyleKind styleKind() const override { return LWStyleKind::note; }
   const std::vector<AttributeRow>& rows() const override { return attributeRows(); }
 
   LWNoteSymbolAttributes* referenceSymbolAttributes() const {
@@ -47,8 +46,6 @@ class LWNoteStyle final : public LWTableDrivenStyle {
 
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "note-style"; }
-  static pf::String pooledObjectPrefix() { return "ns"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:

@@ -39,7 +39,7 @@ const char* const kPartTags[] = {"odd-attributes", "even-attributes", "first-att
 }  // namespace
 
 LWPageStyle::LWPageStyle(const pf::String& name, const pf::String& styleID, Fields fields)
-    : LWStyle(orEmpty(name), orEmpty(styleID)), f_(std::move(fields)) {
+    : LWStyleOfKind(orEmpty(name), orEmpty(styleID)), f_(std::move(fields)) {
   if (!f_.differentFirstPage) f_.differentFirstPage = pf::Ref<LWBool>(LWBool::no());
   if (!f_.differentOddAndEven) f_.differentOddAndEven = pf::Ref<LWBool>(LWBool::no());
   if (!f_.numberType) f_.numberType = pf::Ref<LWPageNumberType>(LWPageNumberType::pageNumberTypeWithValue(0));
@@ -69,34 +69,18 @@ LWPageStyle* LWPageStyle::defaultPageStyle() {
   return style.get();
 }
 
-void LWPageStyle::setNumberType(LWPageNumberType* type) {
-  if (!type || type == f_.numberType.get()) return;
-  f_.numberType = pf::Ref<LWPageNumberType>(type);
-  markRenderingChanged();
-}
-
-void LWPageStyle::setDifferentFirstPage(LWBool* flag) {
-  if (!flag || flag == f_.differentFirstPage.get()) return;
-  f_.differentFirstPage = pf::Ref<LWBool>(flag);
-  markRenderingChanged();
-}
-
-void LWPageStyle::setDifferentOddAndEven(LWBool* flag) {
-  if (!flag || flag == f_.differentOddAndEven.get()) return;
-  f_.differentOddAndEven = pf::Ref<LWBool>(flag);
-  markRenderingChanged();
-}
+void LWPageStyle::setNumberType(LWPageNumberType* type) { setIfNotIdentical(f_.numberType, type); }
+void LWPageStyle::setDifferentFirstPage(LWBool* flag) { setIfNotIdentical(f_.differentFirstPage, flag); }
+void LWPageStyle::setDifferentOddAndEven(LWBool* flag) { setIfNotIdentical(f_.differentOddAndEven, flag); }
 
 void LWPageStyle::setMarginsAndOrientation(LWPageMarginsAndOrientation* margins) {
-  if (!margins || margins->isEqual(f_.marginsAndOrientation.get())) return;
-  f_.marginsAndOrientation = pf::Ref<LWPageMarginsAndOrientation>(margins);
-  markRenderingChanged();
+  setIfChanged(f_.marginsAndOrientation, margins,
+               [](LWPageMarginsAndOrientation* a, LWPageMarginsAndOrientation* b) { return a->isEqual(b); });
 }
 
 void LWPageStyle::setPart(pf::Ref<LWSpreadPartAttributes>& slot, LWSpreadPartAttributes* part) {
-  if (!part || part->isDeeplyEqual(slot.get(), false)) return;
-  slot = pf::Ref<LWSpreadPartAttributes>(part);
-  markRenderingChanged();
+  setIfChanged(slot, part,
+               [](LWSpreadPartAttributes* a, LWSpreadPartAttributes* b) { return a->isDeeplyEqual(b, false); });
 }
 
 void LWPageStyle::setOddAttributes(LWSpreadPartAttributes* part) { setPart(f_.oddAttributes, part); }

@@ -14,7 +14,7 @@ class LWBool;
 class LWPageMarginsAndOrientation;
 class LWPageNumberType;
 
-class LWPageStyle final : public LWStyle {
+class LWPageStyle final : public LWStyleOfKind<LWStyleKind::page, LWStyle> {
  public:
   struct Fields {
     pf::Ref<LWBool> differentFirstPage;
@@ -36,7 +36,6 @@ class LWPageStyle final : public LWStyle {
   static LWPageStyle* defaultPageStyle();
   static pf::String generateUniqueStyleID() { return LWStyleGenerateUniqueID(LWStyleKind::page); }
 
-  LWStyleKind styleKind() const override { return LWStyleKind::page; }
   const Fields& fields() const { return f_; }
   LWBool* differentFirstPage() const { return f_.differentFirstPage.get(); }
   LWBool* differentOddAndEven() const { return f_.differentOddAndEven.get(); }
@@ -80,8 +79,6 @@ class LWPageStyle final : public LWStyle {
   void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "page-style"; }
-  static pf::String pooledObjectPrefix() { return "pgs"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:

@@ -114,7 +114,7 @@ LWParagraphStyle::Fields LWParagraphStyle::Fields::newStyleDefaults() {
 
 void LWParagraphStyle::setHyphenatorMaker(HyphenatorMaker maker) { hyphenatorMaker() = std::move(maker); }
 
-LWParagraphStyle::LWParagraphStyle(Fields fields) : LWStyle(fields.name, fields.styleID), f_(std::move(fields)) {
+LWParagraphStyle::LWParagraphStyle(Fields fields) : LWStyleOfKind(fields.name, fields.styleID), f_(std::move(fields)) {
   // Any field left empty takes the default of a new style, so readers never meet a null field.
   const Fields d = Fields::newStyleDefaults();
   if (f_.shortcut.isNull()) f_.shortcut = d.shortcut;
@@ -266,11 +266,7 @@ void LWParagraphStyle::hyphenationChanged() {
   hyphenatorValid_ = false;
 }
 
-void LWParagraphStyle::setAlignment(LWParagraphAlignment* alignment) {
-  if (!alignment || alignment == f_.alignment.get()) return;
-  f_.alignment = pf::Ref<LWParagraphAlignment>(alignment);
-  markRenderingChanged();
-}
+void LWParagraphStyle::setAlignment(LWParagraphAlignment* alignment) { setIfNotIdentical(f_.alignment, alignment); }
 
 void LWParagraphStyle::setMargins(LWParagraphMargins* margins) {
   if (!margins || margins->isEqualToMargins(f_.margins.get())) return;
@@ -286,28 +282,13 @@ void LWParagraphStyle::setTabs(LWTabGroup* tabs) {
 }
 
 void LWParagraphStyle::setLineSpacing(LWLineSpacing* lineSpacing) {
-  if (!lineSpacing || lineSpacing->isEqualToLineSpacing(f_.lineSpacing.get())) return;
-  f_.lineSpacing = pf::Ref<LWLineSpacing>(lineSpacing);
-  markRenderingChanged();
+  setIfChanged(f_.lineSpacing, lineSpacing,
+               [](LWLineSpacing* a, LWLineSpacing* b) { return a->isEqualToLineSpacing(b); });
 }
 
-void LWParagraphStyle::setSpaceBefore(LWFloat* space) {
-  if (!space || floatsEqual(space, f_.spaceBefore.get())) return;
-  f_.spaceBefore = pf::Ref<LWFloat>(space);
-  markRenderingChanged();
-}
-
-void LWParagraphStyle::setSpaceAfter(LWFloat* space) {
-  if (!space || floatsEqual(space, f_.spaceAfter.get())) return;
-  f_.spaceAfter = pf::Ref<LWFloat>(space);
-  markRenderingChanged();
-}
-
-void LWParagraphStyle::setSpaceBeforeAtTop(LWBool* flag) {
-  if (!flag || flag == f_.spaceBeforeAtTop.get()) return;
-  f_.spaceBeforeAtTop = pf::Ref<LWBool>(flag);
-  markRenderingChanged();
-}
+void LWParagraphStyle::setSpaceBefore(LWFloat* space) { setIfChanged(f_.spaceBefore, space, floatsEqual); }
+void LWParagraphStyle::setSpaceAfter(LWFloat* space) { setIfChanged(f_.spaceAfter, space, floatsEqual); }
+void LWParagraphStyle::setSpaceBeforeAtTop(LWBool* flag) { setIfNotIdentical(f_.spaceBeforeAtTop, flag); }
 
 void LWParagraphStyle::setCharacterStyle(LWCharacterStyle* style) {
   if (style == f_.characterStyle.get()) return;

@@ -27,7 +27,7 @@ class LWParagraphMargins;
 class LWTabGroup;
 class LWXMLDecoder;
 
-class LWParagraphStyle final : public LWStyle {
+class LWParagraphStyle final : public LWStyleOfKind<LWStyleKind::paragraph, LWStyle> {
  public:
   // Every field, in field order (the designated constructor takes one of these).
   struct Fields {
@@ -75,7 +75,6 @@ class LWParagraphStyle final : public LWStyle {
   static LWParagraphStyle* defaultParagraphStyle();
   static pf::String generateUniqueStyleID() { return LWStyleGenerateUniqueID(LWStyleKind::paragraph); }
 
-  LWStyleKind styleKind() const override { return LWStyleKind::paragraph; }
   const Fields& fields() const { return f_; }
   const pf::String& shortcut() const { return f_.shortcut; }
   LWParagraphAlignment* alignment() const { return f_.alignment.get(); }
@@ -153,8 +152,6 @@ class LWParagraphStyle final : public LWStyle {
   void encodeAsPooledObjectWithLWXMLCoder(LWXMLEncoder& coder) const override;
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "paragraph-style"; }
-  static pf::String pooledObjectPrefix() { return "ps"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 
  protected:

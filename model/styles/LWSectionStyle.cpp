@@ -55,7 +55,7 @@ const std::vector<Row>& LWSectionStyle::attributeRows() {
 
 LWSectionStyle::LWSectionStyle(const pf::String& name, const pf::String& styleID,
                                std::vector<pf::Ref<pf::Object>> values)
-    : LWTableDrivenStyle(name, styleID, attributeRows(), std::move(values)) {}
+    : LWStyleOfKind(name, styleID, attributeRows(), std::move(values)) {}
 
 pf::Ref<LWSectionStyle> LWSectionStyle::styleWithSectionStyleName(const pf::String& name) {
   return pf::make<LWSectionStyle>(name, generateUniqueStyleID(), defaultValues(attributeRows()));

@@ -16,7 +16,7 @@ class LWLineNumbering;
 class LWStrokeType;
 class LWXMLColor;
 
-class LWSectionStyle final : public LWTableDrivenStyle {
+class LWSectionStyle final : public LWStyleOfKind<LWStyleKind::section, LWTableDrivenStyle> {
  public:
   // The attributes in row order.
   enum Index : size_t {
@@ -31,7 +31,6 @@ class LWSectionStyle final : public LWTableDrivenStyle {
   static pf::String generateUniqueStyleID() { return LWStyleGenerateUniqueID(LWStyleKind::section); }
   static const std::vector<AttributeRow>& attributeRows();
 
-  LWStyleKind styleKind() const override { return LWStyleKind::section; }
   const std::vector<AttributeRow>& rows() const override { return attributeRows(); }
 
   pf::Number* columnCount() const { return static_cast<pf::Number*>(attributeAtIndex(kColumnCount)); }
@@ -50,7 +49,5 @@ class LWSectionStyle final : public LWTableDrivenStyle {
 
   static pf::Ref<LWXMLObjectBuilding> xmlBuilder();
   static pf::Ref<LWXMLObjectBuilding> pooledObjectXMLBuilder();
-  static pf::String pooledObjectTag() { return "section-style"; }
-  static pf::String pooledObjectPrefix() { return "ss"; }
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes);
 };

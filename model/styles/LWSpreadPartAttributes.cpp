@@ -15,6 +15,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
@@ -221,7 +222,13 @@ void LWSpreadPartAttributes::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
   const TextCoding& texts = textCoding();
   for (Field f : order) {
     if (f == kHeaderText || f == kFooterText) {
-      if (!texts.encode) continue;
+      if (!texts.encode) {
+        auto* text = static_cast<pf::AttributedString*>(values_[f].get());
+        if (text && text->length() > 0)
+          pf::log("LWSpreadPartAttributes: a header or footer text is not written: no text coding is installed "
+                  "(the document storage and the layout start-up install it)");
+        continue;
+      }
       coder.startChild(fieldRows()[f].xmlTag);
       texts.encode(coder, *static_cast<pf::AttributedString*>(values_[f].get()));
       coder.endChild();

@@ -116,6 +116,18 @@ class LWStyle : public pf::Object,
   void setNameValue(const pf::String& name) { name_ = name; }
   void setStyleIDValue(const pf::String& styleID) { styleID_ = styleID; }
   void markRenderingChanged() { renderingChanged_ = true; }
+  // The setters of a style's values: a null value or one that `same(value, current)` finds unchanged leaves the
+  // slot alone; another is stored and the rendering marked changed.
+  template <class T, class Same>
+  void setIfChanged(pf::Ref<T>& slot, T* value, Same same) {
+    if (!value || same(value, slot.get())) return;
+    slot = pf::Ref<T>(value);
+    markRenderingChanged();
+  }
+  template <class T>
+  void setIfNotIdentical(pf::Ref<T>& slot, T* value) {
+    setIfChanged(slot, value, [](T* a, T* b) { return a == b; });
+  }
   // The character style keeps a change made outside a bracket for the next outermost close.
   virtual bool clearsRenderingChangeOnOpen() const { return true; }
   // The styles referred to, added after the receiver.
@@ -126,6 +138,19 @@ class LWStyle : public pf::Object,
   pf::String styleID_;
   int32_t modificationNesting_ = 0;
   bool renderingChanged_ = false;
+};
+
+// What a style class's interface owes to its kind: the kind itself and the pool tag and prefix of the kind's row in
+// the table of kinds. Each style class derives from LWStyleOfKind<its kind, its base>.
+template <LWStyleKind K, class Base>
+class LWStyleOfKind : public Base {
+ public:
+  LWStyleKind styleKind() const override { return K; }
+  static pf::String pooledObjectTag() { return LWStyleKindInfoFor(K).pooledTag; }
+  static pf::String pooledObjectPrefix() { return LWStyleKindInfoFor(K).poolPrefix; }
+
+ protected:
+  using Base::Base;
 };
 
 // A fresh identifier of the kind's format.

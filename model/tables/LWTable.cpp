@@ -36,6 +36,8 @@ constexpr int32_t kCellTextReadFlags = 6;
 // What a table read from a document may hold.
 constexpr size_t kMaximumGridLines = 1u << 16;
 constexpr size_t kMaximumCells = 1u << 20;
+// The longest column width or row height, in points: the largest paper side.
+constexpr float kMaximumGridLineSize = 14400;
 
 float sum(const std::vector<float>& values, size_t first, size_t end) {
   float total = 0;
@@ -640,7 +642,10 @@ std::vector<float> valuesOf(const pf::Object* list) {
     for (const auto& item : array->items()) {
       const auto* attributes = dynamic_cast<const pf::Dictionary*>(item.get());
       const float v = attributes ? attributes->stringForKey("value").floatValue() : 0;
-      values.push_back(std::isfinite(v) ? v : 0);
+      // A width or height is kept within what a page can hold (no side is longer than the largest paper).
+      const float kept = std::isfinite(v) ? std::clamp(v, 0.0f, kMaximumGridLineSize) : 0;
+      if (kept != v) pf::log("LWTable: a column width or row height of %g is out of range; %g is used", double(v), double(kept));
+      values.push_back(kept);
       if (values.size() >= kMaximumGridLines) break;
     }
   }

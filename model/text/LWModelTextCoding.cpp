@@ -60,6 +60,7 @@ const LWModelTextCoding* current = &kPlainCoding;
 
 const LWModelTextCoding& LWCurrentModelTextCoding() { return *current; }
 void LWSetModelTextCoding(const LWModelTextCoding* coding) { current = coding ? coding : &kPlainCoding; }
+bool LWModelTextCodingInstalled() { return current != &kPlainCoding; }
 
 void LWEncodeModelText(LWXMLEncoder& coder, const pf::AttributedString& text, int32_t flags) {
   current->encode(coder, text, flags);

@@ -40,6 +40,8 @@ struct LWModelTextCoding {
 const LWModelTextCoding& LWCurrentModelTextCoding();
 // Installs another coding (the document text codec); null restores the stand-in.
 void LWSetModelTextCoding(const LWModelTextCoding* coding);
+// Whether a coding other than the stand-in is installed.
+bool LWModelTextCodingInstalled();
 
 void LWEncodeModelText(LWXMLEncoder& coder, const pf::AttributedString& text, int32_t flags);
 pf::Ref<LWXMLObjectBuilding> LWModelTextBuilder(int32_t flags, LWModelTextContainer container);

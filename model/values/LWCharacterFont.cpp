@@ -10,6 +10,7 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -60,7 +61,11 @@ pf::Ref<LWCharacterFont> LWCharacterFont::characterFontWithFamily(const pf::Stri
 pf::Ref<LWCharacterFont> LWCharacterFont::characterFontWithFamily(const pf::String& family, const pf::String& face,
                                                                   bool createFMSubstitute) {
   const auto& concrete = concreteClass();
-  if (!concrete || !concrete->make) return nullptr;
+  if (!concrete || !concrete->make) {
+    pf::log("LWCharacterFont: no font class is registered, the font \"%@\" \"%@\" is not made (the document storage "
+            "and the layout start-up register one)", family, face);
+    return nullptr;
+  }
   return concrete->make(family, face, createFMSubstitute);
 }
 

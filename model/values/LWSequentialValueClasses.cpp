@@ -163,7 +163,9 @@ template <class T>
 T* decodeEnumeration(SequentialUnarchiver& coder, const char* what) {
   Ref<T> value = coder.decodeObjectOfClass<T>();
   if (!value) coder.fail(std::string(what) + " missing");
-  return value.get();  // shared instances live for the process
+  static_assert(pf::SharedInstance<T>, "only shared instances may be answered without a reference");
+  T* shared = value.get();  // shared instances live for the process
+  return shared;
 }
 
 template <class T>

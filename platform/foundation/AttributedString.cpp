@@ -210,11 +210,15 @@ Ref<Dictionary> AttributedString::attributesAtIndexLongestEffectiveRange(uint32_
 }
 
 Ref<Object> AttributedString::attributeAtIndex(const String& name, uint32_t index, Range* effectiveRange) const {
+  return Ref<Object>(borrowedAttributeAtIndex(name, index, effectiveRange));
+}
+
+Object* AttributedString::borrowedAttributeAtIndex(const String& name, uint32_t index, Range* effectiveRange) const {
   checkIndex(index, "attributeAtIndex");
   RunPosition p = locateRun(index);
   const Run& run = p.run(*this);
   if (effectiveRange) *effectiveRange = Range{p.start, run.length};
-  return Ref<Object>(run.attributes->objectForKey(name));
+  return run.attributes->objectForKey(name);
 }
 
 Ref<Object> AttributedString::attributeAtIndexLongestEffectiveRange(const String& name, uint32_t index,

@@ -61,6 +61,10 @@ class AttributedString : public Object {
   // One attribute (null when absent) and, when asked, a range around index over which its value does not change
   // (at least the character's run).
   Ref<Object> attributeAtIndex(const String& name, uint32_t index, Range* effectiveRange = nullptr) const;
+  // The same without a reference: borrowed from the text's run, valid until the next edit of the text. For reading
+  // an attribute on the spot; keep a Ref for anything that outlives an edit.
+  Object* borrowedAttributeAtIndex(const String& name, uint32_t index, Range* effectiveRange = nullptr) const
+      PF_LIFETIMEBOUND;
   // The longest range within inRange around index over which the attribute keeps an equal value (or stays absent).
   Ref<Object> attributeAtIndexLongestEffectiveRange(const String& name, uint32_t index, Range* longestRange,
                                                     Range inRange) const;

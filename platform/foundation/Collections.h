@@ -129,7 +129,10 @@ class MutableDictionary final : public Dictionary {
   // A null object removes the key. A new key goes last; an existing key keeps its place.
   void setObject(Ref<Object> o, const String& key);
   // The object of the entry at index (below count()) replaced by o (not null); the key and its place stay.
-  void replaceObjectAtIndex(uint32_t index, Ref<Object> o) { entries_[index].second = std::move(o); }
+  void replaceObjectAtIndex(uint32_t index, Ref<Object> o) {
+    PF_DEBUG_ASSERT(index < entries_.size() && o);
+    entries_[index].second = std::move(o);
+  }
   void removeObjectForKey(const String& key);
   void removeAllObjects();
   void addEntriesFromDictionary(const Dictionary& other);

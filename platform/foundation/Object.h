@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Assert.h"
+
 namespace pf {
 
 class String;
@@ -70,9 +72,10 @@ class Ref {
   Ref& operator=(Ref&& o) noexcept { Ref(static_cast<Ref&&>(o)).swap(*this); return *this; }
   Ref& operator=(std::nullptr_t) noexcept { Ref().swap(*this); return *this; }
 
-  T* get() const noexcept { return p_; }
-  T* operator->() const noexcept { return p_; }
-  T& operator*() const noexcept { return *p_; }
+  // The pointer is borrowed: valid while this reference (or another owner) holds the object.
+  T* get() const noexcept PF_LIFETIMEBOUND { return p_; }
+  T* operator->() const noexcept { PF_DEBUG_ASSERT(p_); return p_; }
+  T& operator*() const noexcept { PF_DEBUG_ASSERT(p_); return *p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
   // A raw pointer only from a Ref that outlives the expression; a temporary's pointer would dangle.
   operator T*() const& noexcept { return p_; }

@@ -261,6 +261,7 @@ void SequentialArchiver::writeObject(const Object* object) {
   if (++depth_ > MaximumObjectDepth) fail("objects nested too deeply");
   writeByte(static_cast<uint8_t>(TagNew));
   objects_.emplace(object, nextObjectNumber_++);
+  writtenObjects_.emplace_back(object);
   writeClassChain(cls->chain, 0);
   cls->encoder(*object, *this);
   writeByte(static_cast<uint8_t>(TagEndOfObject));

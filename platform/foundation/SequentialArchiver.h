@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialTypes.h"
@@ -84,7 +85,11 @@ class SequentialArchiver {
   const SequentialClassRegistry& classes_;
   std::string out_;
   std::unordered_map<std::string, uint32_t> sharedStrings_;
+  // Objects written so far, by identity. The table holds a reference to each, so an address it keys can never be
+  // freed and reused by a later object while the archive is written (a temporary would otherwise come back as a
+  // reference to an earlier, different object).
   std::unordered_map<const Object*, uint32_t> objects_;
+  std::vector<Ref<const Object>> writtenObjects_;
   std::unordered_map<std::string, uint32_t> classNumbers_;
   std::unordered_map<std::string, uint32_t> cStrings_;
   uint32_t nextObjectNumber_ = 0;

@@ -5,9 +5,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/String.h"
 
 namespace {
 
@@ -31,9 +37,27 @@ bool endsWith(const char* text, const char* suffix) {
 
 }  // namespace
 
+void TavrenLogEntryException(const char* entry) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const pf::Exception& e) {
+      pf::log("%s: Caught %@: %@", entry, e.name(), e.reason());
+    } catch (const std::bad_alloc&) {
+      pf::log("%s: Caught NSMallocException: out of memory", entry);
+    } catch (const std::exception& e) {
+      pf::log("%s: Caught %s", entry, e.what());
+    } catch (...) {
+      pf::log("%s: Caught an unknown exception", entry);
+    }
+  } catch (...) {
+    // Logging failed as well (no memory left): the entry still answers its failure value.
+  }
+}
+
 extern "C" {
 
-bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out) {
+bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out) noexcept {
   if (!text || !out || std::strlen(text) != 36) return false;
   int n = 0;
   for (int k = 0; k < 36; ++k) {
@@ -49,38 +73,44 @@ bool TavrenUUIDFromString(const char* text, TavrenUUIDBytes* out) {
   return n == 16;
 }
 
-bool TavrenUUIDEquals(TavrenUUIDBytes bytes, const char* text) {
+bool TavrenUUIDEquals(TavrenUUIDBytes bytes, const char* text) noexcept {
   TavrenUUIDBytes other;
   return TavrenUUIDFromString(text, &other) && std::memcmp(bytes.bytes, other.bytes, 16) == 0;
 }
 
-void TavrenPluginRegisterInstance(const char* factoryID) {
-  if (!factoryID) return;
-  std::lock_guard<std::mutex> lock(registryMutex);
-  ++registeredInstances()[factoryID];
+void TavrenPluginRegisterInstance(const char* factoryID) noexcept {
+  TavrenGuardEntry("TavrenPluginRegisterInstance", [&] {
+    if (!factoryID) return;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    ++registeredInstances()[factoryID];
+  });
 }
 
-void TavrenPluginUnregisterInstance(const char* factoryID) {
-  if (!factoryID) return;
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto found = registeredInstances().find(factoryID);
-  if (found != registeredInstances().end() && found->second > 0 && --found->second == 0)
-    registeredInstances().erase(found);
+void TavrenPluginUnregisterInstance(const char* factoryID) noexcept {
+  TavrenGuardEntry("TavrenPluginUnregisterInstance", [&] {
+    if (!factoryID) return;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto found = registeredInstances().find(factoryID);
+    if (found != registeredInstances().end() && found->second > 0 && --found->second == 0)
+      registeredInstances().erase(found);
+  });
 }
 
-uint32_t TavrenPluginInstanceCount(const char* factoryID) {
-  if (!factoryID) return 0;
-  std::lock_guard<std::mutex> lock(registryMutex);
-  auto found = registeredInstances().find(factoryID);
-  return found == registeredInstances().end() ? 0 : found->second;
+uint32_t TavrenPluginInstanceCount(const char* factoryID) noexcept {
+  return TavrenGuardEntry("TavrenPluginInstanceCount", uint32_t(0), [&]() -> uint32_t {
+    if (!factoryID) return 0;
+    std::lock_guard<std::mutex> lock(registryMutex);
+    auto found = registeredInstances().find(factoryID);
+    return found == registeredInstances().end() ? 0 : found->second;
+  });
 }
 
-bool TavrenIsZipSignature(const void* bytes, uint64_t length) {
+bool TavrenIsZipSignature(const void* bytes, uint64_t length) noexcept {
   const auto* b = static_cast<const unsigned char*>(bytes);
   return b && length >= 4 && b[0] == 'P' && b[1] == 'K' && ((b[2] == 3 && b[3] == 4) || (b[2] == 5 && b[3] == 6));
 }
 
-const char* TavrenDocumentContentTypeOfFile(const char* path) {
+const char* TavrenDocumentContentTypeOfFile(const char* path) noexcept {
   if (!path) return nullptr;
   struct stat info;
   if (stat(path, &info) != 0) return nullptr;

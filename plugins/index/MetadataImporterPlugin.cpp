@@ -25,29 +25,37 @@ MetadataImporterInterfaceStruct kInterfaceTable = {
 // The largest binary document read whole.
 constexpr uint64_t kMaximumBinaryDocumentBytes = uint64_t(256) << 20;
 
+// The work of GetMetadataForFile; exceptions are left to the entry's guard.
+bool metadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
+                     const char* pathToFile);
+
 }  // namespace
 
 extern "C" {
 
-void* MetadataImporterPluginFactory(void* allocator, const char* typeID) {
+void* MetadataImporterPluginFactory(void* allocator, const char* typeID) noexcept {
   (void)allocator;
   if (!typeID || std::strcmp(typeID, TAVREN_METADATA_IMPORTER_TYPE_ID) != 0) return nullptr;
   return AllocMetadataImporterPluginType(TAVREN_INDEXER_FACTORY_ID);
 }
 
-MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID) {
+MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID) noexcept {
   auto* instance = static_cast<MetadataImporterPluginType*>(std::calloc(1, sizeof(MetadataImporterPluginType)));
   if (!instance) return nullptr;
   instance->conduitInterface = &kInterfaceTable;
   if (factoryID) {
     instance->factoryID = strdup(factoryID);
+    if (!instance->factoryID) {
+      std::free(instance);
+      return nullptr;
+    }
     TavrenPluginRegisterInstance(factoryID);
   }
   instance->refCount = 1;
   return instance;
 }
 
-void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) {
+void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) noexcept {
   if (!instance) return;
   if (instance->factoryID) {
     TavrenPluginUnregisterInstance(instance->factoryID);
@@ -56,9 +64,9 @@ void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) {
   std::free(instance);
 }
 
-uint32_t TavrenIndexerInstanceCount(const char* factoryID) { return TavrenPluginInstanceCount(factoryID); }
+uint32_t TavrenIndexerInstanceCount(const char* factoryID) noexcept { return TavrenPluginInstanceCount(factoryID); }
 
-int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) {
+int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) noexcept {
   if (!out) return TAVREN_E_NOINTERFACE;
   if (instance && (TavrenUUIDEquals(interfaceID, TAVREN_METADATA_IMPORTER_INTERFACE_ID) ||
                    TavrenUUIDEquals(interfaceID, TAVREN_BASE_INTERFACE_ID))) {
@@ -70,12 +78,12 @@ int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interface
   return TAVREN_E_NOINTERFACE;
 }
 
-uint32_t MetadataImporterPluginAddRef(void* instance) {
+uint32_t MetadataImporterPluginAddRef(void* instance) noexcept {
   auto* plugin = static_cast<MetadataImporterPluginType*>(instance);
   return ++plugin->refCount;
 }
 
-uint32_t MetadataImporterPluginRelease(void* instance) {
+uint32_t MetadataImporterPluginRelease(void* instance) noexcept {
   auto* plugin = static_cast<MetadataImporterPluginType*>(instance);
   if (plugin->refCount == 0 || --plugin->refCount == 0) {
     DeallocMetadataImporterPluginType(plugin);
@@ -85,11 +93,39 @@ uint32_t MetadataImporterPluginRelease(void* instance) {
 }
 
 bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
-                        const char* pathToFile) {
+                        const char* pathToFile) noexcept {
+  return TavrenGuardEntry("GetMetadataForFile", false, [&] {
+    return metadataForFile(instance, attributes, contentTypeUTI, pathToFile);
+  });
+}
+
+TavrenIndexAttributes* TavrenIndexAttributesCreate(void) noexcept {
+  return TavrenGuardEntry("TavrenIndexAttributesCreate", static_cast<TavrenIndexAttributes*>(nullptr),
+                          [] { return new TavrenIndexAttributes(); });
+}
+
+void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) noexcept { delete attributes; }
+
+char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) noexcept {
+  return TavrenGuardEntry("TavrenIndexAttributesCopyJSON", static_cast<char*>(nullptr), [&]() -> char* {
+    if (!attributes) return nullptr;
+    std::string json = jsonOfAttributes(*attributes->values);
+    char* copy = static_cast<char*>(std::malloc(json.size() + 1));
+    if (copy) std::memcpy(copy, json.c_str(), json.size() + 1);
+    return copy;
+  });
+}
+
+}  // extern "C"
+
+namespace {
+
+bool metadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
+                     const char* pathToFile) {
   (void)instance;
   if (!attributes || !contentTypeUTI || !pathToFile) return false;
   pf::Ref<pf::Dictionary> metadata;
-  try {
+  {
     const std::filesystem::path path(pathToFile);
     if (std::strcmp(contentTypeUTI, TAVREN_PACKAGE_DOCUMENT_TYPE) == 0 ||
         std::strcmp(contentTypeUTI, TAVREN_ZPACKAGE_DOCUMENT_TYPE) == 0) {
@@ -105,12 +141,6 @@ bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const
       }
       metadata = TavrenFileToDictionary(*contents);
     }
-  } catch (const pf::Exception& e) {
-    pf::log("GetMetadataForFile: Caught %@: %@", e.name(), e.reason());
-    return false;
-  } catch (const std::bad_alloc&) {
-    pf::log("GetMetadataForFile: Caught %@: %@", pf::String("NSMallocException"), pf::String("out of memory"));
-    return false;
   }
   if (!metadata) return false;
 
@@ -140,16 +170,4 @@ bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const
   return true;
 }
 
-TavrenIndexAttributes* TavrenIndexAttributesCreate(void) { return new TavrenIndexAttributes(); }
-
-void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) { delete attributes; }
-
-char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) {
-  if (!attributes) return nullptr;
-  std::string json = jsonOfAttributes(*attributes->values);
-  char* copy = static_cast<char*>(std::malloc(json.size() + 1));
-  if (copy) std::memcpy(copy, json.c_str(), json.size() + 1);
-  return copy;
-}
-
-}  // extern "C"
+}  // namespace

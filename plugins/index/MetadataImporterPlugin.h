@@ -38,22 +38,22 @@ typedef struct MetadataImporterPluginType {
 #define TAVREN_INDEXER_FACTORY_ID "336B01DA-785F-4FD7-8CFE-3D05F640FE5F"
 
 // An instance for the metadata importer type, or null for any other requested type.
-void* MetadataImporterPluginFactory(void* allocator, const char* typeID);
-MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID);
-void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance);
-int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out);
-uint32_t MetadataImporterPluginAddRef(void* instance);
-uint32_t MetadataImporterPluginRelease(void* instance);
+void* MetadataImporterPluginFactory(void* allocator, const char* typeID) TAVREN_NOEXCEPT;
+MetadataImporterPluginType* AllocMetadataImporterPluginType(const char* factoryID) TAVREN_NOEXCEPT;
+void DeallocMetadataImporterPluginType(MetadataImporterPluginType* instance) TAVREN_NOEXCEPT;
+int32_t MetadataImporterQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) TAVREN_NOEXCEPT;
+uint32_t MetadataImporterPluginAddRef(void* instance) TAVREN_NOEXCEPT;
+uint32_t MetadataImporterPluginRelease(void* instance) TAVREN_NOEXCEPT;
 bool GetMetadataForFile(void* instance, TavrenIndexAttributes* attributes, const char* contentTypeUTI,
-                        const char* pathToFile);
+                        const char* pathToFile) TAVREN_NOEXCEPT;
 // How many instances are registered for the factory identifier (made and not yet freed).
-uint32_t TavrenIndexerInstanceCount(const char* factoryID);
+uint32_t TavrenIndexerInstanceCount(const char* factoryID) TAVREN_NOEXCEPT;
 
-TavrenIndexAttributes* TavrenIndexAttributesCreate(void);
-void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes);
+TavrenIndexAttributes* TavrenIndexAttributesCreate(void) TAVREN_NOEXCEPT;
+void TavrenIndexAttributesFree(TavrenIndexAttributes* attributes) TAVREN_NOEXCEPT;
 // The attributes as one JSON object in UTF-8 ("textContent", "title", "authors", "keywords", "comment"; the
 // arrays of one string each; absent attributes are left out). The caller frees the text with free().
-char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes);
+char* TavrenIndexAttributesCopyJSON(const TavrenIndexAttributes* attributes) TAVREN_NOEXCEPT;
 
 #ifdef __cplusplus
 }

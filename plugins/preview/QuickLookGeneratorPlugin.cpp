@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -80,34 +81,40 @@ int64_t storedPreviewLimit() {
   return defaults->integerForKey(TAVREN_PREVIEW_LIMIT_KEY);
 }
 
-void failRequest(TavrenPreviewRequest* request, const std::string& why) {
-  if (request && request->error.empty()) request->error = why;
-}
-
-// Runs a generator body; an exception of the loader is kept from the host and left as the request's error, with
-// nothing drawn.
-template <class Body>
-void guarded(TavrenPreviewRequest* request, const char* generator, Body&& body) {
+void failRequest(TavrenPreviewRequest* request, const std::string& why) noexcept {
+  if (!request || !request->error.empty()) return;
   try {
-    body();
-  } catch (const pf::Exception& e) {
-    pf::log("%s: Caught %@: %@", generator, e.name(), e.reason());
-    failRequest(request, e.reason().utf8());
-    if (request) {
-      request->pdf = nullptr;
-      request->thumbnail = nullptr;
-      request->pageCount = 0;
-    }
-  } catch (const std::bad_alloc&) {
-    pf::log("%s: out of memory", generator);
-    failRequest(request, "out of memory");
-    if (request) request->pdf = nullptr, request->thumbnail = nullptr, request->pageCount = 0;
-  } catch (const std::exception& e) {
-    pf::log("%s: %s", generator, e.what());
-    failRequest(request, e.what());
-    if (request) request->pdf = nullptr, request->thumbnail = nullptr, request->pageCount = 0;
+    request->error = why;
+  } catch (...) {
+    // No memory for the reason: the request still has nothing written.
   }
 }
+
+// Runs the whole body of a generator: any exception is kept from the host, logged, and left as the request's error,
+// with nothing drawn.
+template <class Body>
+int32_t guarded(TavrenPreviewRequest* request, const char* generator, Body&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+    TavrenLogEntryException(generator);
+    try {
+      throw;
+    } catch (const pf::Exception& e) {
+      failRequest(request, e.reason().utf8());
+    } catch (const std::bad_alloc&) {
+      failRequest(request, "out of memory");
+    } catch (const std::exception& e) {
+      failRequest(request, e.what());
+    } catch (...) {
+      failRequest(request, "the document cannot be shown");
+    }
+    if (request) request->pdf = nullptr, request->thumbnail = nullptr, request->pageCount = 0;
+  }
+  return 0;
+}
+
+char* copyFileURL(const char* path);
 
 bool writePNG(TavrenPreviewRequest* request) {
   cairo_surface_t* surface = request->thumbnail->imageSurface();
@@ -159,13 +166,13 @@ pf::GraphicsContext* thumbnailContextOfRequest(TavrenPreviewRequest* request, pf
 
 extern "C" {
 
-void* QuickLookGeneratorPluginFactory(void* allocator, const char* typeID) {
+void* QuickLookGeneratorPluginFactory(void* allocator, const char* typeID) noexcept {
   (void)allocator;
   if (!typeID || std::strcmp(typeID, TAVREN_PREVIEW_GENERATOR_TYPE_ID) != 0) return nullptr;
   return AllocQuickLookGeneratorPluginType(TAVREN_PREVIEWER_FACTORY_ID);
 }
 
-QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(const char* factoryID) {
+QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(const char* factoryID) noexcept {
   auto* instance = static_cast<QuickLookGeneratorPluginType*>(std::calloc(1, sizeof(QuickLookGeneratorPluginType)));
   if (!instance) return nullptr;
   instance->conduitInterface = static_cast<QLGeneratorInterfaceStruct*>(std::malloc(sizeof(QLGeneratorInterfaceStruct)));
@@ -176,13 +183,18 @@ QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(const char* fact
   *instance->conduitInterface = kInterfaceTemplate;
   if (factoryID) {
     instance->factoryID = strdup(factoryID);
+    if (!instance->factoryID) {
+      std::free(instance->conduitInterface);
+      std::free(instance);
+      return nullptr;
+    }
     TavrenPluginRegisterInstance(factoryID);
   }
   instance->refCount = 1;
   return instance;
 }
 
-void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* instance) {
+void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* instance) noexcept {
   if (!instance) return;
   std::free(instance->conduitInterface);
   if (instance->factoryID) {
@@ -192,9 +204,9 @@ void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* instance)
   std::free(instance);
 }
 
-uint32_t TavrenPreviewerInstanceCount(const char* factoryID) { return TavrenPluginInstanceCount(factoryID); }
+uint32_t TavrenPreviewerInstanceCount(const char* factoryID) noexcept { return TavrenPluginInstanceCount(factoryID); }
 
-int32_t QuickLookGeneratorQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) {
+int32_t QuickLookGeneratorQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) noexcept {
   if (!out) return TAVREN_E_NOINTERFACE;
   if (instance && TavrenUUIDEquals(interfaceID, TAVREN_PREVIEW_CALLBACKS_INTERFACE_ID)) {
     auto* plugin = static_cast<QuickLookGeneratorPluginType*>(instance);
@@ -210,12 +222,12 @@ int32_t QuickLookGeneratorQueryInterface(void* instance, TavrenUUIDBytes interfa
   return TAVREN_E_NOINTERFACE;
 }
 
-uint32_t QuickLookGeneratorPluginAddRef(void* instance) {
+uint32_t QuickLookGeneratorPluginAddRef(void* instance) noexcept {
   auto* plugin = static_cast<QuickLookGeneratorPluginType*>(instance);
   return ++plugin->refCount;
 }
 
-uint32_t QuickLookGeneratorPluginRelease(void* instance) {
+uint32_t QuickLookGeneratorPluginRelease(void* instance) noexcept {
   auto* plugin = static_cast<QuickLookGeneratorPluginType*>(instance);
   if (plugin->refCount == 0 || --plugin->refCount == 0) {
     DeallocQuickLookGeneratorPluginType(plugin);
@@ -224,23 +236,23 @@ uint32_t QuickLookGeneratorPluginRelease(void* instance) {
   return plugin->refCount;
 }
 
-uint32_t TavrenPreviewPageLimitForStoredValue(int64_t stored) {
+uint32_t TavrenPreviewPageLimitForStoredValue(int64_t stored) noexcept {
   if (stored == -1) return 0;
   if (stored == 0) return 10;
   return static_cast<uint32_t>(stored);
 }
 
 int32_t GeneratePreviewForURL(void* instance, TavrenPreviewRequest* request, const char* url,
-                              const char* contentTypeUTI, const void* options) {
+                              const char* contentTypeUTI, const void* options) noexcept {
   (void)instance, (void)options;
-  int64_t stored = storedPreviewLimit();
-  if (request && request->hasPageLimit) stored = request->pageLimit;
-  std::string path = pathOfFileURL(url);
-  if (path.empty() || !request || request->isThumbnail) {
-    failRequest(request, "not a file URL");
-    return 0;
-  }
-  guarded(request, "GeneratePreviewForURL", [&] {
+  return guarded(request, "GeneratePreviewForURL", [&] {
+    int64_t stored = storedPreviewLimit();
+    if (request && request->hasPageLimit) stored = request->pageLimit;
+    std::string path = pathOfFileURL(url);
+    if (path.empty() || !request || request->isThumbnail) {
+      failRequest(request, "not a file URL");
+      return;
+    }
     pf::Ref<LWTavrenDocumentLoaderAndRenderer> loader =
         LWTavrenDocumentLoaderAndRenderer::initWithFilePath(path, pf::String(contentTypeUTI ? contentTypeUTI : ""));
     pf::PDFDocument* pdf = tavren_preview::pdfOfRequest(request);
@@ -256,18 +268,18 @@ int32_t GeneratePreviewForURL(void* instance, TavrenPreviewRequest* request, con
     request->pdf = nullptr;
     if (request->written && request->keepsDocument) request->document = loader;
   });
-  return 0;
 }
 
 int32_t GenerateThumbnailForURL(void* instance, TavrenPreviewRequest* request, const char* url,
-                                const char* contentTypeUTI, const void* options, double maxWidth, double maxHeight) {
+                                const char* contentTypeUTI, const void* options, double maxWidth,
+                                double maxHeight) noexcept {
   (void)instance, (void)options, (void)maxWidth, (void)maxHeight;
-  std::string path = pathOfFileURL(url);
-  if (path.empty() || !request || !request->isThumbnail) {
-    failRequest(request, "not a file URL");
-    return 0;
-  }
-  guarded(request, "GenerateThumbnailForURL", [&] {
+  return guarded(request, "GenerateThumbnailForURL", [&] {
+    std::string path = pathOfFileURL(url);
+    if (path.empty() || !request || !request->isThumbnail) {
+      failRequest(request, "not a file URL");
+      return;
+    }
     pf::Ref<LWTavrenDocumentLoaderAndRenderer> loader =
         LWTavrenDocumentLoaderAndRenderer::initWithFilePath(path, pf::String(contentTypeUTI ? contentTypeUTI : ""));
     pf::GraphicsContext* context = tavren_preview::thumbnailContextOfRequest(request, loader->firstPageSize());
@@ -284,51 +296,63 @@ int32_t GenerateThumbnailForURL(void* instance, TavrenPreviewRequest* request, c
     request->written = writePNG(request);
     request->thumbnail = nullptr;
   });
-  return 0;
 }
 
-void CancelPreviewGeneration(void* instance, TavrenPreviewRequest* request) { (void)instance, (void)request; }
+void CancelPreviewGeneration(void* instance, TavrenPreviewRequest* request) noexcept { (void)instance, (void)request; }
 
-void CancelThumbnailGeneration(void* instance, TavrenPreviewRequest* request) { (void)instance, (void)request; }
+void CancelThumbnailGeneration(void* instance, TavrenPreviewRequest* request) noexcept { (void)instance, (void)request; }
 
-TavrenPreviewRequest* TavrenPreviewRequestCreateForPDF(const char* outputPath) {
-  if (!outputPath) return nullptr;
-  auto* request = new (std::nothrow) TavrenPreviewRequest();
-  if (request) request->outputPath = outputPath;
-  return request;
+TavrenPreviewRequest* TavrenPreviewRequestCreateForPDF(const char* outputPath) noexcept {
+  return TavrenGuardEntry("TavrenPreviewRequestCreateForPDF", static_cast<TavrenPreviewRequest*>(nullptr),
+                          [&]() -> TavrenPreviewRequest* {
+                            if (!outputPath) return nullptr;
+                            auto request = std::make_unique<TavrenPreviewRequest>();
+                            request->outputPath = outputPath;
+                            return request.release();
+                          });
 }
 
-TavrenPreviewRequest* TavrenPreviewRequestCreateForThumbnail(const char* outputPath, uint32_t maxPixels) {
-  if (!outputPath || maxPixels == 0 || maxPixels > 16384) return nullptr;
-  auto* request = new (std::nothrow) TavrenPreviewRequest();
-  if (!request) return nullptr;
-  request->outputPath = outputPath;
-  request->isThumbnail = true;
-  request->maxPixels = maxPixels;
-  return request;
+TavrenPreviewRequest* TavrenPreviewRequestCreateForThumbnail(const char* outputPath, uint32_t maxPixels) noexcept {
+  return TavrenGuardEntry("TavrenPreviewRequestCreateForThumbnail", static_cast<TavrenPreviewRequest*>(nullptr),
+                          [&]() -> TavrenPreviewRequest* {
+                            if (!outputPath || maxPixels == 0 || maxPixels > 16384) return nullptr;
+                            auto request = std::make_unique<TavrenPreviewRequest>();
+                            request->outputPath = outputPath;
+                            request->isThumbnail = true;
+                            request->maxPixels = maxPixels;
+                            return request.release();
+                          });
 }
 
-void TavrenPreviewRequestFree(TavrenPreviewRequest* request) { delete request; }
+void TavrenPreviewRequestFree(TavrenPreviewRequest* request) noexcept { delete request; }
 
-void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t storedValue) {
+void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t storedValue) noexcept {
   if (!request) return;
   request->hasPageLimit = true;
   request->pageLimit = storedValue;
 }
 
-void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request) {
+void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request) noexcept {
   if (request) request->keepsDocument = true;
 }
 
-uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request) { return request ? request->pageCount : 0; }
+uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request) noexcept { return request ? request->pageCount : 0; }
 
-bool TavrenPreviewRequestWasWritten(const TavrenPreviewRequest* request) { return request && request->written; }
+bool TavrenPreviewRequestWasWritten(const TavrenPreviewRequest* request) noexcept { return request && request->written; }
 
-const char* TavrenPreviewRequestError(const TavrenPreviewRequest* request) {
+const char* TavrenPreviewRequestError(const TavrenPreviewRequest* request) noexcept {
   return request && !request->error.empty() ? request->error.c_str() : nullptr;
 }
 
-char* TavrenCopyFileURLForPath(const char* path) {
+char* TavrenCopyFileURLForPath(const char* path) noexcept {
+  return TavrenGuardEntry("TavrenCopyFileURLForPath", static_cast<char*>(nullptr), [&] { return copyFileURL(path); });
+}
+
+}  // extern "C"
+
+namespace {
+
+char* copyFileURL(const char* path) {
   if (!path || path[0] != '/') return nullptr;
   static const char hex[] = "0123456789ABCDEF";
   std::string url = "file://";
@@ -346,4 +370,4 @@ char* TavrenCopyFileURLForPath(const char* path) {
   return strdup(url.c_str());
 }
 
-}  // extern "C"
+}  // namespace

@@ -47,49 +47,49 @@ typedef struct QuickLookGeneratorPluginType {
 } QuickLookGeneratorPluginType;
 
 // An instance for the preview generator type, or null for any other requested type.
-void* QuickLookGeneratorPluginFactory(void* allocator, const char* typeID);
-QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(const char* factoryID);
-void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* instance);
-int32_t QuickLookGeneratorQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out);
-uint32_t QuickLookGeneratorPluginAddRef(void* instance);
-uint32_t QuickLookGeneratorPluginRelease(void* instance);
+void* QuickLookGeneratorPluginFactory(void* allocator, const char* typeID) TAVREN_NOEXCEPT;
+QuickLookGeneratorPluginType* AllocQuickLookGeneratorPluginType(const char* factoryID) TAVREN_NOEXCEPT;
+void DeallocQuickLookGeneratorPluginType(QuickLookGeneratorPluginType* instance) TAVREN_NOEXCEPT;
+int32_t QuickLookGeneratorQueryInterface(void* instance, TavrenUUIDBytes interfaceID, void** out) TAVREN_NOEXCEPT;
+uint32_t QuickLookGeneratorPluginAddRef(void* instance) TAVREN_NOEXCEPT;
+uint32_t QuickLookGeneratorPluginRelease(void* instance) TAVREN_NOEXCEPT;
 
 // The generator functions. A url that is not a file URL ("file://" followed by an absolute, percent-encoded path)
 // draws nothing. Both answer 0; what was drawn is in the request.
 int32_t GeneratePreviewForURL(void* instance, TavrenPreviewRequest* request, const char* url,
-                              const char* contentTypeUTI, const void* options);
+                              const char* contentTypeUTI, const void* options) TAVREN_NOEXCEPT;
 int32_t GenerateThumbnailForURL(void* instance, TavrenPreviewRequest* request, const char* url,
-                                const char* contentTypeUTI, const void* options, double maxWidth, double maxHeight);
-void CancelPreviewGeneration(void* instance, TavrenPreviewRequest* request);
-void CancelThumbnailGeneration(void* instance, TavrenPreviewRequest* request);
+                                const char* contentTypeUTI, const void* options, double maxWidth, double maxHeight) TAVREN_NOEXCEPT;
+void CancelPreviewGeneration(void* instance, TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
+void CancelThumbnailGeneration(void* instance, TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 
 // How many instances are registered for the factory identifier (made and not yet freed).
-uint32_t TavrenPreviewerInstanceCount(const char* factoryID);
+uint32_t TavrenPreviewerInstanceCount(const char* factoryID) TAVREN_NOEXCEPT;
 
 // The host's side of a request. A preview request writes the pages it is given as a PDF file at outputPath when the
 // generator flushes it; a thumbnail request writes a PNG whose larger side is maxPixels (the page's proportions
 // kept). The file appears only when something was drawn, and replaces what stood at the path in one step.
-TavrenPreviewRequest* TavrenPreviewRequestCreateForPDF(const char* outputPath);
-TavrenPreviewRequest* TavrenPreviewRequestCreateForThumbnail(const char* outputPath, uint32_t maxPixels);
-void TavrenPreviewRequestFree(TavrenPreviewRequest* request);
+TavrenPreviewRequest* TavrenPreviewRequestCreateForPDF(const char* outputPath) TAVREN_NOEXCEPT;
+TavrenPreviewRequest* TavrenPreviewRequestCreateForThumbnail(const char* outputPath, uint32_t maxPixels) TAVREN_NOEXCEPT;
+void TavrenPreviewRequestFree(TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 // The host's own page limit for a preview request, in the form of the stored setting; it replaces the setting.
-void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t storedValue);
+void TavrenPreviewRequestSetPageLimit(TavrenPreviewRequest* request, int64_t storedValue) TAVREN_NOEXCEPT;
 // The document a preview was made from stays loaded, owned by the request, until the request is freed: a host
 // that ends once the file is written may then leave the document's teardown to the end of the process.
-void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request);
+void TavrenPreviewRequestKeepDocument(TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 // Pages drawn into the request.
-uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request);
+uint32_t TavrenPreviewRequestPageCount(const TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 // Whether the output file was written.
-bool TavrenPreviewRequestWasWritten(const TavrenPreviewRequest* request);
+bool TavrenPreviewRequestWasWritten(const TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 // Why nothing was written (UTF-8, owned by the request), or null.
-const char* TavrenPreviewRequestError(const TavrenPreviewRequest* request);
+const char* TavrenPreviewRequestError(const TavrenPreviewRequest* request) TAVREN_NOEXCEPT;
 // The file URL of an absolute path ("file://" and the path with bytes outside the unreserved set percent-encoded);
 // the caller frees it with free(). Null for a relative path.
-char* TavrenCopyFileURLForPath(const char* path);
+char* TavrenCopyFileURLForPath(const char* path) TAVREN_NOEXCEPT;
 
 // The page limit a preview honours for a stored LWQuickViewPreviewLimit value: 0 (no limit) for -1, 10 for 0, and
 // any other value as an unsigned count (so another negative value means every page).
-uint32_t TavrenPreviewPageLimitForStoredValue(int64_t stored);
+uint32_t TavrenPreviewPageLimitForStoredValue(int64_t stored) TAVREN_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -128,8 +128,8 @@ TEST(Repairs, ShallowAttributeUndoPutsBackTheVeryObjects) {
   text->addAttribute(kCharacterMainSizeKey, pf::box(7), pf::Range{1, 3});
   text->addAttribute(kCharacterInsertionKey, one, pf::Range{0, 1});
   text->addAttribute(kCharacterInsertionKey, two, pf::Range{1, 2});
-  ASSERT_EQ(text->attributeAtIndex(kCharacterInsertionKey, 1).get(), two.get());
-  auto record = [&](uint32_t i) { return text->attributeAtIndex(kCharacterInsertionKey, i).get(); };
+  ASSERT_EQ(text->borrowedAttributeAtIndex(kCharacterInsertionKey, 1), two.get());
+  auto record = [&](uint32_t i) { return text->borrowedAttributeAtIndex(kCharacterInsertionKey, i); };
   auto third = pf::make<LWCharacterInsertionDeletion>(1, false, me, 3.0);
   s->applyAttributeShallow(kCharacterInsertionKey, third, pf::Range{0, 5});
   for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(record(i), third.get()) << i;

@@ -16,8 +16,8 @@ std::u16string chars(const pf::AttributedString& t) { return std::u16string(t.st
 LWNote* noteAt(const pf::AttributedString& text, uint32_t offset) {
   return pf::cast<LWNote>(text.attributeAtIndex(kInlineNoteKey, offset).get());
 }
-LWTableCell* cellAt(const pf::AttributedString& text, uint32_t tableOffset, uint32_t cell) {
-  return tableCellAtTextLocation(text, LWTextLocationMakeTable(tableOffset, cell, 0)).get();
+pf::Ref<LWTableCell> cellAt(const pf::AttributedString& text, uint32_t tableOffset, uint32_t cell) {
+  return tableCellAtTextLocation(text, LWTextLocationMakeTable(tableOffset, cell, 0));
 }
 
 }  // namespace

@@ -190,6 +190,27 @@ TEST_F(Storage, PackageFolderHoldsMainXMLWithTheStyleSetAndTheSideFolders) {
   EXPECT_NE(pf::cast<LWXMLPrintInfo>(dictionary->objectForKey("print-info")), nullptr);
 }
 
+TEST_F(Storage, APageSetupComesBackWhateverItDiffersIn) {
+  // The print settings travel as a dictionary of several entries in the sequential form; every one must come back.
+  const LWXMLPrintInfo::Margins margins{36, 40, 48, 52};
+  auto d = document();
+  d->setPrintInfo(pf::make<LWXMLPrintInfo>()->printInfoBySettingPage(LWXMLPrintInfo::LetterPaperSize, margins,
+                                                                     LWXMLPrintInfo::LandscapeOrientation));
+  for (const char* type : {LWTavrenDocumentStorage::kZipPackageDocumentType, LWTavrenDocumentStorage::kPackageDocumentType}) {
+    SCOPED_TRACE(type);
+    const auto path = dir / (std::string(type) + ".tavren");
+    pf::Ref<pf::Error> error;
+    ASSERT_TRUE(d->writeToPath(path, type, &error)) << error->description().utf8();
+    auto back = open(path, type, &error);
+    ASSERT_NE(back, nullptr) << error->description().utf8();
+    ASSERT_NE(back->printInfo(), nullptr);
+    EXPECT_EQ(back->printInfo()->paperSize(), LWXMLPrintInfo::LetterPaperSize);
+    EXPECT_EQ(back->printInfo()->orientation(), LWXMLPrintInfo::LandscapeOrientation);
+    EXPECT_EQ(back->printInfo()->margins(), margins);
+    EXPECT_TRUE(back->printInfo()->isEqual(d->printInfo()));
+  }
+}
+
 TEST_F(Storage, DictionarySettingsKeepTheirValuesAndDefaults) {
   // Zoom: the two fit codes travel as zoom modes, a percentage as itself.
   for (float zoom : {1.0f, 2.0f, 150.0f}) {

@@ -226,6 +226,9 @@ TEST(LWXMLUnarchiver, VersionsAndStructure) {
       {"<archive writer-version='17' compatibility-version='17'><pooled-objects/><root>x</root></archive>", 17, 0, 0},
       {"<archive writer-version='18' compatibility-version='18'><pooled-objects/><root>x</root></archive>", 17, 27, 0},
       {"<archive writer-version='20' compatibility-version='10'><pooled-objects/><root>x</root></archive>", 17, 0, 3},
+      // Versions at the ends of the range: the difference saturates instead of overflowing.
+      {"<archive writer-version='-2147483648'><pooled-objects/><root>x</root></archive>", 17, 0, INT32_MIN},
+      {"<archive writer-version='2147483647' compatibility-version='-100'><pooled-objects/><root>x</root></archive>", -17, 0, INT32_MAX},
       {"<archive><pooled-objects/><root>x</root></archive>", 0, 0, 0},  // missing versions read as 0
       {"<archive writer-version='1'><root>x</root><pooled-objects/></archive>", 17, 23, 0},
       {"<archive writer-version='1'><root>x</root></archive>", 17, 23, 0},

@@ -22,12 +22,12 @@ TEST(OlderTextFonts, TheStartupLetsTheConversionReadPlatformFonts) {
   attributes->setObject(pf::box(13.5f), "Size");
   auto text = pf::make<pf::AttributedString>(pf::String("Old"), pf::cast<pf::Dictionary>(attributes->copy()))->mutableCopy();
   LWTavrenXMLTextCompatibility::convertFromTavren11Format(*text);
-  auto* style = dynamic_cast<LWCharacterStyle*>(text->attributeAtIndex(kCharacterStyleKey, 0).get());
+  auto* style = dynamic_cast<LWCharacterStyle*>(text->borrowedAttributeAtIndex(kCharacterStyleKey, 0));
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->mainFontInVariation(0)->family(), pf::String("Liberation Serif"));
   EXPECT_EQ(style->mainFontInVariation(0)->face(), pf::String("Italic"));
   EXPECT_EQ(style->mainFontSizeInVariation(0)->floatValue(), 13.5f);
-  EXPECT_EQ(text->attributeAtIndex("Font", 0).get(), nullptr);
+  EXPECT_EQ(text->borrowedAttributeAtIndex("Font", 0), nullptr);
 }
 
 }  // namespace

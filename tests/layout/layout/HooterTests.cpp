@@ -97,14 +97,15 @@ TEST(PageHooters, LaidOutOnceAndKeptWhileWhatTheyShowHolds) {
   EXPECT_TRUE(footer->isFooter);
   EXPECT_EQ(page->generateHooter(true, 10, map.get(), maker), footer);
   EXPECT_EQ(made, 2u);
-  EXPECT_NE(page->generateHooter(true, 12, map.get(), maker), footer);
+  // The replaced footer is freed, so its address says nothing: the count of layouts shows it was made again.
+  page->generateHooter(true, 12, map.get(), maker);
   EXPECT_EQ(made, 3u);
   EXPECT_EQ(last->shown, "112");  // page 1, total 12
   // A new chapter before the end of the page changes the running head: the header is laid out again.
   map->resetPointers();
   map->getStringForAutotitle(one.get(), nullptr, 10, nullptr, nullptr, nullptr, 0);
   map->getStringForAutotitle(two.get(), nullptr, 50, nullptr, nullptr, nullptr, 0);
-  EXPECT_NE(page->generateHooter(false, 10, map.get(), maker), header);
+  page->generateHooter(false, 10, map.get(), maker);
   EXPECT_EQ(made, 4u);
   EXPECT_EQ(last->shown, "Two1");
   // A new page number drops both.

@@ -2,6 +2,8 @@
 // provider's handing out of columns.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "layout/layout/LWLayoutStyleSettings.h"
 #include "tests/layout/layout/SyntheticLines.h"
 #include "foundation/strings/LWStringNumerals.h"
@@ -27,6 +29,10 @@ TEST(PageModel, MarginsAreLimitedToLeaveContent) {
   EXPECT_EQ(n->margins().top, 0);
   EXPECT_EQ(n->margins().bottom, 0);
   EXPECT_EQ(n->contentBoundsSize().height, 10);
+  // Margins a damaged document gives (negative, infinite, undefined) count as none: the content stays on the paper.
+  auto damaged = model({595, 842}, {false, -1e30f, std::numeric_limits<float>::quiet_NaN(),
+                                    std::numeric_limits<float>::infinity(), -20});
+  EXPECT_EQ(damaged->contentBoundsSize(), (pf::Size{595, 842}));
 }
 
 TEST(PageModel, FacingPagesMirrorTheContentRectangle) {

@@ -171,7 +171,7 @@ TEST(LWTavrenXMLRichText, EveryKindRoundTripsToIdenticalBytesAndAnEqualTextThatX
   EXPECT_TRUE(deeplyEqual(*text, *back)) << xml;
   EXPECT_EQ(textXML(*back, kDocumentWrite), xml);
   const uint32_t imageAt = static_cast<uint32_t>(text->string().view().find(u'\uFFFC'));
-  EXPECT_NE(dynamic_cast<LWInlineImage*>(back->attributeAtIndex(kInlineElementObjectKey, imageAt).get()), nullptr);
+  EXPECT_NE(dynamic_cast<LWInlineImage*>(back->borrowedAttributeAtIndex(kInlineElementObjectKey, imageAt)), nullptr);
 
   // The structure as written.
   EXPECT_EQ(count(xml, "<page-range "), 2u);
@@ -422,7 +422,7 @@ class Label final : public pf::Object, public LWXMLCoding {
 int depth(const pf::AttributedString& text) {
   int d = 0;
   for (uint32_t i = 0; i < text.length(); ++i)
-    if (auto* label = dynamic_cast<Label*>(text.attributeAtIndex(kCustomInlineKey, i).get()))
+    if (auto* label = dynamic_cast<Label*>(text.borrowedAttributeAtIndex(kCustomInlineKey, i)))
       d = std::max(d, 1 + depth(*label->text));
   return d;
 }
@@ -455,7 +455,7 @@ TEST(LWTavrenXMLRichText, CustomInlinesAreRegisteredClassesOnlyAndNestBoundedly)
   auto read = readTextXML(one, 0);
   ASSERT_NE(read, nullptr) << one;
   EXPECT_EQ(read->string(), pf::String(u"a\uF701b"));
-  auto* label = dynamic_cast<Label*>(read->attributeAtIndex(kCustomInlineKey, 1).get());
+  auto* label = dynamic_cast<Label*>(read->borrowedAttributeAtIndex(kCustomInlineKey, 1));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text->string(), pf::String("in"));
   std::string unknown = one;
@@ -567,14 +567,14 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   for (uint32_t i = 0; i < t->length(); ++i)
     for (const pf::String* key : {&kInlineDateKey, &kInlineBookmarkKey, &kHyperlinkKey, &kInlineReferenceKey,
                                   &kInlineNoteKey, &kInlineTableKey, &kInlineAutotitleKey})
-      EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->attributeAtIndex(*key, i).get(), back->attributeAtIndex(*key, i).get(),
+      EXPECT_TRUE(LWObjectsOrNilsDeeplyEqual(t->borrowedAttributeAtIndex(*key, i), back->borrowedAttributeAtIndex(*key, i),
                                              false))
           << i << " " << key->utf8();
   EXPECT_EQ(textXML(*back, 0), xml);
   // The run of the reference carries one object.
   const uint32_t r = back->length() - 6 - autotitleRun->length();
-  EXPECT_NE(back->attributeAtIndex(kInlineReferenceKey, r).get(), nullptr);
-  EXPECT_EQ(back->attributeAtIndex(kInlineReferenceKey, r).get(), back->attributeAtIndex(kInlineReferenceKey, r - 2).get());
+  EXPECT_NE(back->borrowedAttributeAtIndex(kInlineReferenceKey, r), nullptr);
+  EXPECT_EQ(back->borrowedAttributeAtIndex(kInlineReferenceKey, r), back->borrowedAttributeAtIndex(kInlineReferenceKey, r - 2));
 }
 
 }  // namespace

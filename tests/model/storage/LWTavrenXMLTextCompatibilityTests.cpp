@@ -38,7 +38,8 @@ using namespace LWTavrenXMLTextCompatibility;
 
 namespace {
 
-pf::Ref<LWTextLanguage> hebrew() {
+// Held for the whole run, so the lookup below may answer a borrowed pointer.
+const pf::Ref<LWTextLanguage>& hebrew() {
   static const pf::Ref<LWTextLanguage> l = LWTextLanguage::languageWithName(
       "Hebrew", "he", LWLanguage::openTypeLanguageWithValue(1), "he", "");
   return l;
@@ -102,15 +103,15 @@ TEST(LWTavrenXMLTextCompatibility, OlderTextsOfEachKindAndVersionComeBackConvert
       EXPECT_EQ(text.get(), original.get());
     }
     if (c.languages && c.kind != XMLDocumentText) {
-      EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 0).get(), hebrew().get());
-      EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 2).get(), fallback().get());
-      EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 4).get(), fallback().get());
+      EXPECT_EQ(text->borrowedAttributeAtIndex(kTextLanguageKey, 0), hebrew().get());
+      EXPECT_EQ(text->borrowedAttributeAtIndex(kTextLanguageKey, 2), fallback().get());
+      EXPECT_EQ(text->borrowedAttributeAtIndex(kTextLanguageKey, 4), fallback().get());
       for (uint32_t i = 0; i < text->length(); ++i)
         EXPECT_EQ(text->attributeAtIndex(kCharacterLanguageKey_deprecated, i), nullptr);
     }
     if (c.section) {
-      EXPECT_NE(dynamic_cast<LWSectionStyle*>(text->attributeAtIndex(kSectionStyleKey, 0).get()), nullptr);
-      EXPECT_EQ(text->attributeAtIndex(kColumnOrderKey, 5).get(), LWColumnOrder::leftToRight());
+      EXPECT_NE(dynamic_cast<LWSectionStyle*>(text->borrowedAttributeAtIndex(kSectionStyleKey, 0)), nullptr);
+      EXPECT_EQ(text->borrowedAttributeAtIndex(kColumnOrderKey, 5), LWColumnOrder::leftToRight());
     }
   }
   // Without a default language, a run whose old language is 0 gets no text language.
@@ -118,7 +119,7 @@ TEST(LWTavrenXMLTextCompatibility, OlderTextsOfEachKindAndVersionComeBackConvert
   pf::Ref<pf::AttributedString> text = olderText();
   compatibilityProcessText(text, BinaryPageKindTexts, 3);
   EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 2), nullptr);
-  EXPECT_EQ(text->attributeAtIndex(kTextLanguageKey, 0).get(), hebrew().get());
+  EXPECT_EQ(text->borrowedAttributeAtIndex(kTextLanguageKey, 0), hebrew().get());
 }
 
 // Texts that hold objects with their own texts.
@@ -164,7 +165,7 @@ struct Nested {
 std::vector<LWExternalCitation*> citationsOf(const pf::AttributedString& t) {
   std::vector<LWExternalCitation*> found;
   for (uint32_t i = 0; i < t.length(); ++i) {
-    auto* c = dynamic_cast<LWExternalCitation*>(t.attributeAtIndex(kInlineExternalCitationKey, i).get());
+    auto* c = dynamic_cast<LWExternalCitation*>(t.borrowedAttributeAtIndex(kInlineExternalCitationKey, i));
     if (c && (found.empty() || found.back() != c)) found.push_back(c);
   }
   return found;
@@ -232,7 +233,7 @@ TEST(LWTavrenXMLTextCompatibility, CitationsOneAfterAnotherBecomeOneCitationWith
       EXPECT_EQ(after[0]->identification(), firstBefore->identification());
       EXPECT_TRUE(after[0]->selfRemove());
       EXPECT_TRUE(after[0]->suppressSuperscript());
-      EXPECT_EQ(after[0]->tempCitation()->attributeAtIndex(kCharacterStyleKey, 0).get(), n.body.get());
+      EXPECT_EQ(after[0]->tempCitation()->borrowedAttributeAtIndex(kCharacterStyleKey, 0), n.body.get());
       EXPECT_EQ(after[0]->tempCitation()->attributeAtIndex(kInlineExternalCitationKey, 0), nullptr);
     }
   }
@@ -255,14 +256,14 @@ TEST(LWTavrenXMLTextCompatibility, CitationsInsideCellsAndNotesAreGroupedOnCopie
   pf::Ref<pf::AttributedString> text = t;
   compatibilityProcessText(text, XMLDocumentText, 0);
 
-  auto* table = dynamic_cast<LWTable*>(text->attributeAtIndex(kInlineTableKey, 0).get());
+  auto* table = dynamic_cast<LWTable*>(text->borrowedAttributeAtIndex(kInlineTableKey, 0));
   ASSERT_NE(table, nullptr);
   EXPECT_NE(table, grouped.get());  // a copy; the table read is left as it was
   EXPECT_EQ(citationsOf(*grouped->cells()[0]->contents()).size(), 2u);
   ASSERT_EQ(citationsOf(*table->cells()[0]->contents()).size(), 1u);
   EXPECT_EQ(citationsOf(*table->cells()[0]->contents())[0]->tempCitation()->string(), pf::String("A; B"));
-  EXPECT_EQ(text->attributeAtIndex(kInlineTableKey, 1).get(), untouched.get());
-  auto* newNote = dynamic_cast<LWNote*>(text->attributeAtIndex(kInlineNoteKey, 2).get());
+  EXPECT_EQ(text->borrowedAttributeAtIndex(kInlineTableKey, 1), untouched.get());
+  auto* newNote = dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, 2));
   ASSERT_NE(newNote, nullptr);
   EXPECT_NE(newNote, note.get());
   EXPECT_EQ(newNote->stream(), stream.get());
@@ -292,17 +293,17 @@ TEST(LWTavrenXMLTextCompatibility, OldLanguagesBecomeTextLanguagesInEveryNestedT
     SCOPED_TRACE(where);
     ASSERT_GT(s.length(), 0u);
     for (uint32_t i = 0; i < s.length(); ++i) EXPECT_EQ(s.attributeAtIndex(kCharacterLanguageKey_deprecated, i), nullptr);
-    EXPECT_EQ(s.attributeAtIndex(kTextLanguageKey, 0).get(), hebrew().get());
+    EXPECT_EQ(s.borrowedAttributeAtIndex(kTextLanguageKey, 0), hebrew().get());
   };
   check(*text, "document text");
-  check(*dynamic_cast<LWTable*>(text->attributeAtIndex(kInlineTableKey, 3).get())->cells()[0]->contents(), "cell");
-  check(*dynamic_cast<LWNote*>(text->attributeAtIndex(kInlineNoteKey, 4).get())->text(), "note");
-  check(*dynamic_cast<LWAutotitle*>(text->attributeAtIndex(kInlineAutotitleKey, 5).get())->attributedTitle(), "title");
-  auto* citation = dynamic_cast<LWExternalCitation*>(text->attributeAtIndex(kInlineExternalCitationKey, 6).get());
+  check(*dynamic_cast<LWTable*>(text->borrowedAttributeAtIndex(kInlineTableKey, 3))->cells()[0]->contents(), "cell");
+  check(*dynamic_cast<LWNote*>(text->borrowedAttributeAtIndex(kInlineNoteKey, 4))->text(), "note");
+  check(*dynamic_cast<LWAutotitle*>(text->borrowedAttributeAtIndex(kInlineAutotitleKey, 5))->attributedTitle(), "title");
+  auto* citation = dynamic_cast<LWExternalCitation*>(text->borrowedAttributeAtIndex(kInlineExternalCitationKey, 6));
   ASSERT_NE(citation, nullptr);
   check(*citation->tempCitation(), "temporary citation");
   check(*citation->finalCitation(), "final citation");
-  check(*dynamic_cast<pf::AttributedString*>(text->attributeAtIndex(kOddHeaderTextOverride, 0).get()), "header");
+  check(*dynamic_cast<pf::AttributedString*>(text->borrowedAttributeAtIndex(kOddHeaderTextOverride, 0)), "header");
 }
 
 TEST(LWTavrenXMLTextCompatibility, OlderAutotitlesAreRecompiledAsStyledAutotitles) {
@@ -341,19 +342,19 @@ TEST(LWTavrenXMLTextCompatibility, OlderAutotitlesAreRecompiledAsStyledAutotitle
     compatibilityProcessText(text, c.kind, c.version, setup.get());
     const uint32_t runLength = c.adjusted ? needed : 2;
     EXPECT_EQ(text->length(), before.length() - 2 + runLength);
-    auto* after = dynamic_cast<LWAutotitle*>(text->attributeAtIndex(kInlineAutotitleKey, 0).get());
+    auto* after = dynamic_cast<LWAutotitle*>(text->borrowedAttributeAtIndex(kInlineAutotitleKey, 0));
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->modelStringLength(), runLength);
     // The autotitle character without its object follows the run, untouched.
     EXPECT_EQ(text->string()[runLength], u'\uF6FD');
-    EXPECT_EQ(text->attributeAtIndex(kInlineAutotitleKey, runLength).get(), nullptr);
+    EXPECT_EQ(text->borrowedAttributeAtIndex(kInlineAutotitleKey, runLength), nullptr);
     EXPECT_EQ(after->attributedTitle()->string(), pf::String("Chapter"));
-    const bool styled = after->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get() != nullptr;
+    const bool styled = after->attributedTitle()->borrowedAttributeAtIndex(kCharacterStyleKey, 0) != nullptr;
     EXPECT_EQ(styled, c.converted);
     EXPECT_EQ(after->xRefTargetID(), pf::String("at-1"));
-    auto* header = dynamic_cast<pf::AttributedString*>(text->attributeAtIndex(kOddHeaderTextOverride, 0).get());
-    auto* inHeader = dynamic_cast<LWAutotitle*>(header->attributeAtIndex(kInlineAutotitleKey, 0).get());
-    EXPECT_EQ(inHeader->attributedTitle()->attributeAtIndex(kCharacterStyleKey, 0).get() != nullptr, c.converted);
+    auto* header = dynamic_cast<pf::AttributedString*>(text->borrowedAttributeAtIndex(kOddHeaderTextOverride, 0));
+    auto* inHeader = dynamic_cast<LWAutotitle*>(header->borrowedAttributeAtIndex(kInlineAutotitleKey, 0));
+    EXPECT_EQ(inHeader->attributedTitle()->borrowedAttributeAtIndex(kCharacterStyleKey, 0) != nullptr, c.converted);
     EXPECT_EQ(log.contains("convertAutotitlesToStyled:digInPageRanges:digInTables: Autotitle character without attribute"),
               c.converted);
   }
@@ -471,9 +472,9 @@ TEST(LWTavrenXMLTextCompatibility, OnlyTextsOfThe11FormatLoseTheirOldFonts) {
     SCOPED_TRACE(testing::Message() << c.kind << " v" << c.version);
     pf::Ref<pf::AttributedString> text = textOfOldRuns(runs);
     compatibilityProcessText(text, c.kind, c.version);
-    EXPECT_EQ(text->attributeAtIndex("Font", 0).get() == nullptr, c.converted);
-    EXPECT_EQ(text->attributeAtIndex("Size", 1).get() == nullptr, c.converted);
-    auto* style = dynamic_cast<LWCharacterStyle*>(text->attributeAtIndex(kCharacterStyleKey, 0).get());
+    EXPECT_EQ(text->borrowedAttributeAtIndex("Font", 0) == nullptr, c.converted);
+    EXPECT_EQ(text->borrowedAttributeAtIndex("Size", 1) == nullptr, c.converted);
+    auto* style = dynamic_cast<LWCharacterStyle*>(text->borrowedAttributeAtIndex(kCharacterStyleKey, 0));
     EXPECT_EQ(style != nullptr, c.converted);
     if (style) {
       EXPECT_EQ(style->mainFontInVariation(0)->face(), pf::String("Book"));

@@ -163,6 +163,27 @@ TEST(LWTable, IdentificationDirectionSpaceAndBleedsAreChildElements) {
   }
 }
 
+TEST(LWTable, WidthsAndHeightsFromAFileAreKeptWithinAPage) {
+  auto pieces = threeByTwo(78);
+  std::string xml = styles_test::mainXML(*styles_test::archive(pieces[0].get()));
+  // The three column widths become a huge, a negative and a usual one.
+  const char* values[] = {"1e30", "-50", "40"};
+  size_t at = 0;
+  for (const char* value : values) {
+    at = xml.find("<column-width value='", at);
+    ASSERT_NE(at, std::string::npos) << xml;
+    at += std::string("<column-width value='").size();
+    xml.replace(at, xml.find('\'', at) - at, value);
+  }
+  pf::LogCapture log;
+  auto back = pf::cast<pf::Array>(styles_test::readArchive(xml, LWTable::xmlBuilder()));
+  ASSERT_TRUE(back && back->count() == 1u);
+  auto* table = pf::cast<LWTable>(back->objectAtIndex(0));
+  EXPECT_EQ(table->grid()->columns(), (std::vector<float>{14400, 0, 40}));
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_TRUE(log.contains("LWTable: a column width or row height of 1e+30 is out of range; 14400 is used"));
+}
+
 TEST(LWTable, DeepEqualityAndCopies) {
   auto pieces = threeByTwo(5);
   auto copy = pieces[0]->tableCopy();

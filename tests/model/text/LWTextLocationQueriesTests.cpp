@@ -320,15 +320,15 @@ TEST(LWLayoutStringAdditions, AutotitleRunsFollowTheLengthTheirTitlesNeed) {
   EXPECT_EQ(f.root->length(), length + 2);
   const pf::Range first = getAutotitleRangeAtOffset(*f.root, f.autotitleAt);
   EXPECT_EQ(first.length, 6u);
-  auto* adjusted = dynamic_cast<LWAutotitle*>(f.root->attributeAtIndex(kInlineAutotitleKey, f.autotitleAt).get());
+  auto* adjusted = dynamic_cast<LWAutotitle*>(f.root->borrowedAttributeAtIndex(kInlineAutotitleKey, f.autotitleAt));
   ASSERT_NE(adjusted, nullptr);
   EXPECT_EQ(adjusted->modelStringLength(), 6u);
   EXPECT_EQ(adjusted->identification(), f.autotitle->identification());
   // Everything after moved by two: the citation and the second autotitle, whose run was already right.
-  EXPECT_EQ(f.root->attributeAtIndex(kInlineExternalCitationKey, f.citationAt + 2).get(), f.citation.get());
+  EXPECT_EQ(f.root->borrowedAttributeAtIndex(kInlineExternalCitationKey, f.citationAt + 2), f.citation.get());
   const pf::Range later = getAutotitleRangeAtOffset(*f.root, length + 2 - 12);
   EXPECT_EQ(later.length, 11u);
-  EXPECT_EQ(f.root->attributeAtIndex(kInlineAutotitleKey, later.location).get(), second.get());
+  EXPECT_EQ(f.root->borrowedAttributeAtIndex(kInlineAutotitleKey, later.location), second.get());
   EXPECT_FALSE(adjustAutotitleModelLengths(*f.root, setup.get()));
 
   // Layout may install its own computation.

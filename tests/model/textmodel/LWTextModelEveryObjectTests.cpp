@@ -201,12 +201,12 @@ TEST(LWTextModel, EveryObjectRoundTripsToIdenticalBytesAndADeeplyEqualModelThatX
 
   // Tracked changes come back with their records.
   const uint32_t inserted = static_cast<uint32_t>(model->text()->string().view().find(u"inserted"));
-  auto* insertion = dynamic_cast<LWCharacterInsertionDeletion*>(back->text()->attributeAtIndex(kCharacterInsertionKey, inserted).get());
+  auto* insertion = dynamic_cast<LWCharacterInsertionDeletion*>(back->text()->borrowedAttributeAtIndex(kCharacterInsertionKey, inserted));
   ASSERT_NE(insertion, nullptr) << xml;
   EXPECT_EQ(insertion->author()->name(), pf::String("Ann"));
-  EXPECT_NE(back->text()->attributeAtIndex(kCharacterDeletionKey, inserted + 8).get(), nullptr);
-  EXPECT_NE(back->text()->attributeAtIndex(kCharacterAttributesChangeKey, inserted + 15).get(), nullptr);
-  EXPECT_NE(back->text()->attributeAtIndex(kFloatingElementsKey, 0).get(), nullptr);
+  EXPECT_NE(back->text()->borrowedAttributeAtIndex(kCharacterDeletionKey, inserted + 8), nullptr);
+  EXPECT_NE(back->text()->borrowedAttributeAtIndex(kCharacterAttributesChangeKey, inserted + 15), nullptr);
+  EXPECT_NE(back->text()->borrowedAttributeAtIndex(kFloatingElementsKey, 0), nullptr);
 
   // Every file of the package is well-formed XML to xmllint.
   tavren_test::TempDir dir;

@@ -67,4 +67,12 @@ TEST(ObjectDeathTest, DestroyingAnObjectWithReferencesLeftAborts) {
       },
       "destroyed with 1 references left");
 }
+
+TEST(AssertDeathTest, AFailedInvariantNamesItsConditionAndAborts) {
+  int freed = 0;
+  auto dictionary = make<MutableDictionary>();
+  dictionary->setObject(make<Counted>(&freed), "key");
+  EXPECT_DEATH(dictionary->replaceObjectAtIndex(1, nullptr), "invariant failed: index < entries_.size\\(\\) && o");
+  EXPECT_DEATH(PF_ASSERT(1 + 1 == 3), "ObjectTests.cpp:[0-9]+: .*invariant failed: 1 \\+ 1 == 3");
+}
 #endif

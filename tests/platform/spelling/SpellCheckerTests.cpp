@@ -97,7 +97,9 @@ TEST(SpellChecker, ResolvesLanguageIdentifiersToOneDictionaryEach) {
     const char* dictionary;  // null: none
   } cases[] = {
       {"en", "en_US"},    {"en_US", "en_US"}, {"en-us", "en_US"}, {"EN_us", "en_US"},
-      {"en_GB", "en_US"},  // a region without its own dictionary falls back to the language's
+      // A region without its own dictionary anywhere falls back to the language's (a region that has one, such
+      // as en_GB, depends on what else the machine has installed).
+      {"en_AQ", "en_US"},
       {"he", "he_IL"},    {"he_IL", "he_IL"}, {"ar", "ar"},       {"ar_EG", "ar_EG"},
       {"de", "de_DE"},    {"xx", nullptr},    {"", nullptr},      {"_US", nullptr},
   };
@@ -107,7 +109,7 @@ TEST(SpellChecker, ResolvesLanguageIdentifiersToOneDictionaryEach) {
     if (c.dictionary) EXPECT_EQ(got, c.dictionary); else EXPECT_TRUE(got.isNull());
   }
   EXPECT_EQ(checker->openDictionaryCount(), 0u);
-  for (const char* id : {"en", "en_US", "en-US", "en_GB"})
+  for (const char* id : {"en", "en_US", "en-US", "en_AQ"})
     checker->checkSpellingOfString(String("teh"), 0, String(id), false, 0);
   EXPECT_EQ(checker->openDictionaryCount(), 1u);
   checker->checkSpellingOfString(String(u"\u05D0"), 0, String("he"), false, 0);

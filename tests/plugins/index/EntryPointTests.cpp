@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <sstream>
 
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "platform/foundation/Collections.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
@@ -91,6 +95,29 @@ TEST(EntryPoints, FactoryQueryAndCounts) {
   for (const char* bad : {"", "336B01DA-785F-4FD7-8CFE-3D05F640FE5", "336B01DA-785F-4FD7-8CFE-3D05F640FE5G",
                           "336B01DA0785F-4FD7-8CFE-3D05F640FE5F", "336B01DA-785F-4FD7-8CFE-3D05F640FE5F0"})
     EXPECT_FALSE(TavrenUUIDFromString(bad, &ignored)) << bad;
+}
+
+TEST(EntryPoints, AnyExceptionBecomesTheEntrysFailureAnswerAndALogLine) {
+  struct Row {
+    const char* name;
+    std::function<int()> body;
+    const char* logged;
+  } rows[] = {
+      {"platform", [] () -> int { throw pf::Exception("NSRangeException", "out of range"); }, "Caught NSRangeException: out of range"},
+      {"memory", [] () -> int { throw std::bad_alloc(); }, "Caught NSMallocException: out of memory"},
+      {"standard", [] () -> int { throw std::runtime_error("broken"); }, "Caught broken"},
+      {"other", [] () -> int { throw 7; }, "Caught an unknown exception"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pf::LogCapture log;
+    EXPECT_EQ(TavrenGuardEntry("Entry", -1, r.body), -1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains(pf::String((std::string("Entry: ") + r.logged).c_str()))) << log.lines()[0].utf8();
+  }
+  pf::LogCapture log;
+  EXPECT_EQ(TavrenGuardEntry("Entry", -1, [] { return 3; }), 3);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(EntryPoints, MetadataAttributes) {

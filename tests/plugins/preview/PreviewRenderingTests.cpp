@@ -30,6 +30,7 @@
 #include "foundation/xml/LWXMLColor.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageFixtures.h"
 #include "plugins/common/TavrenPluginSupport.h"
 #include "support/TestEnvironment.h"
@@ -544,6 +545,41 @@ TEST(TextModelLayout, RelayoutAfterTypingReusesLinesAndMatchesAFreshLayout) {
   ASSERT_TRUE(LWWriteTextModelPDF(*fresh, dir.path() / "fresh.pdf", 0));
   EXPECT_EQ(tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "after.pdf") + " -"),
             tavren_test::commandOutput("pdftotext " + tavren_test::shellQuoted(dir.path() / "fresh.pdf") + " -"));
+}
+
+TEST(TextModelLayout, AnyColumnCountKeepsEveryWordOnThePage) {
+  struct Row {
+    int32_t stored;
+    bool logged;  // the band holds fewer columns than asked, with a log line
+  } rows[] = {{3, false}, {1023, true}, {100000000, true}, {-5, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored);
+    preview_test::Document document;
+    document.section->startModification();
+    document.section->setAttributeAtIndex(LWSectionStyle::kColumnCount, pf::Number::withInt(r.stored).get());
+    document.section->endModification();
+    std::vector<std::string> words;
+    for (int i = 0; i < 12; ++i) {
+      words.push_back("word" + std::to_string(i));
+      document.addParagraph(pf::String(("paragraph " + words.back()).c_str()).u16());
+    }
+    pf::LogCapture log;
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+    ASSERT_FALSE(layout->pages.empty());
+    EXPECT_EQ(log.contains("columns do not fit a band"), r.logged);
+    for (const auto& page : layout->pages)
+      for (const auto& band : page->flachtas()) {
+        const size_t n = band->columns().size();
+        ASSERT_GE(n, 1u);
+        // Every column is at least 5 points wide and the columns with their gutters lie inside the band.
+        const float w = band->columns().front()->columnWidth();
+        EXPECT_GE(w, 5.0f);
+        EXPECT_LE(float(n) * w + float(n - 1) * band->section().gutterWidth, band->boundingSize().width + 0.5f);
+      }
+    std::string shown;
+    for (const std::string& line : preview_test::shownLines(*layout)) shown += line;
+    for (const std::string& word : words) EXPECT_NE(shown.find(word), std::string::npos) << word << " in " << shown.substr(0, 200);
+  }
 }
 
 namespace {
