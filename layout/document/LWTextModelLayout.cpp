@@ -7,14 +7,17 @@
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
+#include "layout/inlines/LWInlineImageRendering.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "layout/layout/LWColumnProvider.h"
 #include "layout/layout/LWLineCache.h"
+#include "layout/linesetting/LWGlyphRunWords.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "layout/linesetting/LWParagraphSettingsFromText.h"
 #include "layout/layout/LWLayoutStyleSettings.h"
 #include "layout/layout/LWNewLayoutEngine.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWNoteLayoutCache.h"
 #include "layout/layout/LWNoteStreamLayout.h"
 #include "layout/layout/LWPageMap.h"
 #include "layout/layout/LWPlannedColumn.h"
@@ -115,18 +118,10 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
                                             float* firstChunkHeight, float* firstParagraphHeight) {
   LWNoteStream* stream = note_->stream();
   const int32_t changeCount = stream ? stream->changeCount() : 0;
-  // A slot of the same width (else the one that is stale or of another width) keeps this layout.
-  LWNoteLineCache* slot = nullptr;
-  for (LWNoteLineCache& c : note_->lineCache)
-    if (c.frameWidth == frameWidth && c.chunks) slot = &c;
-  if (!slot) slot = note_->lineCache[0].chunks && !note_->lineCache[1].chunks ? &note_->lineCache[1] : &note_->lineCache[0];
   // A note showing cross-references is set again under each new record of where targets landed.
-  const int slotIndex = slot == &note_->lineCache[0] ? 0 : 1;
-  pf::Ref<LWXRefMap>& setUnder = setUnderMap_[slotIndex];
-  const bool fresh = !slot->needToRecalculate && slot->chunks && slot->noteIndex == noteIndex &&
-                     slot->frameWidth == frameWidth && slot->streamChangeCount == changeCount &&
-                     (!showsReferences_[slotIndex] || setUnder.get() == context_->xrefMap());
-  if (!fresh) {
+  if (showsReferences_ && setUnderMap_.get() != context_->xrefMap())
+    for (LWNoteLineCache& record : note_->lineCache) record.needToRecalculate = true;
+  auto layouter = [&](uint32_t index, float width, LWLineCache*) {
     settings_++;
     // The note's symbol (in the note text's own attributes) and tab, then its text.
     pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
@@ -134,8 +129,8 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     prefixLength_ = 0;
     if (stream) {
       // The engine numbers notes from 1; a stream's symbols count from 0.
-      const int32_t index = noteIndex ? int32_t(noteIndex) - 1 : 0;
-      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(index, false)) {
+      const int32_t symbolIndex = index ? int32_t(index) - 1 : 0;
+      if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(symbolIndex, false)) {
         pf::String prefix = symbol->string();
         if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
         prefixLength_ = prefix.length();
@@ -143,39 +138,31 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       }
     }
     text->appendAttributedString(*note_->text());
-    auto chunks = pf::make<pf::MutableArray>();
-    slot->totalHeight = slot->firstChunkHeight = slot->firstParagraphHeight = 0;
+    LWNoteChunkLayout laid;
     bool inFirstParagraph = true;
     auto containers = pf::make<LWTextModelLineProvider>(text, context_);
-    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, frameWidth)) {
-      const float h = line->calcChunkHeight(chunks->count() == 0, 0);
-      if (chunks->count() == 0) slot->firstChunkHeight = h;
-      if (inFirstParagraph) slot->firstParagraphHeight += h;
+    for (pf::Ref<LWLineStrike>& line : context_->setTextLines(*text, width)) {
+      const float h = line->calcChunkHeight(laid.chunks.empty(), 0);
+      if (laid.chunks.empty()) laid.firstChunkHeight = h;
+      if (inFirstParagraph) laid.firstParagraphHeight += h;
       if (line->lastChunkOfParagraph()) inFirstParagraph = false;
-      slot->totalHeight += h;
-      chunks->addObject(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
+      laid.totalHeight += h;
+      laid.chunks.push_back(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
     }
-    slot->chunks = chunks;
-    setUnder = pf::Ref<LWXRefMap>(context_->xrefMap());
-    showsReferences_[slotIndex] = false;
-    for (uint32_t at = 0; at < text->length() && !showsReferences_[slotIndex];) {
+    showsReferences_ = false;
+    for (uint32_t at = 0; at < text->length() && !showsReferences_;) {
       pf::Range range;
       pf::Ref<pf::Dictionary> d = text->attributesAtIndex(at, &range);
-      showsReferences_[slotIndex] = d && d->objectForKey(kInlineReferenceKey);
+      showsReferences_ = d && d->objectForKey(kInlineReferenceKey);
       at = std::max(at + 1, uint32_t(std::min<uint64_t>(uint64_t(range.location) + range.length, text->length())));
     }
-    if (!showsReferences_[slotIndex]) setUnder = nullptr;
-    slot->noteIndex = noteIndex;
-    slot->frameWidth = frameWidth;
-    slot->streamChangeCount = changeCount;
-    slot->needToRecalculate = false;
-  }
-  lastChunks_.clear();
-  for (uint32_t i = 0; i < slot->chunks->count(); i++)
-    lastChunks_.push_back(pf::Ref<LWLineChunk>(dynamic_cast<LWLineChunk*>(slot->chunks->objectAtIndex(i))));
-  if (totalHeight) *totalHeight = slot->totalHeight;
-  if (firstChunkHeight) *firstChunkHeight = slot->firstChunkHeight;
-  if (firstParagraphHeight) *firstParagraphHeight = slot->firstParagraphHeight;
+    setUnderMap_ = showsReferences_ ? pf::Ref<LWXRefMap>(context_->xrefMap()) : nullptr;
+    return laid;
+  };
+  // The note's two cache records, by number, width and the stream's change count.
+  auto cache = pf::make<LWNoteLayoutCache>(note_.get(), prefixLength_);
+  lastChunks_ = cache->generateChunks(noteIndex, frameWidth, changeCount, layouter, totalHeight, firstChunkHeight,
+                                      firstParagraphHeight);
   return lastChunks_;
 }
 
@@ -888,12 +875,17 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {
     glyphs.glyphRangesStart = start;
     glyphs.glyphRanges.assign(length, {0, 0});
+    glyphs.kashidaOff.assign(length, 0);
     for (uint32_t k = 0; k < buffer->count; k++) {
       const GGGlyph& g = buffer->glyphs[k];
       if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= start + length) continue;
       auto& c = glyphs.glyphRanges[g.fGlyphOffset - start];
       if (c.second == 0) c.first = k;
       c.second = k + 1;
+      // Justification elongates only letters whose run allows kashida.
+      if (buffer->runTable && g.fGlyphRunIndex < buffer->runTable->count &&
+          !buffer->runTable->records[g.fGlyphRunIndex].kashida)
+        glyphs.kashidaOff[g.fGlyphOffset - start] = 1;
     }
   }
 }
@@ -1000,6 +992,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   // The font of the last glypher met (most characters share it).
   LWGlypher* lastGlypher = nullptr;
   LWFont* lastFont = nullptr;
+  std::vector<LWTatweel> tatweels;  // shaped once per font and size
   for (const LWLineWord& old : line.words()) {
     const size_t firstNew = words.size();
     for (uint32_t i = 0; i < old.length(); i++) {
@@ -1024,11 +1017,35 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       const GRARunAttributes* run =
           g && buffer->runTable && g->fGlyphRunIndex < buffer->runTable->count ? &buffer->runTable->records[g->fGlyphRunIndex] : nullptr;
       const float size = inner ? inner->fGlyphScale : g ? g->fGlyphScale : 12;
+      // Raised or lowered: the run's baseline shift and the shift superscripts and subscripts give their glyphs.
+      const float shift = run ? run->baselineShift + (inner ? inner->fGlyphYExtra : g->fGlyphYExtra) : 0.0f;
+      // An inline image is a word of its own, drawn by its rendering.
+      if (auto* image = g ? dynamic_cast<LWInlineImageRendering*>(g->fGlyphGlypher) : nullptr) {
+        LWLineWord w;
+        w.location = at;
+        w.level = old.level;
+        w.advances.push_back(old.advances[i]);
+        LWGlyphStrike e;
+        e.glyph = g->fGlyphGID;
+        e.advance = old.advances[i];
+        LWCGStrikeSetup setup;
+        setup.glypher = image;
+        setup.fontMetrics = image->metrics();
+        setup.fontSize = 1;
+        setup.dirLevel = old.level;
+        w.takeStrike(pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{at, 1}, nullptr), setup);
+        w.adjustLineToFit = image->adjustLineToFit();
+        w.glypherOwner = pf::Ref<pf::Object>(image);
+        words.push_back(std::move(w));
+        texts.emplace_back();
+        rooms.push_back(0);
+        continue;
+      }
       // A new run where the font, size or look changes (characters without glyphs join the run before them).
-      bool split = words.size() == firstNew;
+      bool split = words.size() == firstNew || words.back().strike;
       if (!split && file) {
         const LWLineWord& w = words.back();
-        split = (w.font && w.font != file) || (w.font && w.fontSize != size) ||
+        split = (w.font && w.font != file) || (w.font && w.fontSize != size) || (run && w.baselineShift != shift) ||
                 (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
                          w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
                          w.changeType != run->characterInsertionDeletionType ||
@@ -1043,15 +1060,18 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         LWLineWord w;
         w.location = at;
         w.level = old.level;
-        w.ascent = old.ascent;
-        w.descent = old.descent;
-        w.leading = old.leading;
-        w.drawnDescent = old.drawnDescent;
+        // A line is as high as the fonts it shows: the run's metrics, or, for characters without glyphs, those of
+        // the run before them.
+        const LWLineWord* before = words.empty() ? nullptr : &words.back();
+        w.ascent = run ? run->fontMetrics.ascent : before ? before->ascent : old.ascent;
+        w.descent = run ? run->fontMetrics.descent : before ? before->descent : old.descent;
+        w.leading = run ? run->fontMetrics.leading : before ? before->leading : old.leading;
+        w.drawnDescent = w.descent;
         w.font = file;
         w.fontSize = size;
         if (run) {
           w.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};
-          w.baselineShift = run->baselineShift;
+          w.baselineShift = shift;
           w.changeType = run->characterInsertionDeletionType;
           w.changeAuthorID = run->characterInsertionDeletionAuthorID;
           if (run->lineType) {
@@ -1113,7 +1133,30 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
       }
       if (w.glyphs.size() > firstGlyph) {
-        w.glyphAdvances.back() += advance - shown;
+        const float extra = advance - shown;
+        if (extra > 0.01f && font && LWKashidaAllowedAfter(paragraph.text, paragraphIndex)) {
+          // Justification stretched the join after an Arabic letter: tatweels fill it, so the letters stay joined.
+          auto known = std::find_if(tatweels.begin(), tatweels.end(), [&](const LWTatweel& t) {
+            return t.font == font && t.scale == g->fGlyphScale;
+          });
+          if (known == tatweels.end()) {
+            tatweels.push_back(LWShapeTatweel(buffer, *g, font));
+            known = tatweels.end() - 1;
+          }
+          if (known->width > 0) {
+            // As many as cover the room (a bounded number: a hostile page width cannot make a line of millions).
+            const double needed = std::ceil(double(extra) / double(known->width) - 0.01);
+            const uint32_t count = needed < 1 ? 1u : needed > 256 ? 256u : uint32_t(needed);
+            for (uint32_t k = 0; k < count; k++) {
+              w.glyphs.push_back(known->glyph);
+              w.glyphAdvances.push_back(extra / float(count));
+            }
+          } else {
+            w.glyphAdvances.back() += extra;
+          }
+        } else {
+          w.glyphAdvances.back() += extra;
+        }
         if (!inlineText) appendCharacter(c);
       }
     }

@@ -148,9 +148,9 @@ class LWTextModelNote final : public LWLayoutNote {
   LWChunkList lastChunks_;
   uint32_t prefixLength_ = 0;
   uint32_t settings_ = 0;
-  // Per cache slot of a note showing cross-references: the record of targets its text was set under.
-  pf::Ref<LWXRefMap> setUnderMap_[2];
-  bool showsReferences_[2] = {false, false};
+  // A note showing cross-references: the record of targets its text was last set under.
+  pf::Ref<LWXRefMap> setUnderMap_;
+  bool showsReferences_ = false;
 };
 
 // What every part of one document's layout shares: the model, the paper, the note adapters (one per model note,

@@ -120,17 +120,12 @@ uint32_t LWShapedParagraphIndex::styleOfCharacter(uint32_t c) const {
 
 namespace {
 
-// The tatweel as the font draws it between joined letters: shaped alone in the letter's run (fonts may give the
-// nominal tatweel no advance and substitute a drawn one).
-struct Tatweel {
-  LWFont* font = nullptr;
-  float scale = 0;
-  uint16_t glyph = LWGlypherNoGlyph;
-  float width = 0;
-};
+using Tatweel = LWTatweel;
 
-Tatweel shapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, LWFont* font) {
-  Tatweel t{font, letter.fGlyphScale};
+}  // namespace
+
+LWTatweel LWShapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, LWFont* font) {
+  LWTatweel t{font, letter.fGlyphScale};
   const uint16_t nominal = font->getGlyphID(kTatweel);
   if (nominal == LWGlypherNoGlyph || nominal == 0) return t;
   t.glyph = nominal;
@@ -171,6 +166,8 @@ Tatweel shapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, LWFo
   GG_Dispose(buffer);
   return t;
 }
+
+namespace {
 
 struct WordBuilder {
   const LWParagraphGlyphs& p;
@@ -287,7 +284,7 @@ struct WordBuilder {
         auto known = std::find_if(tatweels.begin(), tatweels.end(),
                                   [&](const Tatweel& t) { return t.font == lastFont && t.scale == lastScale; });
         if (known == tatweels.end()) {
-          tatweels.push_back(shapeTatweel(b, *lastLetter, lastFont));
+          tatweels.push_back(LWShapeTatweel(b, *lastLetter, lastFont));
           known = tatweels.end() - 1;
         }
         tatweel = known->glyph;

@@ -9,6 +9,10 @@
 
 #include "layout/linesetting/LWLineSetter.h"
 
+class LWFont;
+struct GGGlyph;
+struct GGGlyphBuffer;
+
 // Where each character's glyphs stand in a shaped paragraph's buffer; made once per paragraph.
 class LWShapedParagraphIndex {
  public:
@@ -28,6 +32,17 @@ class LWShapedParagraphIndex {
   std::vector<uint32_t> firstGlyph_;      // per character and one past the end
   std::vector<uint32_t> styleRun_;        // per glyph
 };
+
+// The tatweel as the font draws it between joined letters: shaped alone in the letter's run (fonts may give the
+// nominal tatweel no advance and substitute a drawn one). No glyph (LWGlypherNoGlyph, width 0) when the font has
+// none.
+struct LWTatweel {
+  LWFont* font = nullptr;
+  float scale = 0;
+  uint16_t glyph = 0xFFFF;
+  float width = 0;
+};
+LWTatweel LWShapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, LWFont* font);
 
 // The words of the line [start, start + advances.size()): runs of one level and one style; trailing white space
 // takes the paragraph's level. With a container factory, each piece of an inline segment (citation, hyperlink,

@@ -165,6 +165,8 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     piece.text = glyphs_.text.substr(a - base, b - a);
     piece.advances.assign(glyphs_.advances.begin() + (a - base), glyphs_.advances.begin() + (b - base));
     piece.levels.assign(glyphs_.levels.begin() + (a - base), glyphs_.levels.begin() + (b - base));
+    if (glyphs_.kashidaOff.size() == glyphs_.text.size())
+      piece.kashidaOff.assign(glyphs_.kashidaOff.begin() + (a - base), glyphs_.kashidaOff.begin() + (b - base));
     piece.ascent = glyphs_.ascent;
     piece.descent = glyphs_.descent;
     piece.leading = glyphs_.leading;
@@ -254,6 +256,8 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
   piece.text = glyphs_.text.substr(0, limit - base);
   piece.advances.assign(glyphs_.advances.begin(), glyphs_.advances.begin() + (limit - base));
   piece.levels.assign(glyphs_.levels.begin(), glyphs_.levels.begin() + (limit - base));
+  if (glyphs_.kashidaOff.size() == glyphs_.text.size())
+    piece.kashidaOff.assign(glyphs_.kashidaOff.begin(), glyphs_.kashidaOff.begin() + (limit - base));
   piece.ascent = glyphs_.ascent;
   piece.descent = glyphs_.descent;
   piece.leading = glyphs_.leading;

@@ -336,7 +336,8 @@ class Setter {
       } else if (type == kJustifyAfter) {
         if (k + 1 < t) stretch.push_back(k);
       } else if (type == kJustifyKashida) {
-        if (k + 1 < t && LWKashidaAllowedAfter(p_.text, k)) kashidas.push_back(k);
+        if (k + 1 < t && LWKashidaAllowedAfter(p_.text, k) && !(k < p_.kashidaOff.size() && p_.kashidaOff[k]))
+          kashidas.push_back(k);
       } else if (type == kJustifyJoined) {
         // No stretch falls inside a run of joined characters (dashes, ellipses); after an ideograph the run's
         // last character takes one.

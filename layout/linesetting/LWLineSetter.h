@@ -36,6 +36,9 @@ struct LWParagraphGlyphs {
   std::vector<std::pair<uint32_t, uint32_t>> glyphRanges;
   uint32_t glyphRangesStart = 0;
   float hebrewHyphenAdvance = -1;  // the maqaf (U+05BE) shown after a Hebrew letter; below 0: the hyphen
+  // Per character: 1 where the character's run turns kashida off, so justification never elongates it (empty:
+  // allowed everywhere).
+  std::vector<uint8_t> kashidaOff;
 };
 
 enum : uint8_t {

@@ -246,7 +246,11 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
     context.setFillColor(1, 0, 1, 0.2f);
     context.fillRect(pf::Rect(origin().x, origin().y - m.descent, bounds().size.width, m.ascent + m.descent));
   }
-  if ((p & (LWCGSPFillColor | LWCGSPStroke)) || hasAuthor || hasHyperlink) {
+  auto* self = dynamic_cast<LWSelfDrawingGlypher*>(setup_.glypher);
+  if (self && !(p & (LWCGSPFillColor | LWCGSPStroke)) && !hasAuthor && !hasHyperlink) {
+    // A glypher that draws itself (an inline image) needs no fill or stroke of the run.
+    self->drawGlyphs(glyphs_.data(), uint32_t(glyphs_.size()), adjusted, context, rtl(), setup_.fontSize, options);
+  } else if ((p & (LWCGSPFillColor | LWCGSPStroke)) || hasAuthor || hasHyperlink) {
     bool fills = true;
     if (hasAuthor)
       context.setFillColor(authorColor.red, authorColor.green, authorColor.blue, authorColor.alpha);
@@ -266,7 +270,7 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
     const pf::FontFile* font = setup_.font;
     if (!font)
       if (auto* f = dynamic_cast<LWFont*>(setup_.glypher)) font = f->getCGFont();
-    if (auto* self = dynamic_cast<LWSelfDrawingGlypher*>(setup_.glypher)) {
+    if (self) {
       self->drawGlyphs(glyphs_.data(), uint32_t(glyphs_.size()), adjusted, context, rtl(), setup_.fontSize, options);
     } else if (font && !glyphs_.empty()) {
       // Pen positions in visual order from the run's left edge; marks hang on their base.

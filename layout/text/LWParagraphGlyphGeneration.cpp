@@ -394,6 +394,11 @@ LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const
     if (g.fGlyphIsMarker || g.fGlyphOffset < start || g.fGlyphOffset >= end) continue;
     uint32_t ci = characterOfUnit[g.fGlyphOffset - start];
     if (g.fOffsetInsideCluster == 0) p.advances[ci] += g.fGlyphX.fFloat;
+    // Justification elongates only letters whose run allows kashida.
+    if (glyphs->runTable && g.fGlyphRunIndex < glyphs->runTable->count && !glyphs->runTable->records[g.fGlyphRunIndex].kashida) {
+      if (p.kashidaOff.empty()) p.kashidaOff.assign(p.text.size(), 0);
+      p.kashidaOff[ci] = 1;
+    }
     uint32_t coveredEnd = std::min<uint64_t>(uint64_t(g.fGlyphOffset) + std::max<uint32_t>(g.fGlyphCharacterCount, 1), end);
     for (uint32_t unit = g.fGlyphOffset; unit < coveredEnd; ++unit) {
       uint32_t c = characterOfUnit[unit - start];

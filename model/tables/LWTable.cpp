@@ -19,6 +19,7 @@
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellBorder.h"
 #include "model/values/LWCellVerticalAlignment.h"
+#include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
@@ -610,11 +611,11 @@ void LWTable::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {
 void LWTableRunXMLEncode(LWXMLEncoder& coder, const std::vector<pf::Ref<LWTable>>& pieces) {
   if (pieces.empty()) return;
   const LWTable& first = *pieces.front();
-  coder.addAttributeIntValue("identification", static_cast<int32_t>(first.identification()));
-  coder.addAttributeStringValue("direction", first.grid()->isRTL() ? "rtl" : "ltr");
-  coder.addAttributeFloatValue("leading-space", first.grid()->leadingSpace());
-  coder.addAttributeFloatValue("leading-bleed", first.leadingBleed());
-  coder.addAttributeFloatValue("trailing-bleed", first.trailingBleed());
+  coder.encodeInteger(static_cast<int32_t>(first.identification()), "identification");
+  coder.encodeObject(LWParagraphDirection::paragraphDirectionWithIsRTL(first.grid()->isRTL()), "direction");
+  coder.encodeFloat(first.grid()->leadingSpace(), "leading-space");
+  coder.encodeFloat(first.leadingBleed(), "leading-bleed");
+  coder.encodeFloat(first.trailingBleed(), "trailing-bleed");
   coder.startChild("column-widths");
   for (float w : first.grid()->columns()) coder.standAloneTagAttributeFloatValue("column-width", "value", w);
   coder.endChild();
@@ -663,10 +664,21 @@ struct LWTableRowGroupReader {
 struct LWTableRunReader {
   static pf::Ref<pf::Object> initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary* attributes) {
     auto pieces = pf::make<pf::MutableArray>();
+    // The table's values are child elements; older files hold them as attributes of the table element.
     auto attribute = [&](const char* key) { return attributes ? attributes->stringForKey(key) : pf::String(); };
     auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    const uint32_t identification = static_cast<uint32_t>(attribute("identification").longLongValue());
-    const bool rtl = attribute("direction") == "rtl";
+    auto floatValue = [&](const char* key) {
+      return finite(coder.containsValueForKey(key) ? coder.decodeFloatForKey(key) : attribute(key).floatValue());
+    };
+    const uint32_t identification =
+        coder.containsValueForKey("identification")
+            ? static_cast<uint32_t>(coder.decodeIntegerForKey("identification"))
+            : static_cast<uint32_t>(attribute("identification").longLongValue());
+    bool rtl = attribute("direction") == "rtl";
+    if (const auto* direction = dynamic_cast<const LWParagraphDirection*>(coder.decodeObjectForKey("direction")))
+      rtl = direction->isRTL();
+    const float leadingSpace = floatValue("leading-space"), leadingBleed = floatValue("leading-bleed"),
+                trailingBleed = floatValue("trailing-bleed");
     const std::vector<float> columns = valuesOf(coder.decodeObjectForKey("column-widths"));
     const auto* groups = dynamic_cast<const pf::Array*>(coder.decodeObjectForKey("rows"));
     if (!groups) return pieces;
@@ -674,8 +686,7 @@ struct LWTableRunReader {
     for (const auto& item : groups->items()) {
       const auto* group = dynamic_cast<const pf::Dictionary*>(item.get());
       if (!group) continue;
-      LWTableGrid grid(columns, valuesOf(group->objectForKey("row-heights")),
-                       finite(attribute("leading-space").floatValue()), rtl);
+      LWTableGrid grid(columns, valuesOf(group->objectForKey("row-heights")), leadingSpace, rtl);
       const LWGridSize size = grid.gridSize();
       std::vector<pf::Ref<LWTableCell>> cells;
       if (const auto* list = dynamic_cast<const pf::Array*>(group->objectForKey("cells"))) {
@@ -688,8 +699,7 @@ struct LWTableRunReader {
           cells.emplace_back(cell);
         }
       }
-      pieces->addObject(pf::make<LWTable>(std::move(cells), grid, finite(attribute("leading-bleed").floatValue()),
-                                          finite(attribute("trailing-bleed").floatValue()), identification));
+      pieces->addObject(pf::make<LWTable>(std::move(cells), grid, leadingBleed, trailingBleed, identification));
     }
     return pieces;
   }
@@ -703,7 +713,13 @@ pf::Ref<LWXMLObjectBuilding> LWTable::xmlBuilder() {
       {"row-heights", LWXMLNSArrayBuilder::builderWithElementBuilder(retainer, "row-height")},
       {"cells", LWXMLNSArrayBuilder::builderWithElementBuilder(LWTableCell::xmlBuilder(), "cell")},
   });
+  pf::Ref<LWXMLObjectBuilding> number = LWXMLNSNumberBuilder::builder();
   return LWXMLObjectBuilder::forClass<LWTableRunReader>({
+      {"identification", number},
+      {"direction", LWParagraphDirection::xmlBuilder()},
+      {"leading-space", number},
+      {"leading-bleed", number},
+      {"trailing-bleed", number},
       {"column-widths", LWXMLNSArrayBuilder::builderWithElementBuilder(retainer, "column-width")},
       {"rows", LWXMLNSArrayBuilder::builderWithElementBuilder(rowGroup, "row-group")},
   });

@@ -557,7 +557,7 @@ TEST(LWTavrenXMLRichText, InlineObjectsRoundTrip) {
   EXPECT_NE(xml.find(">Intro</c></autotitle>"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("<characters"), std::string::npos) << xml;
   size_t tables = 0;
-  for (size_t p = 0; (p = xml.find("<table ", p)) != std::string::npos; ++p) ++tables;
+  for (size_t p = 0; (p = xml.find("<table>", p)) != std::string::npos; ++p) ++tables;
   EXPECT_EQ(tables, 2u) << xml;
   for (const char* tag : {"<date", "<bookmark", "<hyperlink", "<reference", "<note", "<autotitle"})
     EXPECT_NE(xml.find(tag), std::string::npos) << tag << " in " << xml;

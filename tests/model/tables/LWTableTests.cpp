@@ -131,6 +131,38 @@ TEST(LWTable, ThreeByTwoAsPiecesWithGridAndBands) {
   EXPECT_EQ(backwards.cellIndex, 1u);
 }
 
+TEST(LWTable, IdentificationDirectionSpaceAndBleedsAreChildElements) {
+  // Written as child elements; read from them, and from the attributes of files that hold them there.
+  LWTableGrid grid({50, 60}, {12}, 3, true);
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{}, grid, 1.5f, 2.5f, 77);
+  auto written = styles_test::archive(table.get());
+  const std::string xml = styles_test::mainXML(*written);
+  for (const char* element : {"<identification value='77'/>", "<direction value='rtl'/>",
+                              "<leading-space value='3'/>", "<leading-bleed value='1.5'/>",
+                              "<trailing-bleed value='2.5'/>"})
+    EXPECT_NE(xml.find(element), std::string::npos) << element << " in " << xml;
+  EXPECT_EQ(xml.find("<table identification="), std::string::npos);
+
+  const std::string attributes =
+      "<archive writer-version='17' compatibility-version='10'><pooled-objects/><root>"
+      "<value identification='77' direction='rtl' leading-space='3' leading-bleed='1.5' trailing-bleed='2.5'>"
+      "<column-widths><column-width value='50'/><column-width value='60'/></column-widths><rows><row-group>"
+      "<row-heights><row-height value='12'/></row-heights><cells/></row-group></rows></value></root></archive>";
+  for (pf::Ref<pf::Object> read : {styles_test::unarchive(written, LWTable::xmlBuilder()),
+                                   styles_test::readArchive(attributes, LWTable::xmlBuilder())}) {
+    auto pieces = pf::cast<pf::Array>(read);
+    ASSERT_TRUE(pieces);
+    ASSERT_EQ(pieces->count(), 1u);
+    auto* back = dynamic_cast<LWTable*>(pieces->objectAtIndex(0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->identification(), 77u);
+    EXPECT_TRUE(back->grid()->isRTL());
+    EXPECT_EQ(back->grid()->leadingSpace(), 3);
+    EXPECT_EQ(back->leadingBleed(), 1.5f);
+    EXPECT_EQ(back->trailingBleed(), 2.5f);
+  }
+}
+
 TEST(LWTable, WidthsAndHeightsFromAFileAreKeptWithinAPage) {
   auto pieces = threeByTwo(78);
   std::string xml = styles_test::mainXML(*styles_test::archive(pieces[0].get()));

@@ -193,7 +193,7 @@ TEST(LWTextModel, EveryObjectRoundTripsToIdenticalBytesAndADeeplyEqualModelThatX
   auto again = styles_test::archive(back.get());
   EXPECT_EQ(styles_test::mainXML(*again), xml);
   for (const char* tag : {"<image", "<date", "<bookmark", "<hyperlink", "<reference", "<autotitle", "<citation",
-                          "<note ", "<table ", "<floating-elements", "<list ", "<note-streams", "<style-set",
+                          "<note ", "<table>", "<floating-elements", "<list ", "<note-streams", "<style-set",
                           "<bibliography-setup", "<auto-title-setup"})
     EXPECT_NE(xml.find(tag), std::string::npos) << tag;
   // The note inside the table cell is written inside the cell's contents.

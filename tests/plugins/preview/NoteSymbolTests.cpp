@@ -17,10 +17,12 @@
 #include "layout/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWNoteIndexingType.h"
+#include "model/values/LWSupersubType.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsRecorder.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -78,7 +80,8 @@ std::string words(int i) {
   return w;
 }
 
-preview_test::Document footnotedDocument(int paragraphs) {
+// raisedReferences: the references' symbols are superscripts.
+preview_test::Document footnotedDocument(int paragraphs, bool raisedReferences = false) {
   preview_test::Document d;
   for (int i = 0; i < paragraphs; i++) {
     std::u16string tag;
@@ -90,6 +93,12 @@ preview_test::Document footnotedDocument(int paragraphs) {
   auto character = LWCharacterStyle::styleWithCharacterStyleName("Note");
   auto paragraph = LWParagraphStyle::styleWithParagraphStyleName("Note text");
   auto style = LWNoteStyle::styleWithNoteStyleName("Notes", character.get(), paragraph.get());
+  if (raisedReferences) {
+    auto superscript = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+        {kCharacterSupersubKey, pf::Ref<pf::Object>(LWSupersubType::superscript())}});
+    style->setAttributeAtIndex(LWNoteStyle::kReferenceSymbolAttributes,
+                               pf::make<LWNoteSymbolAttributes>(superscript.get(), nullptr, nullptr).get());
+  }
   for (LWStyle* s : std::initializer_list<LWStyle*>{character.get(), paragraph.get(), style.get()}) d.set->addStyle(s);
   d.footnotes->setAttribute(pf::Ref<pf::Object>(style), kNoteStyleKey);
   d.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::restartAtEveryPage()), kIndexingTypeOverride);
@@ -164,6 +173,37 @@ TEST(NoteSymbols, MainTextSymbolsShowTheNumbersOfPerPageNotes) {
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{300, 400});
   EXPECT_EQ(LWDumpPlan(after->pages), LWDumpPlan(fresh->pages));
   EXPECT_EQ(after->context->noteSymbolIndexCount(), 30u);
+}
+
+TEST(NoteSymbols, ReferenceSymbolsAreRaisedAboveTheirLine) {
+  // The number after "sing" stands higher than the word's glyphs, and smaller.
+  preview_test::Document document = footnotedDocument(1, true);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(document.model(), pf::Size{300, 400});
+  auto context = pf::GraphicsContext::recordingContext();
+  LWLineStrike* withNote = nullptr;
+  for (const auto& line : layout->pages[0]->flachtas().front()->columns().front()->mainFrameLines())
+    if (!line->getLineNotes().empty()) {
+      auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get());
+      withNote = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(line.get());
+    }
+  ASSERT_TRUE(withNote);
+  withNote->draw(*context, {0, 0}, false);
+  float textY = 0, symbolY = 0, textSize = 0, symbolSize = 0;
+  for (const pf::DrawingRecord& r : context->recorder()->records()) {
+    if (r.kind != pf::DrawingKind::GlyphRun || r.positions.empty()) continue;
+    const std::string text = r.text.utf8();
+    if (text.find("sing") != std::string::npos) {
+      textY = r.positions[0].y;
+      textSize = r.fontSize;
+    } else if (text == "1") {
+      symbolY = r.positions[0].y;
+      symbolSize = r.fontSize;
+    }
+  }
+  ASSERT_GT(textSize, 0);
+  ASSERT_GT(symbolSize, 0);
+  EXPECT_LT(symbolSize, textSize);
+  EXPECT_GT(symbolY, textY + 0.2f * textSize);
 }
 
 TEST(NoteSymbols, ANoteInsertedBeforeOthersRenumbersTheirSymbols) {

@@ -1,0 +1,241 @@
+// Pages drawn from small document files (tests/fixtures/pages): each document goes through tavren-previewer to a
+// PDF, which outside tools read back: pdftotext -bbox for where words stand, pdfimages for pictures, pdftoppm for
+// pixels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestEnvironment.h"
+
+using tavren_test::TempDir;
+
+namespace {
+
+std::filesystem::path fixture(const char* name) { return tavren_test::fixturesDir() / "pages" / name; }
+
+// The previewer's PDF of the document.
+std::filesystem::path previewPDF(const TempDir& dir, const char* name) {
+  const std::filesystem::path pdf = dir / (std::string(name) + ".pdf");
+  int status = -1;
+  const std::string output =
+      tavren_test::commandOutput(std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + tavren_test::shellQuoted(fixture(name)) +
+                                     " " + tavren_test::shellQuoted(pdf),
+                                 &status);
+  EXPECT_EQ(status, 0) << output;
+  return pdf;
+}
+
+// A word of the PDF's text layer with its box (points from the page's top left).
+struct Word {
+  int page;
+  double xMin, yMin, xMax, yMax;
+  std::string text;
+};
+
+// The number in the attribute name="…" of a pdftotext -bbox line.
+double attribute(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=\"");
+  return at == std::string::npos ? 0 : std::stod(line.substr(at + name.size() + 3));
+}
+
+std::vector<Word> words(const std::filesystem::path& pdf) {
+  const std::string html = tavren_test::commandOutput("pdftotext -bbox " + tavren_test::shellQuoted(pdf) + " -");
+  std::vector<Word> result;
+  int page = 0;
+  std::istringstream lines(html);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("<page ") != std::string::npos) page++;
+    const size_t open = line.find("<word "), close = line.find("</word>");
+    const size_t text = line.find('>', open);
+    if (open == std::string::npos || close == std::string::npos || text > close) continue;
+    result.push_back({page, attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"),
+                      attribute(line, "yMax"), line.substr(text + 1, close - text - 1)});
+  }
+  return result;
+}
+
+const Word* find(const std::vector<Word>& all, const std::string& text, int occurrence = 0) {
+  for (const Word& w : all)
+    if (w.text == text && occurrence-- == 0) return &w;
+  return nullptr;
+}
+
+// The tops of the text lines of a page from top to bottom (words whose tops differ by less than a point share one).
+// Only words of ASCII letters count, so that every line is measured in the same font.
+std::vector<double> lineTops(const std::vector<Word>& all, int page = 1) {
+  std::vector<double> tops;
+  for (const Word& w : all)
+    if (w.page == page && std::all_of(w.text.begin(), w.text.end(), [](char c) { return (c & 0x80) == 0; }))
+      tops.push_back(w.yMin);
+  std::sort(tops.begin(), tops.end());
+  std::vector<double> lines;
+  for (double t : tops)
+    if (lines.empty() || t - lines.back() > 1) lines.push_back(t);
+  return lines;
+}
+
+// A page drawn as grey pixels (pdftoppm's PGM) at a resolution.
+struct Raster {
+  int width = 0, height = 0;
+  double scale = 1;  // pixels per point
+  std::vector<uint8_t> pixels;
+  uint8_t at(double xPoints, double yPoints) const {
+    const int x = int(xPoints * scale), y = int(yPoints * scale);
+    if (x < 0 || y < 0 || x >= width || y >= height) return 255;
+    return pixels[size_t(y) * size_t(width) + size_t(x)];
+  }
+};
+
+Raster raster(const TempDir& dir, const std::filesystem::path& pdf, int dpi, const char* format = "-gray") {
+  const std::filesystem::path base = dir / "page";
+  tavren_test::commandOutput("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile " + format + " " +
+                             tavren_test::shellQuoted(pdf) + " " + tavren_test::shellQuoted(base));
+  Raster r;
+  r.scale = dpi / 72.0;
+  std::ifstream in(base.string() + ".pgm", std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> r.width >> r.height >> maximum;
+  in.get();
+  if (magic != "P5" || r.width <= 0 || r.height <= 0) return {};
+  r.pixels.resize(size_t(r.width) * size_t(r.height));
+  in.read(reinterpret_cast<char*>(r.pixels.data()), std::streamsize(r.pixels.size()));
+  return r;
+}
+
+}  // namespace
+
+TEST(PageDrawing, ALineTakesTheHeightOfItsOwnFonts) {
+  // Two English paragraphs of the same text, the second ending in one Hebrew word: every line but the Hebrew
+  // word's own stands as far from the next as in the first paragraph.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "line-pitch"));
+  const std::vector<double> tops = lineTops(all);
+  ASSERT_GE(tops.size(), 6u);
+  const size_t perParagraph = tops.size() / 2;
+  const double pitch = tops[1] - tops[0];
+  EXPECT_GT(pitch, 12);
+  for (size_t i = 1; i + 1 < tops.size(); i++) {
+    if (i + 1 == tops.size() - 1) continue;  // into the Hebrew word's own line
+    EXPECT_NEAR(tops[i + 1] - tops[i], pitch, 0.1) << "line " << i << " of " << perParagraph << " a paragraph";
+  }
+}
+
+TEST(PageDrawing, SuperscriptsAreRaisedAndSmaller) {
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "superscript"));
+  const Word* mark = find(all, "mark");
+  const Word* raised = find(all, "17");
+  ASSERT_TRUE(mark && raised);
+  // 0.58 of the size, its baseline 0.42 of the size above the line's.
+  EXPECT_LT(raised->yMax - raised->yMin, 0.7 * (mark->yMax - mark->yMin));
+  EXPECT_LT(raised->yMax, mark->yMax - 4);
+  EXPECT_GT(raised->yMin, mark->yMin - 3);
+}
+
+TEST(PageDrawing, InlineImagesDrawTheirPictureOrThePlaceholder) {
+  // A red picture 40 by 30 points and a missing picture in one line.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "inline-image");
+  std::istringstream images(tavren_test::commandOutput("pdfimages -list " + tavren_test::shellQuoted(pdf)));
+  std::string line;
+  std::vector<std::string> pictures;  // width x height of each image
+  while (std::getline(images, line)) {
+    std::istringstream fields(line);
+    int page = 0, number = 0, width = 0, height = 0;
+    std::string type;
+    if (fields >> page >> number >> type >> width >> height)
+      pictures.push_back(std::to_string(width) + "x" + std::to_string(height));
+  }
+  // The picture's own pixels, and the placeholder's.
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0], "8x6");
+  const std::vector<Word> all = words(pdf);
+  const Word* picture = find(all, "picture");
+  const Word* and_ = find(all, "and");
+  const Word* one = find(all, "one");
+  const Word* in = find(all, "in");
+  ASSERT_TRUE(picture && and_ && one && in);
+  const Raster page = raster(dir, pdf, 144);
+  ASSERT_GT(page.width, 0);
+  // The picture stands between "picture" and "and", standing on the line's baseline: red (grey ~ 80) inside.
+  const double baseline = and_->yMax - 3;
+  const double redX = (picture->xMax + and_->xMin) / 2;
+  EXPECT_LT(page.at(redX, baseline - 15), 120);
+  EXPECT_GT(page.at(redX, baseline - 15), 40);
+  // The placeholder between "one" and "in": drawn, not left white.
+  const double placeholderX = (one->xMax + in->xMin) / 2;
+  int inked = 0;
+  for (double y = baseline - 29; y < baseline; y += 1) inked += page.at(placeholderX, y) < 250;
+  EXPECT_GT(inked, 0);
+}
+
+TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "rtl-table"));
+  const Word* alpha = find(all, "alpha");
+  const Word* beta = find(all, "beta");
+  const Word* gamma = find(all, "gamma");
+  const Word* delta = find(all, "delta");
+  ASSERT_TRUE(alpha && beta && gamma && delta);
+  // The first column stands at the right, the second left of it; the rows go down.
+  EXPECT_GT(alpha->xMin, beta->xMax + 50);
+  EXPECT_GT(gamma->xMin, delta->xMax + 50);
+  EXPECT_GT(gamma->yMin, alpha->yMax);
+}
+
+TEST(PageDrawing, AnArabicWordInAJustifiedLineStaysJoined) {
+  // A justified English line holding one Arabic word whose letters all join: the join stroke along the baseline runs
+  // unbroken from the word's first letter to its last, however the line is stretched (the PNG of the line was
+  // looked at: the joins are drawn longer, with tatweels).
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "justified-arabic");
+  const std::vector<Word> all = words(pdf);
+  const Word* on = find(all, "on", 1);  // "agreed on", before the Arabic word
+  const Word* the = find(all, "the");
+  const Word* chapter = find(all, "chapter");
+  ASSERT_TRUE(on && the && chapter);
+  ASSERT_LT(on->yMax, chapter->yMin) << "the Arabic word stands in the first, justified line";
+  const Raster page = raster(dir, pdf, 288);
+  ASSERT_GT(page.width, 0);
+  const double baseline = on->yMax - 2.6;
+  // Columns with ink in the baseline band between "on" and "the".
+  std::vector<bool> inked;
+  const double step = 0.25;
+  for (double x = on->xMax + 1; x < the->xMin - 1; x += step) {
+    bool ink = false;
+    for (double y = baseline - 2; y <= baseline + 0.5 && !ink; y += step) ink = page.at(x, y) < 128;
+    inked.push_back(ink);
+  }
+  const auto first = std::find(inked.begin(), inked.end(), true);
+  const auto last = std::find(inked.rbegin(), inked.rend(), true).base();
+  ASSERT_LT(first, last);
+  EXPECT_GT(double(last - first) * step, 15) << "the word's width";
+  size_t gap = 0, widest = 0;
+  for (auto i = first; i != last; ++i) {
+    gap = *i ? 0 : gap + 1;
+    widest = std::max(widest, gap);
+  }
+  std::string drawn;
+  for (auto i = first; i != last; ++i) drawn += *i ? '#' : '.';
+  EXPECT_LE(double(widest) * step, 0.5) << "a break in the join stroke: " << drawn;
+
+  // The joins take the line's room and the spaces keep their width; in the second paragraph the word's run turns
+  // kashida off, and the spaces take it.
+  const Word* the1 = find(all, "The");
+  const Word* committee1 = find(all, "committee");
+  const Word* the2 = find(all, "The", 1);
+  const Word* committee2 = find(all, "committee", 1);
+  ASSERT_TRUE(the1 && committee1 && the2 && committee2);
+  EXPECT_LT(committee1->xMin - the1->xMax, 3.5);
+  EXPECT_GT(committee2->xMin - the2->xMax, committee1->xMin - the1->xMax + 1);
+}
