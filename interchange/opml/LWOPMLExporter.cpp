@@ -63,7 +63,7 @@ pf::Ref<pf::Data> LWOPMLExporter::produceOpml(LWOperationProgressNotifier* progr
       ++offset;
       continue;
     }
-    auto* autotitle = dynamic_cast<LWAutotitle*>(documentText_->attributeAtIndex(kInlineAutotitleKey, offset).get());
+    auto* autotitle = dynamic_cast<LWAutotitle*>(documentText_->borrowedAttributeAtIndex(kInlineAutotitleKey, offset));
     const pf::Range range = getAutotitleRangeAtOffset(*documentText_, offset);
     uint32_t end = range.location + range.length;
     if (end <= offset || end > length) end = offset + 1;

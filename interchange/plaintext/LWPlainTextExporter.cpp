@@ -254,7 +254,7 @@ void LWPlainTextExporter::processString(const pf::AttributedString& string, LWEx
           const uint32_t identification = table->identification();
           consumed = 0;
           while (offset + consumed < runEnd && units[offset + consumed] == kLWTableCharacter) {
-            auto* piece = string.attributeAtIndex(kInlineTableKey, offset + consumed).get();
+            auto* piece = string.borrowedAttributeAtIndex(kInlineTableKey, offset + consumed);
             auto* t = dynamic_cast<LWTable*>(piece);
             if (!t || t->identification() != identification) break;
             writeTable(*t, variables, out, isRTL);

@@ -902,7 +902,7 @@ uint32_t LWRTFExporter::writeObject(BodyState& s, const pf::AttributedString& st
       buffer.openGroup();
       uint32_t i = offset;
       while (i < end && string.string()[i] == kLWTableCharacter) {
-        auto* piece = dynamic_cast<LWTable*>(string.attributeAtIndex(kInlineTableKey, i).get());
+        auto* piece = dynamic_cast<LWTable*>(string.borrowedAttributeAtIndex(kInlineTableKey, i));
         if (!piece || piece->identification() != table->identification()) break;
         writeTable(*piece, encoding, options, buffer);
         ++i;

@@ -131,7 +131,7 @@ std::vector<LWRTFExporter::FloaterEntry> LWRTFFloaterMapOfText(const pf::Attribu
   const uint32_t length = s.length();
   const char16_t* units = s.data();
   for (uint32_t offset = 0; offset < length;) {
-    auto* container = dynamic_cast<LWFloatingElementsContainer*>(text.attributeAtIndex(kFloatingElementsKey, offset).get());
+    auto* container = dynamic_cast<LWFloatingElementsContainer*>(text.borrowedAttributeAtIndex(kFloatingElementsKey, offset));
     if (container)
       for (const auto& page : container->pageContainers())
         for (const auto& element : page->elements()) map.push_back({element, offset});

@@ -1208,13 +1208,15 @@ std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPag
 }
 
 LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
-  LWSpreadPartAttributes* part = page.spreadPart().attributes.get();
+  const LWSpreadPartSettings settings = page.spreadPart();
+  LWSpreadPartAttributes* part = settings.attributes.get();
   if (part && part->backgroundColor()) return lwRGBColor(part->backgroundColor(), false);
   return {1, 1, 1};
 }
 
 pf::Ref<LWPageBackgroundImage> LWTextModelRenderSource::backgroundImage(const LWNewPageModel& page) {
-  LWSpreadPartAttributes* part = page.spreadPart().attributes.get();
+  const LWSpreadPartSettings settings = page.spreadPart();
+  LWSpreadPartAttributes* part = settings.attributes.get();
   LWPageBackgroundImage* image = part ? part->backgroundImage() : nullptr;
   // The shared null image stands for none.
   if (!image || image == LWPageBackgroundImage::nullImage() || !image->imageData()) return {};
