@@ -86,6 +86,17 @@ void LWRTFBuffer::append(const char* bytes, uint32_t length) {
 void LWRTFBuffer::openGroup() { append("{", 1); }
 void LWRTFBuffer::closeGroup() { append("}", 1); }
 
+void LWRTFBuffer::writeBookmarkPair(const pf::String& name) {
+  for (const char* word : {"bkmkstart", "bkmkend"}) {
+    openGroup();
+    writeTag("*");
+    writeTag(word);
+    appendString(" ");
+    writeUnicodeString(name);
+    closeGroup();
+  }
+}
+
 void LWRTFBuffer::writeTag(std::string_view name) {
   buffer_.push_back('\\');
   appendRaw(name.data(), name.size());

@@ -35,6 +35,8 @@ class LWRTFBuffer final : public pf::Object {
   void writeRTFBuffer(const LWRTFBuffer& other);
   void writeUnicodeCharacter(char16_t unit);
   void writeUnicodeString(const pf::String& string);
+  // An empty bookmark: its start and end groups, named name (already a legal bookmark name).
+  void writeBookmarkPair(const pf::String& name);
   // Null when the buffer is empty.
   pf::Ref<pf::Data> getNSData() const;
   // A line feed, which readers ignore.

@@ -119,15 +119,7 @@ int32_t traitsOfFace(const pf::String& face) {
 }
 
 void bookmarkPair(const pf::String& targetID, LWRTFBuffer& buffer) {
-  const pf::String name = LWXRefAdditions::stringByConveringToLegalWordBookmarkName(targetID);
-  for (const char* word : {"bkmkstart", "bkmkend"}) {
-    buffer.openGroup();
-    buffer.writeTag("*");
-    buffer.writeTag(word);
-    buffer.appendString(" ");
-    buffer.writeUnicodeString(name);
-    buffer.closeGroup();
-  }
+  buffer.writeBookmarkPair(LWXRefAdditions::stringByConveringToLegalWordBookmarkName(targetID));
 }
 
 void fieldGroup(const std::string& instruction, LWRTFBuffer& buffer) {

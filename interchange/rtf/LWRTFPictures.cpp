@@ -32,15 +32,7 @@ std::vector<uint8_t> pngOf(const pf::Image& image) {
 }
 
 void bookmarkPair(const pf::String& targetID, LWRTFBuffer& buffer) {
-  const pf::String name = LWXRefAdditions::stringByConveringToLegalWordBookmarkName(targetID);
-  for (const char* word : {"bkmkstart", "bkmkend"}) {
-    buffer.openGroup();
-    buffer.writeTag("*");
-    buffer.writeTag(word);
-    buffer.appendString(" ");
-    buffer.writeUnicodeString(name);
-    buffer.closeGroup();
-  }
+  buffer.writeBookmarkPair(LWXRefAdditions::stringByConveringToLegalWordBookmarkName(targetID));
 }
 
 }  // namespace
