@@ -13,6 +13,41 @@ function(tavren_layer target)
   target_link_libraries(${target} PUBLIC ${L_DEPENDS})
 endfunction()
 
+# tavren_qt_layer(<target> [DEPENDS <targets...>])
+# A layer of the desktop application: like tavren_layer, with Qt's meta-object compiler run on its headers.
+function(tavren_qt_layer target)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${L_DEPENDS} Qt6::Widgets)
+endfunction()
+
+# tavren_qt_tests(<folder under tests/> [DEPENDS <targets...>] [LABELS <labels...>])
+# One Qt Test program per source file (tests/<folder>/<name>.cpp becomes <name>_qttest), each one CTest case run on
+# Qt's offscreen platform.
+function(tavren_qt_tests folder)
+  cmake_parse_arguments(T "" "" "DEPENDS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  foreach(src ${sources})
+    get_filename_component(stem ${src} NAME_WE)
+    set(name ${stem}_qttest)
+    add_executable(${name} ${src})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries(${name} PRIVATE ${T_DEPENDS} Qt6::Widgets Qt6::Test)
+    add_test(NAME ${folder}/${stem} COMMAND ${name})
+    set_tests_properties(${folder}/${stem} PROPERTIES
+      LABELS "${T_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVREN_RESOURCES=${CMAKE_SOURCE_DIR}/resources;TAVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVREN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()
+
 # tavren_layer_tests(<name> <folder under tests/> [DEPENDS <targets...>])
 # One GoogleTest program per layer, made of every test source under its folder; each test is one CTest case.
 function(tavren_layer_tests name folder)
