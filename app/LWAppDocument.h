@@ -1,0 +1,43 @@
+#pragma once
+// The seam between the application shell and a document: what the document controller, the menus and the
+// delegate need of an open document and its window. LWDocumentMaker makes them; the application installs the
+// maker of the real document object, tests a small one of their own.
+
+#include <QString>
+#include <filesystem>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/String.h"
+
+class QWidget;
+
+class LWAppDocument : public pf::Object {
+ public:
+  // The document's file; empty while untitled.
+  virtual std::filesystem::path fileURL() const = 0;
+  // The name shown in the window title and the Window menu.
+  virtual pf::String displayName() const = 0;
+  // Makes the window (once) and brings it to the front.
+  virtual void showWindows() = 0;
+  // The document's window, or null before showWindows.
+  virtual QWidget* window() const = 0;
+  // Closes the window and lets the document go.
+  virtual void close() = 0;
+  // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
+  virtual bool respondsToAction(const QString& action) const = 0;
+  virtual void performAction(const QString& action) = 0;
+  // The autosave and backup timers' notifications reach the open documents through these.
+  virtual void performAutosave() {}
+  virtual void performAutoBackup() {}
+};
+
+class LWDocumentMaker {
+ public:
+  virtual ~LWDocumentMaker() = default;
+  // A document read from path as typeName (a template type makes an untitled document with the template's
+  // content); null with error set when it cannot be read.
+  virtual pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path,
+                                                                const pf::String& typeName,
+                                                                pf::Ref<pf::Error>* error) = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The shared progress panel of long operations: a small floating window with the operation's title, the phase's
+// title and a progress bar. It comes up only once the outermost operation has run for more than two seconds (at
+// the first phase start or progress update after that), so short operations show nothing; nested operations only
+// count. The operation runs on the main thread without returning to the event loop, so the panel redraws its
+// fields at once when they change.
+//
+// Times are read from the current run loop's clock.
+
+#include <QPointer>
+
+#include "app/LWOperationProgressNotifier.h"
+#include "platform/foundation/Object.h"
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+class LWProgressPanel : public pf::Object, public LWOperationProgressNotifier {
+ public:
+  // How long an operation runs before the panel may show, in seconds.
+  static constexpr double ShowDelay = 2.0;
+
+  static LWProgressPanel* sharedPanel();
+  LWProgressPanel();
+  ~LWProgressPanel() override;
+
+  void operationDidStart(const pf::String& title) override;
+  void operationDidFinish() override;
+  void phaseDidStart(const pf::String& title) override;
+  void phaseDidFinish() override;
+  void updatePhaseProgress(float progress) override;
+
+  void setOperationDescription(const pf::String& description);
+  void setPhaseDescription(const pf::String& description);
+  void setPhaseProgress(float progress);
+
+  bool shouldShowWindowAlready() const;
+  void showWindow();
+  void hideWindow();
+  void loadNib();
+
+  // What the panel shows, for tests.
+  bool isShowingPanel() const { return isShowingPanel_; }
+  int operationNesting() const { return operationNesting_; }
+  QWidget* window() const { return panel_; }
+  // How many times the progress bar was set while shown.
+  uint64_t progressRedrawCount() const { return progressRedraws_; }
+
+ private:
+  QPointer<QWidget> panel_;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* statusField_ = nullptr;
+  bool isShowingPanel_ = false;
+  int operationNesting_ = 0;
+  bool hasOperationStart_ = false;
+  double operationStart_ = 0;
+  pf::String currentOperationDescription_;
+  pf::String currentPhaseDescription_;
+  float currentPhaseProgress_ = 0;
+  uint64_t progressRedraws_ = 0;
+};

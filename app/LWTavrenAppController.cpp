@@ -1,0 +1,387 @@
+#include "app/LWTavrenAppController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include "app/LWAboutPanel.h"
+#include "app/LWAppDocument.h"
+#include "app/LWNotifyingMenu.h"
+#include "app/LWProgressPanel.h"
+#include "app/LWQtStrings.h"
+#include "app/LWTavrenDocumentController.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+LWTavrenAppController* sharedInstance = nullptr;
+const char* const ActionProperty = "lwAction";
+
+// The Show menu: title and action of each item; an empty title is a separator.
+struct ShowItem {
+  const char* title;
+  const char* action;
+};
+const ShowItem ShowItems[] = {
+    {"Spaces", "showSpaces:"},
+    {"Tabs", "showTabs:"},
+    {"Soft Hyphens", "showSoftHyphens:"},
+    {"", ""},
+    {"Line Breaks", "showLineBreaks:"},
+    {"Paragraph Breaks", "showParagraphBreaks:"},
+    {"Column Breaks", "showColumnBreaks:"},
+    {"Section Breaks", "showSectionBreaks:"},
+    {"Page Breaks", "showPageBreaks:"},
+    {"Page Style Breaks", "showPageStyleBreaks:"},
+    {"", ""},
+    {"All Invisible Characters", "showAllHidden:"},
+    {"", ""},
+    {"Page Margins", "showPageMargins:"},
+    {"Header/Footer Frames", "showHooterFrames:"},
+    {"", ""},
+    {"Invisible Table Lines", "showInvisibleTableLines:"},
+    {"Citations", "showCitationFrames:"},
+    {"Auto-Titles", "showAutotitleFrames:"},
+    {"References", "showReferenceFrames:"},
+    {"Hyperlinks", "showHyperlinkFrames:"},
+};
+
+// The rest of the main menu: menu, title, action and key of each item, in order; an empty title is a separator,
+// an action ending in ">" names a submenu made in code.
+struct MenuRow {
+  const char* menu;
+  const char* title;
+  const char* action;
+  QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+  const char* key = nullptr;  // a key of our own, where the platform has no standard one
+
+  // Made only once the application exists (the platform's key bindings come from it).
+  QKeySequence shortcut() const { return key ? QKeySequence(key) : QKeySequence(standardKey); }
+};
+
+const MenuRow MainMenuRows[] = {
+    {"File", "&New", "newDocument:", QKeySequence::New},
+    {"File", "&Open…", "openDocument:", QKeySequence::Open},
+    {"File", "Open &Recent", "openRecent>"},
+    {"File", "Open Template", "openTemplate>"},
+    {"File", "", ""},
+    {"File", "Close", "performClose:", QKeySequence::Close},
+    {"File", "Save", "saveDocument:", QKeySequence::Save},
+    {"File", "Save As…", "saveDocumentAs:", QKeySequence::SaveAs},
+    {"File", "Save as Template…", "saveDocumentAsTemplate:"},
+    {"File", "Revert to Saved", "revertDocumentToSaved:"},
+    {"File", "", ""},
+    {"File", "Import Plain Text…", "importPlainText:"},
+    {"File", "Import RTF…", "importRTF:"},
+    {"File", "Import Word Format…", "importDOC:"},
+    {"File", "Import OPML…", "importOPML:"},
+    {"File", "Export PDF…", "exportPDF:"},
+    {"File", "Export RTF…", "exportRTF:"},
+    {"File", "Export Plain Text…", "exportPlainText:"},
+    {"File", "Export OPML…", "exportOPML:"},
+    {"File", "", ""},
+    {"File", "Page Setup…", "runPageLayout:"},
+    {"File", "Print…", "printDocument:", QKeySequence::Print},
+    {"File", "", ""},
+    {"File", "Quit Tavren", "terminate:", QKeySequence::Quit},
+    {"Edit", "Undo", "undo:", QKeySequence::Undo},
+    {"Edit", "Redo", "redo:", QKeySequence::Redo},
+    {"Edit", "", ""},
+    {"Edit", "Cut", "cut:", QKeySequence::Cut},
+    {"Edit", "Copy", "copy:", QKeySequence::Copy},
+    {"Edit", "Paste", "paste:", QKeySequence::Paste},
+    {"Edit", "Select All", "selectAll:", QKeySequence::SelectAll},
+    {"Edit", "", ""},
+    {"Edit", "Find…", "showFindPanel:", QKeySequence::Find},
+    {"Edit", "Find Next", "findNext:", QKeySequence::FindNext},
+    {"Edit", "", ""},
+    {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
+    {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
+    {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "", ""},
+    {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
+    {"Insert", "Footnote", "insertFootnote:"},
+    {"Insert", "Endnote", "insertEndnote:"},
+    {"Insert", "Table…", "insertTable:"},
+    {"Insert", "Image…", "insertImage:"},
+    {"Insert", "Page Break", "insertPageBreak:"},
+    {"Insert", "Special Character", "insertSpecialCharacter:"},
+    {"Insert", "Date…", "insertDate:"},
+    {"Format", "Character…", "showCharacterPalette:"},
+    {"Format", "Paragraph…", "showParagraphPalette:"},
+    {"Format", "Page…", "showPagePalette:"},
+    {"Format", "Section…", "showSectionPalette:"},
+    {"Format", "Styles…", "showStyleSetsEditorWindow:"},
+    {"View", "Zoom In", "zoomIn:", QKeySequence::ZoomIn},
+    {"View", "Zoom Out", "zoomOut:", QKeySequence::ZoomOut},
+    {"View", "Actual Size", "zoomToActualSize:", QKeySequence::UnknownKey, "Ctrl+0"},
+    {"View", "Fit Width", "zoomToFitWidth:"},
+    {"View", "Fit Page", "zoomToFitPage:"},
+    {"View", "Zoom", "zoom>"},
+    {"View", "", ""},
+    {"View", "Next Page", "nextPage:"},
+    {"View", "Previous Page", "previousPage:"},
+    {"View", "First Page", "firstPage:"},
+    {"View", "Last Page", "lastPage:"},
+    {"View", "", ""},
+    {"View", "Single Pages", "setSinglePageMode:"},
+    {"View", "Spreads", "setSpreadMode:"},
+    {"View", "", ""},
+    {"View", "Show", "show>"},
+    {"View", "Full Screen", "toggleFullScreen:", QKeySequence::FullScreen},
+    {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
+    {"Window", "Palettes", "palettes>"},
+    {"Help", "Tavren Guide", "linkToTavrenGuide:", QKeySequence::HelpContents},
+    {"Help", "Tips and Tricks", "linkToTipsAndTricks:"},
+    {"Help", "Feedback and Support", "linkToFeedbackAndSupport:"},
+    {"Help", "License Agreement", "linkToLicenseAgreement:"},
+    {"Help", "", ""},
+    {"Help", "About Tavren", "showAboutPanel:"},
+    {"Help", "Check for Updates…", "checkForUpdates:"},
+};
+
+// The menus in menu-bar order: name, and title with its mnemonic.
+struct MenuTitle {
+  const char* name;
+  const char* title;
+};
+const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
+                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+
+}  // namespace
+
+LWTavrenAppController::LWTavrenAppController() {
+  if (sharedInstance) pf::log("Don't make two copies of myself!");
+  sharedInstance = this;
+  interfaceIsRTL_ = pf::localizedString("RTL_OFF") == pf::String("RTL_ON");
+  setHandler("showAboutPanel:", [this](QAction*) { showAboutPanel(); });
+  setHandler("openDocument:", [this](QAction*) { chooseAndOpenDocument(); });
+  setHandler("newDocument:", [](QAction*) {
+    pf::Ref<pf::Error> error;
+    auto* controller = LWTavrenDocumentController::sharedDocumentController();
+    if (!controller->openUntitledDocumentAndDisplay(true, &error)) controller->presentError(error.get());
+  });
+  setHandler("performClose:", [](QAction*) {
+    auto* controller = LWTavrenDocumentController::sharedDocumentController();
+    if (LWAppDocument* document = controller->currentDocument()) {
+      pf::Ref<LWAppDocument> hold(document);
+      controller->removeDocument(document);
+      document->close();
+    }
+  });
+  setHandler("performMiniaturize:", [](QAction*) {
+    if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
+  });
+  setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
+}
+
+LWTavrenAppController::~LWTavrenAppController() {
+  if (sharedInstance == this) sharedInstance = nullptr;
+  for (QMenu* menu : mainMenus_) delete menu;
+}
+
+LWTavrenAppController* LWTavrenAppController::sharedController() {
+  if (!sharedInstance)
+    pf::log("LWTavrenAppController should be created by loading the main nib. Something went wrong!");
+  return sharedInstance;
+}
+
+void LWTavrenAppController::setHandler(const QString& action, std::function<void(QAction*)> perform) {
+  handlers_.insert(action, std::move(perform));
+}
+
+QAction* LWTavrenAppController::addItem(QMenu* menu, const QString& title, const QString& action,
+                                        const QKeySequence& key) {
+  QAction* item = menu->addAction(title);
+  item->setObjectName(action);
+  item->setProperty(ActionProperty, action);
+  if (!key.isEmpty()) item->setShortcut(key);
+  connect(item, &QAction::triggered, this, [this, item, action] { sendAction(action, item); });
+  return item;
+}
+
+bool LWTavrenAppController::answersAction(const QString& action) const {
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) return true;
+  if (!handlers_.contains(action)) return false;
+  // Commands on the front document need one.
+  if (action == "performClose:" || action == "performMiniaturize:") return documents->currentDocument() != nullptr;
+  return true;
+}
+
+void LWTavrenAppController::sendAction(const QString& action, QAction* sender) {
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  if (LWAppDocument* front = documents->currentDocument(); front && front->respondsToAction(action)) {
+    pf::Ref<LWAppDocument> hold(front);
+    front->performAction(action);
+  } else if (auto it = handlers_.find(action); it != handlers_.end()) {
+    auto handler = it.value();
+    handler(sender);
+  } else {
+    QApplication::beep();
+  }
+  validateMenus();
+}
+
+void LWTavrenAppController::validateMenu(QMenu* menu) {
+  for (QAction* item : menu->actions()) {
+    if (item->menu()) {
+      validateMenu(item->menu());
+      continue;
+    }
+    const QVariant action = item->property(ActionProperty);
+    if (action.isValid()) item->setEnabled(answersAction(action.toString()));
+  }
+}
+
+void LWTavrenAppController::validateMenus() {
+  for (QMenu* menu : mainMenus_) validateMenu(menu);
+}
+
+QAction* LWTavrenAppController::itemForAction(const QString& action) const {
+  for (QMenu* menu : mainMenus_) {
+    if (QAction* item = menu->findChild<QAction*>(action)) return item;
+  }
+  return nullptr;
+}
+
+void LWTavrenAppController::appendMainMenu(QMenu* menu) { mainMenus_.append(menu); }
+
+void LWTavrenAppController::awakeFromNib() {
+  if (built_) return;
+  built_ = true;
+  buildMainMenu();
+  showMenu_->clear();
+  buildShowMenuInMenu(showMenu_);
+  buildOpenTemplateSubmenu();
+  validateMenus();
+}
+
+void LWTavrenAppController::buildMainMenu() {
+  QHash<QString, QMenu*> byTitle;
+  for (const MenuTitle& title : MenuTitles) {
+    auto* menu = new LWNotifyingMenu(localized(title.title));
+    menu->setObjectName(title.name);
+    byTitle.insert(title.name, menu);
+    mainMenus_.append(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+  }
+  fileMenu_ = byTitle["File"], editMenu_ = byTitle["Edit"], insertMenu_ = byTitle["Insert"];
+  formatMenu_ = byTitle["Format"], viewMenu_ = byTitle["View"], windowMenu_ = byTitle["Window"];
+  helpMenu_ = byTitle["Help"];
+  for (const MenuRow& row : MainMenuRows) {
+    QMenu* menu = byTitle[row.menu];
+    const QString action = row.action;
+    if (action.isEmpty()) {
+      menu->addSeparator();
+    } else if (action.endsWith('>')) {
+      QMenu* sub = menu->addMenu(localized(row.title));
+      sub->setObjectName(action.chopped(1));
+      if (action == "openRecent>") openRecentMenu_ = sub;
+      if (action == "openTemplate>") openTemplateSubmenu_ = sub;
+      if (action == "zoom>") zoomMenu_ = sub;
+      if (action == "show>") showMenu_ = sub;
+      if (action == "palettes>") palettesMenu_ = sub;
+    } else {
+      addItem(menu, localized(row.title), action, row.shortcut());
+    }
+  }
+  connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
+  connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
+  rebuildOpenRecentMenu();
+}
+
+void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
+  for (const ShowItem& row : ShowItems) {
+    if (!*row.title) menu->addSeparator();
+    else addItem(menu, localized(row.title), row.action)->setCheckable(true);
+  }
+}
+
+void LWTavrenAppController::buildOpenTemplateSubmenu() {
+  // The template folders come with the template manager; until then the submenu offers the chooser alone.
+  openTemplateSubmenu_->clear();
+  addItem(openTemplateSubmenu_, localized("Browse"), "tavrenOpenTemplate:");
+  openTemplateSubmenu_->addSeparator();
+}
+
+void LWTavrenAppController::rebuildOpenRecentMenu() {
+  openRecentMenu_->clear();
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  for (const auto& path : documents->recentDocumentPaths()) {
+    QAction* item = openRecentMenu_->addAction(QString::fromStdString(path.filename().string()));
+    item->setToolTip(QString::fromStdString(path.string()));
+    item->setData(QString::fromStdString(path.string()));
+    connect(item, &QAction::triggered, this, [path] {
+      LWTavrenDocumentController::sharedDocumentController()->openDocumentPresentingErrors(path);
+    });
+  }
+  openRecentMenu_->addSeparator();
+  QAction* clear = openRecentMenu_->addAction(localized("Clear Menu"));
+  clear->setObjectName("clearRecentDocuments:");
+  connect(clear, &QAction::triggered, this,
+          [] { LWTavrenDocumentController::sharedDocumentController()->clearRecentDocuments(); });
+}
+
+void LWTavrenAppController::rebuildWindowMenu() {
+  for (QAction* item : windowMenu_->actions()) {
+    if (item->property("lwWindowItem").toBool()) {
+      windowMenu_->removeAction(item);
+      item->deleteLater();
+    }
+  }
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  LWAppDocument* front = documents->currentDocument();
+  QAction* separator = windowMenu_->addSeparator();
+  separator->setProperty("lwWindowItem", true);
+  for (const auto& d : documents->documents()) {
+    QAction* item = windowMenu_->addAction(toQString(d->displayName()));
+    item->setProperty("lwWindowItem", true);
+    item->setCheckable(true);
+    item->setChecked(d.get() == front);
+    pf::Ref<LWAppDocument> document = d;
+    connect(item, &QAction::triggered, this, [document] { document->showWindows(); });
+  }
+}
+
+QMenuBar* LWTavrenAppController::makeMenuBar(QWidget* window) {
+  awakeFromNib();
+  auto* bar = new QMenuBar(window);
+  for (QMenu* menu : mainMenus_) bar->addMenu(menu);
+  return bar;
+}
+
+void LWTavrenAppController::chooseAndOpenDocument() {
+  QFileDialog dialog(QApplication::activeWindow(), localized("Open"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(localized("Tavren documents (*.tavren *.tavtem *.ttem);;All files (*)"));
+  std::filesystem::path chosen;
+  // A package document is a folder: entering one chooses it.
+  connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& dir) {
+    if (dir.endsWith(".tavren") || dir.endsWith(".tavtem")) {
+      chosen = dir.toStdString();
+      dialog.reject();
+    }
+  });
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    chosen = dialog.selectedFiles().first().toStdString();
+  if (!chosen.empty()) LWTavrenDocumentController::sharedDocumentController()->openDocumentPresentingErrors(chosen);
+}
+
+void LWTavrenAppController::presentError(const pf::Error* error, const QString& operation) {
+  LWTavrenDocumentController::sharedDocumentController()->presentError(error, operation);
+}
+
+void LWTavrenAppController::showAboutPanel() {
+  if (!aboutPanel_) aboutPanel_ = pf::make<LWAboutPanel>();
+  aboutPanel_->showAboutPanel();
+}
+
+LWProgressPanel* LWTavrenAppController::rtfOpeningProgressNotifier() {
+  if (!rtfProgressPanel_) rtfProgressPanel_ = pf::make<LWProgressPanel>();
+  return rtfProgressPanel_.get();
+}

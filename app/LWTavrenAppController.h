@@ -1,0 +1,102 @@
+#pragma once
+// The application-wide controller: it builds the main menu (File, Edit, Insert, Format, View, Window, Help),
+// holds the menus other parts fill (File and Insert items, Palettes, Zoom, Show, Open Template), sends menu
+// commands along the responder chain (the front document first, then the application's own handlers), validates
+// the items (an item nobody answers is shown disabled) and presents errors with the operation's name.
+//
+// On this platform every document window carries a menu bar made of the same shared menus.
+
+#include <QHash>
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+
+class LWAboutPanel;
+class LWProgressPanel;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+class LWTavrenAppController : public QObject {
+  Q_OBJECT
+ public:
+  // Made by the application at start-up (the one instance); a second one replaces the first as the shared one.
+  LWTavrenAppController();
+  ~LWTavrenAppController() override;
+  // The shared controller; null (logged) before the application made it.
+  static LWTavrenAppController* sharedController();
+
+  // Builds the main menu (once) and the Show menu and Open Template submenu.
+  void awakeFromNib();
+  // A menu bar of the shared menus for a window.
+  QMenuBar* makeMenuBar(QWidget* window);
+
+  QMenu* fileMenu() const { return fileMenu_; }
+  QMenu* editMenu() const { return editMenu_; }
+  QMenu* insertMenu() const { return insertMenu_; }
+  QMenu* formatMenu() const { return formatMenu_; }
+  QMenu* viewMenu() const { return viewMenu_; }
+  QMenu* windowMenu() const { return windowMenu_; }
+  QMenu* helpMenu() const { return helpMenu_; }
+  QMenu* palettesMenu() const { return palettesMenu_; }
+  QMenu* zoomMenu() const { return zoomMenu_; }
+  QMenu* showMenu() const { return showMenu_; }
+  QMenu* openRecentMenu() const { return openRecentMenu_; }
+  QMenu* openTemplateSubmenu() const { return openTemplateSubmenu_; }
+  // The top-level menus, in menu-bar order, and the debug menu when one was added.
+  QList<QMenu*> mainMenus() const { return mainMenus_; }
+  void appendMainMenu(QMenu* menu);
+  bool interfaceIsRTL() const { return interfaceIsRTL_; }
+
+  // A menu item sending action to the responder chain.
+  QAction* addItem(QMenu* menu, const QString& title, const QString& action, const QKeySequence& key = {});
+  // Handlers of the application's own commands (the end of the responder chain).
+  void setHandler(const QString& action, std::function<void(QAction*)> perform);
+  // Whether someone answers action now, and sending it.
+  bool answersAction(const QString& action) const;
+  void sendAction(const QString& action, QAction* sender = nullptr);
+  // Enables exactly the items someone answers, in every menu (the main menu's update).
+  void validateMenus();
+  // The item of an action, for tests and scripted runs.
+  QAction* itemForAction(const QString& action) const;
+
+  void buildShowMenuInMenu(QMenu* menu);
+  void buildOpenTemplateSubmenu();
+  void rebuildOpenRecentMenu();
+  void rebuildWindowMenu();
+  void removeICloudMenuItems() {}
+  void presentError(const pf::Error* error, const QString& operation);
+
+  void showAboutPanel();
+  LWAboutPanel* aboutPanel() const { return aboutPanel_.get(); }
+  LWProgressPanel* rtfOpeningProgressNotifier();
+
+ private:
+  void buildMainMenu();
+  void chooseAndOpenDocument();
+  void validateMenu(QMenu* menu);
+
+  QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QMenu* insertMenu_ = nullptr;
+  QMenu* formatMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QMenu* palettesMenu_ = nullptr;
+  QMenu* zoomMenu_ = nullptr;
+  QMenu* showMenu_ = nullptr;
+  QMenu* openRecentMenu_ = nullptr;
+  QMenu* openTemplateSubmenu_ = nullptr;
+  QList<QMenu*> mainMenus_;
+  QHash<QString, std::function<void(QAction*)>> handlers_;
+  bool interfaceIsRTL_ = false;
+  bool built_ = false;
+  pf::Ref<LWAboutPanel> aboutPanel_;
+  pf::Ref<LWProgressPanel> rtfProgressPanel_;
+};

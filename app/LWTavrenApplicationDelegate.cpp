@@ -1,0 +1,284 @@
+#include "app/LWTavrenApplicationDelegate.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "app/LWAppDocument.h"
+#include "app/LWApplicationSupportResourceManager.h"
+#include "app/LWQtStrings.h"
+#include "app/LWSplashScreen.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+LWTavrenApplicationDelegate* sharedDelegate = nullptr;
+
+pf::UserDefaults& defaults() { return *pf::UserDefaults::standardUserDefaults(); }
+
+int64_t clampMinutes(int64_t minutes) {
+  return std::clamp(minutes, LWTavrenApplicationDelegate::MinimumTimerMinutes,
+                    LWTavrenApplicationDelegate::MaximumTimerMinutes);
+}
+
+// The autosave mode and interval in force for this run, read once.
+struct AutosaveSettings {
+  int64_t mode;
+  int64_t interval;
+};
+const AutosaveSettings& actualAutosave() {
+  static const AutosaveSettings settings{defaults().integerForKey("LWAutosaveModeKey"),
+                                         clampMinutes(defaults().integerForKey("LWOldStyleAutosaveInterval"))};
+  return settings;
+}
+
+// Every open document hears the timers' notifications.
+void tellDocuments(void (LWAppDocument::*operation)()) {
+  std::vector<pf::Ref<LWAppDocument>> documents = LWTavrenDocumentController::sharedDocumentController()->documents();
+  for (const auto& d : documents) (d.get()->*operation)();
+}
+
+}  // namespace
+
+LWTavrenApplicationDelegate::LWTavrenApplicationDelegate() {
+  sharedDelegate = this;
+  LWEditGlobalDelegateManager::setDelegate(this);
+  defaultsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) { userDefaultsChanged(); });
+  // The document windows hear the timers through the notifications, as any other observer would.
+  pf::NotificationCenter::defaultCenter().addObserver(this, AutosaveNotification, nullptr, [](const pf::Notification&) {
+    tellDocuments(&LWAppDocument::performAutosave);
+  });
+  pf::NotificationCenter::defaultCenter().addObserver(this, AutoBackupNotification, nullptr,
+                                                      [](const pf::Notification&) {
+                                                        tellDocuments(&LWAppDocument::performAutoBackup);
+                                                      });
+}
+
+LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
+  if (autosaveTimer_) autosaveTimer_->invalidate();
+  if (autoBackupTimer_) autoBackupTimer_->invalidate();
+  if (LWEditGlobalDelegateManager::delegateIfSet() == this) LWEditGlobalDelegateManager::setDelegate(nullptr);
+  if (sharedDelegate == this) sharedDelegate = nullptr;
+}
+
+LWTavrenApplicationDelegate* LWTavrenApplicationDelegate::sharedInstance() { return sharedDelegate; }
+
+void LWTavrenApplicationDelegate::step(const QString& name, const std::function<void()>& run) {
+  trace_.append(name);
+  run();
+}
+
+void LWTavrenApplicationDelegate::skip(const QString& name) { trace_.append(name + " (not built)"); }
+
+void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
+  if (!showSplash) return;
+  step("showSplash", [this] {
+    splashScreen_ = pf::make<LWSplashScreen>();
+    splashScreen_->showSplash();
+  });
+}
+
+void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
+  skip("LWTextLanguageManager fullLanguageList");
+  step("LWTavrenAppController removeICloudMenuItems", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
+      controller->removeICloudMenuItems();
+  });
+  skip("LWStyleSetManager sharedManager");
+  skip("LWAutotitleManager adjustForClient");
+  skip("LWNoteManager adjustForClient");
+  skip("LWAutotitleSetupList sharedList");
+  skip("LWTemplateManager sharedManager");
+  skip("LWHyphenationManager sharedManager");
+  skip("LWXrefFormatManager sharedManager");
+  skip("LWTavrenServices register");
+  skip("setupSpacialCharacterMenu");
+  skip("LWTavrenUpdateManager applicationDidFinishLunching");
+  step("LWIdleBeatManager applicationDidFinishLaunching",
+       [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
+  step("initPalettes", [this] { buildPalettesMenu(); });
+  skip("LWRTFFontManager sharedManager");
+  if (splashScreen_) {
+    step("waitForDismissal", [this] {
+      splashScreen_->waitForDismissal();
+      hideSplash();
+    });
+  }
+  if (actualAutosave().mode == 2) {
+    step("activateAutosave", [this] { activateAutosave(actualAutosave().interval); });
+  }
+  if (defaults().boolForKey("lwAutoBackupEnabled")) {
+    step("activateAutoBackup", [this] { activateAutoBackup(defaults().integerForKey("lwAutoBackupInterval")); });
+  }
+  step("setupFileMenuItems", [this] { setupFileMenuItems(); });
+  step("setupInsertMenuItems", [this] { setupInsertMenuItems(); });
+  if (defaults().boolForKey("ShowFakeUserMenu")) {
+    step("fakeUserMenu", [] {
+      LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+      if (!controller) return;
+      // The debug menu; the menu bar shows the carrying item's title.
+      auto* menu = new QMenu("xxx");
+      menu->setObjectName("Fake User");
+      controller->addItem(menu, "Fake User", "fakeUser:");
+      controller->appendMainMenu(menu);
+    });
+  }
+  step("update", [] {
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) controller->validateMenus();
+  });
+}
+
+void LWTavrenApplicationDelegate::applicationWillTerminate() {
+  skip("LWTPaletteManager saveCurrentConfiguration");
+  skip("LWStyleSetManager storeStyleSets");
+  skip("LWHyphenationManager saveUserDictionary");
+  step("storeDocumentsToReopen",
+       [] { LWTavrenDocumentController::sharedDocumentController()->storeDocumentsToReopen(); });
+  step("synchronize", [] { defaults().synchronize(); });
+  LWIdleBeatManager::sharedManager()->stopIdleBeat();
+}
+
+void LWTavrenApplicationDelegate::hideSplash() {
+  if (!splashScreen_) return;
+  splashScreen_->hideSplash();
+  splashScreen_ = nullptr;
+}
+
+void LWTavrenApplicationDelegate::activateAutosave(int64_t minutes) {
+  minutes = clampMinutes(minutes);
+  if (autosaveTimer_ && autosaveTimer_->isValid() && minutes == autosaveInterval_) return;
+  if (autosaveTimer_) autosaveTimer_->invalidate();
+  autosaveInterval_ = minutes;
+  autosaveTimer_ = pf::Timer::make(double(minutes) * 60.0, true, [](pf::Timer&) {
+    // Posted when the loop is next idle: a once-per-pass call after the pass's events.
+    pf::RunLoop::current()->cancelPerforms(&sharedDelegate->autosaveInterval_);
+    pf::RunLoop::current()->perform(&sharedDelegate->autosaveInterval_, LWIdleBeatManager::BeatOrder + 1,
+                                    {pf::DefaultRunLoopMode}, [] {
+                                      pf::NotificationCenter::defaultCenter().postNotification(AutosaveNotification);
+                                    });
+  });
+  pf::RunLoop::current()->addTimer(autosaveTimer_, pf::DefaultRunLoopMode);
+}
+
+void LWTavrenApplicationDelegate::activateAutoBackup(int64_t minutes) {
+  minutes = clampMinutes(minutes);
+  if (autoBackupTimer_ && autoBackupTimer_->isValid()) {
+    if (minutes == autoBackupInterval_) return;
+    deactivateAutoBackup();
+  }
+  autoBackupInterval_ = minutes;
+  autoBackupTimer_ = pf::Timer::make(double(minutes) * 60.0, true, [](pf::Timer&) {
+    pf::RunLoop::current()->cancelPerforms(&sharedDelegate->autoBackupInterval_);
+    pf::RunLoop::current()->perform(&sharedDelegate->autoBackupInterval_, LWIdleBeatManager::BeatOrder + 1,
+                                    {pf::DefaultRunLoopMode}, [] {
+                                      pf::NotificationCenter::defaultCenter().postNotification(AutoBackupNotification);
+                                    });
+  });
+  pf::RunLoop::current()->addTimer(autoBackupTimer_, pf::DefaultRunLoopMode);
+}
+
+void LWTavrenApplicationDelegate::deactivateAutoBackup() {
+  if (!autoBackupTimer_) return;
+  autoBackupTimer_->invalidate();
+  autoBackupTimer_ = nullptr;
+}
+
+void LWTavrenApplicationDelegate::userDefaultsChanged() {
+  if (defaults().boolForKey("lwAutoBackupEnabled"))
+    activateAutoBackup(defaults().integerForKey("lwAutoBackupInterval"));
+  else
+    deactivateAutoBackup();
+}
+
+std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
+  pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
+      "Learned Spellings", "Learned Spellings", "xml");
+  return path.isNull() ? fs::path() : fs::path(path.utf8());
+}
+
+void LWTavrenApplicationDelegate::setupFileMenuItems() {
+  auto* resources = LWApplicationSupportResourceManager::sharedManager();
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  if (!controller || !resources->resourceFolderExistsWithFolder("File Menu Items")) return;
+  controller->setHandler("openTavrenFile:", [](QAction* sender) {
+    if (!sender) return;
+    pf::Ref<pf::Error> error;
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    if (!documents->openDocumentWithContentsOfFile(sender->data().toString().toStdString(), true, &error))
+      documents->presentError(error.get(), localized("Could not open File menu item."));
+  });
+  const fs::path folder = fs::path(resources->applicationSupportPath().utf8()) / "Tavren" / "File Menu Items";
+  menuItemBudget_ = MaximumMenuFolderItems;
+  addItemsWithExtensions({"tavren", "tavtem"}, folder, controller->fileMenu(), "openTavrenFile:", true);
+}
+
+void LWTavrenApplicationDelegate::setupInsertMenuItems() {
+  auto* resources = LWApplicationSupportResourceManager::sharedManager();
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  if (!controller || !resources->resourceFolderExistsWithFolder("Insert Menu Items")) return;
+  const fs::path folder = fs::path(resources->applicationSupportPath().utf8()) / "Tavren" / "Insert Menu Items";
+  menuItemBudget_ = MaximumMenuFolderItems;
+  addItemsWithExtensions({"tiff", "tif", "pdf", "pict", "eps", "png", "jpeg", "jpg"}, folder,
+                         controller->insertMenu(), "tavrenInsertFile:", true);
+}
+
+int LWTavrenApplicationDelegate::addItemsWithExtensions(const QStringList& extensions, const fs::path& folder,
+                                                        QMenu* menu, const QString& action, bool addSeparator,
+                                                        int depth) {
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  if (!controller || depth > MaximumMenuFolderDepth) return 0;
+  std::error_code ec;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code sec;
+    // Links are never followed: an item leads to what lies in the folder itself.
+    if (fs::is_symlink(it->symlink_status(sec))) continue;
+    entries.push_back(*it);
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
+  int added = 0;
+  for (const fs::directory_entry& e : entries) {
+    if (menuItemBudget_ <= 0) break;
+    QString ext = QString::fromStdString(e.path().extension().string()).toLower();
+    if (ext.startsWith('.')) ext.remove(0, 1);
+    std::error_code sec;
+    const bool isDirectory = fs::is_directory(e.symlink_status(sec));
+    const QString name = QString::fromStdString(e.path().filename().string());
+    if (!extensions.contains(ext) && isDirectory) {
+      auto* sub = new QMenu(name, menu);
+      if (addItemsWithExtensions(extensions, e.path(), sub, action, false, depth + 1) > 0) {
+        if (addSeparator) menu->addSeparator(), addSeparator = false;
+        menu->addMenu(sub);
+        added++;
+      } else {
+        delete sub;
+      }
+    } else if (extensions.contains(ext)) {
+      if (addSeparator) menu->addSeparator(), addSeparator = false;
+      QAction* item = controller->addItem(menu, name, action);
+      item->setData(QString::fromStdString(e.path().string()));
+      menuItemBudget_--;
+      added++;
+    }
+  }
+  return added;
+}
+
+void LWTavrenApplicationDelegate::buildPalettesMenu() {
+  LWTavrenAppController* controller = LWTavrenAppController::sharedController();
+  if (!controller) return;
+  QMenu* menu = controller->palettesMenu();
+  menu->clear();
+  controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
+  controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The application's delegate: the launch and termination sequences in their fixed order, the global editing
+// delegate editors ask for defaults, the autosave and auto-backup timers, and the File and Insert menu items read
+// from the application-support folder.
+//
+// Each step of the launch and termination sequences is recorded by name in launchTrace(); a step whose manager
+// the application does not have yet is recorded as skipped, so the order of those that run can be checked.
+
+#include <QObject>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+
+#include "editing/LWEditGlobalDelegate.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
+
+class LWSplashScreen;
+class LWTavrenAppController;
+class QMenu;
+
+class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate {
+  Q_OBJECT
+ public:
+  static constexpr const char* AutosaveNotification = "LWAutosaveNotification";
+  static constexpr const char* AutoBackupNotification = "LWAutoBackupNotification";
+  // Timer intervals in minutes are kept within these bounds.
+  static constexpr int64_t MinimumTimerMinutes = 1;
+  static constexpr int64_t MaximumTimerMinutes = 60;
+  // How deep the File and Insert menu folders are read.
+  static constexpr int MaximumMenuFolderDepth = 4;
+  static constexpr int MaximumMenuFolderItems = 500;
+
+  LWTavrenApplicationDelegate();
+  ~LWTavrenApplicationDelegate() override;
+  static LWTavrenApplicationDelegate* sharedInstance();
+
+  // Makes the splash and shows it (while the main interface loads), unless showSplash is false.
+  void awakeFromNib(bool showSplash = true);
+  void applicationDidFinishLaunching();
+  void applicationWillTerminate();
+  bool applicationShouldOpenUntitledFile() const { return true; }
+  const QStringList& launchTrace() const { return trace_; }
+
+  void hideSplash();
+  LWSplashScreen* splashScreen() const { return splashScreen_.get(); }
+
+  void activateAutosave(int64_t minutes);
+  void activateAutoBackup(int64_t minutes);
+  void deactivateAutoBackup();
+  pf::Timer* autosaveTimer() const { return autosaveTimer_.get(); }
+  pf::Timer* autoBackupTimer() const { return autoBackupTimer_.get(); }
+  void userDefaultsChanged();
+
+  void setupFileMenuItems();
+  void setupInsertMenuItems();
+  // Adds one item per entry of the folder whose lower-cased extension is listed, and a submenu per other folder
+  // that yields items; returns the number of items added.
+  int addItemsWithExtensions(const QStringList& extensions, const std::filesystem::path& folder, QMenu* menu,
+                             const QString& action, bool addSeparator, int depth = 0);
+  void buildPalettesMenu();
+
+  // The global editing delegate.
+  std::filesystem::path learnedWordListFilePath() override;
+
+ private:
+  void step(const QString& name, const std::function<void()>& run);
+  void skip(const QString& name);
+
+  QStringList trace_;
+  pf::Ref<LWSplashScreen> splashScreen_;
+  pf::Ref<pf::Timer> autosaveTimer_;
+  int64_t autosaveInterval_ = 0;
+  pf::Ref<pf::Timer> autoBackupTimer_;
+  int64_t autoBackupInterval_ = 0;
+  pf::NotificationCenter::Token defaultsToken_ = 0;
+  int menuItemBudget_ = 0;
+};

@@ -1,0 +1,340 @@
+#include "app/LWTavrenDocumentController.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "app/LWAppResources.h"
+#include "app/LWApplicationSupportResourceManager.h"
+#include "app/LWQtStrings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const FailureReasonKey = "NSLocalizedFailureReason";
+
+pf::UserDefaults& defaults() { return *pf::UserDefaults::standardUserDefaults(); }
+
+bool existsAt(const fs::path& p) {
+  std::error_code ec;
+  return !p.empty() && fs::exists(p, ec);
+}
+
+fs::path normalised(const fs::path& p) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(p, ec);
+  if (ec) return p.lexically_normal();
+  fs::path canonical = fs::weakly_canonical(abs, ec);
+  return ec ? abs.lexically_normal() : canonical;
+}
+
+pf::Ref<pf::Error> errorWithReason(const pf::String& domain, int64_t code, const pf::String& description,
+                                   const pf::String& reason) {
+  auto info = pf::make<pf::MutableDictionary>();
+  if (!description.isNull()) info->setObject(pf::make<pf::StringObject>(description), pf::LocalizedDescriptionKey);
+  if (!reason.isNull()) info->setObject(pf::make<pf::StringObject>(reason), FailureReasonKey);
+  return pf::make<pf::Error>(domain, code, info);
+}
+
+pf::String reasonOf(const pf::Error* error) {
+  if (!error || !error->userInfo()) return pf::String();
+  return error->userInfo()->stringForKey(FailureReasonKey);
+}
+
+pf::String descriptionOf(const pf::Error* error) {
+  if (!error || !error->userInfo()) return pf::String();
+  return error->userInfo()->stringForKey(pf::LocalizedDescriptionKey);
+}
+
+// One "folder/name" pair of a template identifier, each a single acceptable name.
+bool splitTemplateName(const std::string& rest, std::string& folder, std::string& name) {
+  const size_t slash = rest.find('/');
+  if (slash == std::string::npos) return false;
+  folder = rest.substr(0, slash);
+  name = rest.substr(slash + 1);
+  return LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(folder)) &&
+         LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(name));
+}
+
+// The template file in folder: name as given when it has an extension, else name.tavtem, else name.ttem.
+fs::path templateIn(const fs::path& folder, const std::string& name) {
+  if (fs::path(name).has_extension()) return folder / name;
+  fs::path package = folder / (name + ".tavtem");
+  if (existsAt(package)) return package;
+  fs::path binary = folder / (name + ".ttem");
+  return existsAt(binary) ? binary : package;
+}
+
+}  // namespace
+
+LWTavrenDocumentController* LWTavrenDocumentController::sharedDocumentController() {
+  static LWTavrenDocumentController* shared = [] {
+    registerDefaults();
+    return pf::make<LWTavrenDocumentController>().leak();
+  }();
+  return shared;
+}
+
+void LWTavrenDocumentController::registerDefaults() {
+  pf::Dictionary registered{
+      {NewDocumentBehaviorKey, pf::Number::withLongLong(0)},
+      {DefaultTemplateIDKey, pf::make<pf::StringObject>(pf::String(FactoryDefaultTemplateID))},
+  };
+  defaults().registerDefaults(registered);
+}
+
+LWTavrenDocumentController::LWTavrenDocumentController() = default;
+LWTavrenDocumentController::~LWTavrenDocumentController() = default;
+
+int64_t LWTavrenDocumentController::newDocumentBehavior() { return defaults().integerForKey(NewDocumentBehaviorKey); }
+
+void LWTavrenDocumentController::setNewDocumentBehavior(int64_t behavior) {
+  defaults().setInteger(behavior, NewDocumentBehaviorKey);
+  pf::NotificationCenter::defaultCenter().postNotification(DidChangeNewDocumentBehaviorNotification);
+}
+
+pf::String LWTavrenDocumentController::defaultTemplateID() {
+  pf::String id = defaults().stringForKey(DefaultTemplateIDKey);
+  return id.isNull() ? pf::String(FactoryDefaultTemplateID) : id;
+}
+
+void LWTavrenDocumentController::setDefaultTemplateID(const pf::String& identifier) {
+  defaults().setObject(pf::make<pf::StringObject>(identifier), DefaultTemplateIDKey);
+  pf::NotificationCenter::defaultCenter().postNotification(DidChangeDefaultTemplateNotification);
+}
+
+pf::String LWTavrenDocumentController::defaultImportTemplateID() {
+  pf::String id = defaults().stringForKey(DefaultImportTemplateIDKey);
+  return id.isNull() ? pf::String(FactoryDefaultTemplateID) : id;
+}
+
+void LWTavrenDocumentController::setDefaultImportTemplateID(const pf::String& identifier) {
+  defaults().setObject(pf::make<pf::StringObject>(identifier), DefaultImportTemplateIDKey);
+  pf::NotificationCenter::defaultCenter().postNotification(DidChangeDefaultImportTemplateNotification);
+}
+
+fs::path LWTavrenDocumentController::templatePathForTemplateID(const pf::String& identifier) {
+  if (identifier.isNull()) return {};
+  const std::string id = identifier.utf8();
+  const size_t colon = id.find(':');
+  if (colon == std::string::npos) return {};
+  const std::string kind = id.substr(0, colon), rest = id.substr(colon + 1);
+  std::string folder, name;
+  if (kind == "factory") {
+    if (!splitTemplateName(rest, folder, name)) return {};
+    return templateIn(LWAppResources::resourcesFolder() / "factory_templates" / folder, name);
+  }
+  if (kind == "user") {
+    if (!splitTemplateName(rest, folder, name)) return {};
+    pf::String templates =
+        LWApplicationSupportResourceManager::sharedManager()->composeReasourceFolderPathWhileCreatingFolders(
+            "Templates");
+    if (templates.isNull()) return {};
+    return templateIn(fs::path(templates.utf8()) / folder, name);
+  }
+  if (kind == "recent") {
+    fs::path p(rest);
+    return p.is_absolute() ? p.lexically_normal() : fs::path();
+  }
+  return {};
+}
+
+fs::path LWTavrenDocumentController::defaultTemplatePath() {
+  fs::path chosen = templatePathForTemplateID(defaultTemplateID());
+  if (existsAt(chosen)) return chosen;
+  return templatePathForTemplateID(FactoryDefaultTemplateID);
+}
+
+fs::path LWTavrenDocumentController::defaultImportTemplatePath() {
+  fs::path chosen = templatePathForTemplateID(defaultImportTemplateID());
+  if (existsAt(chosen)) return chosen;
+  return defaultTemplatePath();
+}
+
+pf::String LWTavrenDocumentController::typeForContentsOfFile(const fs::path& path) {
+  std::error_code ec;
+  const std::string ext = path.extension().string();
+  if (ext == ".ttem") return BinaryTemplateType;
+  if (ext == ".tavtem") return PackageTemplateType;
+  if (fs::is_directory(path, ec)) return PackageDocumentType;
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  if (in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4)
+    return ZippedPackageDocumentType;
+  return BinaryDocumentType;
+}
+
+pf::Ref<LWAppDocument> LWTavrenDocumentController::openUntitledDocumentAndDisplay(bool display,
+                                                                                 pf::Ref<pf::Error>* error) {
+  if (newDocumentBehavior() == 0 && chooser_) {
+    chooser_();
+    if (error) *error = pf::make<pf::Error>(CocoaErrorDomain, UserCancelledError);
+    return nullptr;
+  }
+  pf::Ref<LWAppDocument> document = makeUntitledDocumentOfType(PackageDocumentType, error);
+  if (!document) return nullptr;
+  addDocument(document.get());
+  if (display) document->showWindows();
+  return document;
+}
+
+pf::Ref<LWAppDocument> LWTavrenDocumentController::makeUntitledDocumentOfType(const pf::String&,
+                                                                             pf::Ref<pf::Error>* error) {
+  const fs::path path = defaultTemplatePath();
+  if (!existsAt(path)) {
+    pf::log("unable to open default template %@", pf::String::fromUTF8(path.string()));
+    if (error)
+      *error = errorWithReason(DocumentErrorDomain, UnableToOpenDefaultTemplateError, pf::String(),
+                               "Unable to open default template");
+    return nullptr;
+  }
+  const pf::String type = path.extension() == ".ttem" ? BinaryTemplateType : PackageTemplateType;
+  return makeDocumentWithContentsOfFile(path, type, error);
+}
+
+pf::Ref<LWAppDocument> LWTavrenDocumentController::makeDocumentWithContentsOfFile(const fs::path& path,
+                                                                                 const pf::String& type,
+                                                                                 pf::Ref<pf::Error>* error) {
+  if (!maker_) {
+    pf::log("*** LWTavrenDocumentController: no document maker installed");
+    if (error) *error = errorWithReason(DocumentErrorDomain, 1, pf::String(), "The application cannot open documents.");
+    return nullptr;
+  }
+  return maker_->makeDocumentWithContentsOfFile(path, type, error);
+}
+
+pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFile(const fs::path& path, bool display,
+                                                                                 pf::Ref<pf::Error>* error) {
+  const fs::path file = normalised(path);
+  if (LWAppDocument* open = documentForFile(file)) {
+    if (display) open->showWindows();
+    return pf::Ref<LWAppDocument>(open);
+  }
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    if (error)
+      *error = errorWithReason(DocumentErrorDomain, 2, pf::String(), "The file does not exist.");
+    return nullptr;
+  }
+  pf::Ref<LWAppDocument> document = makeDocumentWithContentsOfFile(file, typeForContentsOfFile(file), error);
+  if (!document) return nullptr;
+  addDocument(document.get());
+  noteNewRecentDocument(document.get());
+  if (display) document->showWindows();
+  return document;
+}
+
+pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentPresentingErrors(const fs::path& path) {
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWAppDocument> document = openDocumentWithContentsOfFile(path, true, &error);
+  if (!document) {
+    const QString name = QString::fromStdString(path.filename().string());
+    presentError(error.get(), localized("The document could not be opened:").append(" “").append(name).append("”."));
+  }
+  return document;
+}
+
+void LWTavrenDocumentController::presentError(const pf::Error* error, const QString& operation) {
+  if (error && error->domain() == CocoaErrorDomain && error->code() == UserCancelledError) return;
+  QString text;
+  if (error && descriptionOf(error).isNull() && !reasonOf(error).isNull()) {
+    text = operation.isEmpty() ? toQString(reasonOf(error)) : operation + " " + toQString(reasonOf(error));
+  } else {
+    text = error ? toQString(error->localizedDescription()) : QString();
+    if (!operation.isEmpty()) text = operation + " " + text;
+  }
+  pf::log("%@", fromQString(text));
+  if (alertPresenter_) {
+    alertPresenter_(localized("Tavren"), text);
+  } else if (qApp) {
+    QMessageBox::warning(QApplication::activeWindow(), localized("Tavren"), text);
+  }
+}
+
+void LWTavrenDocumentController::addDocument(LWAppDocument* document) {
+  if (!document) return;
+  if (std::find(documents_.begin(), documents_.end(), document) == documents_.end())
+    documents_.push_back(pf::Ref<LWAppDocument>(document));
+  pf::NotificationCenter::defaultCenter().postNotification(DidOpenDocumentNotification);
+}
+
+void LWTavrenDocumentController::removeDocument(LWAppDocument* document) {
+  std::erase_if(documents_, [document](const auto& d) { return d.get() == document; });
+}
+
+void LWTavrenDocumentController::noteNewRecentDocument(LWAppDocument* document) {
+  if (document && !document->fileURL().empty()) {
+    const pf::String path = pf::String::fromUTF8(normalised(document->fileURL()).string());
+    auto list = pf::make<pf::MutableArray>();
+    list->addObject(pf::make<pf::StringObject>(path));
+    if (pf::Ref<pf::Array> old = defaults().stringArrayForKey(RecentDocumentsKey)) {
+      for (uint32_t i = 0; i < old->count() && list->count() < MaximumRecentDocuments; i++) {
+        if (pf::stringValue(old->objectAtIndex(i)) != path) list->addObject(pf::Ref<pf::Object>(old->objectAtIndex(i)));
+      }
+    }
+    defaults().setObject(list, RecentDocumentsKey);
+  }
+  pf::NotificationCenter::defaultCenter().postNotification(RecentDocumentsChangedNotification);
+}
+
+std::vector<fs::path> LWTavrenDocumentController::recentDocumentPaths() const {
+  std::vector<fs::path> paths;
+  if (pf::Ref<pf::Array> list = defaults().stringArrayForKey(RecentDocumentsKey)) {
+    for (uint32_t i = 0; i < list->count() && paths.size() < MaximumRecentDocuments; i++) {
+      fs::path p(pf::stringValue(list->objectAtIndex(i)).utf8());
+      if (p.is_absolute() && existsAt(p)) paths.push_back(p);
+    }
+  }
+  return paths;
+}
+
+void LWTavrenDocumentController::clearRecentDocuments() {
+  defaults().setObject(pf::make<pf::MutableArray>(), RecentDocumentsKey);
+  pf::NotificationCenter::defaultCenter().postNotification(RecentDocumentsChangedNotification);
+}
+
+LWAppDocument* LWTavrenDocumentController::documentForFile(const fs::path& path) const {
+  const fs::path file = normalised(path);
+  for (const auto& d : documents_) {
+    if (!d->fileURL().empty() && normalised(d->fileURL()) == file) return d.get();
+  }
+  return nullptr;
+}
+
+LWAppDocument* LWTavrenDocumentController::currentDocument() const {
+  QWidget* active = qApp ? QApplication::activeWindow() : nullptr;
+  for (const auto& d : documents_) {
+    if (active && d->window() == active) return d.get();
+  }
+  return documents_.empty() ? nullptr : documents_.back().get();
+}
+
+void LWTavrenDocumentController::storeDocumentsToReopen() {
+  auto list = pf::make<pf::MutableArray>();
+  for (const auto& d : documents_) {
+    if (!d->fileURL().empty())
+      list->addObject(pf::make<pf::StringObject>(pf::String::fromUTF8(normalised(d->fileURL()).string())));
+  }
+  defaults().setObject(list, ReopenDocumentsKey);
+}
+
+size_t LWTavrenDocumentController::reopenDocumentsAtLaunch() {
+  pf::Ref<pf::Array> list = defaults().stringArrayForKey(ReopenDocumentsKey);
+  size_t opened = 0;
+  if (!list) return 0;
+  for (uint32_t i = 0; i < list->count() && i < MaximumRecentDocuments; i++) {
+    fs::path p(pf::stringValue(list->objectAtIndex(i)).utf8());
+    if (!p.is_absolute() || !existsAt(p)) continue;  // moved or deleted since: nothing to reopen
+    if (openDocumentPresentingErrors(p)) opened++;
+  }
+  return opened;
+}

@@ -1,0 +1,76 @@
+// The program tavren: the desktop application.
+//   tavren [--no-splash] [--trace-launch] [FILE...]
+// Opens the files given; with none, reopens the documents open at the last quit, else makes a new document.
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/LWAppResources.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
+#include "app/LWTavrenDocumentController.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "platform/ui/RunLoopQt.h"
+
+// Qt and fontconfig keep blocks for the life of the process; the test build's leak checker passes over them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6\nleak:libglib-2.0.so\nleak:libdbus-1.so\nleak:libX11.so\nleak:libxcb\n";
+}
+
+int main(int argc, char** argv) {
+  // Before the application: the character database, the line-break table and the font class.
+  LWUDB_Initialize();
+  LWTavrenLayoutStartup();
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Tavren");
+  QApplication::setOrganizationName("Tavren");
+  QApplication::setWindowIcon(QIcon(toQPath(LWAppResources::imagePath("AboutTavren"))));
+
+  bool splash = true, trace = false;
+  std::vector<std::filesystem::path> files;
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i < args.size(); i++) {
+    if (args[i] == "--no-splash") splash = false;
+    else if (args[i] == "--trace-launch") trace = true;
+    else if (args[i].startsWith("--")) {
+      std::fprintf(stderr, "usage: tavren [--no-splash] [--trace-launch] [FILE...]\n");
+      return 2;
+    } else files.emplace_back(args[i].toStdString());
+  }
+
+  pf::QtRunLoop runLoop;
+  // The main interface: the document controller's defaults, then the controller and the delegate.
+  LWTavrenDocumentController* documents = LWTavrenDocumentController::sharedDocumentController();
+  LWTavrenAppController controller;
+  LWTavrenApplicationDelegate delegate;
+  delegate.awakeFromNib(splash);
+  controller.awakeFromNib();
+
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] {
+    delegate.applicationWillTerminate();
+    if (trace) {
+      for (const QString& step : delegate.launchTrace()) std::fprintf(stderr, "launch: %s\n", qPrintable(step));
+    }
+  });
+  QTimer::singleShot(0, [&] {
+    delegate.applicationDidFinishLaunching();
+    size_t opened = 0;
+    for (const auto& file : files) opened += documents->openDocumentPresentingErrors(file) ? 1 : 0;
+    if (files.empty()) opened = documents->reopenDocumentsAtLaunch();
+    if (opened == 0 && files.empty() && delegate.applicationShouldOpenUntitledFile()) {
+      pf::Ref<pf::Error> error;
+      if (!documents->openUntitledDocumentAndDisplay(true, &error)) documents->presentError(error.get());
+    }
+    // Nothing could be opened and no window shows: there is nothing left to run.
+    bool anyWindow = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) anyWindow = anyWindow || w->isVisible();
+    if (documents->documents().empty() && !anyWindow) QApplication::quit();
+  });
+  return application.exec();
+}

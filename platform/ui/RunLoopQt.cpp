@@ -1,0 +1,81 @@
+#include "platform/ui/RunLoopQt.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/Assert.h"
+
+namespace pf {
+
+QtRunLoop::QtRunLoop() : previous_(RunLoop::current()) {
+  PF_ASSERT(QCoreApplication::instance() != nullptr);
+  clock_.start();
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  // The wake-up runs the pass of the due timers itself, so that they fire also under loops that poll the
+  // dispatcher without ever waiting; the dispatcher's wait that follows runs another pass, as any input does.
+  connect(&wake_, &QTimer::timeout, this, &QtRunLoop::aboutToBlock);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  PF_ASSERT(dispatcher != nullptr);
+  connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &QtRunLoop::aboutToBlock);
+  RunLoop::setCurrent(this);
+}
+
+QtRunLoop::~QtRunLoop() {
+  if (RunLoop::current() == this) RunLoop::setCurrent(previous_ == this ? nullptr : previous_);
+}
+
+double QtRunLoop::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+String QtRunLoop::modeForCurrentState() const {
+  if (!forcedMode_.isNull()) return forcedMode_;
+  if (QApplication::activePopupWidget()) return String(EventTrackingRunLoopMode);
+  if (QApplication::activeModalWidget()) return String(ModalPanelRunLoopMode);
+  return String(DefaultRunLoopMode);
+}
+
+void QtRunLoop::aboutToBlock() {
+  // A pass may open a modal window whose own event loop blocks too; its passes nest inside this one.
+  passDepth_++;
+  passes_++;
+  runPass(modeForCurrentState());
+  passDepth_--;
+  rearm();
+}
+
+void QtRunLoop::runOnce(const String& mode) {
+  String saved = forcedMode_;
+  forcedMode_ = mode;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  passDepth_++;
+  passes_++;
+  runPass(mode);
+  passDepth_--;
+  forcedMode_ = saved;
+  rearm();
+}
+
+void QtRunLoop::scheduleChanged() {
+  // Inside a pass the wake-up is armed once the pass is over.
+  if (passDepth_ == 0) rearm();
+}
+
+void QtRunLoop::rearm() {
+  const double next = nextFireDate(modeForCurrentState());
+  if (!std::isfinite(next)) {
+    wake_.stop();
+    return;
+  }
+  const double wait = std::max(0.0, next - now());
+  // Rounded up so that the pass the wake-up brings finds the timer due.
+  const double ms = std::ceil(wait * 1000.0);
+  const int interval = ms > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(ms);
+  if (wake_.isActive() && wake_.remainingTime() >= 0 && wake_.remainingTime() <= interval) return;
+  wake_.start(interval);
+}
+
+}  // namespace pf

@@ -1,0 +1,93 @@
+#pragma once
+// What the application's Qt tests share: private settings and application-support folders, and a small document
+// maker that records what it was asked for.
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/LWAppDocument.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace apptest {
+
+// Points $XDG_DATA_HOME and $XDG_CONFIG_HOME at fresh folders of a temporary folder and starts the user defaults
+// over; made again for each test that needs a clean account.
+struct FreshAccount {
+  QTemporaryDir dir;
+  FreshAccount() {
+    setenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8().constData(), 1);
+    std::filesystem::create_directories((dir.path() + "/config").toStdString());
+    pf::UserDefaults::resetStandardUserDefaults();
+  }
+  std::filesystem::path root() const { return dir.path().toStdString(); }
+  std::filesystem::path supportFolder() const { return root() / "data" / "Tavren"; }
+};
+
+// A document whose window is a plain widget.
+class FakeDocument : public LWAppDocument {
+ public:
+  explicit FakeDocument(std::filesystem::path file) : file_(std::move(file)) {}
+  ~FakeDocument() override { delete window_; }
+  std::filesystem::path fileURL() const override { return file_; }
+  pf::String displayName() const override {
+    return file_.empty() ? pf::String("Untitled") : pf::String::fromUTF8(file_.filename().string());
+  }
+  void showWindows() override {
+    if (!window_) window_ = new QWidget;
+    window_->show();
+    shows++;
+  }
+  QWidget* window() const override { return window_; }
+  void close() override {
+    if (window_) window_->close();
+    closed = true;
+  }
+  bool respondsToAction(const QString& action) const override { return action == "zoomIn:"; }
+  void performAction(const QString& action) override { performed.append(action); }
+  void performAutoBackup() override { backups++; }
+
+  int shows = 0, backups = 0;
+  bool closed = false;
+  QStringList performed;
+
+ private:
+  std::filesystem::path file_;
+  QWidget* window_ = nullptr;
+};
+
+// Makes a FakeDocument for every readable file whose first line is not "broken"; a template makes an untitled one.
+class FakeMaker : public LWDocumentMaker {
+ public:
+  pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path, const pf::String& type,
+                                                        pf::Ref<pf::Error>* error) override {
+    requests.push_back({path, type.utf8()});
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
+      FILE* f = std::fopen(path.c_str(), "rb");
+      char line[7] = {};
+      const size_t n = f ? std::fread(line, 1, 6, f) : 0;
+      if (f) std::fclose(f);
+      if (!f || (n == 6 && std::string(line) == "broken")) {
+        if (error) {
+          auto info = pf::make<pf::MutableDictionary>();
+          info->setObject(pf::make<pf::StringObject>(pf::String("The file is damaged.")), "NSLocalizedFailureReason");
+          *error = pf::make<pf::Error>("LWTavrenDocumentErrorDomain", 3, info);
+        }
+        return nullptr;
+      }
+    }
+    const bool isTemplate = type.utf8().find("template") != std::string::npos;
+    return pf::make<FakeDocument>(isTemplate ? std::filesystem::path() : path);
+  }
+  struct Request {
+    std::filesystem::path path;
+    std::string type;
+  };
+  std::vector<Request> requests;
+};
+
+}  // namespace apptest

@@ -1,0 +1,102 @@
+// The main menu: the seven menus in order, items nobody answers shown disabled, commands going to the front
+// document first, the Show menu, and the notifying menu telling every client before it shows.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <fstream>
+
+#include "AppTestSupport.h"
+#include "app/LWNotifyingMenu.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
+#include "platform/foundation/ManualRunLoop.h"
+
+namespace {
+
+class CountingClient : public pf::Object, public LWNotifyingMenuClient {
+ public:
+  void notifyingMenuClientUpdate() override { updates++; }
+  int updates = 0;
+};
+
+}  // namespace
+
+class MainMenuTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<apptest::FreshAccount> account;
+
+ private slots:
+  void init() { account = std::make_unique<apptest::FreshAccount>(); }
+
+  void menusInOrderAndUnansweredItemsDisabled() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    QStringList titles;
+    for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "View", "Window", "Help"}));
+    // What the shell answers is enabled; what later work fills is shown and disabled.
+    QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
+    QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
+    QVERIFY(controller.itemForAction("showAboutPanel:")->isEnabled());
+    for (const char* later : {"importRTF:", "exportPDF:", "showPreferencesPanel:", "insertTable:", "checkForUpdates:",
+                              "showSpaces:", "zoomIn:", "performClose:"}) {
+      QAction* item = controller.itemForAction(later);
+      QVERIFY2(item && !item->isEnabled(), later);
+    }
+    QStringList show;
+    for (QAction* a : controller.showMenu()->actions()) show << (a->isSeparator() ? "-" : a->objectName());
+    QCOMPARE(show.size(), 21);
+    QCOMPARE(show.mid(0, 5), QStringList({"showSpaces:", "showTabs:", "showSoftHyphens:", "-", "showLineBreaks:"}));
+    QCOMPARE(show.last(), QString("showHyperlinkFrames:"));
+    // Every window's menu bar carries the same menus.
+    QWidget window;
+    QMenuBar* bar = controller.makeMenuBar(&window);
+    QCOMPARE(bar->actions().size(), 7);
+    QCOMPARE(bar->actions()[4]->menu(), controller.viewMenu());
+  }
+
+  void commandsGoToTheFrontDocumentFirst() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    apptest::FakeMaker maker;
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    documents->setDocumentMaker(&maker);
+    const auto file = account->root() / "Doc.tavren";
+    { std::ofstream(file) << "document"; }
+    pf::Ref<LWAppDocument> document = documents->openDocumentWithContentsOfFile(file, true);
+    QVERIFY(document);
+    controller.validateMenus();
+    QVERIFY(controller.itemForAction("zoomIn:")->isEnabled());
+    QVERIFY(controller.itemForAction("performClose:")->isEnabled());
+    controller.itemForAction("zoomIn:")->trigger();
+    QCOMPARE(dynamic_cast<apptest::FakeDocument*>(document.get())->performed, QStringList({"zoomIn:"}));
+    controller.itemForAction("performClose:")->trigger();
+    QVERIFY(documents->documents().empty());
+    QVERIFY(!controller.itemForAction("zoomIn:")->isEnabled());
+    documents->setDocumentMaker(nullptr);
+  }
+
+  void notifyingMenusTellEveryClientBeforeShowing() {
+    auto a = pf::make<CountingClient>(), b = pf::make<CountingClient>();
+    LWNotifyingMenu::addClient(a.get());
+    LWNotifyingMenu::addClient(a.get());
+    LWNotifyingMenu::addClient(b.get());
+    LWNotifyingMenu menu("Styles");
+    menu.addAction("x");
+    menu.popup(QPoint(10, 10));
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(a->updates, 2);
+    QCOMPARE(b->updates, 1);
+    menu.hide();
+    LWNotifyingMenu::removeClient(a.get());
+    LWNotifyingMenu::sendNotification();
+    QCOMPARE(a->updates, 2);
+    QCOMPARE(b->updates, 2);
+    LWNotifyingMenu::removeClient(b.get());
+    QCOMPARE(LWNotifyingMenu::clientCount(), size_t(0));
+  }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "MainMenuTest.moc"

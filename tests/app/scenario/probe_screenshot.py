@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Pixel probes over a screenshot in binary PPM form (convert shot.xwd shot.ppm).
+
+  probe_screenshot.py pages SHOT.ppm              the white page rectangles, one "x y w h" a line, largest first
+  probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
+  probe_screenshot.py blank SHOT.ppm X Y W H       prints "blank" when the rectangle is one flat colour, else "drawn"
+"""
+import sys
+
+
+def read_ppm(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    pos += 1
+    if fields[0] != b'P6' or int(fields[3]) != 255:
+        raise SystemExit('not an 8-bit binary PPM: ' + path)
+    return int(fields[1]), int(fields[2]), data[pos:]
+
+
+def pixel(img, x, y):
+    w, _, px = img
+    i = (y * w + x) * 3
+    return px[i], px[i + 1], px[i + 2]
+
+
+def page_rects(img, min_width=120, min_height=120, margin=12):
+    """Rectangles of white paper at least min_width by min_height: rows whose white span (from the first white run
+    of at least `margin` pixels to the last one, so that text inside the page does not break it) stays the same."""
+    w, h, px = img
+    white = b'\xff\xff\xff'
+
+    def span(y):
+        row = px[y * w * 3:(y + 1) * w * 3]
+        runs, x = [], 0
+        while x < w:
+            if row[x * 3:x * 3 + 3] == white:
+                start = x
+                while x < w and row[x * 3:x * 3 + 3] == white:
+                    x += 1
+                if x - start >= margin:
+                    runs.append((start, x))
+            else:
+                x += 1
+        if not runs or runs[-1][1] - runs[0][0] < min_width:
+            return None
+        return runs[0][0], runs[-1][1]
+
+    found, current, top = [], None, 0
+    for y in range(h + 1):
+        s = span(y) if y < h else None
+        if current is not None and s is not None and abs(s[0] - current[0]) <= 2 and abs(s[1] - current[1]) <= 2:
+            continue
+        if current is not None and y - top >= min_height:
+            found.append((current[0], top, current[1] - current[0], y - top))
+        current, top = s, y
+    return sorted(found, key=lambda r: -r[2] * r[3])
+
+
+def dark(img, x, y, w, h):
+    count = 0
+    for yy in range(max(0, y), min(img[1], y + h)):
+        for xx in range(max(0, x), min(img[0], x + w)):
+            r, g, b = pixel(img, xx, yy)
+            if r + g + b < 3 * 110:
+                count += 1
+    return count
+
+
+def blank(img, x, y, w, h):
+    first = None
+    for yy in range(max(0, y), min(img[1], y + h), 3):
+        for xx in range(max(0, x), min(img[0], x + w), 3):
+            p = pixel(img, xx, yy)
+            if first is None:
+                first = p
+            elif p != first:
+                return False
+    return True
+
+
+def main(argv):
+    if len(argv) < 3:
+        raise SystemExit(__doc__)
+    img = read_ppm(argv[2])
+    if argv[1] == 'pages':
+        for r in page_rects(img):
+            print(*r)
+    elif argv[1] == 'dark':
+        print(dark(img, *map(int, argv[3:7])))
+    elif argv[1] == 'blank':
+        print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == '__main__':
+    main(sys.argv)
