@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release configuration and runs the most complete path that exists.
+# Installs what is missing, builds the release configuration and starts the application on the sample document.
+# With no display it says so, writes the sample's PDF and a screenshot of the application taken under Xvfb, and
+# prints where they are.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -8,11 +10,17 @@ build=${TAVREN_RELEASE_BUILD_DIR:-build/release}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" --target tavren tavren-previewer
 
-echo "run.sh: the desktop application is not built yet; running the engine benchmarks, the most complete path there is."
-for b in "$build"/bench/*_bench; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.05
-done
+sample=resources/sample/Sample.tavren
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/bin/tavren" "$sample"
+fi
+
+out="$build/run"
+mkdir -p "$out"
+echo "run.sh: there is no display (DISPLAY and WAYLAND_DISPLAY are not set), so the application is not shown here."
+"$build/bin/tavren-previewer" --pdf "$sample" "$out/Sample.pdf"
+./scripts/screenshot-under-xvfb.sh "$build/bin/tavren" "$sample" "$out/Sample.png"
+echo "run.sh: the sample document's PDF:                      $out/Sample.pdf"
+echo "run.sh: a screenshot of the application under Xvfb:     $out/Sample.png"

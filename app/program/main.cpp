@@ -1,8 +1,11 @@
 // The program tavren: the desktop application.
-//   tavren [--no-splash] [--trace-launch] [FILE...]
+//   tavren [--no-splash] [--trace-launch] [--report-first-paint] [FILE...]
 // Opens the files given; with none, reopens the documents open at the last quit, else makes a new document.
+// --report-first-paint prints "window-up" when a document window first paints and "first-page-painted" when a page
+// first paints, then quits (the desktop benchmarks time these lines).
 #include <QApplication>
 #include <QIcon>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +25,42 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libQt6\nleak:libglib-2.0.so\nleak:libdbus-1.so\nleak:libX11.so\nleak:libxcb\n";
 }
 
+namespace {
+
+// Prints when a document window and a page first paint, then quits.
+class FirstPaintReporter final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    bool ofDocument = false;
+    for (const auto& d : documents->documents()) ofDocument = ofDocument || (d->window() && widget->window() == d->window());
+    if (!ofDocument) return false;
+    if (!windowUp_) {
+      windowUp_ = true;
+      std::printf("window-up\n");
+      std::fflush(stdout);
+    }
+    if (!pagePainted_ && isPageView(widget)) {
+      pagePainted_ = true;
+      // After this paint has run.
+      QTimer::singleShot(0, [] {
+        std::printf("first-page-painted\n");
+        std::fflush(stdout);
+        QApplication::quit();
+      });
+    }
+    return false;
+  }
+
+ private:
+  static bool isPageView(QWidget* widget) { return widget->inherits("LWPageView"); }
+  bool windowUp_ = false, pagePainted_ = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Before the application: the character database, the line-break table and the font class.
   LWUDB_Initialize();
@@ -32,19 +71,22 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("Tavren");
   QApplication::setWindowIcon(QIcon(toQPath(LWAppResources::imagePath("AboutTavren"))));
 
-  bool splash = true, trace = false;
+  bool splash = true, trace = false, reportFirstPaint = false;
   std::vector<std::filesystem::path> files;
   const QStringList args = QApplication::arguments();
   for (int i = 1; i < args.size(); i++) {
     if (args[i] == "--no-splash") splash = false;
     else if (args[i] == "--trace-launch") trace = true;
+    else if (args[i] == "--report-first-paint") reportFirstPaint = true;
     else if (args[i].startsWith("--")) {
-      std::fprintf(stderr, "usage: tavren [--no-splash] [--trace-launch] [FILE...]\n");
+      std::fprintf(stderr, "usage: tavren [--no-splash] [--trace-launch] [--report-first-paint] [FILE...]\n");
       return 2;
     } else files.emplace_back(args[i].toStdString());
   }
 
   pf::QtRunLoop runLoop;
+  FirstPaintReporter reporter;
+  if (reportFirstPaint) application.installEventFilter(&reporter);
   // The main interface: the document controller's defaults, then the controller and the delegate.
   LWTavrenDocumentController* documents = LWTavrenDocumentController::sharedDocumentController();
   LWTavrenAppController controller;
