@@ -28,4 +28,4 @@ if ! timeout 60 xdotool search --sync --onlyvisible --name "${name%.*}" >/dev/nu
   exit 1
 fi
 sleep 2
-xwd -root -silent | convert xwd:- "$out"
+import -window root "$out"

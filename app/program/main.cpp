@@ -16,9 +16,11 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenApplicationDelegate.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/LWTavrenDocumentMaker.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "platform/ui/RunLoopQt.h"
+#include "views/LWZoomManager.h"
 
 // Qt and fontconfig keep blocks for the life of the process; the test build's leak checker passes over them.
 extern "C" const char* __lsan_default_suppressions() {
@@ -89,10 +91,15 @@ int main(int argc, char** argv) {
   if (reportFirstPaint) application.installEventFilter(&reporter);
   // The main interface: the document controller's defaults, then the controller and the delegate.
   LWTavrenDocumentController* documents = LWTavrenDocumentController::sharedDocumentController();
+  LWTavrenDocumentMaker maker;
+  documents->setDocumentMaker(&maker);
   LWTavrenAppController controller;
   LWTavrenApplicationDelegate delegate;
   delegate.awakeFromNib(splash);
   controller.awakeFromNib();
+  // The Zoom menu is the zoom manager's, with Zoom In and Out.
+  LWZoomManager::sharedManager()->setHasZoomInAndOutItems(true);
+  LWZoomManager::sharedManager()->setMenu(controller.zoomMenu());
 
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] {
     delegate.applicationWillTerminate();

@@ -46,7 +46,7 @@ class FakeDocument : public LWAppDocument {
     if (window_) window_->close();
     closed = true;
   }
-  bool respondsToAction(const QString& action) const override { return action == "zoomIn:"; }
+  bool respondsToAction(const QString& action) const override { return action == "nextPage:"; }
   void performAction(const QString& action) override { performed.append(action); }
   void performAutoBackup() override { backups++; }
 

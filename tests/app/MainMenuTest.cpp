@@ -40,7 +40,7 @@ class MainMenuTest : public QObject {
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("showAboutPanel:")->isEnabled());
     for (const char* later : {"importRTF:", "exportPDF:", "showPreferencesPanel:", "insertTable:", "checkForUpdates:",
-                              "showSpaces:", "zoomIn:", "performClose:"}) {
+                              "showSpaces:", "nextPage:", "performClose:"}) {
       QAction* item = controller.itemForAction(later);
       QVERIFY2(item && !item->isEnabled(), later);
     }
@@ -67,13 +67,13 @@ class MainMenuTest : public QObject {
     pf::Ref<LWAppDocument> document = documents->openDocumentWithContentsOfFile(file, true);
     QVERIFY(document);
     controller.validateMenus();
-    QVERIFY(controller.itemForAction("zoomIn:")->isEnabled());
+    QVERIFY(controller.itemForAction("nextPage:")->isEnabled());
     QVERIFY(controller.itemForAction("performClose:")->isEnabled());
-    controller.itemForAction("zoomIn:")->trigger();
-    QCOMPARE(dynamic_cast<apptest::FakeDocument*>(document.get())->performed, QStringList({"zoomIn:"}));
+    controller.itemForAction("nextPage:")->trigger();
+    QCOMPARE(dynamic_cast<apptest::FakeDocument*>(document.get())->performed, QStringList({"nextPage:"}));
     controller.itemForAction("performClose:")->trigger();
     QVERIFY(documents->documents().empty());
-    QVERIFY(!controller.itemForAction("zoomIn:")->isEnabled());
+    QVERIFY(!controller.itemForAction("nextPage:")->isEnabled());
     documents->setDocumentMaker(nullptr);
   }
 

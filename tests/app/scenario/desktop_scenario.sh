@@ -9,8 +9,8 @@ tavren=$1 generator=$2 previewer=$3 out=$4 paragraphs=${5:-4000}
 here=$(cd "$(dirname "$0")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwd >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or xwd is missing (scripts/debian-packages.txt lists xvfb, xdotool and x11-apps)"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  echo "SKIP: Xvfb, xdotool or ImageMagick's import is missing (scripts/debian-packages.txt lists xvfb, xdotool and imagemagick)"
   exit 77
 fi
 
@@ -31,8 +31,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$generator" "$work/Second.tavren" 12 7 --zipped >/dev/null
 "$previewer" --pdf "$work/Long.tavren" "$work/long.pdf" --limit 1 >/dev/null
 read -r page_w page_h < <(pdfinfo "$work/long.pdf" | awk '/Page size/ {print $3, $5}')
-first_word=$(pdftotext -bbox -f 1 -l 1 "$work/long.pdf" - | grep -m1 '<word ' |
-  sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)".*/\1 \2 \3 \4/')
+pdftotext -bbox -f 1 -l 1 "$work/long.pdf" "$work/long-words.html"
+first_word=$(grep -m1 '<word ' "$work/long-words.html" | sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)".*/\1 \2 \3 \4/')
 read -r word_x0 word_y0 word_x1 word_y1 <<<"$first_word"
 
 # A private X server and account.
@@ -45,21 +45,26 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 export QT_QPA_PLATFORM=xcb
 
-shot=0
+echo 0 >"$work/shots"
 screenshot() {  # screenshot NAME: the whole screen as OUT/NN-NAME.png and a PPM for the probes
-  shot=$((shot + 1))
-  local name
+  local shot name
+  shot=$(($(cat "$work/shots") + 1))
+  echo "$shot" >"$work/shots"
   name=$(printf '%02d-%s' "$shot" "$1")
   sleep 0.7
-  xwd -root -silent >"$work/$name.xwd"
-  convert "$work/$name.xwd" "$out/$name.png"
-  convert "$work/$name.xwd" -depth 8 "$work/$name.ppm"
+  # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
+  import -window root "$out/$name.png"
+  convert "$out/$name.png" -depth 8 "$work/$name.ppm"
   echo "$work/$name.ppm"
 }
 window_rect() {  # window_rect WINDOW: "x y w h" of the window on the screen
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
 }
-largest_page() { probe pages "$1" | head -1; }
+find_window() {  # find_window NAME SECONDS: the first visible window whose title matches NAME
+  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
+  head -1 "$work/windows.txt"
+}
+largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
 not_blank() {  # not_blank PPM WINDOW
   local r
   r=$(window_rect "$2")
@@ -69,7 +74,7 @@ not_blank() {  # not_blank PPM WINDOW
 # 1. Start with the long document.
 "$tavren" "$work/Long.tavren" >"$out/tavren.log" 2>&1 &
 app_pid=$!
-long_win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Long' | head -1) || fail "no window for Long.tavren"
+long_win=$(find_window Long 180) || fail "no window for Long.tavren"
 xdotool windowactivate --sync "$long_win" 2>/dev/null || xdotool windowfocus --sync "$long_win"
 ppm=$(screenshot opened)
 not_blank "$ppm" "$long_win"
@@ -83,42 +88,44 @@ s=$scale; print(int($px+$word_x0*s)-2, int($py+$word_y0*s)-2, int(($word_x1-$wor
 [ "$(probe dark "$ppm" "$px" "$py" "$pw" "$ph")" -gt 500 ] || fail "the first page shows no text"
 
 # 2. Page down to the last page.
-xdotool key --window "$long_win" --clearmodifiers ctrl+End
+xdotool key --delay 40 --repeat 20 Next
+xdotool key End
 sleep 0.5
-xdotool key --window "$long_win" --delay 20 --repeat 5 Next
+xdotool key --delay 40 --repeat 3 Next
 ppm=$(screenshot last-page)
 not_blank "$ppm" "$long_win"
 read -r lx ly lw lh < <(largest_page "$ppm") || fail "no page drawn at the end"
 [ "$(probe dark "$ppm" "$lx" "$ly" "$lw" "$lh")" -gt 50 ] || fail "the last page shows no text"
 
 # 3. Zoom in, then out.
-xdotool key --window "$long_win" --clearmodifiers ctrl+plus ctrl+plus
+xdotool key --clearmodifiers ctrl+plus ctrl+plus
 ppm=$(screenshot zoomed-in)
 not_blank "$ppm" "$long_win"
 read -r zx zy zw zh < <(largest_page "$ppm") || fail "no page drawn zoomed in"
 [ "$zw" -gt "$lw" ] || fail "zooming in did not enlarge the page ($lw -> $zw px)"
-xdotool key --window "$long_win" --clearmodifiers ctrl+minus ctrl+minus
+xdotool key --clearmodifiers ctrl+minus ctrl+minus
 ppm=$(screenshot zoomed-out)
 read -r ox oy ow oh < <(largest_page "$ppm") || fail "no page drawn zoomed out"
 [ "$ow" -lt "$zw" ] || fail "zooming out did not shrink the page ($zw -> $ow px)"
 
 # 4. Open the second document from the File menu, as a person would: File, Open…, type the path, Return.
-xdotool key --window "$long_win" --clearmodifiers alt+f
+xdotool key --clearmodifiers alt+f
 sleep 0.5
 screenshot file-menu >/dev/null
 xdotool key --clearmodifiers o
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -1) || fail "no Open dialog"
+dialog=$(find_window '^Open$' 20) || fail "no Open dialog"
 sleep 0.5
 xdotool type --delay 10 "$work/Second.tavren"
 xdotool key Return
-second_win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Second' | head -1) || fail "no window for Second.tavren"
+second_win=$(find_window Second 60) || fail "no window for Second.tavren"
 ppm=$(screenshot second-document)
 not_blank "$ppm" "$second_win"
 read -r sx sy sw sh < <(largest_page "$ppm") || fail "no page drawn in the second document"
 [ "$(probe dark "$ppm" "$sx" "$sy" "$sw" "$sh")" -gt 200 ] || fail "the second document's page shows no text"
 
 # 5. Quit.
-xdotool key --window "$second_win" --clearmodifiers ctrl+q
+xdotool windowfocus --sync "$second_win" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
 wait "$app_pid" || fail "tavren exited with status $?"
