@@ -26,10 +26,15 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   // The document's files' side: saved view settings, selection, setup.
   virtual LWTavrenDocumentStorage* documentStorage() = 0;
   virtual pf::String displayName() = 0;
-  // The planned pages of the last layout run, in page order (laid out first when no run has been made).
+  // The planned pages of the last layout run, in page order.
   virtual std::vector<pf::Ref<LWPlannedPage>> plannedPages() = 0;
+  // Runs the document's pending text flow (the first layout of a document not laid out yet); the pages reach the
+  // window through handOverPages.
+  virtual void triggerTextFlow() = 0;
   // The length of the main text, against which a stored selection is checked.
   virtual uint32_t mainTextLength() = 0;
+  // The page indicator's text for the page the view shows.
+  virtual pf::String pageIndicatorText() = 0;
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {
@@ -77,6 +82,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -88,4 +94,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;
   bool loaded_ = false;
+
+  // The frame the document saves with its view settings.
+  void rememberWindowFrame();
 };

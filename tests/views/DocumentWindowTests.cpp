@@ -14,7 +14,7 @@
 #include "views/LWCenteringClipView.h"
 #include "views/LWPageView.h"
 #include "views/LWSavedViewSettings.h"
-#include "views/LWStandInDocument.h"
+#include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {
@@ -49,6 +49,13 @@ class DocumentWindowTests : public QObject {
 
   QTemporaryDir folder_;
   std::filesystem::path path_;
+
+  pf::Ref<LWTavrenDocument> open() {
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path_, pf::String(), &error);
+    if (!document) qWarning() << QString::fromStdString(error ? error->localizedDescription().utf8() : "no error");
+    return document;
+  }
 
  private slots:
   void initTestCase() {
@@ -118,18 +125,17 @@ class DocumentWindowTests : public QObject {
   }
 
   void drawsTextWhereTheRenderTreePutsIt() {
-    std::string failure;
-    pf::Ref<LWStandInDocument> document = LWStandInDocument::open(path_, &failure);
-    QVERIFY2(document, failure.c_str());
-    LWDocumentWindow window(document.get());
-    window.resize(900, 1000);
-    window.windowControllerDidLoadNib();
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LWTextDocumentView* view = window.documentView();
     QVERIFY(view->pageViews().size() >= 2);
-    QCOMPARE(window.pageStatus()->text(),
-             QString("Page 1 of %1").arg(view->pageViews().size()));
+    QVERIFY2(window.pageStatus()->text().endsWith(QString("(1 of %1)").arg(view->pageViews().size())),
+             qPrintable(window.pageStatus()->text()));
+    QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
     LWPageView* first = view->pageViews().front();
     const QImage image = first->grab().toImage().convertToFormat(QImage::Format_RGB32);
     LWRenderedPage* rendering = first->pageRendering();
@@ -152,10 +158,9 @@ class DocumentWindowTests : public QObject {
   }
 
   void appliesSavedSettingsChecked() {
-    std::string failure;
-    pf::Ref<LWStandInDocument> document = LWStandInDocument::open(path_, &failure);
-    QVERIFY2(document, failure.c_str());
-    LWTavrenDocumentStorage* storage = document->documentStorage();
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    LWTavrenDocumentStorage* storage = document.get();
     // Settings as a damaged file might carry them.
     storage->spreadMode = LWSpreadMode::spreadModeWithValue(1);
     storage->nominalZoomPercent = 90000;
@@ -164,8 +169,8 @@ class DocumentWindowTests : public QObject {
     storage->temp_selectionRange.location.rootOffset = 3000000000u;
     storage->temp_selectionRange.length = 12;
     storage->initialWindowFrame = pf::String("-90000 50 700 500 0 0 1600 1000 ");
-    LWDocumentWindow window(document.get());
-    window.windowControllerDidLoadNib();
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
     LWTextDocumentView* view = window.documentView();
     QCOMPARE(view->spreadMode(), 1);
     QCOMPARE(view->numberOfPagesPerSlice(), 2u);
@@ -175,7 +180,7 @@ class DocumentWindowTests : public QObject {
     QVERIFY(!storage->temp_selectionDocumentPart);
     LWTextLocationRange selection{};
     storage->getCurrentEditorDocumentPart(&selection);
-    QCOMPARE(selection.location.rootOffset, document->mainTextLength());
+    QCOMPARE(selection.location.rootOffset, document->textModel()->text()->length());
     QCOMPARE(selection.length, 0u);
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY(screen.contains(window.geometry()));
@@ -183,12 +188,11 @@ class DocumentWindowTests : public QObject {
   }
 
   void zoomsThroughTheWindow() {
-    std::string failure;
-    pf::Ref<LWStandInDocument> document = LWStandInDocument::open(path_, &failure);
-    QVERIFY2(document, failure.c_str());
-    LWDocumentWindow window(document.get());
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
     window.resize(800, 700);
-    window.windowControllerDidLoadNib();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     LWTextDocumentView* view = window.documentView();
