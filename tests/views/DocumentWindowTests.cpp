@@ -11,6 +11,7 @@
 #include "storage/LWTavrenDocumentStorage.h"
 #include "support/QtLeakSuppressions.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWPageView.h"
 #include "views/LWSavedViewSettings.h"
@@ -185,6 +186,38 @@ class DocumentWindowTests : public QObject {
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY(screen.contains(window.geometry()));
     QCOMPARE(window.width(), 700);
+  }
+
+  void anEditRedrawsOnlyThePagesItChanged() {
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
+    window.resize(800, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LWTextDocumentView* view = window.documentView();
+    const size_t pages = view->pageViews().size();
+    QVERIFY(pages >= 3);
+    pf::PageImageCache& pictures = pf::PageImageCache::shared();
+    for (size_t i = 0; i < pages; ++i) {
+      view->scrollToPage(int32_t(i), false);
+      window.repaint();
+    }
+    view->scrollToPage(0, false);
+    window.repaint();
+    const uint64_t drawn = pictures.drawCount();
+    // A character typed near the end of the text: the first page keeps its picture, the last is drawn again.
+    LWString* text = document->textModel()->textWrapper();
+    const uint32_t at = document->textModel()->text()->length() - 10;
+    pf::Ref<pf::Dictionary> attributes = text->skankyGetMutableAttributedString()->attributesAtIndex(at);
+    text->insertAttributedCharacters(*pf::make<pf::AttributedString>(pf::String(u"y"), attributes), at, true, false);
+    QCOMPARE(view->pageViews().size(), pages);
+    window.repaint();
+    QCOMPARE(pictures.drawCount(), drawn);
+    view->scrollToPage(int32_t(pages - 1), false);
+    window.repaint();
+    QCOMPARE(pictures.drawCount(), drawn + 1);
   }
 
   void zoomsThroughTheWindow() {
