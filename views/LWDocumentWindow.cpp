@@ -95,7 +95,7 @@ void LWDocumentWindow::setupUIAndViewSettingsFromSaved(bool keepWindowFrame) {
       range = LWClampedSelectionRange(storage->temp_selectionRange, owner_->mainTextLength());
     else
       part = LWDocumentPart::mainColumnPart();
-    storage->setCurrentSelection(part, range);
+    selectTextLocationRange(range, part, 3, true);
     storage->temp_selectionDocumentPart = nullptr;
   }
   updatePageIndicator();
@@ -124,6 +124,18 @@ void LWDocumentWindow::handOverPages() {
   if (nominalZoomPercent_ == LWZoomManager::kFitWidth || nominalZoomPercent_ == LWZoomManager::kFitPage)
     adjustToZoom();
   updatePageIndicator();
+}
+
+bool LWDocumentWindow::selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part,
+                                               int32_t scroll, bool makeFirstResponder) {
+  LWTavrenDocumentStorage* storage = owner_->documentStorage();
+  if (!storage || !part) return false;
+  if (makeFirstResponder) documentView_->setFocus();
+  storage->setCurrentSelection(part, range);
+  if ((scroll & 3) && part->isMainColumn())
+    if (LWPageView* page = documentView_->pageViewWithOffset(range.location.rootOffset))
+      documentView_->scrollToPage(int32_t(page->pageIndex()), false);
+  return true;
 }
 
 float LWDocumentWindow::actualZoomPercent() const {

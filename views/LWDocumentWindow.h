@@ -19,6 +19,8 @@ class LWTextDocumentView;
 class LWDocumentScrollView;
 class LWDocumentZoomButton;
 class LWSpreadMode;
+class LWDocumentPart;
+struct LWTextLocationRange;
 
 // What the window needs of its document beyond what the views ask.
 class LWDocumentWindowOwner : public LWDocumentViewOwner {
@@ -53,6 +55,11 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   void setupUIAndViewSettingsFromSaved(bool keepWindowFrame);
   // Hands the planned pages of the last layout run to the document view, in the fixed order.
   void handOverPages();
+  // Places the selection (the document's current selection until the editors take it): the document view becomes
+  // first responder when asked; scroll bit 0 brings the selection's page into view (bit 1, prominently, is the same
+  // here: its page at the top). False for a part the window cannot show.
+  bool selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part, int32_t scroll,
+                               bool makeFirstResponder);
 
   LWTextDocumentView* documentView() const { return documentView_; }
   LWDocumentScrollView* scrollView() const { return scrollView_; }

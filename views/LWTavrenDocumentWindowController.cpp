@@ -28,6 +28,12 @@ LWTavrenDocumentWindowController* LWTavrenDocumentWindowController::controllerOf
                 : nullptr;
 }
 
+pf::String LWTavrenDocumentWindowController::displayName() {
+  if (document_->fileURL().empty() && !document_->originalFilePath().isEmpty() && !document_->openedFromTemplate())
+    return pf::String::fromUTF8(std::filesystem::path(document_->originalFilePath().utf8()).stem().string());
+  return document_->displayName();
+}
+
 std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPages() {
   LWTextModelLayout* layout = document_->lastLayout();
   return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();

@@ -26,7 +26,9 @@ class LWTavrenDocumentWindowController final : public QObject,
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
-  pf::String displayName() override { return document_->displayName(); }
+  // A document read from a file it does not keep as its own (no file of its own, an original file path, not made
+  // from a template) shows that file's name until it is saved; else the document's name.
+  pf::String displayName() override;
   std::vector<pf::Ref<LWPlannedPage>> plannedPages() override;
   void triggerTextFlow() override;
   uint32_t mainTextLength() override;

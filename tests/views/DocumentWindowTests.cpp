@@ -220,6 +220,17 @@ class DocumentWindowTests : public QObject {
     QCOMPARE(pictures.drawCount(), drawn + 1);
   }
 
+  void titleOfADocumentReadFromAFileItDoesNotKeep() {
+    auto document = pf::make<LWTavrenDocument>();
+    document->setOriginalFilePath(pf::String("/archive/Old Report.tvr"));
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    QCOMPARE(window->windowTitle(), QString("Old Report[*]"));
+    // Without an original path: the document's own name.
+    std::unique_ptr<LWDocumentWindow> untitled(
+        LWTavrenDocumentWindowController::makeWindowForDocument(pf::make<LWTavrenDocument>()));
+    QCOMPARE(untitled->windowTitle(), QString::fromStdString(pf::make<LWTavrenDocument>()->displayName().utf8()) + "[*]");
+  }
+
   void zoomsThroughTheWindow() {
     pf::Ref<LWTavrenDocument> document = open();
     QVERIFY(document);
