@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -66,7 +67,7 @@ void LWDocumentWindow::windowControllerDidLoadNib() {
 void LWDocumentWindow::setupUIAndViewSettingsFromSaved(bool keepWindowFrame) {
   LWTavrenDocumentStorage* storage = owner_->documentStorage();
   if (!storage) return;
-  setWindowTitle(QString::fromStdString(owner_->displayName().utf8()));
+  setWindowTitle(QString::fromStdString(owner_->displayName().utf8()) + "[*]");
   // Pages lie on white unless the document's setup switches its background colour on.
   LWRGBColor screen{1, 1, 1};
   if (LWTavrenDocumentSetup* setup = storage->documentSetup(); setup && setup->backgroundColorOn())
@@ -84,7 +85,7 @@ void LWDocumentWindow::setupUIAndViewSettingsFromSaved(bool keepWindowFrame) {
   nominalZoomPercent_ = zoom;
   zoomButton_->setZoomPercent(nominalZoomPercent_);
   zoomButton_->setSpreadMode(spreadMode_);
-  handOverPages();
+  owner_->triggerTextFlow();
   adjustToZoom();
   if (storage->temp_selectionDocumentPart) {
     // Only the main text's length is known here: a selection elsewhere becomes a caret at the start of the text.
@@ -94,7 +95,7 @@ void LWDocumentWindow::setupUIAndViewSettingsFromSaved(bool keepWindowFrame) {
       range = LWClampedSelectionRange(storage->temp_selectionRange, owner_->mainTextLength());
     else
       part = LWDocumentPart::mainColumnPart();
-    storage->setCurrentSelection(part, range);
+    selectTextLocationRange(range, part, 3, true);
     storage->temp_selectionDocumentPart = nullptr;
   }
   updatePageIndicator();
@@ -123,6 +124,18 @@ void LWDocumentWindow::handOverPages() {
   if (nominalZoomPercent_ == LWZoomManager::kFitWidth || nominalZoomPercent_ == LWZoomManager::kFitPage)
     adjustToZoom();
   updatePageIndicator();
+}
+
+bool LWDocumentWindow::selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part,
+                                               int32_t scroll, bool makeFirstResponder) {
+  LWTavrenDocumentStorage* storage = owner_->documentStorage();
+  if (!storage || !part) return false;
+  if (makeFirstResponder) documentView_->setFocus();
+  storage->setCurrentSelection(part, range);
+  if ((scroll & 3) && part->isMainColumn())
+    if (LWPageView* page = documentView_->pageViewWithOffset(range.location.rootOffset))
+      documentView_->scrollToPage(int32_t(page->pageIndex()), false);
+  return true;
 }
 
 float LWDocumentWindow::actualZoomPercent() const {
@@ -191,13 +204,26 @@ void LWDocumentWindow::bottomBarButtonAction(LWDocumentZoomButton* button) {
 }
 
 void LWDocumentWindow::updatePageIndicator() {
-  const int32_t count = int32_t(documentView_->pageViews().size());
-  const int32_t index = documentView_->getVisiblePageIndex();
-  pageStatus_->setText(count == 0 ? QString() : tr("Page %1 of %2").arg(index + 1).arg(count));
+  pageStatus_->setText(QString::fromStdString(owner_->pageIndicatorText().utf8()));
+}
+
+void LWDocumentWindow::rememberWindowFrame() {
+  if (!loaded_) return;
+  LWTavrenDocumentStorage* storage = owner_->documentStorage();
+  QScreen* screenOfWindow = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!storage || !screenOfWindow) return;
+  storage->hasWindow = true;
+  storage->initialWindowFrame = LWWindowFrameString(geometry(), screenOfWindow->geometry());
+}
+
+void LWDocumentWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  rememberWindowFrame();
 }
 
 void LWDocumentWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  rememberWindowFrame();
   if (nominalZoomPercent_ == LWZoomManager::kFitWidth || nominalZoomPercent_ == LWZoomManager::kFitPage)
     adjustToZoom();
 }

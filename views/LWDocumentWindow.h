@@ -19,6 +19,8 @@ class LWTextDocumentView;
 class LWDocumentScrollView;
 class LWDocumentZoomButton;
 class LWSpreadMode;
+class LWDocumentPart;
+struct LWTextLocationRange;
 
 // What the window needs of its document beyond what the views ask.
 class LWDocumentWindowOwner : public LWDocumentViewOwner {
@@ -26,10 +28,15 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   // The document's files' side: saved view settings, selection, setup.
   virtual LWTavrenDocumentStorage* documentStorage() = 0;
   virtual pf::String displayName() = 0;
-  // The planned pages of the last layout run, in page order (laid out first when no run has been made).
+  // The planned pages of the last layout run, in page order.
   virtual std::vector<pf::Ref<LWPlannedPage>> plannedPages() = 0;
+  // Runs the document's pending text flow (the first layout of a document not laid out yet); the pages reach the
+  // window through handOverPages.
+  virtual void triggerTextFlow() = 0;
   // The length of the main text, against which a stored selection is checked.
   virtual uint32_t mainTextLength() = 0;
+  // The page indicator's text for the page the view shows.
+  virtual pf::String pageIndicatorText() = 0;
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {
@@ -48,6 +55,11 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   void setupUIAndViewSettingsFromSaved(bool keepWindowFrame);
   // Hands the planned pages of the last layout run to the document view, in the fixed order.
   void handOverPages();
+  // Places the selection (the document's current selection until the editors take it): the document view becomes
+  // first responder when asked; scroll bit 0 brings the selection's page into view (bit 1, prominently, is the same
+  // here: its page at the top). False for a part the window cannot show.
+  bool selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part, int32_t scroll,
+                               bool makeFirstResponder);
 
   LWTextDocumentView* documentView() const { return documentView_; }
   LWDocumentScrollView* scrollView() const { return scrollView_; }
@@ -77,6 +89,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -88,4 +101,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;
   bool loaded_ = false;
+
+  // The frame the document saves with its view settings.
+  void rememberWindowFrame();
 };

@@ -122,6 +122,11 @@ void LWPageView::invalidatePage() {
   update();
 }
 
+void LWPageView::pageChanged() {
+  dropRendering();
+  invalidatePage();
+}
+
 void LWPageView::setDocumentViewOptions(uint32_t options) {
   if (options == documentViewOptions_) return;
   documentViewOptions_ = options;

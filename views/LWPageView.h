@@ -57,6 +57,8 @@ class LWPageView final : public QWidget {
   void adjustForViewAndSpreadMode();
   // Marks the page's pictures stale and repaints.
   void invalidatePage();
+  // The page's content changed under the same plan: a new rendering and new pictures.
+  void pageChanged();
 
   // The frame in the document view's points (y down).
   pf::Rect frame() const { return frame_; }
