@@ -27,9 +27,6 @@ class LWAppDocument : public pf::Object {
   // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
   virtual bool respondsToAction(const QString& action) const = 0;
   virtual void performAction(const QString& action) = 0;
-  // The autosave and backup timers' notifications reach the open documents through these.
-  virtual void performAutosave() {}
-  virtual void performAutoBackup() {}
 };
 
 class LWDocumentMaker {

@@ -6,12 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/LWAppDocument.h"
 #include "app/LWApplicationSupportResourceManager.h"
 #include "app/LWQtStrings.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -29,38 +29,15 @@ int64_t clampMinutes(int64_t minutes) {
                     LWTavrenApplicationDelegate::MaximumTimerMinutes);
 }
 
-// The autosave mode and interval in force for this run, read once.
-struct AutosaveSettings {
-  int64_t mode;
-  int64_t interval;
-};
-const AutosaveSettings& actualAutosave() {
-  static const AutosaveSettings settings{defaults().integerForKey("LWAutosaveModeKey"),
-                                         clampMinutes(defaults().integerForKey("LWOldStyleAutosaveInterval"))};
-  return settings;
-}
-
-// Every open document hears the timers' notifications.
-void tellDocuments(void (LWAppDocument::*operation)()) {
-  std::vector<pf::Ref<LWAppDocument>> documents = LWTavrenDocumentController::sharedDocumentController()->documents();
-  for (const auto& d : documents) (d.get()->*operation)();
-}
-
 }  // namespace
 
 LWTavrenApplicationDelegate::LWTavrenApplicationDelegate() {
   sharedDelegate = this;
+  // The document class's defaults (autosave and backup keys) are in place before the launch reads them.
+  LWTavrenDocument::registerDefaults();
   LWEditGlobalDelegateManager::setDelegate(this);
   defaultsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) { userDefaultsChanged(); });
-  // The document windows hear the timers through the notifications, as any other observer would.
-  pf::NotificationCenter::defaultCenter().addObserver(this, AutosaveNotification, nullptr, [](const pf::Notification&) {
-    tellDocuments(&LWAppDocument::performAutosave);
-  });
-  pf::NotificationCenter::defaultCenter().addObserver(this, AutoBackupNotification, nullptr,
-                                                      [](const pf::Notification&) {
-                                                        tellDocuments(&LWAppDocument::performAutoBackup);
-                                                      });
 }
 
 LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
@@ -114,8 +91,8 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
       hideSplash();
     });
   }
-  if (actualAutosave().mode == 2) {
-    step("activateAutosave", [this] { activateAutosave(actualAutosave().interval); });
+  if (LWTavrenDocument::actualAutosaveMode() == 2) {
+    step("activateAutosave", [this] { activateAutosave(LWTavrenDocument::actualAutosaveInterval()); });
   }
   if (defaults().boolForKey("lwAutoBackupEnabled")) {
     step("activateAutoBackup", [this] { activateAutoBackup(defaults().integerForKey("lwAutoBackupInterval")); });

@@ -23,6 +23,7 @@ class QMenu;
 class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate {
   Q_OBJECT
  public:
+  // Posted when the loop is next idle after each firing; every open document observes them.
   static constexpr const char* AutosaveNotification = "LWAutosaveNotification";
   static constexpr const char* AutoBackupNotification = "LWAutoBackupNotification";
   // Timer intervals in minutes are kept within these bounds.

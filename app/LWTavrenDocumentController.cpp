@@ -4,12 +4,12 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "app/LWAppResources.h"
 #include "app/LWApplicationSupportResourceManager.h"
 #include "app/LWQtStrings.h"
+#include "document/LWTavrenDocument.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -160,17 +160,13 @@ fs::path LWTavrenDocumentController::defaultImportTemplatePath() {
 }
 
 pf::String LWTavrenDocumentController::typeForContentsOfFile(const fs::path& path) {
-  std::error_code ec;
   const std::string ext = path.extension().string();
   if (ext == ".ttem") return BinaryTemplateType;
-  if (ext == ".tavtem") return PackageTemplateType;
-  if (fs::is_directory(path, ec)) return PackageDocumentType;
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  if (in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4)
-    return ZippedPackageDocumentType;
-  return BinaryDocumentType;
+  const pf::String type = LWTavrenDocument::typeOfFile(path);
+  if (ext != ".tavtem") return type;
+  // A template in either package form.
+  return type == pf::String(ZippedPackageDocumentType) ? pf::String(ZippedPackageTemplateType)
+                                                        : pf::String(PackageTemplateType);
 }
 
 pf::Ref<LWAppDocument> LWTavrenDocumentController::openUntitledDocumentAndDisplay(bool display,
@@ -197,7 +193,7 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::makeUntitledDocumentOfType(co
                                "Unable to open default template");
     return nullptr;
   }
-  const pf::String type = path.extension() == ".ttem" ? BinaryTemplateType : PackageTemplateType;
+  const pf::String type = path.extension() == ".ttem" ? pf::String(BinaryTemplateType) : typeForContentsOfFile(path);
   return makeDocumentWithContentsOfFile(path, type, error);
 }
 

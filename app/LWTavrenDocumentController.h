@@ -48,6 +48,7 @@ class LWTavrenDocumentController : public pf::Object {
   static constexpr const char* ZippedPackageDocumentType = "com.brisko.tavren.zpackage.document";
   static constexpr const char* BinaryDocumentType = "com.brisko.tavren.binary.document";
   static constexpr const char* PackageTemplateType = "com.brisko.tavren.package.template";
+  static constexpr const char* ZippedPackageTemplateType = "com.brisko.tavren.zpackage.template";
   static constexpr const char* BinaryTemplateType = "com.brisko.tavren.binary.template";
 
   // The shared controller, made on first use (registering its defaults).

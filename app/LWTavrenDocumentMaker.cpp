@@ -1,16 +1,20 @@
 #include "app/LWTavrenDocumentMaker.h"
 
-#include <QCloseEvent>
+#include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <string>
 
 #include "app/LWQtStrings.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
-#include "views/LWStandInDocument.h"
+#include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
 namespace {
@@ -18,12 +22,16 @@ namespace {
 // An open document and its window, as the shell sees them.
 class OpenDocument final : public LWAppDocument {
  public:
-  OpenDocument(pf::Ref<LWStandInDocument> document, std::filesystem::path file)
-      : document_(std::move(document)), file_(std::move(file)) {}
+  explicit OpenDocument(pf::Ref<LWTavrenDocument> document) : document_(std::move(document)) {}
   ~OpenDocument() override { delete window_.data(); }
 
-  std::filesystem::path fileURL() const override { return file_; }
-  pf::String displayName() const override { return document_->displayName(); }
+  std::filesystem::path fileURL() const override { return document_->fileURL(); }
+  pf::String displayName() const override {
+    if (window_)
+      if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
+        return controller->displayName();
+    return document_->displayName();
+  }
   QWidget* window() const override { return window_; }
 
   void showWindows() override {
@@ -38,7 +46,11 @@ class OpenDocument final : public LWAppDocument {
     if (window_) window_->close();
   }
 
-  bool respondsToAction(const QString& action) const override { return window_ && actions().contains(action); }
+  bool respondsToAction(const QString& action) const override {
+    if (!window_) return false;
+    if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
+    return actions().contains(action);
+  }
 
   void performAction(const QString& action) override {
     if (!window_) return;
@@ -47,23 +59,46 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "previousPage:") view->pageUp();
     else if (action == "firstPage:") view->scrollToBeginningOfDocument();
     else if (action == "lastPage:") view->scrollToEndOfDocument();
+    else if (action == "saveDocument:") save(false);
+    else if (action == "saveDocumentAs:") save(true);
   }
 
  private:
   static const QStringList& actions() {
-    static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:"};
+    static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
+                                     "saveDocumentAs:"};
     return list;
   }
 
+  // Saves to the document's file, or under a name the user chooses (always for an untitled document). A failed
+  // save leaves the old file and says why.
+  void save(bool askForName) {
+    pf::Ref<pf::Error> error;
+    bool saved = false;
+    if (askForName || document_->fileURL().empty()) {
+      QString path = QFileDialog::getSaveFileName(window_, localized("Save As"),
+                                                  toQString(document_->displayName()) + ".tavren",
+                                                  localized("Tavren documents (*.tavren)"), nullptr,
+                                                  QFileDialog::DontUseNativeDialog);
+      if (path.isEmpty()) return;
+      if (!path.endsWith(".tavren")) path += ".tavren";
+      saved = document_->saveDocumentAs(path.toStdString(), &error);
+      if (saved) LWTavrenDocumentController::sharedDocumentController()->noteNewRecentDocument(this);
+    } else {
+      saved = document_->saveDocument(&error);
+    }
+    if (!saved)
+      LWTavrenDocumentController::sharedDocumentController()->presentError(error.get(),
+                                                                           localized("Could not save the document."));
+    if (window_) window_->setWindowTitle(toQString(displayName()));
+  }
+
   void makeWindow() {
-    auto* window = new LWDocumentWindow(document_.get());
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(toQString(document_->displayName()));
+    LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       window->setMenuBar(controller->makeMenuBar(window));
-    window->windowControllerDidLoadNib();
-    window->installEventFilter(&closeWatcher_);
     closeWatcher_.document = this;
+    window->installEventFilter(&closeWatcher_);
     window_ = window;
   }
 
@@ -71,7 +106,7 @@ class OpenDocument final : public LWAppDocument {
   struct CloseWatcher final : QObject {
     OpenDocument* document = nullptr;
     bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Close && document && !document->closing_) {
+      if (event->type() == QEvent::Close && event->isAccepted() && document && !document->closing_) {
         document->closing_ = true;
         // Once the window has handled its close: the document takes its window with it.
         QTimer::singleShot(0, [hold = pf::Ref<LWAppDocument>(document)] {
@@ -82,8 +117,7 @@ class OpenDocument final : public LWAppDocument {
     }
   };
 
-  pf::Ref<LWStandInDocument> document_;
-  std::filesystem::path file_;
+  pf::Ref<LWTavrenDocument> document_;
   QPointer<LWDocumentWindow> window_;
   CloseWatcher closeWatcher_;
   bool closing_ = false;
@@ -94,16 +128,30 @@ class OpenDocument final : public LWAppDocument {
 pf::Ref<LWAppDocument> LWTavrenDocumentMaker::makeDocumentWithContentsOfFile(const std::filesystem::path& path,
                                                                              const pf::String& typeName,
                                                                              pf::Ref<pf::Error>* error) {
-  std::string failure;
-  pf::Ref<LWStandInDocument> document = LWStandInDocument::open(path, &failure);
-  if (!document) {
-    if (error) {
-      auto info = pf::make<pf::MutableDictionary>();
-      info->setObject(pf::make<pf::StringObject>(pf::String::fromUTF8(failure)), "NSLocalizedFailureReason");
-      *error = pf::make<pf::Error>(LWTavrenDocumentController::DocumentErrorDomain, 0, info);
-    }
-    return nullptr;
-  }
-  const bool isTemplate = typeName.utf8().find(".template") != std::string::npos;
-  return pf::make<OpenDocument>(document, isTemplate ? std::filesystem::path() : path);
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, typeName, error, this);
+  if (!document) return nullptr;
+  return pf::make<OpenDocument>(document);
+}
+
+LWTavrenDocumentAlertPresenter::OldFormatChoice LWTavrenDocumentMaker::runOldFormatAlert() {
+  QMessageBox box(QMessageBox::Question, localized(kOldFormatTitle), localized(kOldFormatMessage));
+  QPushButton* copy = box.addButton(localized(kOldFormatButtons[0]), QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(localized(kOldFormatButtons[1]), QMessageBox::DestructiveRole);
+  box.addButton(localized(kOldFormatButtons[2]), QMessageBox::RejectRole);
+  box.setDefaultButton(copy);
+  box.exec();
+  if (box.clickedButton() == copy) return OldFormatChoice::OpenAsCopy;
+  if (box.clickedButton() == replace) return OldFormatChoice::ReplaceExistingFile;
+  return OldFormatChoice::Cancel;
+}
+
+void LWTavrenDocumentMaker::runForwardCompatibilityAlert() {
+  QMessageBox::warning(QApplication::activeWindow(), localized(kForwardCompatibilityTitle),
+                       localized(kForwardCompatibilityMessage));
+}
+
+void LWTavrenDocumentMaker::runSaveTemplateFailedAlert(const pf::String& informativeText) {
+  QMessageBox box(QMessageBox::Warning, localized("Tavren"), localized(kSaveTemplateFailedMessage));
+  box.setInformativeText(toQString(informativeText));
+  box.exec();
 }

@@ -1,11 +1,17 @@
 #pragma once
-// The application's document maker: documents read through the document object and shown in their document
-// windows, with the shared main menu on every window. A window closed by the user closes its document.
+// The application's document maker: documents read through the document object (LWTavrenDocument) and shown in
+// their document windows, with the shared main menu on every window. A window closed by the user closes its
+// document. The storage's alerts ("Old format", "Forward Compatibility") are shown as message boxes.
 
 #include "app/LWAppDocument.h"
+#include "storage/LWTavrenDocumentAlerts.h"
 
-class LWTavrenDocumentMaker final : public LWDocumentMaker {
+class LWTavrenDocumentMaker final : public LWDocumentMaker, public LWTavrenDocumentAlertPresenter {
  public:
   pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path, const pf::String& typeName,
                                                         pf::Ref<pf::Error>* error) override;
+
+  OldFormatChoice runOldFormatAlert() override;
+  void runForwardCompatibilityAlert() override;
+  void runSaveTemplateFailedAlert(const pf::String& informativeText) override;
 };

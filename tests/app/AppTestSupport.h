@@ -48,9 +48,8 @@ class FakeDocument : public LWAppDocument {
   }
   bool respondsToAction(const QString& action) const override { return action == "nextPage:"; }
   void performAction(const QString& action) override { performed.append(action); }
-  void performAutoBackup() override { backups++; }
 
-  int shows = 0, backups = 0;
+  int shows = 0;
   bool closed = false;
   QStringList performed;
 

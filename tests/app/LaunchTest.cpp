@@ -149,18 +149,15 @@ class LaunchTest : public QObject {
     defaults().setObject(pf::Number::withDouble(5.0), "lwAutoBackupInterval");
     defaults().setBool(true, "lwAutoBackupEnabled");
     QCOMPARE(delegate.autoBackupTimer()->timeInterval(), 300.0);
-    // A firing tells every open document once the loop is idle.
-    apptest::FakeMaker maker;
-    LWTavrenDocumentController::sharedDocumentController()->setDocumentMaker(&maker);
-    touch(account->root() / "Doc.tavren");
-    pf::Ref<LWAppDocument> document =
-        LWTavrenDocumentController::sharedDocumentController()->openDocumentWithContentsOfFile(
-            account->root() / "Doc.tavren", false);
-    loop.runFor(301);
-    QCOMPARE(dynamic_cast<apptest::FakeDocument*>(document.get())->backups, 1);
-    LWTavrenDocumentController::sharedDocumentController()->removeDocument(document.get());
-    LWTavrenDocumentController::sharedDocumentController()->setDocumentMaker(nullptr);
-    document->close();
+    // A firing is posted once the loop is idle, for every open document to hear.
+    int posted = 0;
+    pf::NotificationCenter::defaultCenter().addObserver(
+        this, LWTavrenApplicationDelegate::AutoBackupNotification, nullptr, [&](const pf::Notification&) { posted++; });
+    loop.runFor(299);
+    QCOMPARE(posted, 0);
+    loop.runFor(2);
+    QCOMPARE(posted, 1);
+    pf::NotificationCenter::defaultCenter().removeObserver(this);
   }
 
   void fileAndInsertMenuItemsComeFromTheirFolders() {
