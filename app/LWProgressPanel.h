@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-#include "app/LWOperationProgressNotifier.h"
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "platform/foundation/Object.h"
 
 class QLabel;
