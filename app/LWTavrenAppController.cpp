@@ -14,6 +14,10 @@
 #include "app/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+
+#include <string>
 
 namespace {
 
@@ -145,7 +149,25 @@ const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"
 
 }  // namespace
 
+void LWTavrenAppController::registerDefaults() {
+  auto names = pf::make<pf::MutableArray>();
+  for (const char* key : {"Title", "Subject", "Author"}) names->addObject(pf::make<pf::StringObject>(pf::localizedString(key)));
+  for (int i = 4; i <= 20; i++)
+    names->addObject(pf::make<pf::StringObject>(pf::localizedString(pf::String::fromUTF8("Variable #" + std::to_string(i)))));
+  pf::UserDefaults::standardUserDefaults()->registerDefaults(pf::Dictionary{{"CustomVariableNames", names}});
+}
+
+int64_t LWTavrenAppController::quickViewPreviewLimit() {
+  const int64_t limit = pf::UserDefaults::standardUserDefaults()->integerForKey("LWQuickViewPreviewLimit");
+  return limit == 0 ? 10 : limit;
+}
+
+void LWTavrenAppController::setQuickViewPreviewLimit(int64_t limit) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(limit, "LWQuickViewPreviewLimit");
+}
+
 LWTavrenAppController::LWTavrenAppController() {
+  registerDefaults();
   if (sharedInstance) pf::log("Don't make two copies of myself!");
   sharedInstance = this;
   interfaceIsRTL_ = pf::localizedString("RTL_OFF") == pf::String("RTL_ON");

@@ -31,6 +31,13 @@ class LWTavrenAppController : public QObject {
   // The shared controller; null (logged) before the application made it.
   static LWTavrenAppController* sharedController();
 
+  // The class's defaults, registered once when the first controller is made: "CustomVariableNames", the twenty
+  // names of the document variables ("Title", "Subject", "Author", "Variable #4" … "Variable #20").
+  static void registerDefaults();
+  // The previewer's page limit ("LWQuickViewPreviewLimit"): -1 no limit; 0 or absent reads as 10.
+  static int64_t quickViewPreviewLimit();
+  static void setQuickViewPreviewLimit(int64_t limit);
+
   // Builds the main menu (once) and the Show menu and Open Template submenu.
   void awakeFromNib();
   // A menu bar of the shared menus for a window.

@@ -11,6 +11,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -75,6 +76,20 @@ class MainMenuTest : public QObject {
     QVERIFY(documents->documents().empty());
     QVERIFY(!controller.itemForAction("nextPage:")->isEnabled());
     documents->setDocumentMaker(nullptr);
+  }
+
+  void controllerDefaults() {
+    LWTavrenAppController controller;
+    pf::Ref<pf::Array> names = pf::UserDefaults::standardUserDefaults()->stringArrayForKey("CustomVariableNames");
+    QVERIFY(names && names->count() == 20);
+    QCOMPARE(pf::stringValue((*names)[0]), pf::String("Title"));
+    QCOMPARE(pf::stringValue((*names)[3]), pf::String("Variable #4"));
+    QCOMPARE(pf::stringValue((*names)[19]), pf::String("Variable #20"));
+    QCOMPARE(LWTavrenAppController::quickViewPreviewLimit(), int64_t(10));
+    LWTavrenAppController::setQuickViewPreviewLimit(0);
+    QCOMPARE(LWTavrenAppController::quickViewPreviewLimit(), int64_t(10));
+    LWTavrenAppController::setQuickViewPreviewLimit(-1);
+    QCOMPARE(LWTavrenAppController::quickViewPreviewLimit(), int64_t(-1));
   }
 
   void notifyingMenusTellEveryClientBeforeShowing() {
