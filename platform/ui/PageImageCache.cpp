@@ -81,6 +81,10 @@ Ref<PageImage> PageImageCache::image(uint64_t page, double scale, Size pointSize
   return image;
 }
 
+bool PageImageCache::contains(uint64_t page, double scale) const {
+  return entries_.count(Key{page, scaleKeyOf(scale)}) != 0;
+}
+
 void PageImageCache::erase(std::list<Entry>::iterator it) {
   bytes_ -= it->image->byteCount();
   auto scales = scalesOfPage_.find(it->key.page);

@@ -51,6 +51,8 @@ class PageImageCache final {
   // The picture of the page at the scale, kept or drawn now (null when it cannot be drawn). The newest picture is
   // always kept, even when it alone exceeds the budget.
   Ref<PageImage> image(uint64_t page, double scale, Size pointSize, const PageImage::DrawFunction& draw);
+  // Whether the picture of the page at the scale is kept (the order of use is not changed).
+  bool contains(uint64_t page, double scale) const;
   // Forgets every picture of the page (its content changed).
   void invalidatePage(uint64_t page);
   void clear();

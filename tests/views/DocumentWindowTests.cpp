@@ -220,6 +220,36 @@ class DocumentWindowTests : public QObject {
     QCOMPARE(pictures.drawCount(), drawn + 1);
   }
 
+  void showsOnlyPagesNearSightAndDrawsTheNextAhead() {
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
+    window.resize(800, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LWTextDocumentView* view = window.documentView();
+    const auto& pages = view->pageViews();
+    QVERIFY(pages.size() >= 4);
+    // In sight: page 0; within a screen of it: page 1; the others are hidden.
+    QVERIFY(pages[0]->isVisible());
+    QVERIFY(pages[1]->isVisible());
+    QVERIFY(pages.back()->isHidden());
+    view->scrollToPage(int32_t(pages.size() - 1), false);
+    QVERIFY(pages.back()->isVisible());
+    QVERIFY(pages[0]->isHidden());
+    // After a paint the event loop draws the pages next to those in sight before they are scrolled to.
+    pf::PageImageCache::shared().clear();
+    view->scrollToPage(1, false);
+    QCOMPARE(view->visibleSubviews(), std::vector<LWPageView*>{pages[1]});
+    window.repaint();
+    QVERIFY(!pages[2]->hasPicture());
+    QTRY_VERIFY(view->neighbouringPagesToPrepare().empty());
+    QVERIFY(pages[2]->hasPicture());
+    QVERIFY(pages[0]->hasPicture());
+    QVERIFY(!pages[3]->hasPicture());
+  }
+
   void titleOfADocumentReadFromAFileItDoesNotKeep() {
     auto document = pf::make<LWTavrenDocument>();
     document->setOriginalFilePath(pf::String("/archive/Old Report.tvr"));
