@@ -1,6 +1,7 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
 #include "layout/layout/LWNewPageModel.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
@@ -58,6 +59,12 @@ pf::Ref<LWRenderedPage> LWTavrenDocumentWindowController::makeRenderedPage(LWPla
   // Only a page of the last layout run has a render tree; a page view still showing an older plan waits for it.
   if (document_->plannedPage(index) != &plan) return nullptr;
   return document_->renderedPage(index);
+}
+
+void LWTavrenDocumentWindowController::placeCaretAtStartOfPage(LWPlannedPage& plan) {
+  LWTextLocationRange caret{};
+  caret.location.rootOffset = std::min(plan.logicalOffset(), mainTextLength());
+  document_->setCurrentSelection(LWDocumentPart::mainColumnPart(), caret);
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,

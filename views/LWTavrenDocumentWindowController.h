@@ -34,6 +34,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
+  void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) override;
 
   // LWTavrenDocumentClient

@@ -456,7 +456,6 @@ void LWTextDocumentView::scrollToSpread(int32_t spread) {
 }
 
 void LWTextDocumentView::scrollToPage(int32_t pageIndex, bool putCursor) {
-  (void)putCursor;  // the caret goes with the editors, which the owner places
   if (pageViews_.empty()) return;
   if (pageIndex < 0) pageIndex = 0;
   if (size_t(pageIndex) >= pageViews_.size()) pageIndex = int32_t(pageViews_.size() - 1);
@@ -466,6 +465,7 @@ void LWTextDocumentView::scrollToPage(int32_t pageIndex, bool putCursor) {
   const pf::Rect frame = view->frame();
   rect.origin = {frame.midX() - rect.width() * 0.5f, frame.minY()};
   scrollRectToVisible(rect);
+  if (putCursor && owner_ && view->pagePlan()) owner_->placeCaretAtStartOfPage(*view->pagePlan());
 }
 
 void LWTextDocumentView::scrollToBeginningOfDocument() { scrollToPoint({0, 0}); }

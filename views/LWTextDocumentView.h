@@ -98,8 +98,8 @@ class LWTextDocumentView final : public QWidget {
   void actualPageUp();
   void actualPageDown();
   void scrollToSpread(int32_t spread);
-  // Puts the page's top at the top of the visible area, centred across. The caret is placed by the owner's editor
-  // when there is one (putCursor).
+  // Puts the page's top at the top of the visible area, centred across; with putCursor the owner puts the caret at
+  // the start of the page's main text.
   void scrollToPage(int32_t pageIndex, bool putCursor);
   void scrollToBeginningOfDocument();
   void scrollToEndOfDocument();

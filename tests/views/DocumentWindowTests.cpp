@@ -235,9 +235,14 @@ class DocumentWindowTests : public QObject {
     QVERIFY(pages[0]->isVisible());
     QVERIFY(pages[1]->isVisible());
     QVERIFY(pages.back()->isHidden());
-    view->scrollToPage(int32_t(pages.size() - 1), false);
+    view->scrollToPage(int32_t(pages.size() - 1), true);
     QVERIFY(pages.back()->isVisible());
     QVERIFY(pages[0]->isHidden());
+    // Going to a page puts the caret at the start of its main text.
+    LWTextLocationRange caret{};
+    document->getCurrentEditorDocumentPart(&caret);
+    QCOMPARE(caret.location.rootOffset, pages.back()->pagePlan()->logicalOffset());
+    QVERIFY(caret.location.rootOffset > 0);
     // After a paint the event loop draws the pages next to those in sight before they are scrolled to.
     pf::PageImageCache::shared().clear();
     view->scrollToPage(1, false);
