@@ -749,7 +749,10 @@ void LWTavrenDocument::updateChangeCount(ChangeKind kind) {
   }
   if (kind != ChangeKind::Cleared) {
     changesSinceLastBackup_ = true;
+    scheduleAutosaveInPlace();
   } else {
+    if (autosaveInPlaceTimer_) autosaveInPlaceTimer_->invalidate();
+    autosaveInPlaceTimer_ = nullptr;
     // A run of typing that goes on after the save is a new undo step, so it marks the document edited again.
     lwUndoManager()->closeAllOpenGroups();
     wasLoadedFromDictionary = false;
@@ -802,6 +805,14 @@ pf::Ref<pf::Date> LWTavrenDocument::creationDate() {
 }
 
 // --- Autosave and backups.
+
+void LWTavrenDocument::scheduleAutosaveInPlace() {
+  if (!autosavesInPlace() || fileURL().empty() || autosaveInPlaceTimer_) return;
+  autosaveInPlaceTimer_ = pf::RunLoop::current()->performAfterDelay(this, kAutosaveInPlaceDelay, [this] {
+    autosaveInPlaceTimer_ = nullptr;
+    performAutosave();
+  });
+}
 
 void LWTavrenDocument::performAutosave() {
   if (fileURL().empty() || !isDocumentEdited()) return;

@@ -233,8 +233,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::String displayName() const;
 
   // --- Autosave and backups (handlers of the timer notifications; callable directly).
-  // Saves in place when the document has a file and is edited; the undo history is kept.
+  // Saves in place when the document has a file and is edited; the undo history is kept. Timed autosave (mode 2)
+  // comes from the application's timer; autosave in place (mode 1) is the document's own: kAutosaveInPlaceDelay
+  // seconds after its first unsaved change.
   void performAutosave();
+  static constexpr double kAutosaveInPlaceDelay = 15.0;
   // Writes a package backup when the document changed since the last one; a failed write keeps the mark set.
   void performAutoBackup();
   // The backup file of this document: "<name>~<key>.tavren" in the folder, <key> made from the full path (so two
@@ -259,6 +262,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   void flowText();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
+  void scheduleAutosaveInPlace();
   static int32_t spellAsYouTypeDefault();
 
   class Resolver;
@@ -268,6 +272,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::Ref<LWTextModelLayout> layout_;
   pf::Ref<pf::Date> openingDate_;
   pf::Ref<pf::Date> creationDateCache_;
+  pf::Ref<pf::Timer> autosaveInPlaceTimer_;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   uint32_t layoutRuns_ = 0;

@@ -319,6 +319,30 @@ TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveCl
   EXPECT_FALSE(document->canUndo());
 }
 
+TEST_F(Document, InPlaceAutosaveSavesAWhileAfterTheFirstUnsavedChange) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(1, "LWAutosaveModeKey");
+  LWTavrenDocument::reregisterDefaultsForTesting();
+  ASSERT_TRUE(LWTavrenDocument::autosavesInPlace());
+  auto document = pf::make<LWTavrenDocument>();
+  const std::filesystem::path path = dir / "in place.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  type(*document, u"kept\r", 0);
+  ASSERT_TRUE(document->isDocumentEdited());
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay - 1);
+  EXPECT_TRUE(document->isDocumentEdited());
+  loop.runFor(2);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_TRUE(document->canUndo());
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(chars(*reread), chars(*document));
+  // An untitled document has no place to save in: its backups keep it.
+  auto untitled = pf::make<LWTavrenDocument>();
+  type(*untitled, u"x", 0);
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay + 1);
+  EXPECT_TRUE(untitled->isDocumentEdited());
+}
+
 TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
   std::filesystem::create_directories(dir / "a");
   std::filesystem::create_directories(dir / "b");
