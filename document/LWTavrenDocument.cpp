@@ -713,6 +713,18 @@ void LWTavrenDocument::idleBeat() {
   }
 }
 
+// --- What the window tells the document.
+
+void LWTavrenDocument::windowDidBecomeKey() {
+  triggerAdjustingNumberingManager(false);
+  triggerAdjustingNoteManager();
+  triggerMenuUpdate();
+}
+
+void LWTavrenDocument::documentViewScrolled() {
+  if (!_isFlowingText) triggerUpdatingPageIndicator();
+}
+
 // --- Undo.
 
 pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }

@@ -209,6 +209,14 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   // LWIdleBeatManagerClient.
   void idleBeat() override;
 
+  // --- What the window tells the document.
+  // The document's window became the key window: the palettes' numbering and note managers follow this document,
+  // and the menu is brought up to date.
+  void windowDidBecomeKey();
+  // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
+  void documentViewScrolled();
+  bool isFlowingText() const { return _isFlowingText; }
+
   // --- Undo.
   pf::UndoManager* undoManager() const;
   bool canUndo() const;

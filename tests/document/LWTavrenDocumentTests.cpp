@@ -207,7 +207,9 @@ TEST_F(Document, ThePageIndicatorNamesThePageStyleTheNumberAndTheCount) {
   document->addClient(&recorder);
   document->ensureLaidOut();
   recorder.visible = 2;
-  document->triggerUpdatingPageIndicator();
+  recorder.calls.clear();
+  document->documentViewScrolled();
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"indicator"});
   const std::string text = recorder.indicator.utf8();
   EXPECT_EQ(text.rfind("Page: ", 0), 0u) << text;
   EXPECT_NE(text.find(" 3 (3 of " + std::to_string(document->pageCount()) + ")"), std::string::npos) << text;
