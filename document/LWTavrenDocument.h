@@ -153,8 +153,15 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   void removeClient(LWTavrenDocumentClient* borrowedClient);
 
   // --- Pages of the last layout run. Until the first run (see ensureLaidOut) there are none.
-  // Lays the document out when it never was, or runs pending text flow when triggers are enabled.
+  // Lays the document out when it never was (or only its first pages were), or runs pending text flow when triggers
+  // are enabled.
   void ensureLaidOut();
+  // For a window that opens: lays out only the first pages when the document was never laid out, and the rest in
+  // the next pass of the run loop (the clients hear of both); the whole document when it fits in them.
+  void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
+  static constexpr uint32_t kFirstPagesShown = 6;
+  // Whether the last layout run reached the end of the text.
+  bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
   LWPlannedPage* plannedPage(uint32_t index) const;
   // The page's size in points (its page model's bounds); zero for an index out of range.
@@ -267,7 +274,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
  private:
   void observeNotifications();
   void doStatusAdjust();
-  void flowText();
+  void flowText(uint32_t firstPagesOnly = 0);
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
   void scheduleAutosaveInPlace();
@@ -281,6 +288,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::Ref<pf::Date> openingDate_;
   pf::Ref<pf::Date> creationDateCache_;
   pf::Ref<pf::Timer> autosaveInPlaceTimer_;
+  pf::RunLoop::PerformToken completion_ = 0;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   uint32_t layoutRuns_ = 0;

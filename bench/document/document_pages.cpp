@@ -1,7 +1,7 @@
 // The document object over the large mixed Hebrew/Arabic/English document (tools/layout/MixedDocumentGenerator.h:
 // 4,000 paragraphs, a footnote in every third, about 500 A4 pages) read from a zipped package:
-//   - open: the file read into a new document, laid out, and its first page drawn at 100 % into an image (the road
-//     from a file to the first page a window shows);
+//   - open: the file read into a new document, its first pages laid out and the first drawn at 100 % into an image
+//     (the road from a file to the first page a window shows), then the rest laid out as the next pass does;
 //   - every page: each page's render tree made and drawn at 100 % into an image, as a window shows it when the
 //     page first scrolls into view (median and 99th percentile per page as counters; target under 16 ms);
 //   - typing: one character typed into the middle paragraph and laid out again through the document's deferred
@@ -80,7 +80,7 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
   const std::filesystem::path& file = documentFile();
   uint32_t pages = 0;
   using Clock = std::chrono::steady_clock;
-  double read = 0, layout = 0, draw = 0;
+  double read = 0, layout = 0, draw = 0, rest = 0;
   for (auto _ : state) {
     pf::Ref<pf::Error> error;
     const auto t0 = Clock::now();
@@ -90,11 +90,13 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
       return;
     }
     const auto t1 = Clock::now();
-    document->ensureLaidOut();
+    document->ensureFirstPagesLaidOut();
     const auto t2 = Clock::now();
-    pages = document->pageCount();
     benchmark::DoNotOptimize(drawAtActualSize(*document, 0));
     const auto t3 = Clock::now();
+    document->ensureLaidOut();
+    pages = document->pageCount();
+    rest += std::chrono::duration<double, std::milli>(Clock::now() - t3).count();
     read += std::chrono::duration<double, std::milli>(t1 - t0).count();
     layout += std::chrono::duration<double, std::milli>(t2 - t1).count();
     draw += std::chrono::duration<double, std::milli>(t3 - t2).count();
@@ -102,8 +104,10 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
   const double n = double(state.iterations());
   state.counters["pages"] = pages;
   state.counters["read_ms"] = read / n;
-  state.counters["layout_ms"] = layout / n;
+  state.counters["first_pages_ms"] = layout / n;
   state.counters["draw_ms"] = draw / n;
+  state.counters["first_page_ms"] = (read + layout + draw) / n;
+  state.counters["rest_layout_ms"] = rest / n;
 }
 BENCHMARK(BM_OpenAndDrawFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 

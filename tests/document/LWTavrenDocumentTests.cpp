@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,56 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   EXPECT_LE(change.endDamagedPage, pages);
   EXPECT_LT(change.firstDamagedPage, change.endDamagedPage);
   EXPECT_EQ(document->lastLayoutPasses(), 1u);
+  document->removeClient(&recorder);
+}
+
+TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestInTheNextPass) {
+  auto whole = longDocument(200);
+  whole->ensureLaidOut();
+  const uint32_t pages = whole->pageCount();
+  ASSERT_GT(pages, 6u);
+  pf::Ref<pf::GraphicsContext> expected = pf::GraphicsContext::imageContext(200, 300);
+  whole->drawPage(1, *expected, LWRenderDrawOptions{});
+
+  // The same document read from a file, as a window opens it.
+  const std::filesystem::path path = dir / "long.tavren";
+  ASSERT_TRUE(whole->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureFirstPagesLaidOut(3);
+  EXPECT_EQ(document->pageCount(), 3u);
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{0, 3, 0, 3}));
+  // The first pages are those of the whole layout.
+  pf::Ref<pf::GraphicsContext> first = pf::GraphicsContext::imageContext(200, 300);
+  document->drawPage(1, *first, LWRenderDrawOptions{});
+  uint8_t a[4], b[4];
+  int differing = 0;
+  for (int32_t y = 0; y < 300; y += 3)
+    for (int32_t x = 0; x < 200; x += 3)
+      if (first->pixelAt(x, y, a) && expected->pixelAt(x, y, b) && std::memcmp(a, b, 4) != 0) ++differing;
+  EXPECT_EQ(differing, 0);
+
+  loop.runOnce(pf::DefaultRunLoopMode);
+  EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(document->pageCount(), pages);
+  ASSERT_EQ(recorder.changes.size(), 2u);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, pages, 0, pages}));
+
+  // An edit while only the first pages stand lays the whole document out.
+  pf::Ref<LWTavrenDocument> edited = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(edited);
+  edited->ensureFirstPagesLaidOut(3);
+  type(*edited, u"z", 2);
+  EXPECT_TRUE(edited->isLaidOutCompletely());
+  EXPECT_EQ(edited->pageCount(), pages);
+  // A short document is laid out whole at once.
+  auto shortOne = pf::make<LWTavrenDocument>();
+  shortOne->ensureFirstPagesLaidOut(3);
+  EXPECT_TRUE(shortOne->isLaidOutCompletely());
   document->removeClient(&recorder);
 }
 
