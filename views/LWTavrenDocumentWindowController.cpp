@@ -41,10 +41,11 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
 }
 
 void LWTavrenDocumentWindowController::triggerTextFlow() {
-  // A document not laid out yet runs its text flow now, which hands the pages over through documentPagesChanged;
-  // one laid out before its window existed hands over its last run's pages.
+  // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
+  // hands them over through documentPagesChanged; one laid out before its window existed hands over its last run's
+  // pages.
   pagesHandedOver_ = false;
-  document_->ensureLaidOut();
+  document_->ensureFirstPagesLaidOut();
   if (!pagesHandedOver_ && window_) window_->handOverPages();
 }
 

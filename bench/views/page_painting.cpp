@@ -65,6 +65,7 @@ void BM_PaintEveryPageOnFirstScroll(benchmark::State& state) {
     return;
   }
   std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+  document->ensureLaidOut();  // the window opens on the first pages; the rest would come in the next pass
   window->resize(1000, 900);
   window->show();
   QApplication::processEvents();

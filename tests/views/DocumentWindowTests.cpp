@@ -8,6 +8,7 @@
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/values/LWSpreadMode.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/RunLoop.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "support/QtLeakSuppressions.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
@@ -253,6 +254,22 @@ class DocumentWindowTests : public QObject {
     QVERIFY(pages[2]->hasPicture());
     QVERIFY(pages[0]->hasPicture());
     QVERIFY(!pages[3]->hasPicture());
+  }
+
+  void opensOnTheFirstPagesAndTakesTheRestInTheNextPass() {
+    QTemporaryDir folder;
+    const std::filesystem::path path = writeDocument(folder.path().toStdString(), 900);
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWTextDocumentView* view = window->documentView();
+    QCOMPARE(view->pageViews().size(), size_t(LWTavrenDocument::kFirstPagesShown));
+    pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
+    QVERIFY(document->isLaidOutCompletely());
+    QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
+    QVERIFY(view->pageViews().size() > LWTavrenDocument::kFirstPagesShown);
+    QCOMPARE(view->frameSize().height, view->pageViews().back()->frame().maxY() + 1);
   }
 
   void titleOfADocumentReadFromAFileItDoesNotKeep() {
