@@ -186,14 +186,12 @@ pf::Ref<pf::PageImage> LWPageView::picture() {
         // The render tree draws y up in the page's own space.
         context.translate(0, pageSize.height);
         context.scale(1, -1);
-        // The picture is opaque, so that it is copied to the screen rather than blended.
-        context.setFillColor(1, 1, 1, 1);
-        context.fillRect(pf::Rect(0, 0, pageSize.width, pageSize.height));
         const pf::Point origin = rendering->pageBounds().origin;
         rendering->setPageBoundsOrigin({0, 0});
         rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
         rendering->setPageBoundsOrigin(origin);
-      });
+      },
+      true);  // opaque: copied to the screen rather than blended
 }
 
 bool LWPageView::hasPicture() const {
@@ -229,6 +227,5 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   // Drawn into a target rectangle in widget units: the image itself is never detached (copied).
   const QImage& image = picture->image();
   painter.setClipRect(event->rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QRectF(pageRect.topLeft(), QSizeF(image.width() / ratio, image.height() / ratio)), image);
 }
