@@ -436,10 +436,24 @@ LWAutotitleMap* LWTavrenDocument::autotitleMap() const {
 }
 
 void LWTavrenDocument::ensureLaidOut() {
-  if (!layout_) {
+  if (!layout_ || !layout_->complete) {
     triggerTextFlow();
   } else if (_textFlowTrigger && _triggerNestingLevel == 0) {
     triggerTextFlow();
+  }
+}
+
+void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
+  if (layout_ || _triggerNestingLevel != 0) {
+    ensureLaidOut();
+    return;
+  }
+  flowText(std::max<uint32_t>(pages, 1));
+  if (layout_ && !layout_->complete && !completion_) {
+    completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
+      completion_ = 0;
+      if (layout_ && !layout_->complete) triggerTextFlow();
+    });
   }
 }
 
@@ -596,7 +610,7 @@ void LWTavrenDocument::flowTextAndUpdateXrefs() {
     layout_->xrefMap->markChangedReferencesAsPotentiallyProblematic();
 }
 
-void LWTavrenDocument::flowText() {
+void LWTavrenDocument::flowText(uint32_t firstPagesOnly) {
   const uint32_t oldPageCount = lastFlowPageCount_;
   _isFlowingText = true;
   LWDemageRecord record;
@@ -604,11 +618,16 @@ void LWTavrenDocument::flowText() {
   pf::Ref<LWTextModelLayout> previous = layout_;
   if (!textModel()) {
     layout_ = nullptr;
-  } else if (!previous || !previous->context || previous->context->model() != textModel()) {
-    // The first run, or a new text model (read from a file): everything is laid out.
+  } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
+    // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
+    if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
+    completion_ = 0;
     pageMap_ = pf::make<LWPageMap>();
     pageMap_->setRTLBinding(pageBinding() == 1);
-    layout_ = LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(), false, pageMap_);
+    layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
+                                                           firstPagesOnly, resolver_.get(), pageMap_)
+                             : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
+                                                 false, pageMap_);
   } else {
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                    record.isCosmetic ? 1 : 0};
@@ -713,6 +732,18 @@ void LWTavrenDocument::idleBeat() {
   }
 }
 
+// --- What the window tells the document.
+
+void LWTavrenDocument::windowDidBecomeKey() {
+  triggerAdjustingNumberingManager(false);
+  triggerAdjustingNoteManager();
+  triggerMenuUpdate();
+}
+
+void LWTavrenDocument::documentViewScrolled() {
+  if (!_isFlowingText) triggerUpdatingPageIndicator();
+}
+
 // --- Undo.
 
 pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }
@@ -749,7 +780,10 @@ void LWTavrenDocument::updateChangeCount(ChangeKind kind) {
   }
   if (kind != ChangeKind::Cleared) {
     changesSinceLastBackup_ = true;
+    scheduleAutosaveInPlace();
   } else {
+    if (autosaveInPlaceTimer_) autosaveInPlaceTimer_->invalidate();
+    autosaveInPlaceTimer_ = nullptr;
     // A run of typing that goes on after the save is a new undo step, so it marks the document edited again.
     lwUndoManager()->closeAllOpenGroups();
     wasLoadedFromDictionary = false;
@@ -802,6 +836,14 @@ pf::Ref<pf::Date> LWTavrenDocument::creationDate() {
 }
 
 // --- Autosave and backups.
+
+void LWTavrenDocument::scheduleAutosaveInPlace() {
+  if (!autosavesInPlace() || fileURL().empty() || autosaveInPlaceTimer_) return;
+  autosaveInPlaceTimer_ = pf::RunLoop::current()->performAfterDelay(this, kAutosaveInPlaceDelay, [this] {
+    autosaveInPlaceTimer_ = nullptr;
+    performAutosave();
+  });
+}
 
 void LWTavrenDocument::performAutosave() {
   if (fileURL().empty() || !isDocumentEdited()) return;

@@ -153,8 +153,15 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   void removeClient(LWTavrenDocumentClient* borrowedClient);
 
   // --- Pages of the last layout run. Until the first run (see ensureLaidOut) there are none.
-  // Lays the document out when it never was, or runs pending text flow when triggers are enabled.
+  // Lays the document out when it never was (or only its first pages were), or runs pending text flow when triggers
+  // are enabled.
   void ensureLaidOut();
+  // For a window that opens: lays out only the first pages when the document was never laid out, and the rest in
+  // the next pass of the run loop (the clients hear of both); the whole document when it fits in them.
+  void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
+  static constexpr uint32_t kFirstPagesShown = 6;
+  // Whether the last layout run reached the end of the text.
+  bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
   LWPlannedPage* plannedPage(uint32_t index) const;
   // The page's size in points (its page model's bounds); zero for an index out of range.
@@ -209,6 +216,14 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   // LWIdleBeatManagerClient.
   void idleBeat() override;
 
+  // --- What the window tells the document.
+  // The document's window became the key window: the palettes' numbering and note managers follow this document,
+  // and the menu is brought up to date.
+  void windowDidBecomeKey();
+  // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
+  void documentViewScrolled();
+  bool isFlowingText() const { return _isFlowingText; }
+
   // --- Undo.
   pf::UndoManager* undoManager() const;
   bool canUndo() const;
@@ -233,8 +248,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::String displayName() const;
 
   // --- Autosave and backups (handlers of the timer notifications; callable directly).
-  // Saves in place when the document has a file and is edited; the undo history is kept.
+  // Saves in place when the document has a file and is edited; the undo history is kept. Timed autosave (mode 2)
+  // comes from the application's timer; autosave in place (mode 1) is the document's own: kAutosaveInPlaceDelay
+  // seconds after its first unsaved change.
   void performAutosave();
+  static constexpr double kAutosaveInPlaceDelay = 15.0;
   // Writes a package backup when the document changed since the last one; a failed write keeps the mark set.
   void performAutoBackup();
   // The backup file of this document: "<name>~<key>.tavren" in the folder, <key> made from the full path (so two
@@ -256,9 +274,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
  private:
   void observeNotifications();
   void doStatusAdjust();
-  void flowText();
+  void flowText(uint32_t firstPagesOnly = 0);
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
+  void scheduleAutosaveInPlace();
   static int32_t spellAsYouTypeDefault();
 
   class Resolver;
@@ -268,6 +287,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::Ref<LWTextModelLayout> layout_;
   pf::Ref<pf::Date> openingDate_;
   pf::Ref<pf::Date> creationDateCache_;
+  pf::Ref<pf::Timer> autosaveInPlaceTimer_;
+  pf::RunLoop::PerformToken completion_ = 0;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   uint32_t layoutRuns_ = 0;

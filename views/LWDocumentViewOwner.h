@@ -28,6 +28,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
  public:
   // Right-to-left binding: rows of pages are filled from the right.
   virtual bool documentBindingRTL() const = 0;
+  // The caret goes to the start of the page's main text, as after a click there (going to a page).
+  virtual void placeCaretAtStartOfPage(LWPlannedPage& plan) { (void)plan; }
   virtual bool annotationsPaneVisible() const { return false; }
   virtual bool revisionMarksVisible() const { return false; }
 };

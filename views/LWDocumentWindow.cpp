@@ -47,7 +47,9 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
   setCentralWidget(central);
   setMinimumWidth(kMinimumDocumentWidth);
 
-  connect(documentView_, &LWTextDocumentView::documentViewScrolled, this, &LWDocumentWindow::updatePageIndicator);
+  connect(documentView_, &LWTextDocumentView::documentViewScrolled, this, [this] {
+    if (loaded_) owner_->documentViewScrolled();
+  });
 }
 
 LWDocumentWindow::~LWDocumentWindow() {
@@ -230,6 +232,8 @@ void LWDocumentWindow::resizeEvent(QResizeEvent* event) {
 
 void LWDocumentWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     LWZoomManager::sharedManager()->registerFrontClient(this);
+    if (loaded_) owner_->windowDidBecomeKey();
+  }
 }

@@ -37,6 +37,9 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   virtual uint32_t mainTextLength() = 0;
   // The page indicator's text for the page the view shows.
   virtual pf::String pageIndicatorText() = 0;
+  // The window became the key window; the document view scrolled (the page indicator follows).
+  virtual void windowDidBecomeKey() {}
+  virtual void documentViewScrolled() {}
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {

@@ -168,6 +168,36 @@ void LWPageView::placeAtScale(double scale) {
   setGeometry(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
 }
 
+pf::Ref<pf::PageImage> LWPageView::picture() {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return nullptr;
+  const double s = scale_;
+  const pf::Size pageSize = rendering->pageBounds().size;
+  const double ratio = devicePixelRatioF();
+  const LWRGBColor background = screenBackgroundColor_;
+  LWRenderDrawOptions options;
+  options.onScreen = true;
+  options.viewOptions = documentViewOptions_;
+  options.printOptions = owner_ ? owner_->printOptions() : 0;
+  options.compactMode = compactViewMode_;
+  options.delegate = owner_ ? owner_->strikeDrawingDelegate() : nullptr;
+  return pf::PageImageCache::shared().image(
+      pictureKey_, s * ratio, pageSize, [&](pf::GraphicsContext& context) {
+        // The render tree draws y up in the page's own space.
+        context.translate(0, pageSize.height);
+        context.scale(1, -1);
+        const pf::Point origin = rendering->pageBounds().origin;
+        rendering->setPageBoundsOrigin({0, 0});
+        rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
+        rendering->setPageBoundsOrigin(origin);
+      },
+      true);  // opaque: copied to the screen rather than blended
+}
+
+bool LWPageView::hasPicture() const {
+  return pf::PageImageCache::shared().contains(pictureKey_, scale_ * devicePixelRatioF());
+}
+
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return;
@@ -179,31 +209,20 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   const QRectF pageRect(bounds.origin.x * s, (frame_.size.height - (bounds.origin.y + pageSize.height)) * s,
                         pageSize.width * s, pageSize.height * s);
   if (!compactViewMode_) {
-    // A soft shadow down and to the right of the page.
+    // A soft shadow along the right and bottom edges, 3 points down and to the right; it is drawn only where the
+    // page does not cover it.
     painter.setPen(Qt::NoPen);
-    for (int i = 4; i >= 1; --i) {
-      painter.setBrush(QColor(0, 0, 26, 28));
-      painter.drawRoundedRect(pageRect.translated(3 * s, 3 * s).adjusted(-i * s, -i * s, i * s, i * s), i * s, i * s);
+    const double d = 3 * s;
+    for (int i = 0; i < 4; ++i) {
+      const double grow = (4 - i) * s;
+      painter.setBrush(QColor(0, 0, 26, 30));
+      painter.drawRect(QRectF(pageRect.right(), pageRect.top() + d - grow, d + grow, pageRect.height() + 2 * grow));
+      painter.drawRect(QRectF(pageRect.left() + d - grow, pageRect.bottom(), pageRect.width() - d + grow,
+                              d + grow));
     }
   }
   const double ratio = devicePixelRatioF();
-  const LWRGBColor background = screenBackgroundColor_;
-  LWRenderDrawOptions options;
-  options.onScreen = true;
-  options.viewOptions = documentViewOptions_;
-  options.printOptions = owner_ ? owner_->printOptions() : 0;
-  options.compactMode = compactViewMode_;
-  options.delegate = owner_ ? owner_->strikeDrawingDelegate() : nullptr;
-  pf::Ref<pf::PageImage> picture = pf::PageImageCache::shared().image(
-      pictureKey_, s * ratio, pageSize, [&](pf::GraphicsContext& context) {
-        // The render tree draws y up in the page's own space.
-        context.translate(0, pageSize.height);
-        context.scale(1, -1);
-        const pf::Point origin = rendering->pageBounds().origin;
-        rendering->setPageBoundsOrigin({0, 0});
-        rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
-        rendering->setPageBoundsOrigin(origin);
-      });
+  pf::Ref<pf::PageImage> picture = this->picture();
   if (!picture) return;
   // Drawn into a target rectangle in widget units: the image itself is never detached (copied).
   const QImage& image = picture->image();

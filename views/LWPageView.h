@@ -15,6 +15,9 @@
 class LWPlannedPage;
 class LWRenderedPage;
 class LWPageViewOwner;
+namespace pf {
+class PageImage;
+}
 
 class LWPageView final : public QWidget {
   Q_OBJECT
@@ -67,6 +70,10 @@ class LWPageView final : public QWidget {
   void placeAtScale(double scale);
   double scale() const { return scale_; }
   uint64_t pictureKey() const { return pictureKey_; }
+  // The page's picture at the view's scale, drawn now when the cache does not keep it (null without a rendering).
+  pf::Ref<pf::PageImage> picture();
+  // Whether the cache keeps the page's picture at the view's scale.
+  bool hasPicture() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
 #include "layout/layout/LWNewPageModel.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
@@ -40,10 +41,11 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
 }
 
 void LWTavrenDocumentWindowController::triggerTextFlow() {
-  // A document not laid out yet runs its text flow now, which hands the pages over through documentPagesChanged;
-  // one laid out before its window existed hands over its last run's pages.
+  // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
+  // hands them over through documentPagesChanged; one laid out before its window existed hands over its last run's
+  // pages.
   pagesHandedOver_ = false;
-  document_->ensureLaidOut();
+  document_->ensureFirstPagesLaidOut();
   if (!pagesHandedOver_ && window_) window_->handOverPages();
 }
 
@@ -58,6 +60,12 @@ pf::Ref<LWRenderedPage> LWTavrenDocumentWindowController::makeRenderedPage(LWPla
   // Only a page of the last layout run has a render tree; a page view still showing an older plan waits for it.
   if (document_->plannedPage(index) != &plan) return nullptr;
   return document_->renderedPage(index);
+}
+
+void LWTavrenDocumentWindowController::placeCaretAtStartOfPage(LWPlannedPage& plan) {
+  LWTextLocationRange caret{};
+  caret.location.rootOffset = std::min(plan.logicalOffset(), mainTextLength());
+  document_->setCurrentSelection(LWDocumentPart::mainColumnPart(), caret);
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,

@@ -33,7 +33,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   void triggerTextFlow() override;
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
+  void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
+  void documentViewScrolled() override { document_->documentViewScrolled(); }
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
+  void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) override;
 
   // LWTavrenDocumentClient

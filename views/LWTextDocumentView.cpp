@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
@@ -48,6 +50,7 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent) : QWidget(parent) {
   setAccessibleName("Document");
   overlayView_ = new LWOverlayView(this, nullptr);
   overlayView_->hide();
+  connect(this, &LWTextDocumentView::documentViewScrolled, this, &LWTextDocumentView::updateShownPages);
 }
 
 LWTextDocumentView::~LWTextDocumentView() {
@@ -163,7 +166,7 @@ void LWTextDocumentView::addPagePlan(pf::Ref<LWPlannedPage> plan) {
   view->setDocumentViewOptions(documentViewOptions_);
   view->setScreenBackgroundColor(screenBackgroundColor_);
   view->placeAtScale(scale_);
-  view->show();
+  view->hide();
 }
 
 void LWTextDocumentView::removeMarkedPages() {
@@ -173,6 +176,7 @@ void LWTextDocumentView::removeMarkedPages() {
   markedPages_.clear();
   if (gone.empty()) return;
   std::erase_if(pageViews_, [](LWPageView* view) { return !view->validPage(); });
+  std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -254,6 +258,27 @@ void LWTextDocumentView::fitAllPages(bool onlyWhenMoved) {
   } else if (!onlyWhenMoved || moved) {
     refresh();
   }
+  updateShownPages();
+}
+
+void LWTextDocumentView::updateShownPages() {
+  std::vector<LWPageView*> wanted;
+  const pf::Rect visible = visibleRect();
+  if (clipView_ && !rowTops_.empty()) {
+    const float top = visible.minY() - visible.height(), bottom = visible.maxY() + visible.height();
+    uint32_t row = rowAtY(std::max(0.f, top));
+    if (row >= rowTops_.size()) row = 0;
+    for (size_t i = rowFirstPage_[row]; i < pageViews_.size(); ++i) {
+      const pf::Rect frame = pageViews_[i]->frame();
+      if (frame.minY() > bottom) break;
+      if (frame.maxY() >= top) wanted.push_back(pageViews_[i]);
+    }
+  }
+  for (LWPageView* view : shownPages_)
+    if (std::find(wanted.begin(), wanted.end(), view) == wanted.end()) view->hide();
+  for (LWPageView* view : wanted)
+    if (view->isHidden()) view->show();
+  shownPages_ = std::move(wanted);
 }
 
 uint32_t LWTextDocumentView::rowAtY(float y) const {
@@ -373,6 +398,7 @@ void LWTextDocumentView::setZoomScale(double scale) {
   for (LWPageView* view : pageViews_) view->placeAtScale(scale_);
   setFrameSize(frameSize_);
   if (clipView_) clipView_->scrollToPoint({visibleRect().minX(), float(topFraction * frameSize_.height)});
+  updateShownPages();
   refresh();
 }
 
@@ -430,7 +456,6 @@ void LWTextDocumentView::scrollToSpread(int32_t spread) {
 }
 
 void LWTextDocumentView::scrollToPage(int32_t pageIndex, bool putCursor) {
-  (void)putCursor;  // the caret goes with the editors, which the owner places
   if (pageViews_.empty()) return;
   if (pageIndex < 0) pageIndex = 0;
   if (size_t(pageIndex) >= pageViews_.size()) pageIndex = int32_t(pageViews_.size() - 1);
@@ -440,6 +465,7 @@ void LWTextDocumentView::scrollToPage(int32_t pageIndex, bool putCursor) {
   const pf::Rect frame = view->frame();
   rect.origin = {frame.midX() - rect.width() * 0.5f, frame.minY()};
   scrollRectToVisible(rect);
+  if (putCursor && owner_ && view->pagePlan()) owner_->placeCaretAtStartOfPage(*view->pagePlan());
 }
 
 void LWTextDocumentView::scrollToBeginningOfDocument() { scrollToPoint({0, 0}); }
@@ -451,7 +477,34 @@ void LWTextDocumentView::scrollToEndOfDocument() {
 
 // --- Events ------------------------------------------------------------------------------------------------------
 
+std::vector<LWPageView*> LWTextDocumentView::neighbouringPagesToPrepare() const {
+  std::vector<LWPageView*> result;
+  const std::vector<LWPageView*> visible = visibleSubviews();
+  if (visible.empty()) return result;
+  const uint32_t pagesPerRow = numberOfPagesPerSlice();
+  // The i-th page view shows page index i.
+  auto index = [&](LWPageView* view) { return std::min<size_t>(view->pageIndex(), pageViews_.size() - 1); };
+  const size_t last = index(visible.back()), first = index(visible.front());
+  for (size_t i = last + 1; i < pageViews_.size() && i <= last + pagesPerRow; ++i) result.push_back(pageViews_[i]);
+  for (size_t k = 1; k <= pagesPerRow && k <= first; ++k) result.push_back(pageViews_[first - k]);
+  std::erase_if(result, [](LWPageView* view) { return view->hasPicture(); });
+  return result;
+}
+
+void LWTextDocumentView::prepareNeighbouringPages() {
+  if (preparing_) return;
+  preparing_ = true;
+  QTimer::singleShot(0, this, [this] {
+    preparing_ = false;
+    const std::vector<LWPageView*> pages = neighbouringPagesToPrepare();
+    if (pages.empty()) return;
+    pages.front()->picture();
+    if (pages.size() > 1) prepareNeighbouringPages();
+  });
+}
+
 void LWTextDocumentView::paintEvent(QPaintEvent* event) {
+  prepareNeighbouringPages();
   // Separator lines between rows in compact view; the pages are drawn by the page views.
   if (!(compactViewMode_ && showSeperators_) || spreadHeights_.count() < 2) return;
   const QRectF dirty = QRectF(event->rect());

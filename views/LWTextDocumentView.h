@@ -98,11 +98,21 @@ class LWTextDocumentView final : public QWidget {
   void actualPageUp();
   void actualPageDown();
   void scrollToSpread(int32_t spread);
-  // Puts the page's top at the top of the visible area, centred across. The caret is placed by the owner's editor
-  // when there is one (putCursor).
+  // Puts the page's top at the top of the visible area, centred across; with putCursor the owner puts the caret at
+  // the start of the page's main text.
   void scrollToPage(int32_t pageIndex, bool putCursor);
   void scrollToBeginningOfDocument();
   void scrollToEndOfDocument();
+
+  // Draws ahead, one page per pass of the event loop, the pictures of the pages next to those in sight (the row
+  // below, then the row above), so that scrolling to them paints at once. Scheduled after every paint.
+  void prepareNeighbouringPages();
+  // The page views whose pictures prepareNeighbouringPages would draw, nearest first.
+  std::vector<LWPageView*> neighbouringPagesToPrepare() const;
+
+  // Shows the page views within a screen of the visible area and hides the others, so that moving and painting the
+  // view costs what is in sight, not the whole document. Runs after every scroll, fit and zoom.
+  void updateShownPages();
 
   // How many times the view asked to be redrawn as a whole.
   uint64_t redrawCount() const { return redrawCount_; }
@@ -142,4 +152,7 @@ class LWTextDocumentView final : public QWidget {
   pf::Size frameSize_{0, 0};
   double scale_ = 1;
   uint64_t redrawCount_ = 0;
+  bool preparing_ = false;
+  // The page views shown now (updateShownPages).
+  std::vector<LWPageView*> shownPages_;
 };

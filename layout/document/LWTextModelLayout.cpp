@@ -1292,7 +1292,7 @@ int32_t displayModeOf(const LWTextModelLayout& layout) {
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
 // keeps where it can.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
-               const LWTextModelDemage* demage = nullptr) {
+               const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
@@ -1303,8 +1303,11 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  engine->setPageLimit(pageLimit);
   engine->runLayout(nullptr);
   layout.pages = columns->plannedPages();
+  layout.complete = !engine->stoppedAtPageLimit();
+  if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
@@ -1437,6 +1440,24 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   layout->context->setXRefMap(layout->xrefMap);
   // Targets and references that landed elsewhere than the first pass assumed: flow the text once more.
   secondPassIfNeeded(*layout, setEveryLineAgain);
+  return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                       uint32_t pageCount, LWGlyphGenerationResolver* resolver,
+                                                       pf::Ref<LWPageMap> pageMap) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
+  layout->context->setResolver(resolver);
+  layout->pageMap = std::move(pageMap);
+  if (!layout->context->model() || !layout->context->model()->text()) return layout;
+  runLayout(*layout, nullptr, nullptr, nullptr, std::max<uint32_t>(pageCount, 1));
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  // A whole document laid out within the pages asked for is complete: its references are settled as ever.
+  if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
 }
 

@@ -300,6 +300,9 @@ class LWTextModelLayout final : public pf::Object {
   // relayout carries them over the change).
   std::vector<uint32_t> pageNumberFields;
   bool pageNumberFieldsKnown = false;
+  // False for the first pages of a document laid out only so far (LWLayOutTextModelFirstPages): the text goes on
+  // after them, their page totals count only them, and no relayout may take them as a previous plan.
+  bool complete = true;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
@@ -311,6 +314,13 @@ class LWTextModelLayout final : public pf::Object {
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver = nullptr,
                                              bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr);
+
+// Lays out only the first pages (at least one) of the text model, as LWLayOutTextModel lays them out, for a window
+// that shows them before the whole document is laid out: `complete` is false when the text goes on after them (their
+// references show what the first pass recorded; their page totals count only them).
+pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                       uint32_t pageCount, LWGlyphGenerationResolver* resolver = nullptr,
+                                                       pf::Ref<LWPageMap> pageMap = nullptr);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta): the previous layout's page map follows the change and its lines stand in for

@@ -25,13 +25,18 @@ uint32_t scaleKeyOf(double scale) { return uint32_t(std::lround(std::clamp(scale
 
 PageImage::~PageImage() = default;
 
-Ref<PageImage> PageImage::draw(Size pointSize, double scale, const DrawFunction& draw) {
+Ref<PageImage> PageImage::draw(Size pointSize, double scale, const DrawFunction& draw, bool opaque) {
   if (!(scale > 0) || !std::isfinite(scale)) return nullptr;
   const double w = std::ceil(double(pointSize.width) * scale), h = std::ceil(double(pointSize.height) * scale);
   if (!(w >= 1 && h >= 1 && w <= kMaxPixelSide && h <= kMaxPixelSide)) return nullptr;
   Ref<GraphicsContext> context = GraphicsContext::imageContext(int32_t(w), int32_t(h));
   if (!context || !context->imageSurface()) return nullptr;
   context->saveGState();
+  if (opaque) {
+    // Every pixel starts opaque and drawing over it keeps it so: the ARGB32 pixels are then valid RGB32 ones.
+    context->setFillColor(1, 1, 1, 1);
+    context->fillRect(Rect(0, 0, float(w), float(h)));
+  }
   context->scale(float(scale), float(scale));
   if (draw) draw(*context);
   context->restoreGState();
@@ -40,13 +45,14 @@ Ref<PageImage> PageImage::draw(Size pointSize, double scale, const DrawFunction&
   (void)cairo;
   cairo_surface_t* surface = context->imageSurface();
   cairo_surface_flush(surface);
-  // Cairo's ARGB32 is premultiplied native-endian 32-bit, Qt's ARGB32_Premultiplied: the image reads the surface's
-  // own pixels and holds a reference to it until the last copy of the image goes.
+  // Cairo's ARGB32 is premultiplied native-endian 32-bit, Qt's ARGB32_Premultiplied (and, all opaque, Qt's RGB32):
+  // the image reads the surface's own pixels and holds a reference to it until the last copy of the image goes.
   cairo_surface_reference(surface);
   auto image = make<PageImage>();
   image->image_ = QImage(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                         QImage::Format_ARGB32_Premultiplied, releaseSurface, surface);
+                         opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, releaseSurface,
+                         surface);
   return image;
 }
 
@@ -64,13 +70,13 @@ PageImageCache::PageImageCache(size_t byteBudget) : budget_(byteBudget) {}
 PageImageCache::~PageImageCache() = default;
 
 Ref<PageImage> PageImageCache::image(uint64_t page, double scale, Size pointSize,
-                                     const PageImage::DrawFunction& draw) {
+                                     const PageImage::DrawFunction& draw, bool opaque) {
   const Key key{page, scaleKeyOf(scale)};
   if (auto found = entries_.find(key); found != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, found->second);
     return found->second->image;
   }
-  Ref<PageImage> image = PageImage::draw(pointSize, scale, draw);
+  Ref<PageImage> image = PageImage::draw(pointSize, scale, draw, opaque);
   if (!image) return nullptr;
   ++draws_;
   lru_.push_front(Entry{key, image});
@@ -79,6 +85,10 @@ Ref<PageImage> PageImageCache::image(uint64_t page, double scale, Size pointSize
   bytes_ += image->byteCount();
   evict();
   return image;
+}
+
+bool PageImageCache::contains(uint64_t page, double scale) const {
+  return entries_.count(Key{page, scaleKeyOf(scale)}) != 0;
 }
 
 void PageImageCache::erase(std::list<Entry>::iterator it) {

@@ -24,8 +24,9 @@ class GraphicsContext;
 class PageImage final : public Object {
  public:
   using DrawFunction = std::function<void(GraphicsContext&)>;
-  // Null when the size in pixels (points times scale, rounded up) is not positive or above 16,384 on a side.
-  static Ref<PageImage> draw(Size pointSize, double scale, const DrawFunction& draw);
+  // Null when the size in pixels (points times scale, rounded up) is not positive or above 16,384 on a side. An
+  // opaque picture starts white and is shown as an image without alpha (Qt copies it rather than blends it).
+  static Ref<PageImage> draw(Size pointSize, double scale, const DrawFunction& draw, bool opaque = false);
   PageImage() = default;
   ~PageImage() override;
 
@@ -50,7 +51,10 @@ class PageImageCache final {
 
   // The picture of the page at the scale, kept or drawn now (null when it cannot be drawn). The newest picture is
   // always kept, even when it alone exceeds the budget.
-  Ref<PageImage> image(uint64_t page, double scale, Size pointSize, const PageImage::DrawFunction& draw);
+  Ref<PageImage> image(uint64_t page, double scale, Size pointSize, const PageImage::DrawFunction& draw,
+                       bool opaque = false);
+  // Whether the picture of the page at the scale is kept (the order of use is not changed).
+  bool contains(uint64_t page, double scale) const;
   // Forgets every picture of the page (its content changed).
   void invalidatePage(uint64_t page);
   void clear();

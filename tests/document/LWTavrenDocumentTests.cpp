@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,13 +202,65 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   document->removeClient(&recorder);
 }
 
+TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestInTheNextPass) {
+  auto whole = longDocument(200);
+  whole->ensureLaidOut();
+  const uint32_t pages = whole->pageCount();
+  ASSERT_GT(pages, 6u);
+  pf::Ref<pf::GraphicsContext> expected = pf::GraphicsContext::imageContext(200, 300);
+  whole->drawPage(1, *expected, LWRenderDrawOptions{});
+
+  // The same document read from a file, as a window opens it.
+  const std::filesystem::path path = dir / "long.tavren";
+  ASSERT_TRUE(whole->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureFirstPagesLaidOut(3);
+  EXPECT_EQ(document->pageCount(), 3u);
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{0, 3, 0, 3}));
+  // The first pages are those of the whole layout.
+  pf::Ref<pf::GraphicsContext> first = pf::GraphicsContext::imageContext(200, 300);
+  document->drawPage(1, *first, LWRenderDrawOptions{});
+  uint8_t a[4], b[4];
+  int differing = 0;
+  for (int32_t y = 0; y < 300; y += 3)
+    for (int32_t x = 0; x < 200; x += 3)
+      if (first->pixelAt(x, y, a) && expected->pixelAt(x, y, b) && std::memcmp(a, b, 4) != 0) ++differing;
+  EXPECT_EQ(differing, 0);
+
+  loop.runOnce(pf::DefaultRunLoopMode);
+  EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(document->pageCount(), pages);
+  ASSERT_EQ(recorder.changes.size(), 2u);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, pages, 0, pages}));
+
+  // An edit while only the first pages stand lays the whole document out.
+  pf::Ref<LWTavrenDocument> edited = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(edited);
+  edited->ensureFirstPagesLaidOut(3);
+  type(*edited, u"z", 2);
+  EXPECT_TRUE(edited->isLaidOutCompletely());
+  EXPECT_EQ(edited->pageCount(), pages);
+  // A short document is laid out whole at once.
+  auto shortOne = pf::make<LWTavrenDocument>();
+  shortOne->ensureFirstPagesLaidOut(3);
+  EXPECT_TRUE(shortOne->isLaidOutCompletely());
+  document->removeClient(&recorder);
+}
+
 TEST_F(Document, ThePageIndicatorNamesThePageStyleTheNumberAndTheCount) {
   auto document = longDocument(120);
   Recorder recorder;
   document->addClient(&recorder);
   document->ensureLaidOut();
   recorder.visible = 2;
-  document->triggerUpdatingPageIndicator();
+  recorder.calls.clear();
+  document->documentViewScrolled();
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"indicator"});
   const std::string text = recorder.indicator.utf8();
   EXPECT_EQ(text.rfind("Page: ", 0), 0u) << text;
   EXPECT_NE(text.find(" 3 (3 of " + std::to_string(document->pageCount()) + ")"), std::string::npos) << text;
@@ -317,6 +370,30 @@ TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveCl
 
   ASSERT_TRUE(document->saveDocument(nullptr));
   EXPECT_FALSE(document->canUndo());
+}
+
+TEST_F(Document, InPlaceAutosaveSavesAWhileAfterTheFirstUnsavedChange) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(1, "LWAutosaveModeKey");
+  LWTavrenDocument::reregisterDefaultsForTesting();
+  ASSERT_TRUE(LWTavrenDocument::autosavesInPlace());
+  auto document = pf::make<LWTavrenDocument>();
+  const std::filesystem::path path = dir / "in place.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  type(*document, u"kept\r", 0);
+  ASSERT_TRUE(document->isDocumentEdited());
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay - 1);
+  EXPECT_TRUE(document->isDocumentEdited());
+  loop.runFor(2);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_TRUE(document->canUndo());
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(chars(*reread), chars(*document));
+  // An untitled document has no place to save in: its backups keep it.
+  auto untitled = pf::make<LWTavrenDocument>();
+  type(*untitled, u"x", 0);
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay + 1);
+  EXPECT_TRUE(untitled->isDocumentEdited());
 }
 
 TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {

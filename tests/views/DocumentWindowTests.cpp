@@ -8,6 +8,7 @@
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/values/LWSpreadMode.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/RunLoop.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "support/QtLeakSuppressions.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
@@ -218,6 +219,57 @@ class DocumentWindowTests : public QObject {
     view->scrollToPage(int32_t(pages - 1), false);
     window.repaint();
     QCOMPARE(pictures.drawCount(), drawn + 1);
+  }
+
+  void showsOnlyPagesNearSightAndDrawsTheNextAhead() {
+    pf::Ref<LWTavrenDocument> document = open();
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> owned(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWDocumentWindow& window = *owned;
+    window.resize(800, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LWTextDocumentView* view = window.documentView();
+    const auto& pages = view->pageViews();
+    QVERIFY(pages.size() >= 4);
+    // In sight: page 0; within a screen of it: page 1; the others are hidden.
+    QVERIFY(pages[0]->isVisible());
+    QVERIFY(pages[1]->isVisible());
+    QVERIFY(pages.back()->isHidden());
+    view->scrollToPage(int32_t(pages.size() - 1), true);
+    QVERIFY(pages.back()->isVisible());
+    QVERIFY(pages[0]->isHidden());
+    // Going to a page puts the caret at the start of its main text.
+    LWTextLocationRange caret{};
+    document->getCurrentEditorDocumentPart(&caret);
+    QCOMPARE(caret.location.rootOffset, pages.back()->pagePlan()->logicalOffset());
+    QVERIFY(caret.location.rootOffset > 0);
+    // After a paint the event loop draws the pages next to those in sight before they are scrolled to.
+    pf::PageImageCache::shared().clear();
+    view->scrollToPage(1, false);
+    QCOMPARE(view->visibleSubviews(), std::vector<LWPageView*>{pages[1]});
+    window.repaint();
+    QVERIFY(!pages[2]->hasPicture());
+    QTRY_VERIFY(view->neighbouringPagesToPrepare().empty());
+    QVERIFY(pages[2]->hasPicture());
+    QVERIFY(pages[0]->hasPicture());
+    QVERIFY(!pages[3]->hasPicture());
+  }
+
+  void opensOnTheFirstPagesAndTakesTheRestInTheNextPass() {
+    QTemporaryDir folder;
+    const std::filesystem::path path = writeDocument(folder.path().toStdString(), 900);
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    LWTextDocumentView* view = window->documentView();
+    QCOMPARE(view->pageViews().size(), size_t(LWTavrenDocument::kFirstPagesShown));
+    pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
+    QVERIFY(document->isLaidOutCompletely());
+    QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
+    QVERIFY(view->pageViews().size() > LWTavrenDocument::kFirstPagesShown);
+    QCOMPARE(view->frameSize().height, view->pageViews().back()->frame().maxY() + 1);
   }
 
   void titleOfADocumentReadFromAFileItDoesNotKeep() {

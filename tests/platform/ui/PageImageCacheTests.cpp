@@ -36,6 +36,21 @@ class PageImageCacheTests : public QObject {
     QCOMPARE(copy.constBits(), image.constBits());
   }
 
+  void opaquePicturesStartWhiteAndHaveNoAlpha() {
+    pf::Ref<pf::PageImage> picture = pf::PageImage::draw(
+        {100, 50}, 1.0,
+        [](pf::GraphicsContext& context) {
+          context.setFillColor(0, 0, 1, 0.5);
+          context.fillRect(pf::Rect(0, 0, 10, 10));
+        },
+        true);
+    QVERIFY(picture);
+    const QImage& image = picture->image();
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(QColor(image.pixel(50, 25)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(5, 5)), QColor(127, 127, 255));  // half blue over white
+  }
+
   void refusesSizesOutOfRange_data() {
     QTest::addColumn<float>("width");
     QTest::addColumn<double>("scale");
