@@ -1,6 +1,9 @@
 #include "app/LWTavrenDocumentMaker.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -39,6 +42,7 @@ class OpenDocument final : public LWAppDocument {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    paintOnceExposed();
   }
 
   void close() override {
@@ -91,6 +95,20 @@ class OpenDocument final : public LWAppDocument {
       LWTavrenDocumentController::sharedDocumentController()->presentError(error.get(),
                                                                            localized("Could not save the document."));
     if (window_) window_->setWindowTitle(toQString(displayName()));
+  }
+
+  // The first pages are drawn before the loop goes on to other work (the rest of the layout runs in its next pass):
+  // the window system is given up to a second to expose the window, without running passes, then it paints.
+  void paintOnceExposed() {
+    QWindow* handle = window_->windowHandle();
+    if (!handle) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!handle->isExposed() && clock.elapsed() < 1000) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      if (!handle->isExposed()) QThread::msleep(2);
+    }
+    if (handle->isExposed()) window_->repaint();
   }
 
   void makeWindow() {

@@ -46,12 +46,12 @@ class FirstPaintReporter final : public QObject {
     }
     if (!pagePainted_ && isPageView(widget)) {
       pagePainted_ = true;
-      // After this paint has run.
-      QTimer::singleShot(0, [] {
-        std::printf("first-page-painted\n");
-        std::fflush(stdout);
-        QApplication::quit();
-      });
+      // The page paints here, inside the delivery of its paint event, and is reported once it has.
+      static_cast<QObject*>(widget)->event(event);
+      std::printf("first-page-painted\n");
+      std::fflush(stdout);
+      QTimer::singleShot(0, [] { QApplication::quit(); });
+      return true;
     }
     return false;
   }
