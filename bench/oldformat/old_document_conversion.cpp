@@ -8,6 +8,8 @@
 #include <string>
 
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/storage/OldDocumentWriter.h"
 
@@ -33,7 +35,10 @@ old_document::OldTextModel oldModel() {
     s += pageText(i);
     pages->addObject(old_document::page(i, pf::Rect(72, 72, 468, 648)));
   }
-  m.text = pf::make<pf::AttributedString>(pf::String(s), nullptr);
+  // Old texts carry their character style on every run.
+  m.text = pf::make<pf::AttributedString>(
+      pf::String(s), pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                         {kCharacterStyleKey, pf::Ref<pf::Object>(LWCharacterStyle::defaultCharacterStyle())}}));
   m.pageModels = pages;
   return m;
 }

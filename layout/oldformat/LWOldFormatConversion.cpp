@@ -17,7 +17,7 @@ class Pre19PageLayout final : public LWPre19PageLayout {
   std::vector<uint32_t> pageStartOffsets(LWEditableTextModel& model, LWOperationProgressNotifier* notifier) override {
     pf::Ref<pf::Array> pages(model.oldPageModels());
     if (!pages || pages->count() == 0) return {};
-    pf::Size paper(612, 792);
+    pf::Size paper{612, 792};
     if (auto* first = pf::cast<LWPageModel>(pages->objectAtIndex(0))) paper = first->pageBounds().size;
     auto provider = pf::make<LWPageModelConversionBoxProvider>(pages);
     auto context = pf::make<LWTextModelLayoutContext>(pf::Ref<LWTextModel>(&model), paper);

@@ -116,7 +116,7 @@ struct OldDocuments : ::testing::Test {
 
 // Where each laid-out page starts and the number it shows.
 std::vector<std::pair<uint32_t, int32_t>> pageStarts(LWTextModel* model) {
-  auto layout = LWLayOutTextModel(pf::Ref<LWTextModel>(model), pf::Size(612, 792));
+  auto layout = LWLayOutTextModel(pf::Ref<LWTextModel>(model), pf::Size{612, 792});
   std::vector<std::pair<uint32_t, int32_t>> starts;
   for (const auto& page : layout->pages) starts.emplace_back(page->logicalOffset(), page->pageModel()->pageNumber());
   return starts;
