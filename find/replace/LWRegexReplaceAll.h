@@ -27,7 +27,3 @@ uint32_t LWRegexReplaceAll(LWString* string, const LWRegexGroup* findExpression,
 uint32_t LWRegexReplaceAll(pf::MutableAttributedString* text, const LWRegexGroup* findExpression,
                            const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes, uint16_t options,
                            LWRegexWorkBudget* budget = nullptr);
-
-// Whether every character of the range has the searched values (NSNull means any value).
-bool LWRegexMatchSearchedAttributes(const pf::AttributedString& text, const pf::Dictionary* attributes,
-                                    pf::Range range);

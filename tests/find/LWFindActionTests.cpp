@@ -11,7 +11,12 @@
 #include "find/regex/LWRegexLiteral.h"
 #include "find/replace/LWRegexReplaceAll.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "foundation/geometry/LWGridGeometry.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -176,6 +181,48 @@ TEST_F(FindFiles, TheToolRunsASavedActionOverADocumentFile) {
                              &status);
   EXPECT_NE(status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "never.tavren"));
+}
+
+TEST_F(FindFiles, TheToolReachesTableCells) {
+  tavren_test::TempDir dir;
+  storage_test::DocumentFixture fixture;
+  auto document = pf::make<LWTavrenDocumentStorage>(fixture.model());
+  LWString* text = document->textModel()->textWrapper();
+  // "Smith, John", then a table whose one cell holds "Poe, Ed".
+  auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), pf::AttributedString(pf::String("Poe, Ed\u0003"), fixture.base()),
+                                    LWCellVerticalAlignment::top(), 2.0f, LWBackgroundColor::clearColor(), nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, *LWTableGrid::gridWithTotalWidth(300, 1, false),
+                                 0.0f, 0.0f, 3u);
+  auto tableAttributes = fixture.base()->mutableCopy();
+  tableAttributes->setObject(table, kInlineTableKey);
+  auto content = pf::make<pf::MutableAttributedString>(pf::String("Smith, John\r"), fixture.base());
+  content->appendAttributedString(pf::AttributedString(pf::String(u"\uF400"), tableAttributes));
+  content->appendAttributedString(pf::AttributedString(pf::String("\r"), fixture.base()));
+  text->insertAttributedCharacters(*content, 0, true, false);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  ASSERT_TRUE(LWFindActionManager::saveArchive(swapNamesAction().get(), dir / "swap.findact"));
+
+  std::string tool = std::string(TAVREN_FIND_TOOL_PATH);
+  int status = -1;
+  std::string found = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "swap.findact") +
+                                                     " " + tavren_test::shellQuoted(dir / "in.tavren"),
+                                                 &status);
+  EXPECT_EQ(status, 0) << found;
+  EXPECT_EQ(found.substr(0, 48), "0 11\n0 7 (Table offset: 12, cell: 0, offset insi");
+  std::string replaced = tavren_test::commandOutput(
+      tool + " --replace-all " + tavren_test::shellQuoted(dir / "swap.findact") + " " +
+          tavren_test::shellQuoted(dir / "in.tavren") + " " + tavren_test::shellQuoted(dir / "out.tavren"),
+      &status);
+  EXPECT_EQ(status, 0) << replaced;
+  auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
+  ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  const pf::AttributedString& out = *result->textModel()->text();
+  EXPECT_EQ(out.string().utf8().substr(0, 11), "John Smith\r");
+  auto* saved = pf::cast<LWTable>(out.borrowedAttributeAtIndex(kInlineTableKey, 11));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->cells()[0]->contents()->string().utf8().substr(0, 6), "Ed Poe");
 }
 #endif
 
