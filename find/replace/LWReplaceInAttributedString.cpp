@@ -73,8 +73,10 @@ LWTableCell* LWEditableTableCellForTextLocation(pf::MutableAttributedString& roo
     state.table = copy;
     state.tableOffset = tableOffset;
   }
-  if (LWTextLocationGetLocationInTable(location).cellIndex >= state.table->cells().size()) return nullptr;
-  return cellAtTextLocation(*state.table, location).get();
+  // The copy owns its cells for as long as the state holds it.
+  const uint32_t cellIndex = LWTextLocationGetLocationInTable(location).cellIndex;
+  if (cellIndex >= state.table->cells().size()) return nullptr;
+  return state.table->cells()[cellIndex].get();
 }
 
 int32_t LWTrackChangesReplaceCharactersInRange(pf::MutableAttributedString& text, pf::Range range,
