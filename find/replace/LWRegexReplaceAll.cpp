@@ -3,7 +3,9 @@
 #include "editing/LWString.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "find/replace/LWReplaceInAttributedString.h"
 #include "find/search/LWSearchAttributedString.h"
+#include "find/actions/LWFindAction.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Values.h"
 
@@ -60,8 +62,6 @@ uint32_t LWRegexReplaceAll(pf::MutableAttributedString* text, const LWRegexGroup
                            const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes, uint16_t options,
                            LWRegexWorkBudget* budget) {
   if (!text) return 0;
-  std::vector<Replacement> replacements = collect(*text, findExpression, replaceExpression, attributes, options, budget);
-  for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
-    text->replaceCharacters(it->range, *it->text);
-  return static_cast<uint32_t>(replacements.size());
+  return LWReplaceAllInAttributedString(*text, findExpression, attributes, options, LWMatchLocationDocumentText,
+                                        replaceExpression, nullptr, false, nullptr, nullptr, nullptr, 0, false, budget);
 }

@@ -1,11 +1,14 @@
 #include "find/replace/LWReplaceInAttributedString.h"
 
+#include <algorithm>
+
 #include "editing/LWBoundaries.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
 #include "editing/attributes/LWSADeepAttributeApplication.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "find/search/LWSearchAttributedString.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
@@ -217,4 +220,29 @@ int32_t LWReplaceCharactersInLocation(pf::MutableAttributedString& root, LWTextL
   if (breaks && LWRegexCanDisturbRangingAttributes(replaceExpression))
     fixRangingAttributesInRange(*text, pf::Range{range.location, replacement->length()}, doPagesAndSections);
   return change;
+}
+
+uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
+                                        const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
+                                        const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,
+                                        bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
+                                        const std::function<void(const LWAutotitle&)>& onXRefTarget,
+                                        LWChangeAuthor* author, double timeStamp, bool hideDeletions,
+                                        LWRegexWorkBudget* budget) {
+  struct Found {
+    LWTextLocation location;
+    std::vector<pf::Range> match;
+  };
+  std::vector<Found> found;
+  LWSearchAllForRegex(
+      root, findExpression, findAttributes, options, matchLocation, autotitleFlow,
+      [&](LWTextLocation location, std::vector<pf::Range>&& match) { found.push_back({location, std::move(match)}); },
+      budget);
+  // Edits after a place never move it: from the last match back, every location is still where it was found.
+  LWReplaceState state;
+  for (auto it = found.rbegin(); it != found.rend(); ++it)
+    LWReplaceCharactersInLocation(root, it->location, it->match, replaceExpression, replaceAttributes, state,
+                                  patchPagesAndSections, autotitleFlow, onXRefTarget, author, timeStamp,
+                                  hideDeletions);
+  return static_cast<uint32_t>(found.size());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "find/regex/LWRegex.h"
 #include "foundation/text/LWTextLocation.h"
 #include "model/tables/LWTable.h"
 #include "platform/foundation/AttributedString.h"
@@ -55,3 +56,14 @@ int32_t LWTrackChangesReplaceCharactersInRange(pf::MutableAttributedString& text
 // null font are applied as fonts.
 void LWApplyReplaceAttributes(pf::MutableAttributedString& text, const pf::Dictionary* replaceAttributes,
                               LWAutotitleSetup* autotitleFlow, LWChangeAuthor* author, double timeStamp);
+
+// Replaces every match of `findExpression` in the parts of the string `matchLocation` asks for: every match is found
+// on the unedited text first, then replaced from the last back, so each replacement costs what it changes. Answers
+// how many were replaced.
+uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
+                                        const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
+                                        const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,
+                                        bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
+                                        const std::function<void(const LWAutotitle&)>& onXRefTarget,
+                                        LWChangeAuthor* author, double timeStamp, bool hideDeletions,
+                                        LWRegexWorkBudget* budget = nullptr);

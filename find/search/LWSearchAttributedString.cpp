@@ -132,28 +132,60 @@ std::vector<pf::Range> findFormatting(const pf::AttributedString& text, const pf
 
 }  // namespace
 
-std::vector<pf::Range> LWSearchForRegexInRange(const pf::AttributedString& text, const LWRegexGroup* regex,
-                                               uint16_t options, const pf::Dictionary* searched, pf::Range range,
-                                               bool backwards, LWRegexWorkBudget* budget) {
-  const uint32_t end = std::min(range.location + range.length, text.length());
-  range = pf::Range{std::min(range.location, end), end - std::min(range.location, end)};
-  if (regex->isAnything()) return findFormatting(text, searched, range, backwards);
+namespace {
+
+// The next match inside `limits` from `offset` (forwards) or before it (backwards) with the searched formatting.
+std::vector<pf::Range> searchInSegment(const pf::AttributedString& text, const LWRegexGroup* regex, uint16_t options,
+                                       const pf::Dictionary* searched, pf::Range limits, uint32_t offset,
+                                       bool backwards, LWRegexWorkBudget* budget) {
+  const uint32_t end = std::min(limits.location + limits.length, text.length());
+  limits = pf::Range{std::min(limits.location, end), end - std::min(limits.location, end)};
+  offset = std::clamp(offset, limits.location, end);
+  if (regex->isAnything())
+    return findFormatting(text, searched,
+                          backwards ? pf::Range{limits.location, offset - limits.location}
+                                    : pf::Range{offset, end - offset},
+                          backwards);
   const pf::String plain = text.string();
-  uint32_t offset = backwards ? end : range.location;
   while (true) {
-    std::vector<pf::Range> match = regex->matchInString(plain, &text, offset, range, options, backwards, budget);
+    std::vector<pf::Range> match = regex->matchInString(plain, &text, offset, limits, options, backwards, budget);
     if (match.empty() || LWMatchSearchedAttributesAtRange(text, searched, match[0])) return match;
     // A match without the searched formatting is passed over.
     if (backwards) {
       if (match[0].location >= offset) return {};
       offset = match[0].location;
-      if (offset <= range.location) return {};
+      if (offset <= limits.location) return {};
     } else {
       offset = match[0].location + 1;
       if (offset >= end) return {};
     }
   }
 }
+
+}  // namespace
+
+std::vector<pf::Range> LWSearchForRegexInRange(const pf::AttributedString& text, const LWRegexGroup* regex,
+                                               uint16_t options, const pf::Dictionary* searched, pf::Range range,
+                                               bool backwards, LWRegexWorkBudget* budget) {
+  return searchInSegment(text, regex, options, searched, range,
+                         backwards ? range.location + range.length : range.location, backwards, budget);
+}
+
+namespace {
+
+// Whether a segment at this location is searched under the match location.
+bool segmentSearched(LWTextLocation at, uint16_t matchLocation) {
+  switch (LWTextLocationInlineType(at)) {
+    case kLWInlineLocationNone: return matchLocation & LWMatchLocationDocumentText;
+    // Autotitles inside table cells are never searched.
+    case kLWInlineLocationAutotitle: return (matchLocation & LWMatchLocationAutotitles) && !LWTextLocationInTable(at);
+    case kLWInlineLocationCitation: return matchLocation & LWMatchLocationCitations;
+    case kLWInlineLocationHyperlink: return matchLocation & LWMatchLocationHyperlinks;
+    default: return false;
+  }
+}
+
+}  // namespace
 
 std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const LWRegexGroup* regex,
                                         const pf::Dictionary* searched, uint16_t options, LWTextLocation* location,
@@ -164,18 +196,7 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
   while (const pf::AttributedString* segment = nextSegmentWithTextLocation(
              root, &at, &range, backwards, matchLocation & LWMatchLocationCitations,
              matchLocation & LWMatchLocationHyperlinks, matchLocation & LWMatchLocationAutotitles, autotitleSetup)) {
-    bool searchIt = false;
-    switch (LWTextLocationInlineType(at)) {
-      case kLWInlineLocationNone: searchIt = matchLocation & LWMatchLocationDocumentText; break;
-      // Autotitles inside table cells are never searched.
-      case kLWInlineLocationAutotitle:
-        searchIt = (matchLocation & LWMatchLocationAutotitles) && !LWTextLocationInTable(at);
-        break;
-      case kLWInlineLocationCitation: searchIt = matchLocation & LWMatchLocationCitations; break;
-      case kLWInlineLocationHyperlink: searchIt = matchLocation & LWMatchLocationHyperlinks; break;
-      default: break;
-    }
-    if (searchIt) {
+    if (segmentSearched(at, matchLocation)) {
       std::vector<pf::Range> match =
           LWSearchForRegexInRange(*segment, regex, options, searched, range, backwards, budget);
       if (!match.empty()) {
@@ -187,6 +208,31 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
     at = LWTextLocationStepCharacters(at, backwards ? -int32_t(range.length) : int32_t(range.length));
   }
   return {};
+}
+
+void LWSearchAllForRegex(const pf::AttributedString& root, const LWRegexGroup* regex, const pf::Dictionary* searched,
+                         uint16_t options, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,
+                         const std::function<void(LWTextLocation, std::vector<pf::Range>&&)>& found,
+                         LWRegexWorkBudget* budget) {
+  LWTextLocation at = LWTextLocationMakePlain(0);
+  pf::Range range;
+  while (const pf::AttributedString* segment = nextSegmentWithTextLocation(
+             root, &at, &range, false, matchLocation & LWMatchLocationCitations,
+             matchLocation & LWMatchLocationHyperlinks, matchLocation & LWMatchLocationAutotitles, autotitleSetup)) {
+    if (segmentSearched(at, matchLocation)) {
+      // Every match of this segment, each search going on after the last match.
+      const uint32_t end = range.location + range.length;
+      for (uint32_t offset = range.location; offset < end;) {
+        std::vector<pf::Range> match =
+            searchInSegment(*segment, regex, options, searched, range, offset, false, budget);
+        if (match.empty()) break;
+        offset = std::max(match[0].location + match[0].length, match[0].location + 1);
+        found(LWTextLocationMakeByChangingFineOffset(at, match[0].location), std::move(match));
+      }
+      if (budget && budget->exhausted) return;
+    }
+    at = LWTextLocationStepCharacters(at, int32_t(range.length));
+  }
 }
 
 LWTextLocation LWSearchForString(const pf::AttributedString& root, const pf::String& string, LWTextLocation from,

@@ -4,6 +4,7 @@
 // search asks for checked on every match. Nothing here copies the document string: the segments are addressed in
 // place through text locations.
 
+#include <functional>
 #include <vector>
 
 #include "find/regex/LWRegex.h"
@@ -42,6 +43,13 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
                                         const pf::Dictionary* searched, uint16_t options, LWTextLocation* location,
                                         bool backwards, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,
                                         LWRegexWorkBudget* budget = nullptr);
+
+// Every match from the start of the string to its end, in text order, handed to `found` with its location (at the
+// start of the match) and ranges. Each segment is walked once, so finding every match costs one pass over the text.
+void LWSearchAllForRegex(const pf::AttributedString& root, const LWRegexGroup* regex, const pf::Dictionary* searched,
+                         uint16_t options, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,
+                         const std::function<void(LWTextLocation, std::vector<pf::Range>&&)>& found,
+                         LWRegexWorkBudget* budget = nullptr);
 
 // The next plain occurrence of a string (in plain text and cells), or the not-found location.
 LWTextLocation LWSearchForString(const pf::AttributedString& root, const pf::String& string, LWTextLocation from,

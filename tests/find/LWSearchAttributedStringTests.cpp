@@ -171,29 +171,16 @@ TEST_F(Search, InlineImagesOutsideInlineTexts) {
 
 namespace {
 
-// Replaces every match of `find` by `replace` over the segments `where` asks for, the way the find tool does.
+// Replaces every match of `find` by `replace` over the segments `where` asks for.
 uint32_t replaceEverywhere(pf::MutableAttributedString& text, const LWRegexGroup* find, const LWRegexGroup* replace,
                            uint16_t where, const pf::Dictionary* replaceAttributes = nullptr,
-                           LWChangeAuthor* author = nullptr, LWReplaceState* keep = nullptr,
-                           std::vector<pf::String>* targets = nullptr) {
-  LWReplaceState local;
-  LWReplaceState& state = keep ? *keep : local;
-  uint32_t count = 0;
-  LWTextLocation at = LWTextLocationMakePlain(0);
-  for (int guard = 0; guard < 50; ++guard) {
-    LWTextLocation found = at;
-    auto match = LWSearchForRegex(text, find, nullptr, 0, &found, false, where, nullptr);
-    if (match.empty()) break;
-    int32_t change = LWReplaceCharactersInLocation(
-        text, found, match, replace, replaceAttributes, state, true, nullptr,
-        [&](const LWAutotitle& autotitle) {
-          if (targets) targets->push_back(autotitle.xRefTargetID());
-        },
-        author, 0, false);
-    ++count;
-    at = LWTextLocationStepCharacters(found, static_cast<int32_t>(match[0].length) + change);
-  }
-  return count;
+                           LWChangeAuthor* author = nullptr, std::vector<pf::String>* targets = nullptr) {
+  return LWReplaceAllInAttributedString(
+      text, find, nullptr, 0, where, replace, replaceAttributes, true, nullptr,
+      [&](const LWAutotitle& autotitle) {
+        if (targets) targets->push_back(autotitle.xRefTargetID());
+      },
+      author, 0, false);
 }
 
 }  // namespace
@@ -203,13 +190,10 @@ TEST_F(Search, ReplacingInCellsCitationsAndHyperlinksKeepsTheirObjects) {
   auto* tableBefore = pf::cast<LWTable>(text->borrowedAttributeAtIndex(kInlineTableKey, 4));
   pf::Ref<LWTable> originalTable(tableBefore);
   const uint32_t every = LWMatchLocationDocumentText | LWMatchLocationCitations | LWMatchLocationHyperlinks;
-  LWReplaceState state;
-  EXPECT_EQ(replaceEverywhere(*text, literal(u"fox").get(), literal(u"wolves").get(), every, nullptr, nullptr, &state),
-            5u);
-  // The table was copied once, the copy set on its character, the original left as it was.
+  EXPECT_EQ(replaceEverywhere(*text, literal(u"fox").get(), literal(u"wolves").get(), every), 5u);
+  // The table was copied, the copy set on its character, the original left as it was.
   auto* table = pf::cast<LWTable>(text->borrowedAttributeAtIndex(kInlineTableKey, 4 + 3));
   ASSERT_TRUE(table);
-  EXPECT_EQ(table, state.table.get());
   EXPECT_NE(table, originalTable.get());
   EXPECT_EQ(table->cells()[0]->contents()->string(), "a wolves\u0003");
   EXPECT_EQ(originalTable->cells()[0]->contents()->string(), "a fox\u0003");
@@ -235,7 +219,7 @@ TEST_F(Search, AutotitleTitlesGetNewModelLengthsAndReportTargets) {
   std::vector<pf::String> targets;
   // Autotitles are searched only when their format shows the title: no setup, so nothing is found there.
   EXPECT_EQ(replaceEverywhere(*text, literal(u"Intro").get(), literal(u"Introduction").get(),
-                              LWMatchLocationAutotitles, nullptr, nullptr, nullptr, &targets),
+                              LWMatchLocationAutotitles, nullptr, nullptr, &targets),
             0u);
   // Replaced in place from a location inside the title.
   LWReplaceState state;

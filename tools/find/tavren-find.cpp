@@ -66,42 +66,23 @@ int run(int argc, char** argv) {
   if (!replace) {
     // Every match in the parts of the text the action asks for (plain text, table cells, the visible texts of
     // autotitles, citations and hyperlinks), in text order.
-    const pf::AttributedString& string = *text->skankyGetMutableAttributedString();
-    LWTextLocation at = LWTextLocationMakePlain(0);
-    while (true) {
-      LWTextLocation found = at;
-      auto match = LWSearchForRegex(string, action->findExpression(), action->findCharacterOverrides(),
-                                    action->matchOptions(), &found, false, action->matchLocation(),
-                                    document->textModel()->autotitleSetup());
-      if (match.empty()) break;
-      if (LWTextLocationIsPlainLocation(found))
-        std::printf("%u %u\n", match[0].location, match[0].length);
-      else
-        std::printf("%u %u (%s)\n", match[0].location, match[0].length,
-                    LWTextLocationDescription(found).utf8().c_str());
-      at = LWTextLocationStepCharacters(found, static_cast<int32_t>(std::max<uint32_t>(match[0].length, 1)));
-    }
+    LWSearchAllForRegex(*text->skankyGetMutableAttributedString(), action->findExpression(),
+                        action->findCharacterOverrides(), action->matchOptions(), action->matchLocation(),
+                        document->textModel()->autotitleSetup(),
+                        [](LWTextLocation found, std::vector<pf::Range>&& match) {
+                          if (LWTextLocationIsPlainLocation(found))
+                            std::printf("%u %u\n", match[0].location, match[0].length);
+                          else
+                            std::printf("%u %u (%s)\n", match[0].location, match[0].length,
+                                        LWTextLocationDescription(found).utf8().c_str());
+                        });
     return 0;
   }
-  // Every match replaced where it lies, in text order; each search goes on after the text that replaced a match.
-  pf::MutableAttributedString& string = *text->skankyGetMutableAttributedString();
-  LWReplaceState state;
-  uint32_t count = 0;
-  LWTextLocation at = LWTextLocationMakePlain(0);
-  while (true) {
-    LWTextLocation found = at;
-    auto match = LWSearchForRegex(string, action->findExpression(), action->findCharacterOverrides(),
-                                  action->matchOptions(), &found, false, action->matchLocation(),
-                                  document->textModel()->autotitleSetup());
-    if (match.empty()) break;
-    int32_t change = LWReplaceCharactersInLocation(string, found, match, action->replaceExpression(),
-                                                   action->replaceOverrides(), state, true,
-                                                   document->textModel()->autotitleSetup(), nullptr, nullptr, 0,
-                                                   false);
-    ++count;
-    int32_t replaced = static_cast<int32_t>(match[0].length) + change;
-    at = LWTextLocationStepCharacters(found, replaced + (match[0].length == 0 ? 1 : 0));
-  }
+  // Every match replaced where it lies.
+  uint32_t count = LWReplaceAllInAttributedString(
+      *text->skankyGetMutableAttributedString(), action->findExpression(), action->findCharacterOverrides(),
+      action->matchOptions(), action->matchLocation(), action->replaceExpression(), action->replaceOverrides(), true,
+      document->textModel()->autotitleSetup(), nullptr, nullptr, 0, false);
   std::filesystem::path out(argv[4]);
   if (!document->writeToPath(out, typeOf(in), &error)) {
     std::fprintf(stderr, "tavren-find: %s: %s\n", argv[4], error ? error->description().utf8().c_str() : "cannot write");
