@@ -15,7 +15,10 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/styles/LWStyleSet.h"
 #include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -141,6 +144,26 @@ TEST(LWRegexReplacement, CompilesPiecesWithTheirFormatting) {
   EXPECT_TRUE(LWRegexIsReplaceFoundAlone(root({LWRegexFoundExpression::foundExpression()}).get()));
   EXPECT_EQ(LWRegexCompileReplacement(root({}).get(), *original, match)->length(), 0u);
   EXPECT_THROW(LWRegexCompileReplacement(root({LWRegexDigit::digit()}).get(), *original, match), pf::Exception);
+}
+
+TEST(LWFindAction, FormattingIsEverythingOpenButTheStyleAndTheOverrides) {
+  LWTavrenLayoutStartup();
+  storage_test::DocumentFixture fixture;
+  LWStyleSet* styles = fixture.model()->styleSet();
+  ASSERT_TRUE(styles);
+  ASSERT_TRUE(styles->getDefaultCharacterStyle(true));
+  const pf::String styleName = styles->getDefaultCharacterStyle(true)->name();
+  ASSERT_FALSE(styleName.isEmpty());
+  auto overrides = pf::make<pf::MutableDictionary>();
+  overrides->setObject(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), kMarkerKey);
+  auto resolved = LWFindAction::resolvedAttributesWithUnresolvedAttributes(overrides.get(), styleName, styles);
+  EXPECT_EQ(resolved->objectForKey(kCharacterStyleKey), styles->matchCharacterStyleWithName(styleName));
+  EXPECT_EQ(resolved->objectForKey(kMarkerKey), LWMarkerType::markerTypeWithValue(2));
+  EXPECT_TRUE(resolved->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey)->isNullFont());
+  for (const pf::String& key : allCharacterOverridesUnsupportedByRegex()) EXPECT_FALSE(resolved->objectForKey(key));
+  // An unknown style leaves the style open.
+  auto open = LWFindAction::resolvedAttributesWithUnresolvedAttributes(nullptr, "No such style", styles);
+  EXPECT_EQ(open->objectForKey(kCharacterStyleKey), pf::Null::shared());
 }
 
 #ifdef TAVREN_FIND_TOOL_PATH

@@ -20,6 +20,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
+#include "model/styles/LWStyleSet.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,11 +64,13 @@ int run(int argc, char** argv) {
     return 1;
   }
   LWString* text = document->textModel()->textWrapper();
+  // The action's style names are read as the document's styles of those names.
+  const LWStyleSet* styles = document->textModel()->styleSet();
   if (!replace) {
     // Every match in the parts of the text the action asks for (plain text, table cells, the visible texts of
     // autotitles, citations and hyperlinks), in text order.
     LWSearchAllForRegex(*text->skankyGetMutableAttributedString(), action->findExpression(),
-                        action->findCharacterOverrides(), action->matchOptions(), action->matchLocation(),
+                        action->resolvedFindAttributes(styles).get(), action->matchOptions(), action->matchLocation(),
                         document->textModel()->autotitleSetup(),
                         [](LWTextLocation found, std::vector<pf::Range>&& match) {
                           if (LWTextLocationIsPlainLocation(found))
@@ -80,8 +83,9 @@ int run(int argc, char** argv) {
   }
   // Every match replaced where it lies.
   uint32_t count = LWReplaceAllInAttributedString(
-      *text->skankyGetMutableAttributedString(), action->findExpression(), action->findCharacterOverrides(),
-      action->matchOptions(), action->matchLocation(), action->replaceExpression(), action->replaceOverrides(), true,
+      *text->skankyGetMutableAttributedString(), action->findExpression(), action->resolvedFindAttributes(styles).get(),
+      action->matchOptions(), action->matchLocation(), action->replaceExpression(),
+      action->resolvedReplaceAttributes(styles).get(), true,
       document->textModel()->autotitleSetup(), nullptr, nullptr, 0, false);
   std::filesystem::path out(argv[4]);
   if (!document->writeToPath(out, typeOf(in), &error)) {
