@@ -102,6 +102,33 @@ TEST_F(FindFiles, FindSetsAndExpressions) {
   EXPECT_TRUE(loaded->elements()[0]->isEqual(expression->elements()[0].get()));
 }
 
+TEST_F(FindFiles, FactoryExpressionsFillAnEmptyFolderOnce) {
+  auto& expressions = LWFindActionManager::findExpressions();
+  const std::filesystem::path factory = pf::resourcesDirectory() / "Factory Find Expressions";
+  expressions.seedFromFactoryFolder(factory);
+  auto items = expressions.items();
+  std::vector<std::string> names;
+  for (const auto& item : items) names.push_back(item.name.utf8() + (item.isFolder ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dates/", "Email Address", "Number", "Word"}));
+  ASSERT_EQ(items[0].contents.size(), 1u);
+  // An expression in a subfolder loads from its path, under the name it is offered with.
+  auto year = expressions.loadFindExpressionWithName("Year", items[0].contents[0].fullPath);
+  ASSERT_TRUE(year);
+  EXPECT_EQ(year->plainTextRepresentation(false).utf8(), "(\\d{4})");
+  auto word = expressions.loadFindExpressionWithName("Word");
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word->name(), "Word");
+  // A path outside the folder is never read.
+  EXPECT_FALSE(expressions.loadFindExpressionWithName("Word", factory / "Word.findex"));
+  // Deleted factory expressions stay deleted while the folder holds any; an emptied folder is filled again.
+  std::filesystem::remove(items[3].fullPath);
+  expressions.seedFromFactoryFolder(factory);
+  EXPECT_FALSE(expressions.existsWithName("Word"));
+  std::filesystem::remove_all(pf::applicationSupportDirectory() / "Find Expressions");
+  expressions.seedFromFactoryFolder(factory);
+  EXPECT_TRUE(expressions.existsWithName("Word"));
+}
+
 TEST(LWRegexFindNext, FormattingAloneAndFormattingOfMatches) {
   auto text = pf::make<pf::MutableAttributedString>(pf::String(u"a bold word, bold again\u0003"));
   auto bold = pf::make<pf::StringObject>("bold");
