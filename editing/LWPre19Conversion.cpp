@@ -1,6 +1,7 @@
 #include "editing/LWPre19Conversion.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/oldformat/LWPageModel.h"
@@ -38,7 +39,9 @@ LWPre19PageLayoutFactory& installedFactory() {
 }
 }  // namespace
 
-void LWSetPre19PageLayoutFactory(LWPre19PageLayoutFactory factory) { installedFactory() = factory; }
+LWPre19PageLayoutFactory LWSetPre19PageLayoutFactory(LWPre19PageLayoutFactory factory) {
+  return std::exchange(installedFactory(), factory);
+}
 
 std::unique_ptr<LWPre19PageLayout> LWMakePre19PageLayout(pf::Ref<LWTavrenDocumentInfo> info,
                                                          pf::Ref<pf::Date> creationDate,

@@ -37,8 +37,8 @@ class LWPre19PageLayout {
 using LWPre19PageLayoutFactory = std::unique_ptr<LWPre19PageLayout> (*)(pf::Ref<LWTavrenDocumentInfo> info,
                                                                         pf::Ref<pf::Date> creationDate,
                                                                         pf::Ref<pf::Date> openingDate);
-// Installed by the layout library's start-up.
-void LWSetPre19PageLayoutFactory(LWPre19PageLayoutFactory factory);
+// Installed by the layout library's start-up; answers the factory installed before.
+LWPre19PageLayoutFactory LWSetPre19PageLayoutFactory(LWPre19PageLayoutFactory factory);
 // The installed factory's layout; raises "LWPre19ConversionException" when no layout library installed one.
 std::unique_ptr<LWPre19PageLayout> LWMakePre19PageLayout(pf::Ref<LWTavrenDocumentInfo> info,
                                                          pf::Ref<pf::Date> creationDate,

@@ -130,6 +130,7 @@ TEST(LWPre19Conversion, TheModelIsConvertedOnceAndKeepsNoPageModels) {
 }
 
 TEST(LWPre19Conversion, WithoutTheLayoutLibraryTheConversionFailsLoudly) {
-  LWSetPre19PageLayoutFactory(nullptr);
+  LWPre19PageLayoutFactory installed = LWSetPre19PageLayoutFactory(nullptr);
   EXPECT_THROW(LWMakePre19PageLayout(nullptr, pf::Date::now(), pf::Date::now()), pf::Exception);
+  LWSetPre19PageLayoutFactory(installed);
 }
