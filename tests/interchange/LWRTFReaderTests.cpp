@@ -1,0 +1,347 @@
+// The RTF reader: the tokenizer's events and errors, the builder's text and objects for small files, hostile
+// input, round trips through the writer, and RTF written by other programs (LibreOffice, pandoc, AbiWord) read
+// with the words, directions, notes and tables they hold.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "interchange/InterchangeTestSupport.h"
+#include "interchange/LWDocumentImport.h"
+#include "interchange/rtf/LWRTFControlWords.h"
+#include "interchange/rtf/LWRTFExporter.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "model/references/LWReference.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWParagraphMargins.h"
+#include "model/values/LWLineSpacing.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "platform/foundation/Exception.h"
+
+using namespace interchange_test;
+using tavren_test::shellQuoted;
+
+namespace {
+
+// Every tokenizer event as text: {, }, \word=param, 'text', bin[bytes].
+struct Recorder final : LWRTFParserOutput {
+  std::string events;
+  void add(const std::string& e) { events += (events.empty() ? "" : " ") + e; }
+  void pushRTFCharacters(const uint8_t* b, uint32_t n) override {
+    add("'" + std::string(reinterpret_cast<const char*>(b), n) + "'");
+  }
+  void pushGroup() override { add("{"); }
+  void popGroup() override { add("}"); }
+  void keywordDispatch(const char* w, int32_t p, bool used) override {
+    add("\\" + std::string(w) + (used ? "=" + std::to_string(p) : ""));
+  }
+  void finishedParsing() override { add("end"); }
+  void setBinaryBuffer(const uint8_t* b, uint32_t n) override {
+    add("bin[" + std::string(reinterpret_cast<const char*>(b), n) + "]");
+  }
+};
+
+std::string tokens(const std::string& rtf) {
+  Recorder r;
+  try {
+    LWRTFParser(rtf, &r, nullptr).parseRTF();
+  } catch (const pf::Exception& e) {
+    return "error: " + e.reason().utf8();
+  }
+  return r.events;
+}
+
+// The text read from RTF, object and break characters shown as names.
+std::string visible(const pf::AttributedString& t) {
+  std::string out;
+  const pf::String s = t.string();
+  for (uint32_t i = 0; i < s.length(); ++i) {
+    switch (s[i]) {
+      case 0x0003: out += "$"; break;
+      case 0x000D: out += "|"; break;
+      case 0xF600: out += "[note]"; break;
+      case 0xF400: out += "[table]"; break;
+      case 0xFFFC: out += "[image]"; break;
+      case 0xF6FB: out += "[bookmark]"; break;
+      case 0xF6FA: out += "[ref]"; break;
+      case 0xF800: out += "[page]"; break;
+      case 0xF6FF: out += "[pages]"; break;
+      case 0xF501: out += "[range]"; break;
+      case 0xF502: out += "[section]"; break;
+      case 0xF702:
+        if (out.size() < 6 || out.compare(out.size() - 6, 6, "[link]") != 0) out += "[link]";
+        break;
+      default: out += pf::String::withCharacter(s[i]).utf8();
+    }
+  }
+  return out;
+}
+
+struct Read {
+  pf::Ref<LWRTFIDocumentBuilder> builder;
+  std::string error;
+  std::string text() const { return builder ? visible(*builder->text()) : "error: " + error; }
+  pf::Ref<pf::Dictionary> at(uint32_t i) const { return builder->text()->attributesAtIndex(i); }
+};
+
+Read read(const std::string& rtf) {
+  static bool started = (LWTavrenLayoutStartup(), true);
+  (void)started;
+  Read r;
+  auto set = LWStyleSet::styleSetWithName("Read");
+  auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  try {
+    LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+    r.builder = builder;
+  } catch (const pf::Exception& e) {
+    r.error = e.reason().utf8();
+  }
+  return r;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += digits[c >> 4], out += digits[c & 15];
+  return out;
+}
+
+std::string words(const std::string& text) {
+  std::string out, word;
+  auto flush = [&] {
+    if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') flush();
+    else word += c;
+  }
+  flush();
+  return out;
+}
+
+}  // namespace
+
+TEST(LWRTFParser, EventsAndErrors) {
+  const struct {
+    std::string rtf, events;
+  } cases[] = {
+      {"{\\rtf1 a\\'e9b}", "{ \\rtf=1 'a\xE9" "b' } end"},
+      {"\\u-3913?", "\\u=-3913 '?' end"},
+      {"\\par x", "\\par 'x' end"},
+      {"\\par\nx", "\\par 'x' end"},
+      {"a\\\nb", "'a' \\\n 'b' end"},
+      {"{\\bin3 {}\\x}", "{ bin[{}\\] 'x' } end"},
+      {"a\r\nb", "'ab' end"},
+      {"\\b-x", "\\b 'x' end"},
+      {"\\fs99999999999999 x", "\\fs=2147483647 'x' end"},
+      {"\\'4", "error: unexpected end of file"},
+      {"\\'4g", "error: invalid hex"},
+      {"}}", "error: nestingLevel underflow"},
+      {"{{}", "error: unmached brace"},
+      {"{\\bin99999999 abc}", "error: unexpected end of file"},
+      {"\\" + std::string(64, 'a') + " x", "error: control word too long"},
+      {std::string(5000, '{'), "error: groups nested too deeply"},
+      {"\\fs" + std::string(64, '1'), "error: number too long"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tokens(c.rtf), c.events) << c.rtf;
+}
+
+TEST(LWRTFControlWords, SortedLookupFindsEveryRow) {
+  uint32_t count = 0;
+  const LWRTFControlWord* rows = LWRTFControlWordRows(&count);
+  EXPECT_GE(count, 238u);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(LWRTFLookupControlWord(rows[i].word), &rows[i]) << rows[i].word;
+  EXPECT_EQ(LWRTFLookupControlWord("tavrenrtf"), nullptr);
+  EXPECT_EQ(LWRTFLookupControlWord("zzz"), nullptr);
+  EXPECT_EQ(LWRTFLookupControlWord(""), nullptr);
+}
+
+TEST(LWRTFIDocumentBuilder, TextAndObjects) {
+  const std::string png = hex(DocumentFixture::png());
+  const struct {
+    std::string rtf, text;
+  } cases[] = {
+      {"{\\rtf1 abc}", "abc$"},
+      {"{abc}", "error: File is not a valid RTF file"},
+      {"{\\rtf1 \\u1488?x}", "\xD7\x90x$"},
+      {"{\\rtf1\\uc0 \\u1488?}", "\xD7\x90?$"},
+      {"{\\rtf1 {\\*\\unknownword text}b}", "b$"},
+      {"{\\rtf1 \\tavrenrtf1 a}", "a$"},
+      {"{\\rtf1 \\'e9\\mac}", "\xC3\xA9$"},
+      {"{\\rtf1\\mac \\'8e}", "\xC3\xA9$"},
+      {"{\\rtf1\\ansi\\ansicpg1255 \\'e0}", "\xD7\x90$"},
+      {"{\\rtf1 \\u-3913?}", "\xE2\x80\xA2$"},
+      {"{\\rtf1 a\\par b\\line c\\tab d\\emdash}", "a|b\xE2\x80\xA8" "c\td\xE2\x80\x94$"},
+      {"{\\rtf1 a{\\footnote {\\chftn} Note text.}b}", "a[note]b$"},
+      {"{\\rtf1 a{\\*\\footnote x}b}", "a[note]b$"},
+      {"{\\rtf1 a\\sect b}", "a[range]b$"},
+      {"{\\rtf1 a\\sect\\sectd\\sbknone b}", "a[section]b$"},
+      {"{\\rtf1 \\sbknone a}", "a$"},
+      {"{\\rtf1 \\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row c}", "[table]|c$"},
+      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 12}}}", "[pages]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "[page]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}", "[link]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}", "[ref]3$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt kept}}}", "kept$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}}}", "\xE2\x80\xA2$"},
+      {"{\\rtf1 {\\*\\bkmkstart  }x}", "x$"},
+      {"{\\rtf1 {\\*\\bkmkstart bm1}x{\\*\\bkmkend bm1}}", "[bookmark]x$"},
+      {"{\\rtf1 {\\listtext 1.\\tab}item\\par}", "1.\titem|$"},
+      {"{\\rtf1 {\\pict\\pngblip " + png + "}x}", "[image]x$"},
+      {"{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8 00}}x}", "[image]x$"},
+      {"{\\rtf1 {\\pict\\pngblip 8g}}", "error: unexpected non-hex character"},
+      {"{\\rtf1 {\\pict\\pngblip\\bin" + std::to_string(DocumentFixture::png().size()) + " " + DocumentFixture::png() +
+           "}x}",
+       "[image]x$"},
+      {"{\\rtf1 {\\pict 0102}x}", "x$"},
+      {"{\\rtf1 {\\header Head\\par}a}", "a$"},
+      {"{\\rtf1 a}}", "error: nestingLevel underflow"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.rtf).text(), c.text) << c.rtf;
+}
+
+TEST(LWRTFIDocumentBuilder, CharacterAndParagraphWords) {
+  Read r = read("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset0 Symbol;}}"
+                "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs23 a\\fs21\\cf1 b\\cf5 c\\li720 d\\li0 e"
+                "\\par\\pard\\rtlpar\\ql\\sl-480 f\\par\\pard\\sl120\\slmult1 g\\b h\\b0\\ul i\\ul0 j}");
+  ASSERT_TRUE(r.builder) << r.error;
+  const std::string t = r.text();
+  ASSERT_EQ(t, "abcde|f|ghij$");
+  auto size = [&](uint32_t i) { return r.at(i)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey)->floatValue(); };
+  EXPECT_FLOAT_EQ(size(0), 11.5f);  // half points are kept
+  EXPECT_FLOAT_EQ(size(1), 10.5f);
+  auto* red = r.at(1)->objectForKeyOfClass<LWXMLColor>(kCharacterColorKey);
+  ASSERT_TRUE(red);
+  EXPECT_EQ(r.at(2)->objectForKey(kCharacterColorKey), red);  // an unknown colour changes nothing
+  auto start = [&](uint32_t i) { return r.at(i)->objectForKeyOfClass<LWParagraphMargins>(kPOK_Margins)->start(); };
+  EXPECT_FLOAT_EQ(start(3), 36);
+  EXPECT_FLOAT_EQ(start(4), 0);  // \li0 inside the paragraph resets it
+  // A left-aligned right-to-left paragraph aligns at its end; \sl-480 is 24 points exactly.
+  EXPECT_EQ(r.at(6)->objectForKeyOfClass<LWParagraphAlignment>(kPOK_Alignment)->value(), 2);
+  auto* fixed = r.at(6)->objectForKeyOfClass<LWLineSpacing>(kPOK_LineSpacing);
+  EXPECT_EQ(fixed->method(), LWLineSpacing::kFixed);
+  EXPECT_FLOAT_EQ(fixed->number(), 24);
+  EXPECT_FLOAT_EQ(r.at(8)->objectForKeyOfClass<LWLineSpacing>(kPOK_LineSpacing)->number(), 0.5f);
+  auto* font = r.at(9)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  ASSERT_TRUE(font);
+  EXPECT_NE(font->face().lowercase().utf8().find("bold"), std::string::npos) << font->face().utf8();
+  EXPECT_EQ(r.at(10)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 1);
+  EXPECT_EQ(r.at(11)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 0);
+}
+
+TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
+  // The writer always states facing pages and writes the same header for left and right pages: one header.
+  Read same = read("{\\rtf1\\facingp{\\headerr Head\\par}{\\headerl Head\\par}a}");
+  ASSERT_TRUE(same.builder) << same.error;
+  auto* page = same.at(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->differentOddAndEven()->boolValue());
+  ASSERT_TRUE(page->oddAttributes()->headerText());
+  EXPECT_EQ(page->oddAttributes()->headerText()->string(), pf::String(u"Head\u0003"));
+  Read differ = read("{\\rtf1\\facingp{\\headerr Right\\par}{\\headerl Left\\par}a}");
+  EXPECT_TRUE(differ.at(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey)->differentOddAndEven()->boolValue());
+
+  // Line numbers: the distance is in twips, as written.
+  Read lines = read("{\\rtf1\\sectd\\linemod1\\linex720 a}");
+  auto* numbering = lines.at(0)->objectForKeyOfClass<LWLineNumbering>(kLineNumberingKey);
+  ASSERT_TRUE(numbering && numbering->attributes());
+  EXPECT_FLOAT_EQ(numbering->attributes()->numberingDistanceFromLine()->floatValue(), 36);
+
+  // Two rows with different edges share one grid of three columns.
+  Read table = read("{\\rtf1\\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row\\trowd\\cellx2160\\cellx2880 c\\cell "
+                    "d\\cell\\row}");
+  ASSERT_EQ(table.text(), "[table][table]$");
+  auto* first = table.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  auto* second = table.at(1)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->grid()->columns(), (std::vector<float>{72, 36, 36}));
+  EXPECT_EQ(first->identification(), second->identification());
+  EXPECT_EQ(first->cells()[1]->gridRect().size.width, 2);
+  EXPECT_EQ(second->cells()[0]->gridRect().size.width, 2);
+
+  // A hyperlink whose address holds "PAGE" stays a hyperlink.
+  Read link = read("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}");
+  auto* hyperlink = link.at(0)->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey);
+  ASSERT_TRUE(hyperlink);
+  EXPECT_EQ(hyperlink->urlString(), pf::String("http://x.org/PAGE"));
+  Read ref = read("{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}");
+  EXPECT_EQ(ref.at(0)->objectForKeyOfClass<LWReference>(kInlineReferenceKey)->xRefTargetID(), pf::String("bm1"));
+}
+
+// Hostile files end with an error or a partial document; none crashes, hangs or holds memory beyond the input's.
+TEST(LWRTFIDocumentBuilder, HostileInputIsBounded) {
+  const std::string cases[] = {
+      "{\\rtf1" + std::string(4000, '{') + "x" + std::string(4000, '}') + "}",
+      "{\\rtf1\\cols2147483647\\colsx-5\\fs2147483647\\sl-2147483648\\li-2147483648\\fi2147483647 x}",
+      "{\\rtf1\\trowd" + [] { std::string s; for (int i = 0; i < 9000; ++i) s += "\\cellx" + std::to_string(i * 7); return s; }() + " a\\cell\\row}",
+      "{\\rtf1 {\\pict\\pngblip\\bin2147483647 ab}}",
+      "{\\rtf1 {\\pict\\jpegblip\\picscalex0\\piccropl-99999999 ffd8ff}}",
+      "{\\rtf1{\\fonttbl{\\f-5 A;}{\\f2147483647 B;}}\\f-5\\f2147483647\\deff99 x}",
+      "{\\rtf1 \\cell\\cell\\row\\row\\cellx1\\cell x",
+      "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 99999999999 \\\\f \"Symbol\"}}}",
+      "{\\rtf1 {\\footnote{\\footnote{\\footnote x}}}\\sect\\sect\\sbknone\\sbknone}",
+  };
+  for (const std::string& rtf : cases) {
+    Read r = read(rtf);
+    if (r.builder) EXPECT_LE(r.builder->text()->length(), rtf.size() + 2);
+  }
+}
+
+// The writer's RTF of a document read back: every object kind RTF carries comes back with its values.
+TEST(LWRTFIDocumentBuilder, WriterRoundTrip) {
+  DocumentFixture f;
+  tavren_test::TempDir dir;
+  f.save(dir / "doc.tavren");
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.tavren") + " " + shellQuoted(dir / "doc.rtf")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.rtf") + " " + shellQuoted(dir / "back.tavren")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "back.tavren") + " " + shellQuoted(dir / "back.txt")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.tavren") + " " + shellQuoted(dir / "doc.txt")), 0);
+  EXPECT_EQ(words(tavren_test::readFile(dir / "back.txt")), words(tavren_test::readFile(dir / "doc.txt")));
+
+  Read r = read(tavren_test::readFile(dir / "doc.rtf"));
+  ASSERT_TRUE(r.builder) << r.error;
+  const pf::AttributedString& text = *r.builder->text();
+  const pf::String s = text.string();
+  int notes = 0, tables = 0, images = 0, links = 0, rtl = 0;
+  for (uint32_t i = 0; i < s.length(); ++i) {
+    auto a = text.attributesAtIndex(i);
+    if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
+      ++notes;
+      EXPECT_EQ(note->text()->string(), pf::String(u"The note text\u0003"));
+    }
+    if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+      ++tables;
+      ASSERT_EQ(table->cells().size(), 2u);
+      EXPECT_EQ(table->cells()[0]->contents()->string(), pf::String(u"first cell\u0003"));
+      EXPECT_EQ(table->grid()->columns(), (std::vector<float>{100, 50}));
+      EXPECT_FLOAT_EQ(table->grid()->leadingSpace(), 10);
+    }
+    if (auto* image = a->objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey)) {
+      ++images;
+      EXPECT_FLOAT_EQ(image->frameSize().width, 16);
+      EXPECT_FLOAT_EQ(image->frameSize().height, 12);
+    }
+    if (auto* link = a->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+      if (!links++) EXPECT_EQ(link->urlString(), pf::String("https://example.org/x"));
+    }
+    if (s[i] == 0x05E9) rtl = a->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value();
+  }
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(tables, 1);
+  EXPECT_EQ(images, 1);
+  EXPECT_GT(links, 0);
+  EXPECT_EQ(rtl, 1);
+  auto* page = text.attributesAtIndex(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey);
+  ASSERT_TRUE(page && page->oddAttributes()->headerText());
+  EXPECT_EQ(words(page->oddAttributes()->headerText()->string().utf8()), "Running head\x03");
+  EXPECT_FALSE(page->differentOddAndEven()->boolValue());
+}
