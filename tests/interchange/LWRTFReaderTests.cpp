@@ -3,7 +3,10 @@
 // with the words, directions, notes and tables they hold.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -344,4 +347,122 @@ TEST(LWRTFIDocumentBuilder, WriterRoundTrip) {
   ASSERT_TRUE(page && page->oddAttributes()->headerText());
   EXPECT_EQ(words(page->oddAttributes()->headerText()->string().utf8()), "Running head\x03");
   EXPECT_FALSE(page->differentOddAndEven()->boolValue());
+}
+
+namespace {
+
+// The words of a text, letters only (digits, marks and note symbols left out), so that readers that show a note
+// number differently still agree.
+std::vector<std::string> letterWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBB) {  // byte-order mark
+      i += 2;
+      continue;
+    }
+    // General punctuation (U+2000-U+207F: spaces, line separators, dashes) separates words.
+    const bool punctuation = c == 0xE2 && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xFE) == 0x80;
+    if (punctuation) i += 2;
+    if (!punctuation && (std::isalpha(c) || c >= 0x80)) {
+      word += static_cast<char>(c);
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// RTF of the fixtures written by LibreOffice (from ODT, plain text and HTML), pandoc and AbiWord, with
+// LibreOffice's plain text of each as the reference; made when missing or older than the fixtures.
+std::filesystem::path rtfCorpus() {
+  namespace fs = std::filesystem;
+  const fs::path corpus = TAVREN_RTF_CORPUS_DIR;
+  const fs::path fixtures = tavren_test::fixturesDir() / "interchange";
+  const fs::path stamp = corpus / "stamp";
+  std::error_code ec;
+  bool fresh = fs::exists(stamp, ec);
+  for (const char* name : {"mixed.md", "plain.txt", "rtl.html"})
+    if (fresh && fs::last_write_time(fixtures / name, ec) > fs::last_write_time(stamp, ec)) fresh = false;
+  if (fresh) return corpus;
+  fs::remove_all(corpus, ec);
+  for (const char* sub : {"src", "rtf", "ref", "lo"}) fs::create_directories(corpus / sub);
+  for (const char* name : {"mixed.md", "plain.txt", "rtl.html"})
+    fs::copy_file(fixtures / name, corpus / "src" / name, fs::copy_options::overwrite_existing);
+  const std::string c = shellQuoted(corpus);
+  const std::string profile = "-env:UserInstallation=file://" + (corpus / "profile").string();
+  int status = -1;
+  std::string out = tavren_test::commandOutput(
+      "cd " + c + " && pandoc src/mixed.md -o src/mixed.odt && pandoc -s src/mixed.md -o rtf/pandoc.rtf && "
+      "abiword --to=rtf -o rtf/abiword.rtf src/mixed.odt && soffice " + profile +
+      " --headless --convert-to 'rtf:Rich Text Format' --outdir lo src/mixed.odt src/plain.txt src/rtl.html && "
+      "for f in lo/*.rtf; do mv \"$f\" rtf/lo-$(basename \"$f\"); done && soffice " + profile +
+      " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir ref rtf/*.rtf",
+      &status);
+  if (status != 0) throw std::runtime_error("the RTF corpus could not be made: " + out);
+  tavren_test::writeFile(stamp, "made\n");
+  return corpus;
+}
+
+}  // namespace
+
+TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
+  LWTavrenLayoutStartup();
+  const std::filesystem::path corpus = rtfCorpus();
+  const struct {
+    const char* name;
+    int notes, rows, rtlParagraphs;
+  } files[] = {
+      {"lo-mixed", 1, 3, 0}, {"lo-plain", 0, 0, 0}, {"lo-rtl", 0, 0, 2}, {"pandoc", 1, 3, 0}, {"abiword", 1, 3, 0},
+  };
+  tavren_test::TempDir dir;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::filesystem::path rtf = corpus / "rtf" / (std::string(f.name) + ".rtf");
+    // The words, through the command a person uses.
+    const std::filesystem::path txt = dir / (std::string(f.name) + ".txt");
+    ASSERT_EQ(convert(shellQuoted(rtf) + " " + shellQuoted(txt)), 0);
+    const std::vector<std::string> ours = letterWords(tavren_test::readFile(txt));
+    const std::vector<std::string> reference =
+        letterWords(tavren_test::readFile(corpus / "ref" / (std::string(f.name) + ".txt")));
+    ASSERT_FALSE(reference.empty());
+    size_t at = 0;
+    for (const std::string& w : reference) {
+      while (at < ours.size() && ours[at] != w) ++at;
+      ASSERT_LT(at, ours.size()) << "lost \"" << w << "\"";
+      ++at;
+    }
+    // Notes, tables and paragraph directions, through the import the application calls.
+    std::string message;
+    pf::Ref<LWTavrenDocumentStorage> document = LWImportDocumentFromFile(rtf, LWImportOptions{}, &message);
+    ASSERT_TRUE(document) << message;
+    const pf::AttributedString& text = *document->textModel()->text();
+    const pf::String s = text.string();
+    int notes = 0, rtl = 0, rows = 0;
+    std::set<uint32_t> tables;
+    bool paragraphStart = true;
+    for (uint32_t i = 0; i < s.length(); ++i) {
+      auto a = text.attributesAtIndex(i);
+      if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
+        ++notes;
+        EXPECT_NE(note->text()->string().utf8().find("The note text."), std::string::npos);
+      }
+      if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+        tables.insert(table->identification());
+        ++rows;
+        EXPECT_EQ(table->cells().size(), 2u);
+      }
+      if (paragraphStart && s[i] != 0x0D)
+        if (auto* d = a->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey))
+          rtl += d->value() == 1;
+      paragraphStart = s[i] == 0x0D;
+    }
+    EXPECT_EQ(notes, f.notes);
+    EXPECT_EQ(rows, f.rows);
+    EXPECT_EQ(tables.size(), f.rows ? 1u : 0u);
+    EXPECT_EQ(rtl, f.rtlParagraphs);
+  }
 }
