@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interchange/InterchangeTestSupport.h"
@@ -36,18 +37,23 @@ namespace {
 // Every tokenizer event as text: {, }, \word=param, 'text', bin[bytes].
 struct Recorder final : LWRTFParserOutput {
   std::string events;
-  void add(const std::string& e) { events += (events.empty() ? "" : " ") + e; }
+  void add(std::string_view open, std::string_view body = {}, std::string_view close = {}) {
+    if (!events.empty()) events.append(" ");
+    events.append(open).append(body).append(close);
+  }
   void pushRTFCharacters(const uint8_t* b, uint32_t n) override {
-    add("'" + std::string(reinterpret_cast<const char*>(b), n) + "'");
+    add("'", std::string_view(reinterpret_cast<const char*>(b), n), "'");
   }
   void pushGroup() override { add("{"); }
   void popGroup() override { add("}"); }
   void keywordDispatch(const char* w, int32_t p, bool used) override {
-    add("\\" + std::string(w) + (used ? "=" + std::to_string(p) : ""));
+    std::string word = w;
+    if (used) word.append("=").append(std::to_string(p));
+    add("\\", word);
   }
   void finishedParsing() override { add("end"); }
   void setBinaryBuffer(const uint8_t* b, uint32_t n) override {
-    add("bin[" + std::string(reinterpret_cast<const char*>(b), n) + "]");
+    add("bin[", std::string_view(reinterpret_cast<const char*>(b), n), "]");
   }
 };
 
@@ -150,9 +156,9 @@ TEST(LWRTFParser, EventsAndErrors) {
       {"}}", "error: nestingLevel underflow"},
       {"{{}", "error: unmached brace"},
       {"{\\bin99999999 abc}", "error: unexpected end of file"},
-      {"\\" + std::string(64, 'a') + " x", "error: control word too long"},
+      {std::string("\\").append(64, 'a').append(" x"), "error: control word too long"},
       {std::string(5000, '{'), "error: groups nested too deeply"},
-      {"\\fs" + std::string(64, '1'), "error: number too long"},
+      {std::string("\\fs").append(64, '1'), "error: number too long"},
   };
   for (const auto& c : cases) EXPECT_EQ(tokens(c.rtf), c.events) << c.rtf;
 }
@@ -295,7 +301,9 @@ TEST(LWRTFIDocumentBuilder, HostileInputIsBounded) {
   };
   for (const std::string& rtf : cases) {
     Read r = read(rtf);
-    if (r.builder) EXPECT_LE(r.builder->text()->length(), rtf.size() + 2);
+    if (r.builder) {
+      EXPECT_LE(r.builder->text()->length(), rtf.size() + 2);
+    }
   }
 }
 
@@ -334,7 +342,9 @@ TEST(LWRTFIDocumentBuilder, WriterRoundTrip) {
       EXPECT_FLOAT_EQ(image->frameSize().height, 12);
     }
     if (auto* link = a->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
-      if (!links++) EXPECT_EQ(link->urlString(), pf::String("https://example.org/x"));
+      if (!links++) {
+        EXPECT_EQ(link->urlString(), pf::String("https://example.org/x"));
+      }
     }
     if (s[i] == 0x05E9) rtl = a->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value();
   }
