@@ -476,3 +476,33 @@ TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
     EXPECT_EQ(rtl, f.rtlParagraphs);
   }
 }
+
+// Plain text, OPML and ODT files open as new documents through the converter; without LibreOffice an ODT file is
+// refused with a message that says what to install.
+TEST(LWDocumentImport, ForeignFilesBecomeDocuments) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path fixtures = tavren_test::fixturesDir() / "interchange";
+  tavren_test::writeFile(dir / "outline.opml",
+                         "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body><outline text=\"Heading one\" "
+                         "_note=\"Its note\"/></body></opml>");
+  ASSERT_EQ(convert(shellQuoted(fixtures / "plain.txt") + " " + shellQuoted(dir / "plain.tavren")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "plain.tavren") + " " + shellQuoted(dir / "plain.txt")), 0);
+  EXPECT_EQ(letterWords(tavren_test::readFile(dir / "plain.txt")),
+            letterWords(tavren_test::readFile(fixtures / "plain.txt")));
+  ASSERT_EQ(convert(shellQuoted(dir / "outline.opml") + " " + shellQuoted(dir / "outline.txt")), 0);
+  const std::string outline = words(tavren_test::readFile(dir / "outline.txt"));
+  EXPECT_NE(outline.find("Heading one Its note"), std::string::npos) << outline;
+
+  // The ODT the corpus made from the Markdown fixture, converted by LibreOffice on the way in.
+  const std::filesystem::path odt = rtfCorpus() / "src" / "mixed.odt";
+  ASSERT_EQ(convert(shellQuoted(odt) + " " + shellQuoted(dir / "odt.txt")), 0);
+  EXPECT_NE(tavren_test::readFile(dir / "odt.txt").find("The last paragraph after the table."), std::string::npos);
+  int status = -1;
+  const std::string output = tavren_test::commandOutput("PATH=/nonexistent " + std::string(TAVREN_CONVERT_PATH) + " " +
+                                                            shellQuoted(odt) + " " + shellQuoted(dir / "none.txt") +
+                                                            " 2>&1",
+                                                        &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("LibreOffice, which is not installed"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+}
