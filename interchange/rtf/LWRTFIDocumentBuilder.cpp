@@ -1144,8 +1144,8 @@ LWPageStyle* LWRTFIDocumentBuilder::pageStyleForVariant(const PageVariant& v) {
   style->setDifferentFirstPage(LWBool::boolWithValue(v.firstPage));
   style->setDifferentOddAndEven(LWBool::boolWithValue(v.oddEven));
   if (styleSet_) styleSet_->addStyle(style.get());
-  pageVariants_.push_back({v, style});
-  return style.get();
+  pageVariants_.push_back({v, std::move(style)});
+  return pageVariants_.back().second.get();
 }
 
 // Tables -------------------------------------------------------------------------------------------------------------

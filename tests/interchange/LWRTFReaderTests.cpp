@@ -14,7 +14,9 @@
 #include "interchange/InterchangeTestSupport.h"
 #include "interchange/LWDocumentImport.h"
 #include "interchange/rtf/LWRTFControlWords.h"
+#include "interchange/rtf/LWForeignRichText.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "model/values/LWSupersubType.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "model/references/LWReference.h"
@@ -505,4 +507,49 @@ TEST(LWDocumentImport, ForeignFilesBecomeDocuments) {
   EXPECT_NE(status, 0);
   EXPECT_NE(output.find("LibreOffice, which is not installed"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+}
+
+// Foreign rich text: RTF of a reference manager read as runs in its own code page, then turned into a document
+// string through the mappings by bold, italic and underline, or as overrides of one character style.
+TEST(LWForeignRichText, RunsBecomeStylesOrOverrides) {
+  LWTavrenLayoutStartup();
+  const std::vector<LWForeignRun> runs = LWForeignRunsFromRTF(
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 caf\\'e9 \\b\\i\\ul bold italic "
+      "under\\b0\\i0\\ulnone  \\super sup\\nosupersub\\fs1  tiny\\par}");
+  ASSERT_FALSE(runs.empty());
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto emphasis = LWCharacterStyle::styleWithCharacterStyleName("Emphasis");
+  auto normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  auto mappings = pf::make<pf::MutableArray>();
+  for (int i = 0; i < 8; ++i)
+    mappings->addObject(i == 7 ? pf::Ref<pf::Object>(pf::make<pf::Dictionary>(
+                                     std::initializer_list<pf::Dictionary::Entry>{{"characterStyle", emphasis}}))
+                               : pf::Ref<pf::Object>(pf::make<pf::Dictionary>()));
+  auto* rtl = LWParagraphDirection::lookupInstance(1);
+  pf::Ref<pf::MutableAttributedString> t =
+      LWAttributedStringByConvertingToTavren(runs, mappings.get(), normal.get(), body.get(), rtl);
+  ASSERT_EQ(t->string().utf8(), "caf\xC3\xA9 bold italic under sup tiny");  // \ansicpg1252: é, not È
+  auto at = [&](const char* word) { return t->attributesAtIndex(uint32_t(t->string().utf8().find(word))); };
+  EXPECT_EQ(at("bold")->objectForKey(kCharacterStyleKey), emphasis.get());
+  EXPECT_EQ(at("caf")->objectForKey(kCharacterStyleKey), body.get());
+  EXPECT_EQ(at("sup")->objectForKeyOfClass<LWSupersubType>(kCharacterSupersubKey)->value(), 1);
+  // 0.5 points becomes 12, the style's own size, so the override is dropped as redundant.
+  auto* tiny = at("tiny")->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey);
+  EXPECT_TRUE(!tiny || tiny->floatValue() == 12);
+  EXPECT_EQ(at("caf")->objectForKey(kParagraphDirectionKey), rtl);
+  EXPECT_EQ(at("caf")->objectForKey(kParagraphStyleKey), normal.get());
+
+  // A font no one can name is the fallback font at the run's size; without mappings plain text uses the style.
+  LWForeignRun unknown;
+  unknown.text = "x";
+  unknown.postscriptName = "NoSuchFont-Regular";
+  unknown.pointSize = 9;
+  pf::Ref<pf::MutableAttributedString> u = LWAttributedStringByConvertingToTavren({unknown}, nullptr, normal.get(),
+                                                                                  body.get(), nullptr);
+  // (dropped as redundant when the style's own font is that one)
+  auto* font = u->attributesAtIndex(0)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  const LWCharacterFont* fallback = font ? font : body->mainFontInVariation(0);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->family(), pf::String("Lucida Grande"));
+  EXPECT_FLOAT_EQ(u->attributesAtIndex(0)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey)->floatValue(), 9);
 }
