@@ -23,6 +23,7 @@
 #include "model/citations/LWBibliographySetup.h"
 #include "model/notes/LWNote.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "platform/foundation/Exception.h"
@@ -132,7 +133,17 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
     if (message) *message = e.name() == pf::String("LWRTFUserCaneled") ? "cancelled" : "RTF Parse error: " + e.reason().utf8();
     return nullptr;
   }
-  return documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
+  pf::Ref<LWTavrenDocumentStorage> document =
+      documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
+  if (builder->trackChangesOn()) {
+    // The first author of an RTF revision table is the unnamed one.
+    document->trackChangesMode = 1;
+    document->trackChangesDisplayMode = 1;
+    document->changeAuthors = pf::make<pf::MutableArray>();
+    const auto& authors = builder->changeAuthors();
+    for (size_t i = 1; i < authors.size(); ++i) document->changeAuthors->addObject(authors[i]);
+  }
+  return document;
 }
 
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,

@@ -7,7 +7,10 @@
 #include "editing/LWEditGlobalDelegate.h"
 #include "foundation/encoding/LWTextEncodingConverters.h"
 #include "foundation/xml/LWXMLColor.h"
+#include "interchange/rtf/LWRTFBuffer.h"
 #include "interchange/rtf/LWRTFControlWords.h"
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "layout/fonts/LWFontManager.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
@@ -136,6 +139,12 @@ struct LWRTFIDocumentBuilder::Output {
     } else {
       runs.push_back({1, attributes});
     }
+  }
+  // Empties the text in place: the groups that share it see it empty too.
+  void clear() {
+    pending.clear();
+    runs.clear();
+    string = pf::make<pf::MutableAttributedString>();
   }
   void appendString(const pf::AttributedString& s) {
     flush();
@@ -430,6 +439,10 @@ void LWRTFIDocumentBuilder::openDestination(int32_t code) {
       currentFontNumber_ = 0;
       s.output = std::make_shared<Output>();
       break;
+    case kRevisionTable:
+      authors_.clear();
+      s.output = std::make_shared<Output>();
+      break;
     case kColorTable:
       red_ = green_ = blue_ = 0;
       colorComponentSeen_ = false;
@@ -557,7 +570,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
         currentFont_ = FontEntry();
         currentFont_.encoding = encoding_;
         currentFontNumber_ = 0;
-        s.output = std::make_shared<Output>();
+        s.output->clear();
       } else if (c && s.output->length() < 1024) {
         s.output->append(c, nullptr);
       }
@@ -571,6 +584,18 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
       }
       return;
     case kRevisionTable:
+      if (c == ';') {
+        // Authors take the author colours in turn.
+        uint32_t colors = 0;
+        LWAuthorColor::getInstances(&colors);
+        const int32_t color = colors ? int32_t(authors_.size() % colors) : 0;
+        authors_.push_back(pf::make<LWChangeAuthor>(s.output->text()->string(), color,
+                                                    uint32_t(authors_.size() + 1), true));
+        s.output->clear();
+      } else if (c && s.output->length() < 1024 && authors_.size() < 4096) {
+        s.output->append(c, nullptr);
+      }
+      return;
     case kShape: case kShapeInstance: case kShapeProperty: case kShapePropertyValue:
       return;
     default:
@@ -763,6 +788,7 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
       break;
     case kRTFRevision:
       hasTrackChanges_ = true;
+      revisionWord(row->value, p);
       break;
     case kRTFColor: {
       const float v = std::clamp(p, 0, 255) / 255.0f;
@@ -1268,6 +1294,33 @@ void LWRTFIDocumentBuilder::flushTable(State& state) {
     state.output->append(kLWTableCharacter, pf::cast<pf::Dictionary>(d->copy()));
   }
   t.rows.clear();
+}
+
+// Revision marks: insertion and deletion records with their author and time.
+void LWRTFIDocumentBuilder::revisionWord(int32_t value, int32_t p) {
+  State& s = *currState_;
+  const bool deletion = value >= 3;
+  const pf::String& key = deletion ? kCharacterDeletionKey : kCharacterInsertionKey;
+  auto* present = s.attributes->objectForKeyOfClass<LWCharacterInsertionDeletion>(key);
+  const int32_t type = present ? present->type() : deletion ? kLWDeletion : kLWInsertion;
+  const bool replace = present ? present->isReplace() : false;
+  pf::Ref<LWChangeAuthor> author = present ? pf::Ref<LWChangeAuthor>(present->author()) : nullptr;
+  double time = present ? present->timeStamp() : pf::Date::now()->timeIntervalSinceReferenceDate();
+  // The author of a record is always one of the table's; a file without a table gets one unnamed author.
+  if (authors_.empty()) authors_.push_back(pf::make<LWChangeAuthor>("Unknown", 0, 1, true));
+  switch (value % 3) {
+    case 0: author = authors_.front(); break;
+    case 1:
+      // An author index the table does not hold is ignored.
+      if (p < 0 || size_t(p) >= authors_.size()) return;
+      author = authors_[size_t(p)];
+      break;
+    case 2:
+      time = LWTimeIntervalFromDTTM(static_cast<uint32_t>(p));
+      if (!author) author = authors_.front();
+      break;
+  }
+  s.set(key, pf::make<LWCharacterInsertionDeletion>(type, replace, author, time));
 }
 
 // Notes, fields, pictures --------------------------------------------------------------------------------------------

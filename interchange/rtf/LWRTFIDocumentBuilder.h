@@ -20,6 +20,7 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 
+class LWChangeAuthor;
 class LWCharacterFont;
 class LWCharacterStyle;
 class LWNoteStream;
@@ -63,6 +64,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   float pageWidth() const { return pageWidth_; }
   float pageHeight() const { return pageHeight_; }
   bool trackChangesOn() const { return hasTrackChanges_; }
+  // The revision table's authors, in order (empty when the file has none).
+  const std::vector<pf::Ref<LWChangeAuthor>>& changeAuthors() const { return authors_; }
   int32_t documentEncoding() const { return encoding_; }
   bool isCocoaRTF() const { return isCocoaRTF_; }
 
@@ -94,6 +97,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void pageWord(int32_t value, int32_t p);
   void tableWord(int32_t value, int32_t extra, int32_t p);
   void pictureWord(int32_t value, int32_t extra, int32_t p);
+  void revisionWord(int32_t value, int32_t p);
   void flushTable(State& state);
   void terminateSection(bool last);
   void flushPageRange(bool last);
@@ -138,6 +142,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   FontEntry currentFont_;
   int32_t currentFontNumber_ = 0;
   std::vector<pf::Ref<LWXMLColor>> colorTable_;
+  std::vector<pf::Ref<LWChangeAuthor>> authors_;
   float red_ = 0, green_ = 0, blue_ = 0;
   bool colorComponentSeen_ = false;
 

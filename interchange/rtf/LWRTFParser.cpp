@@ -98,17 +98,23 @@ void LWRTFParser::parseKeyword() {
   int32_t parameter = 0;
   bool parameterUsed = false;
   if (isDigit(c)) {
-    // Numbers beyond the range of int are held at its ends.
+    // 32-bit words written unsigned (revision times) wrap into int as they were meant; larger numbers are held at
+    // the ends of int.
     int64_t value = 0;
     uint32_t digits = 0;
     while (isDigit(c)) {
       if (++digits > kMaximumWordLength) invalid("number too long");
-      if (value <= INT32_MAX) value = value * 10 + (c - '0');
+      if (value <= int64_t(UINT32_MAX)) value = value * 10 + (c - '0');
       c = readCharacter();
       if (eoi_) break;
     }
-    if (value > INT32_MAX) value = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
-    parameter = static_cast<int32_t>(negative ? -value : value);
+    if (value > int64_t(UINT32_MAX)) {
+      parameter = negative ? INT32_MIN : INT32_MAX;
+    } else if (value > INT32_MAX) {
+      parameter = negative ? INT32_MIN : static_cast<int32_t>(static_cast<uint32_t>(value));
+    } else {
+      parameter = static_cast<int32_t>(negative ? -value : value);
+    }
     parameterUsed = true;
   }
   // One space ends the word and belongs to it; any other delimiter is read again.

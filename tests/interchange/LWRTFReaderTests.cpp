@@ -17,6 +17,7 @@
 #include "interchange/rtf/LWForeignRichText.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "model/values/LWSupersubType.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "model/references/LWReference.h"
@@ -190,6 +191,7 @@ TEST(LWRTFIDocumentBuilder, TextAndObjects) {
       {"{\\rtf1\\mac \\'8e}", "\xC3\xA9$"},
       {"{\\rtf1\\ansi\\ansicpg1255 \\'e0}", "\xD7\x90$"},
       {"{\\rtf1 \\u-3913?}", "\xE2\x80\xA2$"},
+      {"{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\ftech Symbol;}}\\f1 \\'b7}", "\xE2\x80\xA2$"},
       {"{\\rtf1 a\\par b\\line c\\tab d\\emdash}", "a|b\xE2\x80\xA8" "c\td\xE2\x80\x94$"},
       {"{\\rtf1 a{\\footnote {\\chftn} Note text.}b}", "a[note]b$"},
       {"{\\rtf1 a{\\*\\footnote x}b}", "a[note]b$"},
@@ -552,4 +554,25 @@ TEST(LWForeignRichText, RunsBecomeStylesOrOverrides) {
   ASSERT_TRUE(fallback);
   EXPECT_EQ(fallback->family(), pf::String("Lucida Grande"));
   EXPECT_FLOAT_EQ(u->attributesAtIndex(0)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey)->floatValue(), 9);
+}
+
+// Revision marks come back with their author and time; an author the table lacks is ignored.
+TEST(LWRTFIDocumentBuilder, RevisionMarks) {
+  const double time = 86400.0 * 3650;  // whole minutes survive the date-time word
+  const std::string dttm = std::to_string(LWDTTMFromTimeInterval(time));
+  Read r = read("{\\rtf1{\\*\\revtbl{Unknown;}{Ann;}}{\\revised\\revauth1\\revdttm" + dttm +
+                " new}{\\deleted\\revauthdel7 gone} old}");
+  ASSERT_TRUE(r.builder) << r.error;
+  EXPECT_TRUE(r.builder->trackChangesOn());
+  ASSERT_EQ(r.builder->changeAuthors().size(), 2u);
+  auto* insertion = r.at(0)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterInsertionKey);
+  ASSERT_TRUE(insertion);
+  EXPECT_EQ(insertion->type(), kLWInsertion);
+  EXPECT_EQ(insertion->author()->name(), pf::String("Ann"));
+  EXPECT_DOUBLE_EQ(insertion->timeStamp(), time);
+  auto* deletion = r.at(4)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterDeletionKey);
+  ASSERT_TRUE(deletion);
+  EXPECT_EQ(deletion->type(), kLWDeletion);
+  EXPECT_EQ(deletion->author()->name(), pf::String("Unknown"));
+  EXPECT_FALSE(r.at(9)->objectForKey(kCharacterInsertionKey));
 }
