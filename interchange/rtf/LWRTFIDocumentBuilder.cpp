@@ -620,10 +620,17 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
   if (pendingListText_ && s.outputType != kListText && c) {
     auto list = pendingListText_;
     pendingListText_ = nullptr;
-    auto characterOnly = a->mutableCopy();
-    for (const pf::String* k : characterOverrideKeys()) characterOnly->removeObjectForKey(*k);
+    // The list text keeps its own character formatting and takes the paragraph's.
     auto listText = list->mutableCopy();
-    listText->setAttributes(a, pf::Range{0, listText->length()});
+    for (uint32_t i = 0; i < listText->length();) {
+      pf::Range r;
+      pf::Ref<pf::Dictionary> own = listText->attributesAtIndex(i, &r);
+      auto merged = a->mutableCopy();
+      for (const pf::String* k : characterOverrideKeys())
+        if (pf::Object* v = own->objectForKey(*k)) merged->setObject(pf::Ref<pf::Object>(v), *k);
+      listText->setAttributes(pf::cast<pf::Dictionary>(merged->copy()), r);
+      i = r.location + r.length;
+    }
     target.appendString(*listText);
   }
   if (raw) {
