@@ -691,9 +691,14 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s) {
       return columnWidth_ - (m ? m->end() : 0);
     }();
     const float step = s.defaultTabSpacing > 1 ? s.defaultTabSpacing : 36;
-    for (float d = step; d < end && tabs->count() < 512; d += step)
+    // Default stops start after the last explicit one; their number is bounded whatever the page width.
+    const float first = std::max(step, (std::floor(std::max(last, 0.0f) / step) + 1) * step);
+    for (int n = 0; n < 512; ++n) {
+      const float d = first + float(n) * step;
+      if (!(d < end)) break;
       if (d > last)
         tabs->addObject(LWTab::tabWithType(LWTabType::regularTab(), d, '.', LWTabLeaderType::lookupInstance(0), 0));
+    }
     s.set(kPOK_Tabs, LWTabGroup::groupWithTabs(tabs.get()));
     s.tabsResolved = true;
   }

@@ -17,6 +17,8 @@
 #include "interchange/rtf/LWForeignRichText.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "model/values/LWSupersubType.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
@@ -249,6 +251,13 @@ TEST(LWRTFIDocumentBuilder, CharacterAndParagraphWords) {
   EXPECT_NE(font->face().lowercase().utf8().find("bold"), std::string::npos) << font->face().utf8();
   EXPECT_EQ(r.at(10)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 1);
   EXPECT_EQ(r.at(11)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 0);
+
+  // Default stops follow the last explicit one up to the column's end (432 points), not at it.
+  Read tabs = read("{\\rtf1\\tx2000 a}");
+  std::vector<float> positions;
+  for (pf::Object* o : *tabs.at(0)->objectForKeyOfClass<LWTabGroup>(kPOK_Tabs)->array())
+    positions.push_back(static_cast<LWTab*>(o)->position());
+  EXPECT_EQ(positions, (std::vector<float>{100, 108, 144, 180, 216, 252, 288, 324, 360, 396}));
 }
 
 TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
