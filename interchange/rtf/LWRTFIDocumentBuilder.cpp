@@ -275,6 +275,17 @@ std::vector<pf::Ref<LWNoteStream>> LWRTFIDocumentBuilder::noteStreams() const {
 
 bool LWRTFIDocumentBuilder::ignoringInput() const { return currState_->outputType == kIgnored; }
 
+bool LWRTFIDocumentBuilder::wantsEscapesSeparately() const {
+  return currState_->outputType == kFontTable || currState_->outputType == kRevisionTable;
+}
+
+// An escaped ";" belongs to a font or author name; only a plain one ends the entry.
+void LWRTFIDocumentBuilder::pushRTFEscapedCharacters(const uint8_t* bytes, uint32_t length) {
+  escaped_ = true;
+  pushRTFCharacters(bytes, length);
+  escaped_ = false;
+}
+
 // Built-in styles ----------------------------------------------------------------------------------------------------
 
 LWCharacterStyle* LWRTFIDocumentBuilder::defaultCharacterStyle() {
@@ -563,7 +574,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
   if (!isParsing_) invalid("File is not a valid RTF file");
   switch (s.outputType) {
     case kFontTable:
-      if (c == ';') {
+      if (c == ';' && !escaped_) {
         currentFont_.name = s.output->text()->string();
         if (currentFont_.type == 6 && currentFont_.name == pf::String("Symbol")) currentFont_.encoding = 22;
         fontTable_[currentFontNumber_] = currentFont_;
@@ -584,7 +595,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
       }
       return;
     case kRevisionTable:
-      if (c == ';') {
+      if (c == ';' && !escaped_) {
         // Authors take the author colours in turn.
         uint32_t colors = 0;
         LWAuthorColor::getInstances(&colors);

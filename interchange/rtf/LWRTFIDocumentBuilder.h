@@ -53,6 +53,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void finishedParsing() override;
   void setBinaryBuffer(const uint8_t* bytes, uint32_t length) override;
   bool ignoringInput() const override;
+  bool wantsEscapesSeparately() const override;
+  void pushRTFEscapedCharacters(const uint8_t* bytes, uint32_t length) override;
 
   // Builds the text of a plain string instead of RTF: one section and page range in the built-in styles.
   void appendPlainText(const pf::String& text);
@@ -188,6 +190,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   pf::Ref<pf::AttributedString> fieldResult_;
 
   bool isParsing_ = false;
+  // The characters being pushed came from "\'hh" escapes.
+  bool escaped_ = false;
   pf::Ref<LWCharacterStyle> characterStyle_;
   pf::Ref<LWParagraphStyle> paragraphStyle_;
   pf::Ref<LWPageStyle> pageStyle_;

@@ -180,7 +180,13 @@ void LWRTFParser::parseRTF() {
         if (next == '\'') {
           const int high = LWRTFHexDigitValue(readCharacterOrFail());
           const int low = LWRTFHexDigitValue(readCharacterOrFail());
-          characterBuffer_.push_back(static_cast<uint8_t>(16 * high + low));
+          const uint8_t byte = static_cast<uint8_t>(16 * high + low);
+          if (output_->wantsEscapesSeparately()) {
+            flushCharacters();
+            output_->pushRTFEscapedCharacters(&byte, 1);
+          } else {
+            characterBuffer_.push_back(byte);
+          }
         } else {
           flushCharacters();
           unreadCharacter();

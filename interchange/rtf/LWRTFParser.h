@@ -27,6 +27,10 @@ class LWRTFParserOutput {
   // A complete "\bin" block.
   virtual void setBinaryBuffer(const uint8_t* bytes, uint32_t length) = 0;
   virtual bool ignoringInput() const { return false; }
+  // Whether "\'hh" escapes should arrive on their own, through pushRTFEscapedCharacters, rather than inside the
+  // text run around them (where a name's escaped ";" must not end a table entry).
+  virtual bool wantsEscapesSeparately() const { return false; }
+  virtual void pushRTFEscapedCharacters(const uint8_t* bytes, uint32_t length) { pushRTFCharacters(bytes, length); }
 };
 
 class LWRTFParser final : public pf::Object {

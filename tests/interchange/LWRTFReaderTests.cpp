@@ -569,7 +569,7 @@ TEST(LWForeignRichText, RunsBecomeStylesOrOverrides) {
 TEST(LWRTFIDocumentBuilder, RevisionMarks) {
   const double time = 86400.0 * 3650;  // whole minutes survive the date-time word
   const std::string dttm = std::to_string(LWDTTMFromTimeInterval(time));
-  Read r = read("{\\rtf1{\\*\\revtbl{Unknown;}{Ann;}}{\\revised\\revauth1\\revdttm" + dttm +
+  Read r = read("{\\rtf1{\\*\\revtbl{Unknown;}{Ann\\'3b B;}}{\\revised\\revauth1\\revdttm" + dttm +
                 " new}{\\deleted\\revauthdel7 gone} old}");
   ASSERT_TRUE(r.builder) << r.error;
   EXPECT_TRUE(r.builder->trackChangesOn());
@@ -577,7 +577,7 @@ TEST(LWRTFIDocumentBuilder, RevisionMarks) {
   auto* insertion = r.at(0)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterInsertionKey);
   ASSERT_TRUE(insertion);
   EXPECT_EQ(insertion->type(), kLWInsertion);
-  EXPECT_EQ(insertion->author()->name(), pf::String("Ann"));
+  EXPECT_EQ(insertion->author()->name(), pf::String("Ann; B"));  // an escaped ";" stays in the name
   EXPECT_DOUBLE_EQ(insertion->timeStamp(), time);
   auto* deletion = r.at(4)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterDeletionKey);
   ASSERT_TRUE(deletion);
