@@ -2,8 +2,11 @@
 
 namespace {
 
+// An immutable text is shared as it is; a mutable one is copied so that later edits do not reach the item.
 pf::Ref<pf::AttributedString> copyText(const pf::AttributedString* text) {
-  return text ? pf::make<pf::AttributedString>(*text) : nullptr;
+  if (!text) return nullptr;
+  if (dynamic_cast<const pf::MutableAttributedString*>(text)) return pf::make<pf::AttributedString>(*text);
+  return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(text));
 }
 
 }  // namespace

@@ -101,7 +101,13 @@ NumericKey numericKey(const pf::String& key) {
 
 // The collation key of a string: comparing two keys bytewise orders the strings as the collation does.
 std::string collationKey(UCollator* collator, const pf::String& key) {
-  std::string bytes(64, '\0');
+  uint8_t small[512];
+  int32_t length = ucol_getSortKey(collator, reinterpret_cast<const UChar*>(key.data()),
+                                   static_cast<int32_t>(key.length()), small, sizeof small);
+  if (length <= static_cast<int32_t>(sizeof small)) {
+    return std::string(reinterpret_cast<const char*>(small), length > 0 ? length - 1 : 0);
+  }
+  std::string bytes(length, '\0');
   for (;;) {
     int32_t needed = ucol_getSortKey(collator, reinterpret_cast<const UChar*>(key.data()),
                                      static_cast<int32_t>(key.length()), reinterpret_cast<uint8_t*>(bytes.data()),
@@ -179,14 +185,18 @@ void LWSortingEngine::applyIgnoreList(const pf::Array& ignoreList, pf::MutableAr
     for (const pf::Ref<pf::Object>& entry : ignoreList) {
       pf::String word = pf::stringValue(entry.get());
       if (word.isEmpty() || key.isEmpty()) continue;
-      pf::Range found = key.rangeOfString(word, pf::CaseInsensitiveSearch | pf::AnchoredSearch);
+      // Case folding makes a character at most three, so an anchored match lies within three times the word.
+      pf::Range head{0, std::min<uint32_t>(key.length(), word.length() * 3)};
+      pf::Range found = key.rangeOfString(word, pf::CaseInsensitiveSearch | pf::AnchoredSearch, head);
       if (found.isNotFound()) continue;
       uint32_t end = found.location + found.length;
       key = key.substringFromIndex(end + whitespaceRun(key, end));
       break;
     }
+    bool hasChildren = item->childern() && !item->childern()->isEmpty();
+    if (key == item->plainText() && !hasChildren) continue;
     pf::Ref<LWSortItem> changed = item->sortItemBySettingPlainText(key);
-    if (changed->childern() && !changed->childern()->isEmpty()) {
+    if (hasChildren) {
       pf::Ref<pf::MutableArray> children = changed->childern()->mutableCopy();
       applyIgnoreList(ignoreList, *children);
       changed = changed->sortItemBySettingChildren(children.get());
@@ -197,7 +207,9 @@ void LWSortingEngine::applyIgnoreList(const pf::Array& ignoreList, pf::MutableAr
 
 pf::String LWSortingEngine::processStringForHebrew(const pf::String& string) const {
   if (string.length() < 2) return string;
-  std::u16string s = string.u16();
+  std::u16string_view units = string.view();
+  if (units.find_first_of(u"'\"", 1) == std::u16string_view::npos) return string;
+  std::u16string s(units);
   size_t i = 1;
   while (i < s.size()) {
     char16_t c = s[i];
@@ -307,6 +319,8 @@ void LWSortingEngine::applyOriginalTrailersFromItems(const pf::Array& originalIt
                          int(originalItems.count()), int(items.count()));
   }
   for (uint32_t i = 0; i < items.count(); ++i) {
-    items.replaceObjectAtIndex(i, itemAt(items, i)->sortItemBySettingTrailingText(itemAt(originalItems, i)->trailingText()));
+    LWSortItem* item = itemAt(items, i);
+    const pf::AttributedString* trailer = itemAt(originalItems, i)->trailingText();
+    if (item->trailingText() != trailer) items.replaceObjectAtIndex(i, item->sortItemBySettingTrailingText(trailer));
   }
 }
