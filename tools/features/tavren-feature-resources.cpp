@@ -1,13 +1,15 @@
-// Writes the autotitle setups the application ships: the factory default setup (defaultAutotitleSetup.asup, a
-// property list whose "data" holds the archived setup) and the factory set of stored setups
-// (defaultAutotitleSetups/<name>.asup, each with its version-5 entry), into the resources folder given.
+// Writes the stored settings the application ships, into the resources folder given: the factory default autotitle
+// setup (defaultAutotitleSetup.asup, a property list whose "data" holds the archived setup), the factory set of
+// stored setups (defaultAutotitleSetups/<name>.asup, each with its version-5 entry) and the factory reference
+// formats (default_reference_formats/<name>.refformat).
 //
-//     tavren-autotitle-setups RESOURCES-FOLDER
+//     tavren-feature-resources RESOURCES-FOLDER
 
 #include <cstdio>
 #include <filesystem>
 
 #include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/references/LWXrefFormatManager.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "platform/foundation/FileUtilities.h"
@@ -31,7 +33,7 @@ bool writePlist(const pf::Dictionary& dictionary, const std::filesystem::path& p
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: tavren-autotitle-setups RESOURCES-FOLDER\n");
+    std::fprintf(stderr, "usage: tavren-feature-resources RESOURCES-FOLDER\n");
     return 2;
   }
   const std::filesystem::path resources = argv[1];
@@ -53,6 +55,22 @@ int main(int argc, char** argv) {
     pf::Ref<pf::Dictionary> file = LWAutotitleSetupList::fileDictionaryBySettingSetup(nullptr, setup.get());
     ok = writePlist(*file, resources / "defaultAutotitleSetups" / (std::string(name) + ".asup")) && ok;
   }
-  if (!ok) std::fprintf(stderr, "tavren-autotitle-setups: could not write the setups\n");
+
+  using Element = LWReferenceFormatElement;
+  const std::pair<const char*, std::vector<pf::Ref<Element>>> formats[] = {
+      {"Page#", {Element::pageNumberElement()}},
+      {"Number", {Element::elementOfType(Element::kAutotitleFormat)}},
+      {"Title on page", {Element::elementOfType(Element::kAutotitleTitle), Element::freeTextElementWithText(" on page "),
+                         Element::pageNumberElement()}},
+      {"Image title", {Element::elementOfType(Element::kImageTitle)}},
+  };
+  std::filesystem::create_directories(resources / "default_reference_formats", ec);
+  for (const auto& [name, elements] : formats) {
+    auto format = pf::make<LWReferenceFormat>(elements, pf::String(name));
+    pf::Ref<pf::Data> data = LWXrefFormatManager::archivedFormatData(format.get(), pf::String(name));
+    ok = data && pf::writeFileAtomically(resources / "default_reference_formats" / (std::string(name) + ".refformat"),
+                                         *data) && ok;
+  }
+  if (!ok) std::fprintf(stderr, "tavren-feature-resources: could not write the setups\n");
   return ok ? 0 : 1;
 }
