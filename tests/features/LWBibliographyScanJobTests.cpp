@@ -1,0 +1,292 @@
+// Scan jobs talking through the link to the mock reference manager, in process: handshake and flags, verification
+// then scan, live bibliography, resolution, partial enclosure, tags, and a malformed answer failing only its job.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "MockReferenceManager.h"
+#include "features/bibliography/LWBibliographyLink.h"
+#include "features/bibliography/LWBibliographyScanJob.h"
+#include "platform/foundation/Beep.h"
+
+namespace {
+
+namespace mock = mock_reference_manager;
+
+// The reference manager in this process: what it is sent is answered later, when the test runs the loop.
+class InProcessTransport final : public LWBibliographyTransport {
+ public:
+  bool running = true;
+  int activations = 0;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sent;
+  bool isRunning(uint32_t) override { return running; }
+  bool activate(uint32_t) override { return running && ++activations; }
+  bool post(uint32_t, uint32_t eventID, const pf::Data& payload) override {
+    if (!running) return false;
+    sent.emplace_back(eventID, payload.vector());
+    for (mock::Answer& a : mock::respond(eventID, payload.vector())) queue.push_back({a, nullptr});
+    return true;
+  }
+  bool call(uint32_t, uint32_t eventID, const pf::Data& payload, int32_t,
+            std::function<void(pf::Ref<pf::Data>)> reply) override {
+    if (!running) return false;
+    sent.emplace_back(eventID, payload.vector());
+    for (mock::Answer& a : mock::respond(eventID, payload.vector())) queue.push_back({a, reply});
+    return true;
+  }
+  void runLoop() {
+    while (!queue.empty()) {
+      auto [answer, reply] = queue.front();
+      queue.pop_front();
+      if (reply) {
+        reply(pf::Data::withBytes(answer.payload.data(), answer.payload.size()));
+      } else {
+        LWBibliographyLink::shared()->receiveEvent(answer.eventClass, answer.eventID, answer.payload.data(),
+                                                   answer.payload.size());
+      }
+    }
+  }
+  std::vector<uint32_t> sentIDs() const {
+    std::vector<uint32_t> ids;
+    for (const auto& s : sent) ids.push_back(s.first);
+    return ids;
+  }
+  std::deque<std::pair<mock::Answer, std::function<void(pf::Ref<pf::Data>)>>> queue;
+};
+
+pf::Ref<LWExternalCitation> citation(const char* text, const std::string& xml = "", bool dontEnclose = false) {
+  return pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String::fromUTF8(text)),
+                                      pf::make<pf::AttributedString>(pf::String("")), pf::String::fromUTF8(xml), false,
+                                      false, dontEnclose, false, 0);
+}
+
+// A document as the job sees it: its citations and what it was told.
+class Client final : public LWBibliographyScanJobClient, public LWBibliographyScanJobDelegate {
+ public:
+  std::vector<pf::Ref<LWExternalCitation>> citations;
+  std::vector<int> blocking;  // the nesting after each start or stop
+  int nesting = 0;
+  int applied = 0, done = 0;
+  std::vector<pf::String> appliedTemps, appliedFinals, appliedRecords;
+  bool gotTemps = false, gotFinals = false, appliedBibliography = false, forceFinal = false, liveOn = false;
+  std::string bibliography;
+  pf::String formatName = pf::String("");
+  pf::String problem;
+
+  void startBlockForBibliographyScanJob(LWBibliographyScanJob*) override { blocking.push_back(++nesting); }
+  void stopBlockingForBibliographyScanJob(LWBibliographyScanJob*) override { blocking.push_back(--nesting); }
+  std::vector<pf::Ref<LWExternalCitation>> bibliographyScanJobGetCitations(LWBibliographyScanJob*) override {
+    return citations;
+  }
+  std::vector<pf::String> bibliographyScanJobGetCitationPreTexts(LWBibliographyScanJob*) override {
+    return std::vector<pf::String>(citations.size(), pf::String("see"));
+  }
+  pf::String bibliographyScanJobGetFormatName(LWBibliographyScanJob*) override { return formatName; }
+  bool bibliographyScanJobGetShouldGenerateBibliography(LWBibliographyScanJob*) override { return true; }
+  void bibliographyScanJobSetBibliographyFormatName(LWBibliographyScanJob*, const pf::String& n) override {
+    formatName = n;
+  }
+  void bibliographyScanJobSetShouldGenerateBibliography(LWBibliographyScanJob*, bool) override {}
+  void bibliographyScanJobSetLiveBibliographyOn(LWBibliographyScanJob*, bool on) override { liveOn = on; }
+  void bibliographyScanJobApplyScan(LWBibliographyScanJob*, const std::vector<pf::String>* temps,
+                                    const std::vector<pf::String>* finals, const std::vector<pf::String>* records, char,
+                                    bool, bool, bool force, bool applyBibliography,
+                                    const std::vector<uint8_t>& rtf) override {
+    ++applied;
+    gotTemps = temps != nullptr;
+    gotFinals = finals != nullptr;
+    if (temps) appliedTemps = *temps;
+    if (finals) appliedFinals = *finals;
+    if (records) appliedRecords = *records;
+    forceFinal = force;
+    appliedBibliography = applyBibliography;
+    bibliography.assign(rtf.begin(), rtf.end());
+  }
+  void bibliographyScanJobShowProblem(LWBibliographyScanJob*, const pf::String&, const pf::String& message) override {
+    problem = message;
+  }
+  void scanJobDone(LWBibliographyScanJob* job) override {
+    ++done;
+    LWBibliographyLink::shared()->unregisterScanJob(job);
+  }
+};
+
+class LWBibliographyScanJobTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    LWBibliographyLink::shared()->setTransport(&transport);
+    LWBibliographyLink::shared()->setupTargetApplicationConnection();
+    transport.runLoop();
+    transport.sent.clear();
+  }
+  void TearDown() override {
+    LWBibliographyLink::shared()->scanCancelled();
+    LWBibliographyLink::shared()->setTransport(nullptr);
+  }
+  pf::Ref<LWBibliographyScanJob> start(int32_t type, Client& client, int32_t options = 0) {
+    auto job = pf::make<LWBibliographyScanJob>(type, &client, &client, options);
+    LWBibliographyLink::shared()->registerScanJob(job.get());
+    job->run();
+    return job;
+  }
+  InProcessTransport transport;
+};
+
+TEST_F(LWBibliographyScanJobTest, HandshakeBringsThePreferenceFlags) {
+  LWBibliographyLink* link = LWBibliographyLink::shared();
+  EXPECT_TRUE(link->bibApplicationActive());
+  EXPECT_TRUE(link->supportsCitationVerification());
+  EXPECT_TRUE(link->bibAppIsResponsibleForSwitching());
+  EXPECT_TRUE(link->preferences().fTargetApplicationSupportsLiveBibliography);
+  EXPECT_FALSE(link->preferences().fPartialEncloseEnabled);
+  EXPECT_EQ(link->targetSignature(), LWFourCharCode("BERB"));
+
+  // The target stops: the state changes without a handshake; it starts again: one handshake.
+  transport.running = false;
+  link->applicationLaunched();
+  EXPECT_FALSE(link->bibApplicationActive());
+  transport.running = true;
+  link->applicationLaunched();
+  link->applicationLaunched();
+  EXPECT_EQ(transport.sentIDs(), std::vector<uint32_t>{LWBibliographyEventHandshake});
+}
+
+TEST_F(LWBibliographyScanJobTest, ScanVerifiesFirstThenResolvesAndBuildsTheBibliography) {
+  Client client;
+  client.citations = {citation("Smith 2000"), citation("Jones 1998", mock::xmlRecord(mock::records()[1]))};
+  pf::Ref<LWBibliographyScanJob> job = start(LWBibliographyScanJob::kScan, client);
+  EXPECT_EQ(transport.sentIDs(), std::vector<uint32_t>{LWBibliographyEventVerifyRequest});
+  transport.runLoop();
+  EXPECT_EQ(transport.sentIDs(),
+            (std::vector<uint32_t>{LWBibliographyEventVerifyRequest, LWBibliographyEventScanRequest}));
+  EXPECT_EQ(job->recordIDs(), (std::vector<pf::String>{pf::String("12"), pf::String("7")}));
+  EXPECT_EQ(client.blocking, (std::vector<int>{1, 2, 1, 0}));
+  EXPECT_EQ(client.done, 1);
+  EXPECT_EQ(client.applied, 1);
+  EXPECT_TRUE(client.gotTemps);
+  EXPECT_EQ(client.appliedRecords[0], mock::xmlRecord(mock::records()[0]).c_str());
+  EXPECT_EQ(client.appliedFinals, (std::vector<pf::String>{pf::String("{\\b Smith}, 2000"), pf::String("Jones, 1998")}));
+  EXPECT_TRUE(client.forceFinal && client.appliedBibliography);
+  EXPECT_NE(client.bibliography.find("On Sorting"), std::string::npos);
+  EXPECT_EQ(client.formatName, "APA");
+  EXPECT_TRUE(client.problem.isNull());
+  EXPECT_EQ(LWBibliographyLink::shared()->scanJobCount(), 0u);
+
+  // A citation the database lacks: the scan applies what came back and reports the problem.
+  Client partly;
+  partly.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0])),
+                      citation("Nobody 1900", mock::xmlRecord(mock::records()[0]))};
+  start(LWBibliographyScanJob::kScan, partly);
+  transport.runLoop();
+  EXPECT_EQ(partly.appliedFinals.size(), 2u);
+  EXPECT_NE(partly.problem.utf8().find("could not be found"), std::string::npos);
+}
+
+TEST_F(LWBibliographyScanJobTest, VerifyWithEveryCitationVerifiedEndsAtOnce) {
+  Client client;
+  client.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0]))};
+  start(LWBibliographyScanJob::kVerify, client);
+  EXPECT_TRUE(transport.sent.empty());
+  EXPECT_TRUE(client.blocking.empty());
+  EXPECT_EQ(client.done, 1);
+  EXPECT_EQ(client.applied, 0);
+}
+
+TEST_F(LWBibliographyScanJobTest, LiveBibliographyArrivesAsTheReplyWithoutBlocking) {
+  Client client;
+  client.citations = {citation("Jones 1998", mock::xmlRecord(mock::records()[1]))};
+  start(LWBibliographyScanJob::kLiveBibliography, client);
+  EXPECT_EQ(transport.sentIDs(), std::vector<uint32_t>{LWBibliographyEventLiveBibliographyRequest});
+  EXPECT_EQ(client.applied, 0);  // the request returned at once; the answer comes with the loop
+  transport.runLoop();
+  EXPECT_EQ(client.applied, 1);
+  EXPECT_TRUE(client.blocking.empty());
+  EXPECT_NE(client.bibliography.find("Citations"), std::string::npos);
+
+  // Without citations the live bibliography is removed: applied with no data, nothing sent.
+  Client empty;
+  transport.sent.clear();
+  start(LWBibliographyScanJob::kLiveBibliography, empty);
+  EXPECT_TRUE(transport.sent.empty());
+  EXPECT_EQ(empty.applied, 1);
+  EXPECT_TRUE(empty.appliedBibliography);
+  EXPECT_TRUE(empty.bibliography.empty());
+}
+
+TEST_F(LWBibliographyScanJobTest, ResolveAndProofreadingAnswers) {
+  Client client;
+  client.citations = {citation("Smith 2000")};
+  pf::Ref<LWBibliographyScanJob> job = start(LWBibliographyScanJob::kResolve, client);
+  EXPECT_EQ(transport.activations, 0);  // the manager switches by itself
+  transport.runLoop();
+  EXPECT_EQ(client.appliedFinals, std::vector<pf::String>{pf::String("{\\b Smith}, 2000")});
+  EXPECT_FALSE(client.gotTemps);
+
+  Client proof;
+  proof.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0]))};
+  pf::Ref<LWBibliographyScanJob> second = start(LWBibliographyScanJob::kResolve, proof);
+  transport.queue.clear();
+  mock::Writer w;
+  w.u(1, 2).u(second->tag(), 4).u(1, 1).u('(', 1).u(0, 2).u(1, 4).s("Smith, 2000a").raw("ignored");
+  LWBibliographyLink::shared()->receiveEvent(LWBibliographyEventClass, LWBibliographyEventResolveResult,
+                                             w.b.data(), w.b.size());
+  EXPECT_EQ(proof.appliedTemps, std::vector<pf::String>{pf::String("Smith, 2000a")});
+  EXPECT_EQ(proof.appliedRecords, std::vector<pf::String>{pf::String("")});
+  EXPECT_FALSE(proof.gotFinals);
+  EXPECT_FALSE(proof.appliedBibliography);
+  EXPECT_EQ(second->tag(), job->tag() + 1);
+}
+
+TEST_F(LWBibliographyScanJobTest, PartialEnclosureMarksCitationsThatAreNotEnclosed) {
+  Client client;
+  client.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0]), true)};
+  pf::Ref<LWBibliographyScanJob> job =
+      start(LWBibliographyScanJob::kScan, client, LWBibliographyScanJob::kPartialEnclose);
+  EXPECT_EQ(job->tempCitations(), std::vector<pf::String>{pf::String("*Smith 2000")});
+  transport.runLoop();
+  EXPECT_EQ(client.appliedFinals, std::vector<pf::String>{pf::String("{\\b Smith}, 2000")});
+}
+
+TEST_F(LWBibliographyScanJobTest, MalformedAnswerFailsOnlyItsOwnJob) {
+  int beeps = 0;
+  auto previous = pf::setBeepHandler([&] { ++beeps; });
+  Client first, second;
+  first.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0]))};
+  second.citations = {citation("Jones 1998", mock::xmlRecord(mock::records()[1]))};
+  pf::Ref<LWBibliographyScanJob> a = start(LWBibliographyScanJob::kScan, first);
+  pf::Ref<LWBibliographyScanJob> b = start(LWBibliographyScanJob::kScan, second);
+  transport.queue.clear();
+  mock::Writer bad;
+  bad.u(0, 2).u(a->tag(), 4).u(0, 4).u('(', 1).u(0, 3).raw("APA");  // the name has no end
+  LWBibliographyLink::shared()->receiveEvent(LWBibliographyEventClass, LWBibliographyEventScanResult, bad.b.data(),
+                                             bad.b.size());
+  EXPECT_EQ(first.done, 1);
+  EXPECT_EQ(first.applied, 0);
+  EXPECT_EQ(first.nesting, 0);
+  EXPECT_EQ(second.done, 0);
+  EXPECT_EQ(LWBibliographyLink::shared()->scanJobWithTag(b->tag()), b.get());
+
+  // The other job still gets its answer; an answer for no job is dropped.
+  std::vector<mock::Answer> answers = mock::respond(transport.sent.back().first, transport.sent.back().second);
+  LWBibliographyLink::shared()->receiveEvent(answers[0].eventClass, answers[0].eventID, answers[0].payload.data(),
+                                             answers[0].payload.size());
+  EXPECT_EQ(second.applied, 1);
+  LWBibliographyLink::shared()->receiveEvent(answers[0].eventClass, answers[0].eventID, answers[0].payload.data(),
+                                             answers[0].payload.size());
+  EXPECT_EQ(second.applied, 1);
+
+  // Nothing can be sent: the job beeps and aborts.
+  transport.running = false;
+  Client offline;
+  offline.citations = {citation("Smith 2000")};
+  start(LWBibliographyScanJob::kScan, offline);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(offline.done, 1);
+  EXPECT_EQ(offline.nesting, 0);
+  pf::setBeepHandler(previous);
+}
+
+}  // namespace
