@@ -1,5 +1,7 @@
 #include "features/bibliography/LWApplyBibliographyScan.h"
 
+#include <algorithm>
+
 #include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWNoteEditing.h"
 #include "features/bibliography/LWSABibliography.h"
@@ -22,10 +24,16 @@ constexpr char16_t kEndOfText = 0x0003;
 bool isSectionBreak(char16_t c) { return c == 0x0003 || c == 0xF501 || c == 0xF502; }
 
 uint32_t nextStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
-  std::u16string_view units = text.string().view();
-  for (uint32_t i = from; i < units.size(); ++i) {
-    char16_t c = units[i];
-    if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return i;
+  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
+  char16_t buffer[4096];
+  const uint32_t length = text.length();
+  for (uint32_t start = from; start < length; start += 4096) {
+    const uint32_t count = std::min<uint32_t>(4096, length - start);
+    text.getCharacters(buffer, pf::Range{start, count});
+    for (uint32_t i = 0; i < count; ++i) {
+      char16_t c = buffer[i];
+      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
+    }
   }
   return pf::NotFound;
 }

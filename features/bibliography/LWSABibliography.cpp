@@ -29,10 +29,16 @@ void replaceAll(std::u16string& s, std::u16string_view from, std::u16string_view
 
 // The next stop character at or after from: a citation, and notes and tables when the walk digs into them.
 uint32_t nextStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
-  std::u16string_view units = text.string().view();
-  for (uint32_t i = from; i < units.size(); ++i) {
-    char16_t c = units[i];
-    if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return i;
+  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
+  char16_t buffer[4096];
+  const uint32_t length = text.length();
+  for (uint32_t start = from; start < length; start += 4096) {
+    const uint32_t count = std::min<uint32_t>(4096, length - start);
+    text.getCharacters(buffer, pf::Range{start, count});
+    for (uint32_t i = 0; i < count; ++i) {
+      char16_t c = buffer[i];
+      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
+    }
   }
   return pf::NotFound;
 }
@@ -149,7 +155,10 @@ pf::String stringByStrippingCitationForDisplay(const pf::String& text) {
     size_t at = s.find(century);
     if (at == std::u16string::npos) continue;
     auto digit = [&](size_t i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
-    if (digit(at + 2) && digit(at + 3) && !digit(at + 4)) s.replace(at, 2, u"'");
+    if (digit(at + 2) && digit(at + 3) && !digit(at + 4)) {
+      s.erase(at, 1);
+      s[at] = u'\'';
+    }
   }
   size_t lead = 0;
   while (lead < s.size() && s[lead] == u' ') ++lead;
