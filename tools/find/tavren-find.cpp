@@ -1,5 +1,7 @@
-// tavren-find: runs a saved find action (a .findact file) over the main text of a document.
-//   tavren-find --find ACTION IN          prints every match as "start length" lines
+// tavren-find: runs a saved find action (a .findact file) over the main text of a document: its plain text, table
+// cells and the visible texts of autotitles, citations and hyperlinks, as the action's match location asks.
+//   tavren-find --find ACTION IN          prints every match as "start length" lines (a match in a table cell or
+//                                         in an autotitle, citation or hyperlink text names where it lies)
 //   tavren-find --replace-all ACTION IN OUT   replaces every match and writes the document to OUT
 // The document is a package folder or a zipped package; OUT is written in the same form, atomically.
 
@@ -12,11 +14,13 @@
 #include "editing/LWString.h"
 #include "find/actions/LWFindAction.h"
 #include "find/actions/LWFindActionManager.h"
-#include "find/replace/LWRegexReplaceAll.h"
+#include "find/replace/LWReplaceInAttributedString.h"
+#include "find/search/LWSearchAttributedString.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
+#include "model/styles/LWStyleSet.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,19 +64,29 @@ int run(int argc, char** argv) {
     return 1;
   }
   LWString* text = document->textModel()->textWrapper();
+  // The action's style names are read as the document's styles of those names.
+  const LWStyleSet* styles = document->textModel()->styleSet();
   if (!replace) {
-    const pf::AttributedString& string = *text->skankyGetMutableAttributedString();
-    uint32_t offset = 0;
-    while (offset < string.length()) {
-      auto match = LWRegexFindNext(string, action->findExpression(), nullptr, action->matchOptions(), offset, false);
-      if (match.empty()) break;
-      std::printf("%u %u\n", match[0].location, match[0].length);
-      offset = match[0].location + std::max<uint32_t>(match[0].length, 1);
-    }
+    // Every match in the parts of the text the action asks for (plain text, table cells, the visible texts of
+    // autotitles, citations and hyperlinks), in text order.
+    LWSearchAllForRegex(*text->skankyGetMutableAttributedString(), action->findExpression(),
+                        action->resolvedFindAttributes(styles).get(), action->matchOptions(), action->matchLocation(),
+                        document->textModel()->autotitleSetup(),
+                        [](LWTextLocation found, std::vector<pf::Range>&& match) {
+                          if (LWTextLocationIsPlainLocation(found))
+                            std::printf("%u %u\n", match[0].location, match[0].length);
+                          else
+                            std::printf("%u %u (%s)\n", match[0].location, match[0].length,
+                                        LWTextLocationDescription(found).utf8().c_str());
+                        });
     return 0;
   }
-  uint32_t count = LWRegexReplaceAll(text, action->findExpression(), action->replaceExpression(), nullptr,
-                                     action->matchOptions());
+  // Every match replaced where it lies.
+  uint32_t count = LWReplaceAllInAttributedString(
+      *text->skankyGetMutableAttributedString(), action->findExpression(), action->resolvedFindAttributes(styles).get(),
+      action->matchOptions(), action->matchLocation(), action->replaceExpression(),
+      action->resolvedReplaceAttributes(styles).get(), true,
+      document->textModel()->autotitleSetup(), nullptr, nullptr, 0, false);
   std::filesystem::path out(argv[4]);
   if (!document->writeToPath(out, typeOf(in), &error)) {
     std::fprintf(stderr, "tavren-find: %s: %s\n", argv[4], error ? error->description().utf8().c_str() : "cannot write");
