@@ -3,25 +3,19 @@
 #include <algorithm>
 
 #include "editing/LWEditAttributedStringAdditions.h"
+#include "find/search/LWSearchAttributedString.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
-#include "model/text/LWObjectCharacters.h"
 #include "model/text/LWTextLocationQueries.h"
 #include "model/values/LWWrapAroundType.h"
-#include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Log.h"
 
 namespace {
 
 constexpr uint32_t kNotFoundOffset = 0x7FFFFFFF;
-
-const pf::CharacterSet& imageCharacters() {
-  static const pf::Ref<pf::CharacterSet> set = pf::CharacterSet::withRange(kLWInlineImageCharacter, 1);
-  return *set;
-}
 
 bool found(LWTextLocation location) { return LWTextLocationRootOffset(location) != kNotFoundOffset; }
 
@@ -50,7 +44,7 @@ LWTextLocation findNextInlineImageStartingAt(const pf::AttributedString& root, L
   for (;;) {
     if (note) {
       const pf::AttributedString* text = note->text();
-      LWTextLocation image = text ? searchForNextCharacterFromSet(*text, imageCharacters(), notePosition, false)
+      LWTextLocation image = text ? LWSearchForNextInlineImage(*text, notePosition, false)
                                   : LWTextLocationMakeNotFound();
       if (!found(image)) {
         note = nullptr;
@@ -66,7 +60,7 @@ LWTextLocation findNextInlineImageStartingAt(const pf::AttributedString& root, L
     }
     if (!found(main) || LWTextLocationRootOffset(main) >= length) break;
     LWTextLocation nextNote = searchForNextNoteStartingAt(root, main, nullptr, false);
-    LWTextLocation nextImage = searchForNextCharacterFromSet(root, imageCharacters(), main, false);
+    LWTextLocation nextImage = LWSearchForNextInlineImage(root, main, false);
     if (!found(nextNote) && !found(nextImage)) break;
     if (found(nextNote) && (!found(nextImage) || LWTextLocationsCompareStrict(nextNote, nextImage) < 0)) {
       note = noteAtTextLocation(root, nextNote);
