@@ -10,6 +10,19 @@
 namespace {
 
 const char* const kSignatureKey = "LWBibliographyApplicationSignature";
+const char* const kLoggingKey = "LWBibliographyLoggingOn";
+
+// Every step of the link is logged when the user default is on at start-up.
+bool loggingOn() {
+  static const bool on = [] {
+    bool value = pf::UserDefaults::standardUserDefaults()->boolForKey(pf::String(kLoggingKey));
+    if (value) pf::log(pf::String("Bibliography Logging On"));
+    return value;
+  }();
+  return on;
+}
+
+const char* yesNo(bool value) { return value ? "YES" : "NO"; }
 
 // The reply to a live-bibliography request may take this long.
 constexpr int32_t kLiveBibliographyTimeoutMilliseconds = 3600 * 1000 / 60;
@@ -29,6 +42,7 @@ void registerDefaultsOnce() {
 LWBibliographyLink* LWBibliographyLink::shared() {
   static LWBibliographyLink* const link = [] {
     registerDefaultsOnce();
+    loggingOn();
     return pf::make<LWBibliographyLink>().leak();
   }();
   return link;
@@ -68,6 +82,7 @@ void LWBibliographyLink::setupTargetApplicationConnection() {
 }
 
 void LWBibliographyLink::sendHandshake() {
+  if (loggingOn()) pf::log(pf::String("Sending bibliography handshake"));
   pf::Ref<LWBibliographyEvent> handshake =
       LWBibliographyEvent::bibliographyEventWithEventID(LWBibliographyEventHandshake);
   send(*handshake);
@@ -143,13 +158,29 @@ void LWBibliographyLink::receiveEvent(uint32_t eventClass, uint32_t eventID, con
   }
   if (eventClass != LWBibliographyEventClass) return;
   if (eventID == LWBibliographyEventPreferences) {
+    if (loggingOn()) pf::log(pf::String("Got prefs event"));
     auto event = pf::make<LWBibliographyEvent>(eventID);
-    if (event->parseData(bytes, length, eventID)) preferences_ = event->preferences();
+    if (event->parseData(bytes, length, eventID)) {
+      preferences_ = event->preferences();
+      if (loggingOn()) {
+        pf::log(pf::String("Got prefs:/nbibAppIsResponsibleForSwitching: %s/nmarkIIProtocol: %s/n"
+                           "bibAppIsResponsibleForSwitching: %s/npartialEncloseEnabled: %s/n"
+                           "targetApplicationSupportsLiveBibliography: %s"),
+                yesNo(preferences_.fBibAppIsResponsibleForSwitching), yesNo(preferences_.fMarkIIProtocol),
+                yesNo(preferences_.fBibAppIsResponsibleForSwitching), yesNo(preferences_.fPartialEncloseEnabled),
+                yesNo(preferences_.fTargetApplicationSupportsLiveBibliography));
+      }
+    }
     return;
   }
   if (eventID != LWBibliographyEventVerifyResult && eventID != LWBibliographyEventResolveResult &&
       eventID != LWBibliographyEventScanResult) {
     return;
+  }
+  if (loggingOn()) {
+    pf::log(pf::String(eventID == LWBibliographyEventVerifyResult   ? "Got 'PRSR'"
+                       : eventID == LWBibliographyEventResolveResult ? "Got 'Rmcr'"
+                                                                     : "Got SCNR"));
   }
   auto event = pf::make<LWBibliographyEvent>(eventID);
   if (!event->parseData(bytes, length, eventID)) {
