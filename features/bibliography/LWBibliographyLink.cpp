@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/bibliography/LWBibliographyScanJob.h"
+#include "features/bibliography/LWSABibliography.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -147,13 +148,20 @@ void LWBibliographyLink::receiveEvent(uint32_t eventClass, uint32_t eventID, con
   }
   if (eventClass == LWBibliographyInsertCitationClass && eventID == LWBibliographyEventInsertCitation) {
     auto event = pf::make<LWBibliographyEvent>(eventID);
-    if (!frontClient_ || !event->parseData(bytes, length, eventID) || event->tempCitations().empty() ||
-        event->tempCitations().back().isEmpty()) {
+    pf::Ref<LWExternalCitation> citation;
+    pf::String prefix, suffix;
+    if (frontClient_ && event->parseData(bytes, length, eventID) && !event->tempCitations().empty()) {
+      pf::Ref<pf::Dictionary> attributes = frontClient_->characterAttributesAtSelection();
+      citation = stringToCitation(event->tempCitations().back(), attributes.get(), &prefix, &suffix);
+      if (citation && !event->citationsXML().empty()) {
+        citation = citation->citationBySettingNewXMLRecord(event->citationsXML().front());
+      }
+    }
+    if (!citation) {
       pf::beep();
       return;
     }
-    frontClient_->insertCitationFromReferenceManager(
-        event->tempCitations().back(), event->citationsXML().empty() ? pf::String() : event->citationsXML().front());
+    frontClient_->insertExternalCitation(citation.get(), true, prefix, suffix);
     return;
   }
   if (eventClass != LWBibliographyEventClass) return;

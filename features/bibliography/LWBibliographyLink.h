@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/bibliography/LWBibliographyEvent.h"
+#include "model/citations/LWExternalCitation.h"
 #include "platform/foundation/Object.h"
 
 class LWBibliographyScanJob;
@@ -35,8 +36,10 @@ class LWBibliographyTransport {
 class LWBibliographyLinkFrontClient {
  public:
   virtual ~LWBibliographyLinkFrontClient() = default;
-  // A citation the reference manager asks to insert at the selection (its text, and its XML record or null).
-  virtual void insertCitationFromReferenceManager(const pf::String& tempCitation, const pf::String& xmlRecord) = 0;
+  virtual pf::Ref<pf::Dictionary> characterAttributesAtSelection() = 0;
+  // A citation the reference manager asks to insert at the selection, with the texts around it.
+  virtual void insertExternalCitation(LWExternalCitation* citation, bool allowMergeWithGroup,
+                                      const pf::String& prefixText, const pf::String& suffixText) = 0;
   virtual void pasteFormattedCitation() = 0;
 };
 

@@ -237,3 +237,48 @@ TEST_F(LWBibliographyScanJobTest, MalformedAnswerFailsOnlyItsOwnJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// The front document as the insert and paste events reach it.
+struct FrontDocument final : LWBibliographyLinkFrontClient {
+  pf::Ref<LWExternalCitation> inserted;
+  pf::String prefix, suffix;
+  int pastes = 0;
+  pf::Ref<pf::Dictionary> characterAttributesAtSelection() override { return pf::make<pf::Dictionary>(); }
+  void insertExternalCitation(LWExternalCitation* citation, bool, const pf::String& p, const pf::String& s) override {
+    inserted = pf::Ref<LWExternalCitation>(citation);
+    prefix = p;
+    suffix = s;
+  }
+  void pasteFormattedCitation() override { ++pastes; }
+};
+
+TEST_F(LWBibliographyScanJobTest, InsertAndPasteEventsReachTheFrontDocument) {
+  int beeps = 0;
+  auto previous = pf::setBeepHandler([&] { ++beeps; });
+  FrontDocument front;
+  LWBibliographyLink* link = LWBibliographyLink::shared();
+  auto deliver = [&](uint32_t eventClass, uint32_t id, const std::string& bytes) {
+    link->receiveEvent(eventClass, id, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  deliver(LWBibliographyInsertCitationClass, LWBibliographyEventInsertCitation, std::string("{Smith 2000}", 12));
+  EXPECT_EQ(beeps, 1);  // no front document
+  link->setFrontClient(&front);
+  std::string payload = std::string("see \x03{*Smith 2000}\x03, p. 4") + '\0' + mock::xmlRecord(mock::records()[0]);
+  deliver(LWBibliographyInsertCitationClass, LWBibliographyEventInsertCitation, payload);
+  ASSERT_TRUE(front.inserted);
+  EXPECT_EQ(front.inserted->tempCitation()->string(), "Smith 2000");
+  EXPECT_TRUE(front.inserted->dontEnclose());
+  EXPECT_EQ(front.inserted->recordIDs(), "12");
+  EXPECT_EQ(front.prefix, "see ");
+  EXPECT_EQ(front.suffix, ", p. 4");
+  deliver(LWBibliographyInsertCitationClass, LWBibliographyEventInsertCitation, std::string("{!}", 3));
+  EXPECT_EQ(beeps, 2);  // nothing left to cite
+  deliver(LWBibliographyPasteClass, LWBibliographyEventPaste, "");
+  EXPECT_EQ(front.pastes, 1);
+  link->setFrontClient(nullptr);
+  pf::setBeepHandler(previous);
+}
+
+}  // namespace
