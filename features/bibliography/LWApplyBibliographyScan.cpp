@@ -19,7 +19,6 @@ namespace {
 constexpr char16_t kCitationCharacter = 0xF6FE;
 constexpr char16_t kNoteCharacter = 0xF600;
 constexpr char16_t kTableCharacter = 0xF400;
-constexpr char16_t kEndOfText = 0x0003;
 
 bool isSectionBreak(char16_t c) { return c == 0x0003 || c == 0xF501 || c == 0xF502; }
 
