@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "interchange/plaintext/LWPlainTextExporter.h"
@@ -10,6 +11,7 @@
 #include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 
@@ -188,6 +190,66 @@ pf::String extractPreTextAtOffset(const pf::AttributedString& text, uint32_t off
   pf::String plain = LWPlainTextExporter::convertTavrenStringToPlainString(piece.get(), variables, autotitleSetup, -1,
                                                                           referenceResolver, noteStreamContainer);
   return plain.length() > 150 ? plain.substringFromIndex(plain.length() - 150) : plain;
+}
+
+LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start,
+                                               const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart) {
+  auto isFound = [](LWTextLocation l) { return LWTextLocationRootOffset(l) != 0x7FFFFFFF; };
+  // The citation run at a location of a text, or length 0 when the character carries none.
+  auto citationRun = [](const pf::AttributedString& text, LWTextLocation at) -> uint32_t {
+    pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(text, at);
+    uint32_t offset = LWTextLocationGetFineOffset(at);
+    if (!enclosing || offset >= enclosing->length() ||
+        !dynamic_cast<LWExternalCitation*>(enclosing->borrowedAttributeAtIndex(kInlineExternalCitationKey, offset)))
+      return 0;
+    return std::max<uint32_t>(1, getCitationRangeAtOffset(*enclosing, offset).length);
+  };
+  if (foundPart) *foundPart = nullptr;
+  pf::Ref<LWNote> note;
+  LWTextLocation notePosition = LWTextLocationMakePlain(0);
+  LWTextLocation main = LWTextLocationMakePlain(0);
+  if (part.type() == LWDocumentPart::kDPNote && part.note()) {
+    note = pf::Ref<LWNote>(part.note());
+    notePosition = start;
+    main = part.noteTextLocationHint();
+  } else if (part.isMainColumn()) {
+    main = start;
+  }
+  for (;;) {
+    if (note) {
+      const pf::AttributedString* text = note->text();
+      LWTextLocation found = text ? searchForNextCitationStartingAt(*text, notePosition, false)
+                                  : LWTextLocationMakeNotFound();
+      if (!isFound(found)) {
+        note = nullptr;
+        main = LWTextLocationStepOneCharacter(main);
+        continue;
+      }
+      if (uint32_t length = citationRun(*text, found)) {
+        if (foundPart) *foundPart = LWDocumentPart::documentPartWithNote(note, main);
+        return LWTextLocationRangeMake(found, length);
+      }
+      notePosition = LWTextLocationStepOneCharacter(found);
+      continue;
+    }
+    if (!isFound(main) || LWTextLocationRootOffset(main) >= root.length()) break;
+    LWTextLocation nextNote = searchForNextNoteStartingAt(root, main, nullptr, false);
+    LWTextLocation nextCitation = searchForNextCitationStartingAt(root, main, false);
+    if (!isFound(nextNote) && !isFound(nextCitation)) break;
+    if (isFound(nextNote) && (!isFound(nextCitation) || LWTextLocationsCompareStrict(nextNote, nextCitation) < 0)) {
+      note = noteAtTextLocation(root, nextNote);
+      main = nextNote;
+      notePosition = LWTextLocationMakePlain(0);
+      if (!note) main = LWTextLocationStepOneCharacter(nextNote);
+      continue;
+    }
+    if (uint32_t length = citationRun(root, nextCitation)) {
+      if (foundPart) *foundPart = LWDocumentPart::mainColumnPart();
+      return LWTextLocationRangeMake(nextCitation, length);
+    }
+    main = LWTextLocationStepOneCharacter(nextCitation);
+  }
+  return LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0);
 }
 
 bool switchCitationsToTempDisplay(pf::MutableAttributedString& text, bool digInNotes, bool digInTables) {

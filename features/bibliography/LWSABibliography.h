@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/citations/LWExternalCitation.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/String.h"
 
@@ -36,6 +37,11 @@ pf::String stringByStrippingCitationForDisplay(const pf::String& text);
 pf::String extractPreTextAtOffset(const pf::AttributedString& text, uint32_t offset, LWExportVariableProvider* variables,
                                   LWAutotitleSetup* autotitleSetup, LWNoteStreamContainer* noteStreamContainer,
                                   LWXRefMap* referenceResolver);
+
+// The next citation in document order from start (a note's citations where its note character stands): its
+// location and run length, the part it lies in going to foundPart; the not-found location and length 0 when none.
+LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start,
+                                               const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart);
 
 // Citations shown in their final form go back to their temporary form. A changed note gets a new note; a table is
 // copied once, at its first changed cell. Answers whether anything changed.

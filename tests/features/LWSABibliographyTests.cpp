@@ -116,6 +116,24 @@ TEST(LWSABibliography, ConvertsDelimitedTextAndSwitchesBackToTemporary) {
   EXPECT_EQ(table->cells()[0]->contents()->string(), u"cell {Jones, 1998}\u0003");  // the original is untouched
   EXPECT_TRUE(newTable->cells()[0]->contents()->string().contains(pf::String(u"\uF6FE")));
 
+  // The citations in document order: the main text's, then the one in the note's table cell at the note character.
+  std::vector<std::pair<bool, uint32_t>> found;  // (in a note, root offset)
+  pf::Ref<LWDocumentPart> part = LWDocumentPart::mainColumnPart();
+  LWTextLocation from = LWTextLocationMakePlain(0);
+  for (int guard = 0; guard < 10; ++guard) {
+    pf::Ref<LWDocumentPart> foundPart;
+    LWTextLocationRange next = findNextCitationStartingAt(*text, from, *part, &foundPart);
+    if (LWTextLocationRootOffset(next.location) == 0x7FFFFFFF) break;
+    ASSERT_GT(next.length, 0u);
+    found.emplace_back(foundPart->note() != nullptr, LWTextLocationRootOffset(next.location));
+    if (foundPart->note()) {
+      EXPECT_EQ(LWTextLocationRootOffset(foundPart->noteTextLocationHint()), noteAt);
+    }
+    part = foundPart;
+    from = LWTextLocationMakeByChangingFineOffset(next.location, LWTextLocationGetFineOffset(next.location) + next.length);
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<bool, uint32_t>>{{false, 4}, {true, 2}}));
+
   // Nothing left to convert: no change.
   EXPECT_FALSE(convertTextToCitations(*text, pf::String("{"), pf::String("}"), true, true));
 
