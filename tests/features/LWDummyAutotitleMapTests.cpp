@@ -1,8 +1,9 @@
 // Placeholder autotitles of header and footer fields: the mention format with every level at 1 and "<title>", and
-// "<#???#>" for an autotitle whose flow the setup no longer has.
+// "<#???#>" for an autotitle whose flow the setup no longer has; the format editor's sample.
 
 #include <gtest/gtest.h>
 
+#include "features/autotitles/LWAutotitleFormatPreviewSample.h"
 #include "features/autotitles/LWDummyAutotitleMap.h"
 #include "layout/layout/LWAutotitleRenderingInfo.h"
 
@@ -31,6 +32,32 @@ TEST(LWDummyAutotitleMap, RendersPlaceholdersOrTheMissingFlowMark) {
   EXPECT_EQ(shown->string(), "<#???#>");
   EXPECT_EQ(titleRange.location, 0xFFFFFFFFu);
   EXPECT_EQ(info, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LWAutotitleFormatPreviewSample, ShowsTheFlowsFirstNumberAndThePlaceholderTitle) {
+  pf::Ref<LWAutotitleSetup> setup = LWAutotitleSetup::setupWithStyleSet(nullptr);
+  LWAutotitleFlow* flow = setup->levels()[1].front().get();
+  flow->firstIndex = 5;
+  flow->indexIncrementation = 2;
+  auto format = pf::make<LWAutotitleFormat>(
+      std::vector<pf::Ref<LWAutotitleFormatElement>>{
+          LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kCurrentLevel),
+          LWAutotitleFormatElement::freeTextElementWithText(pf::String(". ")),
+          LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kTitle)},
+      nullptr);
+  LWAutotitleSetup::StreamGrid streams{};
+  setup->fillStreamGrid(streams);
+  pf::Ref<pf::MutableAttributedString> sample = LWAutotitleFormatPreviewSample::render(
+      format.get(), LWAutotitleStreamSpec{1, 0}, streams, setup.get(), nullptr, true, true);
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->string(), u"5. <title>\u0003");
+  EXPECT_EQ(LWAutotitleFormatPreviewSample::render(nullptr, LWAutotitleStreamSpec{1, 0}, streams, setup.get(), nullptr,
+                                                   false, true),
+            nullptr);
 }
 
 }  // namespace
