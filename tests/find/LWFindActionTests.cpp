@@ -11,11 +11,16 @@
 #include "find/regex/LWRegexLiteral.h"
 #include "find/replace/LWRegexReplaceAll.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "find/search/LWDocumentSearch.h"
 #include "foundation/geometry/LWGridGeometry.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/values/LWBool.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWMarkerType.h"
@@ -193,6 +198,45 @@ TEST(LWFindAction, FormattingIsEverythingOpenButTheStyleAndTheOverrides) {
   EXPECT_EQ(open->objectForKey(kCharacterStyleKey), pf::Null::shared());
 }
 
+TEST(LWDocumentSearch, PartsInOrderBothWays) {
+  LWTavrenLayoutStartup();
+  storage_test::DocumentFixture fixture;
+  fixture.page->setOddAttributes(fixture.page->oddAttributes()
+                                     ->spreadPartWithFields({{LWSpreadPartAttributes::kHasHeader, LWBool::yes()},
+                                                             {LWSpreadPartAttributes::kHeaderText,
+                                                              fixture.nested(u"own head")}})
+                                     .get());
+  auto model = fixture.model();
+  const uint32_t length = model->text()->length();
+  auto own = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("own")}, "", false, true, false, 1, 1,
+                                             true);
+  const uint16_t everywhere = LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
+  auto walk = [&](uint16_t where, bool backwards, LWDocumentSearchState state) {
+    std::vector<int32_t> parts;
+    LWDocumentSearchFound found;
+    while (parts.size() < 10 && LWDocumentSearchRun(*model, own.get(), nullptr, 0, where, backwards, state, &found)) {
+      parts.push_back(found.part);
+      state.location = backwards ? LWTextLocationAdaptToBackwards(found.range.location)
+                                 : LWTextLocationStepCharacters(found.range.location, int32_t(found.range.length));
+    }
+    return parts;
+  };
+  using F = LWDocumentSearchFound;
+  EXPECT_EQ(walk(everywhere, false, LWDocumentSearchTopState(false, length)), (std::vector<int32_t>{F::kNote, F::kHeader}));
+  EXPECT_EQ(walk(everywhere, true, LWDocumentSearchTopState(true, length)), (std::vector<int32_t>{F::kHeader, F::kNote}));
+  // Headers alone skip the main text and the notes; backwards from the main text nothing else is visited.
+  EXPECT_EQ(walk(LWMatchLocationHeadersAndFooters, false, LWDocumentSearchTopState(false, length)),
+            (std::vector<int32_t>{F::kHeader}));
+  LWDocumentSearchState fromMain;
+  fromMain.location = LWTextLocationMakePlain(length);
+  EXPECT_TRUE(walk(everywhere, true, fromMain).empty());
+  // A pattern that matches only empty stretches is never found.
+  auto empty = LWRegexGroup::groupWithElements({LWRegexWordBoundary::wordBoundary()}, "", false, true, false, 1, 1,
+                                               true);
+  LWDocumentSearchState state = LWDocumentSearchTopState(false, length);
+  EXPECT_FALSE(LWDocumentSearchRun(*model, empty.get(), nullptr, 0, everywhere, false, state, nullptr));
+}
+
 #ifdef TAVREN_FIND_TOOL_PATH
 TEST_F(FindFiles, TheToolRunsASavedActionOverADocumentFile) {
   tavren_test::TempDir dir;
@@ -273,6 +317,52 @@ TEST_F(FindFiles, TheToolReachesTableCells) {
   auto* saved = pf::cast<LWTable>(out.borrowedAttributeAtIndex(kInlineTableKey, 11));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->cells()[0]->contents()->string().utf8().substr(0, 6), "Ed Poe");
+}
+
+TEST_F(FindFiles, TheToolSearchesNotesHeadersAndFootersInOrder) {
+  tavren_test::TempDir dir;
+  storage_test::DocumentFixture fixture;
+  fixture.page->setOddAttributes(fixture.page->oddAttributes()
+                                     ->spreadPartWithFields({{LWSpreadPartAttributes::kHasHeader, LWBool::yes()},
+                                                             {LWSpreadPartAttributes::kHeaderText,
+                                                              fixture.nested(u"The own running head")}})
+                                     .get());
+  auto document = pf::make<LWTavrenDocumentStorage>(fixture.model());
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  // "own" stands in the note's text and in the odd pages' header; "cell" in the two table cells.
+  auto find = [](const char* word) {
+    return LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString(word)}, "", false, true, false, 1, 1,
+                                           true);
+  };
+  const uint16_t everywhere = LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
+  auto action = [&](const char* word, const char* replacement) {
+    return pf::make<LWFindAction>(find(word), nullptr, "", "Default", find(replacement), nullptr, "", "Default",
+                                  everywhere, 0);
+  };
+  ASSERT_TRUE(LWFindActionManager::saveArchive(action("own", "very own").get(), dir / "own.findact"));
+  ASSERT_TRUE(LWFindActionManager::saveArchive(action("cell", "box").get(), dir / "cell.findact"));
+  const std::string tool = std::string(TAVREN_FIND_TOOL_PATH);
+  const std::string in = tavren_test::shellQuoted(dir / "in.tavren");
+  int status = -1;
+  std::string own = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "own.findact") + " " + in, &status);
+  EXPECT_EQ(status, 0) << own;
+  const std::string noteAt = "Offset: " + std::to_string(fixture.noteOffset);
+  EXPECT_EQ(own, "11 3 (note at " + noteAt + "; Offset: 11)\n4 3 (header of the page range at 0, page type 0; Offset: 4)\n");
+  std::string cells = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "cell.findact") + " " + in, &status);
+  EXPECT_EQ(cells, "6 4 (Table offset: " + std::to_string(fixture.tableOffset) +
+                       ", cell: 0, offset inside cell: 6)\n7 4 (Table offset: " + std::to_string(fixture.tableOffset) +
+                       ", cell: 1, offset inside cell: 7)\n");
+  // Replacing reaches the note; the header, which belongs to the page style, is left as it is.
+  std::string replaced = tavren_test::commandOutput(tool + " --replace-all " + tavren_test::shellQuoted(dir / "own.findact") +
+                                                        " " + in + " " + tavren_test::shellQuoted(dir / "out.tavren"),
+                                                    &status);
+  EXPECT_EQ(replaced, "1 replaced\n");
+  auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
+  ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  auto* note = pf::cast<LWNote>(result->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, fixture.noteOffset));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text()->string().utf8().substr(0, 24), "The note's very own text");
 }
 #endif
 
