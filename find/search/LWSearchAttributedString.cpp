@@ -13,6 +13,11 @@
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWMarkerType.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWLayoutStringAdditions.h"
+#include "model/text/LWTextLocationQueries.h"
+#include "find/regex/LWRegexElements.h"
+#include "model/notes/LWNote.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Values.h"
 
@@ -29,6 +34,11 @@ bool allowsAnyValue(const pf::Object* wanted) {
 
 bool valueMatches(const pf::Object* actual, const pf::Object* wanted) {
   if (actual == wanted) return true;
+  // "Any marker" matches every marker but none.
+  if (auto* marker = dynamic_cast<const LWMarkerType*>(wanted)) {
+    auto* other = dynamic_cast<const LWMarkerType*>(actual);
+    return other && marker->matchesMarker(other);
+  }
   if (auto* pattern = dynamic_cast<const LWCharacterFont*>(wanted)) {
     auto* font = dynamic_cast<const LWCharacterFont*>(actual);
     return font && font->isEqualToGenericFont(pattern);
@@ -268,4 +278,136 @@ uint32_t LWSearchForTable(const pf::String& string, uint32_t offset, bool backwa
   pf::Range found = backwards ? string.rangeOfString(table, pf::BackwardsSearch, pf::Range{0, offset})
                               : string.rangeOfString(table, 0, pf::Range{offset, string.length() - offset});
   return found.isNotFound() ? 0x7FFFFFFFu : found.location;
+}
+
+LWTextLocationRange LWExtractSingleMarkerLocationRange(const pf::AttributedString& root, LWTextLocationRange range,
+                                                       bool backwards, pf::Ref<pf::Object>* markerType) {
+  if (markerType) *markerType = nullptr;
+  pf::Ref<pf::AttributedString> text = attributedStringAtTextLocation(root, range.location);
+  const uint32_t start = LWTextLocationGetFineOffset(range.location);
+  if (!text || range.length == 0 || start >= text->length()) return LWTextLocationRangeMake(range.location, 0);
+  const uint32_t end = std::min(start + range.length, text->length());
+  const uint32_t at = backwards ? end - 1 : start;
+  pf::Range run;
+  pf::Ref<pf::Object> marker =
+      text->attributeAtIndexLongestEffectiveRange(kMarkerKey, at, &run, pf::Range{start, end - start});
+  if (markerType) *markerType = marker;
+  return LWTextLocationRangeMake(LWTextLocationMakeByChangingFineOffset(range.location, run.location), run.length);
+}
+
+namespace {
+
+constexpr uint16_t kMarkedTextLocation = 0x35;
+
+pf::Ref<LWRegexGroup> anythingGroup() {
+  return LWRegexGroup::groupWithElements({LWRegexAnything::anything()}, "", false, true, false, 1, 1, true);
+}
+
+pf::Ref<pf::Dictionary> anyMarker() {
+  return pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::anyMarkerType())}});
+}
+
+// The next run of marked text (any marker type but none) from a location.
+bool markedRunSearch(const pf::AttributedString& text, LWTextLocation* location, bool backwards,
+                     const LWAutotitleSetup* setup, std::vector<pf::Range>* match) {
+  static const pf::Ref<LWRegexGroup> anything = anythingGroup();
+  static const pf::Ref<pf::Dictionary> marker = anyMarker();
+  *match = LWSearchForRegex(text, anything.get(), marker.get(), 0, location, backwards, kMarkedTextLocation, setup);
+  return !match->empty();
+}
+
+}  // namespace
+
+LWTextLocationRange LWFindNextMarkedText(const pf::AttributedString& root, LWTextLocationRange start,
+                                         const LWDocumentPart* part, pf::Ref<LWDocumentPart>* foundPart,
+                                         bool backwards, const LWAutotitleSetup* autotitleSetup) {
+  const LWTextLocationRange notFound = LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0);
+  if (foundPart) *foundPart = nullptr;
+  const uint32_t length = root.length();
+  const int32_t type = part ? part->type() : 0;
+  if (type != LWDocumentPart::kDPNote && type != LWDocumentPart::kDPMainColumn)
+    start = LWTextLocationRangeMake(LWTextLocationMakePlain(backwards ? length : 0), 0);
+
+  pf::Ref<LWNote> note = type == LWDocumentPart::kDPNote && part ? pf::Ref<LWNote>(part->note()) : nullptr;
+  LWTextLocation inNote{};
+  LWTextLocation mainAt;
+  // A selection that is exactly one marked run holding a note character goes into that note first.
+  bool entered = false;
+  if (start.length > 0 && type != LWDocumentPart::kDPNote && !LWTextLocationIsInlineLocation(start.location)) {
+    pf::Ref<pf::Object> markerType;
+    LWTextLocationRange single = LWExtractSingleMarkerLocationRange(root, start, backwards, &markerType);
+    if (markerType && LWTextLocationRangesEqual(single, start)) {
+      LWTextLocation from = backwards ? LWTextLocationRangeGetLocationAfter(start) : start.location;
+      LWTextLocation character = searchForNextNoteStartingAt(root, from, nullptr, backwards);
+      if (backwards && !LWTextLocationNotFound(character)) character = LWTextLocationAdaptFromBackwards(character);
+      if (!LWTextLocationNotFound(character) && LWTextLocationWithinRange(character, start)) {
+        note = noteAtTextLocation(root, character);
+        if (note) {
+          mainAt = character;
+          inNote = LWTextLocationMakePlain(backwards && note->text() ? note->text()->length() : 0);
+          entered = true;
+        }
+      }
+    }
+  }
+  if (!entered) {
+    const LWTextLocation after = backwards ? start.location : LWTextLocationRangeGetLocationAfter(start);
+    if (note) {
+      pf::Ref<LWDocumentPart> copy = pf::cast<LWDocumentPart>(part->copy());
+      mainAt = findNoteTextLocationWithDocumentPart(root, *copy);
+      inNote = after;
+    } else {
+      mainAt = after;
+    }
+  }
+
+  std::vector<pf::Range> match;
+  for (int guard = 0; guard < 1 << 20; ++guard) {
+    const uint32_t at = LWTextLocationRootOffset(mainAt);
+    if (LWTextLocationNotFound(mainAt) || (backwards ? at == 0 : at >= length)) break;
+    if (note) {
+      LWTextLocation location = inNote;
+      if (note->text() && markedRunSearch(*note->text(), &location, backwards, nullptr, &match)) {
+        if (foundPart) *foundPart = LWDocumentPart::documentPartWithNote(note, mainAt);
+        LWTextLocationRange run = LWTextLocationRangeMake(location, match[0].length);
+        return LWExtractSingleMarkerLocationRange(*note->text(), run, backwards);
+      }
+      if (!backwards) mainAt = LWTextLocationStepOneCharacter(mainAt);
+      note = nullptr;
+      continue;
+    }
+    LWTextLocation noteCharacter = searchForNextNoteStartingAt(root, mainAt, nullptr, backwards);
+    LWTextLocation location = mainAt;
+    const bool matched = markedRunSearch(root, &location, backwards, autotitleSetup, &match);
+    const bool hasNote = !LWTextLocationNotFound(noteCharacter);
+    if (!matched && !hasNote) return notFound;
+    bool enterNote = !matched;
+    if (matched && hasNote) {
+      if (!backwards) {
+        enterNote = LWTextLocationsCompare(noteCharacter, location) <= 0;
+      } else {
+        LWTextLocation noteEnd = LWTextLocationStepOneCharacter(LWTextLocationAdaptFromBackwards(noteCharacter));
+        LWTextLocation matchEnd = LWTextLocationStepCharacters(LWTextLocationAdaptFromBackwards(location),
+                                                               static_cast<int32_t>(match[0].length));
+        enterNote = LWTextLocationsCompare(noteEnd, matchEnd) >= 0;
+      }
+    }
+    if (enterNote) {
+      mainAt = noteCharacter;
+      LWTextLocation forward = backwards ? LWTextLocationAdaptFromBackwards(noteCharacter) : noteCharacter;
+      note = noteAtTextLocation(root, forward);
+      inNote = LWTextLocationMakePlain(backwards && note && note->text() ? note->text()->length() : 0);
+      if (!note) {
+        // A note character without its note: step over it.
+        mainAt = backwards ? noteCharacter : LWTextLocationStepOneCharacter(noteCharacter);
+        if (backwards && LWTextLocationRootOffset(mainAt) == LWTextLocationRootOffset(noteCharacter)) break;
+      }
+      continue;
+    }
+    if (foundPart) *foundPart = LWDocumentPart::mainColumnPart();
+    LWTextLocation forward = backwards ? LWTextLocationAdaptFromBackwards(location) : location;
+    return LWExtractSingleMarkerLocationRange(root, LWTextLocationRangeMake(forward, match[0].length), backwards);
+  }
+  return notFound;
 }

@@ -58,3 +58,18 @@ LWTextLocation LWSearchForString(const pf::AttributedString& root, const pf::Str
 LWTextLocation LWSearchForNextInlineImage(const pf::AttributedString& root, LWTextLocation from, bool backwards);
 // The offset of the next table character (U+F400) from offset (forwards) or before it (backwards), or 0x7FFFFFFF.
 uint32_t LWSearchForTable(const pf::String& string, uint32_t offset, bool backwards);
+
+class LWDocumentPart;
+
+// The part of a range that carries one marker type: the longest run of equal "marker" values inside the range that
+// holds its first character (forwards) or its last (backwards), in the innermost string that holds the range. The
+// marker type of that run goes to `markerType` (null when unmarked).
+LWTextLocationRange LWExtractSingleMarkerLocationRange(const pf::AttributedString& root, LWTextLocationRange range,
+                                                       bool backwards, pf::Ref<pf::Object>* markerType = nullptr);
+// The next (or previous) run of highlighted text from a range of the part it lies in, going through the main text
+// and, in the order of their note characters, the notes; headers, footers and floating elements start at the top (or
+// the end). A selection that is exactly one marked run holding a note character goes into that note first. Answers
+// the run with its part in `foundPart`, or an empty range at the not-found location and a null part.
+LWTextLocationRange LWFindNextMarkedText(const pf::AttributedString& root, LWTextLocationRange start,
+                                         const LWDocumentPart* part, pf::Ref<LWDocumentPart>* foundPart,
+                                         bool backwards, const LWAutotitleSetup* autotitleSetup);

@@ -13,7 +13,9 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -267,4 +269,74 @@ TEST_F(Search, ReplaceFormattingMarkersOnAndOff) {
             1u);
   EXPECT_EQ(text->borrowedAttributeAtIndex(kMarkerKey, 8), LWMarkerType::markerTypeWithValue(3));
   EXPECT_FALSE(text->borrowedAttributeAtIndex(kMarkerKey, 12));
+}
+
+// ---- Marked text ----
+
+namespace {
+
+pf::Ref<pf::Dictionary> marker(int32_t value) {
+  return dictionary(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(value)));
+}
+
+// "aa" + "bb" marked 1 + "cc" marked 2 + " " + a note ("x" + "yy" marked 3 + "z") + " ee " + "ff" marked 1 + end.
+struct MarkedText {
+  pf::Ref<pf::MutableAttributedString> text = pf::make<pf::MutableAttributedString>();
+  pf::Ref<LWNote> note;
+  MarkedText() {
+    append(*text, u"aa");
+    append(*text, u"bb", marker(1).get());
+    append(*text, u"cc", marker(2).get());
+    append(*text, u" ");
+    auto noteText = pf::make<pf::MutableAttributedString>();
+    append(*noteText, u"x");
+    append(*noteText, u"yy", marker(3).get());
+    append(*noteText, u"z\u0003");
+    note = pf::make<LWNote>(*noteText, nullptr);
+    const char16_t noteChar[] = {0xF600, 0};
+    append(*text, noteChar, dictionary(kInlineNoteKey, note).get());
+    append(*text, u" ee ");
+    append(*text, u"ff", marker(1).get());
+    append(*text, u" end\u0003");
+  }
+};
+
+// Every run found from the top (or the end), as "m:start+length" for the main text and "n:start+length" in the note.
+std::vector<std::string> everyMarkedRun(const MarkedText& m, bool backwards) {
+  std::vector<std::string> out;
+  LWTextLocationRange at = LWTextLocationRangeMake(LWTextLocationMakePlain(backwards ? m.text->length() : 0), 0);
+  pf::Ref<LWDocumentPart> part = LWDocumentPart::mainColumnPart();
+  for (int guard = 0; guard < 12; ++guard) {
+    pf::Ref<LWDocumentPart> found;
+    LWTextLocationRange run = LWFindNextMarkedText(*m.text, at, part.get(), &found, backwards, nullptr);
+    if (!found) {
+      EXPECT_TRUE(LWTextLocationNotFound(run.location));
+      break;
+    }
+    out.push_back(std::string(found->type() == LWDocumentPart::kDPNote ? "n:" : "m:") +
+                  std::to_string(LWTextLocationGetFineOffset(run.location)) + "+" + std::to_string(run.length));
+    at = run;
+    part = found;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Search, MarkedRunsOneMarkerAtATimeThroughTheNotes) {
+  MarkedText m;
+  EXPECT_EQ(everyMarkedRun(m, false), (std::vector<std::string>{"m:2+2", "m:4+2", "n:1+2", "m:12+2"}));
+  EXPECT_EQ(everyMarkedRun(m, true), (std::vector<std::string>{"m:12+2", "n:1+2", "m:4+2", "m:2+2"}));
+  // From a header the search starts at the top.
+  pf::Ref<LWDocumentPart> found;
+  auto header = LWDocumentPart::documentPartWithHeader(0, 1, 0);
+  LWTextLocationRange run = LWFindNextMarkedText(*m.text, LWTextLocationRangeMake(LWTextLocationMakePlain(3), 1),
+                                                 header.get(), &found, false, nullptr);
+  EXPECT_EQ(LWTextLocationGetFineOffset(run.location), 2u);
+  // No marked text: the not-found range and no part.
+  auto plain = pf::make<pf::MutableAttributedString>(pf::String(u"nothing marked\u0003"));
+  run = LWFindNextMarkedText(*plain, LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                             LWDocumentPart::mainColumnPart().get(), &found, false, nullptr);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(LWTextLocationNotFound(run.location));
 }
