@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -99,26 +100,47 @@ NumericKey numericKey(const pf::String& key) {
   return {NumericKey::Number, value};
 }
 
-// The collation key of a string: comparing two keys bytewise orders the strings as the collation does.
-std::string collationKey(UCollator* collator, const pf::String& key) {
-  uint8_t small[512];
-  int32_t length = ucol_getSortKey(collator, reinterpret_cast<const UChar*>(key.data()),
-                                   static_cast<int32_t>(key.length()), small, sizeof small);
-  if (length <= static_cast<int32_t>(sizeof small)) {
-    return std::string(reinterpret_cast<const char*>(small), length > 0 ? length - 1 : 0);
-  }
-  std::string bytes(length, '\0');
-  for (;;) {
+// The collation keys of many strings in one buffer: comparing two keys bytewise orders the strings as the collation
+// does.
+class CollationKeys {
+ public:
+  void add(UCollator* collator, const pf::String& key) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 256);
     int32_t needed = ucol_getSortKey(collator, reinterpret_cast<const UChar*>(key.data()),
-                                     static_cast<int32_t>(key.length()), reinterpret_cast<uint8_t*>(bytes.data()),
-                                     static_cast<int32_t>(bytes.size()));
-    if (needed <= static_cast<int32_t>(bytes.size())) {
-      bytes.resize(needed > 0 ? needed - 1 : 0);  // without the terminating zero
-      return bytes;
+                                     static_cast<int32_t>(key.length()), bytes_.data() + at, 256);
+    if (needed > 256) {
+      bytes_.resize(at + size_t(needed));
+      ucol_getSortKey(collator, reinterpret_cast<const UChar*>(key.data()), static_cast<int32_t>(key.length()),
+                      bytes_.data() + at, needed);
     }
-    bytes.assign(needed, '\0');
+    const size_t length = needed > 0 ? size_t(needed) - 1 : 0;  // without the terminating zero
+    bytes_.resize(at + length);
+    spans_.push_back({at, length});
   }
-}
+  void addBytes(const std::string& utf8) {
+    spans_.push_back({bytes_.size(), utf8.size()});
+    bytes_.insert(bytes_.end(), utf8.begin(), utf8.end());
+  }
+  void reserve(size_t count) {
+    spans_.reserve(count);
+    bytes_.reserve(count * 32);
+  }
+  int compare(uint32_t a, uint32_t b) const {
+    const Span& x = spans_[a];
+    const Span& y = spans_[b];
+    int r = std::memcmp(bytes_.data() + x.at, bytes_.data() + y.at, std::min(x.length, y.length));
+    if (r != 0) return r < 0 ? -1 : 1;
+    return x.length < y.length ? -1 : x.length > y.length ? 1 : 0;
+  }
+
+ private:
+  struct Span {
+    size_t at, length;
+  };
+  std::vector<uint8_t> bytes_;
+  std::vector<Span> spans_;
+};
 
 }  // namespace
 
@@ -185,6 +207,9 @@ void LWSortingEngine::applyIgnoreList(const pf::Array& ignoreList, pf::MutableAr
     for (const pf::Ref<pf::Object>& entry : ignoreList) {
       pf::String word = pf::stringValue(entry.get());
       if (word.isEmpty() || key.isEmpty()) continue;
+      // Most keys differ from the word at once: ASCII letters that differ in more than case cannot match.
+      char16_t w = word[0], k = key[0];
+      if (w < 0x80 && k < 0x80 && (w | 0x20) != (k | 0x20)) continue;
       // Case folding makes a character at most three, so an anchored match lies within three times the word.
       pf::Range head{0, std::min<uint32_t>(key.length(), word.length() * 3)};
       pf::Range found = key.rangeOfString(word, pf::CaseInsensitiveSearch | pf::AnchoredSearch, head);
@@ -266,16 +291,17 @@ void LWSortingEngine::applyEnclosedIgnore(const LWSortingIgnoreEnclosure* enclos
 void LWSortingEngine::sortAlphabetically(pf::MutableArray& items, const LWSortingOptions& options) const {
   UCollator* collator = options.locale();
   // Each key is turned into its collation key once; the sort then compares bytes.
-  std::vector<std::string> keys;
+  CollationKeys keys;
   keys.reserve(items.count());
   for (uint32_t i = 0; i < items.count(); ++i) {
     const pf::String& key = itemAt(items, i)->plainText();
-    keys.push_back(collator ? collationKey(collator, key) : key.utf8());
+    if (collator) {
+      keys.add(collator, key);
+    } else {
+      keys.addBytes(key.utf8());
+    }
   }
-  sortByPositions(items, options.sortAscending(), [&](uint32_t a, uint32_t b) {
-    int result = keys[a].compare(keys[b]);
-    return result < 0 ? -1 : result > 0 ? 1 : 0;
-  });
+  sortByPositions(items, options.sortAscending(), [&](uint32_t a, uint32_t b) { return keys.compare(a, b); });
   sortChildren(items, [&](pf::MutableArray& children) { sortAlphabetically(children, options); });
 }
 
