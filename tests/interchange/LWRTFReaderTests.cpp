@@ -3,6 +3,10 @@
 // with the words, directions, notes and tables they hold.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -407,6 +411,16 @@ std::filesystem::path rtfCorpus() {
   const fs::path fixtures = tavren_test::fixturesDir() / "interchange";
   const fs::path stamp = corpus / "stamp";
   std::error_code ec;
+  // Tests that run at the same time wait for the one that makes the corpus.
+  fs::create_directories(corpus.parent_path(), ec);
+  const int lock = ::open((corpus.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  struct Unlock {
+    int fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } unlock{lock};
   bool fresh = fs::exists(stamp, ec);
   for (const char* name : {"mixed.md", "plain.txt", "rtl.html"})
     if (fresh && fs::last_write_time(fixtures / name, ec) > fs::last_write_time(stamp, ec)) fresh = false;
