@@ -462,7 +462,7 @@ bool LWTavrenDocumentStorage::readFromPath(const std::filesystem::path& path, co
     return true;
   }
   if (!isPackageType(type)) {
-    // The old binary form and foreign formats have their own readers.
+    // Foreign formats have their own readers.
     setError(error, errorWithErrorCode(0, "no reader for this file type"));
     return false;
   }
