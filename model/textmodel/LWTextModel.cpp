@@ -8,6 +8,7 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
+#include "model/oldformat/LWPageModel.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
@@ -20,6 +21,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
@@ -216,7 +218,13 @@ pf::Ref<pf::Object> LWTextModel::initWithCoder(pf::SequentialUnarchiver& coder, 
                                                          static_cast<uint32_t>(std::max(version, 0)), autotitles.get());
   auto model = pf::make<LWTextModel>(text.get(), std::move(notes), std::move(autotitles), std::move(styles), nullptr,
                                      kCurrentVersion);
-  if (version < 5 && oldPageModels && oldPageModels->count()) model->setOldPageModels(oldPageModels, true);
+  if (version < 5 && oldPageModels) {
+    // Only page models can be converted; anything else in their place is left out.
+    auto pages = pf::make<pf::MutableArray>();
+    for (const auto& page : *oldPageModels)
+      if (pf::cast<LWPageModel>(page.get())) pages->addObject(page);
+    if (pages->count()) model->setOldPageModels(pages, true);
+  }
   return model;
 }
 
@@ -228,15 +236,12 @@ void LWTextModel::addSequentialClassesTo(pf::SequentialClassRegistry& registry) 
       encodeAttributedString);
   // Read only: nothing writes the binary form any more.
   registry.addDecodable("LWTextModel", &LWTextModel::initWithCoder);
+  // The page models of documents before format 1.9, kept for their conversion.
+  LWPageModel::addSequentialClassesTo(registry);
 }
 
 const pf::SequentialClassRegistry& LWTextModel::sequentialClasses() {
-  static const pf::SequentialClassRegistry* registry = [] {
-    auto* r = new pf::SequentialClassRegistry(LWSequentialTextObjectClasses::registry());
-    addSequentialClassesTo(*r);
-    return r;
-  }();
-  return *registry;
+  return pf::sequentialClassesOnTopOf<&LWTextModel::addSequentialClassesTo>(&LWSequentialTextObjectClasses::registry);
 }
 
 void LWTextModel::setNoteStreamContainerValue(pf::Ref<LWNoteStreamContainer> container) {
