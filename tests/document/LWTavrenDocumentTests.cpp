@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
@@ -331,17 +330,22 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
   type(*document, u"second ", 0);
   document->lwUndoManager()->closeAllOpenGroups();
   EXPECT_TRUE(document->isDocumentEdited());
-  // The folder can no longer take a new file beside the old one.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+  // A text the archiver refuses (a page without its page style): the save fails before the file is touched.
+  pf::MutableAttributedString& text = *document->textModel()->text();
+  pf::Ref<pf::Object> pageStyle(text.attributesAtIndex(0)->objectForKey(kPageStyleKey));
+  text.removeAttribute(kPageStyleKey, pf::Range{0, text.length()});
   pf::Ref<pf::Error> error;
-  const bool writable = access(dir.path().c_str(), W_OK) == 0;  // root writes anyway
-  if (!writable) {
+  {
+    pf::LogCapture log;
     EXPECT_FALSE(document->saveDocument(&error));
-    EXPECT_TRUE(error);
-    EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(tavren_test::readFile(path), saved);
   }
-  chmod(dir.path().c_str(), 0700);
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(document->isDocumentEdited());
+  EXPECT_EQ(tavren_test::readFile(path), saved);
+  text.addAttribute(kPageStyleKey, pageStyle, pf::Range{0, text.length()});
+  EXPECT_TRUE(document->saveDocument(&error));
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_NE(tavren_test::readFile(path), saved);
   // An untitled document has nowhere to save to.
   auto untitled = pf::make<LWTavrenDocument>();
   EXPECT_FALSE(untitled->saveDocument(&error));
