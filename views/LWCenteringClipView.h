@@ -75,7 +75,7 @@ class LWCenteringClipView final : public QWidget {
   bool overlayEnabled_ = false;
   int blockCenterNesting_ = 0;
   pf::Point origin_{0, 0};
-  QColor background_{128, 128, 134};
+  QColor background_{128, 128, 134};  // the page view's background until the document view sets it
 };
 
 // The document view's scroll view: the clip view and its scroll bars, kept in step with the clip view's bounds.

@@ -12,6 +12,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWDocumentViewOwner.h"
+#include "views/LWTextDocumentView.h"
 
 namespace {
 
@@ -209,16 +210,18 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   const QRectF pageRect(bounds.origin.x * s, (frame_.size.height - (bounds.origin.y + pageSize.height)) * s,
                         pageSize.width * s, pageSize.height * s);
   if (!compactViewMode_) {
-    // A soft shadow along the right and bottom edges, 3 points down and to the right; it is drawn only where the
-    // page does not cover it.
-    painter.setPen(Qt::NoPen);
+    // A soft shadow along the right and bottom edges, 3 points down and to the right, drawn only beside the page in
+    // opaque shades of the background (plain fills, no blending).
+    const QColor back = LWTextDocumentView::pageViewBackgroundColor();
     const double d = 3 * s;
     for (int i = 0; i < 4; ++i) {
-      const double grow = (4 - i) * s;
-      painter.setBrush(QColor(0, 0, 26, 30));
-      painter.drawRect(QRectF(pageRect.right(), pageRect.top() + d - grow, d + grow, pageRect.height() + 2 * grow));
-      painter.drawRect(QRectF(pageRect.left() + d - grow, pageRect.bottom(), pageRect.width() - d + grow,
-                              d + grow));
+      const double grow = (4 - i) * s, darken = 0.07 * (i + 1);
+      const QColor shade =
+          QColor::fromRgbF(back.redF() * (1 - darken), back.greenF() * (1 - darken), back.blueF() * (1 - darken));
+      painter.fillRect(QRectF(pageRect.right(), pageRect.top() + d - grow, d + grow, pageRect.height() + 2 * grow),
+                       shade);
+      painter.fillRect(QRectF(pageRect.left() + d - grow, pageRect.bottom(), pageRect.width() - d + grow, d + grow),
+                       shade);
     }
   }
   const double ratio = devicePixelRatioF();

@@ -81,7 +81,7 @@ void LWTextDocumentView::adjustScrollBackgroundColorForIsCompact(bool compact) {
   // Compact view lies on the document's screen colour; pages lie on the interface's document background.
   const QColor color = compact ? QColor::fromRgbF(screenBackgroundColor_.Red, screenBackgroundColor_.Green,
                                                   screenBackgroundColor_.Blue, 1)
-                               : QColor(128, 128, 134);
+                               : pageViewBackgroundColor();
   if (clipView_) clipView_->setBackgroundColor(color);
 }
 
