@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -462,7 +463,12 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
       triggerTextFlow();
       return;
     }
+    // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
+    const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+    else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
     scheduleLayoutContinuation();
   });
 }
@@ -632,7 +638,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     const int32_t end = int32_t(previous->pages.back()->logicalEnd());
     layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
-                                  uint32_t(previous->pages.size()) + kPagesPerPass);
+                                  uint32_t(previous->pages.size()) + pagesPerPass_);
   } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
     // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
     if (completion_) pf::RunLoop::current()->cancelPerform(completion_);

@@ -161,6 +161,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   // whole document at once when it fits in them or when the text changes meanwhile.
   void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
   static constexpr uint32_t kFirstPagesShown = 6;
+  // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
+  // than a frame's time.
   static constexpr uint32_t kPagesPerPass = 8;
   // Whether the last layout run reached the end of the text.
   bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
@@ -292,6 +294,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::Ref<pf::Date> creationDateCache_;
   pf::Ref<pf::Timer> autosaveInPlaceTimer_;
   pf::RunLoop::PerformToken completion_ = 0;
+  uint32_t pagesPerPass_ = kPagesPerPass;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   uint32_t layoutRuns_ = 0;
