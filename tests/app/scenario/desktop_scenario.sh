@@ -87,26 +87,40 @@ s=$scale; print(int($px+$word_x0*s)-2, int($py+$word_y0*s)-2, int(($word_x1-$wor
 [ "$(probe dark "$ppm" "$wx" "$wy" "$ww" "$wh")" -gt 3 ] || fail "no text pixels at the first word ($wx $wy $ww $wh)"
 [ "$(probe dark "$ppm" "$px" "$py" "$pw" "$ph")" -gt 500 ] || fail "the first page shows no text"
 
-# 2. Page down to the last page.
+# 2. Page down, then to the last page. The document is laid out a few pages at a time after its first pages, so the
+# end is pressed again until the view stays put (the page indicator stops changing).
 xdotool key --delay 40 --repeat 20 Next
-xdotool key End
-sleep 0.5
+previous=
+for _ in $(seq 90); do
+  xdotool key End
+  sleep 2
+  import -window root "$work/end.png"
+  current=$(md5sum <"$work/end.png")
+  [ "$current" = "$previous" ] && break
+  previous=$current
+done
+[ "$current" = "$previous" ] || fail "the view never settled at the end of the document"
 xdotool key --delay 40 --repeat 3 Next
 ppm=$(screenshot last-page)
 not_blank "$ppm" "$long_win"
 read -r lx ly lw lh < <(largest_page "$ppm") || fail "no page drawn at the end"
 [ "$(probe dark "$ppm" "$lx" "$ly" "$lw" "$lh")" -gt 50 ] || fail "the last page shows no text"
+# The text area: the window without its menu bar and bottom bar.
+read -r wx0 wy0 ww0 wh0 < <(window_rect "$long_win")
+wy0=$((wy0 + 40)) wh0=$((wh0 - 80))
 
-# 3. Zoom in, then out.
+# 3. Zoom in, then out: the text's line pitch grows and shrinks with the zoom.
 xdotool key --clearmodifiers ctrl+plus ctrl+plus
 ppm=$(screenshot zoomed-in)
 not_blank "$ppm" "$long_win"
-read -r zx zy zw zh < <(largest_page "$ppm") || fail "no page drawn zoomed in"
-[ "$zw" -gt "$lw" ] || fail "zooming in did not enlarge the page ($lw -> $zw px)"
+[ "$(probe dark "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")" -gt 500 ] || fail "no text drawn zoomed in"
+pitch_in=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
 xdotool key --clearmodifiers ctrl+minus ctrl+minus
 ppm=$(screenshot zoomed-out)
-read -r ox oy ow oh < <(largest_page "$ppm") || fail "no page drawn zoomed out"
-[ "$ow" -lt "$zw" ] || fail "zooming out did not shrink the page ($zw -> $ow px)"
+not_blank "$ppm" "$long_win"
+pitch_out=$(probe pitch "$ppm" "$wx0" "$wy0" "$ww0" "$wh0")
+[ "$pitch_out" -gt 0 ] && [ "$pitch_out" -lt "$pitch_in" ] ||
+  fail "zooming did not scale the text (line pitch $pitch_in px zoomed in, $pitch_out px zoomed out)"
 
 # 4. Open the second document from the File menu, as a person would: File, Open…, type the path, Return.
 xdotool key --clearmodifiers alt+f

@@ -4,6 +4,7 @@
   probe_screenshot.py pages SHOT.ppm              the white page rectangles, one "x y w h" a line, largest first
   probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
   probe_screenshot.py blank SHOT.ppm X Y W H       prints "blank" when the rectangle is one flat colour, else "drawn"
+  probe_screenshot.py pitch SHOT.ppm X Y W H       the median distance in pixels between the tops of text lines
 """
 import sys
 
@@ -90,6 +91,16 @@ def blank(img, x, y, w, h):
     return True
 
 
+def pitch(img, x, y, w, h):
+    rows = []
+    for yy in range(max(0, y), min(img[1], y + h)):
+        # A row of text has many dark pixels; frame lines across it only a few.
+        rows.append(sum(1 for xx in range(max(0, x), min(img[0], x + w)) if sum(pixel(img, xx, yy)) < 3 * 110) >= 8)
+    tops = [i for i in range(1, len(rows)) if rows[i] and not rows[i - 1]]
+    gaps = sorted(b - a for a, b in zip(tops, tops[1:]))
+    return gaps[len(gaps) // 2] if gaps else 0
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -99,6 +110,8 @@ def main(argv):
             print(*r)
     elif argv[1] == 'dark':
         print(dark(img, *map(int, argv[3:7])))
+    elif argv[1] == 'pitch':
+        print(pitch(img, *map(int, argv[3:7])))
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:
