@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -449,12 +450,27 @@ void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
     return;
   }
   flowText(std::max<uint32_t>(pages, 1));
-  if (layout_ && !layout_->complete && !completion_) {
-    completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
-      completion_ = 0;
-      if (layout_ && !layout_->complete) triggerTextFlow();
-    });
-  }
+  scheduleLayoutContinuation();
+}
+
+void LWTavrenDocument::scheduleLayoutContinuation() {
+  if (!layout_ || layout_->complete || completion_) return;
+  completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
+    completion_ = 0;
+    if (!layout_ || layout_->complete) return;
+    // A change meanwhile (or work held back) takes the ordinary road: the whole document at once.
+    if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
+      triggerTextFlow();
+      return;
+    }
+    // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
+    const auto begin = std::chrono::steady_clock::now();
+    flowText(0, true);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+    else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    scheduleLayoutContinuation();
+  });
 }
 
 LWPlannedPage* LWTavrenDocument::plannedPage(uint32_t index) const {
@@ -610,7 +626,7 @@ void LWTavrenDocument::flowTextAndUpdateXrefs() {
     layout_->xrefMap->markChangedReferencesAsPotentiallyProblematic();
 }
 
-void LWTavrenDocument::flowText(uint32_t firstPagesOnly) {
+void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const uint32_t oldPageCount = lastFlowPageCount_;
   _isFlowingText = true;
   LWDemageRecord record;
@@ -618,6 +634,11 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly) {
   pf::Ref<LWTextModelLayout> previous = layout_;
   if (!textModel()) {
     layout_ = nullptr;
+  } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
+    // The next pages after the first ones: an empty change at their end, with a higher page limit.
+    const int32_t end = int32_t(previous->pages.back()->logicalEnd());
+    layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
+                                  uint32_t(previous->pages.size()) + pagesPerPass_);
   } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
     // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
     if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
@@ -642,11 +663,17 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly) {
   if (previous && layout_ && previous->context == layout_->context) {
     // Pages kept before the change show what they showed; so do those kept after it when no page came or went
     // (the page totals they may show are the same).
+    // When pages came or went, every page may show another page total: all are drawn again.
     const uint32_t count = lastFlowPageCount_;
-    const uint32_t before = std::min<uint32_t>(layout_->pagesKeptBefore, count);
-    uint32_t after = oldPageCount == count ? std::min<uint32_t>(layout_->pagesKeptAfter, count - before) : 0;
-    change.firstDamagedPage = before;
-    change.endDamagedPage = std::max(count - after, oldPageCount == count ? before : std::max(count, oldPageCount));
+    if (oldPageCount == count) {
+      const uint32_t before = std::min<uint32_t>(layout_->pagesKeptBefore, count);
+      const uint32_t after = std::min<uint32_t>(layout_->pagesKeptAfter, count - before);
+      change.firstDamagedPage = before;
+      change.endDamagedPage = count - after;
+    } else {
+      change.firstDamagedPage = 0;
+      change.endDamagedPage = std::max(count, oldPageCount);
+    }
   } else {
     change.firstDamagedPage = 0;
     change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);

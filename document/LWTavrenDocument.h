@@ -156,10 +156,14 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   // Lays the document out when it never was (or only its first pages were), or runs pending text flow when triggers
   // are enabled.
   void ensureLaidOut();
-  // For a window that opens: lays out only the first pages when the document was never laid out, and the rest in
-  // the next pass of the run loop (the clients hear of both); the whole document when it fits in them.
+  // For a window that opens: lays out only the first pages when the document was never laid out, and the rest a
+  // few pages in each later pass of the run loop (the clients hear of each step), so the window keeps answering; the
+  // whole document at once when it fits in them or when the text changes meanwhile.
   void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
   static constexpr uint32_t kFirstPagesShown = 6;
+  // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
+  // than a frame's time.
+  static constexpr uint32_t kPagesPerPass = 8;
   // Whether the last layout run reached the end of the text.
   bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
@@ -274,7 +278,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
  private:
   void observeNotifications();
   void doStatusAdjust();
-  void flowText(uint32_t firstPagesOnly = 0);
+  void flowText(uint32_t firstPagesOnly = 0, bool goOn = false);
+  void scheduleLayoutContinuation();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
   void scheduleAutosaveInPlace();
@@ -289,6 +294,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   pf::Ref<pf::Date> creationDateCache_;
   pf::Ref<pf::Timer> autosaveInPlaceTimer_;
   pf::RunLoop::PerformToken completion_ = 0;
+  uint32_t pagesPerPass_ = kPagesPerPass;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   uint32_t layoutRuns_ = 0;

@@ -1,7 +1,8 @@
 // The document object over the large mixed Hebrew/Arabic/English document (tools/layout/MixedDocumentGenerator.h:
 // 4,000 paragraphs, a footnote in every third, about 500 A4 pages) read from a zipped package:
 //   - open: the file read into a new document, its first pages laid out and the first drawn at 100 % into an image
-//     (the road from a file to the first page a window shows), then the rest laid out as the next pass does;
+//     (the road from a file to the first page a window shows), then the rest laid out as the later passes do (the
+//     longest pass as a counter: the window answers between passes);
 //   - every page: each page's render tree made and drawn at 100 % into an image, as a window shows it when the
 //     page first scrolls into view (median and 99th percentile per page as counters; target under 16 ms);
 //   - typing: one character typed into the middle paragraph and laid out again through the document's deferred
@@ -21,6 +22,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
+#include "platform/foundation/ManualRunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
@@ -80,7 +82,9 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
   const std::filesystem::path& file = documentFile();
   uint32_t pages = 0;
   using Clock = std::chrono::steady_clock;
-  double read = 0, layout = 0, draw = 0, rest = 0;
+  double read = 0, layout = 0, draw = 0, rest = 0, longestPass = 0;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current(&loop);
   for (auto _ : state) {
     pf::Ref<pf::Error> error;
     const auto t0 = Clock::now();
@@ -94,7 +98,11 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
     const auto t2 = Clock::now();
     benchmark::DoNotOptimize(drawAtActualSize(*document, 0));
     const auto t3 = Clock::now();
-    document->ensureLaidOut();
+    while (!document->isLaidOutCompletely()) {
+      const auto p0 = Clock::now();
+      loop.runOnce(pf::DefaultRunLoopMode);
+      longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(Clock::now() - p0).count());
+    }
     pages = document->pageCount();
     rest += std::chrono::duration<double, std::milli>(Clock::now() - t3).count();
     read += std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -108,6 +116,7 @@ void BM_OpenAndDrawFirstPage(benchmark::State& state) {
   state.counters["draw_ms"] = draw / n;
   state.counters["first_page_ms"] = (read + layout + draw) / n;
   state.counters["rest_layout_ms"] = rest / n;
+  state.counters["longest_pass_ms"] = longestPass;
 }
 BENCHMARK(BM_OpenAndDrawFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 

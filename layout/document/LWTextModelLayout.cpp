@@ -1461,7 +1461,8 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage) {
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
+                                               uint32_t pageLimit) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -1475,12 +1476,12 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
   const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
-  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage);
+  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage, pageLimit);
   layout->passes = 1;
   setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
-  secondPassIfNeeded(*layout);
+  if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
 }
 

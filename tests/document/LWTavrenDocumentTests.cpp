@@ -201,11 +201,11 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   document->removeClient(&recorder);
 }
 
-TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestInTheNextPass) {
-  auto whole = longDocument(200);
+TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {
+  auto whole = longDocument(400);
   whole->ensureLaidOut();
   const uint32_t pages = whole->pageCount();
-  ASSERT_GT(pages, 6u);
+  ASSERT_GT(pages, 3 + LWTavrenDocument::kPagesPerPass);
   pf::Ref<pf::GraphicsContext> expected = pf::GraphicsContext::imageContext(200, 300);
   whole->drawPage(1, *expected, LWRenderDrawOptions{});
 
@@ -231,11 +231,18 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestInTheNextPass) 
       if (first->pixelAt(x, y, a) && expected->pixelAt(x, y, b) && std::memcmp(a, b, 4) != 0) ++differing;
   EXPECT_EQ(differing, 0);
 
-  loop.runOnce(pf::DefaultRunLoopMode);
+  // A few pages more in each pass, each step told, until the whole document stands as a whole layout makes it.
+  for (int pass = 0; pass < 100 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
   EXPECT_TRUE(document->isLaidOutCompletely());
   EXPECT_EQ(document->pageCount(), pages);
-  ASSERT_EQ(recorder.changes.size(), 2u);
-  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, pages, 0, pages}));
+  ASSERT_GE(recorder.changes.size(), 3u);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
+                                                             3 + LWTavrenDocument::kPagesPerPass}));
+  EXPECT_EQ(recorder.changes.back().pageCount, pages);
+  for (uint32_t i = 0; i < pages; ++i) {
+    EXPECT_EQ(document->plannedPage(i)->logicalOffset(), whole->plannedPage(i)->logicalOffset()) << i;
+    EXPECT_EQ(document->plannedPage(i)->logicalLength(), whole->plannedPage(i)->logicalLength()) << i;
+  }
 
   // An edit while only the first pages stand lays the whole document out.
   pf::Ref<LWTavrenDocument> edited = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
