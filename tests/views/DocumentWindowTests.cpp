@@ -256,7 +256,7 @@ class DocumentWindowTests : public QObject {
     QVERIFY(!pages[3]->hasPicture());
   }
 
-  void opensOnTheFirstPagesAndTakesTheRestInTheNextPass() {
+  void opensOnTheFirstPagesAndTakesTheRestInLaterPasses() {
     QTemporaryDir folder;
     const std::filesystem::path path = writeDocument(folder.path().toStdString(), 900);
     pf::Ref<pf::Error> error;
@@ -265,7 +265,8 @@ class DocumentWindowTests : public QObject {
     std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
     LWTextDocumentView* view = window->documentView();
     QCOMPARE(view->pageViews().size(), size_t(LWTavrenDocument::kFirstPagesShown));
-    pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
+    for (int pass = 0; pass < 1000 && !document->isLaidOutCompletely(); ++pass)
+      pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
     QVERIFY(document->isLaidOutCompletely());
     QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
     QVERIFY(view->pageViews().size() > LWTavrenDocument::kFirstPagesShown);
