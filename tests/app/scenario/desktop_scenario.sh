@@ -127,11 +127,19 @@ xdotool key --clearmodifiers alt+f
 sleep 0.5
 screenshot file-menu >/dev/null
 xdotool key --clearmodifiers o
-dialog=$(find_window '^Open$' 20) || fail "no Open dialog"
-sleep 0.5
-xdotool type --delay 10 "$work/Second.tavren"
-xdotool key Return
-second_win=$(find_window Second 60) || fail "no window for Second.tavren"
+find_window '^Open$' 20 >/dev/null || fail "no Open dialog"
+# The file name field takes the keys once the dialog has settled; a name typed too early is typed again.
+second_win=
+for _ in 1 2 3; do
+  sleep 1
+  if find_window '^Open$' 1 >/dev/null; then
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$work/Second.tavren"
+    xdotool key Return
+  fi
+  second_win=$(find_window Second 30) && break
+done
+[ -n "$second_win" ] || fail "no window for Second.tavren"
 ppm=$(screenshot second-document)
 not_blank "$ppm" "$second_win"
 read -r sx sy sw sh < <(largest_page "$ppm") || fail "no page drawn in the second document"
