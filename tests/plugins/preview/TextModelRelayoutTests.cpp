@@ -165,9 +165,9 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"the first paragraph loses a character", 0, erase(1), false, true},
       {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
       {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
-      // Pages added and taken away by a page break (the text is laid out again from its start: no page is kept).
-      {"a page break typed", 0.5, insert(u"\f"), false, false},
-      {"a page break taken out", 0.5, nullptr, false, false, true, false, false, true},
+      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again).
+      {"a page break typed", 0.5, insert(u"\f"), true, false, false},
+      {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
   };
