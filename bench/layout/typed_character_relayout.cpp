@@ -142,24 +142,6 @@ void BM_LongParagraphTypedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_LongParagraphTypedCharacter)->Arg(200000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A row of three cells (rRcC, or the changed text in its first cell) as the text holds a table piece.
-pf::Ref<pf::AttributedString> tableRow(const preview_test::Document& document, uint32_t r, uint32_t identification,
-                                       const std::string& first = {}) {
-  std::vector<pf::Ref<LWTableCell>> cells;
-  for (int32_t c = 0; c < 3; c++) {
-    const std::string contents = c == 0 && !first.empty() ? first : "r" + std::to_string(r) + "c" + std::to_string(c);
-    auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), document.attributes());
-    auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
-    cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
-                                          border, border, border, nullptr, nullptr));
-  }
-  LWTableGrid grid({120, 120, 120}, {18}, 0, false);
-  auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
-  auto withTable = document.attributes()->mutableCopy();
-  withTable->setObject(table, kInlineTableKey);
-  return pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable);
-}
-
 // A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows: the row's piece is
 // replaced by the changed row.
 void BM_TableCellTypedCharacter(benchmark::State& state) {
@@ -169,7 +151,7 @@ void BM_TableCellTypedCharacter(benchmark::State& state) {
   const uint32_t identification = LWTable::getUniqueIdentification();
   document.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), document.attributes()));
   const uint32_t first = document.text->length();
-  for (uint32_t r = 0; r < rows; r++) document.text->appendAttributedString(*tableRow(document, r, identification));
+  for (uint32_t r = 0; r < rows; r++) document.text->appendAttributedString(*document.tableRow(r, identification));
   document.addParagraph(u"A paragraph after the table.");
   pf::Ref<LWTextModel> model = document.model();
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
@@ -178,7 +160,7 @@ void BM_TableCellTypedCharacter(benchmark::State& state) {
   const uint32_t at = first + middle;
   timeChanges(state, layout, [&](bool second) {
     const std::string cell = "r" + std::to_string(middle) + "c0" + (second ? "" : "q");
-    text.replaceCharacters(pf::Range{at, 1}, *tableRow(document, middle, identification, cell));
+    text.replaceCharacters(pf::Range{at, 1}, *document.tableRow(middle, identification, cell));
     return LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
   });
 }

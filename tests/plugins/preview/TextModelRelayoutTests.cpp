@@ -127,6 +127,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool longParagraph = false;
     // A page break ends the paragraph before the edited one; the edit takes it out (changing the two paragraphs).
     bool pageBreakTakenOut = false;
+    // The edit is in the next table instead: its row's first cell gains words (the row grows).
+    bool tableCell = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -170,6 +172,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
+      {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -203,7 +206,17 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     // paragraph to the one before it, which the change takes in.
     int32_t delta;
     LWTextModelDemage demage{};
-    if (e.pageBreakTakenOut) {
+    if (e.tableCell) {
+      uint32_t at = start;
+      while (at < text.length() && text.characterAtIndex(at) != u'\uF400') at++;
+      ASSERT_LT(at, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+      ASSERT_TRUE(table);
+      text.replaceCharacters(pf::Range{at, 1},
+                             *document.tableRow(0, table->identification(), "r0c0 with words enough to wrap twice"));
+      delta = 0;
+      demage = LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
+    } else if (e.pageBreakTakenOut) {
       const uint32_t before = paragraphAround(text, start - 1).first;
       text.replaceCharacters(pf::Range{start - 1, 1},
                              *pf::make<pf::AttributedString>(pf::String(u" "), text.attributesAtIndex(start - 1)));
