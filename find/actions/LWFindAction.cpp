@@ -1,5 +1,7 @@
 #include "find/actions/LWFindAction.h"
 
+#include <algorithm>
+
 #include "find/regex/LWRegexXML.h"
 #include "foundation/xml/LWXMLDecoder.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
@@ -9,6 +11,9 @@
 #include "foundation/xml/LWXMLNSStringBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/storage/LWXMLMappings.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Values.h"
 
 namespace {
@@ -165,4 +170,31 @@ pf::Ref<LWFindSet> LWFindSet::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::
     for (uint32_t i = 0; i < array->count(); ++i)
       if (auto s = dynamic_cast<pf::StringObject*>(array->objectAtIndex(i))) names.push_back(s->value());
   return pf::make<LWFindSet>(std::move(names));
+}
+
+pf::Ref<pf::Dictionary> LWFindAction::resolvedAttributesWithUnresolvedAttributes(const pf::Dictionary* overrides,
+                                                                                const pf::String& characterStyleName,
+                                                                                const LWStyleSet* styleSet) {
+  auto resolved = pf::make<pf::MutableDictionary>();
+  const std::vector<pf::String> unsupported = allCharacterOverridesUnsupportedByRegex();
+  for (const pf::String& key : allCharacterAttributeKeys())
+    if (std::find(unsupported.begin(), unsupported.end(), key) == unsupported.end())
+      resolved->setObject(pf::Ref<pf::Object>(pf::Null::shared()), key);
+  resolved->setObject(LWCharacterFont::characterFontWithFamily(pf::String(), pf::String()), kCharacterMainFontKey);
+  resolved->setObject(LWCharacterFont::characterFontWithFamily(pf::String(), pf::String()),
+                      kCharacterSecondaryFontKey);
+  if (styleSet && !characterStyleName.isEmpty())
+    if (LWCharacterStyle* style = styleSet->matchCharacterStyleWithName(characterStyleName))
+      resolved->setObject(pf::Ref<pf::Object>(style), kCharacterStyleKey);
+  if (overrides)
+    for (const auto& [key, value] : *overrides) resolved->setObject(value, key);
+  return resolved;
+}
+
+pf::Ref<pf::Dictionary> LWFindAction::resolvedFindAttributes(const LWStyleSet* styleSet) const {
+  return resolvedAttributesWithUnresolvedAttributes(findCharacterOverrides_.get(), findCharacterStyleName_, styleSet);
+}
+
+pf::Ref<pf::Dictionary> LWFindAction::resolvedReplaceAttributes(const LWStyleSet* styleSet) const {
+  return resolvedAttributesWithUnresolvedAttributes(replaceOverrides_.get(), replaceCharacterStyleName_, styleSet);
 }

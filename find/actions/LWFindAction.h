@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "platform/foundation/Collections.h"
 
+class LWStyleSet;
 class LWXMLDecoder;
 
 // Match location bits.
@@ -37,6 +38,16 @@ class LWFindAction final : public pf::Object, public LWXMLCoding {
   const pf::String& replaceStyleSetName() const { return replaceStyleSetName_; }
   uint16_t matchLocation() const { return matchLocation_; }
   uint16_t matchOptions() const { return matchOptions_; }
+
+  // The full formatting a search or a replacement works with: every character attribute open (NSNull, fonts the
+  // null font) but those a search cannot match, the named character style of the style set when it has one, then
+  // the stored overrides over these.
+  static pf::Ref<pf::Dictionary> resolvedAttributesWithUnresolvedAttributes(const pf::Dictionary* overrides,
+                                                                           const pf::String& characterStyleName,
+                                                                           const LWStyleSet* styleSet);
+  // The find and replace formatting, the style names looked up in `styleSet` (the document's styles).
+  pf::Ref<pf::Dictionary> resolvedFindAttributes(const LWStyleSet* styleSet) const;
+  pf::Ref<pf::Dictionary> resolvedReplaceAttributes(const LWStyleSet* styleSet) const;
 
   bool isEqual(const pf::Object* other) const override;
   size_t hash() const override;

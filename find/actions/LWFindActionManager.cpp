@@ -21,6 +21,9 @@ LWFindActionManager& LWFindActionManager::findSets() {
 
 LWFindActionManager& LWFindActionManager::findExpressions() {
   static LWFindActionManager manager("Find Expressions", "findex");
+  // The first use in a run brings the factory expressions into an empty folder.
+  static const bool seeded = (manager.seedFromFactoryFolder(pf::resourcesDirectory() / "Factory Find Expressions"), true);
+  (void)seeded;
   return manager;
 }
 
@@ -96,8 +99,89 @@ bool LWFindActionManager::saveFindExpression(const LWRegexGroup* expression) con
   return save(root.get(), expression->name());
 }
 
+namespace {
+
+constexpr int kMaxFolderDepth = 8;
+constexpr size_t kMaxFolderEntries = 4096;
+
+void listItems(const std::filesystem::path& folder, const std::string& extension, int depth, size_t& budget,
+               std::vector<LWFindActionManager::Item>& out) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (budget == 0) return;
+    --budget;
+    if (it->is_symlink(ec)) continue;
+    const std::string file = it->path().filename().string();
+    if (file.empty() || file[0] == '.') continue;
+    LWFindActionManager::Item item;
+    if (it->is_directory(ec)) {
+      if (depth >= kMaxFolderDepth) continue;
+      item.isFolder = true;
+      item.name = pf::stringFromPath(it->path().filename());
+      listItems(it->path(), extension, depth + 1, budget, item.contents);
+    } else if (it->is_regular_file(ec) && it->path().extension() == extension) {
+      item.name = pf::stringFromPath(it->path().stem());
+    } else {
+      continue;
+    }
+    item.fullPath = it->path();
+    out.push_back(std::move(item));
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+}
+
+bool holdsFileOfKind(const std::vector<LWFindActionManager::Item>& items) {
+  for (const auto& item : items)
+    if (!item.isFolder || holdsFileOfKind(item.contents)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<LWFindActionManager::Item> LWFindActionManager::items() const {
+  std::vector<Item> out;
+  size_t budget = kMaxFolderEntries;
+  listItems(pf::applicationSupportDirectory() / folder_, std::string(".") + extension_, 0, budget, out);
+  return out;
+}
+
+void LWFindActionManager::seedFromFactoryFolder(const std::filesystem::path& factory) const {
+  if (holdsFileOfKind(items())) return;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(factory, ec)) return;
+  const std::filesystem::path folder = pf::applicationSupportDirectory() / folder_;
+  std::filesystem::create_directories(folder, ec);
+  size_t budget = kMaxFolderEntries;
+  auto it = std::filesystem::recursive_directory_iterator(factory, ec);
+  for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (budget-- == 0 || it.depth() >= kMaxFolderDepth) break;
+    if (it->is_symlink(ec)) continue;
+    const std::filesystem::path target = folder / std::filesystem::relative(it->path(), factory, ec);
+    if (ec) break;
+    if (it->is_directory(ec))
+      std::filesystem::create_directories(target, ec);
+    else if (it->is_regular_file(ec))
+      std::filesystem::copy_file(it->path(), target, std::filesystem::copy_options::skip_existing, ec);
+    ec.clear();
+  }
+}
+
 pf::Ref<LWRegexGroup> LWFindActionManager::loadFindExpressionWithName(const pf::String& name) const {
-  auto root = pf::cast<LWRegexGroup>(loadArchive(pathForName(name), pf::make<LWRegexGroupXMLBuilder>()));
+  return loadFindExpressionWithName(name, pathForName(name));
+}
+
+pf::Ref<LWRegexGroup> LWFindActionManager::loadFindExpressionWithName(const pf::String& name,
+                                                                     const std::filesystem::path& path) const {
+  // Only files inside the folder are read.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(pf::applicationSupportDirectory() / folder_, ec);
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, ec);
+  if (ec || path.empty()) return nullptr;
+  auto [end, unused] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  (void)unused;
+  if (end != folder.end() || file == folder) return nullptr;
+  auto root = pf::cast<LWRegexGroup>(loadArchive(file, pf::make<LWRegexGroupXMLBuilder>()));
   if (!root || root->elements().empty()) return nullptr;
   auto expression = pf::cast<LWRegexGroup>(root->elements().front());
   if (!expression) return nullptr;

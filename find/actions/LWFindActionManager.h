@@ -33,6 +33,23 @@ class LWFindActionManager final : public pf::Object {
   bool saveFindExpression(const LWRegexGroup* expression) const;
   pf::Ref<LWRegexGroup> loadFindExpressionWithName(const pf::String& name) const;
 
+  // One entry of the folder as the find field's Custom menu shows it: a file (its name and full path) or a subfolder
+  // with its own entries. Subfolders are walked to a bounded depth without following symbolic links.
+  struct Item {
+    pf::String name;
+    bool isFolder = false;
+    std::filesystem::path fullPath;
+    std::vector<Item> contents;
+  };
+  std::vector<Item> items() const;
+  // A find expression read from one of the folder's files (a path from items()), answered under `name`; null for a
+  // path outside the folder or a file that holds no expression.
+  pf::Ref<LWRegexGroup> loadFindExpressionWithName(const pf::String& name, const std::filesystem::path& path) const;
+  // Copies the factory folder into the folder when the folder holds no file of the kind (a folder the user emptied
+  // is filled again; one with files is left alone). Existing files are never overwritten; copy errors are ignored.
+  // The find-expression manager does this from the bundled "Factory Find Expressions" when first used.
+  void seedFromFactoryFolder(const std::filesystem::path& factory) const;
+
   // Reads an archive file with the builder; null when it is missing or unreadable.
   static pf::Ref<pf::Object> loadArchive(const std::filesystem::path& path, pf::Ref<LWXMLObjectBuilding> builder);
   static bool saveArchive(const pf::Object* object, const std::filesystem::path& path);

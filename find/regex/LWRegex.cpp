@@ -6,6 +6,7 @@
 #include "find/regex/LWNormalizingStringIterator.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Values.h"
@@ -107,7 +108,11 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
   uint32_t leadingCode = leading ? leading->firstNormalizedCodePoint(options) : 0;
 
   const bool foldCase = options & LWRegexIgnoreCase;
+  const bool stripMarks = options & LWRegexIgnoreDiacritics;
   auto attempt = [&](uint32_t start) -> std::vector<pf::Range> {
+    // With marks stripped a unit is a character and the marks after it: a match starts where a unit starts, never
+    // on a mark that belongs to the character before it.
+    if (stripMarks && start > limits.location && start < end && LWUDB_ISNonSpacingMark(string[start])) return {};
     if (leadingCode) {
       // An ASCII unit reads as itself, or its small letter under ignore case: no other start can match.
       char16_t u = string[start];

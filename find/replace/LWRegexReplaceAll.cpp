@@ -3,94 +3,18 @@
 #include "editing/LWString.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "find/replace/LWReplaceInAttributedString.h"
+#include "find/search/LWSearchAttributedString.h"
+#include "find/actions/LWFindAction.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Values.h"
-
-bool LWRegexMatchSearchedAttributes(const pf::AttributedString& text, const pf::Dictionary* attributes,
-                                    pf::Range range) {
-  if (!attributes || attributes->isEmpty()) return true;
-  for (const auto& [key, wanted] : *attributes) {
-    if (!wanted || wanted.get() == pf::Null::shared()) continue;
-    uint32_t at = range.location;
-    uint32_t end = range.location + range.length;
-    do {
-      if (at >= text.length()) break;
-      pf::Range run;
-      pf::Ref<pf::Object> value = text.attributeAtIndexLongestEffectiveRange(key, at, &run, pf::Range{at, end - at});
-      if (!pf::objectsEqual(value.get(), wanted.get())) return false;
-      at = run.location + run.length;
-    } while (at < end);
-  }
-  return true;
-}
-
-namespace {
-
-bool runMatches(const pf::AttributedString& text, const pf::Dictionary* attributes, pf::Range run) {
-  return LWRegexMatchSearchedAttributes(text, attributes, run);
-}
-
-// A pattern that asks for formatting alone finds the next stretch of whole runs with the searched formatting.
-std::vector<pf::Range> findFormatting(const pf::AttributedString& text, const pf::Dictionary* attributes,
-                                      uint32_t offset, bool backwards) {
-  const uint32_t length = text.length();
-  const bool endsWithEOT = length >= 2 && text.characterAtIndex(length - 1) == 0x0003;
-  uint32_t foundStart = pf::NotFound, foundEnd = 0;
-  if (!backwards) {
-    for (uint32_t at = offset; at < length;) {
-      pf::Range run;
-      text.attributesAtIndex(at, &run);
-      if (runMatches(text, attributes, run)) {
-        if (foundStart == pf::NotFound) foundStart = run.location;
-        foundEnd = run.location + run.length;
-      } else if (foundStart != pf::NotFound) {
-        break;
-      }
-      at = run.location + run.length;
-    }
-    if (foundEnd == length && endsWithEOT) --foundEnd;
-  } else {
-    uint32_t at = std::min(offset, length);
-    if (at == length && endsWithEOT) --at;
-    while (at > 0) {
-      pf::Range run;
-      text.attributesAtIndex(at - 1, &run);
-      if (runMatches(text, attributes, run)) {
-        if (foundStart == pf::NotFound) foundEnd = std::min(run.location + run.length, at);
-        foundStart = run.location;
-      } else if (foundStart != pf::NotFound) {
-        break;
-      }
-      at = run.location;
-    }
-  }
-  if (foundStart == pf::NotFound || foundStart >= foundEnd) return {};
-  std::vector<pf::Range> result(10, pf::Range{pf::NotFound, 0});
-  result[0] = pf::Range{foundStart, foundEnd - foundStart};
-  return result;
-}
-
-}  // namespace
 
 std::vector<pf::Range> LWRegexFindNext(const pf::AttributedString& text, const LWRegexGroup* findExpression,
                                        const pf::Dictionary* attributes, uint16_t options, uint32_t offset,
                                        bool backwards, LWRegexWorkBudget* budget) {
-  if (findExpression->isAnything()) return findFormatting(text, attributes, offset, backwards);
-  pf::String plain = text.string();
-  pf::Range limits{0, plain.length()};
-  while (true) {
-    std::vector<pf::Range> match =
-        findExpression->matchInString(plain, &text, offset, limits, options, backwards, budget);
-    if (match.empty() || LWRegexMatchSearchedAttributes(text, attributes, match[0])) return match;
-    // A match without the searched formatting is passed over.
-    if (backwards) {
-      offset = match[0].location;
-      if (offset == 0) return {};
-    } else {
-      offset = match[0].location + 1;
-      if (offset >= limits.length) return {};
-    }
-  }
+  offset = std::min(offset, text.length());
+  pf::Range range = backwards ? pf::Range{0, offset} : pf::Range{offset, text.length() - offset};
+  return LWSearchForRegexInRange(text, findExpression, options, attributes, range, backwards, budget);
 }
 
 namespace {
@@ -138,8 +62,6 @@ uint32_t LWRegexReplaceAll(pf::MutableAttributedString* text, const LWRegexGroup
                            const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes, uint16_t options,
                            LWRegexWorkBudget* budget) {
   if (!text) return 0;
-  std::vector<Replacement> replacements = collect(*text, findExpression, replaceExpression, attributes, options, budget);
-  for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
-    text->replaceCharacters(it->range, *it->text);
-  return static_cast<uint32_t>(replacements.size());
+  return LWReplaceAllInAttributedString(*text, findExpression, attributes, options, LWMatchLocationDocumentText,
+                                        replaceExpression, nullptr, false, nullptr, nullptr, nullptr, 0, false, budget);
 }

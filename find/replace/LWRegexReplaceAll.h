@@ -23,11 +23,7 @@ std::vector<pf::Range> LWRegexFindNext(const pf::AttributedString& text, const L
 // were replaced. The edits go through the string, with its undo and damage.
 uint32_t LWRegexReplaceAll(LWString* string, const LWRegexGroup* findExpression, const LWRegexGroup* replaceExpression,
                            const pf::Dictionary* attributes, uint16_t options, LWRegexWorkBudget* budget = nullptr);
-// The same over a bare attributed string (no undo).
+// The same over a bare attributed string (no undo): its plain text and the texts of its table cells.
 uint32_t LWRegexReplaceAll(pf::MutableAttributedString* text, const LWRegexGroup* findExpression,
                            const LWRegexGroup* replaceExpression, const pf::Dictionary* attributes, uint16_t options,
                            LWRegexWorkBudget* budget = nullptr);
-
-// Whether every character of the range has the searched values (NSNull means any value).
-bool LWRegexMatchSearchedAttributes(const pf::AttributedString& text, const pf::Dictionary* attributes,
-                                    pf::Range range);

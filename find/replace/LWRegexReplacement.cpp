@@ -3,6 +3,7 @@
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/replace/LWReplaceInAttributedString.h"
 #include "model/text/LWAttributesAdditions.h"
 
 namespace {
@@ -57,10 +58,14 @@ void appendPiece(pf::MutableAttributedString& result, const LWRegex* element, co
 
 pf::Ref<pf::MutableAttributedString> LWRegexCompileReplacement(const LWRegexGroup* replaceExpression,
                                                                const pf::AttributedString& original,
-                                                               const std::vector<pf::Range>& backreferences) {
+                                                               const std::vector<pf::Range>& backreferences,
+                                                               const pf::Dictionary* replaceAttributes,
+                                                               LWAutotitleSetup* autotitleFlow,
+                                                               LWChangeAuthor* author, double timeStamp) {
   auto result = pf::make<pf::MutableAttributedString>();
   if (!replaceExpression || backreferences.empty()) return result;
   appendPiece(*result, replaceExpression, original, backreferences, backreferences.front());
+  if (replaceAttributes) LWApplyReplaceAttributes(*result, replaceAttributes, autotitleFlow, author, timeStamp);
   return result;
 }
 

@@ -11,7 +11,20 @@
 #include "find/regex/LWRegexLiteral.h"
 #include "find/replace/LWRegexReplaceAll.h"
 #include "find/replace/LWRegexReplacement.h"
+#include "find/search/LWDocumentSearch.h"
+#include "foundation/geometry/LWGridGeometry.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWBackgroundColor.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWCellVerticalAlignment.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -94,6 +107,33 @@ TEST_F(FindFiles, FindSetsAndExpressions) {
   EXPECT_TRUE(loaded->elements()[0]->isEqual(expression->elements()[0].get()));
 }
 
+TEST_F(FindFiles, FactoryExpressionsFillAnEmptyFolderOnce) {
+  auto& expressions = LWFindActionManager::findExpressions();
+  const std::filesystem::path factory = pf::resourcesDirectory() / "Factory Find Expressions";
+  expressions.seedFromFactoryFolder(factory);
+  auto items = expressions.items();
+  std::vector<std::string> names;
+  for (const auto& item : items) names.push_back(item.name.utf8() + (item.isFolder ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dates/", "Email Address", "Number", "Word"}));
+  ASSERT_EQ(items[0].contents.size(), 1u);
+  // An expression in a subfolder loads from its path, under the name it is offered with.
+  auto year = expressions.loadFindExpressionWithName("Year", items[0].contents[0].fullPath);
+  ASSERT_TRUE(year);
+  EXPECT_EQ(year->plainTextRepresentation(false).utf8(), "(\\d{4})");
+  auto word = expressions.loadFindExpressionWithName("Word");
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word->name(), "Word");
+  // A path outside the folder is never read.
+  EXPECT_FALSE(expressions.loadFindExpressionWithName("Word", factory / "Word.findex"));
+  // Deleted factory expressions stay deleted while the folder holds any; an emptied folder is filled again.
+  std::filesystem::remove(items[3].fullPath);
+  expressions.seedFromFactoryFolder(factory);
+  EXPECT_FALSE(expressions.existsWithName("Word"));
+  std::filesystem::remove_all(pf::applicationSupportDirectory() / "Find Expressions");
+  expressions.seedFromFactoryFolder(factory);
+  EXPECT_TRUE(expressions.existsWithName("Word"));
+}
+
 TEST(LWRegexFindNext, FormattingAloneAndFormattingOfMatches) {
   auto text = pf::make<pf::MutableAttributedString>(pf::String(u"a bold word, bold again\u0003"));
   auto bold = pf::make<pf::StringObject>("bold");
@@ -138,6 +178,65 @@ TEST(LWRegexReplacement, CompilesPiecesWithTheirFormatting) {
   EXPECT_THROW(LWRegexCompileReplacement(root({LWRegexDigit::digit()}).get(), *original, match), pf::Exception);
 }
 
+TEST(LWFindAction, FormattingIsEverythingOpenButTheStyleAndTheOverrides) {
+  LWTavrenLayoutStartup();
+  storage_test::DocumentFixture fixture;
+  LWStyleSet* styles = fixture.model()->styleSet();
+  ASSERT_TRUE(styles);
+  ASSERT_TRUE(styles->getDefaultCharacterStyle(true));
+  const pf::String styleName = styles->getDefaultCharacterStyle(true)->name();
+  ASSERT_FALSE(styleName.isEmpty());
+  auto overrides = pf::make<pf::MutableDictionary>();
+  overrides->setObject(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), kMarkerKey);
+  auto resolved = LWFindAction::resolvedAttributesWithUnresolvedAttributes(overrides.get(), styleName, styles);
+  EXPECT_EQ(resolved->objectForKey(kCharacterStyleKey), styles->matchCharacterStyleWithName(styleName));
+  EXPECT_EQ(resolved->objectForKey(kMarkerKey), LWMarkerType::markerTypeWithValue(2));
+  EXPECT_TRUE(resolved->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey)->isNullFont());
+  for (const pf::String& key : allCharacterOverridesUnsupportedByRegex()) EXPECT_FALSE(resolved->objectForKey(key));
+  // An unknown style leaves the style open.
+  auto open = LWFindAction::resolvedAttributesWithUnresolvedAttributes(nullptr, "No such style", styles);
+  EXPECT_EQ(open->objectForKey(kCharacterStyleKey), pf::Null::shared());
+}
+
+TEST(LWDocumentSearch, PartsInOrderBothWays) {
+  LWTavrenLayoutStartup();
+  storage_test::DocumentFixture fixture;
+  fixture.page->setOddAttributes(fixture.page->oddAttributes()
+                                     ->spreadPartWithFields({{LWSpreadPartAttributes::kHasHeader, LWBool::yes()},
+                                                             {LWSpreadPartAttributes::kHeaderText,
+                                                              fixture.nested(u"own head")}})
+                                     .get());
+  auto model = fixture.model();
+  const uint32_t length = model->text()->length();
+  auto own = LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("own")}, "", false, true, false, 1, 1,
+                                             true);
+  const uint16_t everywhere = LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
+  auto walk = [&](uint16_t where, bool backwards, LWDocumentSearchState state) {
+    std::vector<int32_t> parts;
+    LWDocumentSearchFound found;
+    while (parts.size() < 10 && LWDocumentSearchRun(*model, own.get(), nullptr, 0, where, backwards, state, &found)) {
+      parts.push_back(found.part);
+      state.location = backwards ? LWTextLocationAdaptToBackwards(found.range.location)
+                                 : LWTextLocationStepCharacters(found.range.location, int32_t(found.range.length));
+    }
+    return parts;
+  };
+  using F = LWDocumentSearchFound;
+  EXPECT_EQ(walk(everywhere, false, LWDocumentSearchTopState(false, length)), (std::vector<int32_t>{F::kNote, F::kHeader}));
+  EXPECT_EQ(walk(everywhere, true, LWDocumentSearchTopState(true, length)), (std::vector<int32_t>{F::kHeader, F::kNote}));
+  // Headers alone skip the main text and the notes; backwards from the main text nothing else is visited.
+  EXPECT_EQ(walk(LWMatchLocationHeadersAndFooters, false, LWDocumentSearchTopState(false, length)),
+            (std::vector<int32_t>{F::kHeader}));
+  LWDocumentSearchState fromMain;
+  fromMain.location = LWTextLocationMakePlain(length);
+  EXPECT_TRUE(walk(everywhere, true, fromMain).empty());
+  // A pattern that matches only empty stretches is never found.
+  auto empty = LWRegexGroup::groupWithElements({LWRegexWordBoundary::wordBoundary()}, "", false, true, false, 1, 1,
+                                               true);
+  LWDocumentSearchState state = LWDocumentSearchTopState(false, length);
+  EXPECT_FALSE(LWDocumentSearchRun(*model, empty.get(), nullptr, 0, everywhere, false, state, nullptr));
+}
+
 #ifdef TAVREN_FIND_TOOL_PATH
 TEST_F(FindFiles, TheToolRunsASavedActionOverADocumentFile) {
   tavren_test::TempDir dir;
@@ -176,6 +275,94 @@ TEST_F(FindFiles, TheToolRunsASavedActionOverADocumentFile) {
                              &status);
   EXPECT_NE(status, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "never.tavren"));
+}
+
+TEST_F(FindFiles, TheToolReachesTableCells) {
+  tavren_test::TempDir dir;
+  storage_test::DocumentFixture fixture;
+  auto document = pf::make<LWTavrenDocumentStorage>(fixture.model());
+  LWString* text = document->textModel()->textWrapper();
+  // "Smith, John", then a table whose one cell holds "Poe, Ed".
+  auto cell = pf::make<LWTableCell>(LWGridRectMake(0, 0, 1, 1), pf::AttributedString(pf::String("Poe, Ed\u0003"), fixture.base()),
+                                    LWCellVerticalAlignment::top(), 2.0f, LWBackgroundColor::clearColor(), nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+  auto table = pf::make<LWTable>(std::vector<pf::Ref<LWTableCell>>{cell}, *LWTableGrid::gridWithTotalWidth(300, 1, false),
+                                 0.0f, 0.0f, 3u);
+  auto tableAttributes = fixture.base()->mutableCopy();
+  tableAttributes->setObject(table, kInlineTableKey);
+  auto content = pf::make<pf::MutableAttributedString>(pf::String("Smith, John\r"), fixture.base());
+  content->appendAttributedString(pf::AttributedString(pf::String(u"\uF400"), tableAttributes));
+  content->appendAttributedString(pf::AttributedString(pf::String("\r"), fixture.base()));
+  text->insertAttributedCharacters(*content, 0, true, false);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  ASSERT_TRUE(LWFindActionManager::saveArchive(swapNamesAction().get(), dir / "swap.findact"));
+
+  std::string tool = std::string(TAVREN_FIND_TOOL_PATH);
+  int status = -1;
+  std::string found = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "swap.findact") +
+                                                     " " + tavren_test::shellQuoted(dir / "in.tavren"),
+                                                 &status);
+  EXPECT_EQ(status, 0) << found;
+  EXPECT_EQ(found.substr(0, 48), "0 11\n0 7 (Table offset: 12, cell: 0, offset insi");
+  std::string replaced = tavren_test::commandOutput(
+      tool + " --replace-all " + tavren_test::shellQuoted(dir / "swap.findact") + " " +
+          tavren_test::shellQuoted(dir / "in.tavren") + " " + tavren_test::shellQuoted(dir / "out.tavren"),
+      &status);
+  EXPECT_EQ(status, 0) << replaced;
+  auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
+  ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  const pf::AttributedString& out = *result->textModel()->text();
+  EXPECT_EQ(out.string().utf8().substr(0, 11), "John Smith\r");
+  auto* saved = pf::cast<LWTable>(out.borrowedAttributeAtIndex(kInlineTableKey, 11));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->cells()[0]->contents()->string().utf8().substr(0, 6), "Ed Poe");
+}
+
+TEST_F(FindFiles, TheToolSearchesNotesHeadersAndFootersInOrder) {
+  tavren_test::TempDir dir;
+  storage_test::DocumentFixture fixture;
+  fixture.page->setOddAttributes(fixture.page->oddAttributes()
+                                     ->spreadPartWithFields({{LWSpreadPartAttributes::kHasHeader, LWBool::yes()},
+                                                             {LWSpreadPartAttributes::kHeaderText,
+                                                              fixture.nested(u"The own running head")}})
+                                     .get());
+  auto document = pf::make<LWTavrenDocumentStorage>(fixture.model());
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->writeToPath(dir / "in.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  // "own" stands in the note's text and in the odd pages' header; "cell" in the two table cells.
+  auto find = [](const char* word) {
+    return LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString(word)}, "", false, true, false, 1, 1,
+                                           true);
+  };
+  const uint16_t everywhere = LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
+  auto action = [&](const char* word, const char* replacement) {
+    return pf::make<LWFindAction>(find(word), nullptr, "", "Default", find(replacement), nullptr, "", "Default",
+                                  everywhere, 0);
+  };
+  ASSERT_TRUE(LWFindActionManager::saveArchive(action("own", "very own").get(), dir / "own.findact"));
+  ASSERT_TRUE(LWFindActionManager::saveArchive(action("cell", "box").get(), dir / "cell.findact"));
+  const std::string tool = std::string(TAVREN_FIND_TOOL_PATH);
+  const std::string in = tavren_test::shellQuoted(dir / "in.tavren");
+  int status = -1;
+  std::string own = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "own.findact") + " " + in, &status);
+  EXPECT_EQ(status, 0) << own;
+  const std::string noteAt = "Offset: " + std::to_string(fixture.noteOffset);
+  EXPECT_EQ(own, "11 3 (note at " + noteAt + "; Offset: 11)\n4 3 (header of the page range at 0, page type 0; Offset: 4)\n");
+  std::string cells = tavren_test::commandOutput(tool + " --find " + tavren_test::shellQuoted(dir / "cell.findact") + " " + in, &status);
+  EXPECT_EQ(cells, "6 4 (Table offset: " + std::to_string(fixture.tableOffset) +
+                       ", cell: 0, offset inside cell: 6)\n7 4 (Table offset: " + std::to_string(fixture.tableOffset) +
+                       ", cell: 1, offset inside cell: 7)\n");
+  // Replacing reaches the note; the header, which belongs to the page style, is left as it is.
+  std::string replaced = tavren_test::commandOutput(tool + " --replace-all " + tavren_test::shellQuoted(dir / "own.findact") +
+                                                        " " + in + " " + tavren_test::shellQuoted(dir / "out.tavren"),
+                                                    &status);
+  EXPECT_EQ(replaced, "1 replaced\n");
+  auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
+  ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  auto* note = pf::cast<LWNote>(result->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, fixture.noteOffset));
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text()->string().utf8().substr(0, 24), "The note's very own text");
 }
 #endif
 

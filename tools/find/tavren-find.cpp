@@ -1,5 +1,8 @@
-// tavren-find: runs a saved find action (a .findact file) over the main text of a document.
-//   tavren-find --find ACTION IN          prints every match as "start length" lines
+// tavren-find: runs a saved find action (a .findact file) over a document: its main text (plain text, table cells and
+// the visible texts of autotitles, citations and hyperlinks), notes, headers and footers, as the action's match
+// location asks.
+//   tavren-find --find ACTION IN          prints every match as "start length" lines (a match in a table cell or
+//                                         in an autotitle, citation or hyperlink text names where it lies)
 //   tavren-find --replace-all ACTION IN OUT   replaces every match and writes the document to OUT
 // The document is a package folder or a zipped package; OUT is written in the same form, atomically.
 
@@ -12,11 +15,15 @@
 #include "editing/LWString.h"
 #include "find/actions/LWFindAction.h"
 #include "find/actions/LWFindActionManager.h"
-#include "find/replace/LWRegexReplaceAll.h"
+#include "find/replace/LWReplaceInAttributedString.h"
+#include "find/search/LWDocumentSearch.h"
+#include "find/search/LWSearchAttributedString.h"
+#include "model/textmodel/LWTextModel.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
+#include "model/styles/LWStyleSet.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,19 +67,56 @@ int run(int argc, char** argv) {
     return 1;
   }
   LWString* text = document->textModel()->textWrapper();
+  // The action's style names are read as the document's styles of those names.
+  const LWStyleSet* styles = document->textModel()->styleSet();
+  LWTextModel& model = *document->textModel();
+  pf::Ref<pf::Dictionary> findAttributes = action->resolvedFindAttributes(styles);
   if (!replace) {
-    const pf::AttributedString& string = *text->skankyGetMutableAttributedString();
-    uint32_t offset = 0;
-    while (offset < string.length()) {
-      auto match = LWRegexFindNext(string, action->findExpression(), nullptr, action->matchOptions(), offset, false);
-      if (match.empty()) break;
-      std::printf("%u %u\n", match[0].location, match[0].length);
-      offset = match[0].location + std::max<uint32_t>(match[0].length, 1);
-    }
+    // Every match in the parts of the document the action asks for, in search order: the main text (its plain
+    // text, table cells, the visible texts of autotitles, citations and hyperlinks), the notes, the headers and the
+    // footers. A match outside the main text's plain text names where it lies.
+    LWDocumentSearchAll(model, action->findExpression(), findAttributes.get(), action->matchOptions(),
+                        action->matchLocation(), [](const LWDocumentSearchFound& found) {
+                          const pf::Range match = found.match[0];
+                          const LWTextLocation at = found.range.location;
+                          std::string where;
+                          if (found.part == LWDocumentSearchFound::kNote)
+                            where = "note at " + LWTextLocationDescription(found.noteCharacter).utf8() + "; ";
+                          else if (found.part != LWDocumentSearchFound::kMainText)
+                            where = std::string(found.part == LWDocumentSearchFound::kHeader ? "header" : "footer") +
+                                    " of the page range at " + std::to_string(found.pageRangeStart) +
+                                    ", page type " + std::to_string(found.pageType) + "; ";
+                          if (where.empty() && LWTextLocationIsPlainLocation(at))
+                            std::printf("%u %u\n", match.location, match.length);
+                          else
+                            std::printf("%u %u (%s%s)\n", match.location, match.length, where.c_str(),
+                                        LWTextLocationDescription(at).utf8().c_str());
+                        });
     return 0;
   }
-  uint32_t count = LWRegexReplaceAll(text, action->findExpression(), action->replaceExpression(), nullptr,
-                                     action->matchOptions());
+  // Every match replaced where it lies: in the main text, then in the notes that hold one. Headers and footers are
+  // only searched: their texts belong to the page styles, which a find action does not change.
+  pf::Ref<pf::Dictionary> replaceAttributes = action->resolvedReplaceAttributes(styles);
+  uint32_t count = 0;
+  if (action->matchLocation() & 0x35)
+    count += LWReplaceAllInAttributedString(*text->skankyGetMutableAttributedString(), action->findExpression(),
+                                            findAttributes.get(), action->matchOptions(), action->matchLocation(),
+                                            action->replaceExpression(), replaceAttributes.get(), true,
+                                            model.autotitleSetup(), nullptr, nullptr, 0, false);
+  std::vector<pf::Ref<LWNote>> notes;
+  LWDocumentSearchAll(model, action->findExpression(), findAttributes.get(), action->matchOptions(),
+                      action->matchLocation() & ~(LWMatchLocationHeadersAndFooters | 0x5),
+                      [&](const LWDocumentSearchFound& found) {
+                        if (found.part == LWDocumentSearchFound::kNote &&
+                            (notes.empty() || notes.back() != found.note))
+                          notes.push_back(found.note);
+                      });
+  for (const pf::Ref<LWNote>& note : notes)
+    count += LWReplaceAllInAttributedString(*note->text(), action->findExpression(), findAttributes.get(),
+                                            action->matchOptions(),
+                                            LWDocumentSearchNoteMatchLocation(action->matchLocation()),
+                                            action->replaceExpression(), replaceAttributes.get(), false, nullptr,
+                                            nullptr, nullptr, 0, false);
   std::filesystem::path out(argv[4]);
   if (!document->writeToPath(out, typeOf(in), &error)) {
     std::fprintf(stderr, "tavren-find: %s: %s\n", argv[4], error ? error->description().utf8().c_str() : "cannot write");
