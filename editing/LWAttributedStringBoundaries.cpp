@@ -25,7 +25,7 @@ bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 LWTable* tableAt(const pf::AttributedString& text, uint32_t offset) {
   if (offset >= text.length() || text.characterAtIndex(offset) != kLWTableCharacter) return nullptr;
-  return pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, offset).get());
+  return pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, offset));
 }
 
 // The run of a variable-length inline at offset, or an empty range.
@@ -182,7 +182,7 @@ LWCharacterEdge quantizeCharacterEdge(const pf::AttributedString& text, LWCharac
 
 pf::Range quantizeRangeToBounderiesOfKey(const pf::AttributedString& text, pf::Range range, const pf::String& key) {
   const uint32_t L = text.length();
-  auto has = [&](uint32_t i) { return i < L && text.attributeAtIndex(key, i).get() != nullptr; };
+  auto has = [&](uint32_t i) { return i < L && text.borrowedAttributeAtIndex(key, i) != nullptr; };
   bool S = false, E = false;
   if (range.length > 0) {
     S = has(range.location);
@@ -202,13 +202,13 @@ pf::Range externCharacterInsertionDeletion(const pf::AttributedString& text, pf:
                                            bool extendBack, bool extendForward) {
   const uint32_t L = text.length();
   LWChangeAuthor* author =
-      range.location < L ? authorOf(text.attributeAtIndex(key, range.location).get()) : nullptr;
+      range.location < L ? authorOf(text.borrowedAttributeAtIndex(key, range.location)) : nullptr;
   if (!author) {
     pf::log("extendChangeRange:key:extendBack:extendForward: no change found in original range");
     return range;
   }
   auto sameAuthor = [&](uint32_t i) {
-    LWChangeAuthor* other = authorOf(text.attributeAtIndex(key, i).get());
+    LWChangeAuthor* other = authorOf(text.borrowedAttributeAtIndex(key, i));
     return other && other->isEqual(author);
   };
   uint32_t start = range.location, end = range.location + range.length;

@@ -129,7 +129,7 @@ std::vector<std::pair<uint32_t, pf::Ref<LWAutotitle>>> collectUsedAutotitles(con
     used.push_back({static_cast<uint32_t>(o), pf::Ref<LWAutotitle>(autotitle)});
     ++o;
     while (o < view.size() && view[o] == u'\uF6FD' &&
-           text.attributeAtIndex(kInlineAutotitleKey, static_cast<uint32_t>(o)).get() == autotitle)
+           text.borrowedAttributeAtIndex(kInlineAutotitleKey, static_cast<uint32_t>(o)) == autotitle)
       ++o;
   }
   return used;

@@ -1,8 +1,8 @@
 #pragma once
 // The effective paragraph, section and page attributes at an offset of a document text, and the header or footer
 // text of a document part. Effective attributes are the layout library's (it sits above editing): the library
-// installs the functions that make them at start-up (LWTavrenLayoutStartup); before that, and in programs without
-// layout, the queries answer null. Everything here is inline, so that the library installs the hooks without
+// installs the functions that make them at start-up (LWTavrenLayoutStartup); asking before that aborts in test and
+// debug builds, and answers null (logged once) in Release. Everything here is inline, so that the library installs the hooks without
 // linking the editing layer.
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Collections.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
@@ -47,6 +48,8 @@ namespace LWEffectiveAttributesDetail {
 inline pf::Ref<pf::Object> make(pf::Ref<pf::Object> (*maker)(const pf::Dictionary*), const pf::AttributedString& text,
                                 uint32_t offset) {
   const uint32_t length = text.length();
+  // Only the layout library makes effective attributes: a program that asks for them must have started it.
+  PF_DEBUG_ASSERT(maker && "LWTavrenLayoutStartup() was called");
   if (!maker) {
     static bool told = false;
     if (!told) pf::log("Effective attributes asked for without the layout library started: answering none");

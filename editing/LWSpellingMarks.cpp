@@ -86,7 +86,7 @@ void digIntoInlines(pf::MutableAttributedString& text, const pf::String& whole, 
     pf::Range run{o, 1};
     const char16_t c = view[o];
     if (c == kTable) {
-      if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, o).get())) {
+      if (auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, o))) {
         for (const auto& cell : table->cells()) {
           pf::MutableAttributedString* contents = cell->willChangeContents();
           if (contents && contents->length() > 1)
@@ -193,7 +193,7 @@ bool removeSpellingAttributes(pf::MutableAttributedString& text, bool digInNotes
       }
       pf::Range run{o, 1};
       if (view[o] == kTable) {
-        if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, o).get())) {
+        if (auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, o))) {
           for (const auto& cell : table->cells())
             if (pf::MutableAttributedString* contents = cell->willChangeContents())
               removeSpellingAttributes(*contents, false, false, true);
@@ -244,14 +244,14 @@ void copyNestedTexts(pf::MutableAttributedString& text) {
   for (uint32_t o = 0; o < whole.length(); ++o) {
     const char16_t c = whole[o];
     if (c == kTable) {
-      if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, o).get())) {
+      if (auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, o))) {
         pf::Ref<LWTable> copy = table->tableCopy();
         for (const auto& cell : copy->cells())
           if (cell->mutableContents()) copyNestedTexts(*cell->mutableContents());
         text.addAttribute(kInlineTableKey, copy, pf::Range{o, 1});
       }
     } else if (c == kNote) {
-      if (auto* note = pf::cast<LWNote>(text.attributeAtIndex(kInlineNoteKey, o).get()); note && note->text()) {
+      if (auto* note = pf::cast<LWNote>(text.borrowedAttributeAtIndex(kInlineNoteKey, o)); note && note->text()) {
         auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
         copyNestedTexts(*copy->text());
         text.addAttribute(kInlineNoteKey, copy, pf::Range{o, 1});

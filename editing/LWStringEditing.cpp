@@ -627,7 +627,7 @@ int32_t LWStringFlatAcceptOrRejectAtRange(LWString& string, pf::Range r, bool ac
   }
   const pf::String& key = insertion ? kCharacterInsertionKey : kCharacterDeletionKey;
   if (r.location >= text.length()) return 0;
-  auto* record = pf::cast<LWCharacterInsertionDeletion>(text.attributeAtIndex(key, r.location).get());
+  auto* record = pf::cast<LWCharacterInsertionDeletion>(text.borrowedAttributeAtIndex(key, r.location));
   if (!record || !record->isHidden()) {
     string.applyAttributeShallow(key, nullptr, r);
     return 0;
@@ -652,7 +652,7 @@ template <class Change>
 pf::Ref<LWAttributesChange> changeAt(LWString& string, const pf::String& key, uint32_t offset) {
   pf::MutableAttributedString& text = textOf(string);
   if (offset >= text.length()) return nullptr;
-  return pf::Ref<LWAttributesChange>(pf::cast<LWAttributesChange>(text.attributeAtIndex(key, offset).get()));
+  return pf::Ref<LWAttributesChange>(pf::cast<LWAttributesChange>(text.borrowedAttributeAtIndex(key, offset)));
 }
 
 void addOriginal(pf::MutableAttributedString& c, const LWAttributesChange& record, pf::Range range) {
@@ -686,7 +686,7 @@ void LWStringFlatAcceptOrRejectParagraphAttributesChange(LWString& string, pf::R
       if (e <= p) e = p + 1;
       const pf::Range piece{p, e - p};
       const bool had = original && original->objectForKey(kListLevelKey);
-      const bool has = c.attributeAtIndex(kListLevelKey, p).get() != nullptr;
+      const bool has = c.borrowedAttributeAtIndex(kListLevelKey, p) != nullptr;
       if (!had && has) removeListAttributesInRange(c, piece, true);
       else if (had && !has)
         c.addAttributes(listAttributesAroundRange(textOf(string), pf::Range{base + p, piece.length}, styleSet), piece);
@@ -758,7 +758,7 @@ class NoteCopy {
     pf::MutableAttributedString& text = textOf(root);
     const pf::String s = text.string();
     for (uint32_t i = 0; i < s.length(); ++i) {
-      if (s[i] != kLWNoteCharacter || text.attributeAtIndex(kInlineNoteKey, i).get() != note) continue;
+      if (s[i] != kLWNoteCharacter || text.borrowedAttributeAtIndex(kInlineNoteKey, i) != note) continue;
       auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
       root.applyAttributeShallow(kInlineNoteKey, copy, pf::Range{i, 1});
       string_ = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(copy->text()), root.undoManager(), false, false);

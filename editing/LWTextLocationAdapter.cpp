@@ -12,7 +12,7 @@ namespace {
 
 LWTable* tableAt(const pf::AttributedString& text, uint32_t offset) {
   if (offset >= text.length()) return nullptr;
-  return pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, offset).get());
+  return pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, offset));
 }
 
 LWTableCell* cellAt(LWTable* table, LWTextLocation location) {

@@ -241,7 +241,7 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
   while (p < end) {
     const char16_t c = text.characterAtIndex(p);
     if (c == kLWTableCharacter && digInTables) {
-      if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, p).get())) {
+      if (auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, p))) {
         auto copy = table->tableCopy();
         for (const auto& cell : copy->cells()) {
           auto contents = cell->contents()->mutableCopy();
@@ -254,7 +254,7 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
       ++p;
     } else if (c == kLWHyperlinkCharacter && !paragraph) {
       pf::Range run = getHyperlinkRangeAtOffset(text, p);
-      auto* link = pf::cast<LWHyperlink>(text.attributeAtIndex(kHyperlinkKey, p).get());
+      auto* link = pf::cast<LWHyperlink>(text.borrowedAttributeAtIndex(kHyperlinkKey, p));
       if (!link || run.length == 0) {
         ++p;
         continue;
@@ -271,7 +271,7 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
     } else if (c == kLWAutotitleCharacter) {
       pf::Range run = getAutotitleRangeAtOffset(text, p);
       if (run.length == 0) run = pf::Range{p, 1};
-      auto* autotitle = pf::cast<LWAutotitle>(text.attributeAtIndex(kInlineAutotitleKey, p).get());
+      auto* autotitle = pf::cast<LWAutotitle>(text.borrowedAttributeAtIndex(kInlineAutotitleKey, p));
       if (autotitle && op.autotitleFlow && !paragraph && autotitle->attributedTitle()) {
         LWAutotitleFlow* flow = op.autotitleFlow->autotitleFlowForSpec(autotitle->streamSpec());
         LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
@@ -288,7 +288,7 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
       }
       p = run.max();
     } else if (c == kLWReferenceCharacter) {
-      auto* reference = pf::cast<LWReference>(text.attributeAtIndex(kInlineReferenceKey, p).get());
+      auto* reference = pf::cast<LWReference>(text.borrowedAttributeAtIndex(kInlineReferenceKey, p));
       if (!reference) {
         ++p;
         continue;
@@ -312,7 +312,7 @@ void deepApplyAttributeOperation(pf::MutableAttributedString& text, const LWAttr
       p = run.max();
     } else if (c == kLWCitationCharacter && !paragraph) {
       pf::Range run = getCitationRangeAtOffset(text, p);
-      auto* citation = pf::cast<LWExternalCitation>(text.attributeAtIndex(kInlineExternalCitationKey, p).get());
+      auto* citation = pf::cast<LWExternalCitation>(text.borrowedAttributeAtIndex(kInlineExternalCitationKey, p));
       if (!citation || run.length == 0) {
         ++p;
         continue;

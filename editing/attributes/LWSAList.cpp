@@ -96,7 +96,7 @@ pf::Ref<LWListLevelAttributes> listLevelAttributesAt(const pf::AttributedString&
 }
 
 LWListLevel* listLevelAt(const pf::AttributedString& text, uint32_t offset) {
-  return pf::cast<LWListLevel>(text.attributeAtIndex(kListLevelKey, offset).get());
+  return pf::cast<LWListLevel>(text.borrowedAttributeAtIndex(kListLevelKey, offset));
 }
 
 pf::Ref<pf::Array> resolvedListAttributesAt(const pf::AttributedString& text, uint32_t offset) {

@@ -147,27 +147,27 @@ void collectBottleneck(const pf::AttributedString& text, pf::Range range, const 
     std::vector<pf::Ref<pf::AttributedString>> components;
     if (c == kLWTableCharacter) {
       if (digInTables)
-        if (auto* table = pf::cast<LWTable>(text.attributeAtIndex(kInlineTableKey, p).get()))
+        if (auto* table = pf::cast<LWTable>(text.borrowedAttributeAtIndex(kInlineTableKey, p)))
           for (const auto& cell : table->cells())
             collectBottleneck(*cell->contents(), pf::Range{0, cell->contents()->length()}, k, true, false);
     } else if (c == kLWReferenceCharacter) {
       run = getReferenceRangeAtOffset(text, p);
-      if (auto* reference = pf::cast<LWReference>(text.attributeAtIndex(kInlineReferenceKey, p).get());
+      if (auto* reference = pf::cast<LWReference>(text.borrowedAttributeAtIndex(kInlineReferenceKey, p));
           reference && characterLevel && reference->format())
         components = reference->format()->styledComponants();
     } else if (c == kLWAutotitleCharacter) {
       run = getAutotitleRangeAtOffset(text, p);
-      if (auto* autotitle = pf::cast<LWAutotitle>(text.attributeAtIndex(kInlineAutotitleKey, p).get());
+      if (auto* autotitle = pf::cast<LWAutotitle>(text.borrowedAttributeAtIndex(kInlineAutotitleKey, p));
           autotitle && characterLevel)
         inner = autotitle->attributedTitle();
     } else if (c == kLWCitationCharacter) {
       run = getCitationRangeAtOffset(text, p);
-      if (auto* citation = pf::cast<LWExternalCitation>(text.attributeAtIndex(kInlineExternalCitationKey, p).get());
+      if (auto* citation = pf::cast<LWExternalCitation>(text.borrowedAttributeAtIndex(kInlineExternalCitationKey, p));
           citation && characterLevel && citation->renderedString() && citation->renderedString()->length() > 1)
         inner = citation->renderedString();
     } else if (c == kLWHyperlinkCharacter) {
       run = getHyperlinkRangeAtOffset(text, p);
-      if (auto* link = pf::cast<LWHyperlink>(text.attributeAtIndex(kHyperlinkKey, p).get());
+      if (auto* link = pf::cast<LWHyperlink>(text.borrowedAttributeAtIndex(kHyperlinkKey, p));
           link && characterLevel && link->displayText() && link->displayText()->length() > 1)
         inner = link->displayText();
     }

@@ -124,13 +124,13 @@ void flatCollectAnnotationsInRange(const pf::AttributedString& text, pf::Range r
         time = r->timeStamp();
         hidden = r->isHidden();
         if (ck.type == kLWRevisionInsertion && r->isReplace() && p > 0) {
-          auto* d = pf::cast<LWCharacterInsertionDeletion>(text.attributeAtIndex(kCharacterDeletionKey, p - 1).get());
+          auto* d = pf::cast<LWCharacterInsertionDeletion>(text.borrowedAttributeAtIndex(kCharacterDeletionKey, p - 1));
           if (d && d->isReplace() && d->author() && d->author()->isEqual(who)) continue;
         }
         LWCharacterInsertionDeletion* insertion = nullptr;
         if (ck.type == kLWRevisionDeletion && r->isReplace() && changeRun.max() < text.length()) {
           insertion =
-              pf::cast<LWCharacterInsertionDeletion>(text.attributeAtIndex(kCharacterInsertionKey, changeRun.max()).get());
+              pf::cast<LWCharacterInsertionDeletion>(text.borrowedAttributeAtIndex(kCharacterInsertionKey, changeRun.max()));
           if (insertion && !(insertion->isReplace() && insertion->author() && insertion->author()->isEqual(who)))
             insertion = nullptr;
         }

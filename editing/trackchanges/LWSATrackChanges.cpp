@@ -436,7 +436,7 @@ pf::Ref<pf::AttributedString> acceptAll(const pf::AttributedString& text, const 
         if (end <= p) end = p + 1;
         const pf::Range paragraph{p, end - p};
         const bool had = original && original->objectForKey(kListLevelKey);
-        const bool has = e.attributeAtIndex(kListLevelKey, p).get() != nullptr;
+        const bool has = e.borrowedAttributeAtIndex(kListLevelKey, p) != nullptr;
         if (!had && has) {
           removeListAttributesInRange(e, paragraph, true);
         } else if (had && !has && a.styleSet) {

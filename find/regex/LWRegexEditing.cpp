@@ -48,10 +48,6 @@ pf::Ref<LWRegexLiteral> literalPiece(const LWRegexLiteral& literal, uint32_t fro
   return pf::make<LWRegexLiteral>(std::move(units));
 }
 
-std::vector<uint32_t> rest(const LWRegexPosition& position) {
-  return std::vector<uint32_t>(position.positions().begin() + 1, position.positions().end());
-}
-
 uint32_t codeUnitsOf(uint32_t codePoint) { return codePoint > 0xFFFF ? 2 : 1; }
 
 // ---- Offsets and paths ----

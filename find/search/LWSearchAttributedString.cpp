@@ -264,7 +264,7 @@ LWTextLocation LWSearchForNextInlineImage(const pf::AttributedString& root, LWTe
   while (const pf::AttributedString* segment =
              nextSegmentWithTextLocation(root, &at, &range, backwards, false, false, false, nullptr)) {
     if (!LWTextLocationIsInlineLocation(at)) {
-      pf::Range found = segment->string().rangeOfString(image, backwards ? pf::BackwardsSearch : 0, range);
+      pf::Range found = segment->string().rangeOfString(image, backwards ? unsigned(pf::BackwardsSearch) : 0u, range);
       if (!found.isNotFound()) return LWTextLocationMakeByChangingFineOffset(at, found.location);
     }
     at = LWTextLocationStepCharacters(at, backwards ? -int32_t(range.length) : int32_t(range.length));

@@ -4,6 +4,7 @@
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "foundation/xml/LWXMLSerializedFileWrapper.h"
 #include "foundation/xml/LWXMLSizeValue.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Object.h"
@@ -143,10 +144,5 @@ void LWXMLSequentialClasses::addTo(pf::SequentialClassRegistry& r) {
 }
 
 const pf::SequentialClassRegistry& LWXMLSequentialClasses::registry() {
-  static const pf::SequentialClassRegistry* const classes = [] {
-    auto* r = new pf::SequentialClassRegistry(pf::SequentialClassRegistry::platformClasses());
-    addTo(*r);
-    return r;
-  }();
-  return *classes;
+  return pf::sequentialClassesOnTopOf<&LWXMLSequentialClasses::addTo>(&pf::SequentialClassRegistry::platformClasses);
 }

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const uint8_t* cmap = file->tableBytes(LWTag("cmap"), &length)) {
     // The family resource that marks an old Hebrew Type 1 font, to reach that repair too.
     for (uint16_t resource : {uint16_t(0xFFFF), uint16_t(0x4000 + 4 * 512)}) {
-      LWUnicodeTable* table = UnicodeTableCreateFromCmap(cmap, length, glyphs, resource);
+      LWUnicodeTableHeld held(UnicodeTableCreateFromCmap(cmap, length, glyphs, resource));
+      LWUnicodeTable* table = held.get();
       if (!table) continue;
       for (uint32_t c : {0x20u, 0x41u, 0xE9u, 0x5D0u, 0x5EAu, 0x627u, 0xE802u, 0xF041u, 0xFFFFu, 0x1F600u}) {
         uint16_t g = UnicodeTableLookupGlyphID(table, c);
         if (g >= glyphs && g < 0xFFE3 && g != 1 && !(g == 0 && glyphs == 0)) abort();
       }
-      UnicodeTableDispose(table);
     }
   }
   const uint32_t tags[3] = {LWTag("GSUB"), LWTag("GPOS"), LWTag("GDEF")};
@@ -38,19 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto table = LWOTLayoutTable::load(bytes, length, kinds[i]);
     if (!table || kinds[i] == LWOTLayoutTable::GDEF) continue;
     // Walk everything the checks vouched for.
-    LWTA* scripts = LWOT_GetScriptArray(table.get());
+    LWOTHeld<LWTA> scripts = LWOTHold(LWOT_GetScriptArray(table.get()));
     for (uint32_t s : scripts->tags) {
-      LWTA* languages = LWOT_GetLanguageArray(table.get(), s);
+      LWOTHeld<LWTA> languages = LWOTHold(LWOT_GetLanguageArray(table.get(), s));
       for (uint32_t l : languages->tags) {
-        LWTA* features = LWOT_GetFeatureArray(table.get(), s, l);
-        for (uint32_t f : features->tags) LWIA_Dispose(LWOT_GetLookupArray(table.get(), s, l, f));
-        LWTA_Dispose(features);
+        LWOTHeld<LWTA> features = LWOTHold(LWOT_GetFeatureArray(table.get(), s, l));
+        for (uint32_t f : features->tags) LWOTHold(LWOT_GetLookupArray(table.get(), s, l, f));
       }
-      LWTA_Dispose(languages);
     }
-    LWTA_Dispose(scripts);
     for (uint16_t k = 0; k < table->lookupCount(); ++k) {
-      LWIA_Dispose(LWOT_GetLookupAndSubtableTypes(table.get(), k));
+      LWOTHold(LWOT_GetLookupAndSubtableTypes(table.get(), k));
       for (uint16_t j = 0; j < table->subtableCount(k); ++j) {
         const uint16_t* sub = table->subtable(k, j);
         if (sub[0] != 3) GetCoverageIndex(table->at(table->subtableOffset(k, j) + sub[1]), 5);

@@ -412,7 +412,7 @@ pf::Ref<LWAutotitleRenderingInfo> LWTextModelLineProvider::renderingInfoOfAutoti
                                                                                      pf::Object* autotitle) const {
   if (text_.get() != context_->model()->text()) return nullptr;
   uint32_t start = at;
-  while (start > 0 && text_->attributeAtIndex(kInlineAutotitleKey, start - 1).get() == autotitle) start--;
+  while (start > 0 && text_->borrowedAttributeAtIndex(kInlineAutotitleKey, start - 1) == autotitle) start--;
   return context_->autotitleMap()->renderingInfoAtOffset(start);
 }
 

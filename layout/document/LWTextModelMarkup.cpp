@@ -39,50 +39,13 @@ LWSpreadPartAttributes* spreadPartOfType(const LWPageStyle* style, int32_t pageT
   return style->oddAttributes();
 }
 
-// A box of a rendered page with its document text range and its origin in page coordinates.
-struct PageBox {
-  LWRenderLineBox* box;
-  pf::Ref<LWDocumentTextRange> range;
-  pf::Point origin;       // the box's owner's origin, relative to the page's lower-left corner
-  uint32_t prefix = 0;  // characters before the text's offset 0 in the box's lines (a note's symbol)
-};
+// A box of a rendered page with its document text range and its owner's origin in page coordinates.
+using PageBox = LWRenderedPage::TextBox;
 
-pf::Range plainRangeOf(const LWRenderLineBox& box) { return {box.logicalOffset(), box.logicalLength()}; }
-
-// The boxes of a page in the order of its text ranges: header, each band's columns (main text, then footnotes,
-// bottom notes and endnotes), footer.
+// The boxes of a page in the order of its text ranges.
 std::vector<PageBox> pageBoxes(const LWRenderedPage& page, LWRevisionMarksProvider& provider) {
   std::vector<PageBox> out;
-  const pf::Point content = page.contentBounds().origin;
-  if (LWHooterColumn* h = page.headerFrame())
-    out.push_back({h,
-                   pf::make<LWDocumentTextRange>(
-                       LWDocumentPart::documentPartWithHeader(page.pageIndex(), page.pageType(), page.pageRangeStart()),
-                       LWTextLocationRangeMakeFromNSRange(plainRangeOf(*h))),
-                   content});
-  for (const auto& band : page.flachtas())
-    for (const auto& column : band->columns()) {
-      const pf::Point origin{content.x + band->bounds().origin.x + column->bounds().origin.x,
-                             content.y + band->bounds().origin.y + column->bounds().origin.y};
-      if (LWRenderLineBox* main = column->mainFrame())
-        out.push_back({main,
-                       pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(),
-                                                     LWTextLocationRangeMakeFromNSRange(plainRangeOf(*main))),
-                       origin});
-      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
-        for (const auto& frame : *frames)
-          if (pf::Ref<LWNote> note = provider.modelNoteForLayoutNote(frame->note()))
-            out.push_back({frame.get(),
-                           pf::make<LWDocumentTextRange>(LWDocumentPart::documentPartWithNote(note),
-                                                         LWTextLocationRangeMakeFromNSRange(plainRangeOf(*frame))),
-                           origin, frame->prefixCharacterCount()});
-    }
-  if (LWHooterColumn* f = page.footerFrame())
-    out.push_back({f,
-                   pf::make<LWDocumentTextRange>(
-                       LWDocumentPart::documentPartWithFooter(page.pageIndex(), page.pageType(), page.pageRangeStart()),
-                       LWTextLocationRangeMakeFromNSRange(plainRangeOf(*f))),
-                   content});
+  page.forEachTextBox(&provider, [&](const PageBox& b) { out.push_back(b); });
   return out;
 }
 
@@ -118,7 +81,8 @@ bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick
     x = strike->caretForOffset(strike->location() + inLine).primary;
     tick = strike->lineBaseline();
   }
-  point = {b.origin.x + box.box().origin.x + box.insetLeft() + x, b.origin.y + box.box().origin.y + box.lineBottom(index)};
+  point = {b.ownerOrigin.x + box.box().origin.x + box.insetLeft() + x,
+           b.ownerOrigin.y + box.box().origin.y + box.lineBottom(index)};
   return true;
 }
 

@@ -177,26 +177,26 @@ LWFont::LWFont(pf::Ref<LWPlatformFont> platformFont, pf::String name)
   }
 }
 
-LWFont::~LWFont() { UnicodeTableDispose(cmap_); }
+LWFont::~LWFont() = default;
 
 // ---------------------------------------------------------------------------------------------------- glyphs
 
 LWUnicodeTable* LWFont::unicodeTable() {
   if (!cmap_) {
-    if (platformFont_) cmap_ = UnicodeTableCreate(platformFont_.get());
+    if (platformFont_) cmap_.reset(UnicodeTableCreate(platformFont_.get()));
     if (!cmap_ && platformFont_ && platformFont_->useNSFont()) {
       // A font without sfnt tables: its characters as the platform maps them.
-      cmap_ = new LWUnicodeTable;
+      cmap_.reset(new LWUnicodeTable);
       for (const auto& [code, glyph] : platformFont_->fontFile()->unicodeCharacterMap()) {
         if (code <= 0xFFFF && glyph < numOfGlyphs_) cmap_->flat.push_back({uint16_t(code), uint16_t(glyph)});
       }
       cmap_->type = LWUnicodeTableFlatSorted;
-      UnicodeTableSort(cmap_);
+      UnicodeTableSort(cmap_.get());
     }
-    if (!cmap_) cmap_ = UTAllocateSingleGIDTable(0xFFFF);
-    spaceGlyph_ = UnicodeTableLookupGlyphID(cmap_, 0x20);
+    if (!cmap_) cmap_.reset(UTAllocateSingleGIDTable(0xFFFF));
+    spaceGlyph_ = UnicodeTableLookupGlyphID(cmap_.get(), 0x20);
   }
-  return cmap_;
+  return cmap_.get();
 }
 
 uint16_t LWFont::getGlyphID(uint32_t codePoint) { return UnicodeTableLookupGlyphID(unicodeTable(), codePoint); }

@@ -11,6 +11,7 @@
 #include "layout/fonts/LWFontMetrics.h"
 #include "layout/fonts/LWOTCommon.h"
 #include "layout/fonts/LWPlatformFont.h"
+#include "layout/fonts/LWUnicodeTable.h"
 #include "layout/glyphs/GGGlyph.h"
 #include "layout/glyphs/LWGlypher.h"
 #include "platform/foundation/Object.h"
@@ -101,7 +102,7 @@ class LWFont final : public pf::Object, public LWGlypher {
 
   pf::Ref<LWPlatformFont> platformFont_;
   uint16_t numOfGlyphs_ = 0;
-  LWUnicodeTable* cmap_ = nullptr;
+  LWUnicodeTableHeld cmap_;
   uint16_t spaceGlyph_ = 0xFFFF;
   std::vector<float> widthsTable_;
   bool gotWidths_ = false;

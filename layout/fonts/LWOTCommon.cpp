@@ -683,27 +683,26 @@ void LWTA_AddTagIfNotPresent(LWTA* array, uint32_t tag) {
   if (std::find(array->tags.begin(), array->tags.end(), tag) == array->tags.end()) LWTA_AppendTag(array, tag);
 }
 
-LWFI* LWFI_Allocate(uint32_t tag, uint32_t featureIndex) { return new LWFI{tag, featureIndex, LWIA_Allocate(true)}; }
-void LWFI_Dispose(LWFI* info) {
-  if (!info) return;
-  LWIA_Dispose(info->lookupIndices);
-  delete info;
+LWFI* LWFI_Allocate(uint32_t tag, uint32_t featureIndex) {
+  return new LWFI{tag, featureIndex, LWOTHold(LWIA_Allocate(true))};
 }
+void LWFI_Dispose(LWFI* info) { delete info; }
 LWFIL* LWFIL_Allocate() {
   LWFIL* l = new LWFIL;
   l->capacity = 4;
   return l;
 }
 void LWFIL_AddFeatureInfo(LWFIL* list, LWFI* info) {
-  list->items.push_back(info);
+  list->items.push_back(LWOTHold(info));
   list->count++;
   if (list->count > list->capacity) list->capacity += 4;
 }
-void LWFIL_Dispose(LWFIL* list) {
-  if (!list) return;
-  for (LWFI* info : list->items) LWFI_Dispose(info);
-  delete list;
-}
+void LWFIL_Dispose(LWFIL* list) { delete list; }
+
+void LWOTDisposer::operator()(LWIA* a) const { LWIA_Dispose(a); }
+void LWOTDisposer::operator()(LWTA* a) const { LWTA_Dispose(a); }
+void LWOTDisposer::operator()(LWFI* a) const { LWFI_Dispose(a); }
+void LWOTDisposer::operator()(LWFIL* a) const { LWFIL_Dispose(a); }
 
 // ---------------------------------------------------------------------------------------------------- navigation
 
@@ -740,7 +739,7 @@ LWFI* LWOT_GetFeatureInfo(const LWOTLayoutTable* table, uint32_t script, uint32_
     if (table->featureTag(index) != feature) continue;
     LWFI* info = LWFI_Allocate(feature, index);
     const uint16_t* f = table->feature(index);
-    for (uint16_t j = 0; j < f[1]; ++j) LWIA_AddIndice(info->lookupIndices, f[2 + j]);
+    for (uint16_t j = 0; j < f[1]; ++j) LWIA_AddIndice(info->lookupIndices.get(), f[2 + j]);
     return info;
   }
   return nullptr;
@@ -752,10 +751,9 @@ const std::vector<uint16_t>& LWOTLayoutTable::featureLookups(uint32_t script, ui
   auto found = featureCache_.find(key);
   if (found != featureCache_.end()) return found->second;
   std::vector<uint16_t> lookups;
-  if (LWFI* info = LWOT_GetFeatureInfo(this, script, language, feature)) {
+  if (LWOTHeld<LWFI> info = LWOTHold(LWOT_GetFeatureInfo(this, script, language, feature))) {
     lookups.assign(info->lookupIndices->values.begin(), info->lookupIndices->values.begin() + info->lookupIndices->count);
     std::sort(lookups.begin(), lookups.end());
-    LWFI_Dispose(info);
   }
   return featureCache_.emplace(key, std::move(lookups)).first->second;
 }
@@ -790,12 +788,9 @@ LWTA* LWOT_GetFeatureArray(const LWOTLayoutTable* table, uint32_t script, uint32
 }
 
 LWIA* LWOT_GetLookupArray(const LWOTLayoutTable* table, uint32_t script, uint32_t language, uint32_t feature) {
-  LWFI* info = LWOT_GetFeatureInfo(table, script, language, feature);
+  LWOTHeld<LWFI> info = LWOTHold(LWOT_GetFeatureInfo(table, script, language, feature));
   if (!info) return LWIA_Allocate(true);
-  LWIA* lookups = info->lookupIndices;
-  info->lookupIndices = nullptr;
-  LWFI_Dispose(info);
-  return lookups;
+  return info->lookupIndices.release();
 }
 
 LWIA* LWOT_GetLookupAndSubtableTypes(const LWOTLayoutTable* table, uint16_t lookupIndex) {

@@ -193,6 +193,25 @@ inline bool LWOTSkipsGlyph(uint16_t lookupFlag, uint16_t definition) {
 }
 
 // ---- The growable arrays.
+struct LWIA;
+struct LWTA;
+struct LWFI;
+struct LWFIL;
+void LWIA_Dispose(LWIA* array);
+// Holds an array (or feature info, list, table) from one of the allocating functions below and disposes of it.
+struct LWOTDisposer {
+  void operator()(LWIA* a) const;
+  void operator()(LWTA* a) const;
+  void operator()(LWFI* a) const;
+  void operator()(LWFIL* a) const;
+};
+template <class T>
+using LWOTHeld = std::unique_ptr<T, LWOTDisposer>;
+template <class T>
+LWOTHeld<T> LWOTHold(T* allocated) {
+  return LWOTHeld<T>(allocated);
+}
+
 struct LWIA {
   uint32_t count = 0;
   uint32_t capacity = 0;
@@ -207,15 +226,14 @@ struct LWTA {
 struct LWFI {
   uint32_t featureTag;
   uint32_t featureIndex;
-  LWIA* lookupIndices;
+  LWOTHeld<LWIA> lookupIndices;
 };
 struct LWFIL {
   uint32_t count = 0;
   uint32_t capacity = 0;
-  std::vector<LWFI*> items;
+  std::vector<LWOTHeld<LWFI>> items;
 };
 LWIA* LWIA_Allocate(bool sorted);
-void LWIA_Dispose(LWIA* array);
 void LWIA_InsertIndice(LWIA* array, uint16_t value, uint32_t index);
 void LWIA_AddIndice(LWIA* array, uint16_t value);
 LWTA* LWTA_Allocate();

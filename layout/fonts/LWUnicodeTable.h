@@ -9,6 +9,7 @@
 // without checks.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 
@@ -56,6 +57,11 @@ LWUnicodeTable* UnicodeTableCreateFromCmap(const uint8_t* cmap, uint32_t size, u
                                            uint16_t familyResourceID = 0xFFFF);
 LWUnicodeTable* UTAllocateSingleGIDTable(uint16_t glyph);
 void UnicodeTableDispose(LWUnicodeTable* table);
+// Holds a table from the building functions and disposes of it.
+struct LWUnicodeTableDisposer {
+  void operator()(LWUnicodeTable* table) const { UnicodeTableDispose(table); }
+};
+using LWUnicodeTableHeld = std::unique_ptr<LWUnicodeTable, LWUnicodeTableDisposer>;
 void UnicodeTableSort(LWUnicodeTable* table);
 bool UnicodeTableCheckSorted(const LWUnicodeTable* table);
 // A format-4 table (types 3, 4) becomes a sorted flat table; block leaves out the blocked private code points.

@@ -294,7 +294,7 @@ pf::Ref<LWAutotitleFormat> LWAutotitleFormatFromEditorString(const pf::Attribute
     i = end;
   }
   pf::Ref<pf::Dictionary> paragraph;
-  if (text.length() > 0 && text.attributeAtIndex(paragraphStyleKey(), 0).get() != paragraphStyle)
+  if (text.length() > 0 && text.borrowedAttributeAtIndex(paragraphStyleKey(), 0) != paragraphStyle)
     paragraph = text.attributesAtIndex(0);
   return pf::make<LWAutotitleFormat>(std::move(elements), paragraph.get());
 }

@@ -71,9 +71,8 @@ pf::Ref<LWLineStrike> GG_BuildSingleLineStrike(const GGGlyphBuffer* buffer, cons
       setup.fontMetrics = run->fontMetrics;
       setup.baselineShift = run->baselineShift;
     }
-    LWCGStrikeParameters* parameters = run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr;
-    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters);
-    LWCGSP_Release(parameters);
+    auto parameters = LWCGStrikeParametersHeld::adopt(run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr);
+    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters.get());
     if (!text.isNull()) {
       const uint32_t from = unitOf(start, end);
       uint32_t to = end < count ? unitOf(end, count) : text.length();

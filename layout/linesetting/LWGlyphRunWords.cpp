@@ -241,9 +241,8 @@ struct WordBuilder {
     setup.fontMetrics = metrics;
     setup.fontSize = 1;
     setup.dirLevel = level;
-    LWCGStrikeParameters* parameters = LWCGSP_AllocWithGlyphRunAttributes(run);
-    word.strike = pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{word.location, z - a}, parameters);
-    LWCGSP_Release(parameters);
+    auto parameters = LWCGStrikeParametersHeld::adopt(LWCGSP_AllocWithGlyphRunAttributes(run));
+    word.strike = pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{word.location, z - a}, parameters.get());
     word.glypherOwner = std::move(container);
     word.ascent = metrics.ascent;
     word.descent = metrics.descent;
@@ -441,9 +440,8 @@ struct WordBuilder {
     } else {
       setup.fontMetrics = LWFontMetrics{p.ascent, p.descent, p.leading, 2, 1, p.ascent / 2};
     }
-    LWCGStrikeParameters* parameters = run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr;
-    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{word.location, z - a}, parameters);
-    LWCGSP_Release(parameters);
+    auto parameters = LWCGStrikeParametersHeld::adopt(run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr);
+    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{word.location, z - a}, parameters.get());
     strike->setText(pf::String(std::move(text)), std::move(clusters));
 
     if (run) word.color = {run->fillColor.Red, run->fillColor.Green, run->fillColor.Blue, 1};

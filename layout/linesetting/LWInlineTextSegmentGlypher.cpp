@@ -97,9 +97,8 @@ void LWInlineTextSegmentGlypher::makeStrike() {
     setup.kashidaExtension = first.fGlyphKashidaExtension;
     setup.dirLevel = first.fGlyphDirLevel;
     setup.glyphEffect = uint8_t((first.fGlyphMarkedForKashida ? 2 : 0) | (first.fGlyphUsingSubstituteFont ? 4 : 0));
-    LWCGStrikeParameters* parameters = run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr;
-    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters);
-    LWCGSP_Release(parameters);
+    auto parameters = LWCGStrikeParametersHeld::adopt(run ? LWCGSP_AllocWithGlyphRunAttributes(*run) : nullptr);
+    auto strike = pf::make<LWCGStrike>(std::move(entries), setup, pf::Range{position, length}, parameters.get());
     // The characters the glyphs stand for, kept with them for text extraction.
     std::u16string text;
     for (uint32_t i = start; i < end; i++) {

@@ -639,18 +639,13 @@ int32_t LWGSUB_ApplySyriacCursiveFeatures(const LWGSUB& gsub, uint32_t language,
 }
 
 bool LWGSUB_HasFeature(const LWOTLayoutTable* gsub, uint32_t script, uint32_t language, uint32_t feature) {
-  LWFI* info = LWOT_GetFeatureInfo(gsub, script, language, feature);
-  bool has = info != nullptr;
-  LWFI_Dispose(info);
-  return has;
+  return LWOTHold(LWOT_GetFeatureInfo(gsub, script, language, feature)) != nullptr;
 }
 
 bool LWGSUB_SupportsLanguage(const LWOTLayoutTable* gsub, uint32_t script, uint32_t language) {
   if (!gsub || language == LWOTDefaultLanguage) return false;
-  LWTA* languages = LWOT_GetLanguageArray(gsub, script);
-  bool has = std::find(languages->tags.begin(), languages->tags.end(), language) != languages->tags.end();
-  LWTA_Dispose(languages);
-  return has;
+  LWOTHeld<LWTA> languages = LWOTHold(LWOT_GetLanguageArray(gsub, script));
+  return std::find(languages->tags.begin(), languages->tags.end(), language) != languages->tags.end();
 }
 
 // ------------------------------------------------------------------------------------------------ chaining repair

@@ -17,7 +17,7 @@
 LWRenderedColumn::LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBackgroundColor> backgroundColor,
                                    pf::Ref<LWRenderLineBox> mainFrame, NoteFrames footnotes, NoteFrames bottomnotes,
                                    NoteFrames endnotes, uint32_t nominalLogicalOffset)
-    : bounds_(bounds), flags_(flags), backgroundColor_(std::move(backgroundColor)),
+    : LWRenderedLevel(bounds, "LWRenderedColumn"), flags_(flags), backgroundColor_(std::move(backgroundColor)),
       nominalLogicalOffset_(nominalLogicalOffset) {
   setMainFrame(std::move(mainFrame));
   setFootnotes(std::move(footnotes));
@@ -60,16 +60,6 @@ LWNoteFrame* LWRenderedColumn::getFrameForNote(const LWLayoutNote* note) const {
   return nullptr;
 }
 
-LWRenderView* LWRenderedColumn::getViewAndTranslateOrigin(pf::Point& point) {
-  point.x += bounds_.origin.x;
-  point.y += bounds_.origin.y;
-  if (!superContainer_) {
-    pf::log("LWRenderedColumn: called getViewAndTranslateOrigin while superContainer==nil ");
-    return nullptr;
-  }
-  return superContainer_->getViewAndTranslateOrigin(point);
-}
-
 void LWRenderedColumn::positionSubContainers() {
   float H = bounds_.size.height;
   float mainHeight = mainFrame_ ? mainFrame_->box().size.height : 0;
@@ -92,10 +82,7 @@ void LWRenderedColumn::positionSubContainers() {
 
 void LWRenderedColumn::drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                                            const LWRenderDrawOptions& options) {
-  context.translate(bounds_.origin.x, bounds_.origin.y);
-  pf::Rect r = rect;
-  r.origin.x -= bounds_.origin.x;
-  r.origin.y -= bounds_.origin.y;
+  const pf::Rect r = enterForDrawing(rect, context);
   float W = bounds_.size.width, H = bounds_.size.height;
   if (backgroundColor_ && backgroundColor_->setInContext(&context)) context.fillRect({0, 0, W, H});
   if (options.onScreen && (flags_ & kLWColumnBibliography)) {
@@ -116,13 +103,13 @@ void LWRenderedColumn::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCon
 std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Point point, bool,
                                                                     LWRenderLineBox** container) {
   if (container) *container = nullptr;
-  float y = point.y - bounds_.origin.y;
+  const pf::Point local = toLocal(point);
+  const float y = local.y;
   for (auto* list : {&footnotes_, &bottomnotes_, &endnotes_})
     for (const auto& frame : *list) {
       pf::Rect b = frame->box();
       if (b.origin.y < y && y < b.origin.y + b.size.height) {
         if (container) *container = frame.get();
-        pf::Point local{point.x - bounds_.origin.x, y};
         if (frame->isFirstFrame() && frame->clickIsInsideSymbol(local))
           return LWRenderDocumentPart::withNoteSymbol(frame->note());
         return LWRenderDocumentPart::withNote(frame->note());
@@ -137,7 +124,7 @@ LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentP
                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer,
                                                          bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
-  pf::Point p{point.x - bounds_.origin.x, point.y - bounds_.origin.y};
+  const pf::Point p = toLocal(point);
   LWRenderLineBox* frame = nullptr;
   LWTextLocationEdge fallback = LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   if (part.kind == LWRenderDocumentPart::MainColumn) {
@@ -163,7 +150,7 @@ uint32_t LWRenderedColumn::logicalLength() const { return mainFrame_ ? mainFrame
 
 void LWRenderedColumn::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
   if (!(flags_ & kLWColumnHasLinks)) return;
-  pf::Point t{translation.x + bounds_.origin.x, translation.y + bounds_.origin.y};
+  const pf::Point t = translatedBy(translation);
   forEachFrame([&](LWRenderLineBox* f) { f->setupPDFAnchorsAndLinks(context, t); });
 }
 

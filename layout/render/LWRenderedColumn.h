@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "layout/render/LWNoteFrame.h"
-#include "layout/render/LWSuperContainer.h"
+#include "layout/render/LWRenderedLevel.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWLineNumberingAttributes.h"
 #include "platform/foundation/Object.h"
@@ -21,7 +21,7 @@ enum : int32_t {
   kLWColumnHasLinks = 0x4,  // cross-references or hyperlinks: the column writes PDF anchors and links
 };
 
-class LWRenderedColumn final : public pf::Object, public LWSuperContainer {
+class LWRenderedColumn final : public LWRenderedLevel {
  public:
   using NoteFrames = std::vector<pf::Ref<LWNoteFrame>>;
   LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBackgroundColor> backgroundColor,
@@ -29,8 +29,6 @@ class LWRenderedColumn final : public pf::Object, public LWSuperContainer {
                    NoteFrames endnotes, uint32_t nominalLogicalOffset);
   ~LWRenderedColumn() override;
 
-  pf::Rect bounds() const { return bounds_; }
-  void setBoundsOrigin(pf::Point p) { bounds_.origin = p; }
   int32_t flags() const { return flags_; }
   LWRenderLineBox* mainFrame() const { return mainFrame_.get(); }
   void setMainFrame(pf::Ref<LWRenderLineBox> frame);
@@ -40,12 +38,10 @@ class LWRenderedColumn final : public pf::Object, public LWSuperContainer {
   void setFootnotes(NoteFrames frames);
   void setBottomnotes(NoteFrames frames);
   void setEndnotes(NoteFrames frames);
-  void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
   // The first frame showing this very note (footnotes, bottom notes, endnotes), or null.
   LWNoteFrame* getFrameForNote(const LWLayoutNote* note) const;
 
   // LWSuperContainer.
-  LWRenderView* getViewAndTranslateOrigin(pf::Point& point) override;
   void positionSubContainers() override;
   void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                            const LWRenderDrawOptions& options) override;
@@ -71,10 +67,8 @@ class LWRenderedColumn final : public pf::Object, public LWSuperContainer {
   template <class F>
   void forEachFrame(F f) const;
 
-  pf::Rect bounds_;
   int32_t flags_;
   pf::Ref<LWBackgroundColor> backgroundColor_;
-  LWSuperContainer* superContainer_ = nullptr;
   pf::Ref<LWRenderLineBox> mainFrame_;
   NoteFrames footnotes_, bottomnotes_, endnotes_;
   uint32_t nominalLogicalOffset_;

@@ -11,7 +11,7 @@ LWRenderedFlachta::LWRenderedFlachta(std::vector<pf::Ref<LWRenderedColumn>> colu
                                      int32_t columnOrder, float gutterWidth, const GutterLine& gutterLine,
                                      pf::Ref<LWLineNumberingAttributes> lineNumberAttributes,
                                      bool containsNumberingChanges)
-    : bounds_(bounds), columnOrder_(columnOrder), gutterWidth_(gutterWidth), gutterLine_(gutterLine),
+    : LWRenderedLevel(bounds, "LWRenderedFlachta"), columnOrder_(columnOrder), gutterWidth_(gutterWidth), gutterLine_(gutterLine),
       lineNumberAttributes_(std::move(lineNumberAttributes)), containsNumberingChanges_(containsNumberingChanges) {
   setColumns(std::move(columns));
   size_t n = columns_.size();
@@ -21,13 +21,11 @@ LWRenderedFlachta::LWRenderedFlachta(std::vector<pf::Ref<LWRenderedColumn>> colu
   }
 }
 
-LWRenderedFlachta::~LWRenderedFlachta() {
-  for (auto& c : columns_) c->setSuperContainer(nullptr);
-}
+LWRenderedFlachta::~LWRenderedFlachta() { resign(columns_); }
 
 void LWRenderedFlachta::setColumns(std::vector<pf::Ref<LWRenderedColumn>> columns) {
   columns_ = std::move(columns);
-  for (auto& c : columns_) c->setSuperContainer(this);
+  adopt(columns_);
 }
 
 float LWRenderedFlachta::columnPositionForColumnIndex(uint32_t i, uint32_t n, float W, int32_t columnOrder, float c,
@@ -51,7 +49,8 @@ void LWRenderedFlachta::positionSubContainers() {
 
 LWRenderedColumn* LWRenderedFlachta::pixelToColumn(pf::Point point) const {
   if (columns_.empty()) return nullptr;
-  float x = point.x - bounds_.origin.x, y = point.y - bounds_.origin.y;
+  const pf::Point local = toLocal(point);
+  float x = local.x, y = local.y;
   bool rtl = columnOrder_ == 1;
   if (x < 0) return (rtl ? columns_.back() : columns_.front()).get();
   if (x >= bounds_.size.width) return (rtl ? columns_.front() : columns_.back()).get();
@@ -103,10 +102,7 @@ void LWRenderedFlachta::drawLineNumbersInRect(const pf::Rect& rect, pf::Graphics
 
 void LWRenderedFlachta::drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                                             const LWRenderDrawOptions& options) {
-  context.translate(bounds_.origin.x, bounds_.origin.y);
-  pf::Rect r = rect;
-  r.origin.x -= bounds_.origin.x;
-  r.origin.y -= bounds_.origin.y;
+  const pf::Rect r = enterForDrawing(rect, context);
   if (lineNumberAttributes_) drawLineNumbersInRect(r, context);
   drawGutterLinesInContext(context, options);
   for (auto& c : columns_) {
@@ -116,23 +112,12 @@ void LWRenderedFlachta::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCo
   }
 }
 
-LWRenderView* LWRenderedFlachta::getViewAndTranslateOrigin(pf::Point& point) {
-  point.x += bounds_.origin.x;
-  point.y += bounds_.origin.y;
-  if (!superContainer_) {
-    pf::log("LWRenderedFlachta: called getViewAndTranslateOrigin while superContainer==nil ");
-    return nullptr;
-  }
-  return superContainer_->getViewAndTranslateOrigin(point);
-}
-
 std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                                      LWRenderLineBox** container) {
   if (container) *container = nullptr;
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column) return std::nullopt;
-  return column->pixelToDocumentPart({point.x - bounds_.origin.x, point.y - bounds_.origin.y},
-                                     ignoreNonTextElements, container);
+  return column->pixelToDocumentPart(toLocal(point), ignoreNonTextElements, container);
 }
 
 LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
@@ -141,8 +126,7 @@ LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocument
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column && !columns_.empty()) column = columns_.front().get();
   if (!column) return LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
-  return column->hitTestDocumentPart(part, {point.x - bounds_.origin.x, point.y - bounds_.origin.y}, adjustForClick,
-                                     mostDeepContainer, deep, tableResult);
+  return column->hitTestDocumentPart(part, toLocal(point), adjustForClick, mostDeepContainer, deep, tableResult);
 }
 
 uint32_t LWRenderedFlachta::logicalOffset() const {
@@ -156,7 +140,7 @@ uint32_t LWRenderedFlachta::logicalLength() const {
 }
 
 void LWRenderedFlachta::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
-  pf::Point t{translation.x + bounds_.origin.x, translation.y + bounds_.origin.y};
+  const pf::Point t = translatedBy(translation);
   for (auto& c : columns_) c->setupPDFAnchorsAndLinks(context, t);
 }
 

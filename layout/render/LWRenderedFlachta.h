@@ -6,7 +6,7 @@
 #include "layout/render/LWRenderedColumn.h"
 #include "platform/graphics/GraphicsState.h"
 
-class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
+class LWRenderedFlachta final : public LWRenderedLevel {
  public:
   struct GutterLine {
     int32_t type = 0;  // stroke type; 0 none
@@ -24,11 +24,8 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   static float columnPositionForColumnIndex(uint32_t i, uint32_t n, float flachtaWidth, int32_t columnOrder,
                                             float columnWidth, float gutterWidth);
 
-  pf::Rect bounds() const { return bounds_; }
-  void setBoundsOrigin(pf::Point p) { bounds_.origin = p; }
   const std::vector<pf::Ref<LWRenderedColumn>>& columns() const { return columns_; }
   void setColumns(std::vector<pf::Ref<LWRenderedColumn>> columns);
-  void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
   int32_t columnOrder() const { return columnOrder_; }
   int32_t leftoverWidth() const { return leftoverWidth_; }
   LWLineNumberingAttributes* lineNumberAttributes() const { return lineNumberAttributes_.get(); }
@@ -43,7 +40,6 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
   void collectRenderingChanges(const LWRenderedFlachta* previous, LWRefreshRegion& region) const;
 
   // LWSuperContainer.
-  LWRenderView* getViewAndTranslateOrigin(pf::Point& point) override;
   void positionSubContainers() override;
   void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                            const LWRenderDrawOptions& options) override;
@@ -58,8 +54,6 @@ class LWRenderedFlachta final : public pf::Object, public LWSuperContainer {
 
  private:
   std::vector<pf::Ref<LWRenderedColumn>> columns_;
-  pf::Rect bounds_;
-  LWSuperContainer* superContainer_ = nullptr;
   int32_t columnOrder_;
   float gutterWidth_;
   int32_t leftoverWidth_ = 0;

@@ -39,7 +39,7 @@ LWRenderedPage::LWRenderedPage(pf::Rect pageBounds, pf::Rect contentBounds, LWRG
                                pf::Ref<LWHooterColumn> headerFrame, pf::Ref<LWHooterColumn> footerFrame,
                                std::vector<pf::Ref<LWRenderedFlachta>> flachtas,
                                std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements)
-    : pageBounds_(pageBounds), contentBounds_(contentBounds), backgroundColor_(backgroundColor),
+    : LWRenderedLevel(pageBounds, "LWRenderedPage"), contentBounds_(contentBounds), backgroundColor_(backgroundColor),
       pageIndex_(pageIndex), indexInPageRange_(indexInPageRange), pageRangeStart_(pageRangeStart),
       pageType_(pageType), floatingElements_(std::move(floatingElements)),
       backgroundImage_(std::move(backgroundImage)) {
@@ -51,7 +51,7 @@ LWRenderedPage::LWRenderedPage(pf::Rect pageBounds, pf::Rect contentBounds, LWRG
 LWRenderedPage::~LWRenderedPage() {
   if (headerFrame_) headerFrame_->setSuperContainer(nullptr);
   if (footerFrame_) footerFrame_->setSuperContainer(nullptr);
-  for (auto& f : flachtas_) f->setSuperContainer(nullptr);
+  resign(flachtas_);
 }
 
 void LWRenderedPage::setHeaderFrame(pf::Ref<LWHooterColumn> frame) {
@@ -69,11 +69,11 @@ void LWRenderedPage::setFooterFrame(pf::Ref<LWHooterColumn> frame) {
 
 void LWRenderedPage::setFlachtas(std::vector<pf::Ref<LWRenderedFlachta>> flachtas) {
   flachtas_ = std::move(flachtas);
-  for (auto& f : flachtas_) f->setSuperContainer(this);
+  adopt(flachtas_);
 }
 
 pf::Rect LWRenderedPage::contentBoundsInView() const {
-  return {pageBounds_.origin.x + contentBounds_.origin.x, pageBounds_.origin.y + contentBounds_.origin.y,
+  return {bounds_.origin.x + contentBounds_.origin.x, bounds_.origin.y + contentBounds_.origin.y,
           contentBounds_.size.width, contentBounds_.size.height};
 }
 
@@ -173,8 +173,8 @@ void LWRenderedPage::positionSubContainers() {
 void LWRenderedPage::drawPage(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options,
                               LWRGBColor screen, bool blockHeaderLine, bool blockFooterLine) {
   context.saveGState();
-  context.translate(pageBounds_.origin.x, pageBounds_.origin.y);
-  pf::Rect paper{0, 0, pageBounds_.size.width, pageBounds_.size.height};
+  context.translate(bounds_.origin.x, bounds_.origin.y);
+  pf::Rect paper{0, 0, bounds_.size.width, bounds_.size.height};
   const LWRGBColor& c = backgroundColor_;
   if (!(c.Red == 1.0f && c.Green == 1.0f && c.Blue == 1.0f)) {
     context.setFillColor(c.Red, c.Green, c.Blue, 1);
@@ -192,8 +192,8 @@ void LWRenderedPage::drawPage(const pf::Rect& rect, pf::GraphicsContext& context
   context.setStrokeColor(0, 0, 0, 1);
   context.setFillColor(0, 0, 0, 1);
   pf::Rect r = rect;
-  r.origin.x -= pageBounds_.origin.x + contentBounds_.origin.x;
-  r.origin.y -= pageBounds_.origin.y + contentBounds_.origin.y;
+  r.origin.x -= bounds_.origin.x + contentBounds_.origin.x;
+  r.origin.y -= bounds_.origin.y + contentBounds_.origin.y;
   for (auto& f : flachtas_) {
     context.saveGState();
     f->drawContainerInRect(r, context, options);
@@ -264,8 +264,8 @@ void LWRenderedPage::drawFrameGuides(pf::GraphicsContext& context, uint32_t view
 }
 
 LWRenderView* LWRenderedPage::getViewAndTranslateOrigin(pf::Point& point) {
-  point.x += pageBounds_.origin.x + contentBounds_.origin.x;
-  point.y += pageBounds_.origin.y + contentBounds_.origin.y;
+  point.x += bounds_.origin.x + contentBounds_.origin.x;
+  point.y += bounds_.origin.y + contentBounds_.origin.y;
   if (!view_) pf::log("LWRenderedPage: called getViewAndTranslateOrigin while view==nil ");
   return view_;
 }
@@ -273,7 +273,7 @@ LWRenderView* LWRenderedPage::getViewAndTranslateOrigin(pf::Point& point) {
 std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
                                                                   LWRenderLineBox** container) {
   if (container) *container = nullptr;
-  pf::Point p{point.x - pageBounds_.origin.x, point.y - pageBounds_.origin.y};
+  pf::Point p = toLocal(point);
   for (size_t i = floatingElements_.size(); i-- > 0;) {
     const auto& e = floatingElements_[i];
     if (ignoreNonTextElements && !e->isTextContainer()) continue;
@@ -304,8 +304,8 @@ LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPar
                                                        bool adjustForClick, LWRenderLineBox** mostDeepContainer,
                                                        bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
-  pf::Point p{point.x - pageBounds_.origin.x - contentBounds_.origin.x,
-              point.y - pageBounds_.origin.y - contentBounds_.origin.y};
+  pf::Point p{point.x - bounds_.origin.x - contentBounds_.origin.x,
+              point.y - bounds_.origin.y - contentBounds_.origin.y};
   LWTextLocationEdge start = LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   if (part.isHooterType()) {
     LWHooterColumn* frame = part.kind == LWRenderDocumentPart::Header ? headerFrame_.get() : footerFrame_.get();
@@ -362,7 +362,7 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
            a.size.height == b.size.height;
   };
-  bool same = old && sameRect(pageBounds_, old->pageBounds_) && sameRect(contentBounds_, old->contentBounds_) &&
+  bool same = old && sameRect(bounds_, old->bounds_) && sameRect(contentBounds_, old->contentBounds_) &&
               backgroundColor_.Red == old->backgroundColor_.Red &&
               backgroundColor_.Green == old->backgroundColor_.Green &&
               backgroundColor_.Blue == old->backgroundColor_.Blue &&
@@ -377,8 +377,8 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
     region.invalidateWholeView();
     return;
   }
-  region.setPageRect(pageBounds_);
-  region.pushTranslation(pageBounds_.origin);
+  region.setPageRect(bounds_);
+  region.pushTranslation(bounds_.origin);
   region.pushTranslation(contentBounds_.origin);
   if (headerFrame_) headerFrame_->collectRenderingChanges(old->headerFrame_.get(), region);
   if (footerFrame_) footerFrame_->collectRenderingChanges(old->footerFrame_.get(), region);
@@ -407,50 +407,56 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
   region.popTranslation();
 }
 
-namespace {
-
-// Each box of the page with its document text range, in the page's order.
-template <class F>
-void forEachBoxRange(const LWRenderedPage& page, LWRevisionMarksProvider& provider, F f) {
-  auto plain = [](const LWRenderLineBox& box) { return LWTextLocationRangeMakeFromNSRange({box.logicalOffset(), box.logicalLength()}); };
-  if (LWHooterColumn* h = page.headerFrame())
-    f(*h, pf::make<LWDocumentTextRange>(
-              LWDocumentPart::documentPartWithHeader(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
-  for (const auto& band : page.flachtas())
+void LWRenderedPage::forEachTextBox(LWRevisionMarksProvider* provider,
+                                    const std::function<void(const TextBox&)>& f) const {
+  auto plain = [](const LWRenderLineBox& box) {
+    return LWTextLocationRangeMakeFromNSRange({box.logicalOffset(), box.logicalLength()});
+  };
+  auto hooter = [&](LWHooterColumn* h, bool header) {
+    if (!h) return;
+    pf::Ref<LWDocumentTextRange> range;
+    if (provider)
+      range = pf::make<LWDocumentTextRange>(
+          header ? LWDocumentPart::documentPartWithHeader(pageIndex_, pageType_, pageRangeStart_)
+                 : LWDocumentPart::documentPartWithFooter(pageIndex_, pageType_, pageRangeStart_),
+          plain(*h));
+    f(TextBox{h, range, contentBounds_.origin, 0});
+  };
+  hooter(headerFrame_.get(), true);
+  for (const auto& band : flachtas_)
     for (const auto& column : band->columns()) {
+      const pf::Point origin{contentBounds_.origin.x + band->bounds().origin.x + column->bounds().origin.x,
+                             contentBounds_.origin.y + band->bounds().origin.y + column->bounds().origin.y};
       if (LWRenderLineBox* main = column->mainFrame())
-        f(*main, pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), plain(*main)));
+        f(TextBox{main,
+                  provider ? pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), plain(*main)) : nullptr,
+                  origin, 0});
       for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
-        for (const auto& frame : *frames)
-          if (pf::Ref<LWNote> note = provider.modelNoteForLayoutNote(frame->note()))
-            f(*frame, pf::make<LWDocumentTextRange>(LWDocumentPart::documentPartWithNote(note), plain(*frame)));
+        for (const auto& frame : *frames) {
+          pf::Ref<LWDocumentTextRange> range;
+          if (provider) {
+            pf::Ref<LWNote> note = provider->modelNoteForLayoutNote(frame->note());
+            if (!note) continue;
+            range = pf::make<LWDocumentTextRange>(LWDocumentPart::documentPartWithNote(note), plain(*frame));
+          }
+          f(TextBox{frame.get(), range, origin, frame->prefixCharacterCount()});
+        }
     }
-  if (LWHooterColumn* h = page.footerFrame())
-    f(*h, pf::make<LWDocumentTextRange>(
-              LWDocumentPart::documentPartWithFooter(page.pageIndex(), page.pageType(), page.pageRangeStart()), plain(*h)));
+  hooter(footerFrame_.get(), false);
 }
-
-}  // namespace
 
 std::vector<pf::Ref<LWDocumentTextRange>> LWRenderedPage::collectTextRanges(LWRevisionMarksProvider& provider) const {
   std::vector<pf::Ref<LWDocumentTextRange>> out;
-  forEachBoxRange(*this, provider, [&](LWRenderLineBox&, pf::Ref<LWDocumentTextRange> range) { out.push_back(range); });
+  forEachTextBox(&provider, [&](const TextBox& b) { out.push_back(b.range); });
   return out;
 }
 
 void LWRenderedPage::renderRevisionMarks(LWRevisionMarksProvider& provider) {
-  forEachBoxRange(*this, provider, [&](LWRenderLineBox& box, pf::Ref<LWDocumentTextRange> range) {
-    box.setRevisionMarkRanges(provider.revisionMarksRangesForDocumentTextRange(*range));
+  forEachTextBox(&provider, [&](const TextBox& b) {
+    b.box->setRevisionMarkRanges(provider.revisionMarksRangesForDocumentTextRange(*b.range));
   });
 }
 
 void LWRenderedPage::clearRevisionMarks() {
-  if (headerFrame_) headerFrame_->setRevisionMarkRanges({});
-  if (footerFrame_) footerFrame_->setRevisionMarkRanges({});
-  for (const auto& band : flachtas_)
-    for (const auto& column : band->columns()) {
-      if (LWRenderLineBox* main = column->mainFrame()) main->setRevisionMarkRanges({});
-      for (auto* frames : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
-        for (const auto& frame : *frames) frame->setRevisionMarkRanges({});
-    }
+  forEachTextBox(nullptr, [](const TextBox& b) { b.box->setRevisionMarkRanges({}); });
 }

@@ -3,6 +3,7 @@
 // header and footer boxes, the bands of its sections and the floating elements over them. Coordinates are points
 // with y up; the page's origin is where it lies in its view, and the content rectangle is relative to the page's
 // lower-left corner.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,7 @@
 class LWPageBackgroundImage;
 class LWRefreshRegion;
 
-class LWRenderedPage final : public pf::Object, public LWSuperContainer {
+class LWRenderedPage final : public LWRenderedLevel {
  public:
   LWRenderedPage(pf::Rect pageBounds, pf::Rect contentBounds, LWRGBColor backgroundColor,
                  pf::Ref<LWPageBackgroundImage> backgroundImage, int32_t pageIndex, uint32_t indexInPageRange,
@@ -25,7 +26,7 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
                  std::vector<pf::Ref<LWFloatingElementRendering>> floatingElements);
   ~LWRenderedPage() override;
 
-  pf::Rect pageBounds() const { return pageBounds_; }
+  pf::Rect pageBounds() const { return bounds_; }
   pf::Rect contentBounds() const { return contentBounds_; }
   LWRGBColor backgroundColor() const { return backgroundColor_; }
   LWHooterColumn* headerFrame() const { return headerFrame_.get(); }
@@ -38,7 +39,7 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   int32_t pageType() const { return pageType_; }
   LWRenderView* view() const { return view_; }
   void setView(LWRenderView* view) { view_ = view; }
-  void setPageBoundsOrigin(pf::Point origin) { pageBounds_.origin = origin; }
+  void setPageBoundsOrigin(pf::Point origin) { setBoundsOrigin(origin); }
   void setHeaderFrame(pf::Ref<LWHooterColumn> frame);
   void setFooterFrame(pf::Ref<LWHooterColumn> frame);
   void setFlachtas(std::vector<pf::Ref<LWRenderedFlachta>> flachtas);
@@ -74,6 +75,16 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
                 LWRGBColor screenBackgroundColor, bool blockHeaderLine, bool blockFooterLine);
   void drawFrameGuides(pf::GraphicsContext& context, uint32_t viewOptions, bool compactMode, bool blockHeaderLine,
                        bool blockFooterLine) const;
+  // Each text box of the page in the order of its text ranges: the header, each band's columns (main text, then
+  // footnotes, bottom notes and endnotes), the footer. With a provider, each box comes with its document text range
+  // and a note frame whose note the provider does not know is passed over; without one, the range is null.
+  struct TextBox {
+    LWRenderLineBox* box;
+    pf::Ref<LWDocumentTextRange> range;
+    pf::Point ownerOrigin;  // the origin of the box's owner, relative to the page's lower-left corner
+    uint32_t prefix;        // characters before the text's offset 0 in the box's lines (a note's symbol)
+  };
+  void forEachTextBox(LWRevisionMarksProvider* provider, const std::function<void(const TextBox&)>& f) const;
   // The text ranges the page shows: the header's, every band's (main text, then footnotes, bottom notes and
   // endnotes of each column), the footer's.
   std::vector<pf::Ref<LWDocumentTextRange>> collectTextRanges(LWRevisionMarksProvider& provider) const;
@@ -83,7 +94,7 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   // What must be redrawn when this rendering replaces the previous one of the same page.
   void collectRenderingChanges(const LWRenderedPage* previous, LWRefreshRegion& region) const;
 
-  // LWSuperContainer.
+  // LWSuperContainer: the page answers its view (it sits in no container).
   LWRenderView* getViewAndTranslateOrigin(pf::Point& point) override;
   void positionSubContainers() override;
   // Pages are drawn through drawPage.
@@ -98,7 +109,7 @@ class LWRenderedPage final : public pf::Object, public LWSuperContainer {
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) override;
 
  private:
-  pf::Rect pageBounds_, contentBounds_;
+  pf::Rect contentBounds_;
   LWRGBColor backgroundColor_;
   int32_t pageIndex_;
   uint32_t indexInPageRange_, pageRangeStart_;

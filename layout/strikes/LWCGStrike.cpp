@@ -50,12 +50,13 @@ void LWCGStrike::unblockRiverozoDrawing() {
 
 LWCGStrike::LWCGStrike(std::vector<LWGlyphStrike> glyphs, const LWCGStrikeSetup& setup, pf::Range logicalRange,
                        LWCGStrikeParameters* parameters)
-    : LWStrike(logicalRange), glyphs_(std::move(glyphs)), setup_(setup), parameters_(LWCGSP_Retain(parameters)) {
+    : LWStrike(logicalRange), glyphs_(std::move(glyphs)), setup_(setup),
+      parameters_(LWCGStrikeParametersHeld::retain(parameters)) {
   if (setup_.glypher) glypherFlags_ = setup_.glypher->glypherFlags(nullptr);
   calculateMeasures();
 }
 
-LWCGStrike::~LWCGStrike() { LWCGSP_Release(parameters_); }
+LWCGStrike::~LWCGStrike() = default;
 
 void LWCGStrike::setText(pf::String text, std::vector<pf::TextCluster> clusters) {
   text_ = std::move(text);
@@ -81,9 +82,9 @@ LWLineStrike* LWCGStrike::lineStrikeAtOffset(uint32_t) {
 
 float LWCGStrike::drawnDescent() const {
   const LWFontMetrics& m = setup_.fontMetrics;
-  const int32_t* line = LWCGSP_GetLine(parameters_);
+  const int32_t* line = LWCGSP_GetLine(parameters_.get());
   if (!line || !(*line & LWCGLineUnder)) return m.descent;
-  const LWCGSPStrokePart* ls = LWCGSP_GetLineStroke(parameters_);
+  const LWCGSPStrokePart* ls = LWCGSP_GetLineStroke(parameters_.get());
   float t = ls ? weightOf(ls->weight, m.underlineThickness) : m.underlineThickness;
   return std::max(m.descent, m.underlinePosition + ((*line & LWCGLineDoubled) ? 3 * t : t));
 }
@@ -217,8 +218,8 @@ void LWCGStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Re
                                       const LWDrawingOptions& options) {
   if (glypherFlags_ & LWGlypherFlagBlank) return;
   LWRGBColor color;
-  const int32_t* marker = LWCGSP_GetMarkerType(parameters_);
-  const LWRGBColor* background = LWCGSP_GetBackgroundColor(parameters_);
+  const int32_t* marker = LWCGSP_GetMarkerType(parameters_.get());
+  const LWRGBColor* background = LWCGSP_GetBackgroundColor(parameters_.get());
   if (marker && (options.onScreen || (options.printOptions & 0x1)))
     color = LWMarkerType::rgbColorWithMarkerTypeValue(*marker);
   else if (background)
@@ -231,13 +232,13 @@ void LWCGStrike::drawStrikeBackground(pf::GraphicsContext& context, const pf::Re
 }
 
 void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const LWDrawingOptions& options) {
-  const uint32_t p = LWCGSP_GetFlags(parameters_);
+  const uint32_t p = LWCGSP_GetFlags(parameters_.get());
   const LWFontMetrics& m = setup_.fontMetrics;
   const pf::Point adjusted{origin().x, origin().y + setup_.baselineShift};
   pf::RGBAComponents authorColor;
   bool hasAuthor = false;
   if ((p & LWCGSPChange) && options.delegate)
-    hasAuthor = options.delegate->getChangesAuthorColor(*LWCGSP_GetInsertionDeletionAuthorID(parameters_), authorColor);
+    hasAuthor = options.delegate->getChangesAuthorColor(*LWCGSP_GetInsertionDeletionAuthorID(parameters_.get()), authorColor);
   const bool hasHyperlink = p & LWCGSPHyperlink;
   const pf::RGBAComponents hyperlinkColor =
       !hasHyperlink ? pf::RGBAComponents{} : options.delegate ? options.delegate->getHyperlinkColor()
@@ -256,11 +257,11 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
       context.setFillColor(authorColor.red, authorColor.green, authorColor.blue, authorColor.alpha);
     else if (hasHyperlink)
       context.setFillColor(hyperlinkColor.red, hyperlinkColor.green, hyperlinkColor.blue, hyperlinkColor.alpha);
-    else if (const LWRGBColor* fill = LWCGSP_GetFillColor(parameters_))
+    else if (const LWRGBColor* fill = LWCGSP_GetFillColor(parameters_.get()))
       context.setFillColor(fill->Red, fill->Green, fill->Blue, 1);
     else
       fills = false;
-    const LWCGSPStrokePart* stroke = LWCGSP_GetStroke(parameters_);
+    const LWCGSPStrokePart* stroke = LWCGSP_GetStroke(parameters_.get());
     if (stroke) {
       context.setStrokeColor(stroke->color.Red, stroke->color.Green, stroke->color.Blue, 1);
       LWSetStrokeType(context, stroke->type, weightOf(stroke->weight, 0.013888889f * setup_.fontSize));
@@ -333,7 +334,7 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
   if ((p & LWCGSPLine) && !(glypherFlags_ & LWGlypherFlagBlank) && !hasHyperlink)
     drawLines(context, adjusted, options);
   const float width = bounds().size.width, t = m.underlineThickness;
-  if (hasAuthor && *LWCGSP_GetInsertionDeletionType(parameters_) == 2) {
+  if (hasAuthor && *LWCGSP_GetInsertionDeletionType(parameters_.get()) == 2) {
     const float y = adjusted.y + m.xHeight / 2;
     LWDrawStroke(context, LWStrokeTypeSolid, t, authorColor.red, authorColor.green, authorColor.blue, adjusted.x, y,
                  adjusted.x + width, y, options.onScreen, options.viewOptions, false);
@@ -347,17 +348,17 @@ void LWCGStrike::drawStrike(pf::GraphicsContext& context, const pf::Rect&, const
 
 void LWCGStrike::drawLines(pf::GraphicsContext& context, pf::Point o, const LWDrawingOptions& options) const {
   const LWFontMetrics& m = setup_.fontMetrics;
-  const int32_t kinds = *LWCGSP_GetLine(parameters_);
+  const int32_t kinds = *LWCGSP_GetLine(parameters_.get());
   float t = m.underlineThickness;
   LWRGBColor color{0, 0, 0};
   int32_t type = LWStrokeTypeSolid;
-  if (const LWCGSPStrokePart* ls = LWCGSP_GetLineStroke(parameters_)) {
+  if (const LWCGSPStrokePart* ls = LWCGSP_GetLineStroke(parameters_.get())) {
     t = weightOf(ls->weight, m.underlineThickness);
     color = ls->color;
     type = ls->type;
-  } else if (const LWRGBColor* fill = LWCGSP_GetFillColor(parameters_)) {
+  } else if (const LWRGBColor* fill = LWCGSP_GetFillColor(parameters_.get())) {
     color = *fill;
-  } else if (const LWCGSPStrokePart* stroke = LWCGSP_GetStroke(parameters_)) {
+  } else if (const LWCGSPStrokePart* stroke = LWCGSP_GetStroke(parameters_.get())) {
     color = stroke->color;
   }
   const float x0 = o.x, x1 = o.x + bounds().size.width;

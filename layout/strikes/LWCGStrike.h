@@ -87,7 +87,7 @@ class LWCGStrike final : public LWStrike {
   float baselineShift() const { return setup_.baselineShift; }
   LWGlypher* glypher() const { return setup_.glypher; }
   const LWFontMetrics& fontMetrics() const { return setup_.fontMetrics; }
-  const LWCGStrikeParameters* parameters() const { return parameters_; }
+  const LWCGStrikeParameters* parameters() const { return parameters_.get(); }
   // The descent, deepened to reach an underline.
   float drawnDescent() const;
 
@@ -130,7 +130,7 @@ class LWCGStrike final : public LWStrike {
 
   std::vector<LWGlyphStrike> glyphs_;
   LWCGStrikeSetup setup_;
-  LWCGStrikeParameters* parameters_;
+  LWCGStrikeParametersHeld parameters_;
   uint32_t glypherFlags_ = 0;
   pf::String text_;
   std::vector<pf::TextCluster> clusters_;

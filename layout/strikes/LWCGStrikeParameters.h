@@ -3,6 +3,7 @@
 // packed in flag order. Runs cut from the same attributes share one block.
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/geometry/LWRGBColor.h"
 
@@ -38,6 +39,27 @@ struct LWCGStrikeParameters;
 LWCGStrikeParameters* LWCGSP_AllocWithGlyphRunAttributes(const GRARunAttributes& attributes);
 LWCGStrikeParameters* LWCGSP_Retain(LWCGStrikeParameters* p);
 void LWCGSP_Release(LWCGStrikeParameters* p);
+
+// Holds one count of a block: adopts the count of a block just allocated, retains on copy, releases when it goes.
+class LWCGStrikeParametersHeld {
+ public:
+  LWCGStrikeParametersHeld() = default;
+  static LWCGStrikeParametersHeld adopt(LWCGStrikeParameters* allocated) { return LWCGStrikeParametersHeld(allocated); }
+  static LWCGStrikeParametersHeld retain(LWCGStrikeParameters* p) { return LWCGStrikeParametersHeld(LWCGSP_Retain(p)); }
+  LWCGStrikeParametersHeld(const LWCGStrikeParametersHeld& o) : p_(LWCGSP_Retain(o.p_)) {}
+  LWCGStrikeParametersHeld(LWCGStrikeParametersHeld&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  LWCGStrikeParametersHeld& operator=(LWCGStrikeParametersHeld o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~LWCGStrikeParametersHeld() { LWCGSP_Release(p_); }
+  LWCGStrikeParameters* get() const { return p_; }
+
+ private:
+  explicit LWCGStrikeParametersHeld(LWCGStrikeParameters* p) : p_(p) {}
+  LWCGStrikeParameters* p_ = nullptr;
+};
+
 uint32_t LWCGSP_GetFlags(const LWCGStrikeParameters* p);
 // Each part, or null when the block is null or lacks it.
 const LWRGBColor* LWCGSP_GetFillColor(const LWCGStrikeParameters* p);

@@ -28,9 +28,10 @@ class LWStrikeBoxDrawingAttachment {
 };
 
 // What stands above a box (a rendered column, a cell): adds its own offsets on the way to the view.
-class LWSuperContainer {
+// (Named apart from the render tree's LWSuperContainer: one name, one class in the program.)
+class LWStrikeBoxContainer {
  public:
-  virtual ~LWSuperContainer() = default;
+  virtual ~LWStrikeBoxContainer() = default;
   // Adds the container's offsets to the point; answers whether a view was reached.
   virtual bool getViewAndTranslateOrigin(pf::Point& point) = 0;
 };
@@ -74,7 +75,7 @@ class LWStrikeBox : public pf::Object {
   LWStrike* strikes() const { return strikes_.get(); }
   LWBackgroundDrawer* backgroundDrawer() const { return backgroundDrawer_; }
   void setBackgroundDrawer(LWBackgroundDrawer* drawer) { backgroundDrawer_ = drawer; }
-  void setSuperContainer(LWSuperContainer* container) { superContainer_ = container; }
+  void setSuperContainer(LWStrikeBoxContainer* container) { superContainer_ = container; }
   void setDrawingAttachment(LWStrikeBoxDrawingAttachment* attachment) { drawingAttachment_ = attachment; }
   void removeDrawingAttachment() { drawingAttachment_ = nullptr; }
 
@@ -140,7 +141,7 @@ class LWStrikeBox : public pf::Object {
   pf::Ref<LWStrike> strikes_;
   std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarkRanges_;
   std::vector<pf::Ref<LWWrappableInlineRendering>> wrappableInlines_;
-  LWSuperContainer* superContainer_ = nullptr;
+  LWStrikeBoxContainer* superContainer_ = nullptr;
   LWBackgroundDrawer* backgroundDrawer_ = nullptr;
   LWStrikeBoxDrawingAttachment* drawingAttachment_ = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "model/values/LWCharacterStyleVariation.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWNumericNotationType.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -329,10 +330,5 @@ void LWSequentialTextObjectClasses::addTo(pf::SequentialClassRegistry& r) {
 }
 
 const pf::SequentialClassRegistry& LWSequentialTextObjectClasses::registry() {
-  static const pf::SequentialClassRegistry* const classes = [] {
-    auto* r = new pf::SequentialClassRegistry(LWSequentialStyleClasses::registry());
-    addTo(*r);
-    return r;
-  }();
-  return *classes;
+  return pf::sequentialClassesOnTopOf<&LWSequentialTextObjectClasses::addTo>(&LWSequentialStyleClasses::registry);
 }

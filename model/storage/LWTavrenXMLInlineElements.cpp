@@ -141,7 +141,7 @@ const LWTavrenXMLInlineRow* inlineElementRowForXMLName(const pf::String& name) {
 uint32_t inlineElementSameObjectRunEnd(const pf::AttributedString& text, uint32_t offset, uint32_t end,
                                        const pf::Object* object, const LWTavrenXMLInlineRow& row) {
   uint32_t o = offset + 1;
-  while (o < end && text.characterAtIndex(o) == row.character && text.attributeAtIndex(*row.key, o).get() == object)
+  while (o < end && text.characterAtIndex(o) == row.character && text.borrowedAttributeAtIndex(*row.key, o) == object)
     ++o;
   return o;
 }

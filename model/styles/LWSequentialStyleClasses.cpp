@@ -39,6 +39,7 @@
 #include "model/values/LWSequentialValueClasses.h"
 #include "model/values/LWStyleSetLockingState.h"
 #include "model/values/LWTabGroup.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
@@ -626,10 +627,5 @@ void LWSequentialStyleClasses::addTo(pf::SequentialClassRegistry& r) {
 }
 
 const pf::SequentialClassRegistry& LWSequentialStyleClasses::registry() {
-  static const pf::SequentialClassRegistry* const classes = [] {
-    auto* r = new pf::SequentialClassRegistry(LWSequentialValueClasses::registry());
-    addTo(*r);
-    return r;
-  }();
-  return *classes;
+  return pf::sequentialClassesOnTopOf<&LWSequentialStyleClasses::addTo>(&LWSequentialValueClasses::registry);
 }

@@ -180,7 +180,7 @@ pf::Range rangeOfVariableLengthInlineAtOffset(const pf::AttributedString& text, 
   pf::Ref<pf::Object> value = text.attributeAtIndex(key, offset);
   if (!value && text.characterAtIndex(offset) != character) return {offset, 0};
   auto sameRun = [&](uint32_t i) {
-    return text.characterAtIndex(i) == character && text.attributeAtIndex(key, i).get() == value.get();
+    return text.characterAtIndex(i) == character && text.borrowedAttributeAtIndex(key, i) == value.get();
   };
   uint32_t start = offset;
   while (start > 0 && sameRun(start - 1)) --start;
@@ -329,7 +329,7 @@ void fixRangingAttributesAt(pf::MutableAttributedString& text, uint32_t offset, 
     if (isSectionBreak(previous) || previous == kLWEndOfTextCharacter) {
       // A section that follows a section end must not repeat the previous section's tag.
       pf::Ref<pf::Object> tag = text.attributeAtIndex(kSectionTagKey, offset);
-      if (tag && tag->isEqual(text.attributeAtIndex(kSectionTagKey, offset - 1).get()))
+      if (tag && tag->isEqual(text.borrowedAttributeAtIndex(kSectionTagKey, offset - 1)))
         text.removeAttribute(kSectionTagKey, {offset, findSectionEnd(text, offset) - offset});
     } else {
       pf::Ref<pf::Dictionary> before =

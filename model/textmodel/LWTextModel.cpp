@@ -20,6 +20,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/SequentialArchiver.h"
@@ -231,12 +232,7 @@ void LWTextModel::addSequentialClassesTo(pf::SequentialClassRegistry& registry) 
 }
 
 const pf::SequentialClassRegistry& LWTextModel::sequentialClasses() {
-  static const pf::SequentialClassRegistry* registry = [] {
-    auto* r = new pf::SequentialClassRegistry(LWSequentialTextObjectClasses::registry());
-    addSequentialClassesTo(*r);
-    return r;
-  }();
-  return *registry;
+  return pf::sequentialClassesOnTopOf<&LWTextModel::addSequentialClassesTo>(&LWSequentialTextObjectClasses::registry);
 }
 
 void LWTextModel::setNoteStreamContainerValue(pf::Ref<LWNoteStreamContainer> container) {

@@ -66,6 +66,7 @@
 #include "model/values/LWTabType.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/values/LWZoomMode.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -456,10 +457,5 @@ void LWSequentialValueClasses::addTo(pf::SequentialClassRegistry& r) {
 }
 
 const pf::SequentialClassRegistry& LWSequentialValueClasses::registry() {
-  static const pf::SequentialClassRegistry* const classes = [] {
-    auto* r = new pf::SequentialClassRegistry(LWXMLSequentialClasses::registry());
-    addTo(*r);
-    return r;
-  }();
-  return *classes;
+  return pf::sequentialClassesOnTopOf<&LWSequentialValueClasses::addTo>(&LWXMLSequentialClasses::registry);
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "foundation/xml/LWXMLSequentialClasses.h"
+#include "platform/foundation/SequentialClassLayers.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/SequentialClassRegistry.h"
@@ -329,24 +330,22 @@ const char* const kEnumerationClasses[] = {
     "LWPageStyleType", "LWParagraphDirection", "LWTabType", "LWTabLeaderType", "LWParagraphAlignment",
     "LWKeepLinesType", "LWCellVerticalAlignment", "LWCellBorderType", "LWColumnOrder", "LWStrokeType"};
 
-pf::SequentialClassRegistry* makeBinaryDocumentClasses() {
-  auto* registry = new pf::SequentialClassRegistry(LWXMLSequentialClasses::registry());
-  registry->addDecodable("NSAttributedString", decodeAttributedString);
-  registry->addDecodable("NSMutableAttributedString", decodeAttributedString);
+void addBinaryDocumentClasses(pf::SequentialClassRegistry& registry) {
+  registry.addDecodable("NSAttributedString", decodeAttributedString);
+  registry.addDecodable("NSMutableAttributedString", decodeAttributedString);
   for (const ClassRow& row : classRows()) {
     ItemReader read = row.read;
-    registry->addDecodable(row.name, [read](pf::SequentialUnarchiver& coder, int32_t version) {
+    registry.addDecodable(row.name, [read](pf::SequentialUnarchiver& coder, int32_t version) {
       Items items{coder};
       return read(items, version);
     });
   }
   for (const char* name : kEnumerationClasses) {
-    registry->addDecodable(name, [](pf::SequentialUnarchiver& coder, int32_t) -> pf::Ref<pf::Object> {
+    registry.addDecodable(name, [](pf::SequentialUnarchiver& coder, int32_t) -> pf::Ref<pf::Object> {
       coder.decodeInt();
       return standIn();
     });
   }
-  return registry;
 }
 
 }  // namespace
@@ -365,8 +364,7 @@ void InlineTextCollector::appendString(std::u16string_view text) {
 }
 
 const pf::SequentialClassRegistry& binaryDocumentClasses() {
-  static const pf::SequentialClassRegistry* registry = makeBinaryDocumentClasses();
-  return *registry;
+  return pf::sequentialClassesOnTopOf<&addBinaryDocumentClasses>(&LWXMLSequentialClasses::registry);
 }
 
 pf::Ref<pf::Dictionary> TavrenFileToDictionary(const pf::Data& contents) {

@@ -65,6 +65,9 @@ TEST(EditDictionaryAdditions, ResolvedValuesAndOverrideQueries) {
   style->startModification();
   style->setAttribute(regular.get(), LWCharacterStyle::kMainFont, 0);
   style->setAttribute(boldInStyle.get(), LWCharacterStyle::kMainFont, 2);
+  // A secondary font that is bold and italic already: only the main font changes below, whatever font class the
+  // program registered.
+  style->setAttribute(pf::make<FaceFont>("F", true, true).get(), LWCharacterStyle::kSecondaryFont, 2);
   style->endModification();
 
   auto run = runWithStyle(style.get(), 2);

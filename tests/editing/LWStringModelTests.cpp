@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
 #include "editing/model/LWDocumentStringModel.h"
@@ -426,7 +427,16 @@ TEST(StringModel, SpellingMarksSetAndRemoved) {
   EXPECT_FALSE(m.model->removeSpellingMarksInRange(pf::Range{4, 2}));
   EXPECT_TRUE(m.model->removeSpellingMarksInRange(pf::Range{0, 4}));
   EXPECT_EQ(m.text->attributeAtIndex(kCharacterSpellingKey, 2).get(), nullptr);
-  // Without the layout library's hooks, effective attributes are null and text heights the default.
-  EXPECT_EQ(m.model->effectiveParagraphAttributesAt(0), nullptr);
+  // Without the layout library's hooks, text heights are the default and asking for effective attributes is a
+  // fault of the program: a debug abort, null in Release.
+  const LWEffectiveAttributesHooks started = LWGetEffectiveAttributesHooks();
+  EXPECT_NE(m.model->effectiveParagraphAttributesAt(0), nullptr);
+  LWSetEffectiveAttributesHooks(LWEffectiveAttributesHooks{});
   EXPECT_EQ(m.model->avarageTextHeightInRange(pf::Range{0, 2}), 12.0f);
+#ifdef NDEBUG
+  EXPECT_EQ(m.model->effectiveParagraphAttributesAt(0), nullptr);
+#else
+  EXPECT_DEATH(m.model->effectiveParagraphAttributesAt(0), "invariant failed: maker && \"LWTavrenLayoutStartup");
+#endif
+  LWSetEffectiveAttributesHooks(started);
 }

@@ -4,7 +4,9 @@
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexRepresentation.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 
@@ -152,6 +154,50 @@ TEST(LWRegexEditing, WordsGroupCountsAndConversions) {
   EXPECT_FALSE(LWRegexGroupByConvertingToSearchExpression(*root({LWRegexFoundExpression::foundExpression()})));
   EXPECT_EQ(plain(*LWRegexGroupByConvertingToSearchExpression(*root({lit("a"), LWRegexFoundExpression::foundExpression()}))),
             "a");
+}
+
+}  // namespace
+
+namespace {
+
+const LWRegexInlineGlyph* glyphAt(const pf::AttributedString& s, uint32_t i) {
+  return pf::cast<LWRegexInlineGlyph>(s.borrowedAttributeAtIndex(kLWRegexCustomInlineKey, i));
+}
+
+TEST(LWRegexRepresentation, GlyphsNumbersAndLengthsAgreeWithTheEditingOffsets) {
+  // "ab" then an empty capturing group: "ab", the group start with number 1, the group end.
+  auto r = root({lit("ab"), group({})});
+  auto s = LWRegexTavrenStringRepresentation(*r, true, nullptr);
+  ASSERT_EQ(s->length(), 4u);
+  EXPECT_EQ(glyphAt(*s, 2)->type(), LWRegexInlineGlyph::kGroupStart);
+  EXPECT_EQ(glyphAt(*s, 2)->capturingIndex(), 1);
+  EXPECT_EQ(glyphAt(*s, 3)->type(), LWRegexInlineGlyph::kGroupEnd);
+  // A group shown as its name holding two capturing groups, then a capturing group: that one is number 4.
+  auto named = LWRegexGroup::groupWithElements({group({digit()}), group({digit()})}, "date", true, true, false, 1, 1,
+                                               false);
+  auto n = LWRegexTavrenStringRepresentation(*root({named, group({lit("x")})}), true, nullptr);
+  EXPECT_EQ(glyphAt(*n, 0)->capturingIndex(), 1);
+  EXPECT_EQ(glyphAt(*n, 6)->type(), LWRegexInlineGlyph::kGroupStart);
+  EXPECT_EQ(glyphAt(*n, 6)->capturingIndex(), 4);
+  EXPECT_EQ(pf::cast<pf::Number>(n->borrowedAttributeAtIndex(kLWRegexBackgroundDrawingKey, 1))->intValue(), 1);
+  // The tenth capturing group shows no number.
+  Elements ten;
+  for (int i = 0; i < 10; ++i) ten.push_back(group({lit("a")}));
+  auto t = LWRegexTavrenStringRepresentation(*root(ten), true, nullptr);
+  EXPECT_EQ(glyphAt(*t, 3 * 8)->capturingIndex(), 9);
+  EXPECT_EQ(glyphAt(*t, 3 * 9)->capturingIndex(), 0);
+  // Lengths agree with what the editing offsets count, for every kind of element.
+  const Elements kinds = {lit("héllo"), digit(), pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a', 0x1F600, 'c'}),
+                          LWRegexCharacterRange::characterRangeWithStart('a', 'z'), named,
+                          LWRegexBackreference::backreferenceWithIndex(2), LWRegexFoundExpression::foundExpression(),
+                          pf::make<LWRegexSpecialCharacter>(0x2014), LWRegexOr::regexor(), group({lit("q"), digit()})};
+  for (const auto& e : kinds) {
+    EXPECT_EQ(LWRegexTavrenStringRepresentation(*e, false, nullptr)->length(), LWRegexStringRepresentationLength(*e, false))
+        << plain(*e);
+  }
+  auto whole = root(kinds);
+  EXPECT_EQ(LWRegexTavrenStringRepresentation(*whole, true, nullptr)->length(), LWRegexStringRepresentationLength(*whole, true));
+  EXPECT_EQ(LWRegexStringRepresentationLength(*pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a', 'b', 'c'}), false), 7u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/document/LWTextModelLayout.h"
 #include "layout/fonts/LWCharacterFontConcrete.h"
 #include "layout/fonts/LWFont.h"
 #include "layout/glyphs/LWBookmarkGlypher.h"
@@ -21,7 +22,6 @@
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/linebreak/LWLineBreakMachine.h"
 #include "layout/linesetting/GGSingleLineStrike.h"
-#include "layout/layout/LWModelNotes.h"
 #include "layout/layout/LWNoteState.h"
 #include "layout/linesetting/LWLineSetter.h"
 #include "layout/linesetting/LWStrikeGlyphMakers.h"
@@ -522,7 +522,7 @@ TEST_F(ShapedLines, InlineSegmentsBecomeContainersThatDrawTheirShownText) {
 
 TEST_F(ShapedLines, NoteSymbolMakerNumbersKnownNotesAndMarksMissingOnes) {
   pf::Ref<LWNote> known = footnote(), unknown = footnote();
-  auto stream = pf::make<LWModelNoteStream>(known->stream());
+  auto stream = pf::make<LWTextModelNoteStream>(pf::Ref<LWNoteStream>(known->stream()));
   add(u"a", plain());
   addObject(0xF600, kInlineNoteKey, known, 1);
   add(u"b", plain());

@@ -1,15 +1,16 @@
 // Converts between document files and the interchange formats.
 //   tavren-convert [options] IN OUT
-// IN is a document (package folder or zipped package) or, with the extension ".opml", an OPML outline; OUT's
-// extension chooses what is written: ".rtf" (also ".doc"), ".txt", ".opml", or anything else a zipped document.
+// IN is a document (package folder or zipped package) or a file imported as a new document: ".rtf", ".txt",
+// ".opml", and ".doc", ".docx", ".odt", ".html" through LibreOffice when it is installed. OUT's extension chooses
+// what is written: ".rtf" (also ".doc"), ".txt", ".opml", or anything else a zipped document.
 // Options:
 //   --to rtf|text|opml|document   the output form, whatever OUT's extension
-//   --encoding N                   plain text: the encoding number (default 20, UTF-8; 0 is UTF-16)
+//   --encoding N                   plain text in and out: the encoding number (default 20, UTF-8; 0 is UTF-16)
 //   --no-mapping N                 plain text: what a character the encoding lacks becomes (default 2, "?")
 //   --no-notes                     plain text: leave notes out
 //   --urls                         plain text and OPML content: write hyperlink addresses after their text
 //   --content                      OPML: the text after each heading becomes its note
-//   --template DOC                 OPML in: the document whose styles and headings the outline takes (required)
+//   --template DOC                 imports: the document whose styles, headings and note streams the new one takes
 // Exit status: 0 done, 1 the input could not be read or the output not written, 2 wrong usage.
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "interchange/LWDocumentImport.h"
 #include "interchange/LWExportVariableProvider.h"
 #include "interchange/opml/LWOPMLDocumentBuilder.h"
 #include "interchange/opml/LWOPMLExporter.h"
@@ -83,32 +85,6 @@ pf::Ref<LWTavrenDocumentStorage> openDocument(const std::filesystem::path& path)
   return document;
 }
 
-// A document whose text is the outline, with the template's styles, headings and first attributes.
-pf::Ref<LWTavrenDocumentStorage> openOutline(const std::filesystem::path& path, LWTavrenDocumentStorage& templ) {
-  pf::Ref<pf::Error> error;
-  pf::Ref<pf::Data> data = pf::readFile(path, &error, LWOPMLParser::kMaximumSize);
-  if (!data) {
-    std::fprintf(stderr, "tavren-convert: %s: cannot be read\n", path.c_str());
-    return nullptr;
-  }
-  LWEditableTextModel* model = templ.textModel();
-  pf::Ref<pf::Dictionary> initial = model->text()->length() ? model->text()->attributesAtIndex(0) : nullptr;
-  auto builder = pf::make<LWOPMLDocumentBuilder>(model->styleSet(), model->autotitleSetup(), initial.get());
-  auto parser = pf::make<LWOPMLParser>(data, builder.get());
-  if (const int32_t code = parser->parseOPML()) {
-    std::fprintf(stderr, "tavren-convert: %s: %s\n", path.c_str(), LWXMLParser::errorCodeString(code).utf8().c_str());
-    return nullptr;
-  }
-  auto text = LWEditableTextModel::modelWithStyleSet(builder->documentText(), model->noteStreamContainer()
-                                                         ? pf::Ref<LWNoteStreamContainer>(model->noteStreamContainer())
-                                                         : nullptr,
-                                                     pf::Ref<LWAutotitleSetup>(model->autotitleSetup()),
-                                                     pf::Ref<LWStyleSet>(model->styleSet()), nullptr, 6);
-  auto document = pf::make<LWTavrenDocumentStorage>(text);
-  document->setPrintInfo(pf::Ref<LWXMLPrintInfo>(templ.printInfo()));
-  return document;
-}
-
 int usage() {
   std::fprintf(stderr,
                "usage: tavren-convert [--to rtf|text|opml|document] [--encoding N] [--no-mapping N] [--no-notes]\n"
@@ -164,14 +140,15 @@ int main(int argc, char** argv) {
 
   LWTavrenLayoutStartup();
   pf::Ref<LWTavrenDocumentStorage> document;
-  if (hasExtension(in, ".opml")) {
-    if (!templatePath) {
-      std::fprintf(stderr, "tavren-convert: reading an outline needs --template DOC\n");
-      return 2;
-    }
-    pf::Ref<LWTavrenDocumentStorage> templ = openDocument(templatePath);
-    if (!templ) return 1;
-    document = openOutline(in, *templ);
+  if (LWImportKindOfPath(in) != LWImportKind::Unknown) {
+    pf::Ref<LWTavrenDocumentStorage> templ;
+    if (templatePath && !(templ = openDocument(templatePath))) return 1;
+    LWImportOptions options;
+    options.templateDocument = templ.get();
+    options.plainTextEncoding = encoding;
+    std::string message;
+    document = LWImportDocumentFromFile(in, options, &message);
+    if (!document) std::fprintf(stderr, "tavren-convert: %s: %s\n", in.c_str(), message.c_str());
   } else {
     document = openDocument(in);
   }

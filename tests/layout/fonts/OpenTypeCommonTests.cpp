@@ -111,7 +111,7 @@ TEST(OpenTypeCommon, FeatureNavigation) {
   LWFI* liga = LWGSUB_GetFeatureInfo(gsub.get(), LWTag("hebr"), LWOTDefaultLanguage, LWTag("liga"));
   ASSERT_NE(liga, nullptr);
   EXPECT_EQ(liga->featureIndex, 0u);
-  EXPECT_EQ(values(liga->lookupIndices), (std::vector<uint16_t>{2, 7, 7}));  // lookup-list order
+  EXPECT_EQ(values(liga->lookupIndices.get()), (std::vector<uint16_t>{2, 7, 7}));  // lookup-list order
   LWFI_Dispose(liga);
 
   // A missing language uses the default language system; a script without one has no feature for it.

@@ -1,8 +1,9 @@
-// The model's notes as layout sees them: streams answering from their style, the note text with its symbol prefix,
-// and chunks kept in the note's own records, which the model's cache clears and text edits reach.
+// The model's notes as layout sees them: streams answering from their style, and chunks kept in the note's own
+// records, which the model's cache clears and text edits reach.
 #include <gtest/gtest.h>
 
-#include "layout/layout/LWModelNotes.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWNoteLayoutCache.h"
 #include "layout/layout/LWNoteStreamLayout.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -55,56 +56,46 @@ class Chunk final : public LWLineChunk {
 
 }  // namespace
 
-TEST(ModelNotes, StreamsTextsAndTheNotesOwnRecords) {
+TEST(ModelNotes, StreamsAnswerFromTheirStyleAndEditsReachTheNotesOwnRecords) {
   FontRegistration fonts;
-  LWInstallNoteLayoutHooks();
+  LWInstallTextModelNoteHooks();
   for (bool tab : {false, true}) {
     SCOPED_TRACE(tab);
     auto s = stream(2, tab);
-    auto layoutStream = pf::make<LWModelNoteStream>(s.get());
+    auto layoutStream = pf::make<LWTextModelNoteStream>(s);
     EXPECT_EQ(layoutStream->notePosition(), kLWNotePositionEndnote);
     EXPECT_EQ(layoutStream->noteIndexingType(), s->indexingType());
     auto note = pf::make<LWNote>(pf::AttributedString(pf::String("Twenty characters!!\u0003")), s);
-    EXPECT_EQ(LWNotePrefixCharacterCount(*note), tab ? 2u : 1u);
-    auto text = LWNoteGenerateNoteText(*note, 4);
-    EXPECT_EQ(text->characterAtIndex(0), 0xF700);
-    if (tab) {
-      EXPECT_EQ(text->characterAtIndex(1), u'\t');
-    }
-    EXPECT_EQ(text->length(), note->text()->length() + (tab ? 2 : 1));
-    pf::Ref<pf::AttributedString> symbol = s->generateNoteSymbolString(4, true);
-    ASSERT_TRUE(symbol);
-    EXPECT_EQ(pf::stringValue(text->attributeAtIndex(pf::String("inlineStringGlyphKey"), 0).get()), symbol->string());
 
-    // Chunks of 10 characters of the laid-out text, made once and kept in the note's records.
+    // Chunks of 10 characters of the note's text, made once and kept in the note's records.
     uint32_t layouts = 0;
-    auto layoutNote = pf::make<LWModelLayoutNote>(note.get(), layoutStream.get(),
-                                                  [&](uint32_t index, float, LWLineCache*) {
-                                                    ++layouts;
-                                                    LWNoteChunkLayout out;
-                                                    uint32_t n = LWNoteGenerateNoteText(*note, index)->length();
-                                                    for (uint32_t o = 0; o < n; o += 10)
-                                                      out.chunks.push_back(pf::make<Chunk>(std::min(10u, n - o)));
-                                                    out.totalHeight = 10.0f * static_cast<float>(out.chunks.size());
-                                                    return out;
-                                                  });
-    float total = 0;
-    auto chunks = layoutNote->generateChunks(4, 200, &total, nullptr, nullptr);
+    auto layouter = [&](uint32_t, float, LWLineCache*) {
+      ++layouts;
+      LWNoteChunkLayout out;
+      const uint32_t n = note->text()->length() + 1;
+      for (uint32_t o = 0; o < n; o += 10) out.chunks.push_back(pf::make<Chunk>(std::min(10u, n - o)));
+      out.totalHeight = 10.0f * static_cast<float>(out.chunks.size());
+      return out;
+    };
+    auto generate = [&] {
+      return pf::make<LWNoteLayoutCache>(note.get(), 1)->generateChunks(4, 200, s->changeCount(), layouter, nullptr,
+                                                                         nullptr, nullptr);
+    };
+    auto chunks = generate();
     EXPECT_EQ(chunks.size(), 3u);
-    EXPECT_EQ(layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr), chunks);
+    EXPECT_EQ(generate(), chunks);
     EXPECT_EQ(layouts, 1u);
     EXPECT_EQ(note->lineCache[0].noteIndex, 4u);
     ASSERT_TRUE(note->lineCache[0].chunks);
     EXPECT_EQ(note->lineCache[0].chunks->count(), 3u);
-    // Typing in the note's text reaches the records through the model: the chunk holding the place goes.
+    // Typing in the note's text reaches the records through the model: the note is set again.
     note->damageRendering(LWNoteTextDamage{pf::Range{12, 1}, 1});
     EXPECT_TRUE(note->lineCache[0].renderingDamaged);
-    EXPECT_EQ(note->lineCache[0].chunks->count(), 2u);
-    layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr);
+    generate();
     EXPECT_EQ(layouts, 2u);
     // A new stream change count lays it out again; clearing the caches empties both records.
     s->setStartingIndex(3);
-    layoutNote->generateChunks(4, 200, nullptr, nullptr, nullptr);
+    generate();
     EXPECT_EQ(layouts, 3u);
     note->clearLineCache();
     EXPECT_FALSE(note->lineCache[0].chunks);

@@ -1,0 +1,79 @@
+// Reading the RTF of the large mixed document (4,000 paragraphs of Hebrew, Arabic and English, a footnote in every
+// third; target under 1 s and 300 MB), with LibreOffice's import of the same file timed beside it: the ratio line
+// at the end says how many times faster ours is. LibreOffice's time includes its start-up, as a person opening the
+// file waits for it.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "bench/interchange/BenchMixedDocument.h"
+#include "bench/support/RatioReporter.h"
+#include "interchange/LWDocumentImport.h"
+#include "interchange/rtf/LWRTFExporter.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "platform/foundation/FileUtilities.h"
+
+namespace {
+
+using interchange_bench::Document;
+using interchange_bench::document;
+
+// The writer's RTF of the document, made once.
+const pf::Data& rtf() {
+  static pf::Ref<pf::Data> data = [] {
+    Document& d = document();
+    auto exporter = pf::make<LWRTFExporter>(d.text.get(), d.setup.get(), std::vector<pf::Ref<LWChangeAuthor>>{},
+                                            d.notes.get(), nullptr, nullptr, std::vector<LWRTFExporter::FloaterEntry>{},
+                                            false, true, false);
+    return exporter->produceRTF(nullptr, nullptr, nullptr, 1);
+  }();
+  return *data;
+}
+
+void BM_RTFIn(benchmark::State& state) {
+  const pf::Data& data = rtf();
+  uint32_t length = 0;
+  for (auto _ : state) {
+    auto set = LWStyleSet::styleSetWithName("Bench");
+    auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+    LWRTFParser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(), nullptr)
+        .parseRTF();
+    length = builder->text()->length();
+    benchmark::DoNotOptimize(length);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["rtf_MB"] = double(data.length()) / (1 << 20);
+  state.counters["text_units"] = length;
+  state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_RTFIn)->Unit(benchmark::kMillisecond);
+
+void BM_LibreOfficeRTFImport(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tavren-rtf-import-bench";
+  std::filesystem::create_directories(folder);
+  pf::Ref<pf::Error> error;
+  pf::writeFileAtomically(folder / "mixed.rtf", rtf(), &error);
+  std::string message;
+  for (auto _ : state) {
+    if (!LWConvertWithOfficeSuite({folder / "mixed.rtf"}, "txt", folder / "out", 600, &message)) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_LibreOfficeRTFImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runBenchmarksWithRatio(argc, argv, "BM_RTFIn", "BM_LibreOfficeRTFImport/iterations:1",
+                                "LibreOffice's import of the same RTF / ours");
+}

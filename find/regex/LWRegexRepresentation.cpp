@@ -1,0 +1,148 @@
+#include "find/regex/LWRegexRepresentation.h"
+
+#include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexGroup.h"
+#include "find/regex/LWRegexLiteral.h"
+#include "platform/foundation/Values.h"
+
+const pf::String kLWRegexCustomInlineKey = "custom-inline";
+const pf::String kLWRegexBackgroundDrawingKey = "LWBackgroundDrawingKey";
+
+using Glyph = LWRegexInlineGlyph;
+
+pf::Ref<pf::AttributedString> LWRegexInlineGlyph::attributedStringWithRegInlineOfType(
+    int32_t type, uint32_t minRepeats, uint32_t maxRepeats, bool greedy, bool negated, int32_t capturingIndex,
+    uint32_t indexExtra) {
+  auto glyph = pf::make<LWRegexInlineGlyph>(type, minRepeats, maxRepeats, greedy, negated, capturingIndex, indexExtra);
+  auto attributes = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{kLWRegexCustomInlineKey, glyph}});
+  return pf::make<pf::AttributedString>(pf::String::withCharacter(kLWRegexGlyphCharacter), attributes);
+}
+
+bool LWRegexInlineGlyph::isEqual(const pf::Object* other) const {
+  auto* g = dynamic_cast<const LWRegexInlineGlyph*>(other);
+  return g && g->type_ == type_ && g->minRepeats_ == minRepeats_ && g->maxRepeats_ == maxRepeats_ &&
+         g->greedy_ == greedy_ && g->negated_ == negated_ && g->capturingIndex_ == capturingIndex_ &&
+         g->indexExtra_ == indexExtra_;
+}
+
+size_t LWRegexInlineGlyph::hash() const {
+  size_t h = size_t(type_) * 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {uint64_t(minRepeats_), uint64_t(maxRepeats_), uint64_t(greedy_), uint64_t(negated_),
+                     uint64_t(uint32_t(capturingIndex_)), uint64_t(indexExtra_)})
+    h = (h ^ v) * 0x100000001b3ull;
+  return h;
+}
+
+namespace {
+
+void glyph(pf::MutableAttributedString& out, int32_t type, uint32_t min = 1, uint32_t max = 1, bool greedy = false,
+           bool negated = false, int32_t capturing = 0, uint32_t extra = 0) {
+  out.appendAttributedString(
+      *Glyph::attributedStringWithRegInlineOfType(type, min, max, greedy, negated, capturing, extra));
+}
+
+void text(pf::MutableAttributedString& out, const pf::String& s, int32_t background = 0) {
+  pf::Ref<pf::Dictionary> attributes;
+  if (background)
+    attributes = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+        {kLWRegexBackgroundDrawingKey, pf::Number::withInt(background)}});
+  out.appendAttributedString(pf::AttributedString(s, attributes));
+}
+
+// Capturing groups inside a group shown as its name still take their numbers.
+void countCapturing(const LWRegexGroup& group, int32_t* counter) {
+  for (const auto& e : group.elements())
+    if (auto* nested = dynamic_cast<const LWRegexGroup*>(e.get())) {
+      if (nested->capturing()) ++*counter;
+      countCapturing(*nested, counter);
+    }
+}
+
+void represent(pf::MutableAttributedString& out, const LWRegex& e, bool external, int32_t* counter) {
+  if (auto* literal = dynamic_cast<const LWRegexLiteral*>(&e)) return text(out, literal->string());
+  if (auto* group = dynamic_cast<const LWRegexGroup*>(&e)) {
+    int32_t capturingIndex = 0;
+    if (group->capturing() && !external) {
+      ++*counter;
+      capturingIndex = *counter <= 9 ? *counter : 0;
+    }
+    if (group->displayAsName()) {
+      glyph(out, Glyph::kNamedGroupStart, 1, 1, false, false, capturingIndex);
+      text(out, group->name(), 1);
+      countCapturing(*group, counter);
+      glyph(out, Glyph::kNamedGroupEnd, group->minRepeats(), group->maxRepeats(), group->greedy(), group->negated());
+      return;
+    }
+    if (!external) glyph(out, Glyph::kGroupStart, 1, 1, false, false, capturingIndex);
+    for (const auto& child : group->elements()) represent(out, *child, false, counter);
+    if (!external)
+      glyph(out, Glyph::kGroupEnd, group->minRepeats(), group->maxRepeats(), group->greedy(), group->negated());
+    return;
+  }
+  if (auto* range = dynamic_cast<const LWRegexCharacterRange*>(&e)) {
+    glyph(out, Glyph::kRangeStart);
+    const uint32_t from = out.length();
+    text(out, pf::String::withCodePoint(range->rangeStart()), 2);
+    glyph(out, Glyph::kRangeSeparator);
+    text(out, pf::String::withCodePoint(range->rangeEnd()), 2);
+    out.addAttribute(kLWRegexBackgroundDrawingKey, pf::Number::withInt(2), pf::Range{from, out.length() - from});
+    glyph(out, Glyph::kRangeEnd, range->minRepeats(), range->maxRepeats(), range->greedy(), range->negated());
+    return;
+  }
+  if (auto* set = dynamic_cast<const LWRegexCharacterSet*>(&e)) {
+    glyph(out, Glyph::kSetStart);
+    const uint32_t from = out.length();
+    bool first = true;
+    for (uint32_t member : set->members()) {
+      if (!first) glyph(out, Glyph::kSetSeparator);
+      text(out, pf::String::withCodePoint(member), 2);
+      first = false;
+    }
+    if (out.length() > from)
+      out.addAttribute(kLWRegexBackgroundDrawingKey, pf::Number::withInt(2), pf::Range{from, out.length() - from});
+    glyph(out, Glyph::kSetEnd, set->minRepeats(), set->maxRepeats(), set->greedy(), set->negated());
+    return;
+  }
+  if (auto* special = dynamic_cast<const LWRegexSpecialCharacter*>(&e))
+    return glyph(out, Glyph::kSpecialCharacter, special->minRepeats(), special->maxRepeats(), special->greedy(),
+                 special->negated(), 0, special->character());
+  if (auto* backreference = dynamic_cast<const LWRegexBackreference*>(&e))
+    return glyph(out, Glyph::kBackreference, 1, 1, false, false, 0,
+                 static_cast<uint32_t>(backreference->backreferenceIndex()));
+  if (auto* any = dynamic_cast<const LWRegexAnyCharacter*>(&e))
+    return glyph(out, Glyph::kAnyCharacter, any->minRepeats(), any->maxRepeats(), any->greedy(), false);
+  if (auto* inlineClass = dynamic_cast<const LWRegexVariableLengthInlineClass*>(&e))
+    return glyph(out, inlineClass->regexInlineType(), inlineClass->minRepeats(), inlineClass->maxRepeats(),
+                 inlineClass->greedy(), inlineClass->negated());
+  if (auto* cls = dynamic_cast<const LWRegexCharacterClass*>(&e)) {
+    int32_t type = Glyph::kAnyCharacter;
+    if (dynamic_cast<const LWRegexDigit*>(&e)) type = Glyph::kDigit;
+    else if (dynamic_cast<const LWRegexWhitespace*>(&e)) type = Glyph::kWhitespace;
+    else if (dynamic_cast<const LWRegexLetter*>(&e)) type = Glyph::kLetter;
+    else if (dynamic_cast<const LWRegexAlphanumeric*>(&e)) type = Glyph::kAlphanumeric;
+    else if (dynamic_cast<const LWRegexBookmark*>(&e)) type = Glyph::kBookmark;
+    return glyph(out, type, cls->minRepeats(), cls->maxRepeats(), cls->greedy(), cls->negated());
+  }
+  // The elements that are not repeated: one glyph of their type.
+  int32_t type = Glyph::kAnything;
+  if (dynamic_cast<const LWRegexOr*>(&e)) type = Glyph::kOr;
+  else if (dynamic_cast<const LWRegexWordBoundary*>(&e)) type = Glyph::kWordBoundary;
+  else if (dynamic_cast<const LWRegexNegatedWordBoundary*>(&e)) type = Glyph::kNegatedWordBoundary;
+  else if (dynamic_cast<const LWRegexParagraphBoundary*>(&e)) type = Glyph::kParagraphBoundary;
+  else if (dynamic_cast<const LWRegexNegatedParagraphBoundary*>(&e)) type = Glyph::kNegatedParagraphBoundary;
+  else if (dynamic_cast<const LWRegexTextStart*>(&e)) type = Glyph::kTextStart;
+  else if (dynamic_cast<const LWRegexTextEnd*>(&e)) type = Glyph::kTextEnd;
+  else if (dynamic_cast<const LWRegexFoundExpression*>(&e)) type = Glyph::kFoundExpression;
+  glyph(out, type);
+}
+
+}  // namespace
+
+pf::Ref<pf::MutableAttributedString> LWRegexTavrenStringRepresentation(const LWRegex& element, bool externalGroup,
+                                                                       int32_t* capturingGroupIndex) {
+  auto out = pf::make<pf::MutableAttributedString>();
+  int32_t counter = 0;
+  represent(*out, element, externalGroup, capturingGroupIndex ? capturingGroupIndex : &counter);
+  return out;
+}

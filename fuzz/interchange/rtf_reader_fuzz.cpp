@@ -1,0 +1,32 @@
+// The RTF tokenizer and document builder on outside bytes: whatever the input, the reading ends with an error or
+// a text that ends with the end-of-text character; no crash, no hang.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+
+// Start-up reads the font configuration, where fontconfig loses a block once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = (LWTavrenLayoutStartup(), true);
+  (void)started;
+  pf::LogCapture quiet;
+  auto set = LWStyleSet::styleSetWithName("Fuzz");
+  auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  try {
+    LWRTFParser(std::string_view(reinterpret_cast<const char*>(data), size), builder.get(), nullptr).parseRTF();
+  } catch (const pf::Exception&) {
+    return 0;
+  }
+  const pf::AttributedString& text = *builder->text();
+  if (text.length() == 0 || text.string()[text.length() - 1] != u'\u0003') std::abort();
+  return 0;
+}

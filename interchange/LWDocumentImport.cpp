@@ -1,0 +1,272 @@
+#include "interchange/LWDocumentImport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "editing/LWEditableTextModel.h"
+#include "foundation/xml/LWXMLParser.h"
+#include "foundation/xml/LWXMLPrintInfo.h"
+#include "interchange/opml/LWOPMLDocumentBuilder.h"
+#include "interchange/opml/LWOPMLParser.h"
+#include "interchange/plaintext/LWPlainTextBuffer.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "model/autotitles/LWAutotitleSetup.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "model/notes/LWNote.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/FileUtilities.h"
+#include "storage/LWTavrenDocumentStorage.h"
+
+extern char** environ;
+
+namespace {
+
+// Larger inputs are refused before they are read.
+constexpr uint64_t kMaximumImportSize = 512ull << 20;
+
+std::string lowerExtension(const std::filesystem::path& p) {
+  std::string e = p.extension().string();
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// What a new document takes from its template, or a fresh start.
+struct Start {
+  pf::Ref<LWStyleSet> styleSet;
+  pf::Ref<LWNoteStreamContainer> notes;
+  pf::Ref<LWAutotitleSetup> autotitles;
+  pf::Ref<LWBibliographySetup> bibliography;
+  pf::Ref<LWXMLPrintInfo> printInfo;
+};
+
+Start startOf(const LWImportOptions& options) {
+  Start s;
+  if (LWTavrenDocumentStorage* t = options.templateDocument) {
+    LWEditableTextModel* model = t->textModel();
+    s.styleSet = pf::Ref<LWStyleSet>(model->styleSet());
+    s.notes = pf::Ref<LWNoteStreamContainer>(model->noteStreamContainer());
+    s.autotitles = pf::Ref<LWAutotitleSetup>(model->autotitleSetup());
+    s.bibliography = pf::Ref<LWBibliographySetup>(model->bibliographySetup());
+    s.printInfo = pf::Ref<LWXMLPrintInfo>(t->printInfo());
+  }
+  if (!s.styleSet) s.styleSet = LWStyleSet::styleSetWithName("Imported");
+  if (!s.notes)
+    s.notes = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{}, LWFloat::floatWithNumber(100),
+                                              LWBool::no(), LWBool::yes(), nullptr, nullptr);
+  if (!s.autotitles) s.autotitles = LWAutotitleSetup::setupWithStyleSet(s.styleSet.get());
+  if (!s.bibliography) s.bibliography = LWBibliographySetup::setupWithStyleSet(*s.styleSet);
+  if (!s.printInfo) s.printInfo = LWXMLPrintInfo::printInfoWithSettings(nullptr);
+  return s;
+}
+
+pf::Ref<LWTavrenDocumentStorage> documentOf(Start& s, pf::MutableAttributedString* text,
+                                            const std::vector<pf::Ref<LWNoteStream>>& streams, pf::Size paper) {
+  // Streams the container does not hold yet join it.
+  std::vector<pf::Ref<LWNoteStream>> all = s.notes->streams();
+  for (const auto& stream : streams)
+    if (std::find(all.begin(), all.end(), stream) == all.end()) all.push_back(stream);
+  if (all.size() != s.notes->streams().size())
+    s.notes = pf::make<LWNoteStreamContainer>(all, pf::Ref<LWFloat>(s.notes->heightLimit()),
+                                              s.notes->markNotesOnScreen(), s.notes->markNotesOnPrint(), nullptr,
+                                              nullptr);
+  auto model = LWEditableTextModel::modelWithStyleSet(text, s.notes, s.autotitles, s.styleSet, s.bibliography, 6);
+  auto document = pf::make<LWTavrenDocumentStorage>(model);
+  document->setPrintInfo(
+      s.printInfo->printInfoBySettingPage(paper, LWXMLPrintInfo::Margins{0, 0, 0, 0}, LWXMLPrintInfo::PortraitOrientation));
+  return document;
+}
+
+// The program's path on PATH, or empty.
+std::string findProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t a = 0;
+  while (a <= dirs.size()) {
+    size_t b = dirs.find(':', a);
+    if (b == std::string::npos) b = dirs.size();
+    const std::string dir = dirs.substr(a, b - a);
+    if (!dir.empty()) {
+      const std::string candidate = dir + "/" + name;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    a = b + 1;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+LWImportKind LWImportKindOfPath(const std::filesystem::path& path) {
+  const std::string e = lowerExtension(path);
+  if (e == ".rtf") return LWImportKind::RTF;
+  if (e == ".txt" || e == ".text") return LWImportKind::PlainText;
+  if (e == ".opml") return LWImportKind::OPML;
+  if (e == ".doc" || e == ".docx" || e == ".odt" || e == ".html" || e == ".htm" || e == ".fodt")
+    return LWImportKind::Converted;
+  return LWImportKind::Unknown;
+}
+
+pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
+                                                 std::string* message) {
+  Start s = startOf(options);
+  auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
+  builder->setNoteStreamContext(s.notes.get(), false);
+  builder->setForcedEncoding(options.forcedRTFEncoding);
+  try {
+    LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),
+                       nullptr);
+    parser.parseRTF();
+  } catch (const pf::Exception& e) {
+    if (message) *message = e.name() == pf::String("LWRTFUserCaneled") ? "cancelled" : "RTF Parse error: " + e.reason().utf8();
+    return nullptr;
+  }
+  pf::Ref<LWTavrenDocumentStorage> document =
+      documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
+  if (builder->trackChangesOn()) {
+    // The first author of an RTF revision table is the unnamed one.
+    document->trackChangesMode = 1;
+    document->trackChangesDisplayMode = 1;
+    document->changeAuthors = pf::make<pf::MutableArray>();
+    const auto& authors = builder->changeAuthors();
+    for (size_t i = 1; i < authors.size(); ++i) document->changeAuthors->addObject(authors[i]);
+  }
+  return document;
+}
+
+pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
+                                                          const LWImportOptions& options, std::string* message) {
+  const LWImportKind kind = LWImportKindOfPath(path);
+  if (kind == LWImportKind::Unknown) {
+    if (message) *message = "not a kind of file that can be imported";
+    return nullptr;
+  }
+  if (kind == LWImportKind::Converted) {
+    char folderTemplate[] = "/tmp/tavren-import-XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    if (!folder) {
+      if (message) *message = "no temporary folder for the conversion";
+      return nullptr;
+    }
+    const std::filesystem::path out = folder;
+    pf::Ref<LWTavrenDocumentStorage> document;
+    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf", out, options.conversionTimeLimitSeconds,
+                                 message)) {
+      const std::filesystem::path rtf = out / (path.stem().string() + ".rtf");
+      pf::Ref<pf::Error> error;
+      pf::Ref<pf::Data> data = pf::readFile(rtf, &error, kMaximumImportSize);
+      if (!data) {
+        if (message) *message = "the conversion to RTF gave no file";
+      } else {
+        document = LWImportRTFData(*data, options, message);
+      }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+    return document;
+  }
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> data = pf::readFile(path, &error, kMaximumImportSize);
+  if (!data) {
+    if (message) *message = "cannot be read";
+    return nullptr;
+  }
+  switch (kind) {
+    case LWImportKind::RTF:
+      return LWImportRTFData(*data, options, message);
+    case LWImportKind::PlainText: {
+      Start s = startOf(options);
+      auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
+      builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+      return documentOf(s, builder->text(), {}, pf::Size{builder->pageWidth(), builder->pageHeight()});
+    }
+    case LWImportKind::OPML: {
+      Start s = startOf(options);
+      auto seed = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
+      seed->appendPlainText(pf::String(""));
+      pf::Ref<pf::Dictionary> initial = seed->text()->attributesAtIndex(0);
+      auto builder = pf::make<LWOPMLDocumentBuilder>(s.styleSet.get(), s.autotitles.get(), initial.get());
+      auto parser = pf::make<LWOPMLParser>(data, builder.get());
+      if (const int32_t code = parser->parseOPML()) {
+        if (message) *message = LWXMLParser::errorCodeString(code).utf8();
+        return nullptr;
+      }
+      return documentOf(s, builder->documentText(), {}, pf::Size{612, 792});
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
+                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message) {
+  std::string program = findProgram("soffice");
+  if (program.empty()) program = findProgram("libreoffice");
+  if (program.empty()) {
+    if (message)
+      *message = "Word, HTML and ODT files are imported through LibreOffice, which is not installed "
+                 "(install the package libreoffice-writer-nogui)";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(outFolder / "profile", ec);
+  std::vector<std::string> args = {program, "--headless", "--norestore", "--nolockcheck",
+                                   "-env:UserInstallation=file://" + (outFolder / "profile").string(),
+                                   "--convert-to", format, "--outdir", outFolder.string()};
+  for (const auto& input : inputs) args.push_back(std::filesystem::absolute(input).string());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Its own process group, so that the time limit ends every process it starts.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    if (message) *message = "LibreOffice could not be started";
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) {
+      status = -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      if (message) *message = "LibreOffice took too long to convert the file";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (status != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    if (message) *message = "LibreOffice could not convert the file";
+    return false;
+  }
+  return true;
+}

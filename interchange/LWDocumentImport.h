@@ -1,0 +1,42 @@
+#pragma once
+// Foreign files opened as new documents: RTF, plain text and OPML are read by our own readers; Word, HTML and
+// ODT files are first converted to RTF by the office suite run headless (when it is installed), then read as RTF.
+// A template document gives the new document its styles, headings and note streams; without one the document
+// starts from an empty style set that the readers fill with the styles they make.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Values.h"
+
+class LWTavrenDocumentStorage;
+
+struct LWImportOptions {
+  // The template document (may be null).
+  LWTavrenDocumentStorage* templateDocument = nullptr;
+  // Plain text: the encoding number of the file (20 is UTF-8).
+  int32_t plainTextEncoding = 20;
+  // RTF: the encoding forced on every text byte (65535: the file's own).
+  int32_t forcedRTFEncoding = 65535;
+  // How long the office suite may take to convert one file.
+  int32_t conversionTimeLimitSeconds = 120;
+};
+
+// The kinds of file the import knows, by extension.
+enum class LWImportKind { Unknown, RTF, PlainText, OPML, Converted };
+LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
+
+// A new document of the file; null with a message (for the person who asked) when it cannot be read.
+pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
+                                                          const LWImportOptions& options, std::string* message);
+// A new document of RTF bytes.
+pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
+                                                 std::string* message);
+
+// Runs the office suite headless to convert the inputs into outFolder as files of the format (for example "rtf"
+// or "txt"), one run for all of them, with a private profile folder and a time limit; never through a shell.
+// False with a message when the suite is not installed, fails or runs out of time.
+bool LWConvertWithOfficeSuite(const std::vector<std::filesystem::path>& inputs, const char* format,
+                              const std::filesystem::path& outFolder, int32_t timeLimitSeconds, std::string* message);

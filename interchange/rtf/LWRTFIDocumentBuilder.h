@@ -1,0 +1,201 @@
+#pragma once
+// The output of the RTF tokenizer that builds the system's own content: one attributed text (object characters for
+// notes, tables, images, bookmarks, references, hyperlinks and page numbers; style-system attribute values; section
+// and page-range attributes), plus the note streams and page size the file gives. Every open group has a state
+// (destination, character and paragraph settings, "\uc" count, the table row being read); a group's settings end
+// with it. Fonts are resolved through the font catalogue when the font table closes.
+//
+// Hostile input is bounded: the tokenizer bounds nesting, words and numbers; every index the file gives (fonts,
+// colours, cells, borders) is checked before use, and what the builder keeps grows only with the input.
+
+#include <cstdint>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interchange/rtf/LWRTFParser.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Object.h"
+
+class LWChangeAuthor;
+class LWCharacterFont;
+class LWCharacterStyle;
+class LWNoteStream;
+class LWNoteStreamContainer;
+class LWPageStyle;
+class LWParagraphStyle;
+class LWSectionStyle;
+class LWStyleSet;
+class LWTextLanguage;
+class LWXMLColor;
+
+class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput {
+ public:
+  static constexpr int32_t kNoForcedEncoding = 65535;
+
+  // styleSet: where the built-in styles are found or registered (may be null: they are then kept unregistered).
+  explicit LWRTFIDocumentBuilder(LWStyleSet* styleSet);
+  ~LWRTFIDocumentBuilder() override;
+
+  // The note streams of notes are matched against the container's streams (made when none matches).
+  void setNoteStreamContext(LWNoteStreamContainer* context, bool forceMatchNoteStreams);
+  void setForcedEncoding(int32_t encoding) { forcedEncoding_ = encoding; }
+  void setBlockFontMatchingPanel(bool block) { blockFontMatchingPanel_ = block; }
+
+  // LWRTFParserOutput
+  void pushRTFCharacters(const uint8_t* bytes, uint32_t length) override;
+  void pushGroup() override;
+  void popGroup() override;
+  void keywordDispatch(const char* word, int32_t parameter, bool parameterUsed) override;
+  void finishedParsing() override;
+  void setBinaryBuffer(const uint8_t* bytes, uint32_t length) override;
+  bool ignoringInput() const override;
+  bool wantsEscapesSeparately() const override;
+  void pushRTFEscapedCharacters(const uint8_t* bytes, uint32_t length) override;
+
+  // Builds the text of a plain string instead of RTF: one section and page range in the built-in styles.
+  void appendPlainText(const pf::String& text);
+
+  // Results.
+  pf::MutableAttributedString* text() const;
+  // The footnote and endnote streams the notes use (empty when the file has no notes).
+  std::vector<pf::Ref<LWNoteStream>> noteStreams() const;
+  float pageWidth() const { return pageWidth_; }
+  float pageHeight() const { return pageHeight_; }
+  bool trackChangesOn() const { return hasTrackChanges_; }
+  // The revision table's authors, in order (empty when the file has none).
+  const std::vector<pf::Ref<LWChangeAuthor>>& changeAuthors() const { return authors_; }
+  int32_t documentEncoding() const { return encoding_; }
+  bool isCocoaRTF() const { return isCocoaRTF_; }
+
+  // Built-in styles, made (or found in the style set) on first use.
+  LWCharacterStyle* defaultCharacterStyle();
+  LWParagraphStyle* defaultParagraphStyle();
+  LWPageStyle* defaultPageStyle();
+  LWSectionStyle* defaultSectionStyle();
+
+  struct Output;
+  struct Table;
+  struct State;
+
+ private:
+  void pushState();
+  void popState();
+  void finishDestination(State& finished);
+  void pushUnicode(char16_t c, const pf::String* key = nullptr, pf::Ref<pf::Object> value = nullptr,
+                   bool symbolConversion = true, const pf::AttributedString* raw = nullptr);
+  void flushPendingStuff() { pushUnicode(0); }
+  pf::Ref<pf::Dictionary> resolvedAttributes(State& state);
+  pf::Ref<pf::Dictionary> defaultAttributes();
+  pf::Ref<pf::Dictionary> defaultCharacterAttributes();
+  pf::Ref<pf::Dictionary> defaultParagraphAttributes();
+  void openDestination(int32_t code);
+  void characterWord(int32_t value, int32_t extra, int32_t p, bool used);
+  void paragraphWord(int32_t value, int32_t extra, int32_t p, bool used);
+  void sectionWord(int32_t value, int32_t extra, int32_t p, bool used);
+  void pageWord(int32_t value, int32_t p);
+  void tableWord(int32_t value, int32_t extra, int32_t p);
+  void pictureWord(int32_t value, int32_t extra, int32_t p);
+  void revisionWord(int32_t value, int32_t p);
+  void flushTable(State& state);
+  void terminateSection(bool last);
+  void flushPageRange(bool last);
+  void calcColumnWidth();
+  // Headers, footers and their page kinds as one page range uses them: odd header and footer, even header and
+  // footer, first-page header and footer.
+  struct PageVariant {
+    bool firstPage = false, oddEven = false;
+    const pf::AttributedString* texts[6] = {};
+    bool operator==(const PageVariant& o) const {
+      return firstPage == o.firstPage && oddEven == o.oddEven && std::equal(texts, texts + 6, o.texts);
+    }
+  };
+  LWPageStyle* pageStyleForVariant(const PageVariant& v);
+  void resolveFontTable();
+  void finishField(State& finished);
+  void finishFieldInstruction(const pf::String& instruction);
+  void finishNote(State& finished);
+  void finishPicture(State& finished);
+  LWNoteStream* noteStream(bool endnote);
+
+  pf::Ref<LWStyleSet> styleSet_;
+  LWNoteStreamContainer* noteStreamContext_ = nullptr;
+  bool forceMatchNoteStreams_ = false;
+  std::shared_ptr<Output> text_;
+  std::vector<std::unique_ptr<State>> stateStack_;
+  std::unique_ptr<State> currState_;
+  int32_t remainingCharactersToSkip_ = 0;
+  bool ignoreNextGroup_ = false;
+  bool waitingForDestination_ = false;
+  pf::Ref<LWNoteStream> footnoteStream_, endnoteStream_;
+  pf::Ref<pf::Dictionary> footnoteSymbolAttributes_;
+
+  // Font table: number to entry.
+  struct FontEntry {
+    pf::String name;
+    int32_t type = 0;
+    int32_t encoding = 3;
+    pf::Ref<LWCharacterFont> font;
+  };
+  std::map<int32_t, FontEntry> fontTable_;
+  FontEntry currentFont_;
+  int32_t currentFontNumber_ = 0;
+  std::vector<pf::Ref<LWXMLColor>> colorTable_;
+  std::vector<pf::Ref<LWChangeAuthor>> authors_;
+  float red_ = 0, green_ = 0, blue_ = 0;
+  bool colorComponentSeen_ = false;
+
+  float pageWidth_ = 612, pageHeight_ = 792;
+  struct Margins {
+    float top = 72, innerOrLeft = 90, bottom = 72, outerOrRight = 90;
+  };
+  Margins documentMargins_, pageRangeMargins_;
+  float originalPageWidth_ = 432, columnWidth_ = 432;
+  int32_t forcedEncoding_ = kNoForcedEncoding;
+  int32_t encoding_ = 3;
+  bool isCocoaRTF_ = false, hasTrackChanges_ = false, blockFontMatchingPanel_ = false;
+  bool documentHasFacingPages_ = false;
+  pf::Ref<LWCharacterFont> defaultFont_;
+  int32_t defaultFontEncoding_ = 3;
+  int32_t defaultFontNumber_ = 0;
+  int32_t tabType_ = 2, tabLeaderType_ = 0;
+  std::u16string unicodeBuffer_;
+
+  // Sections and page ranges.
+  uint32_t lastSectionStart_ = 0, lastPageRangeStart_ = 0;
+  int32_t numberOfColumns_ = 1;
+  int32_t gutterWidth_ = 720;
+  bool gutterLineOn_ = false;
+  int32_t columnOrder_ = 0;
+  int32_t lineNumberingIncrement_ = 0, lineNumberingStart_ = 1, lineNumberingRestartMode_ = 0;
+  float lineNumberingDistance_ = 18;
+  bool differentFirstPage_ = false, pageRangeIsLandscape_ = false;
+  int32_t pageRangeStartOn_ = 0;
+  // Headers and footers by destination code 9-16.
+  pf::Ref<pf::AttributedString> hooters_[8];
+  std::vector<std::pair<PageVariant, pf::Ref<LWPageStyle>>> pageVariants_;
+
+  // Pictures.
+  int32_t pictureType_ = 0, pictureXScale_ = 100, pictureYScale_ = 100;
+  int32_t pictureTopCrop_ = 0, pictureBottomCrop_ = 0, pictureLeftCrop_ = 0, pictureRightCrop_ = 0;
+  pf::Ref<pf::Object> shapePicture_;
+
+  // Fields.
+  int32_t fieldInstruction_ = 0;
+  char16_t fieldSymbolCharacter_ = 0;
+  pf::String fieldSymbolFont_, fieldHyperlinkURL_;
+  pf::Ref<pf::AttributedString> fieldResult_;
+
+  bool isParsing_ = false;
+  // The characters being pushed came from "\'hh" escapes.
+  bool escaped_ = false;
+  pf::Ref<LWCharacterStyle> characterStyle_;
+  pf::Ref<LWParagraphStyle> paragraphStyle_;
+  pf::Ref<LWPageStyle> pageStyle_;
+  pf::Ref<LWSectionStyle> sectionStyle_;
+  pf::Ref<pf::Dictionary> defaultAttributes_, defaultCharacterAttributes_, defaultParagraphAttributes_;
+  pf::Ref<pf::AttributedString> pendingListText_;
+};

@@ -1,0 +1,601 @@
+// The RTF reader: the tokenizer's events and errors, the builder's text and objects for small files, hostile
+// input, round trips through the writer, and RTF written by other programs (LibreOffice, pandoc, AbiWord) read
+// with the words, directions, notes and tables they hold.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interchange/InterchangeTestSupport.h"
+#include "interchange/LWDocumentImport.h"
+#include "interchange/rtf/LWRTFControlWords.h"
+#include "interchange/rtf/LWForeignRichText.h"
+#include "interchange/rtf/LWRTFExporter.h"
+#include "model/values/LWSupersubType.h"
+#include "model/values/LWTab.h"
+#include "model/values/LWTabGroup.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "model/references/LWReference.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
+#include "model/values/LWParagraphMargins.h"
+#include "model/values/LWLineSpacing.h"
+#include "model/values/LWLineType.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "foundation/xml/LWXMLColor.h"
+#include "platform/foundation/Exception.h"
+
+using namespace interchange_test;
+using tavren_test::shellQuoted;
+
+namespace {
+
+// Every tokenizer event as text: {, }, \word=param, 'text', bin[bytes].
+struct Recorder final : LWRTFParserOutput {
+  std::string events;
+  void add(std::string_view open, std::string_view body = {}, std::string_view close = {}) {
+    if (!events.empty()) events.append(" ");
+    events.append(open).append(body).append(close);
+  }
+  void pushRTFCharacters(const uint8_t* b, uint32_t n) override {
+    add("'", std::string_view(reinterpret_cast<const char*>(b), n), "'");
+  }
+  void pushGroup() override { add("{"); }
+  void popGroup() override { add("}"); }
+  void keywordDispatch(const char* w, int32_t p, bool used) override {
+    std::string word = w;
+    if (used) word.append("=").append(std::to_string(p));
+    add("\\", word);
+  }
+  void finishedParsing() override { add("end"); }
+  void setBinaryBuffer(const uint8_t* b, uint32_t n) override {
+    add("bin[", std::string_view(reinterpret_cast<const char*>(b), n), "]");
+  }
+};
+
+std::string tokens(const std::string& rtf) {
+  Recorder r;
+  try {
+    LWRTFParser(rtf, &r, nullptr).parseRTF();
+  } catch (const pf::Exception& e) {
+    return "error: " + e.reason().utf8();
+  }
+  return r.events;
+}
+
+// The text read from RTF, object and break characters shown as names.
+std::string visible(const pf::AttributedString& t) {
+  std::string out;
+  const pf::String s = t.string();
+  for (uint32_t i = 0; i < s.length(); ++i) {
+    switch (s[i]) {
+      case 0x0003: out += "$"; break;
+      case 0x000D: out += "|"; break;
+      case 0xF600: out += "[note]"; break;
+      case 0xF400: out += "[table]"; break;
+      case 0xFFFC: out += "[image]"; break;
+      case 0xF6FB: out += "[bookmark]"; break;
+      case 0xF6FA: out += "[ref]"; break;
+      case 0xF800: out += "[page]"; break;
+      case 0xF6FF: out += "[pages]"; break;
+      case 0xF501: out += "[range]"; break;
+      case 0xF502: out += "[section]"; break;
+      case 0xF702:
+        if (out.size() < 6 || out.compare(out.size() - 6, 6, "[link]") != 0) out += "[link]";
+        break;
+      default: out += pf::String::withCharacter(s[i]).utf8();
+    }
+  }
+  return out;
+}
+
+struct Read {
+  pf::Ref<LWRTFIDocumentBuilder> builder;
+  std::string error;
+  std::string text() const { return builder ? visible(*builder->text()) : "error: " + error; }
+  pf::Ref<pf::Dictionary> at(uint32_t i) const { return builder->text()->attributesAtIndex(i); }
+};
+
+Read read(const std::string& rtf) {
+  static bool started = (LWTavrenLayoutStartup(), true);
+  (void)started;
+  Read r;
+  auto set = LWStyleSet::styleSetWithName("Read");
+  auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  try {
+    LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+    r.builder = builder;
+  } catch (const pf::Exception& e) {
+    r.error = e.reason().utf8();
+  }
+  return r;
+}
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) out += digits[c >> 4], out += digits[c & 15];
+  return out;
+}
+
+std::string words(const std::string& text) {
+  std::string out, word;
+  auto flush = [&] {
+    if (!word.empty()) out += (out.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') flush();
+    else word += c;
+  }
+  flush();
+  return out;
+}
+
+}  // namespace
+
+TEST(LWRTFParser, EventsAndErrors) {
+  const struct {
+    std::string rtf, events;
+  } cases[] = {
+      {"{\\rtf1 a\\'e9b}", "{ \\rtf=1 'a\xE9" "b' } end"},
+      {"\\u-3913?", "\\u=-3913 '?' end"},
+      {"\\par x", "\\par 'x' end"},
+      {"\\par\nx", "\\par 'x' end"},
+      {"a\\\nb", "'a' \\\n 'b' end"},
+      {"{\\bin3 {}\\x}", "{ bin[{}\\] 'x' } end"},
+      {"a\r\nb", "'ab' end"},
+      {"\\b-x", "\\b 'x' end"},
+      {"\\fs99999999999999 x", "\\fs=2147483647 'x' end"},
+      {"\\'4", "error: unexpected end of file"},
+      {"\\'4g", "error: invalid hex"},
+      {"}}", "error: nestingLevel underflow"},
+      {"{{}", "error: unmached brace"},
+      {"{\\bin99999999 abc}", "error: unexpected end of file"},
+      {std::string("\\").append(64, 'a').append(" x"), "error: control word too long"},
+      {std::string(5000, '{'), "error: groups nested too deeply"},
+      {std::string("\\fs").append(64, '1'), "error: number too long"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tokens(c.rtf), c.events) << c.rtf;
+}
+
+TEST(LWRTFControlWords, SortedLookupFindsEveryRow) {
+  uint32_t count = 0;
+  const LWRTFControlWord* rows = LWRTFControlWordRows(&count);
+  EXPECT_GE(count, 238u);
+  for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(LWRTFLookupControlWord(rows[i].word), &rows[i]) << rows[i].word;
+  EXPECT_EQ(LWRTFLookupControlWord("tavrenrtf"), nullptr);
+  EXPECT_EQ(LWRTFLookupControlWord("zzz"), nullptr);
+  EXPECT_EQ(LWRTFLookupControlWord(""), nullptr);
+}
+
+TEST(LWRTFIDocumentBuilder, TextAndObjects) {
+  const std::string png = hex(DocumentFixture::png());
+  const struct {
+    std::string rtf, text;
+  } cases[] = {
+      {"{\\rtf1 abc}", "abc$"},
+      {"{abc}", "error: File is not a valid RTF file"},
+      {"{\\rtf1 \\u1488?x}", "\xD7\x90x$"},
+      {"{\\rtf1\\uc0 \\u1488?}", "\xD7\x90?$"},
+      {"{\\rtf1 {\\*\\unknownword text}b}", "b$"},
+      {"{\\rtf1 \\tavrenrtf1 a}", "a$"},
+      {"{\\rtf1 \\'e9\\mac}", "\xC3\xA9$"},
+      {"{\\rtf1\\mac \\'8e}", "\xC3\xA9$"},
+      {"{\\rtf1\\ansi\\ansicpg1255 \\'e0}", "\xD7\x90$"},
+      {"{\\rtf1 \\u-3913?}", "\xE2\x80\xA2$"},
+      {"{\\rtf1{\\fonttbl{\\f0 A;}{\\f1\\ftech Symbol;}}\\f1 \\'b7}", "\xE2\x80\xA2$"},
+      {"{\\rtf1 a\\par b\\line c\\tab d\\emdash}", "a|b\xE2\x80\xA8" "c\td\xE2\x80\x94$"},
+      {"{\\rtf1 a{\\footnote {\\chftn} Note text.}b}", "a[note]b$"},
+      {"{\\rtf1 a{\\*\\footnote x}b}", "a[note]b$"},
+      {"{\\rtf1 a\\sect b}", "a[range]b$"},
+      {"{\\rtf1 a\\sect\\sectd\\sbknone b}", "a[section]b$"},
+      {"{\\rtf1 \\sbknone a}", "a$"},
+      {"{\\rtf1 \\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row c}", "[table]|c$"},
+      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 12}}}", "[pages]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "[page]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}", "[link]$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}", "[ref]3$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst TOC \\\\o}{\\fldrslt kept}}}", "kept$"},
+      {"{\\rtf1 {\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt x}}}", "\xE2\x80\xA2$"},
+      {"{\\rtf1 {\\*\\bkmkstart  }x}", "x$"},
+      {"{\\rtf1 {\\*\\bkmkstart bm1}x{\\*\\bkmkend bm1}}", "[bookmark]x$"},
+      {"{\\rtf1 {\\listtext 1.\\tab}item\\par}", "1.\titem|$"},
+      {"{\\rtf1 {\\pict\\pngblip " + png + "}x}", "[image]x$"},
+      {"{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8 00}}x}", "[image]x$"},
+      {"{\\rtf1 {\\pict\\pngblip 8g}}", "error: unexpected non-hex character"},
+      {"{\\rtf1 {\\pict\\pngblip\\bin" + std::to_string(DocumentFixture::png().size()) + " " + DocumentFixture::png() +
+           "}x}",
+       "[image]x$"},
+      {"{\\rtf1 {\\pict 0102}x}", "x$"},
+      {"{\\rtf1 {\\header Head\\par}a}", "a$"},
+      {"{\\rtf1 a}}", "error: nestingLevel underflow"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.rtf).text(), c.text) << c.rtf;
+}
+
+TEST(LWRTFIDocumentBuilder, CharacterAndParagraphWords) {
+  Read r = read("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\ftech\\fcharset0 Symbol;}}"
+                "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs23 a\\fs21\\cf1 b\\cf5 c\\li720 d\\li0 e"
+                "\\par\\pard\\rtlpar\\ql\\sl-480 f\\par\\pard\\sl120\\slmult1 g\\b h\\b0\\ul i\\ul0 j}");
+  ASSERT_TRUE(r.builder) << r.error;
+  const std::string t = r.text();
+  ASSERT_EQ(t, "abcde|f|ghij$");
+  auto size = [&](uint32_t i) { return r.at(i)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey)->floatValue(); };
+  EXPECT_FLOAT_EQ(size(0), 11.5f);  // half points are kept
+  EXPECT_FLOAT_EQ(size(1), 10.5f);
+  auto* red = r.at(1)->objectForKeyOfClass<LWXMLColor>(kCharacterColorKey);
+  ASSERT_TRUE(red);
+  EXPECT_EQ(r.at(2)->objectForKey(kCharacterColorKey), red);  // an unknown colour changes nothing
+  auto start = [&](uint32_t i) { return r.at(i)->objectForKeyOfClass<LWParagraphMargins>(kPOK_Margins)->start(); };
+  EXPECT_FLOAT_EQ(start(3), 36);
+  EXPECT_FLOAT_EQ(start(4), 0);  // \li0 inside the paragraph resets it
+  // A left-aligned right-to-left paragraph aligns at its end; \sl-480 is 24 points exactly.
+  EXPECT_EQ(r.at(6)->objectForKeyOfClass<LWParagraphAlignment>(kPOK_Alignment)->value(), 2);
+  auto* fixed = r.at(6)->objectForKeyOfClass<LWLineSpacing>(kPOK_LineSpacing);
+  EXPECT_EQ(fixed->method(), LWLineSpacing::kFixed);
+  EXPECT_FLOAT_EQ(fixed->number(), 24);
+  EXPECT_FLOAT_EQ(r.at(8)->objectForKeyOfClass<LWLineSpacing>(kPOK_LineSpacing)->number(), 0.5f);
+  auto* font = r.at(9)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  ASSERT_TRUE(font);
+  EXPECT_NE(font->face().lowercase().utf8().find("bold"), std::string::npos) << font->face().utf8();
+  EXPECT_EQ(r.at(10)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 1);
+  EXPECT_EQ(r.at(11)->objectForKeyOfClass<LWLineType>(kCharacterLineTypeKey)->value(), 0);
+
+  // Default stops follow the last explicit one up to the column's end (432 points), not at it.
+  Read tabs = read("{\\rtf1\\tx2000 a}");
+  std::vector<float> positions;
+  for (pf::Object* o : *tabs.at(0)->objectForKeyOfClass<LWTabGroup>(kPOK_Tabs)->array())
+    positions.push_back(static_cast<LWTab*>(o)->position());
+  EXPECT_EQ(positions, (std::vector<float>{100, 108, 144, 180, 216, 252, 288, 324, 360, 396}));
+}
+
+TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
+  // The writer always states facing pages and writes the same header for left and right pages: one header.
+  Read same = read("{\\rtf1\\facingp{\\headerr Head\\par}{\\headerl Head\\par}a}");
+  ASSERT_TRUE(same.builder) << same.error;
+  auto* page = same.at(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->differentOddAndEven()->boolValue());
+  ASSERT_TRUE(page->oddAttributes()->headerText());
+  EXPECT_EQ(page->oddAttributes()->headerText()->string(), pf::String(u"Head\u0003"));
+  Read differ = read("{\\rtf1\\facingp{\\headerr Right\\par}{\\headerl Left\\par}a}");
+  EXPECT_TRUE(differ.at(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey)->differentOddAndEven()->boolValue());
+
+  // Line numbers: the distance is in twips, as written.
+  Read lines = read("{\\rtf1\\sectd\\linemod1\\linex720 a}");
+  auto* numbering = lines.at(0)->objectForKeyOfClass<LWLineNumbering>(kLineNumberingKey);
+  ASSERT_TRUE(numbering && numbering->attributes());
+  EXPECT_FLOAT_EQ(numbering->attributes()->numberingDistanceFromLine()->floatValue(), 36);
+
+  // Two rows with different edges share one grid of three columns.
+  Read table = read("{\\rtf1\\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row\\trowd\\cellx2160\\cellx2880 c\\cell "
+                    "d\\cell\\row}");
+  ASSERT_EQ(table.text(), "[table][table]$");
+  auto* first = table.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  auto* second = table.at(1)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->grid()->columns(), (std::vector<float>{72, 36, 36}));
+  EXPECT_EQ(first->identification(), second->identification());
+  EXPECT_EQ(first->cells()[1]->gridRect().size.width, 2);
+  EXPECT_EQ(second->cells()[0]->gridRect().size.width, 2);
+
+  // A hyperlink whose address holds "PAGE" stays a hyperlink.
+  Read link = read("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}");
+  auto* hyperlink = link.at(0)->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey);
+  ASSERT_TRUE(hyperlink);
+  EXPECT_EQ(hyperlink->urlString(), pf::String("http://x.org/PAGE"));
+  Read ref = read("{\\rtf1 {\\field{\\*\\fldinst PAGEREF bm1 \\\\h}{\\fldrslt 3}}}");
+  EXPECT_EQ(ref.at(0)->objectForKeyOfClass<LWReference>(kInlineReferenceKey)->xRefTargetID(), pf::String("bm1"));
+}
+
+// Hostile files end with an error or a partial document; none crashes, hangs or holds memory beyond the input's.
+TEST(LWRTFIDocumentBuilder, HostileInputIsBounded) {
+  const std::string cases[] = {
+      "{\\rtf1" + std::string(4000, '{') + "x" + std::string(4000, '}') + "}",
+      "{\\rtf1\\cols2147483647\\colsx-5\\fs2147483647\\sl-2147483648\\li-2147483648\\fi2147483647 x}",
+      "{\\rtf1\\trowd" + [] { std::string s; for (int i = 0; i < 9000; ++i) s += "\\cellx" + std::to_string(i * 7); return s; }() + " a\\cell\\row}",
+      "{\\rtf1 {\\pict\\pngblip\\bin2147483647 ab}}",
+      "{\\rtf1 {\\pict\\jpegblip\\picscalex0\\piccropl-99999999 ffd8ff}}",
+      "{\\rtf1{\\fonttbl{\\f-5 A;}{\\f2147483647 B;}}\\f-5\\f2147483647\\deff99 x}",
+      "{\\rtf1 \\cell\\cell\\row\\row\\cellx1\\cell x",
+      "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 99999999999 \\\\f \"Symbol\"}}}",
+      "{\\rtf1 {\\footnote{\\footnote{\\footnote x}}}\\sect\\sect\\sbknone\\sbknone}",
+  };
+  for (const std::string& rtf : cases) {
+    Read r = read(rtf);
+    if (r.builder) {
+      EXPECT_LE(r.builder->text()->length(), rtf.size() + 2);
+    }
+  }
+}
+
+// The writer's RTF of a document read back: every object kind RTF carries comes back with its values.
+TEST(LWRTFIDocumentBuilder, WriterRoundTrip) {
+  DocumentFixture f;
+  tavren_test::TempDir dir;
+  f.save(dir / "doc.tavren");
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.tavren") + " " + shellQuoted(dir / "doc.rtf")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.rtf") + " " + shellQuoted(dir / "back.tavren")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "back.tavren") + " " + shellQuoted(dir / "back.txt")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "doc.tavren") + " " + shellQuoted(dir / "doc.txt")), 0);
+  EXPECT_EQ(words(tavren_test::readFile(dir / "back.txt")), words(tavren_test::readFile(dir / "doc.txt")));
+
+  Read r = read(tavren_test::readFile(dir / "doc.rtf"));
+  ASSERT_TRUE(r.builder) << r.error;
+  const pf::AttributedString& text = *r.builder->text();
+  const pf::String s = text.string();
+  int notes = 0, tables = 0, images = 0, links = 0, rtl = 0;
+  for (uint32_t i = 0; i < s.length(); ++i) {
+    auto a = text.attributesAtIndex(i);
+    if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
+      ++notes;
+      EXPECT_EQ(note->text()->string(), pf::String(u"The note text\u0003"));
+    }
+    if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+      ++tables;
+      ASSERT_EQ(table->cells().size(), 2u);
+      EXPECT_EQ(table->cells()[0]->contents()->string(), pf::String(u"first cell\u0003"));
+      EXPECT_EQ(table->grid()->columns(), (std::vector<float>{100, 50}));
+      EXPECT_FLOAT_EQ(table->grid()->leadingSpace(), 10);
+    }
+    if (auto* image = a->objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey)) {
+      ++images;
+      EXPECT_FLOAT_EQ(image->frameSize().width, 16);
+      EXPECT_FLOAT_EQ(image->frameSize().height, 12);
+    }
+    if (auto* link = a->objectForKeyOfClass<LWHyperlink>(kHyperlinkKey)) {
+      if (!links++) {
+        EXPECT_EQ(link->urlString(), pf::String("https://example.org/x"));
+      }
+    }
+    if (s[i] == 0x05E9) rtl = a->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey)->value();
+  }
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(tables, 1);
+  EXPECT_EQ(images, 1);
+  EXPECT_GT(links, 0);
+  EXPECT_EQ(rtl, 1);
+  auto* page = text.attributesAtIndex(0)->objectForKeyOfClass<LWPageStyle>(kPageStyleKey);
+  ASSERT_TRUE(page && page->oddAttributes()->headerText());
+  EXPECT_EQ(words(page->oddAttributes()->headerText()->string().utf8()), "Running head\x03");
+  EXPECT_FALSE(page->differentOddAndEven()->boolValue());
+}
+
+namespace {
+
+// The words of a text, letters only (digits, marks and note symbols left out), so that readers that show a note
+// number differently still agree.
+std::vector<std::string> letterWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBB) {  // byte-order mark
+      i += 2;
+      continue;
+    }
+    // General punctuation (U+2000-U+207F: spaces, line separators, dashes) separates words.
+    const bool punctuation = c == 0xE2 && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xFE) == 0x80;
+    if (punctuation) i += 2;
+    if (!punctuation && (std::isalpha(c) || c >= 0x80)) {
+      word += static_cast<char>(c);
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// RTF of the fixtures written by LibreOffice (from ODT, plain text and HTML), pandoc and AbiWord, with
+// LibreOffice's plain text of each as the reference; made when missing or older than the fixtures.
+std::filesystem::path rtfCorpus() {
+  namespace fs = std::filesystem;
+  const fs::path corpus = TAVREN_RTF_CORPUS_DIR;
+  const fs::path fixtures = tavren_test::fixturesDir() / "interchange";
+  const fs::path stamp = corpus / "stamp";
+  std::error_code ec;
+  // Tests that run at the same time wait for the one that makes the corpus.
+  fs::create_directories(corpus.parent_path(), ec);
+  const int lock = ::open((corpus.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  struct Unlock {
+    int fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } unlock{lock};
+  bool fresh = fs::exists(stamp, ec);
+  for (const char* name : {"mixed.md", "plain.txt", "rtl.html"})
+    if (fresh && fs::last_write_time(fixtures / name, ec) > fs::last_write_time(stamp, ec)) fresh = false;
+  if (fresh) return corpus;
+  fs::remove_all(corpus, ec);
+  for (const char* sub : {"src", "rtf", "ref", "lo"}) fs::create_directories(corpus / sub);
+  for (const char* name : {"mixed.md", "plain.txt", "rtl.html"})
+    fs::copy_file(fixtures / name, corpus / "src" / name, fs::copy_options::overwrite_existing);
+  const std::string c = shellQuoted(corpus);
+  const std::string profile = "-env:UserInstallation=file://" + (corpus / "profile").string();
+  int status = -1;
+  std::string out = tavren_test::commandOutput(
+      "cd " + c + " && pandoc src/mixed.md -o src/mixed.odt && pandoc -s src/mixed.md -o rtf/pandoc.rtf && "
+      "abiword --to=rtf -o rtf/abiword.rtf src/mixed.odt && soffice " + profile +
+      " --headless --convert-to 'rtf:Rich Text Format' --outdir lo src/mixed.odt src/plain.txt src/rtl.html && "
+      "for f in lo/*.rtf; do mv \"$f\" rtf/lo-$(basename \"$f\"); done && soffice " + profile +
+      " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir ref rtf/*.rtf",
+      &status);
+  if (status != 0) throw std::runtime_error("the RTF corpus could not be made: " + out);
+  tavren_test::writeFile(stamp, "made\n");
+  return corpus;
+}
+
+}  // namespace
+
+TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
+  LWTavrenLayoutStartup();
+  const std::filesystem::path corpus = rtfCorpus();
+  const struct {
+    const char* name;
+    int notes, rows, rtlParagraphs;
+  } files[] = {
+      {"lo-mixed", 1, 3, 0}, {"lo-plain", 0, 0, 0}, {"lo-rtl", 0, 0, 2}, {"pandoc", 1, 3, 0}, {"abiword", 1, 3, 0},
+  };
+  tavren_test::TempDir dir;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::filesystem::path rtf = corpus / "rtf" / (std::string(f.name) + ".rtf");
+    // The words, through the command a person uses.
+    const std::filesystem::path txt = dir / (std::string(f.name) + ".txt");
+    ASSERT_EQ(convert(shellQuoted(rtf) + " " + shellQuoted(txt)), 0);
+    const std::vector<std::string> ours = letterWords(tavren_test::readFile(txt));
+    const std::vector<std::string> reference =
+        letterWords(tavren_test::readFile(corpus / "ref" / (std::string(f.name) + ".txt")));
+    ASSERT_FALSE(reference.empty());
+    size_t at = 0;
+    for (const std::string& w : reference) {
+      while (at < ours.size() && ours[at] != w) ++at;
+      ASSERT_LT(at, ours.size()) << "lost \"" << w << "\"";
+      ++at;
+    }
+    // Notes, tables and paragraph directions, through the import the application calls.
+    std::string message;
+    pf::Ref<LWTavrenDocumentStorage> document = LWImportDocumentFromFile(rtf, LWImportOptions{}, &message);
+    ASSERT_TRUE(document) << message;
+    const pf::AttributedString& text = *document->textModel()->text();
+    const pf::String s = text.string();
+    int notes = 0, rtl = 0, rows = 0;
+    std::set<uint32_t> tables;
+    bool paragraphStart = true;
+    for (uint32_t i = 0; i < s.length(); ++i) {
+      auto a = text.attributesAtIndex(i);
+      if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
+        ++notes;
+        EXPECT_NE(note->text()->string().utf8().find("The note text."), std::string::npos);
+      }
+      if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
+        tables.insert(table->identification());
+        ++rows;
+        EXPECT_EQ(table->cells().size(), 2u);
+      }
+      if (paragraphStart && s[i] != 0x0D)
+        if (auto* d = a->objectForKeyOfClass<LWParagraphDirection>(kParagraphDirectionKey))
+          rtl += d->value() == 1;
+      paragraphStart = s[i] == 0x0D;
+    }
+    EXPECT_EQ(notes, f.notes);
+    EXPECT_EQ(rows, f.rows);
+    EXPECT_EQ(tables.size(), f.rows ? 1u : 0u);
+    EXPECT_EQ(rtl, f.rtlParagraphs);
+  }
+}
+
+// Plain text, OPML and ODT files open as new documents through the converter; without LibreOffice an ODT file is
+// refused with a message that says what to install.
+TEST(LWDocumentImport, ForeignFilesBecomeDocuments) {
+  tavren_test::TempDir dir;
+  const std::filesystem::path fixtures = tavren_test::fixturesDir() / "interchange";
+  tavren_test::writeFile(dir / "outline.opml",
+                         "<?xml version=\"1.0\"?><opml version=\"1.0\"><head/><body><outline text=\"Heading one\" "
+                         "_note=\"Its note\"/></body></opml>");
+  ASSERT_EQ(convert(shellQuoted(fixtures / "plain.txt") + " " + shellQuoted(dir / "plain.tavren")), 0);
+  ASSERT_EQ(convert(shellQuoted(dir / "plain.tavren") + " " + shellQuoted(dir / "plain.txt")), 0);
+  EXPECT_EQ(letterWords(tavren_test::readFile(dir / "plain.txt")),
+            letterWords(tavren_test::readFile(fixtures / "plain.txt")));
+  ASSERT_EQ(convert(shellQuoted(dir / "outline.opml") + " " + shellQuoted(dir / "outline.txt")), 0);
+  const std::string outline = words(tavren_test::readFile(dir / "outline.txt"));
+  EXPECT_NE(outline.find("Heading one Its note"), std::string::npos) << outline;
+
+  // The ODT the corpus made from the Markdown fixture, converted by LibreOffice on the way in.
+  const std::filesystem::path odt = rtfCorpus() / "src" / "mixed.odt";
+  ASSERT_EQ(convert(shellQuoted(odt) + " " + shellQuoted(dir / "odt.txt")), 0);
+  EXPECT_NE(tavren_test::readFile(dir / "odt.txt").find("The last paragraph after the table."), std::string::npos);
+  int status = -1;
+  const std::string output = tavren_test::commandOutput("PATH=/nonexistent " + std::string(TAVREN_CONVERT_PATH) + " " +
+                                                            shellQuoted(odt) + " " + shellQuoted(dir / "none.txt") +
+                                                            " 2>&1",
+                                                        &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("LibreOffice, which is not installed"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+}
+
+// Foreign rich text: RTF of a reference manager read as runs in its own code page, then turned into a document
+// string through the mappings by bold, italic and underline, or as overrides of one character style.
+TEST(LWForeignRichText, RunsBecomeStylesOrOverrides) {
+  LWTavrenLayoutStartup();
+  const std::vector<LWForeignRun> runs = LWForeignRunsFromRTF(
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 caf\\'e9 \\b\\i\\ul bold italic "
+      "under\\b0\\i0\\ulnone  \\super sup\\nosupersub\\fs1  tiny\\par}");
+  ASSERT_FALSE(runs.empty());
+  auto body = LWCharacterStyle::styleWithCharacterStyleName("Body");
+  auto emphasis = LWCharacterStyle::styleWithCharacterStyleName("Emphasis");
+  auto normal = LWParagraphStyle::styleWithParagraphStyleName("Normal");
+  auto mappings = pf::make<pf::MutableArray>();
+  for (int i = 0; i < 8; ++i)
+    mappings->addObject(i == 7 ? pf::Ref<pf::Object>(pf::make<pf::Dictionary>(
+                                     std::initializer_list<pf::Dictionary::Entry>{{"characterStyle", emphasis}}))
+                               : pf::Ref<pf::Object>(pf::make<pf::Dictionary>()));
+  auto* rtl = LWParagraphDirection::lookupInstance(1);
+  pf::Ref<pf::MutableAttributedString> t =
+      LWAttributedStringByConvertingToTavren(runs, mappings.get(), normal.get(), body.get(), rtl);
+  ASSERT_EQ(t->string().utf8(), "caf\xC3\xA9 bold italic under sup tiny");  // \ansicpg1252: é, not È
+  auto at = [&](const char* word) { return t->attributesAtIndex(uint32_t(t->string().utf8().find(word))); };
+  EXPECT_EQ(at("bold")->objectForKey(kCharacterStyleKey), emphasis.get());
+  EXPECT_EQ(at("caf")->objectForKey(kCharacterStyleKey), body.get());
+  EXPECT_EQ(at("sup")->objectForKeyOfClass<LWSupersubType>(kCharacterSupersubKey)->value(), 1);
+  // 0.5 points becomes 12, the style's own size, so the override is dropped as redundant.
+  auto* tiny = at("tiny")->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey);
+  EXPECT_TRUE(!tiny || tiny->floatValue() == 12);
+  EXPECT_EQ(at("caf")->objectForKey(kParagraphDirectionKey), rtl);
+  EXPECT_EQ(at("caf")->objectForKey(kParagraphStyleKey), normal.get());
+
+  // A font no one can name is the fallback font at the run's size; without mappings plain text uses the style.
+  LWForeignRun unknown;
+  unknown.text = "x";
+  unknown.postscriptName = "NoSuchFont-Regular";
+  unknown.pointSize = 9;
+  pf::Ref<pf::MutableAttributedString> u = LWAttributedStringByConvertingToTavren({unknown}, nullptr, normal.get(),
+                                                                                  body.get(), nullptr);
+  // (dropped as redundant when the style's own font is that one)
+  auto* font = u->attributesAtIndex(0)->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  const LWCharacterFont* fallback = font ? font : body->mainFontInVariation(0);
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->family(), pf::String("Lucida Grande"));
+  EXPECT_FLOAT_EQ(u->attributesAtIndex(0)->objectForKeyOfClass<pf::Number>(kCharacterMainSizeKey)->floatValue(), 9);
+}
+
+// Revision marks come back with their author and time; an author the table lacks is ignored.
+TEST(LWRTFIDocumentBuilder, RevisionMarks) {
+  const double time = 86400.0 * 3650;  // whole minutes survive the date-time word
+  const std::string dttm = std::to_string(LWDTTMFromTimeInterval(time));
+  Read r = read("{\\rtf1{\\*\\revtbl{Unknown;}{Ann\\'3b B;}}{\\revised\\revauth1\\revdttm" + dttm +
+                " new}{\\deleted\\revauthdel7 gone} old}");
+  ASSERT_TRUE(r.builder) << r.error;
+  EXPECT_TRUE(r.builder->trackChangesOn());
+  ASSERT_EQ(r.builder->changeAuthors().size(), 2u);
+  auto* insertion = r.at(0)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterInsertionKey);
+  ASSERT_TRUE(insertion);
+  EXPECT_EQ(insertion->type(), kLWInsertion);
+  EXPECT_EQ(insertion->author()->name(), pf::String("Ann; B"));  // an escaped ";" stays in the name
+  EXPECT_DOUBLE_EQ(insertion->timeStamp(), time);
+  auto* deletion = r.at(4)->objectForKeyOfClass<LWCharacterInsertionDeletion>(kCharacterDeletionKey);
+  ASSERT_TRUE(deletion);
+  EXPECT_EQ(deletion->type(), kLWDeletion);
+  EXPECT_EQ(deletion->author()->name(), pf::String("Unknown"));
+  EXPECT_FALSE(r.at(9)->objectForKey(kCharacterInsertionKey));
+}
