@@ -6,6 +6,7 @@
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWXRefUpdates.h"
 #include "editing/LWNoteEditing.h"
+#include "editing/LWPre19Conversion.h"
 #include "editing/LWSpellingMarks.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "foundation/xml/LWXMLNSArrayBuilder.h"
@@ -258,6 +259,13 @@ void LWEditableTextModel::convertTo29PageModel(const LWTavrenDocumentSetup& setu
   pf::Ref<LWPageMarginsAndOrientation> margins = setup.producePost29MarginsAndOrientation();
   if (printOrientation == 1) margins = margins->marginsAndOrierntationBySettingLandscapeOrientation(true);
   text()->addAttribute(kMarginsAndOrientationOverride, margins, pf::Range{0, text()->length()});
+}
+
+void LWEditableTextModel::convertFromPre19Format(LWPre19PageLayout& layout, LWOperationProgressNotifier* notifier) {
+  if (!needToConvertFrom19() || !oldPageModels()) return;
+  const std::vector<uint32_t> offsets = layout.pageStartOffsets(*this, notifier);
+  convertFromPre19FormatWithPageModels(*text(), *oldPageModels(), offsets);
+  setOldPageModels(nullptr, false);
 }
 
 void LWEditableTextModel::noteStreamContainerChanged(LWNoteStreamContainer*) {

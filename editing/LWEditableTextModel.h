@@ -29,6 +29,8 @@ class LWAutotitleSetupChange;
 class LWReference;
 class LWStreamChangeSession;
 class LWTavrenDocumentSetup;
+class LWPre19PageLayout;
+class LWOperationProgressNotifier;
 
 // The document, as the text model sees it.
 class LWTextModelController {
@@ -130,6 +132,10 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   // Documents of version 3 or lower: the setup's margins (landscape when the print orientation is 1) over the whole
   // main text, directly (no undo, no damage).
   void convertTo29PageModel(const LWTavrenDocumentSetup& setup, int32_t printOrientation);
+  // Documents older than format 1.9: the old layout finds where each old page began and the old page models become
+  // page ranges of the text, directly (no undo, no damage); then the model holds no old page models. Nothing to do
+  // for other models.
+  void convertFromPre19Format(LWPre19PageLayout& layout, LWOperationProgressNotifier* notifier);
 
   // LWStringClient.
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;

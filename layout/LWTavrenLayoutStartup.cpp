@@ -8,6 +8,7 @@
 #include "layout/hyphenation/LWParagraphStyleHyphenation.h"
 #include "layout/layout/LWAutotitleFormatRenderingGeneration.h"
 #include "layout/linebreak/LWLineBreakMachine.h"
+#include "layout/oldformat/LWOldFormatConversion.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectivePageAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
@@ -55,5 +56,6 @@ void LWTavrenLayoutStartup() {
     installEffectiveAttributesHooks();
     LWInstallTextModelNoteHooks();
     LWTavrenXMLTextCompatibility::setPlatformFontNameReader(&postscriptNameOfPlatformFont);
+    LWInstallPre19PageLayout();
   });
 }

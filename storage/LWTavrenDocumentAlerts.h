@@ -17,6 +17,14 @@ class LWTavrenDocumentAlertPresenter {
       "This document was created by a newer version of Tavren. Some of the formatting and information in it will "
       "be discarded.";
   static constexpr const char* kSaveTemplateFailedMessage = "Could not save document as template.";
+  // Converting an old file into a package beside it: the title, one of the messages, the button.
+  static constexpr const char* kCantConvertFileTitle = "Can't convert file";
+  static constexpr const char* kCantConvertFileExistsMessage = "The file \"%@\" already exists.";
+  static constexpr const char* kCantConvertFileReadMessage = "Could not read old file.";
+  static constexpr const char* kCantConvertFileParseMessage = "Could not parse old file.";
+  static constexpr const char* kCantConvertFileSaveMessage = "Could not save new file.";
+  static constexpr const char* kCantConvertFileDeleteMessage = "Could not delete original file.";
+  static constexpr const char* kOKButton = "OK";
 
   enum class OldFormatChoice { OpenAsCopy, ReplaceExistingFile, Cancel };
 
@@ -27,4 +35,7 @@ class LWTavrenDocumentAlertPresenter {
   virtual void runForwardCompatibilityAlert() = 0;
   // "Could not save document as template." with the error's description as informative text.
   virtual void runSaveTemplateFailedAlert(const pf::String& informativeText) = 0;
+  // "Can't convert file" with the message (placeholders filled) and one button "OK"; waited for. Without an
+  // answer of the presenter's own, the message is logged.
+  virtual void runCantConvertFileAlert(const pf::String& message);
 };

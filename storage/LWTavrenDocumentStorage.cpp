@@ -15,6 +15,7 @@
 #include "model/values/LWParagraphDirection.h"
 #include "model/values/LWZoomMode.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -437,12 +438,31 @@ bool LWTavrenDocumentStorage::readFromPath(const std::filesystem::path& path, co
       setError(error, pf::make<pf::Error>("NSCocoaErrorDomain", 3072));
       return false;
     }
+    if (choice == LWTavrenDocumentAlertPresenter::OldFormatChoice::ReplaceExistingFile) {
+      // The package written beside the old file becomes the document's file.
+      const std::filesystem::path converted = convertOldFileToPackage(path, error);
+      if (converted.empty()) return false;
+      return readFromPath(converted, pf::String(saveDocumentsAsPackages() ? kPackageDocumentType : kZipPackageDocumentType),
+                          error);
+    }
     openAsCopy = true;
   }
   originalFilePath_ = pf::String(path.string().c_str());
   if (isTemplateType(type)) openedFromTemplate_ = true;
+  if (type == kBinaryDocumentType || type == kBinaryTemplateType) {
+    pf::Ref<pf::Error> readError;
+    pf::Ref<pf::Data> contents = pf::readFile(path, &readError, uint64_t(512) << 20);
+    if (!contents) {
+      setError(error, readError);
+      return false;
+    }
+    if (!loadTavrenDocumentDataRepresentation(*contents, error)) return false;
+    fileType_ = kPackageDocumentType;
+    fileURL_.clear();
+    return true;
+  }
   if (!isPackageType(type)) {
-    // The old binary form and foreign formats have their own readers.
+    // Foreign formats have their own readers.
     setError(error, errorWithErrorCode(0, "no reader for this file type"));
     return false;
   }

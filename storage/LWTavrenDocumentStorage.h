@@ -147,6 +147,20 @@ class LWTavrenDocumentStorage : public pf::Object, public LWTextModelController,
   bool readFromPath(const std::filesystem::path& path, const pf::String& type, pf::Ref<pf::Error>* error);
   bool readFromFileWrapper(const pf::FileWrapper& wrapper, const pf::String& type, pf::Ref<pf::Error>* error);
   bool readFromTavrenPackageFileWrapper(pf::Ref<pf::FileWrapper> package, pf::Ref<pf::Error>* error);
+  // --- Old binary documents (read, never written).
+  // The current document dictionary of an old binary document (the sequential archive of a dictionary), with a
+  // text model from before format 1.9 already converted to page ranges (the layout library must be started).
+  // Raises pf::Exception when the data cannot be read as an old document.
+  static pf::Ref<pf::MutableDictionary> documentDictionaryWithOldData(const pf::Data& data);
+  // Reads an old binary document or template: its dictionary is archived into a package in memory and read back
+  // as a package is.
+  bool loadTavrenDocumentDataRepresentation(const pf::Data& data, pf::Ref<pf::Error>* error);
+  // Writes the old file's document as a package beside it (its name with the extension "tavren"; zipped unless
+  // packages are wanted), gives it the old file's modification date and moves the old file to the trash. Answers
+  // the new path, or the empty path after the "Can't convert file" alert, with the user-cancelled error. The old
+  // file is never written over.
+  std::filesystem::path convertOldFileToPackage(const std::filesystem::path& oldPath, pf::Ref<pf::Error>* error);
+
   pf::Ref<pf::Dictionary> documentDictionaryFromPackageFileWrapper(pf::Ref<pf::FileWrapper> package,
                                                                    pf::Ref<LWDocumentStyleEnvironment>* environment,
                                                                    int32_t* formatVersionDelta,

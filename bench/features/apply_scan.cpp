@@ -42,19 +42,14 @@ pf::Ref<pf::MutableAttributedString> document() {
   return text;
 }
 
-void plainReader(std::string_view rtf, LWResolvedCitationRTFBuilder& builder) {
-  builder.pushRTFCharacters(reinterpret_cast<const uint8_t*>(rtf.data()), uint32_t(rtf.size()));
-  builder.finishedParsing();
-}
-
 void BM_ApplyScanOf2000Citations(benchmark::State& state) {
   std::vector<pf::String> finals;
-  for (int i = 0; i < kCitations; ++i) finals.push_back(pf::String::format("Author%d, %d", i, 1900 + i % 100));
+  for (int i = 0; i < kCitations; ++i)
+    finals.push_back(pf::String::format("{\\rtf1\\ansi {\\i Author%d}, %d}", i, 1900 + i % 100));
   LWBibliographyScanApplication scan;
   scan.finalCitations = &finals;
   scan.bracketCharacter = '(';
   scan.forceRenderAsFinal = true;
-  scan.readCitationRTF = plainReader;
   auto bibliography = pf::make<pf::AttributedString>(pf::String("Author0, A. (1900).\r"));
   for (auto _ : state) {
     state.PauseTiming();

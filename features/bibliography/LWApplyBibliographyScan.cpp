@@ -70,9 +70,11 @@ pf::Ref<LWExternalCitation> rebuild(const LWExternalCitation& old, const LWBibli
       auto builder = pf::make<LWResolvedCitationRTFBuilder>(attributesOfFirst(old.renderedString()).get(),
                                                             scan.citationStyleMappings, old.suppressSuperscript());
       try {
-        if (!scan.readCitationRTF) pf::Exception::raise("LWRTFInvalid", "no RTF reader");
         std::string bytes = rtf->utf8();
-        scan.readCitationRTF(bytes, *builder);
+        if (scan.readCitationRTF)
+          scan.readCitationRTF(bytes, *builder);
+        else
+          LWReadCitationRTF(bytes, *builder);
         const bool partial = scan.partialEncloseEnabled && old.tempCitation() &&
                              old.tempCitation()->string().hasPrefix(pf::String("^"));
         final = builder->buildResultWithBracketCharacter(old.dontEnclose() ? 0 : scan.bracketCharacter, partial,

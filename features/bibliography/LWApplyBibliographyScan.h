@@ -25,7 +25,8 @@ struct LWBibliographyScanApplication {
   bool partialEncloseEnabled = false;
   bool forceRenderAsFinal = false;
   LWElementLengthChangeNotificationClient* lengthChangeClient = nullptr;
-  // Runs the RTF reader over one final citation's bytes into the builder; raises "LWRTFInvalid" on malformed RTF.
+  // Reads one final citation's bytes into the builder (raising "LWRTFInvalid" on malformed input); null: the RTF
+  // reader (LWReadCitationRTF).
   std::function<void(std::string_view rtf, LWResolvedCitationRTFBuilder& builder)> readCitationRTF;
 };
 

@@ -231,3 +231,7 @@ pf::Ref<pf::MutableAttributedString> LWResolvedCitationRTFBuilder::buildResultWi
   }
   return output_;
 }
+
+void LWReadCitationRTF(std::string_view rtf, LWResolvedCitationRTFBuilder& builder) {
+  LWRTFParser(rtf, &builder, nullptr).parseRTF();
+}

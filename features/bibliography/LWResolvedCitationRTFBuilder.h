@@ -5,8 +5,10 @@
 // It receives what the RTF tokenizer reads (text bytes, groups, control words) and is asked once for its result.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "interchange/rtf/LWRTFParser.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
@@ -52,22 +54,22 @@ class LWResolvedCitationRTFBuilderState final : public pf::Object {
   pf::Ref<pf::Dictionary> resolvedAttributes_;
 };
 
-class LWResolvedCitationRTFBuilder final : public pf::Object {
+class LWResolvedCitationRTFBuilder final : public pf::Object, public LWRTFParserOutput {
  public:
   LWResolvedCitationRTFBuilder(const pf::Dictionary* baseAttributes, const pf::Array* styleMappings,
                                bool suppressSuperscript);
 
-  // What the RTF tokenizer hands over.
-  void pushRTFCharacters(const uint8_t* bytes, uint32_t length);
+  // What the RTF tokenizer (LWRTFParser) hands over.
+  void pushRTFCharacters(const uint8_t* bytes, uint32_t length) override;
   void pushUnicode(char16_t unit);
   // Raise "LWRTFInvalid": "nestingLevel underflow" for a closing brace without its group, "unmached brace" when a
   // group is still open at the end.
-  void pushGroup();
-  void popGroup();
-  void keywordDispatch(const char* word, int32_t parameter, bool parameterUsed);
-  void finishedParsing();
-  void setBinaryBuffer(const uint8_t*, uint32_t) {}
-  bool ignoringInput() const { return false; }
+  void pushGroup() override;
+  void popGroup() override;
+  void keywordDispatch(const char* word, int32_t parameter, bool parameterUsed) override;
+  void finishedParsing() override;
+  void setBinaryBuffer(const uint8_t*, uint32_t) override {}
+  bool ignoringInput() const override { return false; }
 
   // The citation text with its enclosing brackets ("(", "[" or "{"; any other character for none; partial keeps
   // the closing one only) and, unless the citation suppresses it, superscript over the whole.
@@ -87,3 +89,6 @@ class LWResolvedCitationRTFBuilder final : public pf::Object {
   // The 8-bit encoding of the text bytes: Mac OS Roman unless the fragment names its code page ("ansicpg").
   int32_t byteEncoding_ = 1;
 };
+
+// Reads one final citation's RTF into the builder with the RTF reader; raises "LWRTFInvalid" on malformed RTF.
+void LWReadCitationRTF(std::string_view rtf, LWResolvedCitationRTFBuilder& builder);

@@ -8,6 +8,7 @@
 #include "foundation/xml/LWXMLObjectBuilder.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
+#include "model/oldformat/LWPageModel.h"
 #include "model/notes/LWNote.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
@@ -217,7 +218,13 @@ pf::Ref<pf::Object> LWTextModel::initWithCoder(pf::SequentialUnarchiver& coder, 
                                                          static_cast<uint32_t>(std::max(version, 0)), autotitles.get());
   auto model = pf::make<LWTextModel>(text.get(), std::move(notes), std::move(autotitles), std::move(styles), nullptr,
                                      kCurrentVersion);
-  if (version < 5 && oldPageModels && oldPageModels->count()) model->setOldPageModels(oldPageModels, true);
+  if (version < 5 && oldPageModels) {
+    // Only page models can be converted; anything else in their place is left out.
+    auto pages = pf::make<pf::MutableArray>();
+    for (const auto& page : *oldPageModels)
+      if (pf::cast<LWPageModel>(page.get())) pages->addObject(page);
+    if (pages->count()) model->setOldPageModels(pages, true);
+  }
   return model;
 }
 
@@ -229,6 +236,8 @@ void LWTextModel::addSequentialClassesTo(pf::SequentialClassRegistry& registry) 
       encodeAttributedString);
   // Read only: nothing writes the binary form any more.
   registry.addDecodable("LWTextModel", &LWTextModel::initWithCoder);
+  // The page models of documents before format 1.9, kept for their conversion.
+  LWPageModel::addSequentialClassesTo(registry);
 }
 
 const pf::SequentialClassRegistry& LWTextModel::sequentialClasses() {

@@ -31,6 +31,7 @@
 #include "platform/foundation/SequentialClassRegistry.h"
 #include "platform/foundation/SequentialUnarchiver.h"
 #include "plugins/common/TavrenPluginSupport.h"
+#include "storage/LWOldDocumentDictionary.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ pf::Ref<pf::Date> creationDateOfFile(const std::filesystem::path& path) {
   if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME))
     return pf::Date::withTimeIntervalSince1970(double(info.stx_btime.tv_sec) + info.stx_btime.tv_nsec / 1e9);
   return pf::Date::withTimeIntervalSinceReferenceDate(0);
-}
-
-// The text model of the oldest binary form carries no page styles: the whole text gets the default page style.
-void convertFrom19IfNeeded(LWTextModel& model) {
-  if (!model.needToConvertFrom19()) return;
-  pf::MutableAttributedString* text = model.text();
-  text->addAttribute(kPageStyleKey, pf::Ref<pf::Object>(LWPageStyle::defaultPageStyle()), pf::Range{0, text->length()});
 }
 
 }  // namespace
@@ -132,30 +126,23 @@ void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromBinaryFile(const std::fi
     failure_ = "the document cannot be read or is too large";
     return;
   }
-  const pf::SequentialClassRegistry& classes = binaryDocumentClasses();
-  std::string reason;
-  // The root is held before it is cast: a pointer taken from the unarchiver's answer alone would dangle.
-  pf::Ref<pf::Object> root = pf::SequentialUnarchiver::unarchiveObjectWithData(*contents, classes, &reason);
-  pf::Ref<pf::Dictionary> dictionary = pf::cast<pf::Dictionary>(root);
-  if (!dictionary) {
-    failure_ = "the document is not one this program reads" + (reason.empty() ? std::string() : ": " + reason);
+  // The storage library's reader of old documents (documents before format 1.9 converted to page ranges by the
+  // old layout); the default paper stands in for missing print information.
+  pf::Ref<pf::MutableDictionary> dictionary;
+  try {
+    dictionary = LWDocumentDictionaryWithOldData(*contents, false);
+  } catch (const pf::Exception& e) {
+    const std::string reason = e.reason().utf8();
+    failure_ = reason.find("text model") != std::string::npos
+                   ? std::string("the document holds no readable text")
+                   : "the document is not one this program reads: " + reason;
     return;
   }
-  if (auto* modelData = pf::cast<pf::Data>(dictionary->objectForKey("textModel")))
-    textModel_ = pf::cast<LWTextModel>(pf::SequentialUnarchiver::unarchiveObjectWithData(*modelData, classes));
-  if (auto* printData = pf::cast<pf::Data>(dictionary->objectForKey("printInfo")))
-    printInfo_ = pf::make<LWXMLPrintInfo>(pf::Ref<pf::Data>(printData));
-  else
-    printInfo_ = pf::make<LWXMLPrintInfo>();
-  documentSetup_ =
-      pf::Ref<LWTavrenDocumentSetup>(pf::cast<LWTavrenDocumentSetup>(dictionary->objectForKey("documentSetup")));
+  takeDocumentDictionary(dictionary.get());
+  if (!printInfo_) printInfo_ = pf::make<LWXMLPrintInfo>();
   if (!documentSetup_) documentSetup_ = LWTavrenDocumentSetup::defaultDocumentSetup();
-  documentInfo_ = pf::Ref<LWTavrenDocumentInfo>(pf::cast<LWTavrenDocumentInfo>(dictionary->objectForKey("documentInfo")));
   if (!documentInfo_) documentInfo_ = pf::make<LWTavrenDocumentInfo>();
-  if (textModel_)
-    convertFrom19IfNeeded(*textModel_);
-  else
-    failure_ = "the document holds no readable text";
+  if (!textModel_) failure_ = "the document holds no readable text";
 }
 
 pf::Size LWTavrenDocumentLoaderAndRenderer::paperSize() const {

@@ -153,3 +153,29 @@ TEST(LWApplyBibliographyScan, RebuildsCitationsAndTheBibliography) {
 }
 
 }  // namespace
+
+namespace {
+
+// Final citations as the reference manager sends them: RTF fragments read by the document's RTF reader, in the code
+// page they name; malformed RTF shows "???".
+TEST(LWApplyBibliographyScan, FinalCitationsAreReadAsRTF) {
+  auto text = pf::make<pf::MutableAttributedString>();
+  text->appendAttributedString(*citationRun("Smith 2000"));
+  text->appendAttributedString(*citationRun("Cohen 1999"));
+  text->appendAttributedString(*citationRun("Broken"));
+  text->appendAttributedString(pf::AttributedString(pf::String(u".\r\u0003")));
+  pf::Ref<LWString> string = LWString::wrapping(text, false);
+  const std::vector<pf::String> finals = {pf::String("{\\rtf1\\ansi {\\b Smith}, 2000}"),
+                                          pf::String("{\\rtf1\\ansi\\ansicpg1255 \\'f9\\'ec\\'e5\\'ed, 1999}"),
+                                          pf::String("{\\rtf1 {\\b open")};
+  LWBibliographyScanApplication scan;
+  scan.finalCitations = &finals;
+  scan.bracketCharacter = '(';
+  scan.forceRenderAsFinal = true;
+  uint32_t index = 0;
+  ASSERT_TRUE(applyBibliographyScan(*string, scan, nullptr, true, true, LWDocumentPart::mainColumnPart(),
+                                    LWTextLocationMakePlain(0), false, index));
+  EXPECT_EQ(shown(*text), (std::vector<std::string>{"(Smith, 2000)", "(\u05E9\u05DC\u05D5\u05DD, 1999)", "???"}));
+}
+
+}  // namespace

@@ -6,13 +6,28 @@
 // any other class as Name vVersion<superclass chain>(group; group), a group as encoding=value or
 // encodings=(value, value).
 //
-// Two faults of the reader are worked around here: it reads little-endian doubles in big-endian order (a double
-// that is not a whole number is turned back), and it cannot read four-byte integers (callers avoid them).
+// Three faults of the reader are worked around here: it reads little-endian doubles in big-endian order (a double
+// that is not a whole number is turned back), it cannot read four-byte integers (callers avoid them), and it loses
+// the name of a struct that holds no nested struct (below).
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const modules = process.env.TYPEDSTREAM_MODULES;
 const ts = require(path.join(modules, 'node-typedstream'));
+
+// A third fault: the reader finds a struct's name only when a nested struct follows it, so "{_NSPoint=ff}" (inside a
+// rectangle) loses its name and cannot be read. Its parse of struct encodings is replaced with a correct one.
+const encodings = require(path.join(modules, 'node-typedstream', 'dist', 'encodings.js'));
+const parseStructEncoding = encodings.parseStructEncoding;
+encodings.parseStructEncoding = function (s) {
+  if (!s.startsWith('{') || !s.endsWith('}')) return parseStructEncoding(s);
+  const inner = s.substring(1, s.length - 1);
+  const brace = inner.indexOf('{');
+  const equals = inner.indexOf('=');
+  if (equals !== -1 && (brace === -1 || equals < brace))
+    return { name: inner.substring(0, equals), fieldTypeEncodings: [...encodings.splitEncodings(inner.substring(equals + 1))] };
+  return { name: undefined, fieldTypeEncodings: [...encodings.splitEncodings(inner)] };
+};
 
 function fixDouble(v) {
   if (typeof v !== 'number' || Number.isInteger(v)) return v;

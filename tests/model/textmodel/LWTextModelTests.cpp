@@ -5,6 +5,7 @@
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWBibliographySetup.h"
 #include "model/notes/LWNote.h"
+#include "model/oldformat/LWPageModel.h"
 #include "model/storage/RichTextTestSupport.h"
 #include "model/styles/LWNoteStyle.h"
 #include "model/styles/LWPageStyle.h"
@@ -213,7 +214,10 @@ TEST(LWTextModel, OldBinaryModelsByClassVersion) {
   auto text = pf::make<pf::MutableAttributedString>(pf::String(u"one\rtwo\u0003"));
   auto pageModels = [](int n) {
     auto a = pf::make<pf::MutableArray>();
-    for (int i = 0; i < n; ++i) a->addObject(pf::box(pf::String("page model")));
+    for (int i = 0; i < n; ++i)
+      a->addObject(pf::make<LWPageModel>(pf::Rect(0, 0, 612, 792), pf::Rect(), i, false, nullptr, nullptr, false, 0));
+    // Anything else in their place is left out.
+    a->addObject(pf::box(pf::String("not a page model")));
     return a;
   };
   auto set = LWStyleSet::styleSetWithName("Old");

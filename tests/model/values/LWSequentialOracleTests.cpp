@@ -82,6 +82,7 @@
 #include "platform/foundation/SequentialUnarchiver.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "storage/OldDocumentWriter.h"
 #include "support/TestEnvironment.h"
 
 using pf::Ref;
@@ -156,6 +157,16 @@ std::string object(const std::string& name, int32_t version, const std::string& 
   return name + " v" + std::to_string(version) + " < NSObject v0(" + groups + ")";
 }
 const std::string kNull = object("NSNull", 0, "");
+
+std::string hexOf(const pf::Data& data) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < data.length(); i++) {
+    out += digits[data.bytes()[i] >> 4];
+    out += digits[data.bytes()[i] & 15];
+  }
+  return out;
+}
 
 template <class T>
 void addEnumerationCase(std::vector<Case>* cases) {
@@ -366,4 +377,53 @@ TEST(LWSequentialOracle, AttributedStringsReadTheSameByBothReaders) {
   std::map<std::string, std::string> read = readWithOracle(oracle / "node_modules", {file});
   EXPECT_EQ(read["attributed.typedstream"],
             "NSMutableAttributedString(\"abcdef\"; 0+3{k=\"v\"} 3+2{n=3} 5+1{k=\"v\"})");
+}
+
+TEST(LWSequentialOracle, OldDocumentsWithPageModelsReadTheSameByBothReaders) {
+  values_test::TestFontRegistration fonts;
+  std::string installLog;
+  fs::path oracle = oracleFolder(&installLog);
+  ASSERT_FALSE(oracle.empty()) << installLog;
+  old_document::OldTextModel model;
+  model.text = pf::make<pf::AttributedString>(pf::String(u"one\ftwo"), nullptr);
+  auto pages = pf::make<pf::MutableArray>();
+  pages->addObject(old_document::page(0, pf::Rect(72, 72, 468, 648)));
+  pages->addObject(old_document::page(1, pf::Rect(72, 72, 468, 600), nullptr, true, 9));
+  model.pageModels = pages;
+  Ref<pf::Data> textModel = old_document::archiveTextModel(model);
+  Ref<pf::Data> document = old_document::archiveDocument(model);
+  tavren_test::TempDir dir;
+  auto write = [&](const char* name, const pf::Data& data) {
+    std::ofstream(dir.path() / name, std::ios::binary).write(reinterpret_cast<const char*>(data.bytes()), data.length());
+    return dir.path() / name;
+  };
+  std::map<std::string, std::string> read =
+      readWithOracle(oracle / "node_modules", {write("model.typedstream", *textModel), write("document.typedstream", *document)});
+  // The document is a dictionary of the archived text model and print settings.
+  const std::string& d = read["document.typedstream"];
+  EXPECT_NE(d.find("Dictionary{"), std::string::npos) << d;
+  EXPECT_NE(d.find("NSString(\"textModel\"): NSData<" + hexOf(*textModel) + ">"), std::string::npos) << d;
+  EXPECT_NE(d.find("NSString(\"printInfo\"): NSData<"), std::string::npos) << d;
+  // The text model of class version 1 holds the text, the two page models (version 1, with their column models,
+  // attributes and restarts), the ignored integer and the direction.
+  const std::string& m = read["model.typedstream"];
+  EXPECT_EQ(m.rfind("LWTextModel v1 < NSObject v0(", 0), 0u) << m;
+  EXPECT_NE(m.find("\"one\\ftwo\""), std::string::npos) << m;
+  size_t pagesFound = 0;
+  for (size_t at = m.find("LWPageModel v1 < NSObject v0("); at != std::string::npos;
+       at = m.find("LWPageModel v1 < NSObject v0(", at + 1))
+    pagesFound++;
+  EXPECT_EQ(pagesFound, 2u) << m;
+  EXPECT_NE(m.find("LWColumnModel v0 < NSObject v0("), std::string::npos) << m;
+  EXPECT_NE(m.find("pageStyleKey"), std::string::npos) << m;
+  // Our own reader finds the same pages.
+  std::string reason;
+  auto back = pf::cast<LWTextModel>(
+      pf::SequentialUnarchiver::unarchiveObjectWithData(*textModel, LWTextModel::sequentialClasses(), &reason));
+  ASSERT_NE(back, nullptr) << reason;
+  ASSERT_EQ(back->oldPageModels()->count(), 2u);
+  auto* second = pf::cast<LWPageModel>(back->oldPageModels()->objectAtIndex(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->countOrigin(), 9);
+  EXPECT_FLOAT_EQ(second->columnRectMinusHeaderAndFooter().size.height, 600);
 }

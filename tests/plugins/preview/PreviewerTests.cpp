@@ -190,14 +190,17 @@ TEST(PreviewLoader, PackageAndZippedPackageReadTheSameDocument) {
 
 TEST(PreviewLoader, BinaryDocumentsReadTheirTextModel) {
   // Older binary documents (the previewer fuzz target's seeds): a document dictionary whose "textModel" holds the
-  // text model's own archive. A model of the oldest form with page models gets the default page style throughout.
+  // text model's own archive. A model of the oldest form with page models is converted: page ranges throughout,
+  // a page-style break between pages formatted differently, nothing left to convert. Entries that are not page
+  // models are left out.
   struct Case {
     const char* seed;
     const char16_t* start;
     bool convertedFrom19;
   } cases[] = {{"binary-v1-plain.typedstream", u"plain\rtext", false},
-               {"binary-v1-styled.typedstream", u"one\r", true},
-               {"binary-v6-style-set.typedstream", u"one\r", false}};
+               {"binary-v1-styled.typedstream", u"one\r", false},
+               {"binary-v6-style-set.typedstream", u"one\r", false},
+               {"pre19-three-pages.tvd", u"The first page of the old document.\uF501", true}};
   for (const Case& c : cases) {
     auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(
         tavren_test::sourceDir() / "fuzz/corpus/preview_document_fuzz" / c.seed, TAVREN_BINARY_DOCUMENT_TYPE);
@@ -205,9 +208,11 @@ TEST(PreviewLoader, BinaryDocumentsReadTheirTextModel) {
     EXPECT_TRUE(loader->failureReason().isEmpty()) << c.seed;
     pf::MutableAttributedString* text = loader->textModel()->text();
     EXPECT_TRUE(text->string().hasPrefix(pf::String(c.start))) << c.seed;
-    EXPECT_EQ(loader->textModel()->needToConvertFrom19(), c.convertedFrom19) << c.seed;
+    EXPECT_FALSE(loader->textModel()->needToConvertFrom19()) << c.seed;
+    EXPECT_EQ(loader->textModel()->oldPageModels(), nullptr) << c.seed;
     if (c.convertedFrom19) {
       for (uint32_t i = 0; i < text->length(); ++i) EXPECT_NE(text->attributeAtIndex(kPageStyleKey, i), nullptr) << c.seed;
+      EXPECT_EQ(loader->plannedPages()->count(), 3u) << c.seed;
     }
     EXPECT_NE(loader->documentSetup(), nullptr) << c.seed;
     EXPECT_NE(loader->documentInfo(), nullptr) << c.seed;
