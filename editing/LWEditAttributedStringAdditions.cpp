@@ -112,7 +112,8 @@ uint32_t searchForNextDigginingPlace(const pf::AttributedString& text, uint32_t 
 const pf::AttributedString* nextSegmentWithTextLocation(const pf::AttributedString& root, LWTextLocation* location,
                                                         pf::Range* segmentRange, bool backwards, bool digInCitations,
                                                         bool digInHyperlinks, bool digInAutotitles,
-                                                        const LWAutotitleSetup* autotitleSetup) {
+                                                        const LWAutotitleSetup* autotitleSetup,
+                                                        uint32_t maxSegmentLength) {
   LWTextLocation& loc = *location;
   const uint32_t end = kLWSegmentEndMarker;
   // Every pass either answers or moves the location strictly on, so the walk ends on any text.
@@ -165,8 +166,18 @@ const pf::AttributedString* nextSegmentWithTextLocation(const pf::AttributedStri
                         (digInCitations ? uint32_t(kLWDigInCitations) : 0u) |
                         (digInHyperlinks ? uint32_t(kLWDigInHyperlinks) : 0u) |
                         (loc.inTable ? 0u : uint32_t(kLWDigInTables));
-        uint32_t g = searchForNextDigginingPlace(*current, mask, o, backwards);
-        if (g == pf::NotFound) g = backwards ? 0 : length;
+        // The place to dig in next, looked for no further than the longest segment wanted.
+        auto test = [mask](char16_t c) { return (digBit(c) & mask) != 0; };
+        uint32_t g;
+        if (!backwards) {
+          const uint32_t limit = length - o > maxSegmentLength ? o + maxSegmentLength : length;
+          g = scanForward(*current, pf::Range{o, limit - o}, test);
+          if (g == pf::NotFound) g = limit;
+        } else {
+          const uint32_t limit = o > maxSegmentLength ? o - maxSegmentLength : 0;
+          g = scanBackward(*current, pf::Range{limit, o - limit}, test);
+          g = g == pf::NotFound ? limit : g + 1;
+        }
         if (g == o) {
           char16_t c = current->characterAtIndex(backwards ? o - 1 : o);
           if (int32_t type = inlineTypeOfCharacter(c)) {
@@ -229,12 +240,16 @@ const pf::AttributedString* nextSegmentWithTextLocation(const pf::AttributedStri
 namespace {
 
 // Walks the segments without digging into inline texts; match(string, range) answers the found index or NotFound.
+// Segments of plain text start short and grow, so a search costs the distance to what it finds, not the length of
+// the text after it.
 template <class Match>
 LWTextLocation searchSegments(const pf::AttributedString& root, LWTextLocation start, bool backwards, Match match) {
   LWTextLocation loc = start;
   pf::Range range;
+  uint32_t window = 256;
   while (const pf::AttributedString* s =
-             nextSegmentWithTextLocation(root, &loc, &range, backwards, false, false, false, nullptr)) {
+             nextSegmentWithTextLocation(root, &loc, &range, backwards, false, false, false, nullptr, window)) {
+    if (window < (1u << 30)) window *= 2;
     if (!LWTextLocationIsInlineLocation(loc)) {
       uint32_t f = match(*s, range);
       if (f != pf::NotFound) return LWTextLocationMakeByChangingFineOffset(loc, f);

@@ -42,10 +42,12 @@ uint32_t searchForNextDigginingPlace(const pf::AttributedString& text, uint32_t 
 // On return the location is at the segment's first position (forwards) or just after its last character
 // (backwards); the caller steps it over the segment (LWTextLocationStepCharacters by the length, negated backwards)
 // before asking again. Autotitles are dug into only with a setup that says their format shows the title.
+// maxSegmentLength bounds a segment of plain text (a walk that stops at the first match reads no further than it).
 const pf::AttributedString* nextSegmentWithTextLocation(const pf::AttributedString& root, LWTextLocation* location,
                                                         pf::Range* segmentRange, bool backwards, bool digInCitations,
                                                         bool digInHyperlinks, bool digInAutotitles,
-                                                        const LWAutotitleSetup* autotitleSetup);
+                                                        const LWAutotitleSetup* autotitleSetup,
+                                                        uint32_t maxSegmentLength = UINT32_MAX);
 
 // Searches over segments, tables included, inline texts not. Each answers the found location (in the backward form
 // when searching backwards) or LWTextLocationMakePlain(0x7fffffff).

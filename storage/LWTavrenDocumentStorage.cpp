@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
 #include "editing/LWString.h"
@@ -16,6 +17,7 @@
 #include "model/values/LWZoomMode.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -76,15 +78,17 @@ class SentinelGuard {
 // Class services
 
 pf::String LWTavrenDocumentStorage::tavrenDocumentErrorCodeStringForCode(int32_t code) {
-  switch (code) {
-    case 1: return "Missing text model dictionary";
-    case 2: return "RTF Parse error";
-    case 3: return "Unable to convert MSWord binary format";
-    case 4: return "Converted file is empty";
-    case 6: return "Bad zip file";
-    case 7: return "Unable to open default template";
-    default: return "Undefined error";
-  }
+  static const char* const texts[] = {"Undefined error",
+                                      "Missing text model dictionary",
+                                      "RTF Parse error",
+                                      "Unable to convert MSWord binary format",
+                                      "Converted file is empty",
+                                      "iCloud does not appear to be configured.",
+                                      "Bad zip file",
+                                      "Unable to open default template"};
+  // An unknown code has no text.
+  if (code < 0 || code >= int32_t(std::size(texts))) return pf::String("");
+  return pf::localizedString(texts[code], pf::String(), texts[code]);
 }
 
 pf::Ref<pf::Error> LWTavrenDocumentStorage::errorWithErrorCode(int32_t code, const pf::String& reason) {

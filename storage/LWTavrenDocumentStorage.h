@@ -42,7 +42,8 @@ class LWTavrenDocumentStorage : public pf::Object, public LWTextModelController,
 
   // The error of the document domain with code's text as its description (0 "Undefined error", 1 "Missing text
   // model dictionary", 2 "RTF Parse error", 3 "Unable to convert MSWord binary format", 4 "Converted file is
-  // empty", 6 "Bad zip file", 7 "Unable to open default template").
+  // empty", 5 "iCloud does not appear to be configured.", 6 "Bad zip file", 7 "Unable to open default template";
+  // any other code the empty string).
   static pf::Ref<pf::Error> errorWithErrorCode(int32_t code, const pf::String& reason = pf::String());
   static pf::String tavrenDocumentErrorCodeStringForCode(int32_t code);
   // The user defaults "LWSaveDocumentsAsPackages" (NO by default) and "LWChangedStylesMatchingMethodPrefKey" (0).

@@ -1301,7 +1301,7 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
 // keeps where it can (its page list is read, not copied).
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
-               const LWTextModelDemage* demage = nullptr) {
+               const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
@@ -1312,8 +1312,11 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  engine->setPageLimit(pageLimit);
   engine->runLayout(nullptr);
   layout.pages = columns->takePlannedPages();
+  layout.complete = !engine->stoppedAtPageLimit();
+  if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
@@ -1467,7 +1470,26 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage) {
+pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                       uint32_t pageCount, LWGlyphGenerationResolver* resolver,
+                                                       pf::Ref<LWPageMap> pageMap) {
+  auto layout = pf::make<LWTextModelLayout>();
+  layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
+  layout->context->setResolver(resolver);
+  layout->pageMap = std::move(pageMap);
+  if (!layout->context->model() || !layout->context->model()->text()) return layout;
+  runLayout(*layout, nullptr, nullptr, nullptr, std::max<uint32_t>(pageCount, 1));
+  layout->passes = 1;
+  setPageTotals(layout->pages);
+  postLayout(*layout);
+  layout->context->setXRefMap(layout->xrefMap);
+  // A whole document laid out within the pages asked for is complete: its references are settled as ever.
+  if (layout->complete) secondPassIfNeeded(*layout);
+  return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
+                                               uint32_t pageLimit) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -1481,7 +1503,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &previous.pages);
   const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
-  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage);
+  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage, pageLimit);
   layout->passes = 1;
   if (previous.pages.size() == layout->pages.size())
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
@@ -1489,7 +1511,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
-  secondPassIfNeeded(*layout);
+  if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
 }
 

@@ -302,6 +302,9 @@ class LWTextModelLayout final : public pf::Object {
   // relayout carries them over the change).
   std::vector<uint32_t> pageNumberFields;
   bool pageNumberFieldsKnown = false;
+  // False for the first pages of a document laid out only so far (LWLayOutTextModelFirstPages): the text goes on
+  // after them, their page totals count only them, and no relayout may take them as a previous plan.
+  bool complete = true;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
@@ -314,11 +317,22 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
                                              LWGlyphGenerationResolver* resolver = nullptr,
                                              bool setEveryLineAgain = false, pf::Ref<LWPageMap> pageMap = nullptr);
 
+// Lays out only the first pages (at least one) of the text model, as LWLayOutTextModel lays them out, for a window
+// that shows them before the whole document is laid out: `complete` is false when the text goes on after them (their
+// references show what the first pass recorded; their page totals count only them). Only a relayout with a page
+// limit over an empty change at their end (LWRelayOutTextModel) takes such a layout as its previous plan.
+pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
+                                                       uint32_t pageCount, LWGlyphGenerationResolver* resolver = nullptr,
+                                                       pf::Ref<LWPageMap> pageMap = nullptr);
+
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta): the previous layout's page map follows the change and its lines stand in for
 // the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
 // fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets.
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage);
+// pageLimit (0: none) stops it after that many pages, as LWLayOutTextModelFirstPages does: a layout of the first
+// pages goes on by a relayout over an empty change at its end with a higher limit.
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
+                                               uint32_t pageLimit = 0);
 
 // Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit);

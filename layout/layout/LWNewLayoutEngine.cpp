@@ -86,7 +86,15 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
   uint32_t progressCounter = 0;
   bool rejoined = false;
+  stoppedAtPageLimit_ = false;
   while (mainLogicalOffset_ < n) {
+    if (pageLimit_) {
+      LWPlannedPage* page = columnProvider_->currentPlannedPage();
+      if (page && page->pageModel()->pageIndex() >= pageLimit_ + 1) {
+        stoppedAtPageLimit_ = true;
+        break;
+      }
+    }
     if (hasPreviousPlan_) {
       LWPlannedPage* page = columnProvider_->currentPlannedPage();
       if (page != checkedPage_) {
@@ -135,7 +143,9 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     }
     if (pushLine(L.get(), mainLogicalOffset_, f, h, c, s)) afterPlacingLine(L.get(), f);
   }
-  if (rejoined) {
+  if (stoppedAtPageLimit_) {
+    // The first pages are final; the rest of the run is left undone.
+  } else if (rejoined) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
     if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, checkedPage_->pageModel()->pageIndex(),

@@ -72,6 +72,12 @@ class LWNewLayoutEngine final : public pf::Object {
   // column provider that keeps planned pages; the result is the plan a whole run would make. The pages are
   // borrowed: the caller keeps them until the run has ended.
   void setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages, const LWTextModelDemage& demage);
+  // Stops the run once the page after the first `pages` pages is under way, so that those pages are final (keeps
+  // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
+  // (endnotes, balancing, the column provider's end) is not made.
+  void setPageLimit(size_t pages) { pageLimit_ = pages; }
+  bool stoppedAtPageLimit() const { return stoppedAtPageLimit_; }
+
   // Pages of the previous plan that the last run kept before and after the change.
   size_t keptPagesBefore() const { return keptBefore_; }
   size_t keptPagesAfter() const { return keptAfter_; }
@@ -161,4 +167,6 @@ class LWNewLayoutEngine final : public pf::Object {
   int32_t demageDelta_ = 0;
   LWPlannedPage* checkedPage_ = nullptr;
   size_t keptBefore_ = 0, keptAfter_ = 0;
+  size_t pageLimit_ = 0;
+  bool stoppedAtPageLimit_ = false;
 };

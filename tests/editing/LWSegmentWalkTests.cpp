@@ -179,3 +179,55 @@ TEST(SegmentSearch, NotesByStreamAndCharactersInsideCells) {
 }
 
 }  // namespace
+
+// Searches read plain text in growing windows: notes and characters far apart (across window edges, before and
+// after a table) are found the same both ways, and bounded segments cover the text as whole ones do.
+TEST(SegmentSearch, LongTextsAreSearchedInWindowsWithTheSameResults) {
+  auto styleSet = LWStyleSet::styleSetWithName("s");
+  auto stream = LWNoteStream::streamWithName("one", *styleSet);
+  auto text = pf::make<pf::MutableAttributedString>();
+  std::vector<uint32_t> notes;
+  for (uint32_t gap : {0u, 255u, 256u, 257u, 1000u, 5000u}) {
+    append(*text, std::u16string(gap, u'a').c_str());
+    notes.push_back(text->length());
+    appendObject(*text, 0xF600, kInlineNoteKey, pf::make<LWNote>(pf::AttributedString(pf::String(u"n\u0003")), stream));
+  }
+  append(*text, std::u16string(700, u'b').c_str());
+  appendObject(*text, 0xF400, kInlineTableKey, table({cell(0, 0, u"k\u0003"), cell(1, 0, u"m\u0003")}));
+  append(*text, std::u16string(3000, u'c').c_str());
+  append(*text, u"\u0003");
+
+  std::vector<uint32_t> forwards, backwards;
+  for (LWTextLocation at = LWTextLocationMakePlain(0);;) {
+    at = searchForNextNoteStartingAt(*text, at, nullptr, false);
+    if (LWTextLocationNotFound(at)) break;
+    forwards.push_back(at.rootOffset);
+    at = LWTextLocationMakePlain(at.rootOffset + 1);
+  }
+  for (LWTextLocation at = LWTextLocationMakePlain(text->length());;) {
+    at = searchForNextNoteStartingAt(*text, at, nullptr, true);
+    if (LWTextLocationNotFound(at)) break;
+    backwards.insert(backwards.begin(), at.rootOffset);
+    at = LWTextLocationMakePlain(at.rootOffset);
+  }
+  EXPECT_EQ(forwards, notes);
+  EXPECT_EQ(backwards, notes);
+  pf::CharacterSet m{U'm'};
+  EXPECT_TRUE(LWTextLocationsEqual(searchForNextCharacterFromSet(*text, m, LWTextLocationMakePlain(0), false),
+                                   LWTextLocationMakeTable(notes.back() + 701, 1, 0)));
+
+  for (bool back : {false, true}) {
+    auto joined = [&](uint32_t maxLength) {
+      std::u16string all;
+      LWTextLocation loc = LWTextLocationMakePlain(back ? text->length() : 0);
+      pf::Range r;
+      while (const pf::AttributedString* s =
+                 nextSegmentWithTextLocation(*text, &loc, &r, back, false, false, false, nullptr, maxLength)) {
+        all = back ? segmentText(*s, r) + all : all + segmentText(*s, r);
+        loc = LWTextLocationStepCharacters(loc, back ? -int32_t(r.length) : int32_t(r.length));
+      }
+      return all;
+    };
+    EXPECT_EQ(joined(7), joined(UINT32_MAX)) << back;
+  }
+}

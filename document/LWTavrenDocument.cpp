@@ -1,0 +1,936 @@
+#include "document/LWTavrenDocument.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWMutableAttributedStringAdditions.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "layout/layout/LWNewPageModel.h"
+#include "layout/render/LWRenderedPDFExport.h"
+#include "layout/render/LWXRefMap.h"
+#include "layout/text/LWParagraphGlyphGeneration.h"
+#include "model/document/LWTavrenDocumentSetup.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWPageStyle.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/values/LWTextLanguage.h"
+#include "model/trackchanges/LWTrackChangesEnumerations.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UUID.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/spelling/SpellChecker.h"
+
+namespace {
+
+pf::UserDefaults& defaults() { return *pf::UserDefaults::standardUserDefaults(); }
+
+// The values of the autosave keys as read once per process.
+struct ActualAutosave {
+  bool read = false;
+  int32_t mode = 0;
+  int32_t interval = 15;
+};
+ActualAutosave& actualAutosave() {
+  static ActualAutosave values;
+  return values;
+}
+bool& defaultsRegistered() {
+  static bool registered = false;
+  return registered;
+}
+
+// The user's full name as the account database gives it (the first field of its comment), else the login name.
+pf::String userFullName() {
+  if (const passwd* pw = getpwuid(getuid())) {
+    std::string gecos = pw->pw_gecos ? pw->pw_gecos : "";
+    gecos = gecos.substr(0, gecos.find(','));
+    if (!gecos.empty()) return pf::String::fromUTF8(gecos);
+    if (pw->pw_name) return pf::String::fromUTF8(pw->pw_name);
+  }
+  return pf::String("");
+}
+
+// A short key of a text: 64-bit FNV-1a in hexadecimal.
+std::string keyOf(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
+  return buffer;
+}
+
+// The text model of a new document: an empty text in the default style set, with the default setup's binding
+// direction and the default language.
+pf::Ref<LWEditableTextModel> emptyTextModel() {
+  pf::Ref<LWStyleSet> set = LWTavrenDocument::defaultStyleSet();
+  LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+  LWTextLanguage* language = delegate ? delegate->defaultLanguage() : nullptr;
+  LWParagraphDirection* direction = LWTavrenDocumentSetup::defaultDocumentSetup()->bindingDirection();
+  pf::Ref<pf::MutableAttributedString> text = emptyTavrenAttributedStringWithStyleSet(
+      *set, direction ? direction : LWParagraphDirection::leftToRight(),
+      language ? language : LWTextLanguage::noneLanguage(), true);
+  return LWEditableTextModel::modelWithStyleSet(text.get(), nullptr, nullptr, set, nullptr,
+                                                LWTextModel::kCurrentVersion);
+}
+
+void setError(pf::Ref<pf::Error>* error, pf::Ref<pf::Error> value) {
+  if (error) *error = std::move(value);
+}
+
+}  // namespace
+
+// Answers the layout's variables and dates from the document.
+class LWTavrenDocument::Resolver final : public LWGlyphGenerationResolver {
+ public:
+  explicit Resolver(LWTavrenDocument& document) : document_(document) {}
+  pf::String variableString(uint32_t index) override {
+    LWTavrenDocumentInfo* info = document_.documentInfo();
+    return info ? info->variableWithIndex(index) : pf::String();
+  }
+  pf::Ref<pf::Date> creationDate() override { return document_.creationDate(); }
+  pf::Ref<pf::Date> openingDate() override { return document_.openingDate_; }
+
+ private:
+  LWTavrenDocument& document_;
+};
+
+// --- User defaults.
+
+void LWTavrenDocument::registerDefaults() {
+  if (defaultsRegistered()) return;
+  defaultsRegistered() = true;
+  pf::UserDefaults& d = defaults();
+  auto registration = pf::make<pf::MutableDictionary>();
+  // Autosave: documents of users who only have the older keys keep their timed autosave with its interval.
+  if (d.objectForKey("LWAutosaveModeKey") || !d.objectForKey("lwAutosaveEnabled")) {
+    // Every system here has a version above the one without saving in place.
+    registration->setObject(pf::Number::withInt(1), "LWAutosaveModeKey");
+    registration->setObject(pf::Number::withInt(15), "LWOldStyleAutosaveInterval");
+  } else {
+    registration->setObject(pf::Number::withInt(2), "LWAutosaveModeKey");
+    registration->setObject(
+        pf::Number::withInt(validateOldStyleAutosaveIntervalValue(d.integerForKey("lwAutosaveInterval"))),
+        "LWOldStyleAutosaveInterval");
+  }
+  d.registerDefaults(*registration);
+  registration = pf::make<pf::MutableDictionary>();
+  ActualAutosave& actual = actualAutosave();
+  if (!actual.read) {
+    actual.read = true;
+    actual.mode = int32_t(d.integerForKey("LWAutosaveModeKey"));
+    actual.interval = validateOldStyleAutosaveIntervalValue(d.integerForKey("LWOldStyleAutosaveInterval"));
+  }
+  registration->setObject(pf::Number::withBool(true), "lwAutoBackupEnabled");
+  registration->setObject(pf::Number::withDouble(30.0), "lwAutoBackupInterval");
+  if (!d.objectForKey("LWChangedStylesMatchingMethodPrefKey")) {
+    registration->setObject(pf::Number::withInt(0), "LWChangedStylesMatchingMethodPrefKey");
+    if (d.objectForKey("Always Use Global Styles"))
+      d.setInteger(d.boolForKey("Always Use Global Styles") ? 1 : 0, "LWChangedStylesMatchingMethodPrefKey");
+  }
+  registration->setObject(pf::box(userFullName()), "default author name");
+  pf::Ref<pf::Array> colors = LWAuthorColor::allInstances();
+  if (colors && colors->count() > 0)
+    registration->setObject(
+        pf::box(LWAuthorColor::xmlValueWithInstance(static_cast<LWEnum*>(colors->objectAtIndex(0)))),
+        "default author color identification");
+  registration->setObject(pf::Number::withBool(true), "LWClearsUndoWhenSaving");
+  registration->setObject(pf::Number::withInt(30), "LWUndoStepsLimit");
+  registration->setObject(pf::Number::withBool(false), "LWSaveDocumentsAsPackages");
+  registration->setObject(pf::Number::withInt(0), "defaultZoomMode");
+  registration->setObject(pf::Number::withFloat(100.0f), "defaultZoomValue");
+  registration->setObject(pf::box(LWSpreadMode::xmlValueWithInstance(LWSpreadMode::defaultInstance())),
+                          "LWDefaultSpreadMode");
+  d.registerDefaults(*registration);
+}
+
+void LWTavrenDocument::reregisterDefaultsForTesting() {
+  defaultsRegistered() = false;
+  actualAutosave() = ActualAutosave{};
+  registerDefaults();
+}
+
+int32_t LWTavrenDocument::changedStylesMatchingMethod() {
+  return int32_t(defaults().integerForKey("LWChangedStylesMatchingMethodPrefKey"));
+}
+void LWTavrenDocument::setChengedStylesMatchingMethod(int32_t method) {
+  defaults().setInteger(method, "LWChangedStylesMatchingMethodPrefKey");
+}
+pf::String LWTavrenDocument::defaultAuthorName() { return defaults().stringForKey("default author name"); }
+void LWTavrenDocument::setDefaultAuthorName(const pf::String& name) {
+  defaults().setString(name, "default author name");
+}
+LWAuthorColor* LWTavrenDocument::defaultAuthorColor() {
+  return LWAuthorColor::instanceWithXMLValue(defaults().stringForKey("default author color identification"));
+}
+void LWTavrenDocument::setDefaultAuthorColor(LWAuthorColor* color) {
+  defaults().setString(LWAuthorColor::xmlValueWithInstance(color), "default author color identification");
+}
+bool LWTavrenDocument::clearUndoWhenSaving() { return defaults().boolForKey("LWClearsUndoWhenSaving"); }
+void LWTavrenDocument::setClearsWhenSaving(bool clears) { defaults().setBool(clears, "LWClearsUndoWhenSaving"); }
+int32_t LWTavrenDocument::undoCacheStepsLimit() { return int32_t(defaults().integerForKey("LWUndoStepsLimit")); }
+void LWTavrenDocument::setUndoCacheStepsLimit(int32_t limit) { defaults().setInteger(limit, "LWUndoStepsLimit"); }
+void LWTavrenDocument::setSaveDocumentsAsPackages(bool packages) {
+  defaults().setBool(packages, "LWSaveDocumentsAsPackages");
+}
+int32_t LWTavrenDocument::validateOldStyleAutosaveIntervalValue(int64_t interval) {
+  return int32_t(std::clamp<int64_t>(interval, 1, 60));
+}
+int32_t LWTavrenDocument::autosaveModePreference() { return int32_t(defaults().integerForKey("LWAutosaveModeKey")); }
+void LWTavrenDocument::setAutosaveModePreference(int32_t mode) { defaults().setInteger(mode, "LWAutosaveModeKey"); }
+int32_t LWTavrenDocument::autosaveIntervalPreference() {
+  return int32_t(defaults().integerForKey("LWOldStyleAutosaveInterval"));
+}
+void LWTavrenDocument::setAutosaveIntervalPreference(int32_t interval) {
+  defaults().setInteger(validateOldStyleAutosaveIntervalValue(interval), "LWOldStyleAutosaveInterval");
+}
+int32_t LWTavrenDocument::actualAutosaveMode() {
+  registerDefaults();
+  return actualAutosave().mode;
+}
+int32_t LWTavrenDocument::actualAutosaveInterval() {
+  registerDefaults();
+  return actualAutosave().interval;
+}
+bool LWTavrenDocument::autosavesInPlace() { return actualAutosaveMode() == 1; }
+bool LWTavrenDocument::lionStyleFullScreenEnabled() { return !defaults().boolForKey("disable-lion-full-screen"); }
+
+float LWTavrenDocument::defaultNominalZoomPercent() {
+  pf::UserDefaults& d = defaults();
+  const int64_t mode = d.integerForKey("defaultZoomMode");
+  if (mode == 2) return 2.0f;
+  if (mode == 1) return 1.0f;
+  return d.floatForKey("defaultZoomValue");
+}
+void LWTavrenDocument::setDefaultNominalZoomPercent(float zoom) {
+  pf::UserDefaults& d = defaults();
+  if (zoom == 2.0f || zoom == 1.0f) {
+    d.setInteger(int64_t(zoom), "defaultZoomMode");
+    d.setFloat(100.0f, "defaultZoomValue");
+  } else {
+    d.setInteger(0, "defaultZoomMode");
+    d.setFloat(zoom, "defaultZoomValue");
+  }
+}
+LWSpreadMode* LWTavrenDocument::defaultSpreadMode() {
+  return LWSpreadMode::instanceWithXMLValue(defaults().stringForKey("LWDefaultSpreadMode"));
+}
+void LWTavrenDocument::setDefaultSpreadMode(LWSpreadMode* mode) {
+  defaults().setString(LWSpreadMode::xmlValueWithInstance(mode), "LWDefaultSpreadMode");
+}
+
+int32_t LWTavrenDocument::spellAsYouTypeDefault() {
+  // The text editor's default: spelling marks drawn while typing unless the user turned them off.
+  pf::Ref<pf::Object> value = defaults().objectForKey("LWSpellAsYouTypeMode");
+  return value ? int32_t(defaults().integerForKey("LWSpellAsYouTypeMode")) : 0;
+}
+
+// --- Creation and teardown.
+
+pf::Ref<LWStyleSet> LWTavrenDocument::defaultStyleSet() {
+  LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+  if (pf::Ref<LWStyleSet> set = delegate ? delegate->getDefaultStyleSet() : nullptr) return set;
+  static pf::Ref<LWStyleSet> builtIn = [] {
+    pf::Ref<LWStyleSet> set = LWStyleSet::styleSetWithName(pf::localizedString("Default"));
+    pf::Ref<LWCharacterStyle> character = LWCharacterStyle::styleWithCharacterStyleName(pf::localizedString("Body"));
+    pf::Ref<LWParagraphStyle> paragraph = LWParagraphStyle::styleWithParagraphStyleName(pf::localizedString("Normal"));
+    pf::Ref<LWSectionStyle> section = LWSectionStyle::styleWithSectionStyleName(pf::localizedString("One column"));
+    pf::Ref<LWPageStyle> page =
+        LWPageStyle::styleWithPageStyleName(pf::localizedString("Page"), paragraph.get(), character.get());
+    pf::Ref<LWNoteStyle> note =
+        LWNoteStyle::styleWithNoteStyleName(pf::localizedString("Footnote"), character.get(), paragraph.get());
+    for (LWStyle* style : std::initializer_list<LWStyle*>{character.get(), paragraph.get(), section.get(), page.get(),
+                                                         note.get()}) {
+      set->addStyle(style);
+      set->setDefaultStyle(style->styleKind(), style);
+    }
+    return set;
+  }();
+  return builtIn;
+}
+
+LWTavrenDocument::LWTavrenDocument()
+    : LWTavrenDocumentStorage((LWTavrenLayoutStartup(), registerDefaults(), emptyTextModel())) {
+  resolver_ = std::make_unique<Resolver>(*this);
+  adjustUndoManagerToPreferences();
+  normalWindowViewOptions = 7;
+  fullscreenWindowViewOptions = 0;
+  tempDocumentViewOptions = 0xff000000;
+  tempViewModeIsCompact = false;
+  LWTavrenDocumentStorage::nominalZoomPercent = 100.0f;
+  spreadMode = LWSpreadMode::spreadModeWithValue(0);
+  spellDocumentTag = pf::SpellChecker::sharedSpellChecker()->uniqueSpellDocumentTag();
+  _spellAsYouTypeState = spellAsYouTypeDefault();
+  pageMap_ = pf::make<LWPageMap>();
+  pageMap_->setRTLBinding(pageBinding() == 1);
+  LWParagraphDirection* binding = documentSetup() ? documentSetup()->bindingDirection() : nullptr;
+  autotitleSheetRTL = binding && binding->value() == 1;
+  setMarkerNames(pf::make<pf::Array>(LWMarkerType::defaultMarkerNames()->items()));
+  observeNotifications();
+  lwUndoManager()->reset();
+  LWIdleBeatManager::sharedManager()->registerForIdleBeat(this);
+  openingDate_ = pf::Date::now();
+  tempAuxViewWidth = 150;
+  tempAuxViewOpen = false;
+  bib_shouldGenerteBibliography = true;
+}
+
+LWTavrenDocument::~LWTavrenDocument() {
+  pf::RunLoop::current()->cancelPreviousPerformRequests(this);
+  pf::RunLoop::current()->cancelPerforms(this);
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
+  LWIdleBeatManager::sharedManager()->unregisterForIdleBeat(this);
+  pf::SpellChecker::sharedSpellChecker()->closeSpellDocumentWithTag(spellDocumentTag);
+}
+
+void LWTavrenDocument::observeNotifications() {
+  pf::NotificationCenter& center = pf::NotificationCenter::defaultCenter();
+  auto own = [this](const pf::Notification& n) { return n.object() == undoManager(); };
+  for (const char* name : {pf::UndoManagerWillRedoChangeNotification, pf::UndoManagerWillUndoChangeNotification})
+    center.addObserver(this, name, nullptr, [this, own](const pf::Notification& n) {
+      if (own(n)) disableTriggers();
+    });
+  for (const char* name : {pf::UndoManagerDidRedoChangeNotification, pf::UndoManagerDidUndoChangeNotification})
+    center.addObserver(this, name, nullptr, [this, own](const pf::Notification& n) {
+      if (own(n)) enableTriggers();
+    });
+  center.addObserver(this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) {
+    const int32_t state = spellAsYouTypeDefault();
+    if (state != _spellAsYouTypeState) {
+      _spellAsYouTypeState = state;
+      if (state == 0) {
+        if (textModel()) textModel()->removeSpellingMarks();
+        tell(&LWTavrenDocumentClient::documentClearSpellingMarks);
+      }
+    }
+    adjustUndoManagerToPreferences();
+  });
+  for (const char* name : {"LWStylesHasBeenModifiedNotification", "LWTextLanguageDidChangeRendering",
+                           "LWStyleSetManagerChangedCharacterStyleContainment",
+                           "LWStyleSetManagerChangedParagraphStyleContainment",
+                           "LWStyleSetManagerChangedListStyleContainment",
+                           "LWStyleSetManagerChangedSectionStyleContainment",
+                           "LWStyleSetManagerChangedNoteStyleContainment",
+                           "LWStyleSetManagerChangedPageStyleContainment"})
+    center.addObserver(this, name, nullptr, [this](const pf::Notification&) { stylesOrLanguageChangedRendering(); });
+  center.addObserver(this, kAutosaveNotification, nullptr, [this](const pf::Notification&) { performAutosave(); });
+  center.addObserver(this, kAutoBackupNotification, nullptr, [this](const pf::Notification&) { performAutoBackup(); });
+  center.addObserver(this, kRefreshAllDocumentsNotification, nullptr,
+                     [this](const pf::Notification&) { refreshDocument(); });
+  // The first change of an undo step opens its group: the document is edited from then on, also while a run of
+  // typing keeps the group open (undo and redo count through their own notices).
+  center.addObserver(this, pf::UndoManagerDidOpenUndoGroupNotification, nullptr, [this, own](const pf::Notification& n) {
+    pf::UndoManager* manager = undoManager();
+    if (own(n) && manager->groupingLevel() == 1 && !manager->isUndoing() && !manager->isRedoing())
+      updateChangeCount(ChangeKind::Done);
+  });
+  center.addObserver(this, pf::UndoManagerDidUndoChangeNotification, nullptr, [this, own](const pf::Notification& n) {
+    if (own(n)) updateChangeCount(ChangeKind::Undone);
+  });
+  center.addObserver(this, pf::UndoManagerDidRedoChangeNotification, nullptr, [this, own](const pf::Notification& n) {
+    if (own(n)) updateChangeCount(ChangeKind::Redone);
+  });
+}
+
+pf::String LWTavrenDocument::typeOfFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return kPackageDocumentType;
+  if (!std::filesystem::is_regular_file(path, ec)) return pf::String();
+  char magic[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(magic, 4);
+  if (in.gcount() == 4 && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4)
+    return kZipPackageDocumentType;
+  return kBinaryDocumentType;
+}
+
+pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std::filesystem::path& path,
+                                                                       const pf::String& givenType,
+                                                                       pf::Ref<pf::Error>* error,
+                                                                       LWTavrenDocumentAlertPresenter* borrowedPresenter) {
+  const std::string name = path.filename().string();
+  // The error an alert shows: its description names the file and the reason.
+  auto fail = [&](std::string reason, const pf::Ref<pf::Error>& underlying) {
+    if (reason.empty()) reason = "the document cannot be read";
+    if (reason.find(name) == std::string::npos) reason = name + ": " + reason;
+    auto info = pf::make<pf::MutableDictionary>();
+    info->setObject(pf::box(pf::String::fromUTF8(reason)), pf::LocalizedDescriptionKey);
+    info->setObject(pf::box(pf::String::fromUTF8(reason)), "NSLocalizedFailureReason");
+    info->setObject(pf::box(pf::String::fromUTF8(path.string())), pf::FilePathErrorKey);
+    if (underlying) info->setObject(underlying, pf::UnderlyingErrorKey);
+    setError(error, pf::make<pf::Error>(underlying ? underlying->domain() : pf::String(kErrorDomain),
+                                        underlying ? underlying->code() : 0, info));
+    return nullptr;
+  };
+  pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
+  if (type.isNull()) return fail("no such document", nullptr);
+  auto document = pf::make<LWTavrenDocument>();
+  document->setAlertPresenter(borrowedPresenter);
+  pf::Ref<pf::Error> failure;
+  if (!document->readFromPath(path, type, &failure)) {
+    document->setAlertPresenter(nullptr);
+    std::string reason;
+    if (failure && failure->userInfo())
+      if (auto* text = pf::cast<pf::StringObject>(failure->userInfo()->objectForKey("NSLocalizedFailureReason")))
+        reason = text->value().utf8();
+    if (reason.empty() && failure) reason = failure->localizedDescription().utf8();
+    return fail(reason, failure);
+  }
+  document->setAlertPresenter(nullptr);
+  document->pageMap_->setRTLBinding(document->pageBinding() == 1);
+  LWParagraphDirection* binding =
+      document->documentSetup() ? document->documentSetup()->bindingDirection() : nullptr;
+  document->autotitleSheetRTL = binding && binding->value() == 1;
+  document->lwUndoManager()->reset();
+  document->changeCount_ = 0;
+  document->changesSinceLastBackup_ = false;
+  return document;
+}
+
+// --- Clients.
+
+void LWTavrenDocument::addClient(LWTavrenDocumentClient* borrowedClient) {
+  if (borrowedClient && std::find(clients_.begin(), clients_.end(), borrowedClient) == clients_.end())
+    clients_.push_back(borrowedClient);
+}
+
+void LWTavrenDocument::removeClient(LWTavrenDocumentClient* borrowedClient) {
+  clients_.erase(std::remove(clients_.begin(), clients_.end(), borrowedClient), clients_.end());
+}
+
+void LWTavrenDocument::tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&)) {
+  // A copy: a client may resign while it is told.
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients)
+    if (std::find(clients_.begin(), clients_.end(), client) != clients_.end()) (client->*op)(*this);
+}
+
+// --- Pages.
+
+pf::Size LWTavrenDocument::paperSize() const {
+  return printInfo() ? printInfo()->paperSize() : LWXMLPrintInfo::defaultPaperSize();
+}
+
+LWAutotitleMap* LWTavrenDocument::autotitleMap() const {
+  return layout_ && layout_->context ? layout_->context->autotitleMap() : nullptr;
+}
+
+void LWTavrenDocument::ensureLaidOut() {
+  if (!layout_ || !layout_->complete) {
+    triggerTextFlow();
+  } else if (_textFlowTrigger && _triggerNestingLevel == 0) {
+    triggerTextFlow();
+  }
+}
+
+void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
+  if (layout_ || _triggerNestingLevel != 0) {
+    ensureLaidOut();
+    return;
+  }
+  flowText(std::max<uint32_t>(pages, 1));
+  scheduleLayoutContinuation();
+}
+
+void LWTavrenDocument::scheduleLayoutContinuation() {
+  if (!layout_ || layout_->complete || completion_) return;
+  completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
+    completion_ = 0;
+    if (!layout_ || layout_->complete) return;
+    // A change meanwhile (or work held back) takes the ordinary road: the whole document at once.
+    if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
+      triggerTextFlow();
+      return;
+    }
+    // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
+    const auto begin = std::chrono::steady_clock::now();
+    flowText(0, true);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
+    else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
+    scheduleLayoutContinuation();
+  });
+}
+
+LWPlannedPage* LWTavrenDocument::plannedPage(uint32_t index) const {
+  return index < pageCount() ? layout_->pages[index].get() : nullptr;
+}
+
+pf::Size LWTavrenDocument::pageSize(uint32_t index) const {
+  LWPlannedPage* page = plannedPage(index);
+  return page ? page->pageModel()->pageBounds().size : pf::Size{0, 0};
+}
+
+bool LWTavrenDocument::isLeftHandPage(uint32_t index) const {
+  LWPlannedPage* page = plannedPage(index);
+  return page && page->pageModel()->isLeftHandPage();
+}
+
+bool LWTavrenDocument::rtlBinding() const { return pageMap_ && pageMap_->rtlBinding(); }
+
+pf::Ref<LWRenderedPage> LWTavrenDocument::renderedPage(uint32_t index) {
+  if (index >= pageCount()) return nullptr;
+  return LWRenderTextModelPage(*layout_, index);
+}
+
+bool LWTavrenDocument::drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context,
+                                        const LWRenderDrawOptions& options) {
+  // The context is in points from the page's top-left corner; the render tree draws y up.
+  const pf::Size size = page.pageBounds().size;
+  context.saveGState();
+  context.translate(0, size.height);
+  context.scale(1, -1);
+  LWDrawRenderedPageForOutput(page, context, options);
+  context.restoreGState();
+  return true;
+}
+
+bool LWTavrenDocument::drawPage(uint32_t index, pf::GraphicsContext& context, const LWRenderDrawOptions& options) {
+  pf::Ref<LWRenderedPage> page = renderedPage(index);
+  return page && drawRenderedPage(*page, context, options);
+}
+
+// --- Deferred updates.
+
+void LWTavrenDocument::disableTriggers() { ++_triggerNestingLevel; }
+
+void LWTavrenDocument::enableTriggers() {
+  if (_triggerNestingLevel < 1) {
+    // An unbalanced close: logged and ignored, so that the next bracket works again.
+    pf::log(pf::String(kIllegalDisablingLevelLog));
+    _triggerNestingLevel = 0;
+    return;
+  }
+  --_triggerNestingLevel;
+  if (_triggerNestingLevel != 0) return;
+  if (_textFlowTrigger) triggerTextFlow();
+  tell(&LWTavrenDocumentClient::documentEditorsEnableTriggers);
+  if (_statusRebuild) triggerStatusRebuild();
+  if (_statusAdjust) triggerStatusAdjust();
+  if (_triggerAdjustingNoteManager) triggerAdjustingNoteManager();
+  if (_triggerAdjustingNumberingManager) triggerAdjustingNumberingManager(fullAdjustmentNumberingManager);
+  if (triggerAdjustingOutlineSelection_) triggerAdjustingOutlineSelection(scrollToShowWhenAdjustingOutlineSelection);
+  if (_menuUpdate) triggerMenuUpdate();
+  if (_triggerTrackChangesAdjustment) triggerTrackChangesAdjustment();
+  if (_triggerAnnotationPaneSelectionAdjustment) triggerAnnotationPaneSelectionAdjustment();
+  if (_pageIndicatorUpdate) triggerUpdatingPageIndicator();
+}
+
+void LWTavrenDocument::triggerTextFlow() {
+  _textFlowTrigger = true;
+  if (_triggerNestingLevel != 0) return;
+  flowTextAndUpdateXrefs();
+  if (citationsChanged_ && bib_liveBibliographyOn) {
+    // The live bibliography scan belongs to the bibliography palette; an undo step never starts one.
+    citationsChanged_ = false;
+  }
+}
+
+void LWTavrenDocument::doStatusAdjust() {
+  _statusAdjust = false;
+  _statusRebuild = false;
+  tell(&LWTavrenDocumentClient::documentStatusAdjust);
+}
+
+void LWTavrenDocument::triggerStatusRebuild() {
+  _statusRebuild = true;
+  _statusAdjust = true;
+  if (_triggerNestingLevel == 0) doStatusAdjust();
+}
+
+void LWTavrenDocument::triggerStatusAdjust() {
+  _statusAdjust = true;
+  if (_triggerNestingLevel == 0) doStatusAdjust();
+}
+
+void LWTavrenDocument::triggerUpdatingPageIndicator() {
+  _pageIndicatorUpdate = true;
+  if (_triggerNestingLevel == 0) updatePageIndicator();
+}
+
+void LWTavrenDocument::triggerMenuUpdate() {
+  _menuUpdate = true;
+  if (_triggerNestingLevel != 0) return;
+  _menuUpdate = false;
+  tell(&LWTavrenDocumentClient::documentMenuUpdate);
+}
+
+void LWTavrenDocument::triggerAdjustingNoteManager() {
+  _triggerAdjustingNoteManager = true;
+  if (_triggerNestingLevel != 0) return;
+  _triggerAdjustingNoteManager = false;
+  tell(&LWTavrenDocumentClient::documentAdjustNoteManager);
+}
+
+void LWTavrenDocument::triggerAdjustingNumberingManager(bool full) {
+  _triggerAdjustingNumberingManager = true;
+  if (full) fullAdjustmentNumberingManager = true;
+  if (_triggerNestingLevel != 0) return;
+  const bool fullNow = fullAdjustmentNumberingManager;
+  _triggerAdjustingNumberingManager = false;
+  fullAdjustmentNumberingManager = false;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) client->documentAdjustNumberingManager(*this, fullNow);
+}
+
+void LWTavrenDocument::triggerAdjustingOutlineSelection(bool scrollToShow) {
+  triggerAdjustingOutlineSelection_ = true;
+  scrollToShowWhenAdjustingOutlineSelection = scrollToShow;
+  if (_triggerNestingLevel != 0) return;
+  triggerAdjustingOutlineSelection_ = false;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) client->documentAdjustOutlineSelection(*this, scrollToShow);
+}
+
+void LWTavrenDocument::triggerTrackChangesAdjustment() {
+  _triggerTrackChangesAdjustment = true;
+  // The work belongs to the track-changes commands; until they exist nothing is owed.
+  if (_triggerNestingLevel == 0) _triggerTrackChangesAdjustment = false;
+}
+
+void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
+  _triggerAnnotationPaneSelectionAdjustment = true;
+  if (_triggerNestingLevel != 0) return;
+  _triggerAnnotationPaneSelectionAdjustment = false;
+  if (trackChangesHilightingMode == 1) tell(&LWTavrenDocumentClient::documentRefreshAnnotationPaneSelection);
+}
+
+// --- Text flow.
+
+void LWTavrenDocument::flowTextAndUpdateXrefs() {
+  flowText();
+  // The layout made a second pass when references landed elsewhere; references still changed after it are marked
+  // rather than flowed a third time.
+  if (layout_ && layout_->passes >= 2 && layout_->xrefMap && layout_->xrefMap->hasChangedItems())
+    layout_->xrefMap->markChangedReferencesAsPotentiallyProblematic();
+}
+
+void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
+  const uint32_t oldPageCount = lastFlowPageCount_;
+  _isFlowingText = true;
+  LWDemageRecord record;
+  if (textModel()) record = textModel()->getDemageAndClear();
+  pf::Ref<LWTextModelLayout> previous = layout_;
+  if (!textModel()) {
+    layout_ = nullptr;
+  } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
+    // The next pages after the first ones: an empty change at their end, with a higher page limit.
+    const int32_t end = int32_t(previous->pages.back()->logicalEnd());
+    layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
+                                  uint32_t(previous->pages.size()) + pagesPerPass_);
+  } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
+    // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
+    if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
+    completion_ = 0;
+    pageMap_ = pf::make<LWPageMap>();
+    pageMap_->setRTLBinding(pageBinding() == 1);
+    layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
+                                                           firstPagesOnly, resolver_.get(), pageMap_)
+                             : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
+                                                 false, pageMap_);
+  } else {
+    const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
+                                   record.isCosmetic ? 1 : 0};
+    layout_ = LWRelayOutTextModel(*previous, demage);
+  }
+  ++layoutRuns_;
+  lastFlowPageCount_ = pageCount();
+
+  LWTavrenDocumentPageChange change;
+  change.oldPageCount = oldPageCount;
+  change.pageCount = lastFlowPageCount_;
+  if (previous && layout_ && previous->context == layout_->context) {
+    // Pages kept before the change show what they showed; so do those kept after it when no page came or went
+    // (the page totals they may show are the same).
+    // When pages came or went, every page may show another page total: all are drawn again.
+    const uint32_t count = lastFlowPageCount_;
+    if (oldPageCount == count) {
+      const uint32_t before = std::min<uint32_t>(layout_->pagesKeptBefore, count);
+      const uint32_t after = std::min<uint32_t>(layout_->pagesKeptAfter, count - before);
+      change.firstDamagedPage = before;
+      change.endDamagedPage = count - after;
+    } else {
+      change.firstDamagedPage = 0;
+      change.endDamagedPage = std::max(count, oldPageCount);
+    }
+  } else {
+    change.firstDamagedPage = 0;
+    change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);
+  }
+  if (layout_ && previous && previous->citationMap && layout_->citationMap &&
+      !layout_->citationMap->hasSameCitationsAsOtherMap(previous->citationMap.get()))
+    citationsChanged_ = true;
+  _isFlowingText = false;
+  _textFlowTrigger = false;
+  _needToUpdateCursors = true;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients)
+    if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
+      client->documentPagesChanged(*this, change);
+  if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
+}
+
+// --- Page indicator.
+
+pf::String LWTavrenDocument::pageIndicatorText() const {
+  const uint32_t count = pageCount();
+  if (count == 0 || !textModel() || !pageMap_) return pf::String("");
+  uint32_t index = 0;
+  if (!clients_.empty()) index = clients_.front()->documentVisiblePageIndex(*this);
+  index = std::min(index, count - 1);
+  const uint32_t rangeStart = pageMap_->pageRangeStartForPageIndex(index);
+  LWNewPageModel* model = pageMap_->pageModelForPageIndex(index);
+  if (!model) model = layout_->pages[index]->pageModel();
+  const pf::AttributedString& text = *textModel()->text();
+  bool overridden = false;
+  pf::String styleName("");
+  if (text.length() > 0) {
+    pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(std::min(rangeStart, text.length() - 1));
+    if (LWPageStyle* style = attributes ? getPageStyle(*attributes, &overridden) : nullptr)
+      styleName = style->uiName(textModel()->styleSet());
+  }
+  const pf::String format = pf::localizedString(overridden ? "Page: %@+ %@ (%d of %d)" : "Page: %@ %@ (%d of %d)");
+  return pf::String::format(format, styleName, model ? model->getPageNumberString() : pf::String(""),
+                            int32_t(index + 1), int32_t(count));
+}
+
+void LWTavrenDocument::updatePageIndicator() {
+  const pf::String text = pageIndicatorText();
+  _pageIndicatorUpdate = false;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) client->documentPageIndicatorChanged(*this, text);
+}
+
+// --- What the text model reports.
+
+void LWTavrenDocument::textNeedsReflow() {
+  LWTavrenDocumentStorage::textNeedsReflow();
+  // Every change of the text is owed to the next backup, also one made inside an undo group left open since it.
+  changesSinceLastBackup_ = true;
+  triggerTextFlow();
+}
+
+void LWTavrenDocument::noteStreamContainerChanged() { triggerAdjustingNoteManager(); }
+
+void LWTavrenDocument::numberingSchemeChanged() {
+  valid_setupModified = false;
+  triggerAdjustingNumberingManager(true);
+}
+
+void LWTavrenDocument::styleSetChanged() {
+  triggerStatusAdjust();
+  triggerMenuUpdate();
+}
+
+int32_t LWTavrenDocument::pageBinding() {
+  LWParagraphDirection* binding = documentSetup() ? documentSetup()->bindingDirection() : nullptr;
+  return binding ? binding->value() : 0;
+}
+
+// --- Idle beat.
+
+void LWTavrenDocument::idleBeat() {
+  ++_beatCount;
+  if (_needToUpdateCursors && _beatCount >= 31) {
+    _beatCount = 0;
+    _needToUpdateCursors = false;
+    tell(&LWTavrenDocumentClient::documentInvalidateCursorRects);
+  }
+}
+
+// --- What the window tells the document.
+
+void LWTavrenDocument::windowDidBecomeKey() {
+  triggerAdjustingNumberingManager(false);
+  triggerAdjustingNoteManager();
+  triggerMenuUpdate();
+}
+
+void LWTavrenDocument::documentViewScrolled() {
+  if (!_isFlowingText) triggerUpdatingPageIndicator();
+}
+
+// --- Undo.
+
+pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }
+bool LWTavrenDocument::canUndo() const { return undoManager()->canUndo(); }
+bool LWTavrenDocument::canRedo() const { return undoManager()->canRedo(); }
+
+void LWTavrenDocument::undo() {
+  ++insideUndo;
+  lwUndoManager()->undo();
+  --insideUndo;
+}
+
+void LWTavrenDocument::redo() {
+  ++insideRedo;
+  lwUndoManager()->redo();
+  --insideRedo;
+}
+
+void LWTavrenDocument::adjustUndoManagerToPreferences() {
+  clearWhenSaving = clearUndoWhenSaving();
+  const int32_t limit = undoCacheStepsLimit();
+  undoManager()->setLevelsOfUndo(clearWhenSaving ? 0 : uint32_t(std::max(limit, 0)));
+}
+
+// --- Edited state and saving.
+
+void LWTavrenDocument::updateChangeCount(ChangeKind kind) {
+  const bool wasEdited = isDocumentEdited();
+  switch (kind) {
+    case ChangeKind::Done:
+    case ChangeKind::Redone: ++changeCount_; break;
+    case ChangeKind::Undone: --changeCount_; break;
+    case ChangeKind::Cleared: changeCount_ = 0; break;
+  }
+  if (kind != ChangeKind::Cleared) {
+    changesSinceLastBackup_ = true;
+    scheduleAutosaveInPlace();
+  } else {
+    if (autosaveInPlaceTimer_) autosaveInPlaceTimer_->invalidate();
+    autosaveInPlaceTimer_ = nullptr;
+    // A run of typing that goes on after the save is a new undo step, so it marks the document edited again.
+    lwUndoManager()->closeAllOpenGroups();
+    wasLoadedFromDictionary = false;
+    // A timed autosave keeps the history: the user did not ask for the save.
+    if (clearWhenSaving && !autosaving_) lwUndoManager()->reset();
+    if (textModel() && textModel()->hasDemage()) triggerTextFlow();
+    lwUndoManager()->setIgnoreNextLeaveOpen(true);
+  }
+  if (wasEdited != isDocumentEdited()) tell(&LWTavrenDocumentClient::documentEditedChanged);
+}
+
+bool LWTavrenDocument::saveDocument(pf::Ref<pf::Error>* error) {
+  if (fileURL().empty()) {
+    setError(error, errorWithErrorCode(0, "the document has no file yet"));
+    return false;
+  }
+  pf::String type = fileType();
+  if (type != kPackageDocumentType && type != kZipPackageDocumentType) type = writableType();
+  if (!writeToPath(fileURL(), type, error)) return false;
+  setFileType(type);
+  updateChangeCount(ChangeKind::Cleared);
+  return true;
+}
+
+bool LWTavrenDocument::saveDocumentAs(const std::filesystem::path& path, pf::Ref<pf::Error>* error) {
+  const pf::String type = writableType();
+  if (!writeToPath(path, type, error)) return false;
+  setFileURL(path);
+  setFileType(type);
+  creationDateCache_ = nullptr;
+  updateChangeCount(ChangeKind::Cleared);
+  return true;
+}
+
+pf::String LWTavrenDocument::displayName() const {
+  if (fileURL().empty()) return pf::localizedString("Untitled");
+  return pf::String::fromUTF8(fileURL().stem().string());
+}
+
+pf::Ref<pf::Date> LWTavrenDocument::creationDate() {
+  if (creationDateCache_) return creationDateCache_;
+  if (!fileURL().empty()) {
+    struct statx info;
+    if (statx(AT_FDCWD, fileURL().c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME))
+      creationDateCache_ =
+          pf::Date::withTimeIntervalSince1970(double(info.stx_btime.tv_sec) + info.stx_btime.tv_nsec / 1e9);
+  }
+  if (!creationDateCache_) creationDateCache_ = pf::Date::now();
+  return creationDateCache_;
+}
+
+// --- Autosave and backups.
+
+void LWTavrenDocument::scheduleAutosaveInPlace() {
+  if (!autosavesInPlace() || fileURL().empty() || autosaveInPlaceTimer_) return;
+  autosaveInPlaceTimer_ = pf::RunLoop::current()->performAfterDelay(this, kAutosaveInPlaceDelay, [this] {
+    autosaveInPlaceTimer_ = nullptr;
+    performAutosave();
+  });
+}
+
+void LWTavrenDocument::performAutosave() {
+  if (fileURL().empty() || !isDocumentEdited()) return;
+  autosaving_ = true;
+  pf::Ref<pf::Error> error;
+  if (!saveDocument(&error))
+    pf::log("performAutosave: %s: %s", fileURL().filename().c_str(),
+            error ? error->localizedDescription().utf8().c_str() : "not saved");
+  autosaving_ = false;
+}
+
+std::filesystem::path LWTavrenDocument::backupFolder() { return pf::applicationSupportDirectory() / "Backup"; }
+
+std::filesystem::path LWTavrenDocument::backupPath() const {
+  std::string name;
+  std::string key;
+  if (!fileURL().empty()) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(fileURL(), ec);
+    if (ec) full = fileURL();
+    name = fileURL().stem().string();
+    key = keyOf(full.lexically_normal().string());
+  } else {
+    name = "untitled";
+    if (untitledKey_.isNull()) const_cast<LWTavrenDocument*>(this)->untitledKey_ = pf::makeUUIDString();
+    key = keyOf(untitledKey_.utf8());
+  }
+  return backupFolder() / (name + "~" + key + ".tavren");
+}
+
+bool LWTavrenDocument::writeBackup(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    pf::log("performAutoBackup: cannot make %s: %s", path.parent_path().c_str(), ec.message().c_str());
+    return false;
+  }
+  // The document's own file, type and template state stay as they are: a backup is a copy.
+  pf::Ref<pf::FileWrapper> wrapper = fileWrapperOfType(kPackageDocumentType, nullptr, true, nullptr);
+  if (!wrapper) return false;
+  pf::Ref<pf::Error> error;
+  if (!wrapper->writeToPath(path, true, false, &error)) {
+    pf::log("performAutoBackup: %s: %s", path.filename().c_str(),
+            error ? error->localizedDescription().utf8().c_str() : "not written");
+    return false;
+  }
+  return true;
+}
+
+void LWTavrenDocument::performAutoBackup() {
+  if (!changesSinceLastBackup_) return;
+  // A failed write keeps the mark, so the next beat of the backup timer tries again.
+  if (writeBackup(backupPath())) changesSinceLastBackup_ = false;
+}
+
+void LWTavrenDocument::refreshDocument() {
+  if (textModel()) textModel()->refreshDocumentRendering();
+}
+
+void LWTavrenDocument::stylesOrLanguageChangedRendering() {
+  // The text model's style change marks the text for layout; the editors and views redraw after it.
+  if (textModel()) textModel()->reflowAllText();
+}

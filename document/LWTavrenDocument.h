@@ -1,0 +1,327 @@
+#pragma once
+// The document object: one per open document, made empty (a new untitled document) or read from a file. It owns
+// for its whole life the editable text model, the undo manager, the page map and autotitle map, the maps the last
+// layout run produced (cross-references, citations) and the laid-out pages; its window and views reach it through
+// LWTavrenDocumentClient and the page operations below, never the other way round.
+//
+// Every change of the text ends in one layout run. Work that follows an edit is deferred with a nesting counter:
+// disableTriggers()/enableTriggers() bracket a command, each trigger operation marks its work pending, and the
+// outermost enableTriggers() runs the pending work once, in a fixed order: text flow, the editors' own work, the
+// status rebuild and adjustment, the note manager, the numbering manager, the outline selection, the menu, track
+// changes, the annotation pane, the page indicator. A layout run is at most two passes (the second only when
+// cross-references landed elsewhere than the first assumed); after it the clients get the pages with the range of
+// page indexes to draw again.
+//
+// Files go through the storage library: package folders and zipped packages are read and written (writes are atomic,
+// so a failed save leaves the old file); a file that cannot be read makes no document and says why. Timed autosave
+// saves in place without clearing the undo history; automatic backups are written as packages into the application
+// support folder "Backup", one per document, keyed by the document's full path.
+//
+// Main thread only. Timers and the idle beat come from pf::RunLoop::current().
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWAutotitleMap.h"
+#include "layout/layout/LWPageMap.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWRenderableLine.h"
+#include "layout/render/LWRenderedPage.h"
+#include "model/values/LWSpreadMode.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/String.h"
+#include "platform/foundation/Values.h"
+#include "storage/LWTavrenDocumentStorage.h"
+
+class LWTavrenDocument;
+class LWAuthorColor;
+class LWStyleSet;
+namespace pf {
+class GraphicsContext;
+}
+
+// What changed in the pages after a layout run: the pages [firstDamagedPage, endDamagedPage) must be drawn again
+// (pages outside it show what they showed before, at the same index); pageCount against oldPageCount says whether
+// pages came or went.
+struct LWTavrenDocumentPageChange {
+  uint32_t oldPageCount = 0;
+  uint32_t pageCount = 0;
+  uint32_t firstDamagedPage = 0;
+  uint32_t endDamagedPage = 0;
+  bool operator==(const LWTavrenDocumentPageChange&) const = default;
+};
+
+// The window side of a document (its window, document view, palettes and menu), told what the document's deferred
+// work asks of it. Every operation is optional. Registered clients are not retained and must resign before they go.
+class LWTavrenDocumentClient {
+ public:
+  virtual ~LWTavrenDocumentClient() = default;
+  // After every layout run, with the laid-out pages already in place (pageCount(), drawPage()).
+  virtual void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange&) {}
+  // The editors' own pending work (scrolling to the selection, their status, spelling marks), after the layout run.
+  virtual void documentEditorsEnableTriggers(LWTavrenDocument&) {}
+  // The palettes, wells and ruler follow the document's status (style names, statistics, editing enabled).
+  virtual void documentStatusAdjust(LWTavrenDocument&) {}
+  virtual void documentAdjustNoteManager(LWTavrenDocument&) {}
+  // full: the numbering scheme changed, the outline is rebuilt.
+  virtual void documentAdjustNumberingManager(LWTavrenDocument&, bool /*full*/) {}
+  virtual void documentAdjustOutlineSelection(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  virtual void documentMenuUpdate(LWTavrenDocument&) {}
+  virtual void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) {}
+  virtual void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& /*text*/) {}
+  // The cursor rectangles of the document view are to be built again (at most once every 31 idle beats).
+  virtual void documentInvalidateCursorRects(LWTavrenDocument&) {}
+  // The spelling marks were removed: the pages are to be drawn again without them.
+  virtual void documentClearSpellingMarks(LWTavrenDocument&) {}
+  // The edited state changed (saved, reverted, changed).
+  virtual void documentEditedChanged(LWTavrenDocument&) {}
+  // The index of the page the view shows (for the page indicator); 0 without a view.
+  virtual uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const { return 0; }
+};
+
+class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManagerClient {
+ public:
+  // Notifications every document observes (the application's timers post them).
+  static constexpr const char* kAutosaveNotification = "LWAutosaveNotification";
+  static constexpr const char* kAutoBackupNotification = "LWAutoBackupNotification";
+  static constexpr const char* kRefreshAllDocumentsNotification = "LWTavrenDocumentRefreshAllDocuments";
+  // The text of a problem log line of the deferred work.
+  static constexpr const char* kIllegalDisablingLevelLog = "Illigal disabling level";
+
+  // --- Making documents.
+  // A new untitled document over an empty text with the default style set.
+  LWTavrenDocument();
+  ~LWTavrenDocument() override;
+  // The document read from the file at path; null with *error set when it cannot be read (the error's failure
+  // reason names the file and why). An empty type is found from the file: a folder is a package, a zip archive a
+  // zipped package, anything else an older binary document. Nothing is ever written over the file.
+  static pf::Ref<LWTavrenDocument> documentWithContentsOfFile(const std::filesystem::path& path,
+                                                             const pf::String& type, pf::Ref<pf::Error>* error,
+                                                             LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
+  // The type of a document file as found from its contents (see above); the null string when there is no file.
+  static pf::String typeOfFile(const std::filesystem::path& path);
+
+  // The style set of new documents: the application's default (through the editing layer's global delegate), else
+  // a built-in set of one style of each kind.
+  static pf::Ref<LWStyleSet> defaultStyleSet();
+
+  // --- Errors of the document domain "LWTavrenDocumentErrorDomain" (codes 0 to 7).
+  using LWTavrenDocumentStorage::errorWithErrorCode;
+  using LWTavrenDocumentStorage::tavrenDocumentErrorCodeStringForCode;
+
+  // --- User defaults and the class operations over them. registerDefaults() runs when the first document is made;
+  // registered values never overwrite stored ones. The actual autosave mode and interval are read once per process.
+  static void registerDefaults();
+  static int32_t changedStylesMatchingMethod();
+  static void setChengedStylesMatchingMethod(int32_t method);
+  static pf::String defaultAuthorName();
+  static void setDefaultAuthorName(const pf::String& name);
+  static LWAuthorColor* defaultAuthorColor();
+  static void setDefaultAuthorColor(LWAuthorColor* color);
+  static bool clearUndoWhenSaving();
+  static void setClearsWhenSaving(bool clears);
+  static int32_t undoCacheStepsLimit();
+  static void setUndoCacheStepsLimit(int32_t limit);
+  static void setSaveDocumentsAsPackages(bool packages);
+  // Clamps an autosave interval (minutes) to 1..60.
+  static int32_t validateOldStyleAutosaveIntervalValue(int64_t interval);
+  // Autosave modes: 0 none, 1 in place, 2 timed (every actualAutosaveInterval() minutes).
+  static int32_t autosaveModePreference();
+  static void setAutosaveModePreference(int32_t mode);
+  static int32_t autosaveIntervalPreference();
+  static void setAutosaveIntervalPreference(int32_t interval);
+  static int32_t actualAutosaveMode();
+  static int32_t actualAutosaveInterval();
+  static bool autosavesInPlace();
+  static bool lionStyleFullScreenEnabled();
+  // A zoom percentage, or 1.0 (fit width) or 2.0 (fit page).
+  static float defaultNominalZoomPercent();
+  static void setDefaultNominalZoomPercent(float zoom);
+  static LWSpreadMode* defaultSpreadMode();
+  static void setDefaultSpreadMode(LWSpreadMode* mode);
+  // Registers again and reads the actual autosave values again (for tests that change the stored keys after
+  // resetting the standard user defaults).
+  static void reregisterDefaultsForTesting();
+
+  // --- Clients (the window side); not retained.
+  void addClient(LWTavrenDocumentClient* borrowedClient);
+  void removeClient(LWTavrenDocumentClient* borrowedClient);
+
+  // --- Pages of the last layout run. Until the first run (see ensureLaidOut) there are none.
+  // Lays the document out when it never was (or only its first pages were), or runs pending text flow when triggers
+  // are enabled.
+  void ensureLaidOut();
+  // For a window that opens: lays out only the first pages when the document was never laid out, and the rest a
+  // few pages in each later pass of the run loop (the clients hear of each step), so the window keeps answering; the
+  // whole document at once when it fits in them or when the text changes meanwhile.
+  void ensureFirstPagesLaidOut(uint32_t pages = kFirstPagesShown);
+  static constexpr uint32_t kFirstPagesShown = 6;
+  // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
+  // than a frame's time.
+  static constexpr uint32_t kPagesPerPass = 8;
+  // Whether the last layout run reached the end of the text.
+  bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
+  uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
+  LWPlannedPage* plannedPage(uint32_t index) const;
+  // The page's size in points (its page model's bounds); zero for an index out of range.
+  pf::Size pageSize(uint32_t index) const;
+  // Whether the page is a left-hand page of a spread (by its number and the binding).
+  bool isLeftHandPage(uint32_t index) const;
+  bool rtlBinding() const;
+  // The render tree of a page, made anew on each call (the views keep what they need); null out of range.
+  pf::Ref<LWRenderedPage> renderedPage(uint32_t index);
+  // Draws the page through its render tree into the context, whose user space is the page's, in points from its
+  // top-left corner (y down). False for an index out of range.
+  bool drawPage(uint32_t index, pf::GraphicsContext& context, const LWRenderDrawOptions& options);
+  bool drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context, const LWRenderDrawOptions& options);
+  LWTextModelLayout* lastLayout() const { return layout_.get(); }
+  LWPageMap* pageMap() const { return pageMap_.get(); }
+  LWAutotitleMap* autotitleMap() const;
+  LWXRefMap* xrefMap() const { return layout_ ? layout_->xrefMap.get() : nullptr; }
+  LWCitationMap* citationMap() const { return layout_ ? layout_->citationMap.get() : nullptr; }
+  uint32_t lastFlowPageCount() const { return lastFlowPageCount_; }
+  // Layout runs made so far, and the passes of the last one (1 or 2).
+  uint32_t layoutRunCount() const { return layoutRuns_; }
+  uint32_t lastLayoutPasses() const { return layout_ ? layout_->passes : 0; }
+  pf::Size paperSize() const;
+
+  // --- Deferred updates.
+  void disableTriggers();
+  void enableTriggers();
+  int32_t triggerNestingLevel() const { return _triggerNestingLevel; }
+  void triggerTextFlow();
+  void triggerStatusRebuild();
+  void triggerStatusAdjust();
+  void triggerUpdatingPageIndicator();
+  void triggerMenuUpdate();
+  void triggerAdjustingNoteManager();
+  void triggerAdjustingNumberingManager(bool full);
+  void triggerAdjustingOutlineSelection(bool scrollToShow);
+  void triggerTrackChangesAdjustment();
+  void triggerAnnotationPaneSelectionAdjustment();
+  // One or two layout passes over the damage the text model gathered since the last run.
+  void flowTextAndUpdateXrefs();
+  // The page indicator's text ("Page: <style> <number> (<index> of <count>)", "+" after an overridden page style).
+  pf::String pageIndicatorText() const;
+  void updatePageIndicator();
+
+  // LWTextModelController.
+  void textNeedsReflow() override;
+  void noteStreamContainerChanged() override;
+  void numberingSchemeChanged() override;
+  void styleSetChanged() override;
+  int32_t pageBinding() override;
+
+  // LWIdleBeatManagerClient.
+  void idleBeat() override;
+
+  // --- What the window tells the document.
+  // The document's window became the key window: the palettes' numbering and note managers follow this document,
+  // and the menu is brought up to date.
+  void windowDidBecomeKey();
+  // The document view scrolled: the page indicator follows (not while a layout run hands its pages over).
+  void documentViewScrolled();
+  bool isFlowingText() const { return _isFlowingText; }
+
+  // --- Undo.
+  pf::UndoManager* undoManager() const;
+  bool canUndo() const;
+  bool canRedo() const;
+  void undo();
+  void redo();
+  // Undo history either unlimited and cleared at every save ("LWClearsUndoWhenSaving"), or limited to
+  // "LWUndoStepsLimit" steps and kept across saves.
+  void adjustUndoManagerToPreferences();
+
+  // --- Edited state and saving.
+  enum class ChangeKind { Done, Undone, Redone, Cleared };
+  void updateChangeCount(ChangeKind kind);
+  bool isDocumentEdited() const { return changeCount_ != 0; }
+  bool changesSinceLastBackup() const { return changesSinceLastBackup_; }
+  // Saves to the document's file in its type (the writable type for a document without one); false with *error for
+  // an untitled document or a failed write (the old file stays).
+  bool saveDocument(pf::Ref<pf::Error>* error);
+  // Saves under a new path (the document then belongs to it); the zipped package unless packages are wanted.
+  bool saveDocumentAs(const std::filesystem::path& path, pf::Ref<pf::Error>* error);
+  // The document's name for its window title: its file name without extension, or "Untitled".
+  pf::String displayName() const;
+
+  // --- Autosave and backups (handlers of the timer notifications; callable directly).
+  // Saves in place when the document has a file and is edited; the undo history is kept. Timed autosave (mode 2)
+  // comes from the application's timer; autosave in place (mode 1) is the document's own: kAutosaveInPlaceDelay
+  // seconds after its first unsaved change.
+  void performAutosave();
+  static constexpr double kAutosaveInPlaceDelay = 15.0;
+  // Writes a package backup when the document changed since the last one; a failed write keeps the mark set.
+  void performAutoBackup();
+  // The backup file of this document: "<name>~<key>.tavren" in the folder, <key> made from the full path (so two
+  // documents of one name never share a backup), "untitled~<key>.tavren" for an untitled one.
+  std::filesystem::path backupPath() const;
+  static std::filesystem::path backupFolder();
+  // The whole text is laid out again (styles, languages or page geometry changed).
+  void refreshDocument();
+  void stylesOrLanguageChangedRendering();
+
+  // --- State the window restores and the views show.
+  // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
+  int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
+  bool citationsChanged() const { return citationsChanged_; }
+  pf::Date* openingDate() const { return openingDate_.get(); }
+  // The creation date of the document's file (the current date for an untitled document), found once.
+  pf::Ref<pf::Date> creationDate();
+
+ private:
+  void observeNotifications();
+  void doStatusAdjust();
+  void flowText(uint32_t firstPagesOnly = 0, bool goOn = false);
+  void scheduleLayoutContinuation();
+  void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
+  bool writeBackup(const std::filesystem::path& path);
+  void scheduleAutosaveInPlace();
+  static int32_t spellAsYouTypeDefault();
+
+  class Resolver;
+  std::vector<LWTavrenDocumentClient*> clients_;
+  std::unique_ptr<Resolver> resolver_;
+  pf::Ref<LWPageMap> pageMap_;
+  pf::Ref<LWTextModelLayout> layout_;
+  pf::Ref<pf::Date> openingDate_;
+  pf::Ref<pf::Date> creationDateCache_;
+  pf::Ref<pf::Timer> autosaveInPlaceTimer_;
+  pf::RunLoop::PerformToken completion_ = 0;
+  uint32_t pagesPerPass_ = kPagesPerPass;
+  pf::String untitledKey_;
+  uint32_t lastFlowPageCount_ = 0;
+  uint32_t layoutRuns_ = 0;
+  int64_t changeCount_ = 0;
+
+  int32_t _triggerNestingLevel = 0;
+  int32_t _beatCount = 0;
+  int32_t insideUndo = 0;
+  int32_t insideRedo = 0;
+  int32_t _spellAsYouTypeState = 0;
+  bool _needToUpdateCursors = false;
+  bool _textFlowTrigger = false;
+  bool _pageIndicatorUpdate = false;
+  bool _statusRebuild = false;
+  bool _statusAdjust = false;
+  bool _menuUpdate = false;
+  bool _isFlowingText = false;
+  bool _triggerAdjustingNoteManager = false;
+  bool _triggerAdjustingNumberingManager = false;
+  bool fullAdjustmentNumberingManager = false;
+  bool triggerAdjustingOutlineSelection_ = false;
+  bool scrollToShowWhenAdjustingOutlineSelection = false;
+  bool _triggerTrackChangesAdjustment = false;
+  bool _triggerAnnotationPaneSelectionAdjustment = false;
+  bool clearWhenSaving = true;
+  bool changesSinceLastBackup_ = false;
+  bool citationsChanged_ = false;
+  bool valid_setupModified = false;
+  bool autosaving_ = false;
+};

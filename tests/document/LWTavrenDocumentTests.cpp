@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/LWTavrenDocument.h"
+#include "editing/LWString.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "support/TestEnvironment.h"
+
+// fontconfig keeps a block of its configuration for the whole process; the leak checker passes over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+// Records what the document asks of its window side, in order.
+class Recorder final : public LWTavrenDocumentClient {
+ public:
+  std::vector<std::string> calls;
+  std::vector<LWTavrenDocumentPageChange> changes;
+  pf::String indicator;
+  uint32_t visible = 0;
+  int cursorRebuilds = 0;
+
+  void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override {
+    calls.push_back("pages");
+    changes.push_back(change);
+  }
+  void documentEditorsEnableTriggers(LWTavrenDocument&) override { calls.push_back("editors"); }
+  void documentStatusAdjust(LWTavrenDocument&) override { calls.push_back("status"); }
+  void documentAdjustNoteManager(LWTavrenDocument&) override { calls.push_back("notes"); }
+  void documentAdjustNumberingManager(LWTavrenDocument&, bool full) override {
+    calls.push_back(full ? "numbering full" : "numbering");
+  }
+  void documentAdjustOutlineSelection(LWTavrenDocument&, bool scroll) override {
+    calls.push_back(scroll ? "outline scroll" : "outline");
+  }
+  void documentMenuUpdate(LWTavrenDocument&) override { calls.push_back("menu"); }
+  void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override {
+    calls.push_back("indicator");
+    indicator = text;
+  }
+  void documentInvalidateCursorRects(LWTavrenDocument&) override { ++cursorRebuilds; }
+  uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override { return visible; }
+};
+
+void type(LWTavrenDocument& document, const std::u16string& text, uint32_t at) {
+  LWString* string = document.textModel()->textWrapper();
+  pf::Ref<pf::Dictionary> attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(at);
+  string->insertAttributedCharacters(*pf::make<pf::AttributedString>(pf::String(text), attributes), at, true, false);
+}
+
+std::u16string chars(const LWTavrenDocument& document) {
+  return std::u16string(document.textModel()->text()->string().view());
+}
+
+// A document of many paragraphs: several pages.
+pf::Ref<LWTavrenDocument> longDocument(uint32_t paragraphs) {
+  auto document = pf::make<LWTavrenDocument>();
+  std::u16string text;
+  for (uint32_t i = 0; i < paragraphs; ++i)
+    text += u"The quick brown fox jumps over the lazy dog, שלום עולם, مرحبا بالعالم, again and again.\r";
+  type(*document, text, 0);
+  document->lwUndoManager()->reset();
+  return document;
+}
+
+struct Document : ::testing::Test {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+};
+
+}  // namespace
+
+TEST_F(Document, ANewDocumentStartsEmptyWithItsDefaultsAndLaysOutOnePage) {
+  auto document = pf::make<LWTavrenDocument>();
+  EXPECT_EQ(document->nominalZoomPercent, 100.0f);
+  EXPECT_EQ(document->normalWindowViewOptions, 7u);
+  EXPECT_EQ(document->fullscreenWindowViewOptions, 0u);
+  EXPECT_EQ(document->tempDocumentViewOptions, 0xff000000u);
+  EXPECT_EQ(document->tempAuxViewWidth, 150);
+  EXPECT_FALSE(document->tempAuxViewOpen);
+  EXPECT_FALSE(document->canUndo());
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_TRUE(document->fileURL().empty());
+  EXPECT_EQ(document->pageCount(), 0u);
+
+  document->ensureLaidOut();
+  ASSERT_EQ(document->pageCount(), 1u);
+  EXPECT_EQ(document->layoutRunCount(), 1u);
+  const pf::Size size = document->pageSize(0);
+  EXPECT_GT(size.width, 100);
+  EXPECT_GT(size.height, 100);
+  EXPECT_EQ(document->pageSize(1).width, 0);
+  EXPECT_FALSE(document->drawPage(1, *pf::GraphicsContext::imageContext(10, 10), LWRenderDrawOptions{}));
+}
+
+TEST_F(Document, APageIsDrawnThroughItsRenderTreeWithTheTextWhereTheTreeSaysAndNothingBelowIt) {
+  auto document = longDocument(3);
+  document->ensureLaidOut();
+  ASSERT_GE(document->pageCount(), 1u);
+  const pf::Size size = document->pageSize(0);
+  pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(int32_t(size.width), int32_t(size.height));
+  ASSERT_TRUE(document->drawPage(0, *context, LWRenderDrawOptions{}));
+  // Ink in the top third (the text), none in the bottom quarter (an empty page below three paragraphs).
+  auto inkIn = [&](int32_t y0, int32_t y1) {
+    int ink = 0;
+    uint8_t rgba[4];
+    for (int32_t y = y0; y < y1; y += 2)
+      for (int32_t x = 0; x < int32_t(size.width); x += 2)
+        if (context->pixelAt(x, y, rgba) && rgba[3] > 0 && rgba[0] < 128) ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkIn(0, int32_t(size.height / 3)), 20);
+  EXPECT_EQ(inkIn(int32_t(size.height * 3 / 4), int32_t(size.height)), 0);
+}
+
+TEST_F(Document, TenEditsInOneBracketGiveOneLayoutRunAndThePendingWorkRunsOnceInItsOrder) {
+  auto document = longDocument(40);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureLaidOut();
+  const uint32_t runs = document->layoutRunCount();
+  recorder.calls.clear();
+
+  document->disableTriggers();
+  for (int i = 0; i < 10; ++i) type(*document, u"x", 5);
+  document->triggerUpdatingPageIndicator();
+  document->triggerMenuUpdate();
+  document->triggerStatusRebuild();
+  document->triggerAdjustingNoteManager();
+  document->disableTriggers();
+  document->triggerAdjustingNumberingManager(true);
+  document->triggerAdjustingOutlineSelection(true);
+  document->enableTriggers();
+  document->triggerAdjustingNumberingManager(false);
+  document->triggerAdjustingOutlineSelection(false);
+  EXPECT_EQ(document->layoutRunCount(), runs);
+  EXPECT_TRUE(recorder.calls.empty());
+  document->enableTriggers();
+
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"pages", "editors", "status", "notes", "numbering full",
+                                                      "outline", "menu", "indicator"}));
+  // Nothing pending: the next bracket does no work of its own.
+  recorder.calls.clear();
+  document->disableTriggers();
+  document->enableTriggers();
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"editors"}));
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+  document->removeClient(&recorder);
+}
+
+TEST_F(Document, AnUnbalancedCloseIsLoggedAndTheCounterStaysAtZero) {
+  auto document = pf::make<LWTavrenDocument>();
+  pf::LogCapture log;
+  document->enableTriggers();
+  EXPECT_TRUE(log.contains("Illigal disabling level"));
+  EXPECT_EQ(document->triggerNestingLevel(), 0);
+  // The next bracket works as ever: the edit is laid out once, when it closes.
+  document->ensureLaidOut();
+  const uint32_t runs = document->layoutRunCount();
+  document->disableTriggers();
+  type(*document, u"abc", 0);
+  EXPECT_EQ(document->layoutRunCount(), runs);
+  document->enableTriggers();
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+}
+
+TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
+  auto document = longDocument(120);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 4u);
+  // Styles changed everywhere: every page is laid out and drawn again.
+  document->refreshDocument();
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{pages, pages, 0, pages}));
+
+  // A character typed on the last page: at most one layout pass (no references), the pages before it kept.
+  const uint32_t end = document->textModel()->text()->length() - 10;
+  type(*document, u"y", end);
+  ASSERT_EQ(recorder.changes.size(), 2u);
+  const LWTavrenDocumentPageChange change = recorder.changes[1];
+  EXPECT_EQ(change.pageCount, pages);
+  EXPECT_GT(change.firstDamagedPage, 0u);
+  EXPECT_LE(change.endDamagedPage, pages);
+  EXPECT_LT(change.firstDamagedPage, change.endDamagedPage);
+  EXPECT_EQ(document->lastLayoutPasses(), 1u);
+  document->removeClient(&recorder);
+}
+
+TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {
+  auto whole = longDocument(400);
+  whole->ensureLaidOut();
+  const uint32_t pages = whole->pageCount();
+  ASSERT_GT(pages, 3 + LWTavrenDocument::kPagesPerPass);
+  pf::Ref<pf::GraphicsContext> expected = pf::GraphicsContext::imageContext(200, 300);
+  whole->drawPage(1, *expected, LWRenderDrawOptions{});
+
+  // The same document read from a file, as a window opens it.
+  const std::filesystem::path path = dir / "long.tavren";
+  ASSERT_TRUE(whole->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureFirstPagesLaidOut(3);
+  EXPECT_EQ(document->pageCount(), 3u);
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  ASSERT_EQ(recorder.changes.size(), 1u);
+  EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{0, 3, 0, 3}));
+  // The first pages are those of the whole layout.
+  pf::Ref<pf::GraphicsContext> first = pf::GraphicsContext::imageContext(200, 300);
+  document->drawPage(1, *first, LWRenderDrawOptions{});
+  uint8_t a[4], b[4];
+  int differing = 0;
+  for (int32_t y = 0; y < 300; y += 3)
+    for (int32_t x = 0; x < 200; x += 3)
+      if (first->pixelAt(x, y, a) && expected->pixelAt(x, y, b) && std::memcmp(a, b, 4) != 0) ++differing;
+  EXPECT_EQ(differing, 0);
+
+  // A few pages more in each pass, each step told, until the whole document stands as a whole layout makes it.
+  for (int pass = 0; pass < 100 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(document->pageCount(), pages);
+  ASSERT_GE(recorder.changes.size(), 3u);
+  EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
+                                                             3 + LWTavrenDocument::kPagesPerPass}));
+  EXPECT_EQ(recorder.changes.back().pageCount, pages);
+  for (uint32_t i = 0; i < pages; ++i) {
+    EXPECT_EQ(document->plannedPage(i)->logicalOffset(), whole->plannedPage(i)->logicalOffset()) << i;
+    EXPECT_EQ(document->plannedPage(i)->logicalLength(), whole->plannedPage(i)->logicalLength()) << i;
+  }
+
+  // An edit while only the first pages stand lays the whole document out.
+  pf::Ref<LWTavrenDocument> edited = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(edited);
+  edited->ensureFirstPagesLaidOut(3);
+  type(*edited, u"z", 2);
+  EXPECT_TRUE(edited->isLaidOutCompletely());
+  EXPECT_EQ(edited->pageCount(), pages);
+  // A short document is laid out whole at once.
+  auto shortOne = pf::make<LWTavrenDocument>();
+  shortOne->ensureFirstPagesLaidOut(3);
+  EXPECT_TRUE(shortOne->isLaidOutCompletely());
+  document->removeClient(&recorder);
+}
+
+TEST_F(Document, ThePageIndicatorNamesThePageStyleTheNumberAndTheCount) {
+  auto document = longDocument(120);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureLaidOut();
+  recorder.visible = 2;
+  recorder.calls.clear();
+  document->documentViewScrolled();
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"indicator"});
+  const std::string text = recorder.indicator.utf8();
+  EXPECT_EQ(text.rfind("Page: ", 0), 0u) << text;
+  EXPECT_NE(text.find(" 3 (3 of " + std::to_string(document->pageCount()) + ")"), std::string::npos) << text;
+  document->removeClient(&recorder);
+}
+
+TEST_F(Document, SavedDocumentsOpenAgainInBothPackageForms) {
+  for (bool packages : {false, true}) {
+    SCOPED_TRACE(packages ? "package folder" : "zipped package");
+    LWTavrenDocument::setSaveDocumentsAsPackages(packages);
+    auto document = pf::make<LWTavrenDocument>();
+    type(*document, u"שלום and hello\r", 0);
+    document->nominalZoomPercent = 150;
+    const std::filesystem::path path = dir / (packages ? "folder.tavren" : "zipped.tavren");
+    pf::Ref<pf::Error> error;
+    ASSERT_TRUE(document->saveDocumentAs(path, &error)) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(std::filesystem::is_directory(path), packages);
+    EXPECT_EQ(LWTavrenDocument::typeOfFile(path),
+              pf::String(packages ? LWTavrenDocument::kPackageDocumentType : LWTavrenDocument::kZipPackageDocumentType));
+
+    pf::Ref<LWTavrenDocument> opened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    ASSERT_TRUE(opened) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_EQ(chars(*opened), chars(*document));
+    EXPECT_EQ(opened->nominalZoomPercent, 150.0f);
+    EXPECT_EQ(opened->fileURL(), path);
+    EXPECT_FALSE(opened->isDocumentEdited());
+    EXPECT_FALSE(opened->canUndo());
+    opened->ensureLaidOut();
+    EXPECT_EQ(opened->pageCount(), 1u);
+    EXPECT_EQ(opened->displayName(), pf::String(packages ? "folder" : "zipped"));
+  }
+  LWTavrenDocument::setSaveDocumentsAsPackages(false);
+}
+
+TEST_F(Document, AFileThatCannotBeReadOpensNothingSaysWhyAndIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"text.tavren", "not a document at all"},
+      {"broken.tavren", std::string("PK\x03\x04", 4) + std::string(40, '\x01')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir / c.name;
+    tavren_test::writeFile(path, c.bytes);
+    pf::Ref<pf::Error> error;
+    EXPECT_FALSE(LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedDescription().utf8().find(c.name), std::string::npos)
+        << error->localizedDescription().utf8();
+    EXPECT_EQ(tavren_test::readFile(path), c.bytes);
+  }
+  pf::Ref<pf::Error> error;
+  EXPECT_FALSE(LWTavrenDocument::documentWithContentsOfFile(dir / "missing.tavren", pf::String(), &error));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription().utf8().find("missing.tavren"), std::string::npos);
+}
+
+TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
+  auto document = pf::make<LWTavrenDocument>();
+  type(*document, u"first\r", 0);
+  const std::filesystem::path path = dir / "kept.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  const std::string saved = tavren_test::readFile(path);
+  type(*document, u"second ", 0);
+  document->lwUndoManager()->closeAllOpenGroups();
+  EXPECT_TRUE(document->isDocumentEdited());
+  // A text the archiver refuses (a page without its page style): the save fails before the file is touched.
+  pf::MutableAttributedString& text = *document->textModel()->text();
+  pf::Ref<pf::Object> pageStyle(text.attributesAtIndex(0)->objectForKey(kPageStyleKey));
+  text.removeAttribute(kPageStyleKey, pf::Range{0, text.length()});
+  pf::Ref<pf::Error> error;
+  {
+    pf::LogCapture log;
+    EXPECT_FALSE(document->saveDocument(&error));
+  }
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(document->isDocumentEdited());
+  EXPECT_EQ(tavren_test::readFile(path), saved);
+  text.addAttribute(kPageStyleKey, pageStyle, pf::Range{0, text.length()});
+  EXPECT_TRUE(document->saveDocument(&error));
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_NE(tavren_test::readFile(path), saved);
+  // An untitled document has nowhere to save to.
+  auto untitled = pf::make<LWTavrenDocument>();
+  EXPECT_FALSE(untitled->saveDocument(&error));
+}
+
+TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveClearsIt) {
+  LWTavrenDocument::setClearsWhenSaving(true);
+  auto document = pf::make<LWTavrenDocument>();
+  document->adjustUndoManagerToPreferences();
+  const std::filesystem::path path = dir / "autosaved.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  type(*document, u"typed\r", 0);
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->isDocumentEdited());
+  ASSERT_TRUE(document->canUndo());
+
+  pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_TRUE(document->canUndo());
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(chars(*reread), chars(*document));
+  // Typing on after the save marks the document edited again, so the next autosave keeps it too.
+  type(*document, u"on ", 0);
+  EXPECT_TRUE(document->isDocumentEdited());
+
+  ASSERT_TRUE(document->saveDocument(nullptr));
+  EXPECT_FALSE(document->canUndo());
+}
+
+TEST_F(Document, InPlaceAutosaveSavesAWhileAfterTheFirstUnsavedChange) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(1, "LWAutosaveModeKey");
+  LWTavrenDocument::reregisterDefaultsForTesting();
+  ASSERT_TRUE(LWTavrenDocument::autosavesInPlace());
+  auto document = pf::make<LWTavrenDocument>();
+  const std::filesystem::path path = dir / "in place.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  type(*document, u"kept\r", 0);
+  ASSERT_TRUE(document->isDocumentEdited());
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay - 1);
+  EXPECT_TRUE(document->isDocumentEdited());
+  loop.runFor(2);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_TRUE(document->canUndo());
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(chars(*reread), chars(*document));
+  // An untitled document has no place to save in: its backups keep it.
+  auto untitled = pf::make<LWTavrenDocument>();
+  type(*untitled, u"x", 0);
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay + 1);
+  EXPECT_TRUE(untitled->isDocumentEdited());
+}
+
+TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  auto first = pf::make<LWTavrenDocument>();
+  auto second = pf::make<LWTavrenDocument>();
+  ASSERT_TRUE(first->saveDocumentAs(dir / "a" / "Report.tavren", nullptr));
+  ASSERT_TRUE(second->saveDocumentAs(dir / "b" / "Report.tavren", nullptr));
+  EXPECT_NE(first->backupPath(), second->backupPath());
+  EXPECT_EQ(first->backupPath().parent_path(), pf::applicationSupportDirectory() / "Backup");
+  EXPECT_EQ(first->backupPath().filename().string().rfind("Report~", 0), 0u);
+  EXPECT_EQ(first->backupPath().extension(), ".tavren");
+  // Two untitled documents never share one either.
+  EXPECT_NE(pf::make<LWTavrenDocument>()->backupPath(), pf::make<LWTavrenDocument>()->backupPath());
+
+  type(*first, u"one\r", 0);
+  type(*second, u"two\r", 0);
+  EXPECT_TRUE(first->isDocumentEdited());
+  EXPECT_TRUE(first->changesSinceLastBackup());
+  pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutoBackupNotification);
+  EXPECT_FALSE(first->changesSinceLastBackup());
+  EXPECT_FALSE(second->changesSinceLastBackup());
+  pf::Ref<LWTavrenDocument> backup =
+      LWTavrenDocument::documentWithContentsOfFile(first->backupPath(), pf::String(), nullptr);
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(chars(*backup), chars(*first));
+  EXPECT_TRUE(std::filesystem::is_directory(second->backupPath()));
+  // The document itself still belongs to its own file.
+  EXPECT_EQ(first->fileURL(), dir / "a" / "Report.tavren");
+
+  // A backup that cannot be written: the mark stays, so the next timer beat tries again.
+  std::filesystem::remove_all(LWTavrenDocument::backupFolder());
+  tavren_test::writeFile(LWTavrenDocument::backupFolder(), "a file where the folder should be");
+  type(*first, u"more ", 0);
+  {
+    pf::LogCapture log;
+    first->performAutoBackup();
+  }
+  EXPECT_TRUE(first->changesSinceLastBackup());
+  std::filesystem::remove(LWTavrenDocument::backupFolder());
+  first->performAutoBackup();
+  EXPECT_FALSE(first->changesSinceLastBackup());
+}
+
+TEST_F(Document, AnUndoStepIsLaidOutOnceAfterTheStep) {
+  auto document = longDocument(10);
+  document->ensureLaidOut();
+  type(*document, u"abc", 3);
+  document->lwUndoManager()->closeAllOpenGroups();
+  const uint32_t runs = document->layoutRunCount();
+  const std::u16string before = chars(*document);
+  ASSERT_TRUE(document->canUndo());
+  document->undo();
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+  EXPECT_NE(chars(*document), before);
+  EXPECT_EQ(document->triggerNestingLevel(), 0);
+}
+
+TEST_F(Document, TheCursorRectanglesAreRebuiltAtMostOnceEveryThirtyOneBeats) {
+  auto document = pf::make<LWTavrenDocument>();
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureLaidOut();
+  for (int i = 0; i < 30; ++i) document->idleBeat();
+  EXPECT_EQ(recorder.cursorRebuilds, 0);
+  document->idleBeat();
+  EXPECT_EQ(recorder.cursorRebuilds, 1);
+  for (int i = 0; i < 40; ++i) document->idleBeat();
+  EXPECT_EQ(recorder.cursorRebuilds, 1);
+  document->removeClient(&recorder);
+}
+
+TEST(DocumentDefaults, TheOlderAutosaveKeysAreCarriedOverAndClamped) {
+  struct Case {
+    const char* name;
+    bool oldEnabled;
+    int oldInterval;
+    int mode;
+    int interval;
+  };
+  const std::vector<Case> cases = {
+      {"first launch", false, 0, 1, 15},
+      {"older timed autosave, interval 0", true, 0, 2, 1},
+      {"older timed autosave, interval 90", true, 90, 2, 60},
+      {"older timed autosave, interval 5", true, 5, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(pf::UserDefaults::standardUserDefaults()->filePath());
+    pf::UserDefaults::resetStandardUserDefaults();
+    pf::UserDefaults& d = *pf::UserDefaults::standardUserDefaults();
+    for (const char* key : {"LWAutosaveModeKey", "LWOldStyleAutosaveInterval", "lwAutosaveEnabled",
+                            "lwAutosaveInterval"})
+      d.removeObjectForKey(key);
+    if (c.oldEnabled) {
+      d.setBool(true, "lwAutosaveEnabled");
+      d.setInteger(c.oldInterval, "lwAutosaveInterval");
+    }
+    LWTavrenDocument::reregisterDefaultsForTesting();
+    EXPECT_EQ(LWTavrenDocument::actualAutosaveMode(), c.mode);
+    EXPECT_EQ(LWTavrenDocument::actualAutosaveInterval(), c.interval);
+    EXPECT_EQ(LWTavrenDocument::autosavesInPlace(), c.mode == 1);
+    // A preference changed now waits for the next launch.
+    LWTavrenDocument::setAutosaveModePreference(0);
+    EXPECT_EQ(LWTavrenDocument::actualAutosaveMode(), c.mode);
+  }
+  pf::UserDefaults::resetStandardUserDefaults();
+  LWTavrenDocument::reregisterDefaultsForTesting();
+}
+
+TEST(DocumentDefaults, ZoomDefaultsTravelAsModeAndValue) {
+  LWTavrenDocument::registerDefaults();
+  pf::UserDefaults& d = *pf::UserDefaults::standardUserDefaults();
+  struct Case {
+    float zoom;
+    int64_t mode;
+    float value;
+  };
+  for (const Case& c : std::vector<Case>{{1.0f, 1, 100.0f}, {2.0f, 2, 100.0f}, {150.0f, 0, 150.0f}}) {
+    LWTavrenDocument::setDefaultNominalZoomPercent(c.zoom);
+    EXPECT_EQ(d.integerForKey("defaultZoomMode"), c.mode);
+    EXPECT_EQ(d.floatForKey("defaultZoomValue"), c.value);
+    EXPECT_EQ(LWTavrenDocument::defaultNominalZoomPercent(), c.zoom);
+  }
+  LWTavrenDocument::setAutosaveIntervalPreference(0);
+  EXPECT_EQ(LWTavrenDocument::autosaveIntervalPreference(), 1);
+  LWTavrenDocument::setAutosaveIntervalPreference(600);
+  EXPECT_EQ(LWTavrenDocument::autosaveIntervalPreference(), 60);
+}
+
+TEST(DocumentErrors, TheDocumentDomainGivesEachCodeItsText) {
+  const std::vector<std::pair<int32_t, const char*>> rows = {
+      {0, "Undefined error"},          {1, "Missing text model dictionary"},
+      {2, "RTF Parse error"},          {3, "Unable to convert MSWord binary format"},
+      {4, "Converted file is empty"},  {5, "iCloud does not appear to be configured."},
+      {6, "Bad zip file"},             {7, "Unable to open default template"},
+      {8, ""},                         {-1, ""},
+  };
+  for (const auto& [code, text] : rows) {
+    EXPECT_EQ(LWTavrenDocument::tavrenDocumentErrorCodeStringForCode(code), pf::String(text)) << code;
+    pf::Ref<pf::Error> error = LWTavrenDocument::errorWithErrorCode(code);
+    EXPECT_EQ(error->domain(), pf::String("LWTavrenDocumentErrorDomain"));
+    EXPECT_EQ(error->code(), code);
+  }
+}
