@@ -223,7 +223,8 @@ constexpr uint32_t kSubstituteApartBefore = 4096;
 int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32_t to, uint32_t script,
                            uint32_t language, uint32_t mask) {
   if (b->count - to < kSubstituteApartBefore) return LWOTSubstituteRun(font, b, from, to, script, language, mask);
-  GGGlyphBuffer* work = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* work = held.get();
   GG_SetAttributes(work, b->runTable, false);
   work->paragraphDirection = b->paragraphDirection;
   work->currentDirection = b->currentDirection;
@@ -242,7 +243,6 @@ int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32
   GG_ResetCharacterToGlyphOffsetCache(b);
   if (work->retainedObjects)
     for (const auto& object : *work->retainedObjects) GG_RetainGlypher(b, object.get());
-  GG_Dispose(work);
   return added;
 }
 
