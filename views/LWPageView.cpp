@@ -1,0 +1,234 @@
+#include "views/LWPageView.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <cmath>
+
+#include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/strikes/LWDrawingUtilities.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/PageImageCache.h"
+#include "views/LWDocumentViewOwner.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+pf::Rect contentBoundsOf(const LWPlannedPage* plan) {
+  return plan && plan->pageModel() ? plan->pageModel()->calcContentBounds() : pf::Rect();
+}
+
+pf::Rect pageBoundsOf(const LWPlannedPage* plan) {
+  return plan && plan->pageModel() ? plan->pageModel()->pageBounds() : pf::Rect();
+}
+
+}  // namespace
+
+LWPageView::LWPageView(pf::Ref<LWPlannedPage> plan, LWPageViewOwner* owner, bool compactViewMode, bool showSeperator,
+                       int32_t spreadMode, bool annotationsPaneVisible, bool revisionMarksVisible, QWidget* parent)
+    : QWidget(parent),
+      owner_(owner),
+      pagePlan_(std::move(plan)),
+      compactViewMode_(compactViewMode),
+      showSeperator_(showSeperator),
+      annotationsPaneVisible_(annotationsPaneVisible),
+      revisionMarksVisible_(revisionMarksVisible),
+      spreadMode_(spreadMode),
+      pictureKey_(pf::PageImageCache::newPageKey()) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  frame_.size = calcFrameSizeForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_, annotationsPaneVisible_);
+}
+
+LWPageView::~LWPageView() { pf::PageImageCache::shared().invalidatePage(pictureKey_); }
+
+pf::Point LWPageView::calcPageOriginForPagePlan(const LWPlannedPage* plan, int32_t spreadMode, bool compactViewMode,
+                                                bool annotationsPaneVisible) {
+  if (!compactViewMode) return {annotationsPaneVisible ? kPageMargin + kPaneWidth : kPageMargin, kPageMargin};
+  const pf::Rect c = contentBoundsOf(plan);
+  const float left = spreadMode == 0 ? 8 : 16, top = spreadMode == 0 ? 1 : 16;
+  float x = left - c.origin.x;
+  if (annotationsPaneVisible) x += kCompactPaneGap + kPaneWidth;
+  return {x, top - c.origin.y};
+}
+
+pf::Size LWPageView::calcFrameSizeForPagePlan(const LWPlannedPage* plan, int32_t spreadMode, bool compactViewMode,
+                                              bool annotationsPaneVisible) {
+  pf::Size size;
+  if (!compactViewMode) {
+    const pf::Rect p = pageBoundsOf(plan);
+    size = {p.size.width + 2 * kPageMargin, p.size.height + 2 * kPageMargin};
+    if (annotationsPaneVisible) size.width += kPaneWidth;
+    return size;
+  }
+  const pf::Rect c = contentBoundsOf(plan);
+  size = spreadMode == 0 ? pf::Size{c.size.width + 16, c.size.height + 3}
+                         : pf::Size{c.size.width + 32, c.size.height + 32};
+  if (annotationsPaneVisible) size.width += kCompactPaneGap + kPaneWidth;
+  return size;
+}
+
+uint32_t LWPageView::pageIndex() const {
+  return pagePlan_ && pagePlan_->pageModel() ? pagePlan_->pageModel()->pageIndex() : 0;
+}
+
+LWRenderedPage* LWPageView::pageRendering() {
+  if (!pageRendering_ && pagePlan_ && owner_) {
+    pageRendering_ = owner_->makeRenderedPage(*pagePlan_);
+    if (pageRendering_) {
+      pageRendering_->setPageBoundsOrigin(
+          calcPageOriginForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_, annotationsPaneVisible_));
+      LWRevisionMarksProvider* marks = owner_->revisionMarksInfoProvider();
+      if (revisionMarksVisible_ && marks)
+        pageRendering_->renderRevisionMarks(*marks);
+      else
+        pageRendering_->clearRevisionMarks();
+    }
+  }
+  return pageRendering_.get();
+}
+
+void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
+  if (plan.get() == pagePlan_.get()) return;
+  pf::Ref<LWRenderedPage> old = pageRendering_;
+  const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
+  pagePlan_ = std::move(plan);
+  adjustForViewAndSpreadMode();
+  if (wasShown) {
+    // Compare the new rendering with the old one: an unchanged page keeps its picture.
+    auto region = pf::make<LWRefreshRegion>();
+    if (LWRenderedPage* now = pageRendering()) now->collectRenderingChanges(old.get(), *region);
+    pf::Rect rect;
+    bool whole = false;
+    if (!region->rectangleToMark(rect, whole) && !whole) return;
+  }
+  invalidatePage();
+}
+
+void LWPageView::dropRendering() { pageRendering_ = nullptr; }
+
+void LWPageView::adjustForViewAndSpreadMode() {
+  const pf::Size size =
+      calcFrameSizeForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_, annotationsPaneVisible_);
+  if (size != frame_.size) {
+    frame_.size = size;
+    placeAtScale(scale_);
+  }
+  dropRendering();
+}
+
+void LWPageView::invalidatePage() {
+  pf::PageImageCache::shared().invalidatePage(pictureKey_);
+  update();
+}
+
+void LWPageView::pageChanged() {
+  dropRendering();
+  invalidatePage();
+}
+
+void LWPageView::setDocumentViewOptions(uint32_t options) {
+  if (options == documentViewOptions_) return;
+  documentViewOptions_ = options;
+  pf::PageImageCache::shared().invalidatePage(pictureKey_);
+}
+
+void LWPageView::setScreenBackgroundColor(LWRGBColor color) {
+  if (color.Red == screenBackgroundColor_.Red && color.Green == screenBackgroundColor_.Green &&
+      color.Blue == screenBackgroundColor_.Blue)
+    return;
+  screenBackgroundColor_ = color;
+  pf::PageImageCache::shared().invalidatePage(pictureKey_);
+}
+
+void LWPageView::setCompactViewMode(bool compact) {
+  compactViewMode_ = compact;
+  adjustForViewAndSpreadMode();
+  invalidatePage();
+}
+
+void LWPageView::setSpreadMode(int32_t mode) {
+  spreadMode_ = mode;
+  adjustForViewAndSpreadMode();
+}
+
+void LWPageView::setAnnotationsPaneVisible(bool paneVisible, bool revisionMarksVisible) {
+  annotationsPaneVisible_ = paneVisible;
+  revisionMarksVisible_ = revisionMarksVisible;
+  adjustForViewAndSpreadMode();
+  invalidatePage();
+}
+
+void LWPageView::setFrameOrigin(pf::Point origin) { frame_.origin = origin; }
+
+void LWPageView::placeAtScale(double scale) {
+  scale_ = scale;
+  const int x0 = int(std::floor(frame_.minX() * scale)), y0 = int(std::floor(frame_.minY() * scale));
+  const int x1 = int(std::ceil(frame_.maxX() * scale)), y1 = int(std::ceil(frame_.maxY() * scale));
+  setGeometry(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+}
+
+pf::Ref<pf::PageImage> LWPageView::picture() {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return nullptr;
+  const double s = scale_;
+  const pf::Size pageSize = rendering->pageBounds().size;
+  const double ratio = devicePixelRatioF();
+  const LWRGBColor background = screenBackgroundColor_;
+  LWRenderDrawOptions options;
+  options.onScreen = true;
+  options.viewOptions = documentViewOptions_;
+  options.printOptions = owner_ ? owner_->printOptions() : 0;
+  options.compactMode = compactViewMode_;
+  options.delegate = owner_ ? owner_->strikeDrawingDelegate() : nullptr;
+  return pf::PageImageCache::shared().image(
+      pictureKey_, s * ratio, pageSize, [&](pf::GraphicsContext& context) {
+        // The render tree draws y up in the page's own space.
+        context.translate(0, pageSize.height);
+        context.scale(1, -1);
+        const pf::Point origin = rendering->pageBounds().origin;
+        rendering->setPageBoundsOrigin({0, 0});
+        rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
+        rendering->setPageBoundsOrigin(origin);
+      },
+      true);  // opaque: copied to the screen rather than blended
+}
+
+bool LWPageView::hasPicture() const {
+  return pf::PageImageCache::shared().contains(pictureKey_, scale_ * devicePixelRatioF());
+}
+
+void LWPageView::paintEvent(QPaintEvent* event) {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return;
+  QPainter painter(this);
+  const double s = scale_;
+  const pf::Rect bounds = rendering->pageBounds();
+  const pf::Size pageSize = bounds.size;
+  // The page view is drawn y up: the page's top edge lies at the frame's height less its top.
+  const QRectF pageRect(bounds.origin.x * s, (frame_.size.height - (bounds.origin.y + pageSize.height)) * s,
+                        pageSize.width * s, pageSize.height * s);
+  if (!compactViewMode_) {
+    // A soft shadow along the right and bottom edges, 3 points down and to the right, drawn only beside the page in
+    // opaque shades of the background (plain fills, no blending).
+    const QColor back = LWTextDocumentView::pageViewBackgroundColor();
+    const double d = 3 * s;
+    for (int i = 0; i < 4; ++i) {
+      const double grow = (4 - i) * s, darken = 0.07 * (i + 1);
+      const QColor shade =
+          QColor::fromRgbF(back.redF() * (1 - darken), back.greenF() * (1 - darken), back.blueF() * (1 - darken));
+      painter.fillRect(QRectF(pageRect.right(), pageRect.top() + d - grow, d + grow, pageRect.height() + 2 * grow),
+                       shade);
+      painter.fillRect(QRectF(pageRect.left() + d - grow, pageRect.bottom(), pageRect.width() - d + grow, d + grow),
+                       shade);
+    }
+  }
+  const double ratio = devicePixelRatioF();
+  pf::Ref<pf::PageImage> picture = this->picture();
+  if (!picture) return;
+  // Drawn into a target rectangle in widget units: the image itself is never detached (copied).
+  const QImage& image = picture->image();
+  painter.setClipRect(event->rect());
+  painter.drawImage(QRectF(pageRect.topLeft(), QSizeF(image.width() / ratio, image.height() / ratio)), image);
+}

@@ -1,0 +1,92 @@
+#include "views/LWTavrenDocumentWindowController.h"
+
+#include "layout/layout/LWNewPageModel.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "views/LWPageView.h"
+#include "views/LWTextDocumentView.h"
+
+LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
+    : document_(std::move(document)) {}
+
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { document_->removeClient(this); }
+
+LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
+  if (!document) return nullptr;
+  auto* controller = new LWTavrenDocumentWindowController(std::move(document));
+  auto* window = new LWDocumentWindow(controller);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  controller->setParent(window);
+  controller->setObjectName("LWTavrenDocumentWindowController");
+  controller->window_ = window;
+  controller->document_->addClient(controller);
+  window->windowControllerDidLoadNib();
+  return window;
+}
+
+LWTavrenDocumentWindowController* LWTavrenDocumentWindowController::controllerOfWindow(QWidget* window) {
+  return window ? window->findChild<LWTavrenDocumentWindowController*>("LWTavrenDocumentWindowController",
+                                                                       Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+pf::String LWTavrenDocumentWindowController::displayName() {
+  if (document_->fileURL().empty() && !document_->originalFilePath().isEmpty() && !document_->openedFromTemplate())
+    return pf::String::fromUTF8(std::filesystem::path(document_->originalFilePath().utf8()).stem().string());
+  return document_->displayName();
+}
+
+std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPages() {
+  LWTextModelLayout* layout = document_->lastLayout();
+  return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();
+}
+
+void LWTavrenDocumentWindowController::triggerTextFlow() {
+  // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
+  // hands them over through documentPagesChanged; one laid out before its window existed hands over its last run's
+  // pages.
+  pagesHandedOver_ = false;
+  document_->ensureFirstPagesLaidOut();
+  if (!pagesHandedOver_ && window_) window_->handOverPages();
+}
+
+uint32_t LWTavrenDocumentWindowController::mainTextLength() {
+  LWEditableTextModel* model = document_->textModel();
+  return model && model->text() ? model->text()->length() : 0;
+}
+
+pf::Ref<LWRenderedPage> LWTavrenDocumentWindowController::makeRenderedPage(LWPlannedPage& plan) {
+  if (!plan.pageModel()) return nullptr;
+  const uint32_t index = plan.pageModel()->pageIndex();
+  // Only a page of the last layout run has a render tree; a page view still showing an older plan waits for it.
+  if (document_->plannedPage(index) != &plan) return nullptr;
+  return document_->renderedPage(index);
+}
+
+void LWTavrenDocumentWindowController::placeCaretAtStartOfPage(LWPlannedPage& plan) {
+  LWTextLocationRange caret{};
+  caret.location.rootOffset = std::min(plan.logicalOffset(), mainTextLength());
+  document_->setCurrentSelection(LWDocumentPart::mainColumnPart(), caret);
+}
+
+void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
+                                                            const LWTavrenDocumentPageChange& change) {
+  pagesHandedOver_ = true;
+  if (!window_) return;
+  window_->handOverPages();
+  // The pages the run changed are drawn again, whether or not their planned page is a new object.
+  const auto& views = window_->documentView()->pageViews();
+  const uint32_t end = std::min<uint32_t>(change.endDamagedPage, uint32_t(views.size()));
+  for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageChanged();
+}
+
+void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {
+  if (window_) window_->pageStatus()->setText(QString::fromStdString(text.utf8()));
+}
+
+void LWTavrenDocumentWindowController::documentEditedChanged(LWTavrenDocument&) {
+  if (window_) window_->setWindowModified(document_->isDocumentEdited());
+}
+
+uint32_t LWTavrenDocumentWindowController::documentVisiblePageIndex(const LWTavrenDocument&) const {
+  return window_ ? uint32_t(window_->documentView()->getVisiblePageIndex()) : 0;
+}

@@ -1,0 +1,330 @@
+#include "views/LWZoomManager.h"
+
+#include <QInputDialog>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/values/LWSpreadMode.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+constexpr const char* kSpreadModeProperty = "lwSpreadMode";
+
+QString localized(const char* english) {
+  return QString::fromStdString(pf::localizedString(pf::String::fromUTF8(english), pf::String(), pf::String("")).utf8());
+}
+
+QString percentTitle(float value) { return QString::asprintf("%d%%", int(value)); }
+
+bool isNumberItem(const QAction* item) { return item->data().typeId() == QMetaType::Double; }
+
+LWSpreadMode* spreadModeOfItem(const QAction* item) {
+  const QVariant mode = item->property(kSpreadModeProperty);
+  return mode.isValid() ? LWSpreadMode::spreadModeWithValue(mode.toInt()) : nullptr;
+}
+
+// The title of the item the control shows: a control whose value is on no item shows none.
+void showSelection(QToolButton* button, QAction* item) { button->setText(item ? item->text() : QString()); }
+
+}  // namespace
+
+float LWActualZoomForNominal(float nominal, pf::Size visible, pf::Size spread) {
+  if (nominal != LWZoomManager::kFitWidth && nominal != LWZoomManager::kFitPage) return nominal;
+  if (!(visible.width > 0 && visible.height > 0 && spread.width > 0 && spread.height > 0)) return 100;
+  const float widthZoom = visible.width / spread.width * 100;
+  if (nominal == LWZoomManager::kFitWidth) return widthZoom;
+  return std::min(widthZoom, visible.height / spread.height * 100);
+}
+
+// --- Manager -------------------------------------------------------------------------------------------------------
+
+LWZoomManager* LWZoomManager::sharedManager() {
+  static LWZoomManager* shared = [] {
+    auto* manager = new LWZoomManager();
+    manager->setHasZoomInAndOutItems(true);
+    return manager;
+  }();
+  return shared;
+}
+
+const std::vector<float>& LWZoomManager::presetZoomValues() {
+  static const std::vector<float> presets{25, 50, 75, 100, 112, 128, 150, 175, 200, 400, 600, 800, 1600};
+  return presets;
+}
+
+float LWZoomManager::getNextHigherZoomPercent(float value) {
+  for (float preset : presetZoomValues())
+    if (preset > value) return preset;
+  return -1.0f;
+}
+
+float LWZoomManager::getNextLowerZoomPercent(float value) {
+  const auto& presets = presetZoomValues();
+  for (auto it = presets.rbegin(); it != presets.rend(); ++it)
+    if (*it < value) return *it;
+  return -1.0f;
+}
+
+LWZoomManager::LWZoomManager(QObject* parent) : QObject(parent) {
+  prompt_ = [](float initial) -> float {
+    bool ok = false;
+    const double value = QInputDialog::getDouble(nullptr, localized("Change Zoom Level"), localized("Zoom Level:"),
+                                                 initial, 10.0, 1600.0, 0, &ok);
+    return ok ? float(value) : -1.0f;
+  };
+}
+
+LWZoomManager::~LWZoomManager() = default;
+
+void LWZoomManager::setMenu(QMenu* menu) {
+  menu_ = menu;
+  buildMenu();
+  adjust();
+}
+
+void LWZoomManager::setHasZoomInAndOutItems(bool has) {
+  if (has == hasZoomInAndOutItems_) return;
+  hasZoomInAndOutItems_ = has;
+  buildMenu();
+  adjust();
+}
+
+void LWZoomManager::registerFrontClient(LWZoomManagerClient* client) {
+  frontClient_ = client;
+  adjust();
+}
+
+void LWZoomManager::resignFrontClient(LWZoomManagerClient* client) {
+  if (client != frontClient_) return;
+  frontClient_ = nullptr;
+  adjust();
+}
+
+void LWZoomManager::adjustForClient(LWZoomManagerClient* client) {
+  if (client == frontClient_) adjust();
+}
+
+QAction* LWZoomManager::itemForNominalZoomValue(float value) const {
+  if (!menu_) return nullptr;
+  for (QAction* item : menu_->actions())
+    if (isNumberItem(item) && float(item->data().toDouble()) == value) return item;
+  return nullptr;
+}
+
+void LWZoomManager::buildMenu() {
+  if (!menu_) return;
+  for (QAction* item : menu_->actions()) {
+    menu_->removeAction(item);
+    if (item->parent() == menu_ || item->parent() == this) delete item;
+  }
+  otherItem_ = nullptr;
+  auto add = [&](const QString& title, auto slot) {
+    QAction* item = menu_->addAction(title);
+    connect(item, &QAction::triggered, this, slot);
+    return item;
+  };
+  if (hasZoomInAndOutItems_) {
+    add(localized("Zoom In"), &LWZoomManager::zoomInAction)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    add(localized("Zoom Out"), &LWZoomManager::zoomOutAction)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    menu_->addSeparator();
+  }
+  auto addZoomItem = [&](const QString& title, float value) {
+    QAction* item = menu_->addAction(title);
+    item->setCheckable(true);
+    item->setData(double(value));
+    connect(item, &QAction::triggered, this, [this, item] { zoomItemAction(item); });
+    return item;
+  };
+  addZoomItem(localized("Fit Width"), kFitWidth)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+  addZoomItem(localized("Fit Page"), kFitPage)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G));
+  menu_->addSeparator();
+  for (float preset : presetZoomValues()) addZoomItem(percentTitle(preset), preset);
+  menu_->addSeparator();
+  otherItem_ = addZoomItem("100%", 100.0f);
+  add(localized("Other..."), &LWZoomManager::otheItemAction);
+  menu_->addSeparator();
+  pf::Ref<pf::Array> modes = LWSpreadMode::allInstances();
+  for (uint32_t i = 0; i < modes->count(); ++i) {
+    auto* mode = static_cast<LWSpreadMode*>(modes->objectAtIndex(i));
+    QAction* item = menu_->addAction(QString::fromStdString(mode->stringDescription().utf8()));
+    item->setCheckable(true);
+    item->setProperty(kSpreadModeProperty, mode->value());
+    connect(item, &QAction::triggered, this, [this, item] { spreadModeItemAction(item); });
+  }
+}
+
+void LWZoomManager::adjust() {
+  if (!menu_) return;
+  float value = 100.0f;
+  LWSpreadMode* mode = LWSpreadMode::spreadModeWithValue(0);
+  bool enabled = false;
+  if (frontClient_) {
+    value = frontClient_->getNominalZoomValueForZoomManager(this);
+    mode = frontClient_->getSpreadModeForZoomManager(this);
+    enabled = true;
+  }
+  bool matched = false;
+  for (QAction* item : menu_->actions()) {
+    if (LWSpreadMode* itemMode = spreadModeOfItem(item)) {
+      item->setChecked(itemMode == mode);
+    } else if (isNumberItem(item)) {
+      const bool on = !matched && float(item->data().toDouble()) == value;
+      matched = matched || on;
+      item->setChecked(on);
+    }
+    item->setEnabled(enabled);
+  }
+  if (!matched && otherItem_) {
+    // The custom-value item shows the last value that is not a menu choice.
+    otherItem_->setText(percentTitle(value));
+    otherItem_->setData(double(value));
+    otherItem_->setChecked(true);
+  }
+}
+
+void LWZoomManager::zoomInAction() {
+  if (!frontClient_) return;
+  const float next = getNextHigherZoomPercent(frontClient_->getActualZoomValueForZoomManager(this));
+  if (next == -1.0f)
+    pf::beep();
+  else
+    frontClient_->setNominalZoomValueForZoomManager(next, this);
+}
+
+void LWZoomManager::zoomOutAction() {
+  if (!frontClient_) return;
+  const float next = getNextLowerZoomPercent(frontClient_->getActualZoomValueForZoomManager(this));
+  if (next == -1.0f)
+    pf::beep();
+  else
+    frontClient_->setNominalZoomValueForZoomManager(next, this);
+}
+
+void LWZoomManager::zoomItemAction(QAction* sender) {
+  if (frontClient_ && sender) frontClient_->setNominalZoomValueForZoomManager(float(sender->data().toDouble()), this);
+}
+
+void LWZoomManager::otheItemAction() {
+  if (!frontClient_ || !prompt_) return;
+  const float value = prompt_(frontClient_->getActualZoomValueForZoomManager(this));
+  if (value != -1.0f && frontClient_) frontClient_->setNominalZoomValueForZoomManager(value, this);
+}
+
+void LWZoomManager::spreadModeItemAction(QAction* sender) {
+  if (!frontClient_ || !sender) return;
+  if (LWSpreadMode* mode = spreadModeOfItem(sender)) frontClient_->setSpreadModeForZoomManager(mode, this);
+}
+
+// --- Zoom button ---------------------------------------------------------------------------------------------------
+
+LWDocumentZoomButton::LWDocumentZoomButton(QWidget* parent)
+    : QToolButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
+  setPopupMode(QToolButton::InstantPopup);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  menu_ = new QMenu(this);
+  setMenu(menu_);
+  zoomManager_ = new LWZoomManager(this);
+  zoomManager_->setMenu(menu_);
+  zoomManager_->setHasZoomInAndOutItems(false);
+  zoomManager_->registerFrontClient(this);
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+}
+
+LWDocumentZoomButton::~LWDocumentZoomButton() { zoomManager_->resignFrontClient(this); }
+
+void LWDocumentZoomButton::adjustSelectionOfItem() {
+  showSelection(this, zoomManager_->itemForNominalZoomValue(nominalZoomValue_));
+}
+
+void LWDocumentZoomButton::setZoomPercent(float value) {
+  nominalZoomValue_ = value;
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+}
+
+void LWDocumentZoomButton::setSpreadMode(LWSpreadMode* mode) {
+  if (mode == spreadMode_) return;
+  justSetSpreadMode(mode);
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+}
+
+float LWDocumentZoomButton::getActualZoomValueForZoomManager(LWZoomManager* manager) {
+  if (nominalZoomValue_ != LWZoomManager::kFitWidth && nominalZoomValue_ != LWZoomManager::kFitPage)
+    return nominalZoomValue_;
+  return delegate_ ? delegate_->getActualZoomValueForZoomManager(manager) : 100.0f;
+}
+
+void LWDocumentZoomButton::setNominalZoomValueForZoomManager(float value, LWZoomManager*) {
+  nominalZoomValue_ = value;
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+  isZoomAction_ = true;
+  if (delegate_) delegate_->bottomBarButtonAction(this);
+}
+
+void LWDocumentZoomButton::setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoomManager*) {
+  justSetSpreadMode(mode);
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+  isZoomAction_ = false;
+  if (delegate_) delegate_->bottomBarButtonAction(this);
+}
+
+// --- Zoom popup ----------------------------------------------------------------------------------------------------
+
+LWZoomPopup::LWZoomPopup(QWidget* parent) : QToolButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
+  setPopupMode(QToolButton::InstantPopup);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  menu_ = new QMenu(this);
+  setMenu(menu_);
+  zoomManager_ = new LWZoomManager(this);
+  zoomManager_->setMenu(menu_);
+  zoomManager_->setHasZoomInAndOutItems(false);
+  zoomManager_->registerFrontClient(this);
+  zoomManager_->adjustForClient(this);
+  adjustSelectionOfItem();
+}
+
+LWZoomPopup::~LWZoomPopup() { zoomManager_->resignFrontClient(this); }
+
+void LWZoomPopup::adjustSelectionOfItem() {
+  // Select first, then adjust: a new custom value is on no item until the menu is adjusted.
+  showSelection(this, zoomManager_->itemForNominalZoomValue(nominalZoomValue_));
+  zoomManager_->adjustForClient(this);
+}
+
+void LWZoomPopup::setZoomPercent(float value) {
+  nominalZoomValue_ = value;
+  adjustSelectionOfItem();
+}
+
+void LWZoomPopup::setSpreadMode(LWSpreadMode* mode) {
+  if (mode == spreadMode_) return;
+  spreadMode_ = mode;
+  adjustSelectionOfItem();
+}
+
+float LWZoomPopup::getActualZoomValueForZoomManager(LWZoomManager*) {
+  if (nominalZoomValue_ == LWZoomManager::kFitWidth || nominalZoomValue_ == LWZoomManager::kFitPage) return 100.0f;
+  return nominalZoomValue_;
+}
+
+void LWZoomPopup::setNominalZoomValueForZoomManager(float value, LWZoomManager*) {
+  nominalZoomValue_ = value;
+  adjustSelectionOfItem();
+  isZoomAction_ = true;
+  emit activated();
+}
+
+void LWZoomPopup::setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoomManager*) {
+  spreadMode_ = mode;
+  adjustSelectionOfItem();
+  isZoomAction_ = false;
+  emit activated();
+}
