@@ -84,7 +84,8 @@ const std::vector<std::vector<ScriptRun>>& scriptRuns() {
 }
 
 void BM_ShapeParagraphs(benchmark::State& state) {
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   for (auto _ : state) {
     for (const std::vector<ScriptRun>& runs : scriptRuns()) {
       for (const ScriptRun& run : runs) {
@@ -95,7 +96,6 @@ void BM_ShapeParagraphs(benchmark::State& state) {
       }
     }
   }
-  GG_Dispose(buffer);
 }
 BENCHMARK(BM_ShapeParagraphs)->Unit(benchmark::kMillisecond);
 

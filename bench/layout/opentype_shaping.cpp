@@ -173,10 +173,10 @@ void shapeReference(FontCase& c, hb_buffer_t* b, const std::vector<uint32_t>& te
 
 void BM_OursWords(benchmark::State& state) {
   FontCase& c = fontCase(int(state.range(0)));
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   for (auto _ : state)
     for (const auto& w : c.words) shapeOurs(c, buffer, w);
-  GG_Dispose(buffer);
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(c.words.size()));
   state.SetLabel(c.name);
 }
@@ -191,10 +191,10 @@ void BM_ReferenceWords(benchmark::State& state) {
 }
 void BM_OursParagraphs(benchmark::State& state) {
   FontCase& c = fontCase(int(state.range(0)));
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   for (auto _ : state)
     for (const auto& p : c.paragraphs) shapeOurs(c, buffer, p);
-  GG_Dispose(buffer);
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(c.paragraphs.size()));
   state.SetLabel(c.name);
 }
@@ -245,11 +245,11 @@ StyledParagraphs& styledParagraphs(int index) {
 void BM_OursDriverParagraphs(benchmark::State& state) {
   FontCase& c = fontCase(int(state.range(0)));
   StyledParagraphs& s = styledParagraphs(int(state.range(0)));
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   for (auto _ : state)
     for (uint32_t start : s.starts)
       GG_GetParagraphGlyphsAtOffset(*s.text, start, c.rtl ? 3 : 0, buffer, nullptr, nullptr);
-  GG_Dispose(buffer);
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.starts.size()));
   state.SetLabel(c.name);
 }
@@ -282,7 +282,8 @@ uint64_t allocationsDuringLookups(FontCase& c) {
       for (uint32_t k = 0; k < info->lookupIndices->count; ++k) positionings.push_back(info->lookupIndices->values[k]);
       LWFI_Dispose(info);
     }
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   uint64_t counted = 0;
   for (const auto& p : c.paragraphs) {
     GG_RemoveAllGlyphs(buffer);
@@ -302,7 +303,6 @@ uint64_t allocationsDuringLookups(FontCase& c) {
     (void)n;
     (void)change;
   }
-  GG_Dispose(buffer);
   return counted;
 }
 

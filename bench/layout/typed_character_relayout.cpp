@@ -4,10 +4,15 @@
 // paragraph) of 4,000, 16,000 and 32,000 paragraphs (about 500, 2,000 and 4,000 A4 pages). Each pass types a
 // character or takes the last one out again, in turn. Median and 99th percentile per keystroke are reported as
 // counters. Target: under 1 ms at every size and place.
+// Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
+// 5 ms), a cell of a 10,000-row table changed (2 ms), and a paragraph holding a footnote deleted and put back in a
+// document of about 1,000 pages (5 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -87,6 +92,107 @@ BENCHMARK(BM_TypedCharacterRelayout)
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Relays a document out after each change that step makes (it answers the damage) and reports median and 99th
+// percentile.
+void timeChanges(benchmark::State& state, pf::Ref<LWTextModelLayout>& layout,
+                 const std::function<LWTextModelDemage(bool)>& step) {
+  bool second = false;
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    const LWTextModelDemage demage = step(second);
+    layout = LWRelayOutTextModel(*layout, demage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    second = !second;
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  }
+  state.counters["pages"] = double(layout->pages.size());
+  state.counters["pages_kept"] = double(layout->pagesKeptBefore + layout->pagesKeptAfter);
+}
+
+// A character typed into (and taken out of) the middle of one long paragraph of mixed sentences.
+void BM_LongParagraphTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  std::u16string paragraph;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(4000)) {
+    if (paragraph.size() >= size_t(state.range(0))) break;
+    paragraph += p.text + u" ";
+  }
+  paragraph.resize(size_t(state.range(0)));
+  document.addParagraph(paragraph);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  const uint32_t at = text.length() / 2;
+  timeChanges(state, layout, [&](bool second) {
+    if (!second)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(at)), at);
+    else
+      text.deleteCharacters(pf::Range{at, 1});
+    // The editor damages the paragraph it changed: here the whole text.
+    return LWTextModelDemage{0, int32_t(text.length()) - (second ? -1 : 1), second ? -1 : 1, 0};
+  });
+}
+BENCHMARK(BM_LongParagraphTypedCharacter)->Arg(200000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows: the row's piece is
+// replaced by the changed row.
+void BM_TableCellTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  document.addParagraph(u"A table follows.");
+  const uint32_t rows = uint32_t(state.range(0));
+  const uint32_t identification = LWTable::getUniqueIdentification();
+  document.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), document.attributes()));
+  const uint32_t first = document.text->length();
+  for (uint32_t r = 0; r < rows; r++) document.text->appendAttributedString(*document.tableRow(r, identification));
+  document.addParagraph(u"A paragraph after the table.");
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  const uint32_t middle = rows / 2;
+  const uint32_t at = first + middle;
+  timeChanges(state, layout, [&](bool second) {
+    const std::string cell = "r" + std::to_string(middle) + "c0" + (second ? "" : "q");
+    text.replaceCharacters(pf::Range{at, 1}, *document.tableRow(middle, identification, cell));
+    return LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
+  });
+}
+BENCHMARK(BM_TableCellTypedCharacter)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A paragraph holding a footnote deleted from the middle of the mixed document (8,000 paragraphs, about 1,000
+// pages) and put back.
+void BM_FootnoteParagraphDeleted(benchmark::State& state) {
+  Laid& laid = laidOut(uint32_t(state.range(0)));
+  pf::MutableAttributedString& text = *laid.model->text();
+  // The middle paragraph that holds a note.
+  size_t index = laid.paragraphStarts.size() / 2;
+  auto endOf = [&](size_t i) { return i + 1 < laid.paragraphStarts.size() ? laid.paragraphStarts[i + 1] : text.length(); };
+  auto holdsNote = [&](size_t i) {
+    for (uint32_t k = laid.paragraphStarts[i]; k < endOf(i); k++)
+      if (text.characterAtIndex(k) == u'\uF600') return true;
+    return false;
+  };
+  while (index + 2 < laid.paragraphStarts.size() && !holdsNote(index)) index++;
+  const uint32_t start = laid.paragraphStarts[index];
+  const uint32_t length = endOf(index) - start;
+  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
+  timeChanges(state, laid.layout, [&](bool second) {
+    if (!second) {
+      text.deleteCharacters(pf::Range{start, length});
+      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
+    }
+    text.insertAttributedString(*removed, start);
+    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
+  });
+}
+BENCHMARK(BM_FootnoteParagraphDeleted)->Arg(8000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

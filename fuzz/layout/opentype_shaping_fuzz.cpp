@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gsub)
     if (auto fixed = LWGSUB_FixChainingBacktracks(*gsub)) gsub = std::move(fixed);
   uint32_t glyphCount = file->numberOfGlyphs() ? file->numberOfGlyphs() : 1;
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   for (uint32_t i = 0; i < 24; ++i) {
     GGGlyph g{};
     g.fGlyphGID = uint16_t((i * 7 + data[i % size]) % glyphCount);
@@ -54,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LWGPOS_ApplyLookup(pos, k, buffer, 0, buffer->count, 0, buffer->count);
     GG_AdjustToPosition(buffer, buffer->count);
   }
-  GG_Dispose(buffer);
   return 0;
 }

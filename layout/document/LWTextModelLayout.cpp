@@ -1288,9 +1288,18 @@ int32_t displayModeOf(const LWTextModelLayout& layout) {
   return layout.markup ? layout.markup->displayMode() : LWAutotitleMap::kNoDisplayMode;
 }
 
+// Main-text lines of the pages [first, end).
+uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t first, size_t end) {
+  uint64_t n = 0;
+  for (size_t i = first; i < end; i++)
+    for (const auto& band : pages[i]->flachtas())
+      for (const auto& column : band->columns()) n += column->mainFrameLineCount();
+  return n;
+}
+
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
-// keeps where it can.
+// keeps where it can (its page list is read, not copied).
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
   LWTextModelLayoutContext& context = *layout.context;
@@ -1305,26 +1314,38 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
   engine->setPageLimit(pageLimit);
   engine->runLayout(nullptr);
-  layout.pages = columns->plannedPages();
+  layout.pages = columns->takePlannedPages();
   layout.complete = !engine->stoppedAtPageLimit();
   if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  // Lines on kept pages count as given by the previous layout; only the pages laid out again are read.
   const size_t pages = layout.pages.size();
-  uint32_t kept = 0;
-  for (size_t i = 0; i < pages; i++)
-    if (i < layout.pagesKeptBefore || i >= pages - std::min<size_t>(pages, layout.pagesKeptAfter))
-      for (const auto& band : layout.pages[i]->flachtas())
-        for (const auto& column : band->columns()) kept += uint32_t(column->mainFrameLineCount());
-  layout.linesRequested += kept;
-  layout.linesReused += kept;
+  const size_t kept = size_t(layout.pagesKeptBefore) + layout.pagesKeptAfter;
+  const size_t first = std::min<size_t>(layout.pagesKeptBefore, pages);
+  const uint64_t laidOut =
+      mainFrameLinesOf(layout.pages, first, pages - std::min<size_t>(layout.pagesKeptAfter, pages - first));
+  uint64_t keptLines = 0;
+  if (previous && kept > 0) {
+    const size_t old = previous->pages.size();
+    const size_t replacedEnd = old - std::min<size_t>(old, layout.pagesKeptAfter);
+    keptLines = previous->mainFrameLines -
+                mainFrameLinesOf(previous->pages, std::min<size_t>(layout.pagesKeptBefore, replacedEnd), replacedEnd);
+  }
+  layout.mainFrameLines = laidOut + keptLines;
+  layout.linesRequested += uint32_t(keptLines);
+  layout.linesReused += uint32_t(keptLines);
 }
 
 // Page-count fields of headers and footers show the number of the document's last page.
-void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
-  for (const auto& page : pages) page->pageModel()->setPageTotal(int32_t(pages.size()));
+// keptBefore / keptAfter: pages at either end whose models hold the total already (a relayout that kept the page
+// count).
+void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t keptBefore = 0, size_t keptAfter = 0) {
+  const size_t first = std::min(keptBefore, pages.size());
+  const size_t end = pages.size() - std::min(keptAfter, pages.size() - first);
+  for (size_t i = first; i < end; i++) pages[i]->pageModel()->setPageTotal(int32_t(pages.size()));
 }
 
 // onlyLaidOut: the pages the last relayout kept hold nothing to record (the previous pass recorded nothing), so
@@ -1341,7 +1362,8 @@ void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
   layout.xrefMap = pf::make<LWXRefMap>();
   if (previous) layout.xrefMap->setPreviousMap(previous.get());
   // An autotitle's section ends where the next autotitle of its level or above starts: the page holding that end.
-  layout.xrefMap->setAutotitleRangeEndPage([context, pages = layout.pages](uint32_t offset) {
+  // The callback is dropped at the end of the pass (finishKimboa), so it reads the layout's own page list.
+  layout.xrefMap->setAutotitleRangeEndPage([context, &pages = layout.pages](uint32_t offset) {
     const uint32_t end = context->autotitleMap()->autotitleRangeEndOffsetForAutotitleAtOffset(offset);
     auto after = std::upper_bound(pages.begin(), pages.end(), end, [](uint32_t o, const pf::Ref<LWPlannedPage>& p) {
       return o < p->logicalOffset();
@@ -1435,6 +1457,11 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout);
   layout->passes = 1;
+  // The page-number fields are read from the whole text here, where the whole text is laid out anyway; every
+  // relayout then carries them over its change.
+  const pf::AttributedString& text = *layout->context->model()->text();
+  pageNumberFields(text, 0, text.length(), layout->pageNumberFields);
+  layout->pageNumberFieldsKnown = true;
   setPageTotals(layout->pages);
   postLayout(*layout);
   layout->context->setXRefMap(layout->xrefMap);
@@ -1474,11 +1501,14 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->revisionMarks = previous.revisionMarks;
   // A markup of another display mode than the last run's counts other autotitles: nothing is kept.
   const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
-  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, previous.pages);
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &previous.pages);
   const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
   runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage, pageLimit);
   layout->passes = 1;
-  setPageTotals(layout->pages);
+  if (previous.pages.size() == layout->pages.size())
+    setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
+  else
+    setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
   if (layout->complete) secondPassIfNeeded(*layout);

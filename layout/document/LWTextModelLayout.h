@@ -296,6 +296,8 @@ class LWTextModelLayout final : public pf::Object {
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
+  // Main-text lines of the plan's pages (a relayout counts only the pages it replaced and laid out).
+  uint64_t mainFrameLines = 0;
   // The offsets of the text's page-number and page-count fields, in order (known after the first relayout; each
   // relayout carries them over the change).
   std::vector<uint32_t> pageNumberFields;

@@ -3,6 +3,7 @@
 // Glyph generation fills it, shaping rewrites it, the line setter cuts it into lines. Operations that add or remove
 // glyphs answer the signed change of the glyph count.
 
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct GGGlyphBuffer {
 // Buffer life and storage.
 GGGlyphBuffer* GG_Alloc();
 void GG_Dispose(GGGlyphBuffer* buffer);  // null allowed
+// A buffer held for as long as its holder lives: disposed by it, never by hand.
+struct GGGlyphBufferDisposer {
+  void operator()(GGGlyphBuffer* buffer) const { GG_Dispose(buffer); }
+};
+using GGGlyphBufferHeld = std::unique_ptr<GGGlyphBuffer, GGGlyphBufferDisposer>;
+inline GGGlyphBufferHeld GG_AllocHeld() { return GGGlyphBufferHeld(GG_Alloc()); }
 void GG_SetAttributes(GGGlyphBuffer* buffer, GRARunTable* table, bool owns);
 // Copies glyphs [start, end) into a buffer of its own with only the runs they use (renumbered in order of first use).
 GGGlyphBuffer* GG_PackRangeWithAttributes(const GGGlyphBuffer* buffer, uint32_t start, uint32_t end, bool dropInline);

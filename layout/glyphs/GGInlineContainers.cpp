@@ -54,15 +54,17 @@ void GG_BuildInlineContainers(GGGlyphBuffer* line, int16_t level, LWInlineContai
     }
     uint32_t inlineStart = line->runTable->records[line->glyphs[i].fGlyphRunIndex].inlineStartOffset;
     uint32_t firstOffset = line->glyphs[i].fGlyphOffset;
-    GGGlyphBuffer* packed = GG_PackRangeWithAttributes(line, i, j, true);
+    GGGlyphBufferHeld held(GG_PackRangeWithAttributes(line, i, j, true));
+    GGGlyphBuffer* packed = held.get();
     for (uint32_t k = 0; k < packed->count; ++k)
       if (packed->glyphs[k].fGlyphOffset != 0xFFFFFFFF && packed->glyphs[k].fGlyphOffset >= inlineStart)
         packed->glyphs[k].fGlyphOffset -= inlineStart;
     LWInlineContainerRequest request{row->kind, d, packed, firstOffset - inlineStart, level, firstOffset == inlineStart};
     LWGlypher* glypher = nullptr;
     pf::Ref<pf::Object> container = factory->makeInlineContainer(request, &glypher);
+    // A container made adopts the packed glyphs.
+    if (container) held.release();
     if (!container || !glypher) {
-      if (!container) GG_Dispose(packed);
       i = j;
       continue;
     }

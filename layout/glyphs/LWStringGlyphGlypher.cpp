@@ -16,21 +16,21 @@ LWStringGlyphGlypher::LWStringGlyphGlypher(const LWEffectiveCharacterAttributes&
   calculateGlyphs(attributes, direction);
 }
 
-LWStringGlyphGlypher::~LWStringGlyphGlypher() { GG_Dispose(glyphs_); }
+LWStringGlyphGlypher::~LWStringGlyphGlypher() = default;
 
 void LWStringGlyphGlypher::calculateGlyphs(const LWEffectiveCharacterAttributes& attributes, int32_t direction) {
-  glyphs_ = GG_Alloc();
-  GG_ResetForCharacterPushing(glyphs_, direction);
+  glyphs_ = GG_AllocHeld();
+  GG_ResetForCharacterPushing(glyphs_.get(), direction);
   GRARunAttributes run;
   attributes.fillGlyphRunAttributes(&run);
-  uint32_t runIndex = GG_StartNewRun(glyphs_, run);
-  GG_PushCharacters(glyphs_, &attributes, runIndex, string_.data(), string_.length(), 0, false);
+  uint32_t runIndex = GG_StartNewRun(glyphs_.get(), run);
+  GG_PushCharacters(glyphs_.get(), &attributes, runIndex, string_.data(), string_.length(), 0, false);
   // The records point at the fonts; the attributes may go before the glypher.
-  GG_RetainGlypher(glyphs_, attributes.mainFont.get());
-  if (attributes.secondaryFont) GG_RetainGlypher(glyphs_, attributes.secondaryFont.get());
-  for (const pf::Ref<LWFont>& font : attributes.substituteFonts()) GG_RetainGlypher(glyphs_, font.get());
-  GG_ShapeGlyphs(glyphs_);
-  advance_ = GG_CalcAdvance(glyphs_);
+  GG_RetainGlypher(glyphs_.get(), attributes.mainFont.get());
+  if (attributes.secondaryFont) GG_RetainGlypher(glyphs_.get(), attributes.secondaryFont.get());
+  for (const pf::Ref<LWFont>& font : attributes.substituteFonts()) GG_RetainGlypher(glyphs_.get(), font.get());
+  GG_ShapeGlyphs(glyphs_.get());
+  advance_ = GG_CalcAdvance(glyphs_.get());
   float ascent = 0, descent = 0;
   for (uint32_t r = 0; r < glyphs_->runTable->count; ++r) {
     const LWFontMetrics& m = glyphs_->runTable->records[r].fontMetrics;
@@ -41,11 +41,10 @@ void LWStringGlyphGlypher::calculateGlyphs(const LWEffectiveCharacterAttributes&
   // The glypher lives as long as its line: it keeps its records in an array of their own size, and the working
   // array goes back to the pool (a paragraph of many references or notes would otherwise hold a full working
   // array per reference).
-  GGGlyphBuffer* packed = GG_PackWithAttributes(glyphs_);
+  GGGlyphBufferHeld packed(GG_PackWithAttributes(glyphs_.get()));
   if (glyphs_->retainedObjects)
-    for (const pf::Ref<pf::Object>& object : *glyphs_->retainedObjects) GG_RetainGlypher(packed, object.get());
-  GG_Dispose(glyphs_);
-  glyphs_ = packed;
+    for (const pf::Ref<pf::Object>& object : *glyphs_->retainedObjects) GG_RetainGlypher(packed.get(), object.get());
+  glyphs_ = std::move(packed);
 }
 
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
@@ -53,7 +52,7 @@ void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
 }
 
 LWLineStrike* LWStringGlyphGlypher::strike() {
-  if (!strike_) strike_ = GG_BuildSingleLineStrike(glyphs_, string_);
+  if (!strike_) strike_ = GG_BuildSingleLineStrike(glyphs_.get(), string_);
   return strike_.get();
 }
 

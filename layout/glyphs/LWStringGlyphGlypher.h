@@ -35,7 +35,7 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfD
 
   const pf::String& string() const { return string_; }
   // The shaped glyphs of the string (owned by the glypher).
-  const GGGlyphBuffer* glyphs() const { return glyphs_; }
+  const GGGlyphBuffer* glyphs() const { return glyphs_.get(); }
   // The one-line strike of the shaped string, made on first use.
   LWLineStrike* strike();
   // Draws the string's strike with its baseline at the point; a translucent blue frame behind it on screen or in
@@ -49,7 +49,7 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfD
   void calculateGlyphs(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
 
   pf::String string_;
-  GGGlyphBuffer* glyphs_ = nullptr;
+  GGGlyphBufferHeld glyphs_;
   float advance_ = 0;
   LWFontMetrics metrics_{};
   pf::Ref<LWLineStrike> strike_;

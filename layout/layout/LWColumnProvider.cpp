@@ -220,6 +220,8 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
   if (previous && previous != lastColumnOf(*pages[index - 1])) return false;
   pageProvider_->pageProviderStart();
   for (size_t i = 0; i < index; i++) {
+    if (i + 16 < index) __builtin_prefetch(pages[i + 16].get());
+    if (i + 8 < index) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
     LWNewPageModel* m = pages[i]->pageModel();
     if (!pageProvider_->continueWithKeptPage(m, m->pageRangeStart())) {
       // Cannot happen while the map follows the text; the run starts over from the beginning.
@@ -252,6 +254,9 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   const uint32_t keptStart = pages[index]->logicalOffset();
   const uint32_t currentRangeStart = pages[index]->pageModel()->pageRangeStart();
   for (size_t i = index; i < pages.size(); i++) {
+    // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
+    if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
+    if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
     LWPlannedPage* page = pages[i].get();
     LWNewPageModel* m = page->pageModel();
     if (i > index) {

@@ -84,6 +84,8 @@ class LWColumnProviderImp final : public LWColumnProvider {
   pf::String getTotalPageNumberString() override { return pf::String("#"); }
 
   const std::vector<pf::Ref<LWPlannedPage>>& plannedPages() const { return plannedPages_; }
+  // The plan of the finished run, handed over without a copy.
+  std::vector<pf::Ref<LWPlannedPage>> takePlannedPages() { return std::move(plannedPages_); }
 
  private:
   void setupDeviderHeights();

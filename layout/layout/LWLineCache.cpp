@@ -25,7 +25,17 @@ LWLineOffset columnEnd(const LWPlannedColumn* c) {
 
 LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
                                std::vector<pf::Ref<LWPlannedPage>> pages)
-    : pages_(std::move(pages)) {
+    : ownedPages_(std::move(pages)), pages_(ownedPages_) {
+  setUp(d, refresh);
+}
+
+LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
+                               const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed)
+    : pages_(*pagesBorrowed) {
+  setUp(d, refresh);
+}
+
+void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh) {
   if (refresh) {
     refreshRanges_ = pf::Ref<LWRefreshRangeArray>(refresh);
   } else if (d.flag == 0) {

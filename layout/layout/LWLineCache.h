@@ -28,6 +28,9 @@ class LWLineCacheImp : public LWLineCache {
   // is shifted. pages: the previous plan in order (kept alive by the cache).
   LWLineCacheImp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges,
                  std::vector<pf::Ref<LWPlannedPage>> pages);
+  // The same over pages the caller keeps alive, unchanged, as long as the cache (no copy of the page list).
+  LWLineCacheImp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges,
+                 const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed);
 
   LWLayoutLine* getLineAtOffset(LWLineOffset offset) override;
 
@@ -37,6 +40,7 @@ class LWLineCacheImp : public LWLineCache {
   uint32_t numberOfPlannedPages() const { return static_cast<uint32_t>(pages_.size()); }
 
  private:
+  void setUp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges);
   void start();
   // Each level: its start and end pairs and its children; the cursor goes to the first or last child.
   void loadPage(uint32_t index, bool last);
@@ -51,7 +55,8 @@ class LWLineCacheImp : public LWLineCache {
   bool columnContains(LWLineOffset t) const { return currColumnStartOffset_ <= t && t < currColumnEndOffset_; }
   bool touchesDeletedText(uint32_t oldStart, uint32_t length) const;
 
-  std::vector<pf::Ref<LWPlannedPage>> pages_;
+  std::vector<pf::Ref<LWPlannedPage>> ownedPages_;
+  const std::vector<pf::Ref<LWPlannedPage>>& pages_;
   pf::Ref<LWRefreshRangeArray> refreshRanges_;
   uint32_t demageStart_ = 0;
   uint32_t demageEnd_ = 0;

@@ -148,7 +148,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   } else if (rejoined) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
-    if (!columnProvider_->columnProviderEndWithKeptPages(previousPages_, checkedPage_->pageModel()->pageIndex(),
+    if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, checkedPage_->pageModel()->pageIndex(),
                                                          demageDelta_, oldDemageEnd_, n))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
@@ -160,16 +160,17 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     balanceColumnsIfNeeded(false);
     columnProvider_->columnProviderEnd(mainLogicalOffset_);
   }
-  previousPages_.clear();
+  previousPagesBorrowed_ = nullptr;
   hasPreviousPlan_ = false;
   lineProvider_->lineProviderEnd();
   if (p) p->phaseDidFinish();
   lastLine_ = nullptr;
 }
 
-void LWNewLayoutEngine::setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> pages, const LWTextModelDemage& d) {
-  previousPages_ = std::move(pages);
-  hasPreviousPlan_ = d.flag == 0 && !previousPages_.empty();
+void LWNewLayoutEngine::setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                                        const LWTextModelDemage& d) {
+  previousPagesBorrowed_ = &pages;
+  hasPreviousPlan_ = d.flag == 0 && !pages.empty();
   const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
   const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
   oldDemageStart_ = start;
@@ -181,7 +182,7 @@ void LWNewLayoutEngine::setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> page
 bool LWNewLayoutEngine::resume() {
   // The page a full page before the change: the break before it does not see the changed text, and keeps that
   // take lines back across a page reach only the column before the run.
-  const auto& P = previousPages_;
+  const auto& P = *previousPagesBorrowed_;
   auto after = std::upper_bound(P.begin(), P.end(), oldDemageStart_,
                                 [](uint32_t o, const pf::Ref<LWPlannedPage>& p) { return o < p->logicalOffset(); });
   const size_t containing = size_t(after - P.begin());
@@ -226,8 +227,9 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   // After the change, and the page still starts where it was opened (no keep took lines back into the page before).
   if (o < newDemageEnd_ || page->logicalOffset() != o || page->isBlank()) return false;
   const size_t j = page->pageModel()->pageIndex();
-  if (j == 0 || j >= previousPages_.size()) return false;
-  LWPlannedPage* old = previousPages_[j].get();
+  const auto& P = *previousPagesBorrowed_;
+  if (j == 0 || j >= P.size()) return false;
+  LWPlannedPage* old = P[j].get();
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());
   if (!oldState || !oldState->flow().steady || old->pageModel() != page->pageModel() || old->isBlank() ||
@@ -256,7 +258,7 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
     for (size_t i = 0; i < la.size(); i++)
       if (la[i].get() != lb[i].get()) return false;
   }
-  keptAfter_ = previousPages_.size() - j;
+  keptAfter_ = P.size() - j;
   return true;
 }
 

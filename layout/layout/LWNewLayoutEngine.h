@@ -69,8 +69,9 @@ class LWNewLayoutEngine final : public pf::Object {
   // A run after a text change (demage as the line cache takes it) with the previous run's plan: the run starts at
   // a page of that plan a full page before the change, and ends where it reaches a page of that plan after the
   // change in the same state, taking that page and the rest of the plan over, moved by the change's delta. Needs a
-  // column provider that keeps planned pages; the result is the plan a whole run would make.
-  void setPreviousPlan(std::vector<pf::Ref<LWPlannedPage>> pages, const LWTextModelDemage& demage);
+  // column provider that keeps planned pages; the result is the plan a whole run would make. The pages are
+  // borrowed: the caller keeps them until the run has ended.
+  void setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages, const LWTextModelDemage& demage);
   // Stops the run once the page after the first `pages` pages is under way, so that those pages are final (keeps
   // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
   // (endnotes, balancing, the column provider's end) is not made.
@@ -160,7 +161,7 @@ class LWNewLayoutEngine final : public pf::Object {
     return s;
   }
   bool steadyPoint_ = false;
-  std::vector<pf::Ref<LWPlannedPage>> previousPages_;
+  const std::vector<pf::Ref<LWPlannedPage>>* previousPagesBorrowed_ = nullptr;
   bool hasPreviousPlan_ = false;
   uint32_t oldDemageStart_ = 0, oldDemageEnd_ = 0, newDemageEnd_ = 0;
   int32_t demageDelta_ = 0;

@@ -13,6 +13,7 @@ pf::Rect LWPlannedPage::uncoveredContentRect() const {
 }
 
 uint32_t LWPlannedPage::logicalLength() const {
+  settle();
   uint32_t n = 0;
   for (const auto& b : flachtas_) n += b->logicalLength();
   return n;
@@ -46,8 +47,15 @@ void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> 
 }
 
 void LWPlannedPage::moveLogicalOffsets(int32_t delta, uint32_t movedFrom) {
-  for (auto& b : flachtas_) b->moveLogicalOffsets(delta);
+  pendingDelta_ += delta;
   pageModel_->setNextPageLogicalOffset(uint32_t(int64_t(pageModel_->nextPageLogicalOffset()) + delta));
-  if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
   if (entry_.sectionStart >= movedFrom) entry_.sectionStart = uint32_t(int64_t(entry_.sectionStart) + delta);
+}
+
+void LWPlannedPage::settleMove() const {
+  // Moves add up: offsets are whole positions and every move keeps them inside the text.
+  const auto delta = int32_t(pendingDelta_);
+  pendingDelta_ = 0;
+  for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
+  if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
 }

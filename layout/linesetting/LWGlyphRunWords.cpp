@@ -131,7 +131,8 @@ LWTatweel LWShapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, 
   t.glyph = nominal;
   t.width = font->getGlyphWidth(nominal) * letter.fGlyphScale;
   if (!paragraph->runTable || letter.fGlyphRunIndex >= paragraph->runTable->count) return t;
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   GG_ResetForCharacterPushing(buffer, 3);
   GGGlyph g = letter;
   g.fGlyphRunIndex = GG_StartNewRun(buffer, paragraph->runTable->records[letter.fGlyphRunIndex]);
@@ -163,7 +164,6 @@ LWTatweel LWShapeTatweel(const GGGlyphBuffer* paragraph, const GGGlyph& letter, 
     }
     break;
   }
-  GG_Dispose(buffer);
   return t;
 }
 
@@ -210,7 +210,8 @@ struct WordBuilder {
     uint32_t character;
     if (first == kNone || !containerKindOf(d, kind, character)) return false;
     const uint32_t inlineStart = b->runTable->records[b->glyphs[first].fGlyphRunIndex].inlineStartOffset;
-    GGGlyphBuffer* packed = GG_PackRangeWithAttributes(b, first, last, true);
+    GGGlyphBufferHeld held(GG_PackRangeWithAttributes(b, first, last, true));
+    GGGlyphBuffer* packed = held.get();
     if (!packed) return false;
     for (uint32_t i = 0; i < packed->count; i++)
       if (!packed->glyphs[i].fGlyphIsMarker) packed->glyphs[i].fGlyphOffset -= std::min(inlineStart, packed->glyphs[i].fGlyphOffset);
@@ -220,10 +221,9 @@ struct WordBuilder {
                                      paragraphLevel, firstOffset == inlineStart};
     LWGlypher* glypher = nullptr;
     pf::Ref<pf::Object> container = containers->makeInlineContainer(request, &glypher);
-    if (!container || !glypher) {
-      GG_Dispose(packed);
-      return false;
-    }
+    // A container made adopts the packed glyphs.
+    if (container) held.release();
+    if (!container || !glypher) return false;
     word.location = a - lineStart;
     word.level = level;
     word.advances.assign(advances.begin() + (a - lineStart), advances.begin() + (z - lineStart));

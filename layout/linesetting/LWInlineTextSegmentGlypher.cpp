@@ -23,7 +23,7 @@ LWInlineTextSegmentGlypher::LWInlineTextSegmentGlypher(GGGlyphBuffer* glyphs, in
   calculateMeasures();
 }
 
-LWInlineTextSegmentGlypher::~LWInlineTextSegmentGlypher() { GG_Dispose(originalGlyphs_); }
+LWInlineTextSegmentGlypher::~LWInlineTextSegmentGlypher() = default;
 
 void LWInlineTextSegmentGlypher::calculateMeasures() {
   metrics_ = LWFontMetrics{0, 0, 0, -0.1f, 1.0f, 0};
@@ -34,7 +34,7 @@ void LWInlineTextSegmentGlypher::calculateMeasures() {
     const GGGlyph& g = originalGlyphs_->glyphs[i];
     if (g.fGlyphRunIndex != lastRun) {
       lastRun = g.fGlyphRunIndex;
-      if (const GRARunAttributes* run = runOf(originalGlyphs_, g)) {
+      if (const GRARunAttributes* run = runOf(originalGlyphs_.get(), g)) {
         const LWFontMetrics& m = run->fontMetrics;
         metrics_.ascent = std::max(metrics_.ascent, m.ascent);
         metrics_.descent = std::max(metrics_.descent, m.descent);
@@ -58,7 +58,7 @@ LWGlyphRunLine* LWInlineTextSegmentGlypher::strike() {
 void LWInlineTextSegmentGlypher::makeStrike() {
   if (!originalGlyphs_) return;
   strike_ = nullptr;
-  const GGGlyphBuffer* buffer = originalGlyphs_;
+  const GGGlyphBuffer* buffer = originalGlyphs_.get();
   std::vector<pf::Ref<LWCGStrike>> runs;
   runs.reserve(32);
   uint32_t position = 0;
@@ -136,8 +136,7 @@ void LWInlineTextSegmentGlypher::makeStrike() {
     strike_->setSpellingMarks(marks);
   }
   strike_->layout();
-  GG_Dispose(originalGlyphs_);
-  originalGlyphs_ = nullptr;
+  originalGlyphs_.reset();
   strike_->translateTo(0, 0);
 }
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWGlypher.h"
 #include "layout/strikes/LWCGStrike.h"
 #include "layout/strikes/LWGlyphRunLine.h"
 #include "platform/foundation/Object.h"
 
-struct GGGlyphBuffer;
 
 inline constexpr uint16_t LWInlineTextSegmentGlyphID = 0xFFE5;
 
@@ -47,7 +47,7 @@ class LWInlineTextSegmentGlypher : public pf::Object, public LWGlypher, public L
  private:
   void makeStrike();
 
-  GGGlyphBuffer* originalGlyphs_;
+  GGGlyphBufferHeld originalGlyphs_;  // adopted at construction
   int16_t paragraphLevel_;
   LWFontMetrics metrics_{};
   float glyphAdvance_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "layout/bidi/LWBidiAlgorithm.h"
@@ -213,6 +214,40 @@ uint32_t GG_FindNextColorRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, uin
   return k;
 }
 
+namespace {
+
+// Glyphs after a colour run from which its substitution works on a copy of the run: each ligature then moves the
+// glyphs of the run, not the rest of a long paragraph, and the run is put back with one move.
+constexpr uint32_t kSubstituteApartBefore = 4096;
+
+int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32_t to, uint32_t script,
+                           uint32_t language, uint32_t mask) {
+  if (b->count - to < kSubstituteApartBefore) return LWOTSubstituteRun(font, b, from, to, script, language, mask);
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* work = held.get();
+  GG_SetAttributes(work, b->runTable, false);
+  work->paragraphDirection = b->paragraphDirection;
+  work->currentDirection = b->currentDirection;
+  work->scriptsResolved = b->scriptsResolved;
+  work->positionRTL = b->positionRTL;
+  const uint32_t n = to - from;
+  GG_ReserveGlyphs(work, n);
+  std::memcpy(static_cast<void*>(work->glyphs), b->glyphs + from, sizeof(GGGlyph) * n);
+  work->count = n;
+  const int32_t added = LWOTSubstituteRun(font, work, 0, n, script, language, mask);
+  const uint32_t tail = b->count - to;
+  if (added > 0) GG_ReserveGlyphs(b, uint32_t(added));
+  std::memmove(static_cast<void*>(b->glyphs + from + work->count), b->glyphs + to, sizeof(GGGlyph) * tail);
+  std::memcpy(static_cast<void*>(b->glyphs + from), work->glyphs, sizeof(GGGlyph) * work->count);
+  b->count = from + work->count + tail;
+  GG_ResetCharacterToGlyphOffsetCache(b);
+  if (work->retainedObjects)
+    for (const auto& object : *work->retainedObjects) GG_RetainGlypher(b, object.get());
+  return added;
+}
+
+}  // namespace
+
 int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   LWFont* font = openTypeFont(b->glyphs[start]);
   if (!font) return 0;
@@ -247,7 +282,7 @@ int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
       while (c < uint32_t(int64_t(runEnd) + change)) {
         uint32_t mask = 0;
         uint32_t colorEnd = GG_FindNextColorRun(b, c, uint32_t(int64_t(runEnd) + change), &mask);
-        int32_t added = LWOTSubstituteRun(font, b, c, colorEnd, script, language, mask);
+        int32_t added = substituteColorRun(font, b, c, colorEnd, script, language, mask);
         change += added;
         c = uint32_t(int64_t(colorEnd) + added);
       }

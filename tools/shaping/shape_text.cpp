@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint32_t> text = LWOTCodePoints(argv[3]);
-  GGGlyphBuffer* buffer = GG_Alloc();
+  GGGlyphBufferHeld held = GG_AllocHeld();
+  GGGlyphBuffer* buffer = held.get();
   LWOTShapeText(font.get(), text.data(), uint32_t(text.size()), tag(argv[2]), language, rtl, features, buffer);
   std::printf("index\tglyph\tcluster\tadvance\tx-offset\ty-offset\tlevel\n");
   // A glyph's pen without offsets is where the advances of the glyphs before it put it.
@@ -59,6 +60,5 @@ int main(int argc, char** argv) {
                 g.fGlyphX.fInt - pen, g.fGlyphY.fInt, int(g.fGlyphDirLevel));
     if (!rtl) pen += advance;
   }
-  GG_Dispose(buffer);
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "layout/bidi/LWBidiAlgorithm.h"
 #include "layout/fonts/LWFont.h"
 #include "layout/linebreak/LWLineBreakMachine.h"
@@ -89,6 +91,35 @@ TEST(ShapingDriver, ShapesEachScriptRunAtItsLevel) {
   hb_font_destroy(hbFont);
   hb_face_destroy(face);
   hb_blob_destroy(blob);
+  GG_Dispose(b);
+}
+
+// A long paragraph of one phrase over and over: the phrases far from its end are substituted apart from the rest of
+// the paragraph (on a copy of their run), the last ones in place; every phrase comes out alike.
+TEST(ShapingDriver, LongParagraphShapesEachPhraseAlike) {
+  LWUDB_Initialize();
+  InitLineBreakTable();
+  pf::Ref<LWFont> font = openFont(kDejaVu);
+  ASSERT_TRUE(font);
+  const std::vector<uint32_t> phrase = LWOTCodePoints("office \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D AVA ");
+  std::vector<uint32_t> text;
+  constexpr uint32_t kPhrases = 600;
+  for (uint32_t k = 0; k < kPhrases; ++k) text.insert(text.end(), phrase.begin(), phrase.end());
+  GGGlyphBuffer* b = paragraph(font.get(), text, 12.0f);
+  GG_ShapeGlyphs(b);
+  // The ffi ligature: two glyphs fewer per phrase.
+  const uint32_t perPhrase = uint32_t(phrase.size()) - 2;
+  ASSERT_EQ(b->count, perPhrase * kPhrases);
+  auto glyphsOf = [&](uint32_t k) {
+    std::vector<std::tuple<uint16_t, float, int, uint32_t, uint32_t>> g;
+    for (uint32_t i = k * perPhrase; i < (k + 1) * perPhrase; ++i)
+      g.emplace_back(uint16_t(b->glyphs[i].fGlyphGID), float(b->glyphs[i].fGlyphX.fFloat),
+                     int(b->glyphs[i].fGlyphDirLevel), uint32_t(b->glyphs[i].fGlyphCharacterCount),
+                     uint32_t(b->glyphs[i].fGlyphOffset - k * uint32_t(phrase.size())));
+    return g;
+  };
+  const auto second = glyphsOf(1);
+  for (uint32_t k : {2u, 100u, 300u, 500u, kPhrases - 2}) EXPECT_EQ(glyphsOf(k), second) << k;
   GG_Dispose(b);
 }
 

@@ -156,26 +156,30 @@ struct Document : Startup {
     text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
   }
 
-  // Adds a paragraph holding a table of three columns, one piece per row, each cell a short text "rRcC" framed by
-  // solid black borders of a point.
+  // A table piece of one row of three cells, each a short text "rRcC" (the first cell's text replaced when given)
+  // framed by solid black borders of a point, as the text holds it; identification: the table's.
+  pf::Ref<pf::AttributedString> tableRow(uint32_t r, uint32_t identification, const std::string& firstCell = {}) const {
+    std::vector<pf::Ref<LWTableCell>> cells;
+    for (int32_t c = 0; c < 3; c++) {
+      std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
+      if (c == 0 && !firstCell.empty()) contents = firstCell;
+      auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
+      auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
+      cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
+                                            border, border, border, nullptr, nullptr));
+    }
+    LWTableGrid grid({120, 120, 120}, {18}, 0, false);
+    auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
+    auto withTable = attributes()->mutableCopy();
+    withTable->setObject(table, kInlineTableKey);
+    return pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable);
+  }
+
+  // Adds a paragraph holding a table of three columns, one piece per row (tableRow).
   void addTable(uint32_t rows) {
     if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
     const uint32_t identification = LWTable::getUniqueIdentification();
-    for (uint32_t r = 0; r < rows; r++) {
-      std::vector<pf::Ref<LWTableCell>> cells;
-      for (int32_t c = 0; c < 3; c++) {
-        std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
-        auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
-        auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
-        cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
-                                              border, border, border, nullptr, nullptr));
-      }
-      LWTableGrid grid({120, 120, 120}, {18}, 0, false);
-      auto table = pf::make<LWTable>(std::move(cells), grid, 0.0f, 0.0f, identification);
-      auto withTable = attributes()->mutableCopy();
-      withTable->setObject(table, kInlineTableKey);
-      text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable));
-    }
+    for (uint32_t r = 0; r < rows; r++) text->appendAttributedString(*tableRow(r, identification));
   }
 
   // Adds an autotitle of the flow (a level's structure flow by default), a cross-reference target under the id, at

@@ -46,6 +46,12 @@ size_t columnsWaitingForMove(const LWTextModelLayout& layout) {
   return n;
 }
 
+// Kept pages whose move nothing has read yet (counted without reading them).
+size_t pagesWaitingForMove(const LWTextModelLayout& layout) {
+  return size_t(std::count_if(layout.pages.begin(), layout.pages.end(),
+                              [](const pf::Ref<LWPlannedPage>& page) { return page->waitsForMove(); }));
+}
+
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
 // their lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
@@ -117,6 +123,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool autotitles = true;
     // The edited paragraph opens a section (a section break ends the paragraph before it).
     bool opensSection = false;
+    // The edited paragraph is made long first (some 10,000 characters, many pages).
+    bool longParagraph = false;
+    // A page break ends the paragraph before the edited one; the edit takes it out (changing the two paragraphs).
+    bool pageBreakTakenOut = false;
+    // The edit is in the next table instead: its row's first cell gains words (the row grows).
+    bool tableCell = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -155,6 +167,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"the first paragraph loses a character", 0, erase(1), false, true},
       {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
       {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
+      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again).
+      {"a page break typed", 0.5, insert(u"\f"), true, false, false},
+      {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
+      {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
+      {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
+      {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -165,6 +183,18 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     // The paragraph of the next footnote reference (every edit works in one).
     while (middle < text.length() && text.characterAtIndex(middle) != u'\uF600') middle++;
     auto [start, end] = paragraphAround(text, middle);
+    if (e.longParagraph) {
+      std::u16string words;
+      for (int i = 0; i < 220; i++) words += u" the flock turns over the mudflats and settles again";
+      text.insertAttributedString(
+          *pf::make<pf::AttributedString>(pf::String(words.c_str()), text.attributesAtIndex(start + 3)), start + 3);
+      end += uint32_t(words.size());
+    }
+    if (e.pageBreakTakenOut) {
+      ASSERT_GT(start, 0u);
+      text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\f"), text.attributesAtIndex(start - 1)));
+    }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
@@ -172,13 +202,36 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     }
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 20u);
-    // Inside the paragraph's text, clear of a note or autotitle at its end.
-    const int32_t delta = e.change(text, start + 3);
-    const LWTextModelDemage demage{int32_t(start), int32_t(end), delta, 0};
+    // Inside the paragraph's text, clear of a note or autotitle at its end; a page break taken out joins the
+    // paragraph to the one before it, which the change takes in.
+    int32_t delta;
+    LWTextModelDemage demage{};
+    if (e.tableCell) {
+      uint32_t at = start;
+      while (at < text.length() && text.characterAtIndex(at) != u'\uF400') at++;
+      ASSERT_LT(at, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+      ASSERT_TRUE(table);
+      text.replaceCharacters(pf::Range{at, 1},
+                             *document.tableRow(0, table->identification(), "r0c0 with words enough to wrap twice"));
+      delta = 0;
+      demage = LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
+    } else if (e.pageBreakTakenOut) {
+      const uint32_t before = paragraphAround(text, start - 1).first;
+      text.replaceCharacters(pf::Range{start - 1, 1},
+                             *pf::make<pf::AttributedString>(pf::String(u" "), text.attributesAtIndex(start - 1)));
+      delta = 0;
+      demage = LWTextModelDemage{int32_t(before), int32_t(end), delta, 0};
+    } else {
+      delta = e.change(text, start + 3);
+      demage = LWTextModelDemage{int32_t(start), int32_t(end), delta, 0};
+    }
 
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
-    // The kept pages after the change moved by the change at once; their lines move when first read.
+    // The kept pages after the change take the move when first read (the pass after layout reads them all when
+    // the document has titles), and their columns move their lines when those are first read.
     if (e.keepsPagesAfter) {
+      EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
     }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
@@ -190,6 +243,45 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
   }
+}
+
+// Edits one after the other, each relaid out from the last layout with nothing read in between: the kept pages
+// gather the moves of several relayouts (around a section start, before and after it) and still end where a fresh
+// layout puts them.
+TEST(TextModelRelayout, SuccessiveEditsOfUnreadPagesMatchAFreshLayout) {
+  preview_test::Document document = relayoutDocument(240, false);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  // A section opens in the middle of the text.
+  const uint32_t opening = paragraphAround(text, text.length() / 2).first;
+  text.replaceCharacters(pf::Range{opening - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\uF502"), text.attributesAtIndex(opening - 1)));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(layout->pages.size(), 20u);
+  struct Step {
+    double where;  // the paragraph at this fraction of the text (0.5: the section's first)
+    int32_t delta;  // one character typed (1) or deleted (-1)
+  };
+  const Step steps[] = {{0.3, 1}, {0.5, 1}, {0.8, -1}, {0.3, -1}, {0.5, -1}, {0.65, 1}, {0.1, 1}};
+  size_t keptAfter = 0;
+  for (const Step& step : steps) {
+    const uint32_t at = step.where == 0.5 ? opening : uint32_t(double(text.length()) * step.where);
+    auto [start, end] = paragraphAround(text, at);
+    if (step.delta > 0)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    else
+      text.deleteCharacters(pf::Range{start + 2, 1});
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
+    keptAfter += layout->pagesKeptAfter;
+  }
+  EXPECT_GT(keptAfter, 0u);
+  EXPECT_GT(pagesWaitingForMove(*layout), 0u);
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
+  EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+  EXPECT_EQ(pagesWaitingForMove(*layout), 0u);
+  EXPECT_EQ(layout->mainFrameLines, fresh->mainFrameLines);
 }
 
 // A chapter turned into a section renumbers every later chapter: every line after the change shows what a fresh
