@@ -324,7 +324,23 @@ bool FileWrapper::writeToPath(const std::filesystem::path& path, bool atomically
     return false;
   }
   if (isRegularFile()) {
-    if (!writeFileAtomically(path, *contents_, error)) return false;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+      // A folder of that name (a document package saved before in its folder form) is replaced whole: the file is
+      // written beside it, the two are swapped in one step, and only then is the old folder removed.
+      fs::path beside = path.parent_path() / (temporaryNamePrefixFor(path) + "file");
+      if (!writeFileAtomically(beside, *contents_, error)) return false;
+      if (::renameat2(AT_FDCWD, beside.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        const int e = errno;
+        removeItem(beside);
+        setError(error, fileErrorForErrno(e, path, true));
+        return false;
+      }
+      removeItem(beside);
+      syncDirectory(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    } else if (!writeFileAtomically(path, *contents_, error)) {
+      return false;
+    }
     if (updateNames) updateFilenames(stringFromPath(name));
     return true;
   }

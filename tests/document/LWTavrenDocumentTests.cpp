@@ -298,6 +298,16 @@ TEST_F(Document, SavedDocumentsOpenAgainInBothPackageForms) {
     opened->ensureLaidOut();
     EXPECT_EQ(opened->pageCount(), 1u);
     EXPECT_EQ(opened->displayName(), pf::String(packages ? "folder" : "zipped"));
+    // Saved again after the form documents are saved in changed, the file takes the new form in one step: a
+    // package folder becomes a zipped package and the other way round.
+    LWTavrenDocument::setSaveDocumentsAsPackages(!packages);
+    type(*opened, u"more ", 0);
+    ASSERT_TRUE(opened->saveDocument(&error)) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_EQ(std::filesystem::is_directory(path), !packages);
+    pf::Ref<LWTavrenDocument> again = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    ASSERT_TRUE(again) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_EQ(chars(*again), chars(*opened));
+    LWTavrenDocument::setSaveDocumentsAsPackages(packages);
   }
   LWTavrenDocument::setSaveDocumentsAsPackages(false);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Pixel probes over a screenshot in binary PPM form (convert shot.xwd shot.ppm).
+"""Pixel probes over a screenshot in binary PPM form (convert shot.png shot.ppm).
 
   probe_screenshot.py pages SHOT.ppm              the white page rectangles, one "x y w h" a line, largest first
   probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
