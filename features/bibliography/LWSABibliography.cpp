@@ -29,21 +29,6 @@ void replaceAll(std::u16string& s, std::u16string_view from, std::u16string_view
   for (size_t at = s.find(from); at != std::u16string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
 
-// The next stop character at or after from: a citation, and notes and tables when the walk digs into them.
-uint32_t nextStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
-  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
-  char16_t buffer[4096];
-  const uint32_t length = text.length();
-  for (uint32_t start = from; start < length; start += 4096) {
-    const uint32_t count = std::min<uint32_t>(4096, length - start);
-    text.getCharacters(buffer, pf::Range{start, count});
-    for (uint32_t i = 0; i < count; ++i) {
-      char16_t c = buffer[i];
-      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
-    }
-  }
-  return pf::NotFound;
-}
 
 // Runs the walk over a copy of each cell of the table at offset; the table is copied once, at the first change.
 template <class Walk>
@@ -77,6 +62,21 @@ bool walkNote(pf::MutableAttributedString& text, uint32_t offset, const Walk& wa
 }
 
 }  // namespace
+
+uint32_t LWNextCitationStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
+  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
+  char16_t buffer[4096];
+  const uint32_t length = text.length();
+  for (uint32_t start = from; start < length; start += 4096) {
+    const uint32_t count = std::min<uint32_t>(4096, length - start);
+    text.getCharacters(buffer, pf::Range{start, count});
+    for (uint32_t i = 0; i < count; ++i) {
+      char16_t c = buffer[i];
+      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
+    }
+  }
+  return pf::NotFound;
+}
 
 pf::String stripCitationExtras(const pf::String& text) {
   pf::Range at = text.rangeOfString(pf::String("@"));
@@ -255,7 +255,7 @@ LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root,
 bool switchCitationsToTempDisplay(pf::MutableAttributedString& text, bool digInNotes, bool digInTables) {
   bool changed = false;
   uint32_t at = 0;
-  while ((at = nextStop(text, at, digInNotes, digInTables)) != pf::NotFound) {
+  while ((at = LWNextCitationStop(text, at, digInNotes, digInTables)) != pf::NotFound) {
     const char16_t c = text.characterAtIndex(at);
     if (c == kNoteCharacter) {
       changed = walkNote(text, at, [&](pf::MutableAttributedString& t) {
