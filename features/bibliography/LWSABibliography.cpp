@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/LWDocumentPartsWalk.h"
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -194,7 +195,9 @@ pf::String extractPreTextAtOffset(const pf::AttributedString& text, uint32_t off
 
 LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start,
                                                const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart) {
-  auto isFound = [](LWTextLocation l) { return LWTextLocationRootOffset(l) != 0x7FFFFFFF; };
+  auto search = [](const pf::AttributedString& text, LWTextLocation from) {
+    return searchForNextCitationStartingAt(text, from, false);
+  };
   // The citation run at a location of a text, or length 0 when the character carries none.
   auto citationRun = [](const pf::AttributedString& text, LWTextLocation at) -> uint32_t {
     pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(text, at);
@@ -204,51 +207,10 @@ LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root,
       return 0;
     return std::max<uint32_t>(1, getCitationRangeAtOffset(*enclosing, offset).length);
   };
-  if (foundPart) *foundPart = nullptr;
-  pf::Ref<LWNote> note;
-  LWTextLocation notePosition = LWTextLocationMakePlain(0);
-  LWTextLocation main = LWTextLocationMakePlain(0);
-  if (part.type() == LWDocumentPart::kDPNote && part.note()) {
-    note = pf::Ref<LWNote>(part.note());
-    notePosition = start;
-    main = part.noteTextLocationHint();
-  } else if (part.isMainColumn()) {
-    main = start;
-  }
-  for (;;) {
-    if (note) {
-      const pf::AttributedString* text = note->text();
-      LWTextLocation found = text ? searchForNextCitationStartingAt(*text, notePosition, false)
-                                  : LWTextLocationMakeNotFound();
-      if (!isFound(found)) {
-        note = nullptr;
-        main = LWTextLocationStepOneCharacter(main);
-        continue;
-      }
-      if (uint32_t length = citationRun(*text, found)) {
-        if (foundPart) *foundPart = LWDocumentPart::documentPartWithNote(note, main);
-        return LWTextLocationRangeMake(found, length);
-      }
-      notePosition = LWTextLocationStepOneCharacter(found);
-      continue;
-    }
-    if (!isFound(main) || LWTextLocationRootOffset(main) >= root.length()) break;
-    LWTextLocation nextNote = searchForNextNoteStartingAt(root, main, nullptr, false);
-    LWTextLocation nextCitation = searchForNextCitationStartingAt(root, main, false);
-    if (!isFound(nextNote) && !isFound(nextCitation)) break;
-    if (isFound(nextNote) && (!isFound(nextCitation) || LWTextLocationsCompareStrict(nextNote, nextCitation) < 0)) {
-      note = noteAtTextLocation(root, nextNote);
-      main = nextNote;
-      notePosition = LWTextLocationMakePlain(0);
-      if (!note) main = LWTextLocationStepOneCharacter(nextNote);
-      continue;
-    }
-    if (uint32_t length = citationRun(root, nextCitation)) {
-      if (foundPart) *foundPart = LWDocumentPart::mainColumnPart();
-      return LWTextLocationRangeMake(nextCitation, length);
-    }
-    main = LWTextLocationStepOneCharacter(nextCitation);
-  }
+  LWTextLocation at = LWTextLocationMakeNotFound();
+  uint32_t length = 0;
+  if (LWFindNextInDocumentParts(root, start, part, foundPart, search, citationRun, at, length))
+    return LWTextLocationRangeMake(at, length);
   return LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0);
 }
 
