@@ -221,17 +221,28 @@ void LWZoomManager::spreadModeItemAction(QAction* sender) {
 
 // --- Zoom button ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Makes a text-only button pop up a menu of zoom values and spread modes of its own, the button being the front
+// client of the menu's private manager.
+LWZoomManager* setUpZoomMenuButton(QToolButton* button, LWZoomManagerClient* client, QMenu*& menu) {
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  menu = new QMenu(button);
+  button->setMenu(menu);
+  auto* manager = new LWZoomManager(button);
+  manager->setMenu(menu);
+  manager->setHasZoomInAndOutItems(false);
+  manager->registerFrontClient(client);
+  manager->adjustForClient(client);
+  return manager;
+}
+
+}  // namespace
+
 LWDocumentZoomButton::LWDocumentZoomButton(QWidget* parent)
     : QToolButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
-  setPopupMode(QToolButton::InstantPopup);
-  setToolButtonStyle(Qt::ToolButtonTextOnly);
-  menu_ = new QMenu(this);
-  setMenu(menu_);
-  zoomManager_ = new LWZoomManager(this);
-  zoomManager_->setMenu(menu_);
-  zoomManager_->setHasZoomInAndOutItems(false);
-  zoomManager_->registerFrontClient(this);
-  zoomManager_->adjustForClient(this);
+  zoomManager_ = setUpZoomMenuButton(this, this, menu_);
   adjustSelectionOfItem();
 }
 
@@ -279,15 +290,7 @@ void LWDocumentZoomButton::setSpreadModeForZoomManager(LWSpreadMode* mode, LWZoo
 // --- Zoom popup ----------------------------------------------------------------------------------------------------
 
 LWZoomPopup::LWZoomPopup(QWidget* parent) : QToolButton(parent), spreadMode_(LWSpreadMode::spreadModeWithValue(0)) {
-  setPopupMode(QToolButton::InstantPopup);
-  setToolButtonStyle(Qt::ToolButtonTextOnly);
-  menu_ = new QMenu(this);
-  setMenu(menu_);
-  zoomManager_ = new LWZoomManager(this);
-  zoomManager_->setMenu(menu_);
-  zoomManager_->setHasZoomInAndOutItems(false);
-  zoomManager_->registerFrontClient(this);
-  zoomManager_->adjustForClient(this);
+  zoomManager_ = setUpZoomMenuButton(this, this, menu_);
   adjustSelectionOfItem();
 }
 

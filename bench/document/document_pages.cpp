@@ -16,16 +16,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMixedPackage.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "tests/plugins/preview/PreviewTestSupport.h"
-#include "tools/layout/MixedDocumentGenerator.h"
 
 // fontconfig keeps a block of its configuration for the whole process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -39,12 +37,7 @@ const std::filesystem::path& documentFile() {
     std::filesystem::path generated = folder / "mixed-4000-generated.tavren";
     std::filesystem::path file = folder / "mixed-4000.tavren";
     if (!std::filesystem::exists(file)) {
-      preview_test::Document document;
-      for (const mixeddoc::Paragraph& p : mixeddoc::generate(4000)) {
-        document.addParagraph(p.text, p.rightToLeft);
-        if (!p.footnote.empty()) document.addFootnote(p.footnote);
-      }
-      document.writeZippedPackage(generated);
+      writeMixedDocumentPackage(generated, 4000);
       // Saved once by the application, as the documents it opens are.
       pf::Ref<LWTavrenDocument> saved =
           LWTavrenDocument::documentWithContentsOfFile(generated, pf::String(), nullptr);
@@ -53,14 +46,6 @@ const std::filesystem::path& documentFile() {
     return file;
   }();
   return path;
-}
-
-double residentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
 }
 
 double percentile(std::vector<double> times, double p) {

@@ -14,15 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMixedPackage.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/PageImageCache.h"
-#include "tests/plugins/preview/PreviewTestSupport.h"
-#include "tools/layout/MixedDocumentGenerator.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -35,25 +33,12 @@ namespace {
 
 std::filesystem::path mixedDocumentPackage() {
   static const std::filesystem::path path = [] {
-    preview_test::Document document;
-    for (const mixeddoc::Paragraph& p : mixeddoc::generate()) {
-      document.addParagraph(p.text, p.rightToLeft);
-      if (!p.footnote.empty()) document.addFootnote(p.footnote);
-    }
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("tavren-page-painting-" + std::to_string(getpid()) + ".tavren");
-    document.writeZippedPackage(out);
+    writeMixedDocumentPackage(out);
     return out;
   }();
   return path;
-}
-
-double residentMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
 }
 
 void BM_PaintEveryPageOnFirstScroll(benchmark::State& state) {

@@ -16,26 +16,10 @@
 
 namespace {
 
-constexpr char16_t kCitationCharacter = 0xF6FE;
 constexpr char16_t kNoteCharacter = 0xF600;
 constexpr char16_t kTableCharacter = 0xF400;
 
 bool isSectionBreak(char16_t c) { return c == 0x0003 || c == 0xF501 || c == 0xF502; }
-
-uint32_t nextStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
-  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
-  char16_t buffer[4096];
-  const uint32_t length = text.length();
-  for (uint32_t start = from; start < length; start += 4096) {
-    const uint32_t count = std::min<uint32_t>(4096, length - start);
-    text.getCharacters(buffer, pf::Range{start, count});
-    for (uint32_t i = 0; i < count; ++i) {
-      char16_t c = buffer[i];
-      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
-    }
-  }
-  return pf::NotFound;
-}
 
 const pf::String* elementAt(const std::vector<pf::String>* array, uint32_t index) {
   return array && index < array->size() ? &(*array)[index] : nullptr;
@@ -153,7 +137,7 @@ bool applyBibliographyScan(LWString& string, const LWBibliographyScanApplication
   uint32_t position = 0;
   for (;;) {
     pf::MutableAttributedString& text = *string.skankyGetMutableAttributedString();
-    const uint32_t stop = nextStop(text, position, digInNotes, digInTables);
+    const uint32_t stop = LWNextCitationStop(text, position, digInNotes, digInTables);
     if (stop == pf::NotFound) break;
     const char16_t c = text.characterAtIndex(stop);
     if (c == kTableCharacter) {

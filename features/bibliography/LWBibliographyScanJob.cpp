@@ -199,15 +199,9 @@ bool LWBibliographyScanJob::processStage() {
       return false;
     case 6: {
       if (!lastEvent_) return false;
-      finalCitations_ = lastEvent_->finalCitations();
-      haveFinalCitations_ = true;
       setBibliographyFormatName(lastEvent_->formatName());
       setShouldGenerateBibliography(lastEvent_->shouldGenerateBibliography());
-      bracketCharacter_ = lastEvent_->bracketCharacter();
-      superscript_ = lastEvent_->superscript();
-      bibliographyRTFData_ = lastEvent_->bibliographyRTFData();
-      forceRenderAsFinal_ = true;
-      applyBibliography_ = true;
+      takeFinalResults(*lastEvent_);
       state_ = 7;
       return true;
     }
@@ -270,13 +264,7 @@ bool LWBibliographyScanJob::processStage() {
         forceRenderAsFinal_ = false;
         applyBibliography_ = false;
       } else {
-        finalCitations_ = lastEvent_->finalCitations();
-        haveFinalCitations_ = true;
-        bracketCharacter_ = lastEvent_->bracketCharacter();
-        superscript_ = lastEvent_->superscript();
-        bibliographyRTFData_ = lastEvent_->bibliographyRTFData();
-        forceRenderAsFinal_ = true;
-        applyBibliography_ = true;
+        takeFinalResults(*lastEvent_);
       }
       state_ = 7;
       return true;
@@ -284,4 +272,14 @@ bool LWBibliographyScanJob::processStage() {
     default:
       return false;
   }
+}
+
+void LWBibliographyScanJob::takeFinalResults(const LWBibliographyEvent& event) {
+  finalCitations_ = event.finalCitations();
+  haveFinalCitations_ = true;
+  bracketCharacter_ = event.bracketCharacter();
+  superscript_ = event.superscript();
+  bibliographyRTFData_ = event.bibliographyRTFData();
+  forceRenderAsFinal_ = true;
+  applyBibliography_ = true;
 }

@@ -81,6 +81,8 @@ class LWBibliographyScanJob final : public pf::Object {
 
  private:
   bool sendRequest(uint32_t eventID);
+  // Takes the final citations, their formatting and the bibliography of a result, to be applied as final.
+  void takeFinalResults(const LWBibliographyEvent& event);
 
   int32_t type_;
   int32_t options_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/LWDocumentPartsWalk.h"
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
@@ -29,21 +30,6 @@ void replaceAll(std::u16string& s, std::u16string_view from, std::u16string_view
   for (size_t at = s.find(from); at != std::u16string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
 
-// The next stop character at or after from: a citation, and notes and tables when the walk digs into them.
-uint32_t nextStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
-  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
-  char16_t buffer[4096];
-  const uint32_t length = text.length();
-  for (uint32_t start = from; start < length; start += 4096) {
-    const uint32_t count = std::min<uint32_t>(4096, length - start);
-    text.getCharacters(buffer, pf::Range{start, count});
-    for (uint32_t i = 0; i < count; ++i) {
-      char16_t c = buffer[i];
-      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
-    }
-  }
-  return pf::NotFound;
-}
 
 // Runs the walk over a copy of each cell of the table at offset; the table is copied once, at the first change.
 template <class Walk>
@@ -77,6 +63,21 @@ bool walkNote(pf::MutableAttributedString& text, uint32_t offset, const Walk& wa
 }
 
 }  // namespace
+
+uint32_t LWNextCitationStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables) {
+  // Read in pieces: the text is never flattened, so a walk that edits as it goes stays linear.
+  char16_t buffer[4096];
+  const uint32_t length = text.length();
+  for (uint32_t start = from; start < length; start += 4096) {
+    const uint32_t count = std::min<uint32_t>(4096, length - start);
+    text.getCharacters(buffer, pf::Range{start, count});
+    for (uint32_t i = 0; i < count; ++i) {
+      char16_t c = buffer[i];
+      if (c == kCitationCharacter || (notes && c == kNoteCharacter) || (tables && c == kTableCharacter)) return start + i;
+    }
+  }
+  return pf::NotFound;
+}
 
 pf::String stripCitationExtras(const pf::String& text) {
   pf::Range at = text.rangeOfString(pf::String("@"));
@@ -194,7 +195,9 @@ pf::String extractPreTextAtOffset(const pf::AttributedString& text, uint32_t off
 
 LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start,
                                                const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart) {
-  auto isFound = [](LWTextLocation l) { return LWTextLocationRootOffset(l) != 0x7FFFFFFF; };
+  auto search = [](const pf::AttributedString& text, LWTextLocation from) {
+    return searchForNextCitationStartingAt(text, from, false);
+  };
   // The citation run at a location of a text, or length 0 when the character carries none.
   auto citationRun = [](const pf::AttributedString& text, LWTextLocation at) -> uint32_t {
     pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(text, at);
@@ -204,58 +207,17 @@ LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root,
       return 0;
     return std::max<uint32_t>(1, getCitationRangeAtOffset(*enclosing, offset).length);
   };
-  if (foundPart) *foundPart = nullptr;
-  pf::Ref<LWNote> note;
-  LWTextLocation notePosition = LWTextLocationMakePlain(0);
-  LWTextLocation main = LWTextLocationMakePlain(0);
-  if (part.type() == LWDocumentPart::kDPNote && part.note()) {
-    note = pf::Ref<LWNote>(part.note());
-    notePosition = start;
-    main = part.noteTextLocationHint();
-  } else if (part.isMainColumn()) {
-    main = start;
-  }
-  for (;;) {
-    if (note) {
-      const pf::AttributedString* text = note->text();
-      LWTextLocation found = text ? searchForNextCitationStartingAt(*text, notePosition, false)
-                                  : LWTextLocationMakeNotFound();
-      if (!isFound(found)) {
-        note = nullptr;
-        main = LWTextLocationStepOneCharacter(main);
-        continue;
-      }
-      if (uint32_t length = citationRun(*text, found)) {
-        if (foundPart) *foundPart = LWDocumentPart::documentPartWithNote(note, main);
-        return LWTextLocationRangeMake(found, length);
-      }
-      notePosition = LWTextLocationStepOneCharacter(found);
-      continue;
-    }
-    if (!isFound(main) || LWTextLocationRootOffset(main) >= root.length()) break;
-    LWTextLocation nextNote = searchForNextNoteStartingAt(root, main, nullptr, false);
-    LWTextLocation nextCitation = searchForNextCitationStartingAt(root, main, false);
-    if (!isFound(nextNote) && !isFound(nextCitation)) break;
-    if (isFound(nextNote) && (!isFound(nextCitation) || LWTextLocationsCompareStrict(nextNote, nextCitation) < 0)) {
-      note = noteAtTextLocation(root, nextNote);
-      main = nextNote;
-      notePosition = LWTextLocationMakePlain(0);
-      if (!note) main = LWTextLocationStepOneCharacter(nextNote);
-      continue;
-    }
-    if (uint32_t length = citationRun(root, nextCitation)) {
-      if (foundPart) *foundPart = LWDocumentPart::mainColumnPart();
-      return LWTextLocationRangeMake(nextCitation, length);
-    }
-    main = LWTextLocationStepOneCharacter(nextCitation);
-  }
+  LWTextLocation at = LWTextLocationMakeNotFound();
+  uint32_t length = 0;
+  if (LWFindNextInDocumentParts(root, start, part, foundPart, search, citationRun, at, length))
+    return LWTextLocationRangeMake(at, length);
   return LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0);
 }
 
 bool switchCitationsToTempDisplay(pf::MutableAttributedString& text, bool digInNotes, bool digInTables) {
   bool changed = false;
   uint32_t at = 0;
-  while ((at = nextStop(text, at, digInNotes, digInTables)) != pf::NotFound) {
+  while ((at = LWNextCitationStop(text, at, digInNotes, digInTables)) != pf::NotFound) {
     const char16_t c = text.characterAtIndex(at);
     if (c == kNoteCharacter) {
       changed = walkNote(text, at, [&](pf::MutableAttributedString& t) {

@@ -40,6 +40,11 @@ pf::String extractPreTextAtOffset(const pf::AttributedString& text, uint32_t off
 
 // The next citation in document order from start (a note's citations where its note character stands): its
 // location and run length, the part it lies in going to foundPart; the not-found location and length 0 when none.
+// The next citation character at or after from, or the next note or table character when the walk digs into
+// notes or tables; pf::NotFound when none. The text is read in pieces, never flattened, so a walk that edits as
+// it goes stays linear.
+uint32_t LWNextCitationStop(const pf::AttributedString& text, uint32_t from, bool notes, bool tables);
+
 LWTextLocationRange findNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start,
                                                const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart);
 

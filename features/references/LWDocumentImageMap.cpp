@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/LWDocumentPartsWalk.h"
 #include "editing/LWEditAttributedStringAdditions.h"
 #include "find/search/LWSearchAttributedString.h"
 #include "model/notes/LWNote.h"
@@ -28,53 +29,15 @@ pf::Object* imageObjectAt(const pf::AttributedString& text, LWTextLocation locat
 
 LWTextLocation findNextInlineImageStartingAt(const pf::AttributedString& root, LWTextLocation start,
                                              const LWDocumentPart& part, pf::Ref<LWDocumentPart>* foundPart) {
-  if (foundPart) *foundPart = nullptr;
-  pf::Ref<LWNote> note;
-  LWTextLocation notePosition = LWTextLocationMakePlain(0);
-  LWTextLocation main = LWTextLocationMakePlain(0);
-  if (part.type() == LWDocumentPart::kDPNote && part.note()) {
-    note = pf::Ref<LWNote>(part.note());
-    notePosition = start;
-    main = part.noteTextLocationHint();
-  } else if (part.isMainColumn()) {
-    main = start;
-  }
-  const uint32_t length = root.length();
-  // Each pass moves at least one character on, so the walk ends.
-  for (;;) {
-    if (note) {
-      const pf::AttributedString* text = note->text();
-      LWTextLocation image = text ? LWSearchForNextInlineImage(*text, notePosition, false)
-                                  : LWTextLocationMakeNotFound();
-      if (!found(image)) {
-        note = nullptr;
-        main = LWTextLocationStepOneCharacter(main);
-        continue;
-      }
-      if (imageObjectAt(*text, image)) {
-        if (foundPart) *foundPart = LWDocumentPart::documentPartWithNote(note, main);
-        return image;
-      }
-      notePosition = LWTextLocationStepOneCharacter(image);
-      continue;
-    }
-    if (!found(main) || LWTextLocationRootOffset(main) >= length) break;
-    LWTextLocation nextNote = searchForNextNoteStartingAt(root, main, nullptr, false);
-    LWTextLocation nextImage = LWSearchForNextInlineImage(root, main, false);
-    if (!found(nextNote) && !found(nextImage)) break;
-    if (found(nextNote) && (!found(nextImage) || LWTextLocationsCompareStrict(nextNote, nextImage) < 0)) {
-      note = noteAtTextLocation(root, nextNote);
-      main = nextNote;
-      notePosition = LWTextLocationMakePlain(0);
-      if (!note) main = LWTextLocationStepOneCharacter(nextNote);
-      continue;
-    }
-    if (imageObjectAt(root, nextImage)) {
-      if (foundPart) *foundPart = LWDocumentPart::mainColumnPart();
-      return nextImage;
-    }
-    main = LWTextLocationStepOneCharacter(nextImage);
-  }
+  auto search = [](const pf::AttributedString& text, LWTextLocation from) {
+    return LWSearchForNextInlineImage(text, from, false);
+  };
+  auto isImage = [](const pf::AttributedString& text, LWTextLocation at) -> uint32_t {
+    return imageObjectAt(text, at) ? 1 : 0;
+  };
+  LWTextLocation at = LWTextLocationMakeNotFound();
+  uint32_t length = 0;
+  if (LWFindNextInDocumentParts(root, start, part, foundPart, search, isImage, at, length)) return at;
   return LWTextLocationMakeNotFound();
 }
 

@@ -91,7 +91,14 @@ bool LWFindAction::isEqual(const pf::Object* other) const {
 }
 
 size_t LWFindAction::hash() const {
-  return findCharacterStyleName_.hash() * 31 + (static_cast<size_t>(matchLocation_) << 16 | matchOptions_);
+  // What isEqual compares that hashes cheaply: the elements of both expressions, the style names and the options.
+  size_t h = static_cast<size_t>(matchLocation_) << 16 | matchOptions_;
+  for (const LWRegexGroup* expression : {findExpression_.get(), replaceExpression_.get()})
+    for (const auto& element : expression->elements()) h = h * 1000003u ^ element->hash();
+  for (const pf::String* name : {&findCharacterStyleName_, &findStyleSetName_, &replaceCharacterStyleName_,
+                                 &replaceStyleSetName_})
+    h = h * 31 + name->hash();
+  return h;
 }
 
 void LWFindAction::encodeWithLWXMLCoder(LWXMLEncoder& coder) const {

@@ -71,6 +71,7 @@ TEST_F(FindFiles, FindActionsRoundTripThroughTheirFiles) {
   auto back = manager.loadFindActionWithName("Swap names");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->isEqual(action.get()));
+  EXPECT_EQ(back->hash(), action->hash());
   EXPECT_EQ(back->matchLocation(), LWMatchLocationDocumentText | LWMatchLocationSelection);
   EXPECT_EQ(back->replaceCharacterStyleName(), "Emphasis");
   EXPECT_FALSE(manager.loadFindActionWithName("Missing"));
@@ -196,6 +197,15 @@ TEST(LWFindAction, FormattingIsEverythingOpenButTheStyleAndTheOverrides) {
   // An unknown style leaves the style open.
   auto open = LWFindAction::resolvedAttributesWithUnresolvedAttributes(nullptr, "No such style", styles);
   EXPECT_EQ(open->objectForKey(kCharacterStyleKey), pf::Null::shared());
+}
+
+TEST(LWFindAction, ActionsThatDifferOnlyInTheirExpressionsHashApart) {
+  auto action = [](const char* literal) {
+    return pf::make<LWFindAction>(root({LWRegexLiteral::literalWithString(literal)}), nullptr, "", "Default",
+                                  root({}), nullptr, "", "Default", LWMatchLocationDocumentText, 0);
+  };
+  EXPECT_EQ(action("cat")->hash(), action("cat")->hash());
+  EXPECT_NE(action("cat")->hash(), action("dog")->hash());
 }
 
 TEST(LWDocumentSearch, PartsInOrderBothWays) {
