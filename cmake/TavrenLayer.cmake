@@ -42,9 +42,10 @@ function(tavren_qt_tests folder)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${T_DEPENDS} Qt6::Widgets Qt6::Test)
     add_test(NAME ${folder}/${stem} COMMAND ${name})
+    # Qt, fontconfig and glib keep blocks for the life of a process: the leak checker passes over those libraries.
     set_tests_properties(${folder}/${stem} PROPERTIES
       LABELS "${T_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVREN_RESOURCES=${CMAKE_SOURCE_DIR}/resources;TAVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVREN_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVREN_RESOURCES=${CMAKE_SOURCE_DIR}/resources;TAVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVREN_BINARY_DIR=${CMAKE_BINARY_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/qt-leaks.supp")
   endforeach()
 endfunction()
 

@@ -7,7 +7,6 @@
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWRenderedPage.h"
 #include "platform/foundation/Log.h"
-#include "support/QtLeakSuppressions.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"

@@ -10,7 +10,6 @@
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/RunLoop.h"
 #include "storage/LWTavrenDocumentStorage.h"
-#include "support/QtLeakSuppressions.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"

@@ -4,7 +4,6 @@
 
 #include "model/values/LWSpreadMode.h"
 #include "platform/foundation/Beep.h"
-#include "support/QtLeakSuppressions.h"
 #include "views/LWZoomManager.h"
 
 namespace {

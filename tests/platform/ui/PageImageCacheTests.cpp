@@ -4,7 +4,6 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/PageImageCache.h"
-#include "support/QtLeakSuppressions.h"
 
 namespace {
 
