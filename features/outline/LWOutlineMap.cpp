@@ -26,8 +26,8 @@ uint32_t identificationOfBookmark(const LWBookmarksMapItem& item) {
 bool sameElement(const LWOutlineElement& a, const LWOutlineElement& b) {
   return a.isAutotitle == b.isAutotitle && a.mapIndex == b.mapIndex && a.object == b.object &&
          a.identification == b.identification && a.level == b.level &&
-         a.flowSpecification.level == b.flowSpecification.level &&
-         a.flowSpecification.index == b.flowSpecification.index;
+         a.autotitleStream.level == b.autotitleStream.level &&
+         a.autotitleStream.index == b.autotitleStream.index;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ std::vector<LWOutlineElement> LWOutlineMap::merge(const LWAutotitleMap& autotitl
       e.object = entry.autotitle.get();
       e.identification = entry.identification;
       e.level = entry.streamSpec.level;
-      e.flowSpecification = entry.streamSpec;
+      e.autotitleStream = entry.streamSpec;
     }
     out.push_back(e);
   }
@@ -76,7 +76,7 @@ bool LWOutlineMap::updateWithMaps(const LWAutotitleMap& autotitleMap, const LWBo
   for (const LWOutlineElement& e : elements_)
     if (e.isAutotitle) disclosed.emplace(e.identification, e.disclosed);
   for (LWOutlineElement& e : fresh) {
-    if (!e.isAutotitle || e.flowSpecification.index != 0) continue;
+    if (!e.isAutotitle || e.autotitleStream.index != 0) continue;
     auto found = disclosed.find(e.identification);
     e.disclosed = found == disclosed.end() ? true : found->second;
   }

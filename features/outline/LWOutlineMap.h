@@ -19,7 +19,7 @@ struct LWOutlineElement {
   const void* object = nullptr;  // the autotitle, or the bookmark's rendering; not owned
   uint32_t identification = 0;
   int32_t level = 0;
-  LWAutotitleStreamSpec flowSpecification{-2, 1};
+  LWAutotitleStreamSpec autotitleStream{-2, 1};
   bool disclosed = true;
 };
 

@@ -44,7 +44,7 @@ TEST(LWOutlineMap, MergesInTextOrderAndKeepsDisclosure) {
   for (const LWOutlineElement& e : outline.elements()) order.emplace_back(e.isAutotitle, e.mapIndex);
   EXPECT_EQ(order, (std::vector<std::pair<bool, uint32_t>>{{true, 0}, {false, 0}, {true, 1}, {false, 1}, {true, 2}}));
   EXPECT_EQ(outline.elements()[1].level, 0);
-  EXPECT_EQ(outline.elements()[1].flowSpecification.level, -2);
+  EXPECT_EQ(outline.elements()[1].autotitleStream.level, -2);
   EXPECT_EQ(outline.elements()[2].level, 1);
 
   // Nothing changed: no rebuild. A collapsed heading stays collapsed through a forced rebuild.
