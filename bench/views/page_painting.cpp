@@ -41,14 +41,18 @@ std::filesystem::path mixedDocumentPackage() {
   return path;
 }
 
-void BM_PaintEveryPageOnFirstScroll(benchmark::State& state) {
+// The mixed document opened, or the benchmark skipped with the reason.
+pf::Ref<LWTavrenDocument> openMixedDocument(benchmark::State& state) {
   pf::Ref<pf::Error> error;
   pf::Ref<LWTavrenDocument> document =
       LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
-  if (!document) {
-    state.SkipWithError("the document cannot be opened");
-    return;
-  }
+  if (!document) state.SkipWithError("the document cannot be opened");
+  return document;
+}
+
+void BM_PaintEveryPageOnFirstScroll(benchmark::State& state) {
+  pf::Ref<LWTavrenDocument> document = openMixedDocument(state);
+  if (!document) return;
   std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
   document->ensureLaidOut();  // the window opens on the first pages; the rest would come in the next pass
   window->resize(1000, 900);
@@ -111,13 +115,8 @@ BENCHMARK(BM_PaintEveryPageOnFirstScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMill
 
 // The two parts of a first paint, page by page: making the render tree, and drawing it into its picture.
 void BM_RenderTreeAndPictureOfEveryPage(benchmark::State& state) {
-  pf::Ref<pf::Error> error;
-  pf::Ref<LWTavrenDocument> document =
-      LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
-  if (!document) {
-    state.SkipWithError("the document cannot be opened");
-    return;
-  }
+  pf::Ref<LWTavrenDocument> document = openMixedDocument(state);
+  if (!document) return;
   document->ensureLaidOut();
   std::vector<double> tree, picture;
   for (auto _ : state) {
