@@ -19,12 +19,14 @@
 #include "model/references/LWReference.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWNoteStyle.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWAbsorelativeFloat.h"
@@ -44,7 +46,9 @@
 #include "model/values/LWLineNumberingRestartMode.h"
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWLineType.h"
+#include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWNotePosition.h"
+#include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWPageRangeStartOn.h"
 #include "model/values/LWParagraphAlignment.h"
@@ -834,6 +838,7 @@ void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool us
       if (s.outputType == kPicture) pictureWord(row->value, row->extra, p);
       break;
     case kRTFNoteNumbering:
+      noteNumberingWord(row->value, row->extra, p);
       break;
   }
 }
@@ -1348,6 +1353,24 @@ void LWRTFIDocumentBuilder::revisionWord(int32_t value, int32_t p) {
 
 // Notes, fields, pictures --------------------------------------------------------------------------------------------
 
+namespace {
+
+// The stream's note and reference symbols with another number notation (their character attributes and
+// decoration kept).
+void setNoteSymbolType(LWNoteStream& stream, int32_t value) {
+  LWNoteSymbolType* type = LWNoteSymbolType::noteRuleWithValue(value);
+  if (!type) return;
+  for (const pf::String* key : {&kNoteSymbolAttributesOverride, &kNoteReferenceSymbolAttributesOverride}) {
+    LWNoteSymbolAttributes* current =
+        key == &kNoteSymbolAttributesOverride ? stream.noteSymbolAttributes() : stream.referenceSymbolAttributes();
+    stream.setAttribute(pf::make<LWNoteSymbolAttributes>(current ? current->characterAttributes() : nullptr, type,
+                                                         current ? current->symbolFormat() : nullptr),
+                        *key);
+  }
+}
+
+}  // namespace
+
 LWNoteStream* LWRTFIDocumentBuilder::noteStream(bool endnote) {
   pf::Ref<LWNoteStream>& cached = endnote ? endnoteStream_ : footnoteStream_;
   if (cached) return cached.get();
@@ -1360,15 +1383,51 @@ LWNoteStream* LWRTFIDocumentBuilder::noteStream(bool endnote) {
   auto stream = pf::make<LWNoteStream>(pf::localizedString(endnote ? "Endnote" : "Footnote"),
                                        LWNoteStream::uniqueIdentification(),
                                        pf::cast<pf::Dictionary>(attributes->copy()).get(), "", 1);
+  // Endnotes are numbered in small roman numerals unless the file says otherwise.
+  if (endnote) setNoteSymbolType(*stream, 2);
   pf::Ref<LWNoteStream> matched =
       noteStreamContext_ ? noteStreamContext_->matchAndRegisterNoteStream(stream.get(), forceMatchNoteStreams_) : nullptr;
   if (matched) {
     cached = matched;
   } else {
     cached = stream;
+    ownNoteStream_[endnote] = true;
     if (styleSet_) styleSet_->addStyle(style.get());
+    applyNoteNumbering(endnote);
   }
   return cached.get();
+}
+
+// Note numbering words: restart, start and symbol type of the footnotes (value 1, 2 and 3 with extra 0, 4) or the
+// endnotes (2 and 3 with extra 1, 5). They are kept until a stream of this reading exists.
+void LWRTFIDocumentBuilder::noteNumberingWord(int32_t value, int32_t extra, int32_t p) {
+  bool endnote = false;
+  switch (value) {
+    case 1: noteNumbering_[0].indexingType = 1; break;
+    case 2: endnote = extra == 1; noteNumbering_[endnote].indexingType = 2; break;
+    case 3:
+      endnote = extra == 1;
+      noteNumbering_[endnote].hasStart = true;
+      noteNumbering_[endnote].start = std::clamp(p, 0, 1000000);
+      break;
+    case 4: case 5:
+      endnote = value == 5;
+      noteNumbering_[endnote].symbolType = extra;
+      break;
+    default: return;
+  }
+  applyNoteNumbering(endnote);
+}
+
+void LWRTFIDocumentBuilder::applyNoteNumbering(bool endnote) {
+  LWNoteStream* stream = (endnote ? endnoteStream_ : footnoteStream_).get();
+  if (!stream || !ownNoteStream_[endnote]) return;
+  const NoteNumbering& n = noteNumbering_[endnote];
+  if (n.indexingType >= 0)
+    if (LWNoteIndexingType* type = LWNoteIndexingType::noteIndexingTypeWithValue(n.indexingType))
+      stream->setAttribute(pf::Ref<pf::Object>(type), kIndexingTypeOverride);
+  if (n.hasStart) stream->setStartingIndex(n.start);
+  if (n.symbolType >= 0) setNoteSymbolType(*stream, n.symbolType);
 }
 
 void LWRTFIDocumentBuilder::finishNote(State& f) {
@@ -1376,17 +1435,33 @@ void LWRTFIDocumentBuilder::finishNote(State& f) {
   // The note's own symbol and the white space after it are not part of its text.
   const pf::String s = text->string();
   uint32_t prefix = 0;
+  pf::Ref<pf::Dictionary> symbolAttributes;
   for (uint32_t i = 0; i < s.length(); ++i)
     if (s[i] == kLWNoteCharacter) {
       uint32_t j = i + 1;
       while (j < s.length() && isSpace(s[j])) ++j;
       prefix = j;
+      symbolAttributes = text->attributesAtIndex(i);
       break;
     }
+  const bool endnote = f.outputType == kEndnote;
+  LWNoteStream* stream = noteStream(endnote);
+  // The first note of its kind shows how the file formats note symbols: a stream of this reading takes that.
+  if (!noteSymbolTaken_[endnote]) {
+    noteSymbolTaken_[endnote] = true;
+    LWNoteSymbolAttributes* current = stream->noteSymbolAttributes();
+    if (symbolAttributes && ownNoteStream_[endnote]) {
+      pf::Ref<pf::MutableDictionary> character = symbolAttributes->mutableCopy();
+      removeNonCharacterAttributes(*character);
+      stream->setAttribute(pf::make<LWNoteSymbolAttributes>(pf::cast<pf::Dictionary>(character->copy()).get(),
+                                                            current ? current->symbolType() : nullptr,
+                                                            current ? current->symbolFormat() : nullptr),
+                           kNoteSymbolAttributesOverride);
+    }
+  }
   if (prefix) text->deleteCharacters(pf::Range{0, std::min(prefix, text->length())});
   pf::Ref<pf::Dictionary> last = text->length() ? text->attributesAtIndex(text->length() - 1) : resolvedAttributes(f);
   text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String::withCharacter(kLWEndOfTextCharacter), last));
-  LWNoteStream* stream = noteStream(f.outputType == kEndnote);
   auto note = pf::make<LWNote>(*text, pf::Ref<LWNoteStream>(stream));
   pushUnicode(kLWNoteCharacter, &kInlineNoteKey, note);
 }

@@ -131,7 +131,19 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   bool ignoreNextGroup_ = false;
   bool waitingForDestination_ = false;
   pf::Ref<LWNoteStream> footnoteStream_, endnoteStream_;
-  pf::Ref<pf::Dictionary> footnoteSymbolAttributes_;
+  // Numbering the file asks of its footnotes [0] and endnotes [1]. It is applied only to a stream this reading made
+  // (one the note-stream context did not match), so text read into a document never changes the document's own
+  // streams; the first note's symbol formatting likewise.
+  struct NoteNumbering {
+    int32_t indexingType = -1, symbolType = -1;
+    bool hasStart = false;
+    int32_t start = 1;
+  };
+  NoteNumbering noteNumbering_[2];
+  bool ownNoteStream_[2] = {false, false};
+  bool noteSymbolTaken_[2] = {false, false};
+  void noteNumberingWord(int32_t value, int32_t extra, int32_t p);
+  void applyNoteNumbering(bool endnote);
 
   // Font table: number to entry.
   struct FontEntry {

@@ -20,7 +20,10 @@
 #include "interchange/rtf/LWRTFControlWords.h"
 #include "interchange/rtf/LWForeignRichText.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWSupersubType.h"
+#include "storage/LWTavrenDocumentStorage.h"
 #include "model/values/LWTab.h"
 #include "model/values/LWTabGroup.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
@@ -262,6 +265,67 @@ TEST(LWRTFIDocumentBuilder, CharacterAndParagraphWords) {
   for (pf::Object* o : *tabs.at(0)->objectForKeyOfClass<LWTabGroup>(kPOK_Tabs)->array())
     positions.push_back(static_cast<LWTab*>(o)->position());
   EXPECT_EQ(positions, (std::vector<float>{100, 108, 144, 180, 216, 252, 288, 324, 360, 396}));
+}
+
+// Note numbering words and the first note's symbol formatting go to the note streams the reading makes; streams
+// matched in the receiving document are left as the document has them.
+TEST(LWRTFIDocumentBuilder, NoteNumberingAndSymbols) {
+  const std::filesystem::path fixture = tavren_test::fixturesDir() / "interchange" / "notes.rtf";
+  const std::string rtf = tavren_test::readFile(fixture);
+  auto symbolType = [](const LWNoteStream* s) { return s->referenceSymbolAttributes()->symbolType()->value(); };
+  auto streamsOf = [](const std::vector<pf::Ref<LWNoteStream>>& all, int32_t position) {
+    std::vector<const LWNoteStream*> out;
+    for (const auto& s : all)
+      if (s->notePosition() == position) out.push_back(s.get());
+    return out;
+  };
+  auto checkOwn = [&](const std::vector<pf::Ref<LWNoteStream>>& streams) {
+    auto foot = streamsOf(streams, 0), end = streamsOf(streams, 2);
+    ASSERT_EQ(foot.size(), 1u);
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(symbolType(foot[0]), 2);
+    EXPECT_EQ(foot[0]->noteSymbolAttributes()->symbolType()->value(), 2);
+    EXPECT_EQ(foot[0]->startingIndex(), 3);
+    EXPECT_EQ(foot[0]->indexingType(), 1);
+    // The first footnote's symbol was superscript: its stream's note symbols are.
+    EXPECT_EQ(foot[0]->noteSymbolAttributes()->characterAttributes()->objectForKey(kCharacterSupersubKey),
+              LWSupersubType::superscript());
+    EXPECT_EQ(symbolType(end[0]), 5);
+    EXPECT_EQ(end[0]->indexingType(), 2);
+    EXPECT_EQ(end[0]->startingIndex(), 1);
+  };
+  Read r = read(rtf);
+  ASSERT_TRUE(r.builder) << r.error;
+  checkOwn(r.builder->noteStreams());
+
+  // Endnotes default to small roman numerals; numbering words alone make no stream.
+  Read endnote = read("{\\rtf1 a{\\footnote\\ftnalt x}}");
+  ASSERT_EQ(endnote.builder->noteStreams().size(), 1u);
+  EXPECT_EQ(symbolType(endnote.builder->noteStreams()[0].get()), 2);
+  EXPECT_TRUE(read("{\\rtf1\\ftnnrlc\\ftnstart4\\aftnnauc a}").builder->noteStreams().empty());
+
+  // Read into a document with a footnote stream: the notes use it, and it keeps its numbering.
+  auto set = LWStyleSet::styleSetWithName("Document");
+  auto own = LWNoteStream::streamWithName("Notes", *set);
+  auto context = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{own}, LWFloat::floatWithNumber(100),
+                                                 LWBool::no(), LWBool::yes(), nullptr, nullptr);
+  auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  builder->setNoteStreamContext(context.get(), true);
+  LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+  ASSERT_EQ(builder->noteStreams().size(), 1u);
+  EXPECT_EQ(builder->noteStreams()[0], own);
+  EXPECT_EQ(own->startingIndex(), 1);
+  for (const pf::String* key : {&kNoteSymbolAttributesOverride, &kNoteReferenceSymbolAttributesOverride,
+                                &kIndexingTypeOverride})
+    EXPECT_EQ(own->attributes()->objectForKey(*key), nullptr) << key->utf8();
+
+  // The converter's import gives the saved document the file's note streams.
+  tavren_test::TempDir dir;
+  ASSERT_EQ(convert(shellQuoted(fixture) + " " + shellQuoted(dir / "notes.tavren")), 0);
+  auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->readFromPath(dir / "notes.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  checkOwn(document->textModel()->noteStreamContainer()->streams());
 }
 
 TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
