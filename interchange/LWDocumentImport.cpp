@@ -129,6 +129,7 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
     LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),
                        nullptr);
     parser.parseRTF();
+    builder->buildStyles(nullptr);
   } catch (const pf::Exception& e) {
     if (message) *message = e.name() == pf::String("LWRTFUserCaneled") ? "cancelled" : "RTF Parse error: " + e.reason().utf8();
     return nullptr;

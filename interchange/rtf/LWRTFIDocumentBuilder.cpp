@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "editing/LWDocumentStyleEnvironment.h"
 #include "editing/LWEditGlobalDelegate.h"
+#include "editing/styles/LWRedundantOverrides.h"
 #include "foundation/encoding/LWTextEncodingConverters.h"
 #include "foundation/xml/LWXMLColor.h"
 #include "interchange/rtf/LWRTFBuffer.h"
@@ -1668,6 +1670,20 @@ void LWRTFIDocumentBuilder::finishedParsing() {
   flushPageRange(true);
   if (!stateStack_.empty()) invalid("unmached brace");
   text_->flush();
+}
+
+void LWRTFIDocumentBuilder::buildStyles(LWOperationProgressNotifier* notifier) {
+  pf::MutableAttributedString& text = *text_->text();
+  if (styleSet_) {
+    auto environment = LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(styleSet_);
+    consolidateToStylesWithContext(text, *environment, notifier);
+    // Styles the set did not have join it.
+    for (int k = 0; k < LWStyleKindCount; ++k)
+      if (pf::MutableArray* taken = environment->takenInStyles(static_cast<LWStyleKind>(k)))
+        for (const pf::Ref<pf::Object>& o : taken->items())
+          if (auto* style = dynamic_cast<LWStyle*>(o.get())) styleSet_->addStyle(style);
+  }
+  removeRedundantOverridesAndClearRenderingCaches(text, notifier, true);
 }
 
 void LWRTFIDocumentBuilder::appendPlainText(const pf::String& text) {

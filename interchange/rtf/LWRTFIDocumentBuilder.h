@@ -25,6 +25,7 @@ class LWCharacterFont;
 class LWCharacterStyle;
 class LWNoteStream;
 class LWNoteStreamContainer;
+class LWOperationProgressNotifier;
 class LWPageStyle;
 class LWParagraphStyle;
 class LWSectionStyle;
@@ -58,6 +59,11 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
 
   // Builds the text of a plain string instead of RTF: one section and page range in the built-in styles.
   void appendPlainText(const pf::String& text);
+
+  // The clean-up after reading a file: every run (also in cells and notes) gets the character style of its font
+  // family and size, found in the style set or added to it, and overrides the styles already give are dropped
+  // (also in header and footer texts).
+  void buildStyles(LWOperationProgressNotifier* notifier);
 
   // Results.
   pf::MutableAttributedString* text() const;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/attributes/LWSAList.h"
 #include "interchange/InterchangeTestSupport.h"
 #include "interchange/LWDocumentImport.h"
 #include "interchange/rtf/LWRTFControlWords.h"
@@ -566,6 +567,49 @@ TEST(LWRTFIDocumentBuilder, ReadsRTFOfOtherPrograms) {
     EXPECT_EQ(tables.size(), f.rows ? 1u : 0u);
     EXPECT_EQ(rtl, f.rtlParagraphs);
   }
+}
+
+// After an import every run carries the character style of its font and size, kept in the document's style set;
+// overrides the style already gives are gone.
+TEST(LWDocumentImport, ImportedRunsGetCharacterStyles) {
+  tavren_test::TempDir dir;
+  ASSERT_EQ(convert(shellQuoted(tavren_test::fixturesDir() / "interchange" / "styles.rtf") + " " +
+                    shellQuoted(dir / "styles.tavren")),
+            0);
+  auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->readFromPath(dir / "styles.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  LWEditableTextModel* model = document->textModel();
+  auto styleAt = [](const pf::AttributedString& text, const char16_t* word) {
+    const uint32_t at = uint32_t(text.string().view().find(word));
+    EXPECT_NE(at, uint32_t(std::u16string::npos)) << pf::String(word).utf8();
+    auto attributes = text.attributesAtIndex(at);
+    EXPECT_EQ(attributes->objectForKey(kCharacterMainSizeKey), nullptr) << "the size is the style's";
+    return attributes->objectForKeyOfClass<LWCharacterStyle>(kCharacterStyleKey);
+  };
+  const pf::AttributedString& text = *model->text();
+  LWCharacterStyle* body = styleAt(text, u"Body");
+  LWCharacterStyle* large = styleAt(text, u"large");
+  LWCharacterStyle* sans = styleAt(text, u"Sans");
+  ASSERT_TRUE(body && large && sans);
+  EXPECT_EQ(styleAt(text, u"again"), body);
+  EXPECT_NE(large, body);
+  EXPECT_NE(sans, body);
+  auto size = [](LWCharacterStyle* style) {
+    return LWAttributeNumericValue(style->attributeForKey(kCharacterMainSizeKey, 0), 0);
+  };
+  EXPECT_EQ(size(body), 12);
+  EXPECT_EQ(size(large), 18);
+  // The note's text too.
+  const uint32_t noteAt = uint32_t(text.string().view().find(char16_t(0xF600)));
+  auto* note = text.attributesAtIndex(noteAt)->objectForKeyOfClass<LWNote>(kInlineNoteKey);
+  ASSERT_TRUE(note);
+  LWCharacterStyle* small = styleAt(*note->text(), u"small");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(size(small), 10);
+  const pf::MutableArray* held = model->styleSet()->styles(LWStyleKind::character);
+  for (LWCharacterStyle* style : {body, large, sans, small})
+    EXPECT_NE(held->indexOfObjectIdenticalTo(style), pf::NotFound) << style->styleName().utf8();
 }
 
 // Plain text, OPML and ODT files open as new documents through the converter; without LibreOffice an ODT file is
