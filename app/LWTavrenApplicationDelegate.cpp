@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/LWApplicationSupportResourceManager.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "app/LWQtStrings.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/LWAppResources.h"
-#include "app/LWApplicationSupportResourceManager.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "app/LWQtStrings.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/foundation/Log.h"

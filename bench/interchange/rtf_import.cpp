@@ -43,6 +43,7 @@ void BM_RTFIn(benchmark::State& state) {
     auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
     LWRTFParser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(), nullptr)
         .parseRTF();
+    builder->buildStyles(nullptr);
     length = builder->text()->length();
     benchmark::DoNotOptimize(length);
   }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "interchange/rtf/LWRTFIDocumentBuilder.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "layout/LWTavrenLayoutStartup.h"
@@ -16,13 +18,20 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool started = (LWTavrenLayoutStartup(), true);
+  // The remembered font mappings are kept in a private data folder.
+  static bool started = [] {
+    char folder[] = "/tmp/rtf-reader-fuzz-XXXXXX";
+    if (::mkdtemp(folder)) ::setenv("XDG_DATA_HOME", folder, 1);
+    LWTavrenLayoutStartup();
+    return true;
+  }();
   (void)started;
   pf::LogCapture quiet;
   auto set = LWStyleSet::styleSetWithName("Fuzz");
   auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
   try {
     LWRTFParser(std::string_view(reinterpret_cast<const char*>(data), size), builder.get(), nullptr).parseRTF();
+    builder->buildStyles(nullptr);
   } catch (const pf::Exception&) {
     return 0;
   }

@@ -26,6 +26,8 @@ bool isStripped(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 std::vector<LWForeignRun> LWForeignRunsFromRTF(std::string_view rtf) {
   std::vector<LWForeignRun> runs;
   auto builder = pf::make<LWRTFIDocumentBuilder>(nullptr);
+  // Rich text handed over by another program never asks the person about its fonts.
+  builder->setBlockFontMatchingPanel(true);
   try {
     LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
   } catch (const pf::Exception&) {

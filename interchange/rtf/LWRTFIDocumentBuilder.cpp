@@ -1642,17 +1642,8 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
 // Fonts --------------------------------------------------------------------------------------------------------------
 
 void LWRTFIDocumentBuilder::resolveFontTable() {
-  LWFontManager& manager = LWFontManager::fontManager();
-  for (auto& [number, entry] : fontTable_) {
-    if (entry.font) continue;
-    pf::String family, face;
-    pf::Ref<LWCharacterFont> font;
-    if (manager.getFontFamilyWithRTFFontName(&family, &face, entry.name, entry.type, isCocoaRTF_) &&
-        !family.isEmpty())
-      font = LWCharacterFont::characterFontWithFamily(family, face.isEmpty() ? pf::String("Regular") : face);
-    if (!font) font = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular", true);
-    entry.font = font;
-  }
+  if (!LWRTFFontManager::sharedManager()->resolveFontTable(fontTable_, isCocoaRTF_, blockFontMatchingPanel_))
+    throw pf::Exception("LWRTFUserCaneled", "User Canceled");
   defaultFontEncoding_ = encoding_;
   auto it = fontTable_.find(defaultFontNumber_);
   if (it != fontTable_.end()) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "interchange/rtf/LWRTFFontManager.h"
 #include "interchange/rtf/LWRTFParser.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -152,13 +153,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   void applyNoteNumbering(bool endnote);
 
   // Font table: number to entry.
-  struct FontEntry {
-    pf::String name;
-    int32_t type = 0;
-    int32_t encoding = 3;
-    pf::Ref<LWCharacterFont> font;
-  };
-  std::map<int32_t, FontEntry> fontTable_;
+  using FontEntry = LWRTFFontTableEntry;
+  LWRTFFontTable fontTable_;
   FontEntry currentFont_;
   int32_t currentFontNumber_ = 0;
   std::vector<pf::Ref<LWXMLColor>> colorTable_;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "AppTestSupport.h"
-#include "app/LWApplicationSupportResourceManager.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Values.h"

@@ -1,4 +1,4 @@
-#include "app/LWApplicationSupportResourceManager.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

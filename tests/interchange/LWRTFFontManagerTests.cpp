@@ -1,0 +1,189 @@
+// Fonts of RTF files resolved through the remembered mappings, the catalogue's name matching and the matching panel
+// as the handling default says; mappings remembered and forgotten through the panel's rows and kept in their file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "interchange/InterchangeTestSupport.h"
+#include "interchange/rtf/LWRTFFontManager.h"
+#include "platform/foundation/FileUtilities.h"
+#include "storage/LWTavrenDocumentStorage.h"
+#include "model/values/LWCharacterFont.h"
+
+using namespace interchange_test;
+using tavren_test::shellQuoted;
+
+namespace {
+
+// A panel that records what it was shown and edits the rows as the test says.
+struct ScriptedPanel final : LWRTFFontMatchingPanel {
+  int shown = 0;
+  std::vector<std::string> names;
+  std::vector<bool> flagged;
+  std::function<bool(std::vector<LWRTFFontMatchingRow>&)> script = [](auto&) { return true; };
+  bool runFontMatchingPanel(std::vector<LWRTFFontMatchingRow>& rows) override {
+    ++shown;
+    names.clear();
+    flagged.clear();
+    for (const auto& r : rows) names.push_back(r.rtfName.utf8()), flagged.push_back(r.unmatched);
+    return script(rows);
+  }
+};
+
+class LWRTFFontManagerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    LWTavrenLayoutStartup();
+    manager = LWRTFFontManager::sharedManager();
+    std::filesystem::remove_all(pf::applicationSupportDirectory() / "Font Mappings");
+    manager->setPanel(&panel);
+    manager->setImportHandling(LWRTFFontManager::kShowPanelWhenUnmatched);
+  }
+  void TearDown() override {
+    manager->setPanel(nullptr);
+    manager->setImportHandling(LWRTFFontManager::kShowPanelWhenUnmatched);
+  }
+  static LWRTFFontTable table() {
+    LWRTFFontTable t;
+    t[0] = LWRTFFontTableEntry{pf::String("Times New Roman"), 1, 3, nullptr};
+    t[1] = LWRTFFontTableEntry{pf::String("Liberation Sans"), 2, 3, nullptr};
+    return t;
+  }
+  // The remembered mappings as a fresh load reads them from the file.
+  size_t storedMappings(const char* name, std::string* family = nullptr) {
+    manager->loadFontMappingTable();
+    const size_t count = manager->mappingCount();
+    pf::Ref<LWCharacterFont> font = manager->mapFontWithRTFName(pf::String(name));
+    if (family) *family = font ? font->family().utf8() : "";
+    manager->saveAndReleaseFontMappingTable();
+    return count;
+  }
+  LWRTFFontManager* manager = nullptr;
+  ScriptedPanel panel;
+};
+
+TEST_F(LWRTFFontManagerTest, MappingsAreAddedUpdatedAndRemoved) {
+  manager->loadFontMappingTable();
+  EXPECT_EQ(manager->mappingCount(), 0u);
+  auto serif = LWCharacterFont::characterFontWithFamily("Liberation Serif", "Regular");
+  auto sans = LWCharacterFont::characterFontWithFamily("DejaVu Sans", "Bold");
+  ASSERT_TRUE(serif && sans);
+  manager->addDefaultFont("Times New Roman", *serif);
+  manager->addDefaultFont("Times New Roman", *serif);
+  manager->addDefaultFont("Arial", *serif);
+  EXPECT_EQ(manager->mappingCount(), 2u);
+  manager->addDefaultFont("Arial", *sans);
+  EXPECT_EQ(manager->mapFontWithRTFName("Arial")->face().utf8(), "Bold");
+  manager->removeDefaultFont("Times New Roman");
+  EXPECT_EQ(manager->mapFontWithRTFName("Times New Roman"), nullptr);
+  EXPECT_EQ(manager->mapFontWithRTFName("Arial")->family().utf8(), "DejaVu Sans") << "the index follows the removal";
+  EXPECT_TRUE(manager->saveAndReleaseFontMappingTable());
+  EXPECT_EQ(manager->mapFontWithRTFName("Arial"), nullptr) << "released";
+  std::string family;
+  EXPECT_EQ(storedMappings("Arial", &family), 1u);
+  EXPECT_EQ(family, "DejaVu Sans");
+}
+
+// Handling 2: an unmatched name brings the panel, where the person picks a font and remembers it; the next file
+// with that name needs no panel.
+TEST_F(LWRTFFontManagerTest, PanelWhenUnmatchedRemembersTheChoice) {
+  panel.script = [](std::vector<LWRTFFontMatchingRow>& rows) {
+    for (auto& row : rows)
+      if (row.rtfName == pf::String("Times New Roman")) {
+        row.chooseFamily("Liberation Serif");
+        EXPECT_FALSE(row.unmatched);
+        EXPECT_FALSE(row.remembers());
+        row.toggleRemember();
+        EXPECT_TRUE(row.remembers());
+      }
+    return true;
+  };
+  LWRTFFontTable t = table();
+  ASSERT_TRUE(manager->resolveFontTable(t, false, false));
+  EXPECT_EQ(panel.shown, 1);
+  EXPECT_EQ(panel.names, (std::vector<std::string>{"Liberation Sans", "Times New Roman"})) << "in name order";
+  EXPECT_EQ(panel.flagged, (std::vector<bool>{false, true}));
+  EXPECT_EQ(t[0].font->family().utf8(), "Liberation Serif");
+  EXPECT_EQ(t[1].font->family().utf8(), "Liberation Sans");
+  std::string family;
+  EXPECT_EQ(storedMappings("Times New Roman", &family), 1u);
+  EXPECT_EQ(family, "Liberation Serif");
+
+  LWRTFFontTable again = table();
+  ASSERT_TRUE(manager->resolveFontTable(again, false, false));
+  EXPECT_EQ(panel.shown, 1) << "every name matched or remembered";
+  EXPECT_EQ(again[0].font->family().utf8(), "Liberation Serif");
+
+  // Turning the checkbox off for a remembered row forgets it.
+  manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
+  panel.script = [](std::vector<LWRTFFontMatchingRow>& rows) {
+    for (auto& row : rows)
+      if (row.rtfName == pf::String("Times New Roman")) {
+        EXPECT_TRUE(row.remembers());
+        row.toggleRemember();
+      }
+    return true;
+  };
+  LWRTFFontTable third = table();
+  ASSERT_TRUE(manager->resolveFontTable(third, false, false));
+  EXPECT_EQ(panel.shown, 2);
+  EXPECT_EQ(storedMappings("Times New Roman"), 0u);
+}
+
+// When the panel is asked for: by the handling, never when blocked, never without a panel; a cancel changes
+// nothing and answers false.
+TEST_F(LWRTFFontManagerTest, WhenThePanelShowsAndCancel) {
+  const struct {
+    int32_t handling;
+    bool block, installed;
+    int shown;
+  } cases[] = {
+      {LWRTFFontManager::kNeverShowPanel, false, true, 0},
+      {LWRTFFontManager::kAlwaysShowPanel, false, true, 1},
+      {LWRTFFontManager::kAlwaysShowPanel, true, true, 0},
+      {LWRTFFontManager::kShowPanelWhenUnmatched, false, true, 1},
+      {LWRTFFontManager::kShowPanelWhenUnmatched, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    panel.shown = 0;
+    manager->setImportHandling(c.handling);
+    manager->setPanel(c.installed ? &panel : nullptr);
+    LWRTFFontTable t = table();
+    EXPECT_TRUE(manager->resolveFontTable(t, false, c.block));
+    EXPECT_EQ(panel.shown, c.shown) << c.handling << c.block << c.installed;
+    EXPECT_EQ(t[0].font->family().utf8(), "Lucida Grande") << "unmatched: the fallback";
+  }
+  manager->setPanel(&panel);
+  manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
+  panel.script = [](std::vector<LWRTFFontMatchingRow>& rows) {
+    for (auto& row : rows) row.toggleRemember();
+    return false;
+  };
+  LWRTFFontTable t = table();
+  EXPECT_FALSE(manager->resolveFontTable(t, false, false));
+  EXPECT_EQ(t[0].font, nullptr);
+  EXPECT_EQ(storedMappings("Times New Roman"), 0u);
+}
+
+// The converter's RTF import resolves fonts through the remembered mappings.
+TEST_F(LWRTFFontManagerTest, ConverterUsesRememberedMappings) {
+  manager->loadFontMappingTable();
+  manager->addDefaultFont("Times New Roman", *LWCharacterFont::characterFontWithFamily("Liberation Serif", "Regular"));
+  ASSERT_TRUE(manager->saveAndReleaseFontMappingTable());
+  tavren_test::TempDir dir;
+  tavren_test::writeFile(dir / "fonts.rtf", "{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}}\\f0 Mapped.\\par}");
+  ASSERT_EQ(convert(shellQuoted(dir / "fonts.rtf") + " " + shellQuoted(dir / "fonts.tavren")), 0);
+  auto document = pf::make<LWTavrenDocumentStorage>(nullptr);
+  pf::Ref<pf::Error> error;
+  ASSERT_TRUE(document->readFromPath(dir / "fonts.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  auto attributes = document->textModel()->text()->attributesAtIndex(0);
+  auto* font = attributes->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey);
+  if (!font)
+    if (auto* style = attributes->objectForKeyOfClass<LWCharacterStyle>(kCharacterStyleKey))
+      font = dynamic_cast<LWCharacterFont*>(style->attributeForKey(kCharacterMainFontKey, 0));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->family().utf8(), "Liberation Serif");
+}
+
+}  // namespace
