@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 
+#include "document/LWDocumentBibliography.h"
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
@@ -541,10 +542,16 @@ void LWTavrenDocument::triggerTextFlow() {
   _textFlowTrigger = true;
   if (_triggerNestingLevel != 0) return;
   flowTextAndUpdateXrefs();
-  if (citationsChanged_ && bib_liveBibliographyOn) {
-    // The live bibliography scan belongs to the bibliography palette; an undo step never starts one.
+  if (citationsChanged_) {
     citationsChanged_ = false;
+    // An undo or redo step never starts a live bibliography.
+    if (bib_liveBibliographyOn && insideUndo == 0 && insideRedo == 0) bibliography().citationsChangedAfterTextFlow();
   }
+}
+
+LWDocumentBibliography& LWTavrenDocument::bibliography() {
+  if (!bibliography_) bibliography_ = std::make_unique<LWDocumentBibliography>(*this);
+  return *bibliography_;
 }
 
 void LWTavrenDocument::doStatusAdjust() {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "foundation/runtime/LWIdleBeatManager.h"
@@ -40,6 +41,7 @@
 
 class LWTavrenDocument;
 class LWAuthorColor;
+class LWDocumentBibliography;
 class LWStyleSet;
 namespace pf {
 class GraphicsContext;
@@ -271,6 +273,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
   bool citationsChanged() const { return citationsChanged_; }
+  // The document's side of the reference-manager link (made on first use).
+  LWDocumentBibliography& bibliography();
   pf::Date* openingDate() const { return openingDate_.get(); }
   // The creation date of the document's file (the current date for an untitled document), found once.
   pf::Ref<pf::Date> creationDate();
@@ -286,6 +290,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   static int32_t spellAsYouTypeDefault();
 
   class Resolver;
+  std::unique_ptr<LWDocumentBibliography> bibliography_;
   std::vector<LWTavrenDocumentClient*> clients_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;

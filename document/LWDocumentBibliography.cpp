@@ -1,0 +1,215 @@
+#include "document/LWDocumentBibliography.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "document/LWTavrenDocument.h"
+#include "features/bibliography/LWApplyBibliographyScan.h"
+#include "features/bibliography/LWBibliographyLink.h"
+#include "features/bibliography/LWSABibliography.h"
+#include "interchange/rtf/LWForeignRichText.h"
+#include "layout/render/LWCitationMap.h"
+#include "model/citations/LWBibliographySetup.h"
+#include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+LWBibliographyLink* link() { return LWBibliographyLink::shared(); }
+
+// The text a citation map location lies in and the offset in it, or null.
+const pf::AttributedString* textOfLocation(const pf::AttributedString& root, const LWTextLocation& location,
+                                           uint32_t* offset) {
+  const pf::AttributedString* text = &root;
+  uint32_t at = location.rootOffset;
+  if (location.inTable) {
+    if (at >= text->length()) return nullptr;
+    auto* table = text->attributesAtIndex(at)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+    if (!table || location.locationInTable.cellIndex >= table->cells().size()) return nullptr;
+    text = table->cells()[location.locationInTable.cellIndex]->contents();
+    at = location.locationInTable.offsetInsideCell;
+  }
+  if (!text || at > text->length()) return nullptr;
+  *offset = at;
+  return text;
+}
+
+}  // namespace
+
+LWDocumentBibliography::LWDocumentBibliography(LWTavrenDocument& documentBorrowed) : document_(documentBorrowed) {}
+
+LWDocumentBibliography::~LWDocumentBibliography() {
+  for (const auto& job : jobs_) {
+    job->clientWillGoAway();
+    link()->unregisterScanJob(job.get());
+  }
+}
+
+bool LWDocumentBibliography::start(int32_t type, int32_t options) {
+  if (isBlocking() || !link()->bibApplicationActive()) return false;
+  auto job = pf::make<LWBibliographyScanJob>(type, this, this, options);
+  jobs_.push_back(job);
+  link()->registerScanJob(job.get());
+  job->run();
+  return true;
+}
+
+bool LWDocumentBibliography::scanDocument() {
+  const bool partial = link()->preferences().fPartialEncloseEnabled;
+  if (link()->supportsCitationVerification())
+    return start(LWBibliographyScanJob::kScan, partial ? LWBibliographyScanJob::kPartialEnclose : 0);
+  return start(LWBibliographyScanJob::kResolve, 0);
+}
+
+bool LWDocumentBibliography::switchLiveBibliography(bool on) {
+  if (!on) {
+    setLiveBibliographyOn(false);
+    return true;
+  }
+  const bool partial = link()->preferences().fPartialEncloseEnabled;
+  return start(LWBibliographyScanJob::kScan,
+               LWBibliographyScanJob::kSwitchLiveBibliographyOn | (partial ? LWBibliographyScanJob::kPartialEnclose : 0));
+}
+
+void LWDocumentBibliography::citationsChangedAfterTextFlow() {
+  if (!document_.bib_liveBibliographyOn || !link()->bibApplicationActive() ||
+      !link()->preferences().fTargetApplicationSupportsLiveBibliography)
+    return;
+  const bool partial = link()->preferences().fPartialEncloseEnabled;
+  start(LWBibliographyScanJob::kLiveBibliography, partial ? LWBibliographyScanJob::kPartialEnclose : 0);
+}
+
+bool LWDocumentBibliography::liveBibliographyOn() const { return document_.bib_liveBibliographyOn; }
+
+void LWDocumentBibliography::setLiveBibliographyOn(bool on) {
+  if (document_.bib_liveBibliographyOn == on) return;
+  const bool old = document_.bib_liveBibliographyOn;
+  document_.lwUndoManager()->willChange()->registerUndo(&document_, [this, old] { setLiveBibliographyOn(old); });
+  document_.bib_liveBibliographyOn = on;
+}
+
+void LWDocumentBibliography::setFormatName(const pf::String& name) {
+  if (document_.bib_formatName == name) return;
+  const pf::String old = document_.bib_formatName;
+  document_.lwUndoManager()->willChange()->registerUndo(&document_, [this, old] { setFormatName(old); });
+  document_.bib_formatName = name;
+}
+
+void LWDocumentBibliography::setShouldGenerate(bool value) {
+  if (document_.bib_shouldGenerteBibliography == value) return;
+  const bool old = document_.bib_shouldGenerteBibliography;
+  document_.lwUndoManager()->willChange()->registerUndo(&document_, [this, old] { setShouldGenerate(old); });
+  document_.bib_shouldGenerteBibliography = value;
+}
+
+// The job's client ------------------------------------------------------------------------------------------------
+
+void LWDocumentBibliography::startBlockForBibliographyScanJob(LWBibliographyScanJob*) { ++blockingNesting_; }
+
+void LWDocumentBibliography::stopBlockingForBibliographyScanJob(LWBibliographyScanJob*) {
+  if (blockingNesting_ > 0) --blockingNesting_;
+}
+
+std::vector<pf::Ref<LWExternalCitation>> LWDocumentBibliography::bibliographyScanJobGetCitations(LWBibliographyScanJob*) {
+  document_.ensureLaidOut();
+  LWCitationMap* map = document_.citationMap();
+  return map ? map->citations() : std::vector<pf::Ref<LWExternalCitation>>{};
+}
+
+std::vector<pf::String> LWDocumentBibliography::bibliographyScanJobGetCitationPreTexts(LWBibliographyScanJob*) {
+  document_.ensureLaidOut();
+  std::vector<pf::String> preTexts;
+  LWCitationMap* map = document_.citationMap();
+  if (!map) return preTexts;
+  LWEditableTextModel* model = document_.textModel();
+  const pf::AttributedString& root = *model->text();
+  preTexts.reserve(map->recordCount());
+  for (const LWCitationMapRecord& record : map->records()) {
+    uint32_t offset = 0;
+    const pf::AttributedString* text = textOfLocation(root, record.location, &offset);
+    if (text && record.inNote) {
+      // The citation stands in the note whose character is at the anchor.
+      auto* note = offset < text->length() ? text->attributesAtIndex(offset)->objectForKeyOfClass<LWNote>(kInlineNoteKey)
+                                           : nullptr;
+      text = note ? textOfLocation(*note->text(), record.locationInNote, &offset) : nullptr;
+    }
+    if (!text || offset >= text->length()) {
+      pf::log("unable to extract pre");
+      preTexts.push_back(pf::String(""));
+      continue;
+    }
+    preTexts.push_back(extractPreTextAtOffset(*text, offset, nullptr, model->autotitleSetup(),
+                                              model->noteStreamContainer(), document_.xrefMap()));
+  }
+  return preTexts;
+}
+
+pf::String LWDocumentBibliography::bibliographyScanJobGetFormatName(LWBibliographyScanJob*) {
+  return document_.bib_formatName.isNull() ? pf::String("") : document_.bib_formatName;
+}
+
+bool LWDocumentBibliography::bibliographyScanJobGetShouldGenerateBibliography(LWBibliographyScanJob*) {
+  return document_.bib_shouldGenerteBibliography;
+}
+
+void LWDocumentBibliography::bibliographyScanJobSetBibliographyFormatName(LWBibliographyScanJob*,
+                                                                          const pf::String& name) {
+  setFormatName(name);
+}
+
+void LWDocumentBibliography::bibliographyScanJobSetShouldGenerateBibliography(LWBibliographyScanJob*, bool value) {
+  setShouldGenerate(value);
+}
+
+void LWDocumentBibliography::bibliographyScanJobSetLiveBibliographyOn(LWBibliographyScanJob*, bool on) {
+  setLiveBibliographyOn(on);
+}
+
+void LWDocumentBibliography::bibliographyScanJobApplyScan(
+    LWBibliographyScanJob*, const std::vector<pf::String>* tempCitations, const std::vector<pf::String>* finalCitations,
+    const std::vector<pf::String>* xmlRecords, char bracketCharacter, bool superscript, bool partialEncloseEnabled,
+    bool forceRenderAsFinal, bool applyBibliography, const std::vector<uint8_t>& bibliographyRTFData) {
+  LWEditableTextModel* model = document_.textModel();
+  LWBibliographySetup* setup = model->bibliographySetup();
+  pf::Ref<pf::AttributedString> bibliography;
+  if (applyBibliography) {
+    if (bibliographyRTFData.empty() || !setup) {
+      bibliography = pf::make<pf::AttributedString>();
+    } else {
+      const std::string_view rtf(reinterpret_cast<const char*>(bibliographyRTFData.data()), bibliographyRTFData.size());
+      bibliography = LWAttributedStringByConvertingToTavren(
+          LWForeignRunsFromRTF(rtf), setup->bibliographyCharacterStyleMappings(), setup->bibliographyParagraphStyle(),
+          setup->bibliographyCharacterStyle(), LWParagraphDirection::paragraphDirectionWithIsRTL(document_.rtlBinding()));
+    }
+  }
+  LWBibliographyScanApplication scan;
+  scan.tempCitations = tempCitations;
+  scan.finalCitations = finalCitations;
+  scan.xmlRecords = xmlRecords;
+  scan.citationStyleMappings = setup && setup->citationStyleMappingActive() ? setup->citationStyleMappings() : nullptr;
+  scan.bracketCharacter = bracketCharacter;
+  scan.superscript = superscript;
+  scan.partialEncloseEnabled = partialEncloseEnabled;
+  scan.forceRenderAsFinal = forceRenderAsFinal;
+  LWString* string = model->textWrapper();
+  uint32_t index = 0;
+  string->startModification();
+  applyBibliographyScan(*string, scan, bibliography.get(), true, true, LWDocumentPart::mainColumnPart(),
+                        LWTextLocationMakePlain(0), false, index);
+  string->endModification();
+}
+
+void LWDocumentBibliography::bibliographyScanJobShowProblem(LWBibliographyScanJob* job, const pf::String& title,
+                                                            const pf::String& message) {
+  lastProblem_ = message;
+  LWBibliographyScanJobClient::bibliographyScanJobShowProblem(job, title, message);
+}
+
+void LWDocumentBibliography::scanJobDone(LWBibliographyScanJob* job) {
+  pf::Ref<LWBibliographyScanJob> keep(job);
+  link()->unregisterScanJob(job);
+  jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), keep), jobs_.end());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The document's side of the reference-manager link. As a scan job's client it answers with the document's
+// citations in document order (from the citation map of a complete layout), their pre-texts, the bibliography
+// format name and generate flag, and applies a job's answer to the main text in one edit: final citations read
+// from their RTF, temporary texts and records, and the bibliography section from the answer's RTF in the
+// bibliography setup's styles. As the starter of jobs it runs what the bibliography palette asks for the document:
+// a scan, the live-bibliography switch, and the live bibliography after a text flow in which citations changed.
+//
+// Jobs live in the link's registry while they run; this object is their delegate and unregisters each when it is
+// done. When the document goes away, its running jobs are told and taken out of the registry.
+
+#include <cstdint>
+#include <vector>
+
+#include "features/bibliography/LWBibliographyScanJob.h"
+
+class LWTavrenDocument;
+
+class LWDocumentBibliography final : public LWBibliographyScanJobClient, public LWBibliographyScanJobDelegate {
+ public:
+  explicit LWDocumentBibliography(LWTavrenDocument& documentBorrowed);
+  ~LWDocumentBibliography() override;
+  LWDocumentBibliography(const LWDocumentBibliography&) = delete;
+  LWDocumentBibliography& operator=(const LWDocumentBibliography&) = delete;
+
+  // Scan Document: with verification when the reference manager speaks it, else a resolution. False (nothing
+  // started) when the reference manager does not run or a job of this document blocks.
+  bool scanDocument();
+  // The live-bibliography checkbox: off at once; on through a scan that turns it on once applied. False when
+  // nothing could be started.
+  bool switchLiveBibliography(bool on);
+  // After a text flow in which the citations changed, outside undo and redo: a live bibliography when it is on
+  // and the reference manager runs and offers it.
+  void citationsChangedAfterTextFlow();
+
+  // Undoable.
+  void setLiveBibliographyOn(bool on);
+  bool liveBibliographyOn() const;
+
+  bool isBlocking() const { return blockingNesting_ > 0; }
+  size_t runningJobCount() const { return jobs_.size(); }
+  // The last problem a scan reported ("Scan Problem"), for the window to show.
+  const pf::String& lastProblem() const { return lastProblem_; }
+
+  // LWBibliographyScanJobClient
+  void startBlockForBibliographyScanJob(LWBibliographyScanJob* job) override;
+  void stopBlockingForBibliographyScanJob(LWBibliographyScanJob* job) override;
+  std::vector<pf::Ref<LWExternalCitation>> bibliographyScanJobGetCitations(LWBibliographyScanJob* job) override;
+  std::vector<pf::String> bibliographyScanJobGetCitationPreTexts(LWBibliographyScanJob* job) override;
+  pf::String bibliographyScanJobGetFormatName(LWBibliographyScanJob* job) override;
+  bool bibliographyScanJobGetShouldGenerateBibliography(LWBibliographyScanJob* job) override;
+  void bibliographyScanJobSetBibliographyFormatName(LWBibliographyScanJob* job, const pf::String& name) override;
+  void bibliographyScanJobSetShouldGenerateBibliography(LWBibliographyScanJob* job, bool value) override;
+  void bibliographyScanJobSetLiveBibliographyOn(LWBibliographyScanJob* job, bool on) override;
+  void bibliographyScanJobApplyScan(LWBibliographyScanJob* job, const std::vector<pf::String>* tempCitations,
+                                    const std::vector<pf::String>* finalCitations,
+                                    const std::vector<pf::String>* xmlRecords, char bracketCharacter,
+                                    bool superscript, bool partialEncloseEnabled, bool forceRenderAsFinal,
+                                    bool applyBibliography, const std::vector<uint8_t>& bibliographyRTFData) override;
+  void bibliographyScanJobShowProblem(LWBibliographyScanJob* job, const pf::String& title,
+                                      const pf::String& message) override;
+
+  // LWBibliographyScanJobDelegate
+  void scanJobDone(LWBibliographyScanJob* job) override;
+
+ private:
+  bool start(int32_t type, int32_t options);
+  void setFormatName(const pf::String& name);
+  void setShouldGenerate(bool value);
+
+  LWTavrenDocument& document_;
+  std::vector<pf::Ref<LWBibliographyScanJob>> jobs_;
+  int32_t blockingNesting_ = 0;
+  pf::String lastProblem_;
+};
