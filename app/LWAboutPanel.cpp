@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/LWAppResources.h"
-#include "app/LWQtStrings.h"
+#include "platform/ui/LWQtStrings.h"
 
 #ifndef TAVREN_VERSION
 #define TAVREN_VERSION "0"

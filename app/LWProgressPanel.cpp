@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/LWQtStrings.h"
+#include "platform/ui/LWQtStrings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 

@@ -11,7 +11,7 @@
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
 #include "app/LWProgressPanel.h"
-#include "app/LWQtStrings.h"
+#include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"

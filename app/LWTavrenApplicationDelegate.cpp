@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
-#include "app/LWQtStrings.h"
+#include "interchange/rtf/LWRTFFontManager.h"
+#include "ui/features/LWRTFFontMatchingDialog.h"
+#include "platform/ui/LWQtStrings.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -41,6 +43,8 @@ LWTavrenApplicationDelegate::LWTavrenApplicationDelegate() {
 }
 
 LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
+  if (fontMatchingPanel_ && LWRTFFontManager::sharedManager()->panel() == fontMatchingPanel_.get())
+    LWRTFFontManager::sharedManager()->setPanel(nullptr);
   pf::NotificationCenter::defaultCenter().removeObserver(this);
   if (autosaveTimer_) autosaveTimer_->invalidate();
   if (autoBackupTimer_) autoBackupTimer_->invalidate();
@@ -84,7 +88,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   step("LWIdleBeatManager applicationDidFinishLaunching",
        [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
   step("initPalettes", [this] { buildPalettesMenu(); });
-  skip("LWRTFFontManager sharedManager");
+  step("LWRTFFontManager sharedManager", [this] {
+    fontMatchingPanel_ = std::make_unique<LWRTFFontMatchingDialog>();
+    LWRTFFontManager::sharedManager()->setPanel(fontMatchingPanel_.get());
+  });
   if (splashScreen_) {
     step("waitForDismissal", [this] {
       splashScreen_->waitForDismissal();

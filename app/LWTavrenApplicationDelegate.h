@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "editing/LWEditGlobalDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,6 +20,8 @@
 class LWSplashScreen;
 class LWTavrenAppController;
 class QMenu;
+
+class LWRTFFontMatchingDialog;
 
 class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate {
   Q_OBJECT
@@ -71,6 +74,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
 
   QStringList trace_;
   pf::Ref<LWSplashScreen> splashScreen_;
+  // The RTF font manager's panel.
+  std::unique_ptr<LWRTFFontMatchingDialog> fontMatchingPanel_;
   pf::Ref<pf::Timer> autosaveTimer_;
   int64_t autosaveInterval_ = 0;
   pf::Ref<pf::Timer> autoBackupTimer_;

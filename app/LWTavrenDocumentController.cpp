@@ -8,7 +8,7 @@
 
 #include "app/LWAppResources.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
-#include "app/LWQtStrings.h"
+#include "platform/ui/LWQtStrings.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

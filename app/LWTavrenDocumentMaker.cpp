@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <string>
 
-#include "app/LWQtStrings.h"
+#include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "model/values/LWCharacterFont.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
-class LWCharacterFont;
 
 // One entry of a file's font table.
 struct LWRTFFontTableEntry {

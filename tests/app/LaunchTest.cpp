@@ -74,7 +74,7 @@ class LaunchTest : public QObject {
         "LWTavrenUpdateManager applicationDidFinishLunching (not built)",
         "LWIdleBeatManager applicationDidFinishLaunching",
         "initPalettes",
-        "LWRTFFontManager sharedManager (not built)",
+        "LWRTFFontManager sharedManager",
         "waitForDismissal",
         "activateAutoBackup",
         "setupFileMenuItems",
