@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 
+#include "RunUntil.h"
+
 #include "MockReferenceManager.h"
 #include "RecordingScanJobClient.h"
 #include "features/bibliography/LWBibliographyBusTransport.h"
@@ -21,16 +23,7 @@ namespace {
 namespace mock = mock_reference_manager;
 using scan_job_client::citation;
 
-// Runs the main context until the condition holds or five seconds pass.
-bool runUntil(const std::function<bool()>& condition) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    usleep(1000);
-  }
-  return true;
-}
+using bus_test::runUntil;
 
 class LWBibliographyBusTest : public testing::Test {
  protected:

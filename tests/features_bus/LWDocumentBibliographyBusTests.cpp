@@ -11,6 +11,8 @@
 #include <chrono>
 #include <functional>
 
+#include "RunUntil.h"
+
 #include "document/LWDocumentBibliography.h"
 #include "document/LWTavrenDocument.h"
 #include "features/bibliography/LWBibliographyBusTransport.h"
@@ -20,15 +22,7 @@
 
 namespace {
 
-bool runUntil(const std::function<bool()>& condition) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    usleep(1000);
-  }
-  return true;
-}
+using bus_test::runUntil;
 
 LWBibliographyLink* link() { return LWBibliographyLink::shared(); }
 
