@@ -1,5 +1,7 @@
 #include "editing/styles/LWRedundantOverrides.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editing/styles/LWOperationProgressNotifier.h"
@@ -56,12 +58,25 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
                                                      LWOperationProgressNotifier* notifier, bool digIntoPageStrings) {
   {
     LWRunProgress progress(notifier, "Removing redundant overrides...", text.length());
+    // Runs share their attribute dictionaries: each is cleaned once, and a run gets its cleaned attributes in one
+    // change. The sources are held so that no address is reused while the map lives.
+    std::unordered_map<const pf::Dictionary*, std::pair<pf::Ref<pf::Dictionary>, pf::Ref<pf::Dictionary>>> cleaned;
     uint32_t p = 0;
     while (p < text.length()) {
       pf::Range run;
       auto a = text.attributesAtIndexLongestEffectiveRange(p, &run, pf::Range{p, text.length() - p});
       const pf::Range r{p, run.max() - p};
-      std::vector<pf::String> keys = redundantKeys(*a);
+      auto found = cleaned.find(a.get());
+      if (found == cleaned.end()) {
+        pf::Ref<pf::Dictionary> without;
+        std::vector<pf::String> keys = redundantKeys(*a);
+        if (!keys.empty()) {
+          pf::Ref<pf::MutableDictionary> copy = a->mutableCopy();
+          for (const pf::String& k : keys) copy->removeObjectForKey(k);
+          without = copy;
+        }
+        found = cleaned.emplace(a.get(), std::make_pair(a, without)).first;
+      }
       if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
         for (const auto& cell : table->cells())
           removeRedundantOverridesAndClearRenderingCaches(*cell->willChangeContents(), nullptr, false);
@@ -71,7 +86,7 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
         removeRedundantOverridesAndClearRenderingCaches(*note->text(), nullptr, false);
         note->flushCaches();
       }
-      for (const pf::String& k : keys) text.removeAttribute(k, r);
+      if (const pf::Ref<pf::Dictionary>& without = found->second.second) text.setAttributes(without, r);
       p = r.max();
       progress.visited(p);
     }
@@ -98,8 +113,13 @@ void removeRedundantOverridesAndClearRenderingCaches(pf::MutableAttributedString
   }
 }
 
-void consolidateToStylesWithContext(pf::MutableAttributedString& text, LWStyleContext& context,
-                                    LWOperationProgressNotifier* notifier) {
+namespace {
+
+// The style each font family and size was given in one consolidation, so that a family and size is matched once.
+using ConsolidatedStyles = std::unordered_map<std::u16string, pf::Ref<LWStyle>>;
+
+void consolidate(pf::MutableAttributedString& text, LWStyleContext& context, LWOperationProgressNotifier* notifier,
+                 ConsolidatedStyles& styles) {
   LWRunProgress progress(notifier, "Consolidating styles...", text.length());
   uint32_t p = 0;
   while (p < text.length()) {
@@ -107,26 +127,41 @@ void consolidateToStylesWithContext(pf::MutableAttributedString& text, LWStyleCo
     auto a = text.attributesAtIndexLongestEffectiveRange(p, &run, pf::Range{p, text.length() - p});
     const pf::Range r{p, run.max() - p};
     if (auto* table = a->objectForKeyOfClass<LWTable>(kInlineTableKey)) {
-      for (const auto& cell : table->cells()) consolidateToStylesWithContext(*cell->willChangeContents(), context, nullptr);
+      for (const auto& cell : table->cells()) consolidate(*cell->willChangeContents(), context, nullptr, styles);
     } else if (auto* note = a->objectForKeyOfClass<LWNote>(kInlineNoteKey)) {
-      consolidateToStylesWithContext(*note->text(), context, nullptr);
+      consolidate(*note->text(), context, nullptr, styles);
     }
     pf::Ref<LWCharacterFont> font(a->objectForKeyOfClass<LWCharacterFont>(kCharacterMainFontKey));
     if (!font) font = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular");
     const double size = LWAttributeNumericValue(a->objectForKey(kCharacterMainSizeKey), 12.0);
-    pf::Ref<LWCharacterFont> family = font ? LWCharacterFont::characterFontWithDefaultFaceOfFamily(font->family()) : nullptr;
-    if (!family) family = font;
-    const pf::String familyName = family ? family->family() : pf::String("Lucida Grande");
-    const pf::String faceName = family ? family->face() : pf::String("Regular");
-    auto black = LWXMLColor::colorWithCalibratedRed(0, 0, 0, 1);
-    auto style = LWCharacterStyle::styleWithMainFontFamily(familyName, faceName, float(size), black.get());
-    pf::Ref<LWStyle> used = context.matchStyleAndRegisterInContext(style.get());
+    std::u16string key(font ? font->family().view() : std::u16string_view(u"Lucida Grande"));
+    key.push_back(u'\0');
+    key.append(reinterpret_cast<const char16_t*>(&size), sizeof size / sizeof(char16_t));
+    pf::Ref<LWStyle>& used = styles[key];
     if (!used) {
-      style->setStyleID(LWCharacterStyle::generateUniqueStyleID());
-      used = style;
+      pf::Ref<LWCharacterFont> family =
+          font ? LWCharacterFont::characterFontWithDefaultFaceOfFamily(font->family()) : nullptr;
+      if (!family) family = font;
+      const pf::String familyName = family ? family->family() : pf::String("Lucida Grande");
+      const pf::String faceName = family ? family->face() : pf::String("Regular");
+      auto black = LWXMLColor::colorWithCalibratedRed(0, 0, 0, 1);
+      auto style = LWCharacterStyle::styleWithMainFontFamily(familyName, faceName, float(size), black.get());
+      used = context.matchStyleAndRegisterInContext(style.get());
+      if (!used) {
+        style->setStyleID(LWCharacterStyle::generateUniqueStyleID());
+        used = style;
+      }
     }
     text.addAttribute(kCharacterStyleKey, used, r);
     p = r.max();
     progress.visited(p);
   }
+}
+
+}  // namespace
+
+void consolidateToStylesWithContext(pf::MutableAttributedString& text, LWStyleContext& context,
+                                    LWOperationProgressNotifier* notifier) {
+  ConsolidatedStyles styles;
+  consolidate(text, context, notifier, styles);
 }

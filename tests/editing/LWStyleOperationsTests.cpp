@@ -36,14 +36,18 @@ TEST(StyleOperations, RedundantOverridesGoEverywhere) {
   auto text = runs({{u"ab", {{kCharacterStyleKey, s}, {kCharacterMainSizeKey, same}}},
                     {u"cd", {{kCharacterStyleKey, s}, {kCharacterMainSizeKey, other}}},
                     {u"ef", {{kCharacterMainSizeKey, same}}},
+                    {u"gh", {}},
                     {u"\uF400", {{kInlineTableKey, t}}},
                     {u"\u0003", {}}});
   text->addAttribute(kOddHeaderTextOverride, header, Range{0, text->length()});
+  // A later run with the very attributes of the first one is cleaned as well.
+  text->setAttributes(text->attributesAtIndex(0), Range{6, 2});
   Progress progress;
   removeRedundantOverridesAndClearRenderingCaches(*text, &progress, true);
   EXPECT_FALSE(text->attributeAtIndex(kCharacterMainSizeKey, 0)) << "the size the style gives is dropped";
   EXPECT_TRUE(text->attributeAtIndex(kCharacterMainSizeKey, 2)) << "a different size stays";
   EXPECT_TRUE(text->attributeAtIndex(kCharacterMainSizeKey, 4)) << "a run without a style keeps its overrides";
+  EXPECT_FALSE(text->attributeAtIndex(kCharacterMainSizeKey, 6)) << "a shared dictionary is cleaned for every run";
   EXPECT_FALSE(t->cells()[0]->contents()->attributeAtIndex(kCharacterMainSizeKey, 0)) << "cells are cleaned";
   auto* cleanedHeader = at<pf::AttributedString>(*text, kOddHeaderTextOverride, 0);
   EXPECT_NE(cleanedHeader, header.get()) << "header texts are replaced by cleaned copies";
