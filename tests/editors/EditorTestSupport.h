@@ -14,6 +14,8 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/InputManager.h"
+#include "layout/strikes/LWStrikeBox.h"
+#include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "platform/foundation/ManualRunLoop.h"
 
 namespace edtest {
