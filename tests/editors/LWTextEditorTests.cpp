@@ -28,34 +28,6 @@ struct RecordingView : LWTextEditorView {
   void scrollRectToVisible(const pf::Rect&) override { log->push_back("edge"); }
 };
 
-// One box that shows the whole text, every character 10 points wide on one line.
-struct Line final : LWStrike {
-  explicit Line(pf::Range range) : LWStrike(range) { setSize({10.0f * range.length, 12}); }
-  LWCharacterEdge hitTestStrike(pf::Point p, bool) const override {
-    return {logicalOffset() + uint32_t(std::max(0.0f, p.x) / 10), true};
-  }
-  std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool, bool) const override {
-    return {pf::Rect(origin().x + 10.0f * (range.location - logicalOffset()), origin().y,
-                     range.length ? 10.0f * range.length : 1.0f, 12)};
-  }
-};
-
-struct OneBoxProvider : LWStrikeContainerProvider {
-  explicit OneBoxProvider(uint32_t length)
-      : box(pf::make<LWStrikeBox>(pf::Rect(0, 0, 1000, 12),
-                                  pf::make<LWVerticalStrikeCluster>(
-                                      std::vector<pf::Ref<LWStrike>>{pf::make<Line>(pf::Range{0, length})},
-                                      pf::Range{0, length}))) {}
-  const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t) override { return box.get(); }
-  bool isRelevantContainer(const LWStrikeBox& container) override { return &container == box.get(); }
-  LWTextEditorView* viewForContainer(const LWStrikeBox&, pf::Point& translation) override {
-    translation = {0, 0};
-    return view;
-  }
-  pf::Ref<LWStrikeBox> box;
-  LWTextEditorView* view = nullptr;
-};
-
 }  // namespace
 
 TEST(TextEditor, DeferredTriggersRunOnceInOrderAtTheOutermostEnable) {
