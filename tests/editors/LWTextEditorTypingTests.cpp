@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editing/LWTypographerQuotesOptions.h"
+#include "editing/LWDocumentStyleEnvironment.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/editors/EditorTestSupport.h"
@@ -242,4 +245,46 @@ TEST(TextEditorTyping, AReadOnlyTextTakesNoKeystroke) {
   EXPECT_FALSE(f.editor->hasMarkedText());
   EXPECT_GE(beeps, 3);
   pf::setBeepHandler(previous);
+}
+
+// Return at the end of a paragraph whose style names a next style gives the new paragraph that style, in the same
+// undo step; Return inside the paragraph keeps the style.
+TEST(TextEditorTyping, ReturnAtTheEndOfAParagraphTakesTheNextStyle) {
+  auto set = LWStyleSet::styleSetWithName("Styles");
+  auto heading = LWParagraphStyle::styleWithParagraphStyleName("Heading");
+  auto body = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  heading->setNextStyleName("Body");
+  set->addStyle(heading.get());
+  set->addStyle(body.get());
+  auto environment = LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(set);
+  auto styledText = [&] {
+    auto t = pf::make<pf::MutableAttributedString>();
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(heading, kParagraphStyleKey);
+    t->appendAttributedString(pf::AttributedString(pf::String(u"Title\u0003"), attributes));
+    return t;
+  };
+  auto styleAt = [](EditorFixture& f, uint32_t offset) {
+    return dynamic_cast<LWParagraphStyle*>(
+        f.string->skankyGetMutableAttributedString()->attributeAtIndex(kParagraphStyleKey, offset).get());
+  };
+
+  EditorFixture f(u"", styledText());
+  f.owner.environment = environment.get();
+  f.editor->setSelectedRange({5, 0});
+  f.editor->insertParagraphBreak();
+  EXPECT_EQ(f.text(), u"Title\r");
+  EXPECT_EQ(styleAt(f, 0), heading.get());
+  EXPECT_EQ(styleAt(f, 6), body.get());
+  f.beat();
+  f.undoOnce();  // the break and the style change together
+  EXPECT_EQ(f.text(), u"Title");
+  EXPECT_EQ(styleAt(f, 5), heading.get());
+
+  EditorFixture g(u"", styledText());
+  g.owner.environment = environment.get();
+  g.editor->setSelectedRange({2, 0});
+  g.editor->insertParagraphBreak();
+  EXPECT_EQ(g.text(), u"Ti\rtle");
+  EXPECT_EQ(styleAt(g, 3), heading.get());
 }
