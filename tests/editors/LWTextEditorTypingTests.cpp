@@ -57,10 +57,18 @@ TEST(TextEditorTyping, TypedQuotes) {
   for (const Case& c : cases) {
     QuotesDefaults defaults(c.enabled, c.curly ? &curly : nullptr);
     EditorFixture f;
-    f.editor->userDefaultsChanged();
     f.type(c.typed);
     EXPECT_EQ(f.text(), c.expected) << c.enabled << c.curly;
   }
+  // The editor keeps the options it read until the defaults change.
+  EditorFixture f;
+  f.type(u"\uF41F ");
+  {
+    QuotesDefaults defaults(true, &curly);
+    f.type(u"\uF41F ");
+  }
+  f.type(u"\uF41F");
+  EXPECT_EQ(f.text(), u"\" \u201C \"");
 }
 
 TEST(TextEditorTyping, ARunOfTypingIsOneUndoStepAndAClickSplitsIt) {
