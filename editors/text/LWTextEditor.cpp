@@ -484,6 +484,46 @@ LWAutotitleSetup* LWTextEditor::autotitleSetup() const {
   return owner_ ? owner_->autotitleSetupForTextEditor(const_cast<LWTextEditor*>(this)) : nullptr;
 }
 
+// ---- Owner of the attribute editors -------------------------------------------------------------------------------
+
+LWStringModel* LWTextEditor::stringModelForAttributesEditor(bool willEdit, LWAttributesEditor*) {
+  if (willEdit && owner_) owner_->willPerformEditForTextEditor(this);
+  return attributedStringModel();
+}
+
+LWStyleEnvironment* LWTextEditor::styleEnvironmentForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
+}
+
+LWStyleSet* LWTextEditor::styleSetForAttributesEditor(LWAttributesEditor* editor) {
+  LWStyleEnvironment* environment = styleEnvironmentForAttributesEditor(editor);
+  return environment ? environment->styleSet() : nullptr;
+}
+
+void LWTextEditor::leaveUndoManagerOpenForAttributesEditor(LWAttributesEditor*) {
+  if (LWUndoManager* um = undoManager()) um->leaveOpen();
+}
+
+float LWTextEditor::zoomPercentForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->actualZoomPercentForTextEditor(this) : 0.0f;
+}
+
+void LWTextEditor::showFirstPageOfType(int32_t pageType, LWAttributesEditor*) {
+  if (owner_) owner_->showFirstPageOfType(pageType, this);
+}
+
+int32_t LWTextEditor::selectedPageTypeForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->selectedPageTypeForTextEditor(this) : 0;
+}
+
+void LWTextEditor::showLockedStyleSetAlertForAttributesEditor(LWAttributesEditor*) {
+  if (owner_) owner_->showLockedStyleSetAlertForTextEditor(this);
+}
+
+bool LWTextEditor::editStyle(LWStyle* style, LWStyleSet* styleSet, LWAttributesEditor*) {
+  return owner_ && owner_->editStyle(style, styleSet, this);
+}
+
 // ---- Owner of the selection and the marked text ------------------------------------------------------------------
 
 void LWTextEditor::selectionOwnerSelectionRangeChanged() {
