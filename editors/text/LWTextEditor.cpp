@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr char16_t kParagraphBreak = 0x000D;
-constexpr char16_t kLineBreak = 0x2028;
-
 pf::UserDefaults& defaults() {
   pf::UserDefaults* d = pf::UserDefaults::standardUserDefaults();
   // The one default the editor registers, on first use.
@@ -35,10 +32,6 @@ pf::UserDefaults& defaults() {
   }
   return *d;
 }
-
-// The word-break roles that continue a word: digits, Hebrew, apostrophes, Greek, Cyrillic, Arabic-Indic digits and
-// letters. Any other typed character ends the word before it.
-constexpr uint32_t kWordContinuingRoles = 0xF304;
 
 }  // namespace
 

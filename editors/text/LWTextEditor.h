@@ -256,6 +256,8 @@ class LWTextEditor : public pf::Object,
   bool shouldHideDeletions() const;
   LWAutotitleSetup* autotitleSetup() const;
   pf::Range deleteOnce(bool forward, bool smart, bool atomic);
+  // The inserted text selected, or a caret after it; then the typing sequence ended when asked, and a scroll.
+  void selectInserted(pf::Range inserted, bool select, bool clearTypingSequance);
   void spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger);
   void removeSpellingMarksForOffset(uint32_t offset);
 

@@ -204,14 +204,8 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
     abortMarkedText();
     pf::Range kept{selection_->lowerOffset(), 0};
     if (selection_->isRange()) kept = model->removeCharactersInRange(selection_->asNSRange(), nullptr, false, false);
-    const uint32_t at = kept.max();
-    model->insertCharacters(string, at);
-    if (select)
-      selection_->adaptToRangePosition(pf::Range{at, string.length()}, false);
-    else
-      selection_->_setAnchore(at + string.length(), at + string.length(), true, false);
-    if (clearTypingSequance) this->clearTypingSequance();
-    triggerScrollToSelection(false, false);
+    model->insertCharacters(string, kept.max());
+    selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
   }
   enableEditorTriggers();
 }
@@ -230,16 +224,19 @@ void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedStr
   pf::Range kept{selection_->lowerOffset(), 0};
   if (selection_->isRange())
     kept = model->removeCharactersInRange(selection_->asNSRange(), author, shouldHideDeletions(), true);
-  const uint32_t at = kept.max();
-  model->insertAttributedCharacters(string, at, respectRangingAttributes, author, kept.length > 0);
-  if (select)
-    selection_->adaptToRangePosition(pf::Range{at, string.length()}, false);
-  else
-    selection_->_setAnchore(at + string.length(), at + string.length(), true, false);
-  if (clearTypingSequance) this->clearTypingSequance();
-  triggerScrollToSelection(false, false);
+  model->insertAttributedCharacters(string, kept.max(), respectRangingAttributes, author, kept.length > 0);
+  selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
   model->endModification();
   enableEditorTriggers();
+}
+
+void LWTextEditor::selectInserted(pf::Range inserted, bool select, bool clearTypingSequance) {
+  if (select)
+    selection_->adaptToRangePosition(inserted, false);
+  else
+    selection_->_setAnchore(inserted.max(), inserted.max(), true, false);
+  if (clearTypingSequance) this->clearTypingSequance();
+  triggerScrollToSelection(false, false);
 }
 
 void LWTextEditor::replaceSelectionWithString(const pf::String& string) {
