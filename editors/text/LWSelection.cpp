@@ -339,8 +339,14 @@ void LWSelection::stopTracking() {
   setupBlinker();
 }
 
+uint32_t LWSelection::clampToText(uint32_t offset) const {
+  const uint32_t n = stringLength();
+  return std::min(offset, n > 0 ? n - 1 : 0);
+}
+
 void LWSelection::mouseClick(uint32_t offset, bool leadingEdge, int32_t clickCount, uint32_t modifierFlags) {
   if (offset == kNoPosition) return;
+  offset = clampToText(offset);
   LWPlainStringModel* m = model();
   if ((clickCount == 2 || clickCount == 3) && m) {
     clickState_ = clickCount;
@@ -362,6 +368,7 @@ void LWSelection::mouseClick(uint32_t offset, bool leadingEdge, int32_t clickCou
 
 void LWSelection::mouseDragged(uint32_t offset, bool leadingEdge) {
   if (offset == kNoPosition) return;
+  offset = clampToText(offset);
   LWPlainStringModel* m = model();
   if ((clickState_ == 2 || clickState_ == 3) && m) {
     const uint32_t at = !leadingEdge && offset > 0 ? offset - 1 : offset;

@@ -134,8 +134,15 @@ void LWTextEditor::adaptToNewString() {
   clearTypingSequance();
 }
 
+void LWTextEditor::keepSelectionInText() {
+  const uint32_t length = textLength();
+  const uint32_t last = length > 0 ? length - 1 : 0;
+  if (markedText_->hasRange() && markedText_->range().max() > last) markedText_->setRange(pf::NotFoundRange, false);
+  if (selection_->higherOffset() > last) selection_->adpatToNewStringLength();
+}
+
 void LWTextEditor::adpatToNewStringLength() {
-  selection_->adpatToNewStringLength();
+  keepSelectionInText();
   pickNullStyleFromCaret();
   clearTypingSequance();
 }

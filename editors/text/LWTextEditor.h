@@ -253,6 +253,9 @@ class LWTextEditor : public pf::Object,
 
  private:
   bool relevantContainer(const LWStrikeBox& box) const;
+  // A text changed without the editor being told (an owner that missed a change): the marked text and the
+  // selection are kept inside it before an edit.
+  void keepSelectionInText();
   bool shouldHideDeletions() const;
   LWAutotitleSetup* autotitleSetup() const;
   pf::Range deleteOnce(bool forward, bool smart, bool atomic);

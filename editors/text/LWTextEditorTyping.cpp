@@ -42,11 +42,12 @@ bool isPlainParagraphBreak(LWStringModel& model, uint32_t offset) {
 
 void LWTextEditor::typeStringAtSelection(const pf::String& string, LWTextLanguage* language) {
   LWStringModel* model = stringModel();
-  if (!model) return;
+  if (!model || string.isEmpty()) return;
   if (!editingEnabled()) {
     pf::beep();
     return;
   }
+  keepSelectionInText();
   disableEditorTriggers();
   model->startModification();
   willContinueTyping(hasMarkedText());
@@ -138,6 +139,9 @@ void LWTextEditor::typeString(const pf::String& string, pf::Range range, LWTextL
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
   if (range.location >= model->length() || range.max() > model->length() - 1) return;
+  keepSelectionInText();
+  // The commit takes the place of a composition: what it replaces is ordinary text from now on.
+  unmarkText();
   disableEditorTriggers();
   willContinueTyping();
   const uint32_t n = string.length();
@@ -194,6 +198,7 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
   if (owner_) owner_->willPerformEditForTextEditor(this);
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
+  keepSelectionInText();
   disableEditorTriggers();
   if (stringModelIsAttributed_) {
     if (selection_->isRange()) setNullStyleFromIndex(selection_->lowerOffset());
@@ -217,6 +222,7 @@ void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedStr
   LWStringModel* model = attributedStringModel();
   if (!model || !editingEnabled()) return;
   LWChangeAuthor* author = blockTrackChanges ? nullptr : changeAuthor();
+  keepSelectionInText();
   disableEditorTriggers();
   abortMarkedText();
   model->startModification();
@@ -256,6 +262,7 @@ pf::Range LWTextEditor::deleteTextAtSelection(bool forward, bool smart, bool ato
     pf::beep();
     return pf::NotFoundRange;
   }
+  keepSelectionInText();
   if (count == 1) return deleteOnce(forward, smart, atomic);
   // Auto-repeated deletes: one modification, one undo step.
   disableEditorTriggers();
