@@ -63,3 +63,14 @@ TEST(TextEditorSequences, AnEditAfterTheTextShrankBehindTheEditorsBack) {
   g.editor->deleteBackward();
   EXPECT_EQ(g.text(), u"8");
 }
+
+// A drag after the paragraph of a triple click was typed over: the first paragraph no longer exists, and the drag
+// still stays inside the text.
+TEST(TextEditorSequences, ADragAfterTheClickedParagraphWasReplaced) {
+  EditorFixture f(u"first paragraph\rsecond one");
+  f.editor->userClicked(20, true, 3, false, 0);
+  f.type(u"x");
+  f.editor->userDragged(2, true);
+  f.editor->userReleasedMouseButton();
+  EXPECT_LE(f.editor->selection().higherOffset(), f.string->length() - 1);
+}
