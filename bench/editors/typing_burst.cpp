@@ -85,6 +85,8 @@ void BM_EditorTypedBurstToDamage(benchmark::State& state) {
     state.PauseTiming();
     d.string->removeCharactersInRange({middle, burst.length()}, true, false);
     d.undo->reset();
+    // A pass of the loop between key events, as the application runs one (it lets go of the stopped blink timers).
+    d.loop.runOnce(pf::DefaultRunLoopMode);
     state.ResumeTiming();
   }
   state.counters["units"] = burst.length();
