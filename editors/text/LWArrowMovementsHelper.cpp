@@ -14,22 +14,30 @@ using Record = LWCharacterRectsArray::Record;
 
 LWTextLocationEdge plain(LWCharacterEdge edge) { return LWTextLocationEdgeMakeFromCharacterEdge(edge); }
 
-// Words a word move stops at: letters, digits, the ampersand, ideographs and the object runs.
-bool isWordFormingForMoves(char16_t c) {
-  switch (LWUDBGetCharacterWordBreakRole(c)) {
-    case LWUDBWordBreakDigit:
-    case LWUDBWordBreakHebrewLetter:
-    case LWUDBWordBreakGreekLetter:
-    case LWUDBWordBreakCyrillicLetter:
-    case LWUDBWordBreakArabicIndicDigit:
-    case LWUDBWordBreakLetter:
-    case LWUDBWordBreakAmpersand:
-    case LWUDBWordBreakIdeograph:
-    case LWUDBWordBreakPrivateCharacter:
-    case LWUDBWordBreakObjectReplacement: return true;
-    default: return false;
-  }
+// The word-break roles whose words the moves stop at and the word deletions take, as rows.
+struct WordFormingRole {
+  int32_t role;
+  bool forMoves, forDeletion;
+};
+constexpr WordFormingRole kWordFormingRoles[] = {
+    {LWUDBWordBreakDigit, true, true},           {LWUDBWordBreakHebrewLetter, true, true},
+    {LWUDBWordBreakGreekLetter, true, true},     {LWUDBWordBreakCyrillicLetter, true, true},
+    {LWUDBWordBreakArabicIndicDigit, true, true}, {LWUDBWordBreakLetter, true, true},
+    {LWUDBWordBreakAmpersand, true, true},       {LWUDBWordBreakIdeograph, true, false},
+    {LWUDBWordBreakPrivateCharacter, true, false}, {LWUDBWordBreakObjectReplacement, true, false},
+};
+}  // namespace
+
+bool LWIsWordFormingCharacter(char16_t c, bool forDeletion) {
+  const int32_t role = LWUDBGetCharacterWordBreakRole(c);
+  for (const WordFormingRole& row : kWordFormingRoles)
+    if (row.role == role) return forDeletion ? row.forDeletion : row.forMoves;
+  return false;
 }
+
+namespace {
+
+bool isWordFormingForMoves(char16_t c) { return LWIsWordFormingCharacter(c, false); }
 
 // A rectangle from two edges at their x: the smaller x is the left side; at equal x (no width) the line's
 // direction decides, the trailing edge on the left in a right-to-left line.

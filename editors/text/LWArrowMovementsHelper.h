@@ -20,6 +20,10 @@
 class LWLineStrike;
 class LWTableRenderLine;
 
+// Whether a word starting with the character counts for word moves (letters, digits, the ampersand, ideographs, the
+// object runs and the image character) or, forDeletion, for word deletion (letters, digits and the ampersand).
+bool LWIsWordFormingCharacter(char16_t c, bool forDeletion);
+
 // What the helper asks of whoever moves with it: the string whose characters it reads and the laid-out line that
 // holds a model offset, with the offset of that line's container and the two corrections of the container.
 class LWArrowMovementsHelperOwner {

@@ -10,20 +10,7 @@
 
 namespace {
 
-// Characters whose words a word deletion takes: letters, digits and the ampersand.
-bool isWordFormingForDeletion(char16_t c) {
-  switch (LWUDBGetCharacterWordBreakRole(c)) {
-    case LWUDBWordBreakDigit:
-    case LWUDBWordBreakHebrewLetter:
-    case LWUDBWordBreakGreekLetter:
-    case LWUDBWordBreakCyrillicLetter:
-    case LWUDBWordBreakArabicIndicDigit:
-    case LWUDBWordBreakLetter:
-    case LWUDBWordBreakAmpersand: return true;
-    default: return false;
-  }
-}
-
+bool isWordFormingForDeletion(char16_t c) { return LWIsWordFormingCharacter(c, true); }
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 

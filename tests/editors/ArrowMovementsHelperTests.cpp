@@ -172,7 +172,9 @@ TEST(ArrowMovements, RightWalksAMixedLineInTheVisualOrderOfTheBidiAlgorithm) {
       EXPECT_FLOAT_EQ(t.x(next) - before, v ? crossed.rightX - rects->rectAtIndex(v - 1).rightX
                                             : crossed.rightX - crossed.leftX)
           << "press " << v << " at " << next;
-      if (crossed.rightX > crossed.leftX) EXPECT_GT(t.x(next), before) << "press " << v << " at " << next;
+      if (crossed.rightX > crossed.leftX) {
+        EXPECT_GT(t.x(next), before) << "press " << v << " at " << next;
+      }
       e = next;
     }
     // Back one press at a time: to the left side of the second character on the screen in a right-to-left line
