@@ -338,40 +338,19 @@ LWTextLocationEdge LWArrowMovementsHelper::continueWordMove(const Line& line, bo
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordRight(LWCharacterEdge edge, bool directionHintOn,
                                                                          bool goUp, bool& didStepOut) const {
-  didStepOut = false;
-  // A move that finds no word on its line goes on from the start of the next line in one vertical direction, so it
-  // ends at the text's edge at the latest.
-  uint32_t lastStart = pf::NotFound;
-  for (;;) {
-    const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-    if (!line.line || line.modelStart() == lastStart) return plain(edge);
-    lastStart = line.modelStart();
-    const pf::Ref<LWCharacterRectsArray> words = getLineWordCharacterRectsAtOffset(LWCharacterEdgeGetRealOffset(edge));
-    LWCharacterEdge result{pf::NotFound, false};
-    const uint32_t k = words->indexForEdge(edge);
-    if (k == pf::NotFound) {
-      const float x = getCharacterRectsForLine(line)->positionForEdge(line.toLine(edge));
-      result = words->rightEdgeForPosition(x);
-    } else if (LWCharacterEdgesEqual(words->rectAtIndex(k).left, edge)) {
-      result = words->rectAtIndex(k).right;
-    } else if (k + 1 < words->count()) {
-      result = words->rectAtIndex(k + 1).right;
-    }
-    if (result.fOffset != pf::NotFound) return plain(result);
-    const bool up = directionHintOn ? goUp : line.rtl;
-    bool restart = false;
-    LWCharacterEdge from;
-    LWTextLocationEdge out = continueWordMove(line, true, up, didStepOut, restart, from);
-    if (!restart) return out;
-    edge = from;
-    directionHintOn = true;
-    goUp = up;
-  }
+  return moveOneWord(edge, true, directionHintOn, goUp, didStepOut);
 }
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordLeft(LWCharacterEdge edge, bool directionHintOn,
                                                                         bool goUp, bool& didStepOut) const {
+  return moveOneWord(edge, false, directionHintOn, goUp, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveOneWord(LWCharacterEdge edge, bool right, bool directionHintOn,
+                                                       bool goUp, bool& didStepOut) const {
   didStepOut = false;
+  // A move that finds no word on its line goes on from the near end of another line, in one vertical direction
+  // once it has left its first line, so it ends at the text's edge at the latest.
   uint32_t lastStart = pf::NotFound;
   for (;;) {
     const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
@@ -381,18 +360,25 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordLeft(LWCharac
     LWCharacterEdge result{pf::NotFound, false};
     const uint32_t k = words->indexForEdge(edge);
     if (k == pf::NotFound) {
+      // Between words: the next word's far side beyond the edge's x.
       const float x = getCharacterRectsForLine(line)->positionForEdge(line.toLine(edge));
-      result = words->leftEdgeForPosition(x);
-    } else if (LWCharacterEdgesEqual(words->rectAtIndex(k).right, edge)) {
-      result = words->rectAtIndex(k).left;
-    } else if (k > 0) {
-      result = words->rectAtIndex(k - 1).left;
+      result = right ? words->rightEdgeForPosition(x) : words->leftEdgeForPosition(x);
+    } else {
+      const LWCharacterRectsArray::Record& w = words->rectAtIndex(k);
+      // From a word's near side to its far side, from its far side to the next word's far side.
+      if (LWCharacterEdgesEqual(right ? w.left : w.right, edge))
+        result = right ? w.right : w.left;
+      else if (right && k + 1 < words->count())
+        result = words->rectAtIndex(k + 1).right;
+      else if (!right && k > 0)
+        result = words->rectAtIndex(k - 1).left;
     }
     if (result.fOffset != pf::NotFound) return plain(result);
-    const bool up = directionHintOn ? goUp : !line.rtl;
+    // Right goes up in a right-to-left line, left in a left-to-right one.
+    const bool up = directionHintOn ? goUp : line.rtl == right;
     bool restart = false;
     LWCharacterEdge from;
-    LWTextLocationEdge out = continueWordMove(line, false, up, didStepOut, restart, from);
+    LWTextLocationEdge out = continueWordMove(line, right, up, didStepOut, restart, from);
     if (!restart) return out;
     edge = from;
     directionHintOn = true;
@@ -436,13 +422,16 @@ LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeOneParagraphUp(LWCharac
 }
 
 LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeToLineEdgeRight(LWCharacterEdge edge) const {
-  const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-  const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  return rects->count() ? line.toModel(rects->rectAtIndex(rects->count() - 1).right) : edge;
+  return moveToLineEdge(edge, true);
 }
 
 LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeToLineEdgeLeft(LWCharacterEdge edge) const {
+  return moveToLineEdge(edge, false);
+}
+
+LWCharacterEdge LWArrowMovementsHelper::moveToLineEdge(LWCharacterEdge edge, bool right) const {
   const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
   const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  return rects->count() ? line.toModel(rects->rectAtIndex(0).left) : edge;
+  if (!rects->count()) return edge;
+  return line.toModel(right ? rects->rectAtIndex(rects->count() - 1).right : rects->rectAtIndex(0).left);
 }

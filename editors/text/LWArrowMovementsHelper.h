@@ -97,6 +97,9 @@ class LWArrowMovementsHelper final : public pf::Object {
   // The line after (before) the one given: none past the text's ends.
   Line nextLine(const Line& line) const { return lineAtOffset(line.modelEnd()); }
   Line previousLine(const Line& line) const;
+  LWTextLocationEdge moveOneWord(LWCharacterEdge edge, bool right, bool directionHintOn, bool goUp,
+                                 bool& didStepOut) const;
+  LWCharacterEdge moveToLineEdge(LWCharacterEdge edge, bool right) const;
   // A word move that found nothing on its line goes on in another one.
   LWTextLocationEdge continueWordMove(const Line& line, bool right, bool up, bool& didStepOut, bool& restart,
                                       LWCharacterEdge& restartEdge) const;

@@ -76,22 +76,17 @@ LWCharacterEdge LWTextEditor::quantizeCharacterEdge(LWCharacterEdge edge, LWChar
   return edge;
 }
 
-void LWTextEditor::setSelectionCharacterEdge(LWCharacterEdge edge) {
-  selection_->invalidate();
-  disableEditorTriggers();
-  selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
-  triggerScrollToShowCharacterEdge(edge);
-  pickNullStyleFromCaret();
-  triggerStatusAdjust();
-  clearTypingSequance();
-  didChangeSelection();
-  enableEditorTriggers();
-}
+void LWTextEditor::setSelectionCharacterEdge(LWCharacterEdge edge) { applyMovedEdge(edge, false); }
 
-void LWTextEditor::extendSelectionToCharacterEdge(LWCharacterEdge edge) {
+void LWTextEditor::extendSelectionToCharacterEdge(LWCharacterEdge edge) { applyMovedEdge(edge, true); }
+
+void LWTextEditor::applyMovedEdge(LWCharacterEdge edge, bool extend) {
   selection_->invalidate();
   disableEditorTriggers();
-  selection_->adaptToSingleExtension(edge.fOffset, edge.fLeadingEdge);
+  if (extend)
+    selection_->adaptToSingleExtension(edge.fOffset, edge.fLeadingEdge);
+  else
+    selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
   triggerScrollToShowCharacterEdge(edge);
   pickNullStyleFromCaret();
   triggerStatusAdjust();
@@ -140,7 +135,7 @@ void LWTextEditor::moveInDirection(int32_t direction, bool extend) {
   const MoveResult result = resolveMove(*this, owner_, location, start, direction, extend, steppedOut);
   if (result.done) return;
   const LWCharacterEdge edge = quantizeCharacterEdge(result.edge, selection_->caretCharacterEdge());
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveOneWordInDirection(int32_t direction, bool extend) {
@@ -156,7 +151,7 @@ void LWTextEditor::moveOneWordInDirection(int32_t direction, bool extend) {
   const MoveResult result = resolveMove(*this, owner_, location, start, right ? 1 : 2, extend, steppedOut);
   if (result.done) return;
   const LWCharacterEdge edge = quantizeCharacterEdge(result.edge, start);
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveToPargraphEdge(bool toStart, bool extend) {
@@ -179,37 +174,26 @@ void LWTextEditor::moveToPargraphEdge(bool toStart, bool extend) {
   if (!toStart)
     offset = paragraph.length && LWUDBCharacterIsParagraphBreak(model->getCharacterAtIndex(end - 1)) ? end - 1 : end;
   const LWCharacterEdge edge{std::min(offset, length - 1), true};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
-void LWTextEditor::moveToLineEdgeLeft(bool extend) {
+void LWTextEditor::moveToLineEdgeLeft(bool extend) { moveToLineEdge(false, extend); }
+
+void LWTextEditor::moveToLineEdgeRight(bool extend) { moveToLineEdge(true, extend); }
+
+void LWTextEditor::moveToLineEdge(bool right, bool extend) {
   if (!stringModel()) return;
-  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, false, false);
-  const LWCharacterEdge edge = arrowMovementsHelper().moveCharacterEdgeToLineEdgeLeft(from);
+  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, right, false);
+  const LWCharacterEdge edge = right ? arrowMovementsHelper().moveCharacterEdgeToLineEdgeRight(from)
+                                     : arrowMovementsHelper().moveCharacterEdgeToLineEdgeLeft(from);
   if (!extend) {
     willChangeSelection();
     setSelectionCharacterEdge(quantizeCharacterEdge(edge, from));
     return;
   }
-  // The right end stays put: when it is the moving end, the ends change places first.
-  const LWCharacterEdge right = getEndCharacterEdgeForHorizontal(true, true, false);
-  if (selection_->isRange() && selection_->end() == right.fOffset)
-    selection_->setEndCharacterOffset(selection_->anchore());
-  willChangeSelection();
-  extendSelectionToCharacterEdge(quantizeCharacterEdge({edge.fOffset, false}, from));
-}
-
-void LWTextEditor::moveToLineEdgeRight(bool extend) {
-  if (!stringModel()) return;
-  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, true, false);
-  const LWCharacterEdge edge = arrowMovementsHelper().moveCharacterEdgeToLineEdgeRight(from);
-  if (!extend) {
-    willChangeSelection();
-    setSelectionCharacterEdge(quantizeCharacterEdge(edge, from));
-    return;
-  }
-  const LWCharacterEdge left = getEndCharacterEdgeForHorizontal(true, false, false);
-  if (selection_->isRange() && selection_->end() == left.fOffset)
+  // The opposite end stays put: when it is the moving end, the ends change places first.
+  const LWCharacterEdge opposite = getEndCharacterEdgeForHorizontal(true, !right, false);
+  if (selection_->isRange() && selection_->end() == opposite.fOffset)
     selection_->setEndCharacterOffset(selection_->anchore());
   willChangeSelection();
   extendSelectionToCharacterEdge(quantizeCharacterEdge({edge.fOffset, false}, from));
@@ -220,7 +204,7 @@ void LWTextEditor::moveToDocumentBegining(bool extend) {
   willChangeSelection();
   if (extend) selection_->setEndCharacterOffset(selection_->lowerOffset());
   const LWCharacterEdge edge{0, true};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveToDocumentEnd(bool extend) {
@@ -229,7 +213,7 @@ void LWTextEditor::moveToDocumentEnd(bool extend) {
   willChangeSelection();
   if (extend) selection_->setEndCharacterOffset(selection_->higherOffset());
   const LWCharacterEdge edge{model->length() - 1, false};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 // --- Deleting words ---
