@@ -185,6 +185,14 @@ LWTextLocationEdge LWArrowMovementsHelper::getTextLocationEdgeForMovement(int32_
 // --- One character ---
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdge edge, bool& didStepOut) const {
+  return moveOneCharacter(edge, true, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeLeft(LWCharacterEdge edge, bool& didStepOut) const {
+  return moveOneCharacter(edge, false, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveOneCharacter(LWCharacterEdge edge, bool right, bool& didStepOut) const {
   didStepOut = false;
   const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
   if (!line.line) return plain(edge);
@@ -192,13 +200,20 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
   const LWCharacterEdge here = line.toLine(edge);
   const uint32_t k = rects->indexForEdge(here), n = rects->count();
   if (k == pf::NotFound) return plain(edge);
-  const bool isLeft = LWCharacterEdgesEqual(rects->rectAtIndex(k).left, here);
-  // In a left-to-right line the last rectangle is the character that ends the line: the caret never rests after
-  // it by moving right.
-  const bool leaves = (!line.rtl && n > 1 && k == n - 2 && !isLeft) || (!line.rtl && k == n - 1) ||
-                      (!isLeft && k == n - 1);
-  if (!leaves) return plain(line.toModel(isLeft ? rects->rectAtIndex(k).right : rects->rectAtIndex(k + 1).right));
-  if (!line.rtl) {
+  // Counted in the move's direction: the j-th rectangle from the side the move goes away from, its far side the
+  // one the move goes towards.
+  auto at = [&](uint32_t j) -> const Record& { return rects->rectAtIndex(right ? j : n - 1 - j); };
+  auto far = [&](const Record& r) { return right ? r.right : r.left; };
+  auto near = [&](const Record& r) { return right ? r.left : r.right; };
+  const uint32_t j = right ? k : n - 1 - k;
+  const bool onFarSide = LWCharacterEdgesEqual(far(rects->rectAtIndex(k)), here);
+  // A line read in the move's direction ends in the character that ends it: the caret never rests beyond it.
+  const bool readsForward = right != line.rtl;
+  const bool leaves = (readsForward && n > 1 && j == n - 2 && onFarSide) || (readsForward && j == n - 1) ||
+                      (onFarSide && j == n - 1);
+  if (!leaves) return plain(line.toModel(onFarSide ? far(at(j + 1)) : far(at(j))));
+  const int32_t direction = right ? kRight : kLeft;
+  if (readsForward) {
     // On to the start of the next line.
     const uint32_t next = line.modelEnd();
     if (uint64_t(next) + 1 >= textLength()) {
@@ -206,9 +221,10 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
       return plain({next, true});
     }
     const Line below = lineAtOffset(next);
-    if (below.table) return getTextLocationEdgeForMovement(kRight, below, 0, true);
+    if (below.table) return getTextLocationEdgeForMovement(direction, below, 0, true);
     const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(below);
-    return r->count() ? plain(below.toModel(r->rectAtIndex(0).left)) : plain({next, true});
+    if (!r->count()) return plain({next, true});
+    return plain(below.toModel(near(r->rectAtIndex(right ? 0 : r->count() - 1))));
   }
   // Back to the end of the previous line.
   if (line.modelStart() == 0) {
@@ -216,42 +232,10 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
     return plain(edge);
   }
   const Line above = previousLine(line);
-  if (above.table) return getTextLocationEdgeForMovement(kRight, above, 0, false);
+  if (above.table) return getTextLocationEdgeForMovement(direction, above, 0, false);
   const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(above);
-  return r->count() ? plain(above.toModel(r->rectAtIndex(0).right)) : plain({line.modelStart(), true});
-}
-
-LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeLeft(LWCharacterEdge edge, bool& didStepOut) const {
-  didStepOut = false;
-  const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-  if (!line.line) return plain(edge);
-  const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  const LWCharacterEdge here = line.toLine(edge);
-  const uint32_t k = rects->indexForEdge(here), n = rects->count();
-  if (k == pf::NotFound) return plain(edge);
-  const bool isLeft = LWCharacterEdgesEqual(rects->rectAtIndex(k).left, here);
-  const bool leaves = (line.rtl && n >= 2 && k == 1 && isLeft) || (line.rtl && k == 0) || (isLeft && k == 0);
-  if (!leaves) return plain(line.toModel(isLeft ? rects->rectAtIndex(k - 1).left : rects->rectAtIndex(k).left));
-  if (line.rtl) {
-    // On to the start of the next line, which stands on its right.
-    const uint32_t next = line.modelEnd();
-    if (uint64_t(next) + 1 >= textLength()) {
-      didStepOut = true;
-      return plain({next, true});
-    }
-    const Line below = lineAtOffset(next);
-    if (below.table) return getTextLocationEdgeForMovement(kLeft, below, 0, true);
-    const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(below);
-    return r->count() ? plain(below.toModel(r->rectAtIndex(r->count() - 1).right)) : plain({next, true});
-  }
-  if (line.modelStart() == 0) {
-    didStepOut = true;
-    return plain(edge);
-  }
-  const Line above = previousLine(line);
-  if (above.table) return getTextLocationEdgeForMovement(kLeft, above, 0, false);
-  const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(above);
-  return r->count() ? plain(above.toModel(r->rectAtIndex(r->count() - 1).left)) : plain({line.modelStart(), true});
+  if (!r->count()) return plain({line.modelStart(), true});
+  return plain(above.toModel(far(r->rectAtIndex(right ? 0 : r->count() - 1))));
 }
 
 // --- Lines up and down ---

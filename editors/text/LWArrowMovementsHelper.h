@@ -97,6 +97,7 @@ class LWArrowMovementsHelper final : public pf::Object {
   // The line after (before) the one given: none past the text's ends.
   Line nextLine(const Line& line) const { return lineAtOffset(line.modelEnd()); }
   Line previousLine(const Line& line) const;
+  LWTextLocationEdge moveOneCharacter(LWCharacterEdge edge, bool right, bool& didStepOut) const;
   LWTextLocationEdge moveOneWord(LWCharacterEdge edge, bool right, bool directionHintOn, bool goUp,
                                  bool& didStepOut) const;
   LWCharacterEdge moveToLineEdge(LWCharacterEdge edge, bool right) const;
