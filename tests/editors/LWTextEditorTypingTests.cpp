@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editing/LWTypographerQuotesOptions.h"
+#include "editing/LWDocumentStyleEnvironment.h"
+#include "model/styles/LWParagraphStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/editors/EditorTestSupport.h"
@@ -54,10 +57,18 @@ TEST(TextEditorTyping, TypedQuotes) {
   for (const Case& c : cases) {
     QuotesDefaults defaults(c.enabled, c.curly ? &curly : nullptr);
     EditorFixture f;
-    f.editor->userDefaultsChanged();
     f.type(c.typed);
     EXPECT_EQ(f.text(), c.expected) << c.enabled << c.curly;
   }
+  // The editor keeps the options it read until the defaults change.
+  EditorFixture f;
+  f.type(u"\uF41F ");
+  {
+    QuotesDefaults defaults(true, &curly);
+    f.type(u"\uF41F ");
+  }
+  f.type(u"\uF41F");
+  EXPECT_EQ(f.text(), u"\" \u201C \"");
 }
 
 TEST(TextEditorTyping, ARunOfTypingIsOneUndoStepAndAClickSplitsIt) {
@@ -164,11 +175,11 @@ TEST(TextEditorTyping, AThreeStepCompositionIsOneUndoStep) {
   RecordingInputManager input;
   EditorFixture f(u"x");
   f.editor->setSelectedRange({1, 0});
-  f.editor->setMarkedText(pf::String(u"k"), {1, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"k");
   f.beat();
-  f.editor->setMarkedText(pf::String(u"ka"), {2, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"ka");
   f.beat();
-  f.editor->setMarkedText(pf::String(u"kan"), {3, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"kan");
   f.beat();
   EXPECT_EQ(f.text(), u"xkan");
   EXPECT_EQ(f.editor->markedRange(), (pf::Range{1, 3}));
@@ -185,7 +196,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xy"), {2, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xy");
     f.type(u"z");  // replaces the marked text and ends the composition
     EXPECT_EQ(f.text(), u"azb");
     EXPECT_FALSE(f.editor->hasMarkedText());
@@ -193,7 +204,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xy"), {2, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xy");
     f.editor->abortMarkedText();
     EXPECT_EQ(f.text(), u"ab");
     EXPECT_TRUE(f.editor->selection().isCaretAt(1));
@@ -201,7 +212,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xyz"), {3, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xyz");
     f.editor->userClicked(2, true, 1, false, 0);  // inside: kept, the selection reported relative to it
     f.editor->userReleasedMouseButton();
     EXPECT_TRUE(f.editor->hasMarkedText());
@@ -217,9 +228,9 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
     // A composition over a selected word replaces it; an empty marked string ends the composition.
     EditorFixture f(u"one two");
     f.editor->setSelectedRange({4, 3});
-    f.editor->setMarkedText(pf::String(u"x"), {1, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"x");
     EXPECT_EQ(f.text(), u"one x");
-    f.editor->setMarkedText(pf::String(u""), {0, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"");
     EXPECT_EQ(f.text(), u"one ");
     EXPECT_FALSE(f.editor->hasMarkedText());
   }
@@ -236,10 +247,52 @@ TEST(TextEditorTyping, AReadOnlyTextTakesNoKeystroke) {
   f.editor->deleteBackward();
   f.editor->deleteForward();
   f.editor->insertStringAtSelection(pf::String(u"y"));
-  f.editor->setMarkedText(pf::String(u"z"), {1, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"z");
   f.editor->typeString(pf::String(u"w"), {0, 1}, nullptr);
   EXPECT_EQ(f.text(), u"abc");
   EXPECT_FALSE(f.editor->hasMarkedText());
   EXPECT_GE(beeps, 3);
   pf::setBeepHandler(previous);
+}
+
+// Return at the end of a paragraph whose style names a next style gives the new paragraph that style, in the same
+// undo step; Return inside the paragraph keeps the style.
+TEST(TextEditorTyping, ReturnAtTheEndOfAParagraphTakesTheNextStyle) {
+  auto set = LWStyleSet::styleSetWithName("Styles");
+  auto heading = LWParagraphStyle::styleWithParagraphStyleName("Heading");
+  auto body = LWParagraphStyle::styleWithParagraphStyleName("Body");
+  heading->setNextStyleName("Body");
+  set->addStyle(heading.get());
+  set->addStyle(body.get());
+  auto environment = LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(set);
+  auto styledText = [&] {
+    auto t = pf::make<pf::MutableAttributedString>();
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(heading, kParagraphStyleKey);
+    t->appendAttributedString(pf::AttributedString(pf::String(u"Title\u0003"), attributes));
+    return t;
+  };
+  auto styleAt = [](EditorFixture& f, uint32_t offset) {
+    return dynamic_cast<LWParagraphStyle*>(
+        f.string->skankyGetMutableAttributedString()->attributeAtIndex(kParagraphStyleKey, offset).get());
+  };
+
+  EditorFixture f(u"", styledText());
+  f.owner.environment = environment.get();
+  f.editor->setSelectedRange({5, 0});
+  f.editor->insertParagraphBreak();
+  EXPECT_EQ(f.text(), u"Title\r");
+  EXPECT_EQ(styleAt(f, 0), heading.get());
+  EXPECT_EQ(styleAt(f, 6), body.get());
+  f.beat();
+  f.undoOnce();  // the break and the style change together
+  EXPECT_EQ(f.text(), u"Title");
+  EXPECT_EQ(styleAt(f, 5), heading.get());
+
+  EditorFixture g(u"", styledText());
+  g.owner.environment = environment.get();
+  g.editor->setSelectedRange({2, 0});
+  g.editor->insertParagraphBreak();
+  EXPECT_EQ(g.text(), u"Ti\rtle");
+  EXPECT_EQ(styleAt(g, 3), heading.get());
 }
