@@ -105,9 +105,8 @@ struct MoveResult {
   LWCharacterEdge edge{0, true};
 };
 
-}  // namespace
-
-static MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LWTextLocationEdge location,
+// The owner is offered a move that left the text, then one that reached a table; else the edge to apply.
+MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LWTextLocationEdge location,
                               LWCharacterEdge start, int32_t direction, bool extend, bool steppedOut) {
   if (steppedOut && owner && owner->stepOutOfTextEditor(&editor, direction, extend, false)) return {true, {}};
   if (LWTextLocationInTable(location.location)) {
@@ -118,6 +117,8 @@ static MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LW
   }
   return {false, LWTextLocationEdgeGetCharacterEdge(location)};
 }
+
+}  // namespace
 
 void LWTextEditor::moveInDirection(int32_t direction, bool extend) {
   if (!stringModel()) return;
