@@ -11,8 +11,6 @@
 namespace {
 
 bool isWordFormingForDeletion(char16_t c) { return LWIsWordFormingCharacter(c, true); }
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 }  // namespace
 
@@ -66,13 +64,8 @@ LWCharacterEdge LWTextEditor::quantizeCharacterEdge(LWCharacterEdge edge, LWChar
   const bool forward = afterMovingFrom.fOffset < edge.fOffset;
   // An autotitle, citation, hyperlink, reference or table is crossed whole.
   const pf::Range unit = model->quantizeCharacterOffsetToRange(edge.fOffset);
-  if (unit.length) {
+  if (unit.length)
     return forward ? LWCharacterEdge{unit.location + unit.length, false} : LWCharacterEdge{unit.location, true};
-  }
-  // Nor between the two halves of a surrogate pair (a character typed there would split it).
-  if (edge.fOffset > 0 && isLowSurrogate(model->getCharacterAtIndex(edge.fOffset)) &&
-      isHighSurrogate(model->getCharacterAtIndex(edge.fOffset - 1)))
-    return forward ? LWCharacterEdge{edge.fOffset + 1, false} : LWCharacterEdge{edge.fOffset - 1, true};
   return edge;
 }
 
