@@ -1,14 +1,14 @@
 // Arrow moves on one laid-out line of 300 mixed Hebrew, English and number characters in a right-to-left
 // paragraph (target: under 1 ms a move): one character right and left, one word right and one line up, each press
-// timed alone (median, 99th percentile and worst as counters; the worst of many thousand presses is mostly the
-// machine's). Beside them the character rectangles of the line built as the moves build them (edge positions in
-// one pass, one sort) and the same rectangles built edge by edge with one insertion each, the way that costs the
-// square of the line's length.
+// timed alone on the thread's processor clock, so that a press the machine set aside for another program does not
+// count its wait (median, 99th percentile and worst as counters). Beside them the character rectangles of the line
+// built as the moves build them (edge positions in one pass, one sort) and the same rectangles built edge by edge
+// with one insertion each, the way that costs the square of the line's length.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,13 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 
 namespace {
+
+// The processor time of this thread, in microseconds.
+double threadMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 // The paragraph: Hebrew words, English words and numbers in turn, 300 characters and its break.
 std::u16string mixedLine() {
@@ -83,11 +90,10 @@ void timedMoves(benchmark::State& state, Move move) {
   std::vector<double> times;
   LWCharacterEdge e = l.leftEnd();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadMicroseconds();
     bool steppedOut = false;
     const LWTextLocationEdge next = move(*l.helper, e, steppedOut);
-    const auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    times.push_back(threadMicroseconds() - start);
     const LWCharacterEdge moved = LWTextLocationEdgeGetCharacterEdge(next);
     const uint32_t at = LWCharacterEdgeGetRealOffset(moved);
     e = steppedOut || at >= l.line.modelEnd() || LWCharacterEdgesEqual(moved, e) ? l.leftEnd() : moved;
@@ -115,11 +121,10 @@ void BM_ArrowMoveLeft(benchmark::State& state) {
   std::vector<double> times;
   LWCharacterEdge e = rightEnd;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadMicroseconds();
     bool steppedOut = false;
     const LWTextLocationEdge next = l.helper->moveCharacterEdgeLeft(e, steppedOut);
-    const auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    times.push_back(threadMicroseconds() - start);
     const LWCharacterEdge moved = LWTextLocationEdgeGetCharacterEdge(next);
     e = steppedOut || LWCharacterEdgeGetRealOffset(moved) >= l.line.modelEnd() ? rightEnd : moved;
     benchmark::DoNotOptimize(e);
