@@ -194,6 +194,18 @@ TEST(TextEditorMovement, ARangeCollapsesOntoItsEndAndMovesLeavingTheTextGoToTheO
   e.select(9, 3);
   e.editor->moveLeft();
   EXPECT_TRUE(e.editor->selection().isCaretAt(3));
+  // In a right-to-left paragraph (as its paragraph attributes editor tells) the lower offset is the right end.
+  struct RightToLeft final : LWAttributesEditor {
+    bool currentParagraphIsRightToLeft() const override { return true; }
+  };
+  e.editor->setAttributeEditor(pf::make<RightToLeft>(), pf::String(LWParagraphAttributesEditorKey));
+  e.select(3, 9);
+  e.editor->moveRight();
+  EXPECT_TRUE(e.editor->selection().isCaretAt(3));
+  e.select(3, 9);
+  e.editor->moveLeft();
+  EXPECT_TRUE(e.editor->selection().isCaretAt(9));
+  e.editor->setAttributeEditor(nullptr, pf::String(LWParagraphAttributesEditorKey));
   // Up from the first line: offered to the owner, which declines; the caret goes to the start.
   e.caretAt(4);
   e.editor->moveUp();
