@@ -215,7 +215,8 @@ void LWTextEditor::moveToDocumentEnd(bool extend) {
 void LWTextEditor::deleteWordBackward() {
   LWStringModel* model = stringModel();
   if (!model) return;
-  if (selection_->isRange()) {
+  // A text that may not change keeps its selection too (the deletion only beeps).
+  if (selection_->isRange() || !editingEnabled()) {
     deleteTextAtSelection(false, true, false, 1);
     return;
   }
@@ -234,7 +235,8 @@ void LWTextEditor::deleteWordBackward() {
 void LWTextEditor::deleteWordForward() {
   LWStringModel* model = stringModel();
   if (!model) return;
-  if (selection_->isRange()) {
+  // A text that may not change keeps its selection too (the deletion only beeps).
+  if (selection_->isRange() || !editingEnabled()) {
     deleteTextAtSelection(false, true, false, 1);
     return;
   }

@@ -326,6 +326,7 @@ TEST(TextEditorMovement, WordDeletionTakesTheWordWithWhatFollowsIt) {
   locked.editor->setSelectedRange(pf::Range{7, 0});
   locked.editor->deleteWordBackward();
   EXPECT_EQ(locked.text(), u"one two");
+  EXPECT_TRUE(locked.editor->selection().isCaretAt(7));
 }
 
 }  // namespace
