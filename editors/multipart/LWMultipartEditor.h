@@ -1,0 +1,276 @@
+#pragma once
+// The editing coordinator of one document. A document is made of parts (the main text, the header and footer of
+// each page type, notes), and the text holds nested objects (autotitles, citations, hyperlinks) whose text is edited
+// as a small string of its own. Each kind of place has its own text editor; the multipart editor makes all of them
+// once, keeps exactly one current, and switches among them as the caret moves. It is the owner of every editor it
+// makes and passes on to the document only what the document alone knows (LWMultipartEditorOwner).
+//
+// Undo: before every change the document's undo manager asks the document for a snapshot, which the document hands
+// to takeSnapshot; undo and redo are bracketed by disableTriggers/enableTriggers, and the position that undo
+// restores (part, editor, selection) is applied when the bracket closes.
+//
+// The table, table-cell, floating-element and inline-element editors are not made here yet: a place in a table or
+// an inline element is not selected (selectTextLocationRange answers false), and a floating element part is not
+// entered.
+
+#include <cstdint>
+
+#include "editing/model/LWDocumentStringModel.h"
+#include "editors/elements/LWAutotitleInlineEditorAdapter.h"
+#include "editors/multipart/LWEditingState.h"
+#include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/multipart/LWPartContainerProviders.h"
+#include "editors/multipart/LWRenderedPageContainer.h"
+#include "editors/text/LWTextEditor.h"
+#include "editors/text/LWTextEditorOwner.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "platform/foundation/UndoManager.h"
+
+class LWCitationEditorAdapter;
+class LWEditableTextModel;
+class LWHyperlinkEditorAdapter;
+class LWMultipartEditor;
+class LWStyleEnvironment;
+
+// What the multipart editor asks of the document. Every operation has a neutral answer but the text model and the
+// undo manager, which an editing document must give.
+class LWMultipartEditorOwner {
+ public:
+  virtual ~LWMultipartEditorOwner() = default;
+  virtual LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) = 0;
+  virtual LWEditableTextModel* textModelForMultipartEditor(LWMultipartEditor*) = 0;
+  virtual LWAutotitleSetup* autotitleSetupForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  virtual void refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) {}
+  virtual void willPerformEditForMultipartEditor(LWMultipartEditor*) {}
+  virtual int32_t selectedPageTypeForMultipartEditor(LWMultipartEditor*) { return 0; }
+  virtual void adjustToStatusForMultipartEditor(LWMultipartEditor*) {}
+  virtual float actualZoomPercentForMultipartEditor(LWMultipartEditor*) { return 100.0f; }
+  virtual LWStyleEnvironment* styleEnvironmentForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  virtual int64_t spellDocumentTagForMultipartEditor(LWMultipartEditor*) { return 0; }
+  virtual LWTrackChangesInfoProvider* trackChangesInfoProviderForMultipartEditor(LWMultipartEditor*) {
+    return nullptr;
+  }
+  // Told after every switch of the current editor.
+  virtual void editorChangedForMultipartEditor(LWMultipartEditor*) {}
+  // The document view; null when the document has no window.
+  virtual LWRenderedPageContainer* renderedPageContainerForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  // The provider of the main text's rendered containers (the document view).
+  virtual LWStrikeContainerProvider* mainTextContainerProviderForMultipartEditor(LWMultipartEditor*) {
+    return nullptr;
+  }
+  // Whether a newly current editor gets the focus (the document view is first responder in the key window).
+  virtual bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) { return false; }
+  // Whether a header or footer part still exists after its edits were written back and laid out.
+  virtual bool verifyHooterExistsForDocumentPart(const LWDocumentPart&, LWMultipartEditor*) { return true; }
+  virtual void showFirstPageOfType(int32_t /*pageType*/, LWMultipartEditor*) {}
+  virtual bool editingEnabledForMultipartEditor(LWMultipartEditor*) { return true; }
+  virtual void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {}
+  virtual bool editStyle(LWStyle*, LWStyleSet*, LWMultipartEditor*) { return false; }
+};
+
+class LWMultipartEditor final : public pf::Object,
+                                public LWTextEditorOwner,
+                                public LWHooterAdaptorOwner,
+                                public LWTrackChangesInfoProvider,
+                                public LWAutotitleInlineEditorAdapterDelegate,
+                                public LWModularElementLengthChangeNotificationClient {
+ public:
+  // The sub-editors, in the order of creation.
+  enum class SubEditor : int32_t {
+    kNone, kMainFlow, kHooter, kNote, kTableCell, kTable, kAutotitle, kCitation, kHyperlink, kFloatingElement,
+    kWrappableInline, kInline,
+  };
+
+  explicit LWMultipartEditor(LWMultipartEditorOwner* owner);
+  ~LWMultipartEditor() override;
+  LWMultipartEditorOwner* owner() const { return owner_; }
+
+  // ---- Sub-editors ----
+  SubEditor currentEditorKind() const { return current_; }
+  // The current text editor (main, header/footer, note, autotitle, citation, hyperlink); null while none is, and
+  // while a switch is under way. Views send key, mouse and input-method events to it.
+  LWTextEditor* currentEventResponderEditor() const;
+  LWTextEditor* mainFlowEditor() const { return mainFlowEditor_.get(); }
+  LWTextEditor* hooterEditor() const { return hooterEditor_.get(); }
+  LWTextEditor* noteEditor() const { return noteEditor_.get(); }
+  LWTextEditor* autotitleEditor() const { return autotitleEditor_.get(); }
+  LWTextEditor* citationEditor() const { return citationEditor_.get(); }
+  LWTextEditor* hyperlinkEditor() const { return hyperlinkEditor_.get(); }
+  // The attribute editors of the current editor, under their keys.
+  LWAttributesEditor* characterEditor() const;
+  LWAttributesEditor* paragraphEditor() const;
+  LWAttributesEditor* currentListEditor() const;
+  LWAttributesEditor* sectionEditor() const;
+  LWAttributesEditor* pageEditor() const;
+
+  // ---- Trigger brackets over every sub-editor; closing the outermost applies a state undo asked for ----
+  void disableTriggers();
+  void enableTriggers();
+
+  // ---- Permission queries of menus and palettes ----
+  bool canInsertInlines() const;
+  bool isEditingImage() const;
+  bool canInsertNote() const;
+  bool canInsertTable() const;
+  bool canInsertImage() const;
+  bool canInsertDate() const { return canInsertInlines(); }
+  bool canInsertBookmark() const;
+  bool canInsertReference() const { return canInsertBookmark(); }
+  bool canInsertExternalCitation() const;
+  bool canInsertStructureNumberLevel() const;
+  bool canInsertTagNumberLevel() const { return current_ == SubEditor::kMainFlow; }
+  bool canMakeSectionFromSelection() const;
+  bool canInsertBreak(const pf::String& breakString) const;
+
+  // ---- Where the caret is ----
+  bool isEditingHeader() const { return currentDocumentPart_->type() == LWDocumentPart::kDPHeader; }
+  bool isEditingFooter() const { return currentDocumentPart_->type() == LWDocumentPart::kDPFooter; }
+  bool isEditingHooter() const { return currentDocumentPart_->isHooterType(); }
+  bool isEditingNote() const { return currentDocumentPart_->type() == LWDocumentPart::kDPNote; }
+  bool isEditingMainFlow() const { return current_ == SubEditor::kMainFlow; }
+  LWNote* currentNote() const { return currentDocumentPart_->note(); }
+  LWDocumentPart* currentDocumentPart() const { return currentDocumentPart_.get(); }
+  LWTextLocationRange currentTextLocationRange() const;
+  pf::Ref<LWDocumentTextRange> currentDocumentTextRange() const;
+  LWDocumentPart* getCurrentEditorDocumentPart(LWTextLocationRange* range) const;
+  // The main-text range the caret belongs to (for the page and page style of the caret).
+  pf::Range currentMainDocumentRange() const;
+  LWStrikeContainerProvider* getContainerProviderForEditor(const LWTextEditor* editor) const;
+  LWStrikeContainerProvider* currentEditorStrikeContainerProvider() const;
+
+  // ---- Switching ----
+  void stopCurrentEditor();
+  void setDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  // The editable string of the current part.
+  LWString* currentDocumentPartWrapper() const;
+  void switchToDocumentPart(pf::Ref<LWDocumentPart> part) { switchToDocumentPart(std::move(part), nullptr); }
+  void switchToDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  void switchToAutotitleAtOffset(uint32_t offset);
+  void switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
+  void switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
+  // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
+  bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
+
+  // ---- Editing state (undo returns to the part, editor and selection of the change) ----
+  pf::Ref<LWEditingState> getEditingState() const;
+  void setEditingState(const LWEditingState* state);
+  void _ensureState(pf::Ref<LWEditingState> state, pf::UndoManager* undoManager, bool doIt);
+  // The document calls this whenever its undo manager is told of a coming change.
+  void takeSnapshot(pf::UndoManager* undoManager) { _ensureState(nullptr, undoManager, false); }
+  void restMarkedText();
+  LWEditingState* pendingState() const { return lastState_.get(); }
+
+  // ---- Text of document parts ----
+  LWEditableTextModel* textModel() const;
+  LWUndoManager* undoManager() const { return owner_->undoManagerForMultipartEditor(const_cast<LWMultipartEditor*>(this)); }
+  // The editable string of a part. A header or footer that is not being edited is given through a temporary copy
+  // that writes every change back at once when unsafeTemp is set; without it such a part raises.
+  LWString* textWrapperForDocumentPart(const LWDocumentPart& part, bool unsafeTemp);
+  pf::Ref<pf::AttributedString> stringForDocumentPart(const LWDocumentPart& part) const;
+  LWHooterAdaptor* editableHooter() const { return hooterAdaptor_.get(); }
+  // The header or footer being edited, drawn from its copy while the document lays out.
+  pf::AttributedString* getOverridingHooter(int32_t* pageIndex, bool* isHeader, float* hooterHeight) const;
+  // Writes the edited header or footer back (before saving and document-wide commands); whether anything was.
+  bool flushHooterEditing();
+
+  // ---- Commands of the document to the current editor ----
+  void deleteTextForward(bool forward, bool smart, uint32_t count);
+  void refreshTextMarkings() { owner_->refreshTextMarkingsForMultipartEditor(this); }
+  void willPerformEdit() { owner_->willPerformEditForMultipartEditor(this); }
+  bool editingEnabled() { return owner_->editingEnabledForMultipartEditor(this); }
+
+  // ---- Length changes of nested elements ----
+  pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
+  void setLengthChangeReferencePointRange(const LWDocumentTextRange& range) override;
+  void elementLengthChangedAtTextLocationRange(const LWDocumentTextRange& changed, int32_t delta) override;
+  void setReferenceLocationRange(const LWDocumentTextRange& newRange, const LWDocumentTextRange& oldRange);
+  void adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumentTextRange> newRange,
+                                              pf::Ref<LWDocumentTextRange> oldRange);
+  void adjustToNewNoteObject(pf::Ref<LWNote> note);
+  // The position kept across a change that may rebuild notes: the range, and the note's own character.
+  std::vector<pf::Ref<LWDocumentTextRange>> getLengthChangeProxy();
+  void applyLengthChangeProxy(const std::vector<pf::Ref<LWDocumentTextRange>>& proxy);
+
+  // ---- LWHooterAdaptorOwner ----
+  void hooterAdapterDidChange(LWHooterAdaptor* adaptor) override;
+  LWTrackChangesInfoProvider* trackChangesInfoProvider() override {
+    return owner_->trackChangesInfoProviderForMultipartEditor(this);
+  }
+
+  // ---- LWAutotitleInlineEditorAdapterDelegate ----
+  LWAutotitleSetup* autotitleSetup() override;
+
+  // ---- LWTrackChangesInfoProvider, for the nested texts: the inserter of an object edits it untracked ----
+  LWChangeAuthor* changeAuthor() const override;
+  bool shouldHideDeletions() const override;
+
+  // ---- LWTextEditorOwner ----
+  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override {
+    return owner_->styleEnvironmentForMultipartEditor(this);
+  }
+  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor* editor) override {
+    return getContainerProviderForEditor(editor);
+  }
+  LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override {
+    return owner_->autotitleSetupForMultipartEditor(this);
+  }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor* editor) override;
+  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return undoManager(); }
+  int64_t spellDocumentTagForTextEditor(LWTextEditor*) override {
+    return owner_->spellDocumentTagForMultipartEditor(this);
+  }
+  void adjustStatusForTextEditor(LWTextEditor*) override { owner_->adjustToStatusForMultipartEditor(this); }
+  void refreshTextMarkingsForTextEditor(LWTextEditor*) override { refreshTextMarkings(); }
+  void willPerformEditForTextEditor(LWTextEditor*) override { willPerformEdit(); }
+  bool editingEnabledForTextEditor(LWTextEditor*) override { return editingEnabled(); }
+  float actualZoomPercentForTextEditor(LWTextEditor*) override {
+    return owner_->actualZoomPercentForMultipartEditor(this);
+  }
+  LWTextLocation baseTextLocationForTextEditor(LWTextEditor* editor) override;
+  LWDocumentPart* documentPartForTextEditor(LWTextEditor* editor) override;
+  int32_t selectedPageTypeForTextEditor(LWTextEditor*) override {
+    return owner_->selectedPageTypeForMultipartEditor(this);
+  }
+  void showFirstPageOfType(int32_t pageType, LWTextEditor*) override { owner_->showFirstPageOfType(pageType, this); }
+  bool stepOutOfTextEditor(LWTextEditor*, int32_t, bool, bool) override { return false; }
+  void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
+  void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override {
+    owner_->showLockedStyleSetAlertForMultipartEditor(this);
+  }
+  bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWTextEditor*) override {
+    return owner_->editStyle(style, styleSet, this);
+  }
+
+ private:
+  LWTextEditor* textEditorOf(SubEditor kind) const;
+  bool isTextEditor(SubEditor kind) const { return textEditorOf(kind) != nullptr; }
+  LWRenderedPageContainer* renderedPageContainer() const {
+    return owner_->renderedPageContainerForMultipartEditor(const_cast<LWMultipartEditor*>(this));
+  }
+  LWStrikeContainerProvider* containerProviderOfCurrentPart() const;
+  void bracketEmptyModification();
+  void applyHooterEditsBeforeLeaving(const LWDocumentPart* part, const LWHooterAdaptor* cachedHooterAdaptor);
+  void finishSwitch();
+  void setHooterSettings(LWTextEditor& editor, LWStringModelProvider* provider);
+  pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+
+  LWMultipartEditorOwner* owner_;
+  SubEditor current_ = SubEditor::kNone;
+  pf::Ref<LWDocumentPart> currentDocumentPart_;
+  pf::Ref<LWHooterAdaptor> hooterAdaptor_;
+  pf::Ref<LWTextEditor> mainFlowEditor_;
+  pf::Ref<LWDocumentStringModel> mainStringModel_;
+  pf::Ref<LWTextEditor> hooterEditor_;
+  pf::Ref<LWDocumentStringModel> hooterStringModel_;
+  pf::Ref<LWHooterContainerProvider> hooterContainerProvider_;
+  pf::Ref<LWTextEditor> noteEditor_;
+  pf::Ref<LWDocumentStringModel> noteStringModel_;
+  pf::Ref<LWNoteContainerProvider> noteContainerProvider_;
+  pf::Ref<LWTextEditor> autotitleEditor_;
+  pf::Ref<LWAutotitleInlineEditorAdapter> autotitleAdapter_;
+  pf::Ref<LWTextEditor> citationEditor_;
+  pf::Ref<LWCitationEditorAdapter> citationAdapter_;
+  pf::Ref<LWTextEditor> hyperlinkEditor_;
+  pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  pf::Ref<LWEditingState> lastState_;
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "editing/LWNoteEditing.h"
+#include "editing/LWStringEditing.h"
+#include "editors/elements/LWCitationEditorAdapter.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
+#include "MultipartTestDocument.h"
+
+namespace {
+
+using editors_test::TestDocument;
+
+LWTextLocationRange caret(uint32_t offset) { return LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0); }
+
+pf::String resolvedFooter(const TestDocument& d) {
+  return resolveHooterStringForHooterDocumentPart(*d.model->text(), *LWDocumentPart::documentPartWithFooter(1, 1, 0),
+                                                  nullptr, nullptr)
+      ->string();
+}
+
+pf::Ref<LWNote> makeNote(TestDocument& d, const pf::String& text) {
+  return pf::make<LWNote>(pf::AttributedString(text), d.model->noteStreamContainer()->streams()[0]);
+}
+
+TEST(MultipartEditor, StartsInTheMainText) {
+  TestDocument d;
+  LWMultipartEditor& e = *d.editor;
+  EXPECT_EQ(e.currentEventResponderEditor(), e.mainFlowEditor());
+  EXPECT_TRUE(e.isEditingMainFlow());
+  EXPECT_TRUE(e.currentDocumentPart()->isMainColumn());
+  EXPECT_EQ(e.editableHooter(), nullptr);
+  e.mainFlowEditor()->setSelectedRange(pf::Range{2, 3});
+  const LWTextLocationRange range = e.currentTextLocationRange();
+  EXPECT_TRUE(LWTextLocationIsPlainLocation(range.location));
+  EXPECT_EQ(LWTextLocationRangeGetRange(range), (pf::Range{2, 3}));
+  EXPECT_EQ(e.currentMainDocumentRange(), (pf::Range{2, 3}));
+}
+
+// What menus and palettes may offer, by where the caret is.
+TEST(MultipartEditor, PermissionQueriesByPlace) {
+  TestDocument d(pf::String(u"Body text\r\u0003"));
+  // A citation at offset 5 of the main text.
+  auto citation = pf::make<LWExternalCitation>();
+  LWString& main = *d.model->textWrapper();
+  main.startModification();
+  LWStringRawInsertAttributedCharacters(main, *citation->modelString(main.skankyGetMutableAttributedString()
+                                                                         ->attributesAtIndex(5).get()),
+                                        pf::Range{5, 0});
+  main.endModification();
+  pf::Ref<LWNote> note = makeNote(d, pf::String(u"note\u0003"));
+  LWMultipartEditor& e = *d.editor;
+
+  struct Place {
+    const char* name;
+    std::function<void()> enter;
+    const char* answers;  // one digit per query, in the order below
+  } places[] = {
+      {"main", [&] { e.selectTextLocationRange(caret(0), LWDocumentPart::mainColumnPart(), 0); }, "1011111111111"},
+      {"header", [&] { e.selectTextLocationRange(caret(0), LWDocumentPart::documentPartWithHeader(0, 0, 0), 0); },
+       "1001110001010"},
+      {"footer", [&] { e.selectTextLocationRange(caret(0), LWDocumentPart::documentPartWithFooter(1, 1, 0), 0); },
+       "1001110001010"},
+      {"note", [&] { e.selectTextLocationRange(caret(0), LWDocumentPart::documentPartWithNote(note), 0); },
+       "1001111110010"},
+      {"citation",
+       [&] {
+         e.selectTextLocationRange(
+             LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(5),
+                                                                      kLWInlineLocationCitation, 0),
+                                     0),
+             LWDocumentPart::mainColumnPart(), 0);
+       },
+       "0000000000010"},
+  };
+  const std::function<bool()> queries[] = {
+      [&] { return e.canInsertInlines(); },
+      [&] { return e.isEditingImage(); },
+      [&] { return e.canInsertNote(); },
+      [&] { return e.canInsertTable(); },
+      [&] { return e.canInsertImage(); },
+      [&] { return e.canInsertDate(); },
+      [&] { return e.canInsertBookmark(); },
+      [&] { return e.canInsertReference(); },
+      [&] { return e.canInsertExternalCitation(); },
+      [&] { return e.canInsertStructureNumberLevel(); },
+      [&] { return e.canInsertTagNumberLevel(); },
+      [&] { return e.canInsertBreak(pf::String(u"\u2028")); },
+      [&] { return e.canInsertBreak(pf::String(u"\r")); },
+  };
+  for (const Place& place : places) {
+    place.enter();
+    ASSERT_NE(e.currentEventResponderEditor(), nullptr) << place.name;
+    for (size_t q = 0; q < std::size(queries); ++q)
+      EXPECT_EQ(queries[q](), place.answers[q] == '1') << place.name << " query " << q;
+  }
+  EXPECT_EQ(e.currentEventResponderEditor(), e.citationEditor());
+}
+
+TEST(MultipartEditor, SwitchingToTheCurrentPartDoesNothing) {
+  TestDocument d;
+  LWMultipartEditor& e = *d.editor;
+  e.switchToDocumentPart(LWDocumentPart::mainColumnPart());
+  EXPECT_EQ(d.editorChanges, 0);
+  auto footer = LWDocumentPart::documentPartWithFooter(1, 1, 0);
+  e.switchToDocumentPart(footer);
+  EXPECT_EQ(d.editorChanges, 1);
+  LWHooterAdaptor* adaptor = e.editableHooter();
+  ASSERT_NE(adaptor, nullptr);
+  e.switchToDocumentPart(LWDocumentPart::documentPartWithFooter(1, 1, 0));
+  EXPECT_EQ(d.editorChanges, 1);
+  EXPECT_EQ(e.editableHooter(), adaptor);
+  // A note part without a note never switches.
+  e.switchToDocumentPart(LWDocumentPart::documentPartWithNote(nullptr));
+  EXPECT_EQ(d.editorChanges, 1);
+  EXPECT_TRUE(e.isEditingFooter());
+}
+
+TEST(MultipartEditor, LeavingAHeaderOrFooterWritesItsPendingEdits) {
+  struct Case {
+    const char* name;
+    std::function<void(LWMultipartEditor&)> leave;
+  } cases[] = {
+      {"click", [](LWMultipartEditor& e) { e.selectTextLocationRange(caret(0), LWDocumentPart::mainColumnPart(), 0); }},
+      {"direct switch", [](LWMultipartEditor& e) { e.switchToDocumentPart(LWDocumentPart::mainColumnPart()); }},
+      {"other footer",
+       [](LWMultipartEditor& e) { e.switchToDocumentPart(LWDocumentPart::documentPartWithFooter(3, 1, 0)); }},
+  };
+  for (const Case& c : cases) {
+    TestDocument d;
+    LWMultipartEditor& e = *d.editor;
+    ASSERT_TRUE(e.selectTextLocationRange(caret(3), LWDocumentPart::documentPartWithFooter(1, 1, 0), 0));
+    ASSERT_TRUE(e.isEditingFooter());
+    LWStringInsertCharacters(*e.editableHooter()->textWrapper(), pf::String(u"X"), 3);
+    EXPECT_EQ(resolvedFooter(d), pf::String(u"Odd foot\u0003")) << c.name;
+    c.leave(e);
+    EXPECT_EQ(resolvedFooter(d), pf::String(u"OddX foot\u0003")) << c.name;
+  }
+}
+
+TEST(MultipartEditor, UndoOfAFooterEditReturnsToTheFooterWithItsSelection) {
+  TestDocument d;
+  LWMultipartEditor& e = *d.editor;
+  auto footer = LWDocumentPart::documentPartWithFooter(1, 1, 0);
+  ASSERT_TRUE(e.selectTextLocationRange(caret(3), footer, 0));
+  LWHooterAdaptor* adaptor = e.editableHooter();
+  LWStringInsertCharacters(*adaptor->textWrapper(), pf::String(u"X"), 3);
+  e.hooterEditor()->setSelectedRange(pf::Range{5, 2});
+  d.closeGroups();
+  ASSERT_TRUE(e.selectTextLocationRange(caret(1), LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(e.isEditingMainFlow());
+  EXPECT_EQ(e.editableHooter(), nullptr);
+  EXPECT_EQ(resolvedFooter(d), pf::String(u"OddX foot\u0003"));
+
+  // Undoing the write-back returns to the footer with the same copy and the selection it had when it was left.
+  d.undoLast();
+  EXPECT_EQ(resolvedFooter(d), pf::String(u"Odd foot\u0003"));
+  ASSERT_TRUE(e.isEditingFooter());
+  EXPECT_TRUE(e.currentDocumentPart()->isEqualToDocumentPart(footer.get()));
+  EXPECT_EQ(e.editableHooter(), adaptor);
+  EXPECT_EQ(e.currentEventResponderEditor(), e.hooterEditor());
+  EXPECT_EQ(e.hooterEditor()->selectedRange(), (pf::Range{5, 2}));
+  EXPECT_EQ(adaptor->textWrapper()->skankyGetMutableAttributedString()->string(), pf::String(u"OddX foot\u0003"));
+
+  // Undoing the typing itself: still the footer, with the selection from before the keystroke.
+  d.undoLast();
+  EXPECT_TRUE(e.isEditingFooter());
+  EXPECT_EQ(e.hooterEditor()->selectedRange(), (pf::Range{3, 0}));
+  EXPECT_EQ(adaptor->textWrapper()->skankyGetMutableAttributedString()->string(), pf::String(u"Odd foot\u0003"));
+}
+
+TEST(MultipartEditor, NotesAreEditedInPlaceAndCannotHoldNotes) {
+  TestDocument d;
+  LWMultipartEditor& e = *d.editor;
+  pf::Ref<LWNote> note = makeNote(d, pf::String(u"a note\u0003"));
+  ASSERT_TRUE(e.selectTextLocationRange(caret(2), LWDocumentPart::documentPartWithNote(note), 0));
+  EXPECT_TRUE(e.isEditingNote());
+  EXPECT_EQ(e.currentNote(), note.get());
+  EXPECT_EQ(e.currentEventResponderEditor(), e.noteEditor());
+  EXPECT_EQ(e.currentDocumentPartWrapper(), lwStringWrapper(*note));
+
+  pf::MutableAttributedString pasted(pf::String(u"a\uF600b\uF600"));
+  e.filterMutableAttributedStringForInsertion(pasted, e.noteEditor());
+  EXPECT_EQ(pasted.string(), pf::String(u"ab"));
+  e.switchToDocumentPart(LWDocumentPart::mainColumnPart());
+  pf::MutableAttributedString kept(pf::String(u"a\uF600"));
+  e.filterMutableAttributedStringForInsertion(kept, e.mainFlowEditor());
+  EXPECT_EQ(kept.string(), pf::String(u"a\uF600"));
+}
+
+TEST(MultipartEditor, CitationTextIsWrittenBackAndDroppedByAnUndoOfTheMainText) {
+  TestDocument d(pf::String(u"See \r\u0003"));
+  LWString& main = *d.model->textWrapper();
+  auto citation = pf::make<LWExternalCitation>();
+  main.startModification();
+  LWStringRawInsertAttributedCharacters(
+      main, *citation->modelString(main.skankyGetMutableAttributedString()->attributesAtIndex(4).get()),
+      pf::Range{4, 0});
+  main.endModification();
+  d.closeGroups();
+  const uint32_t before = main.length();
+
+  LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(4), kLWInlineLocationCitation, 0),
+                              0),
+      LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_EQ(e.currentEventResponderEditor(), e.citationEditor());
+  LWStringModel* model = e.citationEditor()->stringModel();
+  ASSERT_NE(model, nullptr);
+  LWString* small = nullptr;
+  if (auto* documentModel = dynamic_cast<LWDocumentStringModel*>(model)) small = documentModel->string();
+  ASSERT_NE(small, nullptr);
+  LWStringInsertCharacters(*small, pf::String(u"Doe"), 0);
+  // The run of the new citation replaced the old one in one modification of the main text.
+  auto* rewritten = main.skankyGetMutableAttributedString()->attributesAtIndex(4)->objectForKeyOfClass<LWExternalCitation>(
+      kInlineExternalCitationKey);
+  ASSERT_NE(rewritten, nullptr);
+  EXPECT_NE(rewritten, citation.get());
+  EXPECT_EQ(rewritten->identification(), citation->identification());
+  EXPECT_TRUE(rewritten->renderedString()->string().hasPrefix(pf::String(u"Doe")));
+  EXPECT_EQ(e.citationEditor()->stringModel(), model);  // the small string survives its own write-back
+  EXPECT_GT(main.length(), before);
+
+  // An undo in the main text drops the small string; the next request shows the restored citation.
+  d.undoLast();
+  ASSERT_EQ(e.currentEventResponderEditor(), e.citationEditor());
+  LWStringModel* again = e.citationEditor()->stringModel();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->getString().hasPrefix(pf::String(u"Doe")));
+}
+
+}  // namespace
