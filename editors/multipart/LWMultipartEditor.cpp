@@ -12,6 +12,8 @@
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWTextLocationQueries.h"
+#include "model/values/LWWrapAroundType.h"
+#include "editing/LWStringEditing.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 
@@ -35,6 +37,8 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   autotitleEditor_ = pf::make<LWTextEditor>(this);
   citationEditor_ = pf::make<LWTextEditor>(this);
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
+  wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
+  inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
 }
@@ -68,33 +72,54 @@ LWTextEditor* LWMultipartEditor::textEditorOf(SubEditor kind) const {
 
 LWTextEditor* LWMultipartEditor::currentEventResponderEditor() const { return textEditorOf(current_); }
 
+LWInlineElementEditor* LWMultipartEditor::currentElementEditor() const {
+  if (current_ == SubEditor::kWrappableInline) return wrappableInlineEditor_.get();
+  if (current_ == SubEditor::kInline) return inlineEditor_.get();
+  return nullptr;
+}
+
+template <class Each>
+void LWMultipartEditor::forEachSubEditor(Each&& each) {
+  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
+                         SubEditor::kCitation, SubEditor::kHyperlink})
+    each(textEditorOf(kind), static_cast<LWInlineElementEditor*>(nullptr));
+  each(static_cast<LWTextEditor*>(nullptr), wrappableInlineEditor_.get());
+  each(static_cast<LWTextEditor*>(nullptr), inlineEditor_.get());
+}
+
+namespace {
+
+LWAttributesEditor* attributesEditorOf(LWTextEditor* text, LWInlineElementEditor* element, const char* key) {
+  if (text) return text->attributesEditorForKey(pf::String(key));
+  if (element) return element->attributesEditorForKey(pf::String(key));
+  return nullptr;
+}
+
+}  // namespace
+
 LWAttributesEditor* LWMultipartEditor::characterEditor() const {
-  LWTextEditor* editor = currentEventResponderEditor();
-  return editor ? editor->attributesEditorForKey(LWCharacterAttributesEditorKey) : nullptr;
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWCharacterAttributesEditorKey);
 }
 LWAttributesEditor* LWMultipartEditor::paragraphEditor() const {
-  LWTextEditor* editor = currentEventResponderEditor();
-  return editor ? editor->attributesEditorForKey(LWParagraphAttributesEditorKey) : nullptr;
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWParagraphAttributesEditorKey);
 }
 LWAttributesEditor* LWMultipartEditor::currentListEditor() const {
-  LWTextEditor* editor = currentEventResponderEditor();
-  return editor ? editor->attributesEditorForKey(LWListAttributesEditorKey) : nullptr;
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWListAttributesEditorKey);
 }
 LWAttributesEditor* LWMultipartEditor::sectionEditor() const {
-  LWTextEditor* editor = currentEventResponderEditor();
-  return editor ? editor->attributesEditorForKey(LWSectionAttributesEditorKey) : nullptr;
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWSectionAttributesEditorKey);
 }
 LWAttributesEditor* LWMultipartEditor::pageEditor() const {
-  LWTextEditor* editor = currentEventResponderEditor();
-  return editor ? editor->attributesEditorForKey(LWPageAttributesEditorKey) : nullptr;
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWPageAttributesEditorKey);
 }
 
 // ---- Triggers ----
 
 void LWMultipartEditor::disableTriggers() {
-  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
-                         SubEditor::kCitation, SubEditor::kHyperlink})
-    textEditorOf(kind)->disableEditorTriggers();
+  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element) {
+    if (text) text->disableEditorTriggers();
+    if (element) element->disableEditorTriggers();
+  });
 }
 
 void LWMultipartEditor::enableTriggers() {
@@ -103,9 +128,10 @@ void LWMultipartEditor::enableTriggers() {
     lastState_ = nullptr;
     setEditingState(state.get());
   }
-  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
-                         SubEditor::kCitation, SubEditor::kHyperlink})
-    textEditorOf(kind)->enableEditorTriggers();
+  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element) {
+    if (text) text->enableEditorTriggers();
+    if (element) element->enableEditorTriggers();
+  });
 }
 
 // ---- Permission queries ----
@@ -178,6 +204,18 @@ LWTextLocationRange LWMultipartEditor::currentTextLocationRange() const {
                                                              : LWTextLocation{},
                                            kLWInlineLocationHyperlink, selected.location),
           selected.length);
+    case SubEditor::kWrappableInline:
+      return LWTextLocationRangeMake(
+          LWTextLocationMakeByMakingInline(wrappableInlineAdaptor_ ? wrappableInlineAdaptor_->inlineElementTextLocation()
+                                                                   : LWTextLocation{},
+                                           kLWInlineLocationWrappableInline, 0),
+          0);
+    case SubEditor::kInline:
+      return LWTextLocationRangeMake(
+          LWTextLocationMakeByMakingInline(inlineAdaptor_ ? inlineAdaptor_->inlineElementTextLocation()
+                                                          : LWTextLocation{},
+                                           kLWInlineLocationInlineElement, 0),
+          0);
     case SubEditor::kNone:
       return plainEmptyRange(pf::NotFound);
     default:
@@ -220,6 +258,12 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
     case SubEditor::kHyperlink:
       return pf::Range{hyperlinkAdapter_ ? LWTextLocationRootOffset(hyperlinkAdapter_->hyperlinkTextLocation()) : 0,
                        0};
+    case SubEditor::kWrappableInline:
+      return pf::Range{
+          wrappableInlineAdaptor_ ? LWTextLocationRootOffset(wrappableInlineAdaptor_->inlineElementTextLocation()) : 0,
+          0};
+    case SubEditor::kInline:
+      return pf::Range{inlineAdaptor_ ? LWTextLocationRootOffset(inlineAdaptor_->inlineElementTextLocation()) : 0, 0};
     default: return pf::Range{0, 0};
   }
 }
@@ -237,6 +281,7 @@ LWStrikeContainerProvider* LWMultipartEditor::getContainerProviderForEditor(cons
 }
 
 LWStrikeContainerProvider* LWMultipartEditor::currentEditorStrikeContainerProvider() const {
+  if (LWInlineElementEditor* element = currentElementEditor()) return element->containerProvider();
   return getContainerProviderForEditor(currentEventResponderEditor());
 }
 
@@ -258,6 +303,8 @@ void LWMultipartEditor::stopCurrentEditor() {
   const SubEditor stopped = current_;
   current_ = SubEditor::kNone;
   if (LWTextEditor* editor = textEditorOf(stopped)) editor->stopWorking();
+  if (stopped == SubEditor::kWrappableInline) wrappableInlineEditor_->stopWorking();
+  if (stopped == SubEditor::kInline) inlineEditor_->stopWorking();
   if (LWRenderedPageContainer* container = renderedPageContainer()) container->refresh();
   switch (stopped) {
     case SubEditor::kHooter:
@@ -281,6 +328,14 @@ void LWMultipartEditor::stopCurrentEditor() {
     case SubEditor::kHyperlink:
       hyperlinkEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
       hyperlinkAdapter_ = nullptr;
+      break;
+    case SubEditor::kWrappableInline:
+      wrappableInlineEditor_->setTextLocation(LWTextLocationMakePlain(pf::NotFound), nullptr, nullptr);
+      wrappableInlineAdaptor_ = nullptr;
+      break;
+    case SubEditor::kInline:
+      inlineEditor_->setTextLocation(LWTextLocationMakePlain(pf::NotFound), nullptr, nullptr);
+      inlineAdaptor_ = nullptr;
       break;
     default:
       break;
@@ -336,10 +391,14 @@ LWString* LWMultipartEditor::currentDocumentPartWrapper() const {
 }
 
 void LWMultipartEditor::finishSwitch() {
-  LWTextEditor* editor = currentEventResponderEditor();
-  if (editor) {
+  const bool focus = owner_->shouldFocusEditorAfterSwitchForMultipartEditor(this);
+  if (LWTextEditor* editor = currentEventResponderEditor()) {
     editor->startWorking();
-    if (owner_->shouldFocusEditorAfterSwitchForMultipartEditor(this)) editor->setIsFocused(true);
+    if (focus) editor->setIsFocused(true);
+  }
+  if (LWInlineElementEditor* element = currentElementEditor()) {
+    element->startWorking();
+    if (focus) element->setIsFocused(true);
   }
   owner_->editorChangedForMultipartEditor(this);
 }
@@ -443,6 +502,36 @@ void LWMultipartEditor::switchToHyperlinkAtTextLocation(LWTextLocation location,
   finishSwitch();
 }
 
+void LWMultipartEditor::switchToElement(bool wrappable, LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                        pf::Ref<LWHooterAdaptor> cachedHooterAdaptor) {
+  const SubEditor kind = wrappable ? SubEditor::kWrappableInline : SubEditor::kInline;
+  pf::Ref<LWInlineElementAdaptor>& adaptor = wrappable ? wrappableInlineAdaptor_ : inlineAdaptor_;
+  if (current_ == kind && currentDocumentPart_->isEqual(part.get()) && adaptor &&
+      LWTextLocationsEqual(location, adaptor->inlineElementTextLocation()))
+    return;
+  applyHooterEditsBeforeLeaving(part.get(), cachedHooterAdaptor.get());
+  stopCurrentEditor();
+  setDocumentPart(std::move(part), std::move(cachedHooterAdaptor));
+  LWString* string = currentDocumentPartWrapper();
+  if (!string) return;
+  adaptor = pf::make<LWInlineElementAdaptor>(pf::Ref<LWString>(string), location);
+  LWInlineElementEditor& editor = wrappable ? *wrappableInlineEditor_ : *inlineEditor_;
+  // Outside tables the element is found where its part's text is.
+  editor.setTextLocation(location, adaptor, containerProviderOfCurrentPart());
+  current_ = kind;
+  finishSwitch();
+}
+
+void LWMultipartEditor::switchToWrappableInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                                              pf::Ref<LWHooterAdaptor> cachedHooterAdaptor) {
+  switchToElement(true, location, std::move(part), std::move(cachedHooterAdaptor));
+}
+
+void LWMultipartEditor::switchToInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                                     pf::Ref<LWHooterAdaptor> cachedHooterAdaptor) {
+  switchToElement(false, location, std::move(part), std::move(cachedHooterAdaptor));
+}
+
 bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part,
                                                 uint32_t scroll) {
   if (!part) return false;
@@ -471,6 +560,15 @@ bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::R
       case kLWInlineLocationHyperlink:
         switchToHyperlinkAtTextLocation(LWTextLocationStepOutOfInline(location), part);
         break;
+      case kLWInlineLocationInlineElement:
+      case kLWInlineLocationWrappableInline: {
+        switchToElement(location.inlineLocationType == kLWInlineLocationWrappableInline,
+                        LWTextLocationStepOutOfInline(location), part, nullptr);
+        LWInlineElementEditor* element = currentElementEditor();
+        if (!element) return false;
+        element->scrollToShowSelection(scroll);
+        return true;
+      }
       default: return false;
     }
   } else if (LWTextLocationInTable(location)) {
@@ -499,10 +597,12 @@ pf::Ref<LWEditingState> LWMultipartEditor::getEditingState() const {
     case SubEditor::kAutotitle: type = LWEditingState::kAutotitle; break;
     case SubEditor::kCitation: type = LWEditingState::kCitation; break;
     case SubEditor::kHyperlink: type = LWEditingState::kHyperlink; break;
+    case SubEditor::kWrappableInline: type = LWEditingState::kWrappableInline; break;
+    case SubEditor::kInline: type = LWEditingState::kInline; break;
     default: return nullptr;
   }
   LWTextEditor* editor = currentEventResponderEditor();
-  return pf::make<LWEditingState>(type, editor->selection().snapshotDictionary(),
+  return pf::make<LWEditingState>(type, editor ? editor->selection().snapshotDictionary() : nullptr,
                                   const_cast<LWMultipartEditor*>(this)->getLengthChangeReferencePointRange(),
                                   hooterAdaptor_);
 }
@@ -532,6 +632,11 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
       switchToHyperlinkAtTextLocation(LWTextLocationInlineLoation(location), part);
       editor = hyperlinkEditor_.get();
       break;
+    case LWEditingState::kWrappableInline:
+    case LWEditingState::kInline:
+      switchToElement(state->type() == LWEditingState::kWrappableInline, LWTextLocationInlineLoation(location), part,
+                      pf::Ref<LWHooterAdaptor>(state->hooterAdaptor()));
+      return;
     default: return;
   }
   if (editor != currentEventResponderEditor()) return;
@@ -611,7 +716,10 @@ pf::AttributedString* LWMultipartEditor::getOverridingHooter(int32_t* pageIndex,
 bool LWMultipartEditor::flushHooterEditing() { return hooterAdaptor_ && hooterAdaptor_->applyChanges(); }
 
 void LWMultipartEditor::deleteTextForward(bool forward, bool smart, uint32_t count) {
-  if (LWTextEditor* editor = currentEventResponderEditor()) editor->deleteTextAtSelection(forward, smart, false, count);
+  if (LWTextEditor* editor = currentEventResponderEditor())
+    editor->deleteTextAtSelection(forward, smart, false, count);
+  else if (LWInlineElementEditor* element = currentElementEditor())
+    element->clear();
 }
 
 // ---- Length changes ----
@@ -673,6 +781,15 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
     case SubEditor::kHyperlink:
       if (hyperlinkAdapter_) hyperlinkAdapter_->setHyperlinkTextLocation(LWTextLocationInlineLoation(now));
       break;
+    case SubEditor::kWrappableInline:
+    case SubEditor::kInline:
+      if (LWInlineElementEditor* element = currentElementEditor()) {
+        const LWTextLocation character = LWTextLocationInlineLoation(now);
+        element->setInlineElementTextLocation(character);
+        (current_ == SubEditor::kInline ? inlineAdaptor_ : wrappableInlineAdaptor_)
+            ->setInlineElementTextLocation(character);
+      }
+      break;
     default:
       break;
   }
@@ -693,6 +810,12 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
     case SubEditor::kHyperlink:
       if (hyperlinkAdapter_)
         hyperlinkAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      break;
+    case SubEditor::kWrappableInline:
+      if (wrappableInlineAdaptor_) wrappableInlineAdaptor_->setDocumentPartString(pf::Ref<LWString>(wrapper));
+      break;
+    case SubEditor::kInline:
+      if (inlineAdaptor_) inlineAdaptor_->setDocumentPartString(pf::Ref<LWString>(wrapper));
       break;
     default:
       break;
@@ -773,4 +896,69 @@ void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAtt
   for (uint32_t i = string.length(); i > 0; --i)
     if (string.characterAtIndex(i - 1) == kLWNoteCharacter)
       string.replaceCharacters(pf::Range{i - 1, 1}, pf::String(u""));
+}
+
+// ---- Inline elements ----
+
+void LWMultipartEditor::switchToSelectedInlineForTextEditor(LWTextEditor*) {
+  LWTextLocationRange range;
+  pf::Ref<LWDocumentPart> part(getCurrentEditorDocumentPart(&range));
+  if (part->type() == LWDocumentPart::kDPNoteSymbol || part->type() == LWDocumentPart::kDPFloatingElement) return;
+  pf::Ref<pf::AttributedString> text = stringForDocumentPart(*part);
+  if (!text) return;
+  pf::Ref<pf::Dictionary> attributes = attributesAtTextLocation(*text, range.location, false);
+  auto* element = attributes ? attributes->objectForKeyOfClass<LWInlineImage>(kInlineElementObjectKey) : nullptr;
+  if (!element) return;
+  const bool wrappable = element->wrapAroundType() && element->wrapAroundType()->value() != 0;
+  selectTextLocationRange(
+      LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(range.location,
+                                                               wrappable ? kLWInlineLocationWrappableInline
+                                                                         : kLWInlineLocationInlineElement,
+                                                               0),
+                              0),
+      part, 0);
+}
+
+pf::Range LWMultipartEditor::deleteInlineElementForEditor(LWInlineElementEditor*) {
+  LWTextLocationRange range;
+  pf::Ref<LWDocumentPart> part(getCurrentEditorDocumentPart(&range));
+  const LWTextLocation character = LWTextLocationStepOutOfInline(range.location);
+  const uint32_t offset = LWTextLocationGetFineOffset(character);
+  LWString* string = currentDocumentPartWrapper();
+  if (!string) return pf::Range{pf::NotFound, 0};
+  pf::Ref<LWString> keep(string);
+  disableTriggers();
+  LWTrackChangesInfoProvider* tracking = owner_->trackChangesInfoProviderForMultipartEditor(this);
+  const pf::Range left = LWStringRemoveCharactersInRange(*string, pf::Range{offset, 1},
+                                                         tracking ? tracking->changeAuthor() : nullptr,
+                                                         tracking && tracking->shouldHideDeletions(), false);
+  const uint32_t after = left.location + left.length;
+  switchToDocumentPart(part);
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->setSelectedRange(pf::Range{after, 0});
+  enableTriggers();
+  return left.length != 0 ? pf::Range{after - left.length, 0} : pf::Range{after, 1};
+}
+
+void LWMultipartEditor::editInlineElementForEditor(LWInlineElementEditor*) {
+  LWTextLocationRange range;
+  LWDocumentPart* part = getCurrentEditorDocumentPart(&range);
+  owner_->editInlineElementInDocumentPart(*part, range.location, this);
+}
+
+void LWMultipartEditor::convertInlineElementToFloatForEditor(LWInlineElementEditor*) {
+  LWTextLocationRange range;
+  LWDocumentPart* part = getCurrentEditorDocumentPart(&range);
+  owner_->convertInlineElementToFloatInDocumentPart(*part, range.location, this);
+}
+
+void LWMultipartEditor::switchToWrappableInlineForEditor(LWInlineElementEditor*) {
+  LWTextLocationRange range;
+  pf::Ref<LWDocumentPart> part(getCurrentEditorDocumentPart(&range));
+  switchToWrappableInlineAtTextLocation(LWTextLocationStepOutOfInline(range.location), part);
+}
+
+void LWMultipartEditor::switchToNormalInlineForEditor(LWInlineElementEditor*) {
+  LWTextLocationRange range;
+  pf::Ref<LWDocumentPart> part(getCurrentEditorDocumentPart(&range));
+  switchToInlineAtTextLocation(LWTextLocationStepOutOfInline(range.location), part);
 }

@@ -9,14 +9,14 @@
 // to takeSnapshot; undo and redo are bracketed by disableTriggers/enableTriggers, and the position that undo
 // restores (part, editor, selection) is applied when the bracket closes.
 //
-// The table, table-cell, floating-element and inline-element editors are not made here yet: a place in a table or
-// an inline element is not selected (selectTextLocationRange answers false), and a floating element part is not
-// entered.
+// The table, table-cell and floating-element editors are not made here yet: a place in a table is not selected
+// (selectTextLocationRange answers false), and a floating element part is not entered.
 
 #include <cstdint>
 
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
+#include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWEditingState.h"
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "editors/multipart/LWPartContainerProviders.h"
@@ -66,6 +66,10 @@ class LWMultipartEditorOwner {
   virtual bool editingEnabledForMultipartEditor(LWMultipartEditor*) { return true; }
   virtual void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {}
   virtual bool editStyle(LWStyle*, LWStyleSet*, LWMultipartEditor*) { return false; }
+  // Opens the image dialog for the inline element at a location of a part.
+  virtual void editInlineElementInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
+  virtual void convertInlineElementToFloatInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
+  virtual float zoomScalingForMultipartEditor(LWMultipartEditor*) { return 1.0f; }
 };
 
 class LWMultipartEditor final : public pf::Object,
@@ -73,6 +77,7 @@ class LWMultipartEditor final : public pf::Object,
                                 public LWHooterAdaptorOwner,
                                 public LWTrackChangesInfoProvider,
                                 public LWAutotitleInlineEditorAdapterDelegate,
+                                public LWInlineElementEditorOwner,
                                 public LWModularElementLengthChangeNotificationClient {
  public:
   // The sub-editors, in the order of creation.
@@ -96,6 +101,10 @@ class LWMultipartEditor final : public pf::Object,
   LWTextEditor* autotitleEditor() const { return autotitleEditor_.get(); }
   LWTextEditor* citationEditor() const { return citationEditor_.get(); }
   LWTextEditor* hyperlinkEditor() const { return hyperlinkEditor_.get(); }
+  LWInlineElementEditor* wrappableInlineEditor() const { return wrappableInlineEditor_.get(); }
+  LWInlineElementEditor* inlineEditor() const { return inlineEditor_.get(); }
+  // The current inline or wrappable inline element editor; null when neither is current.
+  LWInlineElementEditor* currentElementEditor() const;
   // The attribute editors of the current editor, under their keys.
   LWAttributesEditor* characterEditor() const;
   LWAttributesEditor* paragraphEditor() const;
@@ -148,6 +157,11 @@ class LWMultipartEditor final : public pf::Object,
   void switchToAutotitleAtOffset(uint32_t offset);
   void switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
   void switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
+  // location: the element's own character.
+  void switchToWrappableInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                             pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
+  void switchToInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                    pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
   // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
   bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
 
@@ -200,6 +214,16 @@ class LWMultipartEditor final : public pf::Object,
   // ---- LWAutotitleInlineEditorAdapterDelegate ----
   LWAutotitleSetup* autotitleSetup() override;
 
+  // ---- LWInlineElementEditorOwner ----
+  pf::Range deleteInlineElementForEditor(LWInlineElementEditor* editor) override;
+  LWUndoManager* undoManagerForInlineElementEditor(LWInlineElementEditor*) override { return undoManager(); }
+  void editInlineElementForEditor(LWInlineElementEditor*) override;
+  bool inlineMayFloatForEditor(LWInlineElementEditor*) override { return true; }
+  void convertInlineElementToFloatForEditor(LWInlineElementEditor*) override;
+  void switchToWrappableInlineForEditor(LWInlineElementEditor*) override;
+  void switchToNormalInlineForEditor(LWInlineElementEditor*) override;
+  float zoomScalingForEditor(LWInlineElementEditor*) override { return owner_->zoomScalingForMultipartEditor(this); }
+
   // ---- LWTrackChangesInfoProvider, for the nested texts: the inserter of an object edits it untracked ----
   LWChangeAuthor* changeAuthor() const override;
   bool shouldHideDeletions() const override;
@@ -233,6 +257,8 @@ class LWMultipartEditor final : public pf::Object,
   }
   void showFirstPageOfType(int32_t pageType, LWTextEditor*) override { owner_->showFirstPageOfType(pageType, this); }
   bool stepOutOfTextEditor(LWTextEditor*, int32_t, bool, bool) override { return false; }
+  // Selects the inline element at the caret, in the editor of its kind.
+  void switchToSelectedInlineForTextEditor(LWTextEditor*) override;
   void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
   void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override {
     owner_->showLockedStyleSetAlertForMultipartEditor(this);
@@ -252,6 +278,10 @@ class LWMultipartEditor final : public pf::Object,
   void applyHooterEditsBeforeLeaving(const LWDocumentPart* part, const LWHooterAdaptor* cachedHooterAdaptor);
   void finishSwitch();
   void setHooterSettings(LWTextEditor& editor, LWStringModelProvider* provider);
+  void switchToElement(bool wrappable, LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                       pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  template <class Each>
+  void forEachSubEditor(Each&& each);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
 
   LWMultipartEditorOwner* owner_;
@@ -272,5 +302,9 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWCitationEditorAdapter> citationAdapter_;
   pf::Ref<LWTextEditor> hyperlinkEditor_;
   pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  pf::Ref<LWInlineElementEditor> wrappableInlineEditor_;
+  pf::Ref<LWInlineElementAdaptor> wrappableInlineAdaptor_;
+  pf::Ref<LWInlineElementEditor> inlineEditor_;
+  pf::Ref<LWInlineElementAdaptor> inlineAdaptor_;
   pf::Ref<LWEditingState> lastState_;
 };

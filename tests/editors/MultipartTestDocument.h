@@ -33,7 +33,7 @@ inline pf::Ref<pf::Dictionary> pageAttributes() {
   return attributes;
 }
 
-class TestDocument final : public LWMultipartEditorOwner, public LWUndoManagerOwner, public LWTextModelController {
+class TestDocument : public LWMultipartEditorOwner, public LWUndoManagerOwner, public LWTextModelController {
  public:
   explicit TestDocument(const pf::String& body = pf::String(u"Body text\r\u0003")) {
     LWUDB_Initialize();
