@@ -14,6 +14,7 @@
 #include "model/text/LWTextLocationQueries.h"
 #include "model/values/LWWrapAroundType.h"
 #include "editing/LWStringEditing.h"
+#include "editing/LWFloatingElementEditing.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 
@@ -37,6 +38,7 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   autotitleEditor_ = pf::make<LWTextEditor>(this);
   citationEditor_ = pf::make<LWTextEditor>(this);
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
+  floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
   current_ = SubEditor::kMainFlow;
@@ -82,9 +84,10 @@ template <class Each>
 void LWMultipartEditor::forEachSubEditor(Each&& each) {
   for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
                          SubEditor::kCitation, SubEditor::kHyperlink})
-    each(textEditorOf(kind), static_cast<LWInlineElementEditor*>(nullptr));
-  each(static_cast<LWTextEditor*>(nullptr), wrappableInlineEditor_.get());
-  each(static_cast<LWTextEditor*>(nullptr), inlineEditor_.get());
+    each(textEditorOf(kind), static_cast<LWInlineElementEditor*>(nullptr), static_cast<LWFloatingElementEditor*>(nullptr));
+  each(static_cast<LWTextEditor*>(nullptr), static_cast<LWInlineElementEditor*>(nullptr), floatingElementEditor_.get());
+  each(static_cast<LWTextEditor*>(nullptr), wrappableInlineEditor_.get(), static_cast<LWFloatingElementEditor*>(nullptr));
+  each(static_cast<LWTextEditor*>(nullptr), inlineEditor_.get(), static_cast<LWFloatingElementEditor*>(nullptr));
 }
 
 namespace {
@@ -116,9 +119,10 @@ LWAttributesEditor* LWMultipartEditor::pageEditor() const {
 // ---- Triggers ----
 
 void LWMultipartEditor::disableTriggers() {
-  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element) {
+  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element, LWFloatingElementEditor* floating) {
     if (text) text->disableEditorTriggers();
     if (element) element->disableEditorTriggers();
+    if (floating) floating->disableEditorTriggers();
   });
 }
 
@@ -128,9 +132,10 @@ void LWMultipartEditor::enableTriggers() {
     lastState_ = nullptr;
     setEditingState(state.get());
   }
-  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element) {
+  forEachSubEditor([](LWTextEditor* text, LWInlineElementEditor* element, LWFloatingElementEditor* floating) {
     if (text) text->enableEditorTriggers();
     if (element) element->enableEditorTriggers();
+    if (floating) floating->enableEditorTriggers();
   });
 }
 
@@ -245,6 +250,11 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
                                                                                      *currentDocumentPart_)),
                        0};
     }
+    case LWDocumentPart::kDPFloatingElement:
+      return pf::Range{owner_->getPageTextRangeForFloatingElementDocumentPart(*currentDocumentPart_,
+                                                                              const_cast<LWMultipartEditor*>(this))
+                           .location,
+                       0};
     case LWDocumentPart::kDPMainColumn:
       break;
     default:
@@ -305,6 +315,10 @@ void LWMultipartEditor::stopCurrentEditor() {
   if (LWTextEditor* editor = textEditorOf(stopped)) editor->stopWorking();
   if (stopped == SubEditor::kWrappableInline) wrappableInlineEditor_->stopWorking();
   if (stopped == SubEditor::kInline) inlineEditor_->stopWorking();
+  if (stopped == SubEditor::kFloatingElement) {
+    floatingElementEditor_->stopWorking();
+    floatingElementEditor_->setPageRangeStart(pf::NotFound, pf::String());
+  }
   if (LWRenderedPageContainer* container = renderedPageContainer()) container->refresh();
   switch (stopped) {
     case SubEditor::kHooter:
@@ -400,6 +414,10 @@ void LWMultipartEditor::finishSwitch() {
     element->startWorking();
     if (focus) element->setIsFocused(true);
   }
+  if (current_ == SubEditor::kFloatingElement) {
+    floatingElementEditor_->startWorking();
+    if (focus) floatingElementEditor_->setIsFocused(true);
+  }
   owner_->editorChangedForMultipartEditor(this);
 }
 
@@ -418,8 +436,12 @@ void LWMultipartEditor::switchToDocumentPart(pf::Ref<LWDocumentPart> part,
       switches = part->note() &&
                  (current_ != SubEditor::kNote || !currentDocumentPart_->isEqualToDocumentPart(part.get()));
       break;
+    case LWDocumentPart::kDPFloatingElement:
+      switches = current_ != SubEditor::kFloatingElement ||
+                 floatingElementEditor_->pageRangeStart() != part->pageRangeStart() ||
+                 !(floatingElementEditor_->floatingElementID() == part->floatingElementID());
+      break;
     default:
-      // Floating elements have no editor here yet.
       return;
   }
   if (!switches) return;
@@ -444,6 +466,10 @@ void LWMultipartEditor::switchToDocumentPart(pf::Ref<LWDocumentPart> part,
       noteEditor_->adaptToNewString();
       noteContainerProvider_ =
           pf::make<LWNoteContainerProvider>(renderedPageContainer(), pf::Ref<LWNote>(part->note()));
+      break;
+    case LWDocumentPart::kDPFloatingElement:
+      current_ = SubEditor::kFloatingElement;
+      floatingElementEditor_->setPageRangeStart(part->pageRangeStart(), part->floatingElementID());
       break;
     default:
       current_ = SubEditor::kMainFlow;
@@ -537,8 +563,16 @@ bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::R
   if (!part) return false;
   if (hooterAdaptor_ && !currentDocumentPart_->isEqual(part.get()) && hooterAdaptor_->applyChanges()) {
     if (part->isHooterType() && !owner_->verifyHooterExistsForDocumentPart(*part, this)) return false;
+    if (part->type() == LWDocumentPart::kDPFloatingElement &&
+        !owner_->pageRenderingForFloatingElementID(part->floatingElementID(), part->pageRangeStart(), this))
+      return false;
   }
-  if (part->type() == LWDocumentPart::kDPFloatingElement) return false;
+  if (part->type() == LWDocumentPart::kDPFloatingElement) {
+    switchToDocumentPart(part);
+    if (current_ != SubEditor::kFloatingElement) return false;
+    floatingElementEditor_->scrollToShowSelection(scroll);
+    return true;
+  }
   if (part->type() == LWDocumentPart::kDPNoteSymbol) {
     LWEditableTextModel* model = textModel();
     const LWTextLocation note =
@@ -599,6 +633,7 @@ pf::Ref<LWEditingState> LWMultipartEditor::getEditingState() const {
     case SubEditor::kHyperlink: type = LWEditingState::kHyperlink; break;
     case SubEditor::kWrappableInline: type = LWEditingState::kWrappableInline; break;
     case SubEditor::kInline: type = LWEditingState::kInline; break;
+    case SubEditor::kFloatingElement: type = LWEditingState::kFloatingElement; break;
     default: return nullptr;
   }
   LWTextEditor* editor = currentEventResponderEditor();
@@ -632,6 +667,10 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
       switchToHyperlinkAtTextLocation(LWTextLocationInlineLoation(location), part);
       editor = hyperlinkEditor_.get();
       break;
+    case LWEditingState::kFloatingElement:
+      switchToDocumentPart(part);
+      floatingElementEditor_->scrollToShowSelection(0);
+      return;
     case LWEditingState::kWrappableInline:
     case LWEditingState::kInline:
       switchToElement(state->type() == LWEditingState::kWrappableInline, LWTextLocationInlineLoation(location), part,
@@ -720,6 +759,8 @@ void LWMultipartEditor::deleteTextForward(bool forward, bool smart, uint32_t cou
     editor->deleteTextAtSelection(forward, smart, false, count);
   else if (LWInlineElementEditor* element = currentElementEditor())
     element->clear();
+  else if (current_ == SubEditor::kFloatingElement)
+    floatingElementEditor_->clear();
 }
 
 // ---- Length changes ----
@@ -763,6 +804,9 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
     if (hooterAdaptor_ && newPart->pageRangeStart() != oldPart->pageRangeStart())
       hooterAdaptor_->changeDocumentPart(
           hooterAdaptor_->documentPart()->documentPartByChangingPageRangeStart(newPart->pageRangeStart()));
+  } else if (currentDocumentPart_->type() == LWDocumentPart::kDPFloatingElement) {
+    if (newPart->pageRangeStart() != oldPart->pageRangeStart())
+      floatingElementEditor_->adjustPageRangeStart(newPart->pageRangeStart());
   } else if (currentDocumentPart_->type() == LWDocumentPart::kDPNote) {
     if (newPart->note() != currentDocumentPart_->note() && newPart->note())
       adjustToNewNoteObject(pf::Ref<LWNote>(newPart->note()));
@@ -961,4 +1005,19 @@ void LWMultipartEditor::switchToNormalInlineForEditor(LWInlineElementEditor*) {
   LWTextLocationRange range;
   pf::Ref<LWDocumentPart> part(getCurrentEditorDocumentPart(&range));
   switchToInlineAtTextLocation(LWTextLocationStepOutOfInline(range.location), part);
+}
+
+void LWMultipartEditor::deleteFloatingElementForEditor(LWFloatingElementEditor* editor) {
+  LWFloatingElement* element = editor->floatingElement();
+  if (!element) return;
+  pf::Ref<LWFloatingElement> keep(element);
+  const uint32_t start = editor->pageRangeStart();
+  switchToDocumentPart(LWDocumentPart::mainColumnPart());
+  LWDeleteFloatingElement(*textModel(), *keep, start);
+}
+
+void LWMultipartEditor::floatingElementEditorDidMoveElement(LWFloatingElementEditor* editor) {
+  if (current_ != SubEditor::kFloatingElement) return;
+  currentDocumentPart_ =
+      LWDocumentPart::documentPartWithFloatingElement(editor->pageRangeStart(), editor->floatingElementID());
 }

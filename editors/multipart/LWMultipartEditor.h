@@ -9,13 +9,14 @@
 // to takeSnapshot; undo and redo are bracketed by disableTriggers/enableTriggers, and the position that undo
 // restores (part, editor, selection) is applied when the bracket closes.
 //
-// The table, table-cell and floating-element editors are not made here yet: a place in a table is not selected
-// (selectTextLocationRange answers false), and a floating element part is not entered.
+// The table and table-cell editors are not made here yet: a place in a table is not selected
+// (selectTextLocationRange answers false).
 
 #include <cstdint>
 
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
+#include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWEditingState.h"
 #include "editors/multipart/LWHooterAdaptor.h"
@@ -70,6 +71,18 @@ class LWMultipartEditorOwner {
   virtual void editInlineElementInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
   virtual void convertInlineElementToFloatInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
   virtual float zoomScalingForMultipartEditor(LWMultipartEditor*) { return 1.0f; }
+  // The rendered page that shows a floating element; null when it is not laid out.
+  virtual LWRenderedPage* pageRenderingForFloatingElementID(const pf::String&, uint32_t /*pageRangeStart*/,
+                                                            LWMultipartEditor*) {
+    return nullptr;
+  }
+  virtual LWRenderedPage* pageRenderingForPageIndex(int32_t /*pageIndex*/, LWMultipartEditor*) { return nullptr; }
+  // The main-text range of the page range of a floating element part.
+  virtual pf::Range getPageTextRangeForFloatingElementDocumentPart(const LWDocumentPart&, LWMultipartEditor*) {
+    return pf::Range{0, 0};
+  }
+  virtual void editFloatingElement(LWFloatingElement*, LWMultipartEditor*) {}
+  virtual void convertFloatingElementToInline(LWFloatingElement*, LWMultipartEditor*) {}
 };
 
 class LWMultipartEditor final : public pf::Object,
@@ -78,6 +91,7 @@ class LWMultipartEditor final : public pf::Object,
                                 public LWTrackChangesInfoProvider,
                                 public LWAutotitleInlineEditorAdapterDelegate,
                                 public LWInlineElementEditorOwner,
+                                public LWFloatingElementEditorOwner,
                                 public LWModularElementLengthChangeNotificationClient {
  public:
   // The sub-editors, in the order of creation.
@@ -103,6 +117,7 @@ class LWMultipartEditor final : public pf::Object,
   LWTextEditor* hyperlinkEditor() const { return hyperlinkEditor_.get(); }
   LWInlineElementEditor* wrappableInlineEditor() const { return wrappableInlineEditor_.get(); }
   LWInlineElementEditor* inlineEditor() const { return inlineEditor_.get(); }
+  LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
   // The current inline or wrappable inline element editor; null when neither is current.
   LWInlineElementEditor* currentElementEditor() const;
   // The attribute editors of the current editor, under their keys.
@@ -224,6 +239,24 @@ class LWMultipartEditor final : public pf::Object,
   void switchToNormalInlineForEditor(LWInlineElementEditor*) override;
   float zoomScalingForEditor(LWInlineElementEditor*) override { return owner_->zoomScalingForMultipartEditor(this); }
 
+  // ---- LWFloatingElementEditorOwner ----
+  LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification,
+                                                    uint32_t pageRangeStart) override {
+    return owner_->pageRenderingForFloatingElementID(identification, pageRangeStart, this);
+  }
+  LWRenderedPage* pageRenderingForPageIndex(int32_t pageIndex) override {
+    return owner_->pageRenderingForPageIndex(pageIndex, this);
+  }
+  void deleteFloatingElementForEditor(LWFloatingElementEditor* editor) override;
+  void floatingElementEditorDidMoveElement(LWFloatingElementEditor* editor) override;
+  LWEditableTextModel* textModelForFloatingElementEditor(LWFloatingElementEditor*) override { return textModel(); }
+  void editFloatingElementForEditor(LWFloatingElementEditor* editor) override {
+    owner_->editFloatingElement(editor->floatingElement(), this);
+  }
+  void convertFloatingElementToInlineForEditor(LWFloatingElementEditor* editor) override {
+    owner_->convertFloatingElementToInline(editor->floatingElement(), this);
+  }
+
   // ---- LWTrackChangesInfoProvider, for the nested texts: the inserter of an object edits it untracked ----
   LWChangeAuthor* changeAuthor() const override;
   bool shouldHideDeletions() const override;
@@ -302,6 +335,7 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWCitationEditorAdapter> citationAdapter_;
   pf::Ref<LWTextEditor> hyperlinkEditor_;
   pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  pf::Ref<LWFloatingElementEditor> floatingElementEditor_;
   pf::Ref<LWInlineElementEditor> wrappableInlineEditor_;
   pf::Ref<LWInlineElementAdaptor> wrappableInlineAdaptor_;
   pf::Ref<LWInlineElementEditor> inlineEditor_;
