@@ -935,8 +935,26 @@ LWDocumentPart* LWMultipartEditor::documentPartForTextEditor(LWTextEditor* edito
 
 void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string,
                                                                   LWTextEditor*) {
+  LWTextLocationRange range;
+  LWDocumentPart* part = getCurrentEditorDocumentPart(&range);
+  // Cross-reference identifiers pasted into the document text stay unique; those of the text being replaced may be
+  // used again.
+  LWXRefIdentifierRegistry* registry = owner_->xrefIdentifierRegistryForMultipartEditor(this);
+  if (registry && !part->isHooterType() && part->type() != LWDocumentPart::kDPFloatingElement &&
+      !LWTextLocationIsInlineLocation(range.location)) {
+    std::vector<pf::String> allowed;
+    LWString* wrapper = currentDocumentPartWrapper();
+    if (range.length > 0 && wrapper && !LWTextLocationInTable(range.location)) {
+      auto collected = pf::make<pf::MutableArray>();
+      LWXRefAdditions::scanForXRefElementsIDsInRange(*wrapper->skankyGetMutableAttributedString(),
+                                                     LWTextLocationRangeGetRange(range), *collected);
+      for (uint32_t i = 0; i < collected->count(); ++i)
+        if (auto* id = pf::cast<pf::StringObject>(collected->objectAtIndex(i))) allowed.push_back(id->value());
+    }
+    LWXRefAdditions::ensureUniquenessInRange(string, pf::Range{0, string.length()}, *registry, allowed);
+  }
   // Notes cannot hold notes.
-  if (currentDocumentPart_->type() != LWDocumentPart::kDPNote) return;
+  if (part->type() != LWDocumentPart::kDPNote) return;
   for (uint32_t i = string.length(); i > 0; --i)
     if (string.characterAtIndex(i - 1) == kLWNoteCharacter)
       string.replaceCharacters(pf::Range{i - 1, 1}, pf::String(u""));
@@ -1020,4 +1038,22 @@ void LWMultipartEditor::floatingElementEditorDidMoveElement(LWFloatingElementEdi
   if (current_ != SubEditor::kFloatingElement) return;
   currentDocumentPart_ =
       LWDocumentPart::documentPartWithFloatingElement(editor->pageRangeStart(), editor->floatingElementID());
+}
+
+void LWMultipartEditor::switchToEditNote(pf::Ref<LWNote> note) {
+  if (!note) return;
+  selectTextLocationRange(plainEmptyRange(0), LWDocumentPart::documentPartWithNote(std::move(note)), 1);
+}
+
+void LWMultipartEditor::collectStatisticsInSelection(LWTextStatistics& record, uint32_t options) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || editor->selectedRange().length == 0) return;
+  LWStringModel* model = editor->stringModel();
+  if (!model || !model->attributedString()) return;
+  LWTextStatistics selection;
+  LWStatistics::collectGeneralStatistics(selection, *model->attributedString(), editor->selectedRange(),
+                                         autotitleSetup(), options | LWStatisticsSkipNotes);
+  record.selectionCharacterCount = selection.documentCharacterCount;
+  record.selectionWordCount = selection.documentWordCount;
+  record.selectionParagraphCount = selection.documentParagraphCount;
 }

@@ -23,6 +23,8 @@
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/text/LWTextEditor.h"
+#include "editing/LWTextStatistics.h"
+#include "editing/LWXRefAdditions.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/UndoManager.h"
@@ -81,6 +83,8 @@ class LWMultipartEditorOwner {
   virtual pf::Range getPageTextRangeForFloatingElementDocumentPart(const LWDocumentPart&, LWMultipartEditor*) {
     return pf::Range{0, 0};
   }
+  // The identifiers the document's cross-references use (its cross-reference map); null: none are checked.
+  virtual LWXRefIdentifierRegistry* xrefIdentifierRegistryForMultipartEditor(LWMultipartEditor*) { return nullptr; }
   virtual void editFloatingElement(LWFloatingElement*, LWMultipartEditor*) {}
   virtual void convertFloatingElementToInline(LWFloatingElement*, LWMultipartEditor*) {}
 };
@@ -203,6 +207,11 @@ class LWMultipartEditor final : public pf::Object,
   bool flushHooterEditing();
 
   // ---- Commands of the document to the current editor ----
+  // The caret goes to the start of the note's text.
+  void switchToEditNote(pf::Ref<LWNote> note);
+  // Fills the selection's characters, words and paragraphs into the record (the document fills the rest); nothing
+  // for an empty text selection or an element.
+  void collectStatisticsInSelection(LWTextStatistics& record, uint32_t options);
   void deleteTextForward(bool forward, bool smart, uint32_t count);
   void refreshTextMarkings() { owner_->refreshTextMarkingsForMultipartEditor(this); }
   void willPerformEdit() { owner_->willPerformEditForMultipartEditor(this); }

@@ -232,3 +232,26 @@ TEST(MultipartEditor, CitationTextIsWrittenBackAndDroppedByAnUndoOfTheMainText) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MultipartEditor, JumpIntoANoteAndStatisticsOfTheSelection) {
+  editors_test::TestDocument d(pf::String(u"one two three\r\u0003"));
+  LWMultipartEditor& e = *d.editor;
+  LWTextStatistics record;
+  record.selectionWordCount = 9;
+  e.collectStatisticsInSelection(record, 0);  // an empty selection leaves the counters alone
+  EXPECT_EQ(record.selectionWordCount, 9u);
+  e.mainFlowEditor()->setSelectedRange(pf::Range{4, 9});
+  e.collectStatisticsInSelection(record, 0);
+  EXPECT_EQ(record.selectionWordCount, 2u);
+  EXPECT_EQ(record.selectionCharacterCount, 8u);  // "two three" without its space
+
+  auto note = pf::make<LWNote>(pf::AttributedString(pf::String(u"in the note\u0003")),
+                               d.model->noteStreamContainer()->streams()[0]);
+  e.switchToEditNote(note);
+  EXPECT_TRUE(e.isEditingNote());
+  EXPECT_EQ(e.noteEditor()->selectedRange(), (pf::Range{0, 0}));
+}
+
+}  // namespace
