@@ -814,7 +814,13 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
   currentDocumentPart_ = pf::Ref<LWDocumentPart>(newPart);
   const LWTextLocation now = newRange->range().location;
   const LWTextLocation before = oldRange->range().location;
-  if (LWTextLocationsEqual(LWTextLocationInlineLoation(now), LWTextLocationInlineLoation(before))) return;
+  // Only the nested editors hold a location of their own: that of their object's character.
+  const bool nested = current_ == SubEditor::kAutotitle || current_ == SubEditor::kCitation ||
+                      current_ == SubEditor::kHyperlink || current_ == SubEditor::kWrappableInline ||
+                      current_ == SubEditor::kInline;
+  if (!nested || !LWTextLocationIsInlineLocation(now) || !LWTextLocationIsInlineLocation(before) ||
+      LWTextLocationsEqual(LWTextLocationInlineLoation(now), LWTextLocationInlineLoation(before)))
+    return;
   switch (current_) {
     case SubEditor::kAutotitle:
       if (autotitleAdapter_) autotitleAdapter_->setAutotitleRangeOffset(LWTextLocationGetAutotitleOffset(now));
