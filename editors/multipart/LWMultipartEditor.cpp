@@ -496,36 +496,29 @@ void LWMultipartEditor::switchToAutotitleAtOffset(uint32_t offset) {
   finishSwitch();
 }
 
-void LWMultipartEditor::switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part) {
-  if (current_ == SubEditor::kCitation && currentDocumentPart_->isEqual(part.get()) && citationAdapter_ &&
-      LWTextLocationsEqual(location, citationAdapter_->citationTextLocation()))
+template <class Adapter>
+void LWMultipartEditor::switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter,
+                                           LWTextLocation location, pf::Ref<LWDocumentPart> part) {
+  if (current_ == kind && currentDocumentPart_->isEqual(part.get()) && adapter &&
+      LWTextLocationsEqual(location, adapter->textLocation()))
     return;
   applyHooterEditsBeforeLeaving(part.get(), nullptr);
   stopCurrentEditor();
   setDocumentPart(std::move(part), nullptr);
-  citationAdapter_ = pf::make<LWCitationEditorAdapter>(pf::Ref<LWString>(currentDocumentPartWrapper()), location,
-                                                       containerProviderOfCurrentPart(),
-                                                       pf::Ref<LWStyleSet>(textModel()->styleSet()));
-  current_ = SubEditor::kCitation;
-  citationEditor_->setStringModelProvider(citationAdapter_.get(), true, false, false, false, false, false);
-  citationEditor_->adaptToNewString();
+  adapter = pf::make<Adapter>(pf::Ref<LWString>(currentDocumentPartWrapper()), location,
+                              containerProviderOfCurrentPart(), pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  current_ = kind;
+  editor.setStringModelProvider(adapter.get(), true, false, false, false, false, false);
+  editor.adaptToNewString();
   finishSwitch();
 }
 
+void LWMultipartEditor::switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part) {
+  switchToObjectText(SubEditor::kCitation, *citationEditor_, citationAdapter_, location, std::move(part));
+}
+
 void LWMultipartEditor::switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part) {
-  if (current_ == SubEditor::kHyperlink && currentDocumentPart_->isEqual(part.get()) && hyperlinkAdapter_ &&
-      LWTextLocationsEqual(location, hyperlinkAdapter_->hyperlinkTextLocation()))
-    return;
-  applyHooterEditsBeforeLeaving(part.get(), nullptr);
-  stopCurrentEditor();
-  setDocumentPart(std::move(part), nullptr);
-  hyperlinkAdapter_ = pf::make<LWHyperlinkEditorAdapter>(pf::Ref<LWString>(currentDocumentPartWrapper()), location,
-                                                         containerProviderOfCurrentPart(),
-                                                         pf::Ref<LWStyleSet>(textModel()->styleSet()));
-  current_ = SubEditor::kHyperlink;
-  hyperlinkEditor_->setStringModelProvider(hyperlinkAdapter_.get(), true, false, false, false, false, false);
-  hyperlinkEditor_->adaptToNewString();
-  finishSwitch();
+  switchToObjectText(SubEditor::kHyperlink, *hyperlinkEditor_, hyperlinkAdapter_, location, std::move(part));
 }
 
 void LWMultipartEditor::switchToElement(bool wrappable, LWTextLocation location, pf::Ref<LWDocumentPart> part,

@@ -324,6 +324,9 @@ class LWMultipartEditor final : public pf::Object,
                        pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
   template <class Each>
   void forEachSubEditor(Each&& each);
+  template <class Adapter>
+  void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
+                          pf::Ref<LWDocumentPart> part);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
 
   LWMultipartEditorOwner* owner_;

@@ -42,13 +42,7 @@ TEST(MultipartEditor, StartsInTheMainText) {
 TEST(MultipartEditor, PermissionQueriesByPlace) {
   TestDocument d(pf::String(u"Body text\r\u0003"));
   // A citation at offset 5 of the main text.
-  auto citation = pf::make<LWExternalCitation>();
-  LWString& main = *d.model->textWrapper();
-  main.startModification();
-  LWStringRawInsertAttributedCharacters(main, *citation->modelString(main.skankyGetMutableAttributedString()
-                                                                         ->attributesAtIndex(5).get()),
-                                        pf::Range{5, 0});
-  main.endModification();
+  editors_test::insertCitation(d, 5);
   pf::Ref<LWNote> note = makeNote(d, pf::String(u"note\u0003"));
   LWMultipartEditor& e = *d.editor;
 
@@ -66,11 +60,7 @@ TEST(MultipartEditor, PermissionQueriesByPlace) {
        "1001111110010"},
       {"citation",
        [&] {
-         e.selectTextLocationRange(
-             LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(5),
-                                                                      kLWInlineLocationCitation, 0),
-                                     0),
-             LWDocumentPart::mainColumnPart(), 0);
+         e.selectTextLocationRange(editors_test::insideCitation(5), LWDocumentPart::mainColumnPart(), 0);
        },
        "0000000000010"},
   };
@@ -192,20 +182,12 @@ TEST(MultipartEditor, NotesAreEditedInPlaceAndCannotHoldNotes) {
 TEST(MultipartEditor, CitationTextIsWrittenBackAndDroppedByAnUndoOfTheMainText) {
   TestDocument d(pf::String(u"See \r\u0003"));
   LWString& main = *d.model->textWrapper();
-  auto citation = pf::make<LWExternalCitation>();
-  main.startModification();
-  LWStringRawInsertAttributedCharacters(
-      main, *citation->modelString(main.skankyGetMutableAttributedString()->attributesAtIndex(4).get()),
-      pf::Range{4, 0});
-  main.endModification();
+  pf::Ref<LWExternalCitation> citation = editors_test::insertCitation(d, 4);
   d.closeGroups();
   const uint32_t before = main.length();
 
   LWMultipartEditor& e = *d.editor;
-  ASSERT_TRUE(e.selectTextLocationRange(
-      LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(4), kLWInlineLocationCitation, 0),
-                              0),
-      LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(e.selectTextLocationRange(editors_test::insideCitation(4), LWDocumentPart::mainColumnPart(), 0));
   ASSERT_EQ(e.currentEventResponderEditor(), e.citationEditor());
   LWStringModel* model = e.citationEditor()->stringModel();
   ASSERT_NE(model, nullptr);

@@ -8,6 +8,8 @@
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "editing/LWStringEditing.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/styles/LWSectionStyle.h"
@@ -86,5 +88,23 @@ class TestDocument : public LWMultipartEditorOwner, public LWUndoManagerOwner, p
   int editorChanges = 0;
   int reflows = 0;
 };
+
+// Puts a new, empty citation's run at an offset of the main text; answers the citation.
+inline pf::Ref<LWExternalCitation> insertCitation(TestDocument& d, uint32_t offset) {
+  auto citation = pf::make<LWExternalCitation>();
+  LWString& main = *d.model->textWrapper();
+  main.startModification();
+  LWStringRawInsertAttributedCharacters(
+      main, *citation->modelString(main.skankyGetMutableAttributedString()->attributesAtIndex(offset).get()),
+      pf::Range{offset, 0});
+  main.endModification();
+  return citation;
+}
+
+// The range that selects inside the citation whose character is at offset of the main text.
+inline LWTextLocationRange insideCitation(uint32_t offset) {
+  return LWTextLocationRangeMake(
+      LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(offset), kLWInlineLocationCitation, 0), 0);
+}
 
 }  // namespace editors_test

@@ -64,17 +64,9 @@ TEST(NestedText, TypingIntoAnAutotitleReplacesItsWholeRun) {
 TEST(NestedText, LengthChangesBeforeAnEditedObjectMoveItsAdapter) {
   TestDocument d(pf::String(u"See \r\u0003"));
   LWString& main = *d.model->textWrapper();
-  auto citation = pf::make<LWExternalCitation>();
-  main.startModification();
-  LWStringRawInsertAttributedCharacters(
-      main, *citation->modelString(main.skankyGetMutableAttributedString()->attributesAtIndex(4).get()),
-      pf::Range{4, 0});
-  main.endModification();
+  editors_test::insertCitation(d, 4);
   LWMultipartEditor& e = *d.editor;
-  ASSERT_TRUE(e.selectTextLocationRange(
-      LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(LWTextLocationMakePlain(4), kLWInlineLocationCitation, 0),
-                              0),
-      LWDocumentPart::mainColumnPart(), 0));
+  ASSERT_TRUE(e.selectTextLocationRange(editors_test::insideCitation(4), LWDocumentPart::mainColumnPart(), 0));
   pf::Ref<LWDocumentTextRange> before = e.getLengthChangeReferencePointRange();
   EXPECT_EQ(LWTextLocationRootOffset(before->range().location), 4u);
 
