@@ -49,7 +49,10 @@ LWMultipartEditor::~LWMultipartEditor() = default;
 
 pf::Ref<LWDocumentStringModel> LWMultipartEditor::stringModelOver(LWString* string) const {
   if (!string) return nullptr;
-  return pf::make<LWDocumentStringModel>(pf::Ref<LWString>(string), pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  auto model =
+      pf::make<LWDocumentStringModel>(pf::Ref<LWString>(string), pf::Ref<LWStyleSet>(textModel()->styleSet()));
+  model->setAutotitleSetup(textModel()->autotitleSetup());
+  return model;
 }
 
 void LWMultipartEditor::setHooterSettings(LWTextEditor& editor, LWStringModelProvider* provider) {
