@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "editing/LWTextStatistics.h"
+#include "editing/LWXRefAdditions.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
 #include "editors/elements/LWFloatingElementEditor.h"
@@ -23,8 +25,6 @@
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/text/LWTextEditor.h"
-#include "editing/LWTextStatistics.h"
-#include "editing/LWXRefAdditions.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/UndoManager.h"
@@ -55,6 +55,8 @@ class LWMultipartEditorOwner {
   }
   // Told after every switch of the current editor.
   virtual void editorChangedForMultipartEditor(LWMultipartEditor*) {}
+  // The receiver of input-method events that the text editors name to the input manager (the document view).
+  virtual pf::TextInputClient* inputManagerClientForMultipartEditor(LWMultipartEditor*) { return nullptr; }
   // The document view; null when the document has no window.
   virtual LWRenderedPageContainer* renderedPageContainerForMultipartEditor(LWMultipartEditor*) { return nullptr; }
   // The provider of the main text's rendered containers (the document view).
@@ -276,6 +278,9 @@ class LWMultipartEditor final : public pf::Object,
   }
   LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor* editor) override {
     return getContainerProviderForEditor(editor);
+  }
+  pf::TextInputClient* inputManagerClientForTextEditor(LWTextEditor*) override {
+    return owner_->inputManagerClientForMultipartEditor(this);
   }
   LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override {
     return owner_->autotitleSetupForMultipartEditor(this);
