@@ -15,6 +15,7 @@
 #include "model/values/LWWrapAroundType.h"
 #include "editing/LWStringEditing.h"
 #include "editing/LWFloatingElementEditing.h"
+#include "platform/foundation/Beep.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 
@@ -43,6 +44,12 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
+  // The window replaces this with its alert panel.
+  virtualTargetAlert = [] {
+    pf::log("Reference without a Target: Cannot jump to target because this Reference points to a Target that does "
+            "not exist in the text (a Virtual Target).");
+    pf::beep();
+  };
 }
 
 LWMultipartEditor::~LWMultipartEditor() = default;
@@ -1058,4 +1065,84 @@ void LWMultipartEditor::collectStatisticsInSelection(LWTextStatistics& record, u
   record.selectionCharacterCount = selection.documentCharacterCount;
   record.selectionWordCount = selection.documentWordCount;
   record.selectionParagraphCount = selection.documentParagraphCount;
+}
+
+// ---- Cross-reference navigation ----
+
+void LWMultipartEditor::navigateToXRefItem(const LWXRefMap::Item& item) {
+  if (item.inNote || item.type == kLWXRefItemFloatingElement) {
+    pf::beep();
+    return;
+  }
+  pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  if (item.type == kLWXRefItemWrappableInline || item.type == kLWXRefItemInlineImage) {
+    const int32_t type =
+        item.type == kLWXRefItemWrappableInline ? kLWInlineLocationWrappableInline : kLWInlineLocationInlineElement;
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeByMakingInline(item.location, type, 0), 0), main,
+                            3);
+    return;
+  }
+  uint32_t length = 0;
+  if (!LWTextLocationInTable(item.location) && mainStringModel_) {
+    const uint32_t offset = LWTextLocationGetFineOffset(item.location);
+    if (offset < mainStringModel_->length()) length = mainStringModel_->getQuantizedRangeForOffset(offset, true).length;
+  }
+  selectTextLocationRange(LWTextLocationRangeMake(item.location, length), main, 3);
+}
+
+std::vector<const LWXRefMap::Item*> LWMultipartEditor::sortedReferencesToTarget(
+    const LWXRefMap& map, const pf::String& targetID, std::vector<pf::String>* uniqueIDs) const {
+  std::vector<std::pair<const LWXRefMap::Item*, pf::String>> found;
+  if (const LWXRefMap::Item* target = map.xRefItemForKey(targetID))
+    for (const pf::String& id : target->references)
+      if (const LWXRefMap::Item* reference = map.xRefItemForKey(id))
+        if (!reference->inNote) found.emplace_back(reference, id);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return LWTextLocationLess{}(a.first->location, b.first->location);
+  });
+  std::vector<const LWXRefMap::Item*> items;
+  for (const auto& [item, id] : found) {
+    items.push_back(item);
+    if (uniqueIDs) uniqueIDs->push_back(id);
+  }
+  return items;
+}
+
+void LWMultipartEditor::navigateToReferenceToTarget(const pf::String& targetID) {
+  LWXRefMap* map = owner_->xrefMapForMultipartEditor(this);
+  std::vector<const LWXRefMap::Item*> references =
+      map ? sortedReferencesToTarget(*map, targetID, nullptr) : std::vector<const LWXRefMap::Item*>{};
+  if (references.empty()) {
+    pf::beep();
+    return;
+  }
+  navigateToXRefItem(*references.front());
+}
+
+void LWMultipartEditor::navigateToTarget(const pf::String& targetID) {
+  LWXRefMap* map = owner_->xrefMapForMultipartEditor(this);
+  const LWXRefMap::Item* item = map ? map->xRefItemForKey(targetID) : nullptr;
+  if (!item) return;
+  if (item->type >= kLWXRefItemBookmark && item->type <= kLWXRefItemFloatingElement) {
+    navigateToXRefItem(*item);
+  } else if (item->type == kLWXRefItemVirtualTarget) {
+    if (virtualTargetAlert) virtualTargetAlert();
+  } else if (item->type == kLWXRefItemNone || item->type == kLWXRefItemReference) {
+    pf::log("navigateToTarget: bad target type");
+  }
+}
+
+void LWMultipartEditor::navigateToNextReferenceForTargetWithReference(const LWReference& reference) {
+  LWXRefMap* map = owner_->xrefMapForMultipartEditor(this);
+  std::vector<pf::String> ids;
+  std::vector<const LWXRefMap::Item*> references =
+      map ? sortedReferencesToTarget(*map, reference.xRefTargetID(), &ids) : std::vector<const LWXRefMap::Item*>{};
+  if (references.size() < 2) {
+    pf::beep();
+    return;
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == reference.uniqueID()) at = i;
+  navigateToXRefItem(*references[(at + 1) % references.size()]);
 }

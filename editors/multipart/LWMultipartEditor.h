@@ -26,6 +26,8 @@
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
+#include "layout/render/LWXRefMap.h"
+#include "model/references/LWReference.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -85,6 +87,8 @@ class LWMultipartEditorOwner {
   virtual pf::Range getPageTextRangeForFloatingElementDocumentPart(const LWDocumentPart&, LWMultipartEditor*) {
     return pf::Range{0, 0};
   }
+  // The cross-reference map of the last layout; null before the first.
+  virtual LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) { return nullptr; }
   // The identifiers the document's cross-references use (its cross-reference map); null: none are checked.
   virtual LWXRefIdentifierRegistry* xrefIdentifierRegistryForMultipartEditor(LWMultipartEditor*) { return nullptr; }
   virtual void editFloatingElement(LWFloatingElement*, LWMultipartEditor*) {}
@@ -186,6 +190,19 @@ class LWMultipartEditor final : public pf::Object,
   // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
   bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
 
+  // ---- Cross-reference navigation (scroll mode 3). Targets and references inside notes are not reached: the map
+  // does not say which note holds them. ----
+  void navigateToXRefItem(const LWXRefMap::Item& item);
+  // The first reference to the target; a beep when there is none.
+  void navigateToReferenceToTarget(const pf::String& targetID);
+  // The target itself; a virtual target (no text) is told in an alert.
+  void navigateToTarget(const pf::String& targetID);
+  // The next reference to the same target, from the last back to the first; a beep with fewer than two.
+  void navigateToNextReferenceForTargetWithReference(const LWReference& reference);
+  // Shown for a virtual target (title "Reference without a Target"); a log line and a beep until the window sets
+  // its alert panel.
+  std::function<void()> virtualTargetAlert;
+
   // ---- Editing state (undo returns to the part, editor and selection of the change) ----
   pf::Ref<LWEditingState> getEditingState() const;
   void setEditingState(const LWEditingState* state);
@@ -249,6 +266,9 @@ class LWMultipartEditor final : public pf::Object,
   void switchToWrappableInlineForEditor(LWInlineElementEditor*) override;
   void switchToNormalInlineForEditor(LWInlineElementEditor*) override;
   float zoomScalingForEditor(LWInlineElementEditor*) override { return owner_->zoomScalingForMultipartEditor(this); }
+  void navigateToReferenceToTarget(const pf::String& targetID, LWInlineElementEditor*) override {
+    navigateToReferenceToTarget(targetID);
+  }
 
   // ---- LWFloatingElementEditorOwner ----
   LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification,
@@ -329,6 +349,9 @@ class LWMultipartEditor final : public pf::Object,
                        pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
   template <class Each>
   void forEachSubEditor(Each&& each);
+  // The references to a target that navigation can reach, in text order.
+  std::vector<const LWXRefMap::Item*> sortedReferencesToTarget(const LWXRefMap& map, const pf::String& targetID,
+                                                               std::vector<pf::String>* uniqueIDs) const;
   template <class Adapter>
   void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
                           pf::Ref<LWDocumentPart> part);

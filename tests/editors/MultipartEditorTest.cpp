@@ -237,3 +237,51 @@ TEST(MultipartEditor, JumpIntoANoteAndStatisticsOfTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+class Rendering final : public pf::Object, public LWXRefTargetRendering {
+ public:
+  Rendering(int32_t type, const char* target) : type_(type), target_(target) {}
+  int32_t xRefItemType() const override { return type_; }
+  pf::String xRefTargetID() const override { return target_; }
+
+ private:
+  int32_t type_;
+  pf::String target_;
+};
+
+struct XRefDocument : editors_test::TestDocument {
+  XRefDocument() : TestDocument(pf::String(u"target one two three four\r\u0003")) {
+    map->kambeaTarget(&target, nullptr, 0);
+    map->kambeaReference(&second, nullptr, pf::String(u"xr-b"), 14);  // recorded first, stands later
+    map->kambeaReference(&first, nullptr, pf::String(u"xr-a"), 7);
+    map->kambeaReference(&unrelated, nullptr, pf::String(u"xr-c"), 20);
+  }
+  LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) override { return map.get(); }
+  pf::Ref<LWXRefMap> map = pf::make<LWXRefMap>();
+  Rendering target{kLWXRefItemBookmark, "t"}, first{kLWXRefItemReference, "t"}, second{kLWXRefItemReference, "t"},
+      unrelated{kLWXRefItemReference, "other"};
+};
+
+TEST(MultipartEditor, CrossReferenceJumpsGoInTextOrderAndWrap) {
+  XRefDocument d;
+  LWMultipartEditor& e = *d.editor;
+  e.navigateToReferenceToTarget(pf::String(u"t"));
+  EXPECT_EQ(e.mainFlowEditor()->selectedRange().location, 7u);
+  e.navigateToNextReferenceForTargetWithReference(LWReference(pf::String(u"t"), nullptr, pf::String(u"xr-a"), 1));
+  EXPECT_EQ(e.mainFlowEditor()->selectedRange().location, 14u);
+  e.navigateToNextReferenceForTargetWithReference(LWReference(pf::String(u"t"), nullptr, pf::String(u"xr-b"), 1));
+  EXPECT_EQ(e.mainFlowEditor()->selectedRange().location, 7u);
+  e.navigateToTarget(pf::String(u"t"));
+  EXPECT_EQ(e.mainFlowEditor()->selectedRange().location, 0u);
+
+  // A target only referenced is virtual: told, not jumped to.
+  int alerts = 0;
+  e.virtualTargetAlert = [&] { ++alerts; };
+  e.navigateToTarget(pf::String(u"other"));
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(e.mainFlowEditor()->selectedRange().location, 0u);
+}
+
+}  // namespace
