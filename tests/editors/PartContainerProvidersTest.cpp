@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "editing/LWNoteEditing.h"
+#include "editing/LWStringEditing.h"
+#include "model/text/LWObjectCharacters.h"
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "MultipartTestDocument.h"
 
@@ -67,6 +69,43 @@ TEST(PartContainerProviders, AReplacedNoteObjectIsFollowedByTheNoteEditor) {
   auto* provider = dynamic_cast<LWNoteContainerProvider*>(e.currentEditorStrikeContainerProvider());
   ASSERT_NE(provider, nullptr);
   EXPECT_EQ(provider->note(), replacement.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Puts a note character carrying the note at an offset of the main text.
+void placeNote(editors_test::TestDocument& d, const pf::Ref<LWNote>& note, uint32_t offset, pf::Range replaced) {
+  LWString& main = *d.model->textWrapper();
+  auto attributes = main.skankyGetMutableAttributedString()->attributesAtIndex(offset)->mutableCopy();
+  attributes->setObject(note, kInlineNoteKey);
+  main.startModification();
+  LWStringRawInsertAttributedCharacters(
+      main, pf::AttributedString(pf::String(std::u16string(1, kLWNoteCharacter)), attributes), replaced);
+  main.endModification();
+}
+
+TEST(PartContainerProviders, ANoteRebuiltUnderTheEditorKeepsItOnTheSameNoteAndPlace) {
+  editors_test::TestDocument d(pf::String(u"Text with a note.\r\u0003"));
+  auto stream = d.model->noteStreamContainer()->streams()[0];
+  auto note = pf::make<LWNote>(pf::AttributedString(pf::String(u"the note text\u0003")), stream);
+  placeNote(d, note, 16, pf::Range{16, 0});
+  LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(4), 3),
+                                        LWDocumentPart::documentPartWithNote(note), 0));
+  std::vector<pf::Ref<LWDocumentTextRange>> proxy = e.getLengthChangeProxy();
+  ASSERT_EQ(proxy.size(), 2u);
+  EXPECT_EQ(LWTextLocationRootOffset(proxy[1]->range().location), 16u);
+
+  // The change puts a new note object in the old one's place (as a display-mode change rebuilding the notes does).
+  auto rebuilt = pf::make<LWNote>(pf::AttributedString(pf::String(u"the note text\u0003")), stream);
+  placeNote(d, rebuilt, 16, pf::Range{16, 1});
+  e.applyLengthChangeProxy(proxy);
+  EXPECT_EQ(e.currentNote(), rebuilt.get());
+  EXPECT_EQ(e.currentEventResponderEditor(), e.noteEditor());
+  EXPECT_EQ(e.noteEditor()->selectedRange(), (pf::Range{4, 3}));
+  EXPECT_EQ(e.currentDocumentPartWrapper(), lwStringWrapper(*rebuilt));
 }
 
 }  // namespace
