@@ -1,0 +1,71 @@
+#pragma once
+// The shown text of one citation or hyperlink, edited as a small string of its own. In its part's text the element
+// is a run of placeholder characters carrying one element object; the adapter builds an editable string from the
+// element's rendered text and writes every change back as a new element whose run replaces the old one, in one
+// modification of the part's text. Any other change of that text (an undo among them) drops the small string; the
+// next request builds it again from what the text holds then. The adapter keeps only the element's location, which
+// the multipart editor moves when text before it changes length.
+
+#include <cstdint>
+
+#include "editing/LWString.h"
+#include "editing/model/LWDocumentStringModel.h"
+#include "editors/elements/LWElementRunContainerProvider.h"
+#include "foundation/text/LWTextLocation.h"
+
+class LWChangeAuthor;
+class LWStyleSet;
+
+class LWObjectTextEditorAdapter : public pf::Object,
+                                  public LWStringModelProvider,
+                                  public LWElementRunContainerProviderDelegate,
+                                  private LWStringClient {
+ public:
+  ~LWObjectTextEditorAdapter() override;
+
+  LWStringModel* provideStringModelForObject(pf::Object* requester) override;
+  LWElementRunContainerProvider* containerProvider() const { return containerProvider_.get(); }
+  LWString* editableString() const { return editableString_.get(); }
+  LWString* parentString() const { return parentString_.get(); }
+  LWChangeAuthor* insertionAuthor() const { return insertionAuthor_; }
+  LWTextLocation textLocation() const { return location_; }
+  // The element moved: the editable string is built again on the next request.
+  void setTextLocation(LWTextLocation location);
+  // The element's note object was replaced.
+  void setParentString(pf::Ref<LWString> parent, LWStrikeContainerProvider* masterContainerProvider);
+  // The element's run in its part's text.
+  pf::Range elementRange() const;
+  pf::Range getElementRunRange() override { return elementRange(); }
+  // The text the editable string is built from.
+  pf::Ref<pf::AttributedString> renderedString() const;
+
+ protected:
+  LWObjectTextEditorAdapter(pf::Ref<LWString> parentString, LWTextLocation location,
+                            LWStrikeContainerProvider* masterContainerProvider, pf::Ref<LWStyleSet> styleSet);
+  // Call once the subclass can answer its element: makes the container provider and reads the insertion author.
+  void setUp();
+  virtual const pf::String& elementKey() const = 0;
+  virtual pf::Range elementRangeAt(const pf::AttributedString& text, uint32_t offset) const = 0;
+  virtual int32_t identificationOf(const pf::Object& element) const = 0;
+  virtual pf::Ref<pf::AttributedString> renderedStringOf(const pf::Object& element) const = 0;
+  // The run of a new element showing the edited text.
+  virtual pf::Ref<pf::AttributedString> modelStringOfElementWithText(const pf::Object& element,
+                                                                     const pf::AttributedString& text,
+                                                                     const pf::Dictionary* surrounding) const = 0;
+
+ private:
+  void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  void dropEditableString();
+  pf::Object* element() const;
+  uint32_t offset() const { return LWTextLocationGetFineOffset(location_); }
+
+  pf::Ref<LWString> editableString_;
+  pf::Ref<LWDocumentStringModel> editableModel_;
+  pf::Ref<LWString> parentString_;
+  LWTextLocation location_;
+  int32_t lock_blockUpdateNesting_ = 0;
+  pf::Ref<LWElementRunContainerProvider> containerProvider_;
+  LWStrikeContainerProvider* masterContainerProvider_;
+  LWChangeAuthor* insertionAuthor_ = nullptr;
+  pf::Ref<LWStyleSet> styleSet_;
+};

@@ -1,0 +1,384 @@
+#pragma once
+// The editing coordinator of one document. A document is made of parts (the main text, the header and footer of
+// each page type, notes), and the text holds nested objects (autotitles, citations, hyperlinks) whose text is edited
+// as a small string of its own. Each kind of place has its own text editor; the multipart editor makes all of them
+// once, keeps exactly one current, and switches among them as the caret moves. It is the owner of every editor it
+// makes and passes on to the document only what the document alone knows (LWMultipartEditorOwner).
+//
+// Undo: before every change the document's undo manager asks the document for a snapshot, which the document hands
+// to takeSnapshot; undo and redo are bracketed by disableTriggers/enableTriggers, and the position that undo
+// restores (part, editor, selection) is applied when the bracket closes.
+//
+// The table and table-cell editors are not made here yet: a place in a table is not selected
+// (selectTextLocationRange answers false).
+
+#include <cstdint>
+
+#include "editing/LWTextStatistics.h"
+#include "editing/LWXRefAdditions.h"
+#include "editing/model/LWDocumentStringModel.h"
+#include "editors/elements/LWAutotitleInlineEditorAdapter.h"
+#include "editors/elements/LWFloatingElementEditor.h"
+#include "editors/elements/LWInlineElementEditor.h"
+#include "editors/multipart/LWEditingState.h"
+#include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/multipart/LWPartContainerProviders.h"
+#include "editors/multipart/LWRenderedPageContainer.h"
+#include "editors/text/LWTextEditor.h"
+#include "editors/text/LWTextEditorOwner.h"
+#include "layout/render/LWXRefMap.h"
+#include "model/references/LWReference.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "platform/foundation/UndoManager.h"
+
+class LWCitationEditorAdapter;
+class LWEditableTextModel;
+class LWHyperlinkEditorAdapter;
+class LWMultipartEditor;
+class LWStyleEnvironment;
+
+// What the multipart editor asks of the document. Every operation has a neutral answer but the text model and the
+// undo manager, which an editing document must give.
+class LWMultipartEditorOwner {
+ public:
+  virtual ~LWMultipartEditorOwner() = default;
+  virtual LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) = 0;
+  virtual LWEditableTextModel* textModelForMultipartEditor(LWMultipartEditor*) = 0;
+  virtual LWAutotitleSetup* autotitleSetupForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  virtual void refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) {}
+  virtual void willPerformEditForMultipartEditor(LWMultipartEditor*) {}
+  virtual int32_t selectedPageTypeForMultipartEditor(LWMultipartEditor*) { return 0; }
+  virtual void adjustToStatusForMultipartEditor(LWMultipartEditor*) {}
+  virtual float actualZoomPercentForMultipartEditor(LWMultipartEditor*) { return 100.0f; }
+  virtual LWStyleEnvironment* styleEnvironmentForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  virtual int64_t spellDocumentTagForMultipartEditor(LWMultipartEditor*) { return 0; }
+  virtual LWTrackChangesInfoProvider* trackChangesInfoProviderForMultipartEditor(LWMultipartEditor*) {
+    return nullptr;
+  }
+  // Told after every switch of the current editor.
+  virtual void editorChangedForMultipartEditor(LWMultipartEditor*) {}
+  // The receiver of input-method events that the text editors name to the input manager (the document view).
+  virtual pf::TextInputClient* inputManagerClientForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  // The document view; null when the document has no window.
+  virtual LWRenderedPageContainer* renderedPageContainerForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  // The provider of the main text's rendered containers (the document view).
+  virtual LWStrikeContainerProvider* mainTextContainerProviderForMultipartEditor(LWMultipartEditor*) {
+    return nullptr;
+  }
+  // Whether a newly current editor gets the focus (the document view is first responder in the key window).
+  virtual bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) { return false; }
+  // Whether a header or footer part still exists after its edits were written back and laid out.
+  virtual bool verifyHooterExistsForDocumentPart(const LWDocumentPart&, LWMultipartEditor*) { return true; }
+  virtual void showFirstPageOfType(int32_t /*pageType*/, LWMultipartEditor*) {}
+  virtual bool editingEnabledForMultipartEditor(LWMultipartEditor*) { return true; }
+  virtual void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {}
+  virtual bool editStyle(LWStyle*, LWStyleSet*, LWMultipartEditor*) { return false; }
+  // Opens the image dialog for the inline element at a location of a part.
+  virtual void editInlineElementInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
+  virtual void convertInlineElementToFloatInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
+  virtual float zoomScalingForMultipartEditor(LWMultipartEditor*) { return 1.0f; }
+  // The rendered page that shows a floating element; null when it is not laid out.
+  virtual LWRenderedPage* pageRenderingForFloatingElementID(const pf::String&, uint32_t /*pageRangeStart*/,
+                                                            LWMultipartEditor*) {
+    return nullptr;
+  }
+  virtual LWRenderedPage* pageRenderingForPageIndex(int32_t /*pageIndex*/, LWMultipartEditor*) { return nullptr; }
+  // The main-text range of the page range of a floating element part.
+  virtual pf::Range getPageTextRangeForFloatingElementDocumentPart(const LWDocumentPart&, LWMultipartEditor*) {
+    return pf::Range{0, 0};
+  }
+  // The cross-reference map of the last layout; null before the first.
+  virtual LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  // The identifiers the document's cross-references use (its cross-reference map); null: none are checked.
+  virtual LWXRefIdentifierRegistry* xrefIdentifierRegistryForMultipartEditor(LWMultipartEditor*) { return nullptr; }
+  virtual void editFloatingElement(LWFloatingElement*, LWMultipartEditor*) {}
+  virtual void convertFloatingElementToInline(LWFloatingElement*, LWMultipartEditor*) {}
+};
+
+class LWMultipartEditor final : public pf::Object,
+                                public LWTextEditorOwner,
+                                public LWHooterAdaptorOwner,
+                                public LWTrackChangesInfoProvider,
+                                public LWAutotitleInlineEditorAdapterDelegate,
+                                public LWInlineElementEditorOwner,
+                                public LWFloatingElementEditorOwner,
+                                public LWModularElementLengthChangeNotificationClient {
+ public:
+  // The sub-editors, in the order of creation.
+  enum class SubEditor : int32_t {
+    kNone, kMainFlow, kHooter, kNote, kTableCell, kTable, kAutotitle, kCitation, kHyperlink, kFloatingElement,
+    kWrappableInline, kInline,
+  };
+
+  explicit LWMultipartEditor(LWMultipartEditorOwner* owner);
+  ~LWMultipartEditor() override;
+  LWMultipartEditorOwner* owner() const { return owner_; }
+
+  // ---- Sub-editors ----
+  SubEditor currentEditorKind() const { return current_; }
+  // The current text editor (main, header/footer, note, autotitle, citation, hyperlink); null while none is, and
+  // while a switch is under way. Views send key, mouse and input-method events to it.
+  LWTextEditor* currentEventResponderEditor() const;
+  LWTextEditor* mainFlowEditor() const { return mainFlowEditor_.get(); }
+  LWTextEditor* hooterEditor() const { return hooterEditor_.get(); }
+  LWTextEditor* noteEditor() const { return noteEditor_.get(); }
+  LWTextEditor* autotitleEditor() const { return autotitleEditor_.get(); }
+  LWTextEditor* citationEditor() const { return citationEditor_.get(); }
+  LWTextEditor* hyperlinkEditor() const { return hyperlinkEditor_.get(); }
+  LWInlineElementEditor* wrappableInlineEditor() const { return wrappableInlineEditor_.get(); }
+  LWInlineElementEditor* inlineEditor() const { return inlineEditor_.get(); }
+  LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
+  // The current inline or wrappable inline element editor; null when neither is current.
+  LWInlineElementEditor* currentElementEditor() const;
+  // The attribute editors of the current editor, under their keys.
+  LWAttributesEditor* characterEditor() const;
+  LWAttributesEditor* paragraphEditor() const;
+  LWAttributesEditor* currentListEditor() const;
+  LWAttributesEditor* sectionEditor() const;
+  LWAttributesEditor* pageEditor() const;
+
+  // ---- Trigger brackets over every sub-editor; closing the outermost applies a state undo asked for ----
+  void disableTriggers();
+  void enableTriggers();
+
+  // ---- Permission queries of menus and palettes ----
+  bool canInsertInlines() const;
+  bool isEditingImage() const;
+  bool canInsertNote() const;
+  bool canInsertTable() const;
+  bool canInsertImage() const;
+  bool canInsertDate() const { return canInsertInlines(); }
+  bool canInsertBookmark() const;
+  bool canInsertReference() const { return canInsertBookmark(); }
+  bool canInsertExternalCitation() const;
+  bool canInsertStructureNumberLevel() const;
+  bool canInsertTagNumberLevel() const { return current_ == SubEditor::kMainFlow; }
+  bool canMakeSectionFromSelection() const;
+  bool canInsertBreak(const pf::String& breakString) const;
+
+  // ---- Where the caret is ----
+  bool isEditingHeader() const { return currentDocumentPart_->type() == LWDocumentPart::kDPHeader; }
+  bool isEditingFooter() const { return currentDocumentPart_->type() == LWDocumentPart::kDPFooter; }
+  bool isEditingHooter() const { return currentDocumentPart_->isHooterType(); }
+  bool isEditingNote() const { return currentDocumentPart_->type() == LWDocumentPart::kDPNote; }
+  bool isEditingMainFlow() const { return current_ == SubEditor::kMainFlow; }
+  LWNote* currentNote() const { return currentDocumentPart_->note(); }
+  LWDocumentPart* currentDocumentPart() const { return currentDocumentPart_.get(); }
+  LWTextLocationRange currentTextLocationRange() const;
+  pf::Ref<LWDocumentTextRange> currentDocumentTextRange() const;
+  LWDocumentPart* getCurrentEditorDocumentPart(LWTextLocationRange* range) const;
+  // The main-text range the caret belongs to (for the page and page style of the caret).
+  pf::Range currentMainDocumentRange() const;
+  LWStrikeContainerProvider* getContainerProviderForEditor(const LWTextEditor* editor) const;
+  LWStrikeContainerProvider* currentEditorStrikeContainerProvider() const;
+
+  // ---- Switching ----
+  void stopCurrentEditor();
+  void setDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  // The editable string of the current part.
+  LWString* currentDocumentPartWrapper() const;
+  void switchToDocumentPart(pf::Ref<LWDocumentPart> part) { switchToDocumentPart(std::move(part), nullptr); }
+  void switchToDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  void switchToAutotitleAtOffset(uint32_t offset);
+  void switchToCitationAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
+  void switchToHyperlinkAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part);
+  // location: the element's own character.
+  void switchToWrappableInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                             pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
+  void switchToInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                                    pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
+  // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
+  bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
+
+  // ---- Cross-reference navigation (scroll mode 3). Targets and references inside notes are not reached: the map
+  // does not say which note holds them. ----
+  void navigateToXRefItem(const LWXRefMap::Item& item);
+  // The first reference to the target; a beep when there is none.
+  void navigateToReferenceToTarget(const pf::String& targetID);
+  // The target itself; a virtual target (no text) is told in an alert.
+  void navigateToTarget(const pf::String& targetID);
+  // The next reference to the same target, from the last back to the first; a beep with fewer than two.
+  void navigateToNextReferenceForTargetWithReference(const LWReference& reference);
+  // Shown for a virtual target (title "Reference without a Target"); a log line and a beep until the window sets
+  // its alert panel.
+  std::function<void()> virtualTargetAlert;
+
+  // ---- Editing state (undo returns to the part, editor and selection of the change) ----
+  pf::Ref<LWEditingState> getEditingState() const;
+  void setEditingState(const LWEditingState* state);
+  void _ensureState(pf::Ref<LWEditingState> state, pf::UndoManager* undoManager, bool doIt);
+  // The document calls this whenever its undo manager is told of a coming change.
+  void takeSnapshot(pf::UndoManager* undoManager) { _ensureState(nullptr, undoManager, false); }
+  void restMarkedText();
+  LWEditingState* pendingState() const { return lastState_.get(); }
+
+  // ---- Text of document parts ----
+  LWEditableTextModel* textModel() const;
+  LWUndoManager* undoManager() const { return owner_->undoManagerForMultipartEditor(const_cast<LWMultipartEditor*>(this)); }
+  // The editable string of a part. A header or footer that is not being edited is given through a temporary copy
+  // that writes every change back at once when unsafeTemp is set; without it such a part raises.
+  LWString* textWrapperForDocumentPart(const LWDocumentPart& part, bool unsafeTemp);
+  pf::Ref<pf::AttributedString> stringForDocumentPart(const LWDocumentPart& part) const;
+  LWHooterAdaptor* editableHooter() const { return hooterAdaptor_.get(); }
+  // The header or footer being edited, drawn from its copy while the document lays out.
+  pf::AttributedString* getOverridingHooter(int32_t* pageIndex, bool* isHeader, float* hooterHeight) const;
+  // Writes the edited header or footer back (before saving and document-wide commands); whether anything was.
+  bool flushHooterEditing();
+
+  // ---- Commands of the document to the current editor ----
+  // The caret goes to the start of the note's text.
+  void switchToEditNote(pf::Ref<LWNote> note);
+  // Fills the selection's characters, words and paragraphs into the record (the document fills the rest); nothing
+  // for an empty text selection or an element.
+  void collectStatisticsInSelection(LWTextStatistics& record, uint32_t options);
+  void deleteTextForward(bool forward, bool smart, uint32_t count);
+  void refreshTextMarkings() { owner_->refreshTextMarkingsForMultipartEditor(this); }
+  void willPerformEdit() { owner_->willPerformEditForMultipartEditor(this); }
+  bool editingEnabled() { return owner_->editingEnabledForMultipartEditor(this); }
+
+  // ---- Length changes of nested elements ----
+  pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
+  void setLengthChangeReferencePointRange(const LWDocumentTextRange& range) override;
+  void elementLengthChangedAtTextLocationRange(const LWDocumentTextRange& changed, int32_t delta) override;
+  void setReferenceLocationRange(const LWDocumentTextRange& newRange, const LWDocumentTextRange& oldRange);
+  void adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumentTextRange> newRange,
+                                              pf::Ref<LWDocumentTextRange> oldRange);
+  void adjustToNewNoteObject(pf::Ref<LWNote> note);
+  // The position kept across a change that may rebuild notes: the range, and the note's own character.
+  std::vector<pf::Ref<LWDocumentTextRange>> getLengthChangeProxy();
+  void applyLengthChangeProxy(const std::vector<pf::Ref<LWDocumentTextRange>>& proxy);
+
+  // ---- LWHooterAdaptorOwner ----
+  void hooterAdapterDidChange(LWHooterAdaptor* adaptor) override;
+  LWTrackChangesInfoProvider* trackChangesInfoProvider() override {
+    return owner_->trackChangesInfoProviderForMultipartEditor(this);
+  }
+
+  // ---- LWAutotitleInlineEditorAdapterDelegate ----
+  LWAutotitleSetup* autotitleSetup() override;
+
+  // ---- LWInlineElementEditorOwner ----
+  pf::Range deleteInlineElementForEditor(LWInlineElementEditor* editor) override;
+  LWUndoManager* undoManagerForInlineElementEditor(LWInlineElementEditor*) override { return undoManager(); }
+  void editInlineElementForEditor(LWInlineElementEditor*) override;
+  bool inlineMayFloatForEditor(LWInlineElementEditor*) override { return true; }
+  void convertInlineElementToFloatForEditor(LWInlineElementEditor*) override;
+  void switchToWrappableInlineForEditor(LWInlineElementEditor*) override;
+  void switchToNormalInlineForEditor(LWInlineElementEditor*) override;
+  float zoomScalingForEditor(LWInlineElementEditor*) override { return owner_->zoomScalingForMultipartEditor(this); }
+  void navigateToReferenceToTarget(const pf::String& targetID, LWInlineElementEditor*) override {
+    navigateToReferenceToTarget(targetID);
+  }
+
+  // ---- LWFloatingElementEditorOwner ----
+  LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification,
+                                                    uint32_t pageRangeStart) override {
+    return owner_->pageRenderingForFloatingElementID(identification, pageRangeStart, this);
+  }
+  LWRenderedPage* pageRenderingForPageIndex(int32_t pageIndex) override {
+    return owner_->pageRenderingForPageIndex(pageIndex, this);
+  }
+  void deleteFloatingElementForEditor(LWFloatingElementEditor* editor) override;
+  void floatingElementEditorDidMoveElement(LWFloatingElementEditor* editor) override;
+  LWEditableTextModel* textModelForFloatingElementEditor(LWFloatingElementEditor*) override { return textModel(); }
+  void editFloatingElementForEditor(LWFloatingElementEditor* editor) override {
+    owner_->editFloatingElement(editor->floatingElement(), this);
+  }
+  void convertFloatingElementToInlineForEditor(LWFloatingElementEditor* editor) override {
+    owner_->convertFloatingElementToInline(editor->floatingElement(), this);
+  }
+
+  // ---- LWTrackChangesInfoProvider, for the nested texts: the inserter of an object edits it untracked ----
+  LWChangeAuthor* changeAuthor() const override;
+  bool shouldHideDeletions() const override;
+
+  // ---- LWTextEditorOwner ----
+  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override {
+    return owner_->styleEnvironmentForMultipartEditor(this);
+  }
+  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor* editor) override {
+    return getContainerProviderForEditor(editor);
+  }
+  pf::TextInputClient* inputManagerClientForTextEditor(LWTextEditor*) override {
+    return owner_->inputManagerClientForMultipartEditor(this);
+  }
+  LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override {
+    return owner_->autotitleSetupForMultipartEditor(this);
+  }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor* editor) override;
+  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return undoManager(); }
+  int64_t spellDocumentTagForTextEditor(LWTextEditor*) override {
+    return owner_->spellDocumentTagForMultipartEditor(this);
+  }
+  void adjustStatusForTextEditor(LWTextEditor*) override { owner_->adjustToStatusForMultipartEditor(this); }
+  void refreshTextMarkingsForTextEditor(LWTextEditor*) override { refreshTextMarkings(); }
+  void willPerformEditForTextEditor(LWTextEditor*) override { willPerformEdit(); }
+  bool editingEnabledForTextEditor(LWTextEditor*) override { return editingEnabled(); }
+  float actualZoomPercentForTextEditor(LWTextEditor*) override {
+    return owner_->actualZoomPercentForMultipartEditor(this);
+  }
+  LWTextLocation baseTextLocationForTextEditor(LWTextEditor* editor) override;
+  LWDocumentPart* documentPartForTextEditor(LWTextEditor* editor) override;
+  int32_t selectedPageTypeForTextEditor(LWTextEditor*) override {
+    return owner_->selectedPageTypeForMultipartEditor(this);
+  }
+  void showFirstPageOfType(int32_t pageType, LWTextEditor*) override { owner_->showFirstPageOfType(pageType, this); }
+  bool stepOutOfTextEditor(LWTextEditor*, int32_t, bool, bool) override { return false; }
+  // Selects the inline element at the caret, in the editor of its kind.
+  void switchToSelectedInlineForTextEditor(LWTextEditor*) override;
+  void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
+  void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override {
+    owner_->showLockedStyleSetAlertForMultipartEditor(this);
+  }
+  bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWTextEditor*) override {
+    return owner_->editStyle(style, styleSet, this);
+  }
+
+ private:
+  LWTextEditor* textEditorOf(SubEditor kind) const;
+  bool isTextEditor(SubEditor kind) const { return textEditorOf(kind) != nullptr; }
+  LWRenderedPageContainer* renderedPageContainer() const {
+    return owner_->renderedPageContainerForMultipartEditor(const_cast<LWMultipartEditor*>(this));
+  }
+  LWStrikeContainerProvider* containerProviderOfCurrentPart() const;
+  void bracketEmptyModification();
+  void applyHooterEditsBeforeLeaving(const LWDocumentPart* part, const LWHooterAdaptor* cachedHooterAdaptor);
+  void finishSwitch();
+  void setHooterSettings(LWTextEditor& editor, LWStringModelProvider* provider);
+  void switchToElement(bool wrappable, LWTextLocation location, pf::Ref<LWDocumentPart> part,
+                       pf::Ref<LWHooterAdaptor> cachedHooterAdaptor);
+  template <class Each>
+  void forEachSubEditor(Each&& each);
+  // The references to a target that navigation can reach, in text order.
+  std::vector<const LWXRefMap::Item*> sortedReferencesToTarget(const LWXRefMap& map, const pf::String& targetID,
+                                                               std::vector<pf::String>* uniqueIDs) const;
+  template <class Adapter>
+  void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
+                          pf::Ref<LWDocumentPart> part);
+  pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+
+  LWMultipartEditorOwner* owner_;
+  SubEditor current_ = SubEditor::kNone;
+  pf::Ref<LWDocumentPart> currentDocumentPart_;
+  pf::Ref<LWHooterAdaptor> hooterAdaptor_;
+  pf::Ref<LWTextEditor> mainFlowEditor_;
+  pf::Ref<LWDocumentStringModel> mainStringModel_;
+  pf::Ref<LWTextEditor> hooterEditor_;
+  pf::Ref<LWDocumentStringModel> hooterStringModel_;
+  pf::Ref<LWHooterContainerProvider> hooterContainerProvider_;
+  pf::Ref<LWTextEditor> noteEditor_;
+  pf::Ref<LWDocumentStringModel> noteStringModel_;
+  pf::Ref<LWNoteContainerProvider> noteContainerProvider_;
+  pf::Ref<LWTextEditor> autotitleEditor_;
+  pf::Ref<LWAutotitleInlineEditorAdapter> autotitleAdapter_;
+  pf::Ref<LWTextEditor> citationEditor_;
+  pf::Ref<LWCitationEditorAdapter> citationAdapter_;
+  pf::Ref<LWTextEditor> hyperlinkEditor_;
+  pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  pf::Ref<LWFloatingElementEditor> floatingElementEditor_;
+  pf::Ref<LWInlineElementEditor> wrappableInlineEditor_;
+  pf::Ref<LWInlineElementAdaptor> wrappableInlineAdaptor_;
+  pf::Ref<LWInlineElementEditor> inlineEditor_;
+  pf::Ref<LWInlineElementAdaptor> inlineAdaptor_;
+  pf::Ref<LWEditingState> lastState_;
+};
