@@ -18,12 +18,9 @@
 
 namespace {
 
-constexpr char16_t kEndOfText = 0x0003;
 constexpr char16_t kLineFeed = 0x000A;
 constexpr char16_t kParagraphBreak = 0x000D;
 constexpr char16_t kLineBreak = 0x2028;
-constexpr char16_t kTypedSingleQuote = 0xF41E;
-constexpr char16_t kTypedDoubleQuote = 0xF41F;
 
 // The word-break roles that continue a word: digits, Hebrew, apostrophes, Greek, Cyrillic, Arabic-Indic digits and
 // letters. Any other typed character ends the word before it.
@@ -70,10 +67,10 @@ char16_t LWTextEditor::convertTypedCharacter(char16_t character, pf::String* str
     insert = options->convertCharacter(&character, previous);
   }
   switch (character) {
-    case kEndOfText: character = u'?'; break;
+    case LWString::kEOT: character = u'?'; break;
     case kLineFeed: character = kParagraphBreak; break;
-    case kTypedSingleQuote: character = u'\''; break;
-    case kTypedDoubleQuote: character = u'"'; break;
+    case LWTypographerQuotesOptions::kTypedSingleQuote: character = u'\''; break;
+    case LWTypographerQuotesOptions::kTypedDoubleQuote: character = u'"'; break;
     default: break;
   }
   if (allowSpellingMarks_) {

@@ -6,6 +6,7 @@
 #include "editing/LWDocumentStyleEnvironment.h"
 #include "model/styles/LWParagraphStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/editors/EditorTestSupport.h"
@@ -295,4 +296,30 @@ TEST(TextEditorTyping, ReturnAtTheEndOfAParagraphTakesTheNextStyle) {
   g.editor->insertParagraphBreak();
   EXPECT_EQ(g.text(), u"Ti\rtle");
   EXPECT_EQ(styleAt(g, 3), heading.get());
+}
+
+// Under tracked changes a composition over a selected word keeps the word, struck, and puts the composed text after
+// it; its later steps replace only the composed text.
+TEST(TextEditorTyping, ACompositionOverAWordUnderTrackedChanges) {
+  struct Tracking : LWTrackChangesInfoProvider {
+    pf::Ref<LWChangeAuthor> author = pf::make<LWChangeAuthor>("Ann", 0, 1, true);
+    LWChangeAuthor* changeAuthor() const override { return author.get(); }
+  } tracking;
+  EditorFixture f(u"one two");
+  f.owner.trackChanges = &tracking;
+  f.editor->setSelectedRange({4, 3});
+  f.mark(u"x");
+  f.mark(u"xy");
+  EXPECT_EQ(f.text(), u"one twoxy");
+  EXPECT_EQ(f.editor->markedRange(), (pf::Range{7, 2}));
+  const pf::AttributedString& text = *f.string->skankyGetMutableAttributedString();
+  EXPECT_TRUE(text.attributeAtIndex(kCharacterDeletionKey, 5));
+  EXPECT_FALSE(text.attributeAtIndex(kCharacterDeletionKey, 7));
+  // Deleting back over a tracked text leaves it struck and the caret before it.
+  f.editor->unmarkText();
+  f.editor->setSelectedRange({3, 0});
+  f.editor->deleteBackward();
+  EXPECT_EQ(f.text(), u"one twoxy");
+  EXPECT_TRUE(text.attributeAtIndex(kCharacterDeletionKey, 2));
+  EXPECT_TRUE(f.editor->selection().isCaretAt(2));
 }
