@@ -667,6 +667,13 @@ std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElemen
   return images;
 }
 
+bool LWTextModelLayoutContext::pageRangeHasFloatingElements(uint32_t pageRangeStart) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), pageRangeStart);
+  auto* container = attributes ? attributes->objectForKeyOfClass<LWFloatingElementsContainer>(kFloatingElementsKey)
+                               : nullptr;
+  return container && !container->isEmpty();
+}
+
 LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
   if (!stream) return nullptr;
   pf::Ref<LWTextModelNoteStream>& slot = streams_[stream];
@@ -1312,6 +1319,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->runLayout(nullptr);
   layout.pages = columns->takePlannedPages();

@@ -183,6 +183,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // order: the engine wraps the text around them and the render source draws them.
   std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
                                                                   uint32_t indexInPageRange) override;
+  bool pageRangeHasFloatingElements(uint32_t pageRangeStart) override;
 
   // The layout note of a model note (made once), or null for an object that is none.
   LWLayoutNote* layoutNoteFor(pf::Object* object);

@@ -129,6 +129,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool pageBreakTakenOut = false;
     // The edit is in the next table instead: its row's first cell gains words (the row grows).
     bool tableCell = false;
+    // A page break ends a paragraph three quarters into the text: the pages after it start where they started.
+    bool laterPageBreak = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -167,9 +169,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"the first paragraph loses a character", 0, erase(1), false, true},
       {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
       {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
-      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again).
+      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again),
+      // or by lines gained and lost: the pages after a later page break are found by where they start and stand
+      // at other indexes under other numbers.
       {"a page break typed", 0.5, insert(u"\f"), true, false, false},
       {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
+      {"a page break typed before another", 0.5, insert(u"\f"), true, true, false, false, false, false, false, true},
+      {"a page break taken out before another", 0.5, nullptr, true, true, false, false, false, true, false, true},
+      {"lines gained before a page break", 0.5, insert(longer + longer + longer), true, true, false, false, false,
+       false, false, true},
+      {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, false, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
       {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
@@ -194,6 +203,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       ASSERT_GT(start, 0u);
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(start - 1)));
+    }
+    if (e.laterPageBreak) {
+      const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+      ASSERT_GT(later, end);
+      text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\f"), text.attributesAtIndex(later - 1)));
     }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
@@ -230,7 +245,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
     // The kept pages after the change take the move when first read (the pass after layout reads them all when
     // the document has titles), and their columns move their lines when those are first read.
-    if (e.keepsPagesAfter) {
+    if (e.keepsPagesAfter && delta != 0) {
       EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
     }
