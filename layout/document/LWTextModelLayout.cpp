@@ -303,6 +303,37 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
   return notes;
 }
 
+bool LWTextModelLineProvider::tableRowAt(uint32_t offset, uint32_t identification) const {
+  if (offset >= text_->length() || text_->characterAtIndex(offset) != kLWTableCharacter) return false;
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  return table && table->identification() == identification;
+}
+
+bool LWTextModelLineProvider::bandStandsFor(const LWLayoutLine& band, uint32_t offset) const {
+  const uint32_t flags = band.layoutLineFlags();
+  if ((flags & (kLWLineLastOfParagraph | kLWLineXRef | kLWLineCitations)) || offset + 1 >= text_->length() ||
+      text_->characterAtIndex(offset) != kLWTableCharacter)
+    return false;
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  if (!table) return false;
+  const bool first = offset == 0 || !tableRowAt(offset - 1, table->identification());
+  const bool last = !tableRowAt(offset + 1, table->identification());
+  return first == bool(flags & kLWLineFirstOfTable) && last == bool(flags & kLWLineLastOfTable);
+}
+
+pf::Ref<LWLineStrike> LWTextModelLineProvider::rowBandAlone(uint32_t offset, LWLayoutLine* lastLine) {
+  auto* previous = dynamic_cast<LWTableRenderLine*>(lastLine);
+  if (!previous || columnWidth_ <= 0 || offset == 0 || offset + 1 >= text_->length() ||
+      text_->characterAtIndex(offset) != kLWTableCharacter)
+    return {};
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  if (!table || !tableRowAt(offset - 1, table->identification())) return {};
+  LWLayoutTablePiece* piece = context_->tablePieceFor(table);
+  if (!piece) return {};
+  return LWLineProviderImp::tableBand(offset, *piece, columnWidth_, previous->layoutLineRTL(), false,
+                                      !tableRowAt(offset + 1, table->identification()));
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -318,6 +349,19 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   if (cache_ && !zones) {
     const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
     if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
+      // A table row's band stands again where its row and its neighbours are as they were.
+      if (dynamic_cast<LWTableRenderLine*>(old)) {
+        bool ok = bandStandsFor(*old, offset);
+        if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+          ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+          noteState->restoreState();
+        }
+        if (ok) {
+          reused_++;
+          if (lineFlags) *lineFlags = old->layoutLineFlags();
+          return pf::Ref<LWLayoutLine>(old);
+        }
+      }
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
@@ -341,13 +385,20 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
-  pf::Ref<LWLayoutLine> line =
-      lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
-  // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
-  // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
-  for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
-    lines_->lineProviderStart();
-    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+  // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
+  // other line is set with its paragraph.
+  pf::Ref<LWLayoutLine> line;
+  if (cache_ && !zones) line = rowBandAlone(offset, lastLine);
+  if (line) {
+    flags = line->layoutLineFlags();
+  } else {
+    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
+    // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
+    // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
+    for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
+      lines_->lineProviderStart();
+      line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+    }
   }
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {

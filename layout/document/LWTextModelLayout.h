@@ -86,7 +86,10 @@ class LWTextModelLineProvider final : public LWLineProvider {
   uint32_t textLength() override { return lines_->textLength(); }
   void lineProviderStart() override { lines_->lineProviderStart(); }
   void lineProviderEnd() override { lines_->lineProviderEnd(); }
-  void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
+  void setColumnWidth(float width) override {
+    columnWidth_ = width;
+    lines_->setColumnWidth(width);
+  }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
   // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
@@ -116,6 +119,14 @@ class LWTextModelLineProvider final : public LWLineProvider {
   bool renumberNoteSymbols(const LWLineNotes& notes) const;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
+  // Whether a table's row stands at the offset (a table character of that identification).
+  bool tableRowAt(uint32_t offset, uint32_t identification) const;
+  // Whether a previous layout's band of a table row stands for the row at the offset as it is: the same place in
+  // its table, no references in its cells, the text going on after it.
+  bool bandStandsFor(const LWLayoutLine& band, uint32_t offset) const;
+  // The band of the table row at the offset set alone, without the rest of its paragraph: a row that follows a
+  // row of the same table (the last line) and after which the text goes on; null for any other.
+  pf::Ref<LWLineStrike> rowBandAlone(uint32_t offset, LWLayoutLine* lastLine);
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
@@ -123,6 +134,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLineProviderImp> lines_;
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
+  float columnWidth_ = 0;
   uint32_t requests_ = 0, reused_ = 0;
 };
 

@@ -127,10 +127,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool longParagraph = false;
     // A page break ends the paragraph before the edited one; the edit takes it out (changing the two paragraphs).
     bool pageBreakTakenOut = false;
-    // The edit is in the next table instead: its row's first cell gains words (the row grows).
-    bool tableCell = false;
+    // The edit is in the next table instead: its third row's first cell takes this text.
+    const char* tableCell = nullptr;
     // A page break ends a paragraph three quarters into the text: the pages after it start where they started.
     bool laterPageBreak = false;
+    // The text of that cell before the layout.
+    const char* tableCellBefore = nullptr;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -174,14 +176,19 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // at other indexes under other numbers.
       {"a page break typed", 0.5, insert(u"\f"), true, false, false},
       {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
-      {"a page break typed before another", 0.5, insert(u"\f"), true, true, false, false, false, false, false, true},
-      {"a page break taken out before another", 0.5, nullptr, true, true, false, false, false, true, false, true},
+      {"a page break typed before another", 0.5, insert(u"\f"), true, true, false, false, false, false, nullptr, true},
+      {"a page break taken out before another", 0.5, nullptr, true, true, false, false, false, true, nullptr, true},
       {"lines gained before a page break", 0.5, insert(longer + longer + longer), true, true, false, false, false,
-       false, false, true},
-      {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, false, true},
+       false, nullptr, true},
+      {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, nullptr, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
-      {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
+      // A table's row is set alone; the rows around it stand as they were.
+      {"a table cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r2c0q"},
+      {"a table cell grows", 0.5, nullptr, true, false, false, false, false, false,
+       "r2c0 with words enough to wrap twice"},
+      {"a table cell shrinks", 0.5, nullptr, true, false, false, false, false, false, "r2c0", false,
+       "r2c0 with words enough to wrap twice"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -215,6 +222,17 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\uF502"), text.attributesAtIndex(start - 1)));
     }
+    // The third row of the next table.
+    uint32_t tableRow = start;
+    while (tableRow < text.length() && text.characterAtIndex(tableRow) != u'\uF400') tableRow++;
+    tableRow += 2;
+    if (e.tableCellBefore) {
+      ASSERT_LT(tableRow, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
+      ASSERT_TRUE(table);
+      text.replaceCharacters(pf::Range{tableRow, 1},
+                             *document.tableRow(2, table->identification(), e.tableCellBefore));
+    }
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 20u);
     // Inside the paragraph's text, clear of a note or autotitle at its end; a page break taken out joins the
@@ -222,15 +240,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     int32_t delta;
     LWTextModelDemage demage{};
     if (e.tableCell) {
-      uint32_t at = start;
-      while (at < text.length() && text.characterAtIndex(at) != u'\uF400') at++;
-      ASSERT_LT(at, text.length());
-      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+      ASSERT_LT(tableRow, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
       ASSERT_TRUE(table);
-      text.replaceCharacters(pf::Range{at, 1},
-                             *document.tableRow(0, table->identification(), "r0c0 with words enough to wrap twice"));
+      text.replaceCharacters(pf::Range{tableRow, 1}, *document.tableRow(2, table->identification(), e.tableCell));
       delta = 0;
-      demage = LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
+      demage = LWTextModelDemage{int32_t(tableRow), int32_t(tableRow + 1), 0, 0};
     } else if (e.pageBreakTakenOut) {
       const uint32_t before = paragraphAround(text, start - 1).first;
       text.replaceCharacters(pf::Range{start - 1, 1},
@@ -257,6 +272,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    // The changed row is the only line set again: the table's other rows stand as they were.
+    if (e.tableCell) EXPECT_LE(after->linesRequested - after->linesReused, 1u);
   }
 }
 
