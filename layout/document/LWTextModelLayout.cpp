@@ -303,6 +303,25 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
   return notes;
 }
 
+void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteState& noteState) {
+  if (offset < numberedAheadTo_ || text_.get() != context_->model()->text()) return;
+  LWNoteState ahead(noteState);
+  bool changed = false;
+  const uint32_t length = text_->length();
+  uint32_t at = offset;
+  for (; at < length; at++) {
+    const char16_t c = text_->characterAtIndex(at);
+    if (LWUDBCharacterIsParagraphBreak(c)) break;
+    if (c != kLWNoteCharacter) continue;
+    auto* note = dynamic_cast<LWTextModelNote*>(context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at)));
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    if (note) changed |= context_->setNoteSymbolIndex(note->modelNote(), ahead.stepNote(note->stream()) - 1);
+  }
+  numberedAheadTo_ = at + 1;
+  // The paragraph the line provider holds was shaped with the old numbers.
+  if (changed) lines_->lineProviderStart();
+}
+
 bool LWTextModelLineProvider::tableRowAt(uint32_t offset, uint32_t identification) const {
   if (offset >= text_->length() || text_->characterAtIndex(offset) != kLWTableCharacter) return false;
   auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
@@ -370,6 +389,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
+        // Renumbered notes: the paragraph is shaped with their new numbers at once.
+        if (!ok) numberNotesAhead(offset, *noteState);
       }
       if (ok) {
         reused_++;

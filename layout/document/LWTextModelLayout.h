@@ -119,6 +119,10 @@ class LWTextModelLineProvider final : public LWLineProvider {
   bool renumberNoteSymbols(const LWLineNotes& notes) const;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
+  // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them, so that
+  // the paragraph is shaped with them once (each paragraph once; the paragraph held is shaped again when one
+  // changed).
+  void numberNotesAhead(uint32_t offset, const LWNoteState& noteState);
   // Whether a table's row stands at the offset (a table character of that identification).
   bool tableRowAt(uint32_t offset, uint32_t identification) const;
   // Whether a previous layout's band of a table row stands for the row at the offset as it is: the same place in
@@ -135,6 +139,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
   float columnWidth_ = 0;
+  uint32_t numberedAheadTo_ = 0;
   uint32_t requests_ = 0, reused_ = 0;
 };
 
