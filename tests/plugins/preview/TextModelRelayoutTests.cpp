@@ -11,6 +11,7 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWXRefMap.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
@@ -53,7 +54,7 @@ size_t pagesWaitingForMove(const LWTextModelLayout& layout) {
 }
 
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
-// their lines are.
+// their bands and lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
   s << LWDumpPlan(layout.pages);
@@ -66,6 +67,9 @@ std::string pagesDump(const LWTextModelLayout& layout) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines())
           for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
+    // Where the bands stand (facing pages mirror their margins).
+    s << " bands at";
+    for (const auto& band : page->flachtas()) s << " " << band->origin().x << "," << band->origin().y;
     s << " lines at";
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns())
@@ -133,6 +137,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool laterPageBreak = false;
     // The text of that cell before the layout.
     const char* tableCellBefore = nullptr;
+    // The page style has facing pages, their inner margins wider than the outer ones.
+    bool facingPages = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -153,6 +159,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     text.deleteCharacters(pf::Range{at, 1});
     return -1;
   };
+  // Deletes the paragraph around the offset, its footnote reference and separator with it.
+  auto eraseParagraph = [](pf::MutableAttributedString& text, uint32_t at) {
+    const auto [start, end] = paragraphAround(text, at);
+    text.deleteCharacters(pf::Range{start, end - start});
+    return -int32_t(end - start);
+  };
   std::u16string longer;
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
   const std::vector<Edit> edits = {
@@ -165,6 +177,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a deleted character", 0.5, erase(1), true, true},
       // Notes are numbered through the document: the later ones all change.
       {"a footnote deleted", 0.5, eraseNote, true, false},
+      {"a paragraph with its footnote deleted", 0.5, eraseParagraph, true, false, false},
       {"near the end", 0.98, insert(u"q"), true, false},
       // The first paragraph of the text, and of a section in the middle, is where its section starts.
       {"the first paragraph typed in", 0, insert(u"q"), false, true},
@@ -181,6 +194,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"lines gained before a page break", 0.5, insert(longer + longer + longer), true, true, false, false, false,
        false, nullptr, true},
       {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, nullptr, true},
+      // Facing pages mirror their margins: pages that would change sides are laid out again, those that keep
+      // their sides are kept.
+      {"a page break typed before another, facing pages", 0.5, insert(u"\f"), true, false, false, false, false,
+       false, nullptr, true, nullptr, true},
+      {"two page breaks typed before another, facing pages", 0.5, insert(u"\f\f"), true, true, false, false, false,
+       false, nullptr, true, nullptr, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
       // A table's row is set alone; the rows around it stand as they were.
@@ -193,6 +212,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
     preview_test::Document document = relayoutDocument(240, e.autotitles);
+    if (e.facingPages)
+      document.page->setMarginsAndOrientation(pf::make<LWPageMarginsAndOrientation>(true, false, 72, 72, 36, 108).get());
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
     uint32_t middle = uint32_t(double(text.length()) * e.where);
