@@ -87,8 +87,8 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   pf::Ref<LWNewPageModel> copyForAnotherPage() const;
   // Whether the page's content and its header and footer zones stand alike on odd and even pages.
   bool looksAlikeOnEitherSide() const { return !margins_.facingPages && !settings_.differentOddAndEven; }
-  // The number and next-page offset the model had before the run in progress handed it out again (its own while
-  // the run did not).
+  // The number and next-page offset the model had before the run in progress (counted by the page map) handed it
+  // out again, kept for a page of an earlier run that goes on holding it; its own number while the run did not.
   void rememberBeforeRun(uint32_t run) {
     numberBeforeRun_ = pageNumber_;
     nextOffsetBeforeRun_ = nextPageLogicalOffset_;
@@ -101,9 +101,6 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
     handedOutInRun_ = 0;
   }
   int32_t numberBeforeRun(uint32_t run) const { return handedOutInRun_ == run ? numberBeforeRun_ : pageNumber_; }
-  uint32_t nextOffsetBeforeRun(uint32_t run) const {
-    return handedOutInRun_ == run ? nextOffsetBeforeRun_ : nextPageLogicalOffset_;
-  }
 
  private:
   struct HooterCache {

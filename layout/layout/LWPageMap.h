@@ -35,12 +35,10 @@ class LWPageMap final : public pf::Object {
   // Kept pages keep their places in the current range (the run's page at the iterator is the first of them) and
   // their numbers move by numberShift.
   void setKeptNumberShift(int32_t numberShift) { numberShift_ = numberShift; }
-  // The number and next-page offset a model had before the run in progress handed it out again.
+  // The number a model had before the run in progress handed it out again.
   int32_t numberBeforeRun(const LWNewPageModel& model) const { return model.numberBeforeRun(run_); }
-  uint32_t nextOffsetBeforeRun(const LWNewPageModel& model) const { return model.nextOffsetBeforeRun(run_); }
   // A kept page's model that the run handed out again takes back its number and next-page offset.
   void restoreBeforeRun(LWNewPageModel& model) const { model.restoreBeforeRun(run_); }
-  LWPageRange* currentRange() const { return currPageRange_; }
 
   uint32_t rangeCount() const { return pageRanges_->count(); }
   uint32_t rangeStartAtIndex(uint32_t i) const { return pageRanges_->offsetAtIndex(i); }
