@@ -313,7 +313,8 @@ void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteStat
     const char16_t c = text_->characterAtIndex(at);
     if (LWUDBCharacterIsParagraphBreak(c)) break;
     if (c != kLWNoteCharacter) continue;
-    auto* note = dynamic_cast<LWTextModelNote*>(context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at)));
+    auto* note =
+        dynamic_cast<LWTextModelNote*>(context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at)));
     // The engine numbers a stream's notes from 1; their symbols from 0.
     if (note) changed |= context_->setNoteSymbolIndex(note->modelNote(), ahead.stepNote(note->stream()) - 1);
   }

@@ -92,8 +92,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
-  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
-  // the offsets of the text's page-number and page-count fields, in order) and damaged lines are set anew.
+  // and their notes keep their numbers; a table band where its row stands at the same place in its table; lines in
+  // wrapping zones, lines showing page numbers (fields: the offsets of the text's page-number and page-count
+  // fields, in order) and damaged lines are set anew (a changed table row alone, after a row of its table).
   void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
   // Whether the text holds note references.
   bool holdsNotes() const;
