@@ -154,8 +154,8 @@ pf::Ref<LWTextModel> tableDocument(preview_test::Document& document, uint32_t ro
   return document.model();
 }
 
-// A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows: the row's piece is
-// replaced by the changed row.
+// A character typed into (and taken out of) a cell in the middle (second argument 1) or the first row (0) of a
+// table of 10,000 rows: the row's piece is replaced by the changed row.
 void BM_TableCellTypedCharacter(benchmark::State& state) {
   preview_test::Document document;
   const uint32_t rows = uint32_t(state.range(0));
@@ -164,7 +164,7 @@ void BM_TableCellTypedCharacter(benchmark::State& state) {
   pf::Ref<LWTextModel> model = tableDocument(document, rows, identification, &first);
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
   pf::MutableAttributedString& text = *model->text();
-  const uint32_t middle = rows / 2;
+  const uint32_t middle = state.range(1) ? rows / 2 : 0;
   const uint32_t at = first + middle;
   timeChanges(state, layout, [&](bool second) {
     const std::string cell = "r" + std::to_string(middle) + "c0" + (second ? "" : "q");
@@ -172,7 +172,12 @@ void BM_TableCellTypedCharacter(benchmark::State& state) {
     return LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
   });
 }
-BENCHMARK(BM_TableCellTypedCharacter)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableCellTypedCharacter)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A character typed into (and taken out of) the paragraph after a table of 5,000 rows.
 void BM_TypedCharacterAfterTable(benchmark::State& state) {

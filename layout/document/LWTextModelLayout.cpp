@@ -342,15 +342,25 @@ bool LWTextModelLineProvider::bandStandsFor(const LWLayoutLine& band, uint32_t o
 }
 
 pf::Ref<LWLineStrike> LWTextModelLineProvider::rowBandAlone(uint32_t offset, LWLayoutLine* lastLine) {
-  auto* previous = dynamic_cast<LWTableRenderLine*>(lastLine);
-  if (!previous || columnWidth_ <= 0 || offset == 0 || offset + 1 >= text_->length() ||
-      text_->characterAtIndex(offset) != kLWTableCharacter)
+  if (columnWidth_ <= 0 || offset + 1 >= text_->length() || text_->characterAtIndex(offset) != kLWTableCharacter)
     return {};
   auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
-  if (!table || !tableRowAt(offset - 1, table->identification())) return {};
+  if (!table) return {};
+  const bool firstOfTable = offset == 0 || !tableRowAt(offset - 1, table->identification());
+  // The band stands in its paragraph's direction: the row before's, or the paragraph's that the table opens.
+  bool rtl = false;
+  if (!firstOfTable) {
+    auto* previous = dynamic_cast<LWTableRenderLine*>(lastLine);
+    if (!previous) return {};
+    rtl = previous->layoutLineRTL();
+  } else if (offset == 0 || LWUDBCharacterIsParagraphBreak(text_->characterAtIndex(offset - 1))) {
+    rtl = pf::make<LWEffectiveParagraphAttributes>(attributesAt(*text_, offset).get())->direction == 1;
+  } else {
+    return {};
+  }
   LWLayoutTablePiece* piece = context_->tablePieceFor(table);
   if (!piece) return {};
-  return LWLineProviderImp::tableBand(offset, *piece, columnWidth_, previous->layoutLineRTL(), false,
+  return LWLineProviderImp::tableBand(offset, *piece, columnWidth_, rtl, firstOfTable,
                                       !tableRowAt(offset + 1, table->identification()));
 }
 

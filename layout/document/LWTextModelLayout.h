@@ -94,7 +94,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
   // and their notes keep their numbers; a table band where its row stands at the same place in its table; lines in
   // wrapping zones, lines showing page numbers (fields: the offsets of the text's page-number and page-count
-  // fields, in order) and damaged lines are set anew (a changed table row alone, after a row of its table).
+  // fields, in order) and damaged lines are set anew (a changed table row alone).
   void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
   // Whether the text holds note references.
   bool holdsNotes() const;
@@ -130,7 +130,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // its table, no references in its cells, the text going on after it.
   bool bandStandsFor(const LWLayoutLine& band, uint32_t offset) const;
   // The band of the table row at the offset set alone, without the rest of its paragraph: a row that follows a
-  // row of the same table (the last line) and after which the text goes on; null for any other.
+  // row of the same table (the last line) or opens its paragraph, and after which the text goes on; null for any
+  // other.
   pf::Ref<LWLineStrike> rowBandAlone(uint32_t offset, LWLayoutLine* lastLine);
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 

@@ -131,7 +131,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool longParagraph = false;
     // A page break ends the paragraph before the edited one; the edit takes it out (changing the two paragraphs).
     bool pageBreakTakenOut = false;
-    // The edit is in the next table instead: its third row's first cell takes this text.
+    // The edit is in the next table instead: a row's first cell takes this text.
     const char* tableCell = nullptr;
     // A page break ends a paragraph three quarters into the text: the pages after it start where they started.
     bool laterPageBreak = false;
@@ -139,6 +139,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     const char* tableCellBefore = nullptr;
     // The page style has facing pages, their inner margins wider than the outer ones.
     bool facingPages = false;
+    // The row of the next table that the table edit changes.
+    uint32_t tableRowIndex = 2;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -204,6 +206,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
       // A table's row is set alone; the rows around it stand as they were.
       {"a table cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r2c0q"},
+      {"a table's first cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r0c0q", false,
+       nullptr, false, 0},
       {"a table cell grows", 0.5, nullptr, true, false, false, false, false, false,
        "r2c0 with words enough to wrap twice"},
       {"a table cell shrinks", 0.5, nullptr, true, false, false, false, false, false, "r2c0", false,
@@ -243,16 +247,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\uF502"), text.attributesAtIndex(start - 1)));
     }
-    // The third row of the next table.
+    // The edited row of the next table.
     uint32_t tableRow = start;
     while (tableRow < text.length() && text.characterAtIndex(tableRow) != u'\uF400') tableRow++;
-    tableRow += 2;
+    tableRow += e.tableRowIndex;
     if (e.tableCellBefore) {
       ASSERT_LT(tableRow, text.length());
       const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
       ASSERT_TRUE(table);
       text.replaceCharacters(pf::Range{tableRow, 1},
-                             *document.tableRow(2, table->identification(), e.tableCellBefore));
+                             *document.tableRow(e.tableRowIndex, table->identification(), e.tableCellBefore));
     }
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 20u);
@@ -264,7 +268,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       ASSERT_LT(tableRow, text.length());
       const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
       ASSERT_TRUE(table);
-      text.replaceCharacters(pf::Range{tableRow, 1}, *document.tableRow(2, table->identification(), e.tableCell));
+      text.replaceCharacters(pf::Range{tableRow, 1},
+                             *document.tableRow(e.tableRowIndex, table->identification(), e.tableCell));
       delta = 0;
       demage = LWTextModelDemage{int32_t(tableRow), int32_t(tableRow + 1), 0, 0};
     } else if (e.pageBreakTakenOut) {
