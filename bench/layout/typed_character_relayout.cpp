@@ -5,8 +5,8 @@
 // character or takes the last one out again, in turn. Median and 99th percentile per keystroke are reported as
 // counters. Target: under 1 ms at every size and place.
 // Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
-// 5 ms), a cell of a 10,000-row table changed (2 ms), and a paragraph holding a footnote deleted and put back in a
-// document of about 1,000 pages (5 ms).
+// 5 ms), a cell of a 10,000-row table changed (2 ms), a character typed in the paragraph after a 5,000-row table,
+// and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,21 +142,29 @@ void BM_LongParagraphTypedCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_LongParagraphTypedCharacter)->Arg(200000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows: the row's piece is
-// replaced by the changed row.
+// A paragraph, a table of the rows asked for (one piece per row) and a paragraph after it; first: the table's first
+// row.
+pf::Ref<LWTextModel> tableDocument(preview_test::Document& document, uint32_t rows, uint32_t identification,
+                                   uint32_t* first) {
+  document.addParagraph(u"A table follows.");
+  document.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), document.attributes()));
+  *first = document.text->length();
+  for (uint32_t r = 0; r < rows; r++) document.text->appendAttributedString(*document.tableRow(r, identification));
+  document.addParagraph(u"A paragraph after the table, long enough to be set in two lines of the page's column.");
+  return document.model();
+}
+
+// A character typed into (and taken out of) a cell in the middle (second argument 1) or the first row (0) of a
+// table of 10,000 rows: the row's piece is replaced by the changed row.
 void BM_TableCellTypedCharacter(benchmark::State& state) {
   preview_test::Document document;
-  document.addParagraph(u"A table follows.");
   const uint32_t rows = uint32_t(state.range(0));
   const uint32_t identification = LWTable::getUniqueIdentification();
-  document.text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), document.attributes()));
-  const uint32_t first = document.text->length();
-  for (uint32_t r = 0; r < rows; r++) document.text->appendAttributedString(*document.tableRow(r, identification));
-  document.addParagraph(u"A paragraph after the table.");
-  pf::Ref<LWTextModel> model = document.model();
+  uint32_t first = 0;
+  pf::Ref<LWTextModel> model = tableDocument(document, rows, identification, &first);
   pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
   pf::MutableAttributedString& text = *model->text();
-  const uint32_t middle = rows / 2;
+  const uint32_t middle = state.range(1) ? rows / 2 : 0;
   const uint32_t at = first + middle;
   timeChanges(state, layout, [&](bool second) {
     const std::string cell = "r" + std::to_string(middle) + "c0" + (second ? "" : "q");
@@ -164,7 +172,33 @@ void BM_TableCellTypedCharacter(benchmark::State& state) {
     return LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
   });
 }
-BENCHMARK(BM_TableCellTypedCharacter)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableCellTypedCharacter)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) the paragraph after a table of 5,000 rows.
+void BM_TypedCharacterAfterTable(benchmark::State& state) {
+  preview_test::Document document;
+  uint32_t first = 0;
+  pf::Ref<LWTextModel> model =
+      tableDocument(document, uint32_t(state.range(0)), LWTable::getUniqueIdentification(), &first);
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  // The last paragraph starts after the table's rows and the break that ends them.
+  const uint32_t start = first + uint32_t(state.range(0)) + 1;
+  const uint32_t at = start + 5;
+  timeChanges(state, layout, [&](bool second) {
+    if (!second)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(at)), at);
+    else
+      text.deleteCharacters(pf::Range{at, 1});
+    return LWTextModelDemage{int32_t(start), int32_t(text.length()) - (second ? -1 : 1), second ? -1 : 1, 0};
+  });
+}
+BENCHMARK(BM_TypedCharacterAfterTable)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A paragraph holding a footnote deleted from the middle of the mixed document (8,000 paragraphs, about 1,000
 // pages) and put back.

@@ -303,6 +303,67 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
   return notes;
 }
 
+void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteState& noteState) {
+  if (offset < numberedAheadTo_ || text_.get() != context_->model()->text()) return;
+  LWNoteState ahead(noteState);
+  bool changed = false;
+  const uint32_t length = text_->length();
+  uint32_t at = offset;
+  for (; at < length; at++) {
+    const char16_t c = text_->characterAtIndex(at);
+    if (LWUDBCharacterIsParagraphBreak(c)) break;
+    if (c != kLWNoteCharacter) continue;
+    auto* note =
+        dynamic_cast<LWTextModelNote*>(context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at)));
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    if (note) changed |= context_->setNoteSymbolIndex(note->modelNote(), ahead.stepNote(note->stream()) - 1);
+  }
+  numberedAheadTo_ = at + 1;
+  // The paragraph the line provider holds was shaped with the old numbers.
+  if (changed) lines_->lineProviderStart();
+}
+
+bool LWTextModelLineProvider::tableRowAt(uint32_t offset, uint32_t identification) const {
+  if (offset >= text_->length() || text_->characterAtIndex(offset) != kLWTableCharacter) return false;
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  return table && table->identification() == identification;
+}
+
+bool LWTextModelLineProvider::bandStandsFor(const LWLayoutLine& band, uint32_t offset) const {
+  const uint32_t flags = band.layoutLineFlags();
+  if ((flags & (kLWLineLastOfParagraph | kLWLineXRef | kLWLineCitations)) || offset + 1 >= text_->length() ||
+      text_->characterAtIndex(offset) != kLWTableCharacter)
+    return false;
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  if (!table) return false;
+  const bool first = offset == 0 || !tableRowAt(offset - 1, table->identification());
+  const bool last = !tableRowAt(offset + 1, table->identification());
+  return first == bool(flags & kLWLineFirstOfTable) && last == bool(flags & kLWLineLastOfTable);
+}
+
+pf::Ref<LWLineStrike> LWTextModelLineProvider::rowBandAlone(uint32_t offset, LWLayoutLine* lastLine) {
+  if (columnWidth_ <= 0 || offset + 1 >= text_->length() || text_->characterAtIndex(offset) != kLWTableCharacter)
+    return {};
+  auto* table = dynamic_cast<LWTable*>(text_->borrowedAttributeAtIndex(kInlineTableKey, offset));
+  if (!table) return {};
+  const bool firstOfTable = offset == 0 || !tableRowAt(offset - 1, table->identification());
+  // The band stands in its paragraph's direction: the row before's, or the paragraph's that the table opens.
+  bool rtl = false;
+  if (!firstOfTable) {
+    auto* previous = dynamic_cast<LWTableRenderLine*>(lastLine);
+    if (!previous) return {};
+    rtl = previous->layoutLineRTL();
+  } else if (offset == 0 || LWUDBCharacterIsParagraphBreak(text_->characterAtIndex(offset - 1))) {
+    rtl = pf::make<LWEffectiveParagraphAttributes>(attributesAt(*text_, offset).get())->direction == 1;
+  } else {
+    return {};
+  }
+  LWLayoutTablePiece* piece = context_->tablePieceFor(table);
+  if (!piece) return {};
+  return LWLineProviderImp::tableBand(offset, *piece, columnWidth_, rtl, firstOfTable,
+                                      !tableRowAt(offset + 1, table->identification()));
+}
+
 pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffset(uint32_t offset, LWNoteState* noteState,
                                                              LWLayoutLine* lastLine, LWPageInfoProvider* pageInfo,
                                                              bool mayBeRandom, uint32_t* lineFlags) {
@@ -318,6 +379,19 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   if (cache_ && !zones) {
     const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
     if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
+      // A table row's band stands again where its row and its neighbours are as they were.
+      if (dynamic_cast<LWTableRenderLine*>(old)) {
+        bool ok = bandStandsFor(*old, offset);
+        if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
+          ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
+          noteState->restoreState();
+        }
+        if (ok) {
+          reused_++;
+          if (lineFlags) *lineFlags = old->layoutLineFlags();
+          return pf::Ref<LWLayoutLine>(old);
+        }
+      }
       auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
       LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
@@ -326,6 +400,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
+        // Renumbered notes: the paragraph is shaped with their new numbers at once.
+        if (!ok) numberNotesAhead(offset, *noteState);
       }
       if (ok) {
         reused_++;
@@ -341,13 +417,20 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
-  pf::Ref<LWLayoutLine> line =
-      lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
-  // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
-  // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
-  for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
-    lines_->lineProviderStart();
-    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+  // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
+  // other line is set with its paragraph.
+  pf::Ref<LWLayoutLine> line;
+  if (cache_ && !zones) line = rowBandAlone(offset, lastLine);
+  if (line) {
+    flags = line->layoutLineFlags();
+  } else {
+    line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, mayBeRandom, &flags);
+    // A note numbered otherwise than its symbol was shaped: the paragraph is shaped again with the number and the
+    // line set anew (a wider symbol may move where the line ends; a few rounds settle it).
+    for (int round = 0; round < 3 && renumberNoteSymbols(line->getLineNotes()); round++) {
+      lines_->lineProviderStart();
+      line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
+    }
   }
   auto* band = dynamic_cast<LWLineStrike*>(line.get());
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
@@ -665,6 +748,13 @@ std::vector<pf::Ref<LWFloatingElement>> LWTextModelLayoutContext::floatingElemen
     for (const auto& e : *elements)
       if (e->image()) images.push_back(e);
   return images;
+}
+
+bool LWTextModelLayoutContext::pageRangeHasFloatingElements(uint32_t pageRangeStart) {
+  pf::Ref<pf::Dictionary> attributes = attributesAt(*model_->text(), pageRangeStart);
+  auto* container = attributes ? attributes->objectForKeyOfClass<LWFloatingElementsContainer>(kFloatingElementsKey)
+                               : nullptr;
+  return container && !container->isEmpty();
 }
 
 LWTextModelNoteStream* LWTextModelLayoutContext::layoutStreamFor(LWNoteStream* stream) {
@@ -1312,6 +1402,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->runLayout(nullptr);
   layout.pages = columns->takePlannedPages();

@@ -86,11 +86,15 @@ class LWTextModelLineProvider final : public LWLineProvider {
   uint32_t textLength() override { return lines_->textLength(); }
   void lineProviderStart() override { lines_->lineProviderStart(); }
   void lineProviderEnd() override { lines_->lineProviderEnd(); }
-  void setColumnWidth(float width) override { lines_->setColumnWidth(width); }
+  void setColumnWidth(float width) override {
+    columnWidth_ = width;
+    lines_->setColumnWidth(width);
+  }
   void resetSequanceCaches() override { lines_->resetSequanceCaches(); }
   // The previous layout's lines, answered again where they start at the same place (moved to their new offsets)
-  // and their notes keep their numbers; lines in wrapping zones, table bands, lines showing page numbers (fields:
-  // the offsets of the text's page-number and page-count fields, in order) and damaged lines are set anew.
+  // and their notes keep their numbers; a table band where its row stands at the same place in its table; lines in
+  // wrapping zones, lines showing page numbers (fields: the offsets of the text's page-number and page-count
+  // fields, in order) and damaged lines are set anew (a changed table row alone).
   void setLineCache(LWLineCache* cache, std::vector<uint32_t> pageNumberFields);
   // Whether the text holds note references.
   bool holdsNotes() const;
@@ -116,6 +120,19 @@ class LWTextModelLineProvider final : public LWLineProvider {
   bool renumberNoteSymbols(const LWLineNotes& notes) const;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
+  // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them, so that
+  // the paragraph is shaped with them once (each paragraph once; the paragraph held is shaped again when one
+  // changed).
+  void numberNotesAhead(uint32_t offset, const LWNoteState& noteState);
+  // Whether a table's row stands at the offset (a table character of that identification).
+  bool tableRowAt(uint32_t offset, uint32_t identification) const;
+  // Whether a previous layout's band of a table row stands for the row at the offset as it is: the same place in
+  // its table, no references in its cells, the text going on after it.
+  bool bandStandsFor(const LWLayoutLine& band, uint32_t offset) const;
+  // The band of the table row at the offset set alone, without the rest of its paragraph: a row that follows a
+  // row of the same table (the last line) or opens its paragraph, and after which the text goes on; null for any
+  // other.
+  pf::Ref<LWLineStrike> rowBandAlone(uint32_t offset, LWLayoutLine* lastLine);
   pf::Ref<LWAutotitleRenderingInfo> renderingInfoOfAutotitleAt(uint32_t at, pf::Object* autotitle) const;
 
   pf::Ref<pf::AttributedString> text_;
@@ -123,6 +140,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLineProviderImp> lines_;
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
+  float columnWidth_ = 0;
+  uint32_t numberedAheadTo_ = 0;
   uint32_t requests_ = 0, reused_ = 0;
 };
 
@@ -183,6 +202,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // order: the engine wraps the text around them and the render source draws them.
   std::vector<pf::Ref<LWFloatingElement>> floatingElementsForPage(uint32_t pageRangeStart,
                                                                   uint32_t indexInPageRange) override;
+  bool pageRangeHasFloatingElements(uint32_t pageRangeStart) override;
 
   // The layout note of a model note (made once), or null for an object that is none.
   LWLayoutNote* layoutNoteFor(pf::Object* object);

@@ -243,25 +243,94 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
   return true;
 }
 
+namespace {
+
+// A section that must start on an odd or even page.
+bool startsOnASide(const LWPlannedPage& page) {
+  for (const auto& band : page.flachtas())
+    if (band->isFirstOfSection() && (band->section().sectionStartOn == kLWSectionStartEvenPage ||
+                                     band->section().sectionStartOn == kLWSectionStartOddPage))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool LWColumnProviderImp::keptPagesMayFollow(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                             bool pageNumbersShown) {
+  if (!currentPage_ || index == 0 || index >= pages.size()) return false;
+  LWNewPageModel* now = currentPage_->pageModel();
+  LWNewPageModel* then = pages[index]->pageModel();
+  const LWPageMap& map = pageProvider_->pageMap();
+  const int64_t numberShift = int64_t(now->pageNumber()) - map.numberBeforeRun(*then);
+  // Another place in the range: the range's floating elements are placed by page.
+  if (now != then && (now->isFirstPageInRange() || then->isFirstPageInRange() ||
+                      settings_->pageRangeHasFloatingElements(now->pageRangeStart())))
+    return false;
+  // Lines that show page numbers or the page count would show others.
+  if ((numberShift != 0 || now->pageIndex() != index) && pageNumbersShown) return false;
+  if ((numberShift & 1) == 0) return true;
+  // Pages that change sides look alike on either side, and no blank page or raised number depends on the side,
+  // up to the range that numbers its pages anew.
+  for (size_t i = index; i < pages.size(); i++) {
+    const LWPlannedPage& page = *pages[i];
+    const LWNewPageModel& m = *page.pageModel();
+    if (page.isBlank() || !m.looksAlikeOnEitherSide() || startsOnASide(page)) return false;
+    if (i > index && m.isFirstPageInRange()) {
+      if (m.settings().pageRangeStartOn != kLWPageRangeStartAny) return false;
+      if (m.settings().restartNumbering) break;
+    }
+  }
+  return true;
+}
+
 bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
                                                          size_t index, int32_t delta, uint32_t movedFrom,
                                                          uint32_t endOffset) {
-  // The page the run is on gives way to the kept page of the same model; its model was handed out already.
+  // The page the run is on gives way to the kept page that starts where it starts.
   if (plannedPages_.empty() || index >= pages.size()) return false;
+  LWNewPageModel* now = plannedPages_.back()->pageModel();
   plannedPages_.pop_back();
+  LWNewPageModel* first = pages[index]->pageModel();
+  LWPageMap& map = pageProvider_->pageMap();
+  const int32_t numberShift = now->pageNumber() - map.numberBeforeRun(*first);
+  // The same model: the kept page stood at the same place of the range, and its model was handed out already.
+  const bool samePlace = now == first;
+  if (samePlace) {
+    map.setKeptNumberShift(numberShift);
+  } else {
+    // The run's pages at the places of the range where kept pages stood take copies of the models those hold.
+    std::vector<std::pair<uint32_t, pf::Ref<LWNewPageModel>>> copies;
+    const uint32_t from = first->indexInPageRange();
+    for (size_t back = plannedPages_.size(); back > 0; back--) {
+      LWPlannedPage& runPage = *plannedPages_[back - 1];
+      LWNewPageModel* m = runPage.pageModel();
+      if (m->pageRangeStart() != now->pageRangeStart() || m->indexInPageRange() < from ||
+          m->indexInPageRange() >= now->indexInPageRange())
+        break;
+      const size_t kept = index + (m->indexInPageRange() - from);
+      if (kept >= pages.size() || pages[kept]->pageModel() != m) continue;
+      pf::Ref<LWNewPageModel> copy = m->copyForAnotherPage();
+      runPage.setPageModel(copy);
+      copies.emplace_back(m->indexInPageRange(), std::move(copy));
+    }
+    map.giveWayToKeptPages(numberShift, copies);
+  }
   // The kept pages are in the page range the run is in, or in ranges that start after the first of them (and so
   // after the change).
   const uint32_t keptStart = pages[index]->logicalOffset();
-  const uint32_t currentRangeStart = pages[index]->pageModel()->pageRangeStart();
+  const uint32_t currentRangeStart = now->pageRangeStart();
   for (size_t i = index; i < pages.size(); i++) {
     // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
     if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
     if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
     LWPlannedPage* page = pages[i].get();
     LWNewPageModel* m = page->pageModel();
-    if (i > index) {
+    if (i > index || !samePlace) {
+      // A kept page's model that the run handed out again (to a page that now holds a copy) is as it was.
+      map.restoreBeforeRun(*m);
       const uint32_t r = m->pageRangeStart();
-      const uint32_t start = r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
+      const uint32_t start = i > index && r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
       if (!pageProvider_->continueWithKeptPage(m, start)) return false;
     }
     if (delta != 0) page->moveLogicalOffsets(delta, movedFrom);

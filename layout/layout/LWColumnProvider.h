@@ -39,10 +39,19 @@ class LWColumnProvider : public pf::Object, public LWPageInfoProvider {
     (void)pages, (void)index, (void)snapshot;
     return false;
   }
-  // Ends the run with the previous plan's pages from index on in place of the page the run is on (that page's
-  // model is the one of the page at index), their offsets moved by delta (movedFrom: the end of the change in the
-  // old offsets; their lines take the move when next read); NO when the page map does not hold their page models
-  // (the run is then spoilt).
+  // Whether the previous plan's pages from index on, which start where the page the run is on starts and in the
+  // same page range, may stand in for it and the pages after it although they stood at other places in the
+  // range or carry other numbers now: they look as they would look there. pageNumbersShown: lines of those pages
+  // show page numbers or totals.
+  virtual bool keptPagesMayFollow(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                                  bool pageNumbersShown) {
+    (void)pages, (void)index, (void)pageNumbersShown;
+    return false;
+  }
+  // Ends the run with the previous plan's pages from index on in place of the page the run is on (see
+  // keptPagesMayFollow), their offsets moved by delta (movedFrom: the end of the change in the old offsets; their
+  // lines take the move when next read); NO when the page map does not hold their page models (the run is then
+  // spoilt).
   virtual bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                                               int32_t delta, uint32_t movedFrom, uint32_t endOffset) {
     (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset;
@@ -76,6 +85,8 @@ class LWColumnProviderImp final : public LWColumnProvider {
   LWPlannedPage* currentPlannedPage() override { return currentPage_; }
   bool columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                             LWEngineStateSnapshot* snapshot) override;
+  bool keptPagesMayFollow(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
+                          bool pageNumbersShown) override;
   bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
                                       uint32_t movedFrom, uint32_t endOffset) override;
 

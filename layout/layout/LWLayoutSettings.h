@@ -77,4 +77,9 @@ class LWLayoutSettingsSource : public pf::Object {
     (void)indexInPageRange;
     return {};
   }
+  // Whether any page of the page range that starts at the offset has floating elements.
+  virtual bool pageRangeHasFloatingElements(uint32_t pageRangeStart) {
+    (void)pageRangeStart;
+    return false;
+  }
 };

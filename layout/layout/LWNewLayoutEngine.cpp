@@ -148,8 +148,8 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   } else if (rejoined) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
-    if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, checkedPage_->pageModel()->pageIndex(),
-                                                         demageDelta_, oldDemageEnd_, n))
+    if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, rejoinIndex_, demageDelta_,
+                                                         oldDemageEnd_, n))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);
@@ -226,18 +226,31 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   const uint32_t o = state->flow().offset;
   // After the change, and the page still starts where it was opened (no keep took lines back into the page before).
   if (o < newDemageEnd_ || page->logicalOffset() != o || page->isBlank()) return false;
-  const size_t j = page->pageModel()->pageIndex();
+  if (page->pageModel()->pageIndex() == 0) return false;
+  // The page of the previous plan that started at the same place of the text (pages added or taken out before
+  // it stand it at another index).
   const auto& P = *previousPagesBorrowed_;
-  if (j == 0 || j >= P.size()) return false;
-  LWPlannedPage* old = P[j].get();
+  const uint32_t then_o = uint32_t(int64_t(o) - demageDelta_);
+  auto at = std::lower_bound(P.begin(), P.end(), then_o,
+                             [](const pf::Ref<LWPlannedPage>& p, uint32_t offset) { return p->logicalOffset() < offset; });
+  while (at != P.end() && (*at)->isBlank() && (*at)->logicalOffset() == then_o) ++at;
+  if (at == P.begin() || at == P.end() || (*at)->logicalOffset() != then_o) return false;
+  const size_t k = size_t(at - P.begin());
+  LWPlannedPage* old = at->get();
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());
-  if (!oldState || !oldState->flow().steady || old->pageModel() != page->pageModel() || old->isBlank() ||
-      old->logicalOffset() != oldState->flow().offset || !state->isSameStateMovedBy(*oldState, demageDelta_))
+  if (!oldState || !oldState->flow().steady || old->logicalOffset() != oldState->flow().offset ||
+      !state->isSameStateMovedBy(*oldState, demageDelta_))
     return false;
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
     return false;
+  // The same page range: its start before the change, or after it and moved.
+  if (old->pageModel() != page->pageModel()) {
+    const uint32_t r = old->pageModel()->pageRangeStart();
+    const int64_t moved = r < oldDemageStart_ ? int64_t(r) : r >= oldDemageEnd_ ? int64_t(r) + demageDelta_ : -1;
+    if (moved != int64_t(page->pageModel()->pageRangeStart())) return false;
+  }
   // A section that starts where the change starts keeps its start (text typed at its start belongs to it).
   const uint32_t section = then.sectionStart <= oldDemageStart_ ? then.sectionStart
                            : then.sectionStart >= oldDemageEnd_ ? uint32_t(int64_t(then.sectionStart) + demageDelta_)
@@ -258,7 +271,9 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
     for (size_t i = 0; i < la.size(); i++)
       if (la[i].get() != lb[i].get()) return false;
   }
-  keptAfter_ = P.size() - j;
+  if (!columnProvider_->keptPagesMayFollow(P, k, pageNumberFieldsEnd_ > o)) return false;
+  rejoinIndex_ = k;
+  keptAfter_ = P.size() - k;
   return true;
 }
 

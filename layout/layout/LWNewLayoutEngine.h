@@ -76,6 +76,9 @@ class LWNewLayoutEngine final : public pf::Object {
   // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
   // (endnotes, balancing, the column provider's end) is not made.
   void setPageLimit(size_t pages) { pageLimit_ = pages; }
+  // One past the offset of the text's last field that shows a page number or the page count (0: none): pages kept
+  // after the change that hold such a field keep their numbers and places.
+  void setPageNumberFieldsEnd(uint32_t end) { pageNumberFieldsEnd_ = end; }
   bool stoppedAtPageLimit() const { return stoppedAtPageLimit_; }
 
   // Pages of the previous plan that the last run kept before and after the change.
@@ -167,6 +170,8 @@ class LWNewLayoutEngine final : public pf::Object {
   int32_t demageDelta_ = 0;
   LWPlannedPage* checkedPage_ = nullptr;
   size_t keptBefore_ = 0, keptAfter_ = 0;
+  size_t rejoinIndex_ = 0;
+  uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;
 };

@@ -17,6 +17,19 @@ LWNewPageModel::LWNewPageModel(pf::Rect bounds, const LWPageMargins& margins, bo
   contentBoundsSize_.height = std::round(bounds.height() - (margins_.top + margins_.bottom));
 }
 
+pf::Ref<LWNewPageModel> LWNewPageModel::copyForAnotherPage() const {
+  auto copy = pf::make<LWNewPageModel>(pageBounds_, margins_, rtlBinding_, settings_, indexInPageRange_,
+                                       isFirstPageInRange_);
+  copy->margins_ = margins_;
+  copy->contentBoundsSize_ = contentBoundsSize_;
+  copy->pageNumber_ = pageNumber_;
+  copy->pageTotal_ = pageTotal_;
+  copy->pageIndex_ = pageIndex_;
+  copy->pageRangeStart_ = pageRangeStart_;
+  copy->nextPageLogicalOffset_ = nextPageLogicalOffset_;
+  return copy;
+}
+
 void LWNewPageModel::limitMarginsWithLimit(float L, float* f, float* s) {
   float sum = *s + *f;
   float a = sum > 0 ? std::round(*f / sum * L) - 5 : -5;

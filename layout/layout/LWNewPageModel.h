@@ -51,6 +51,8 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   uint32_t pageIndex() const { return pageIndex_; }
   void setPageIndex(uint32_t i) { pageIndex_ = i; }
   uint32_t indexInPageRange() const { return indexInPageRange_; }
+  // A page kept from an earlier run that now stands at another place in its range.
+  void setIndexInPageRange(uint32_t i) { indexInPageRange_ = i; }
   bool isFirstPageInRange() const { return isFirstPageInRange_; }
   int32_t pageNumber() const { return pageNumber_; }
   void setPageNumber(int32_t n);
@@ -80,6 +82,26 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
                                   const LWHooterLineProviderMaker& makeLineProvider);
   void clearHeaderAndFooterCache();
 
+  // A model for a page of this run in place of this one, which a page kept from an earlier run goes on holding:
+  // the same settings, place, number and offsets.
+  pf::Ref<LWNewPageModel> copyForAnotherPage() const;
+  // Whether the page's content and its header and footer zones stand alike on odd and even pages.
+  bool looksAlikeOnEitherSide() const { return !margins_.facingPages && !settings_.differentOddAndEven; }
+  // The number and next-page offset the model had before the run in progress (counted by the page map) handed it
+  // out again, kept for a page of an earlier run that goes on holding it; its own number while the run did not.
+  void rememberBeforeRun(uint32_t run) {
+    numberBeforeRun_ = pageNumber_;
+    nextOffsetBeforeRun_ = nextPageLogicalOffset_;
+    handedOutInRun_ = run;
+  }
+  void restoreBeforeRun(uint32_t run) {
+    if (handedOutInRun_ != run) return;
+    setPageNumber(numberBeforeRun_);
+    nextPageLogicalOffset_ = nextOffsetBeforeRun_;
+    handedOutInRun_ = 0;
+  }
+  int32_t numberBeforeRun(uint32_t run) const { return handedOutInRun_ == run ? numberBeforeRun_ : pageNumber_; }
+
  private:
   struct HooterCache {
     pf::Ref<LWPlannedHooter> column;
@@ -102,6 +124,9 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   uint32_t pageRangeStart_ = 0;
   bool isFirstPageInRange_;
   uint32_t nextPageLogicalOffset_ = 0;
+  int32_t numberBeforeRun_ = 0;
+  uint32_t nextOffsetBeforeRun_ = 0;
+  uint32_t handedOutInRun_ = 0;
   pf::Size contentBoundsSize_;
   pf::String cache_pageNumberString_;
 };

@@ -23,6 +23,8 @@ void LWPageMap::startPageIteration() {
   currPageNumber_ = 1;
   currPgaeIndex_ = 0;
   currPageRange_ = nullptr;
+  ++run_;
+  numberShift_ = 0;
 }
 
 void LWPageMap::startNewPageRangeAt(uint32_t offset, const LWPageSettings& settings) {
@@ -41,6 +43,7 @@ void LWPageMap::startNewPageRangeAt(uint32_t offset, const LWPageSettings& setti
 
 LWNewPageModel* LWPageMap::getNextPage() {
   LWNewPageModel* m = currPageRange_->getNextPage();
+  m->rememberBeforeRun(run_);
   m->setPageNumber(currPageNumber_++);
   m->setPageIndex(currPgaeIndex_++);
   m->setPageRangeStart(currPageRangeStart_);
@@ -67,14 +70,26 @@ bool LWPageMap::continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart)
     currPageRange_ = range;
     currPageRangeStart_ = rangeStart;
     range->startPageIteration();
+    // A range that restarts its numbering numbers its pages as before.
+    if (range->settings().restartNumbering) numberShift_ = 0;
   }
-  const int32_t number = model->pageNumber();
-  if (!currPageRange_->nextPageIs(model)) return false;
-  currPageRange_->getNextPage();
-  currPageNumber_ = number + 1;
+  if (currPageRange_->nextPageIs(model)) currPageRange_->getNextPage();
+  else if (!currPageRange_->appendKeptPage(model)) return false;
+  if (numberShift_ != 0) model->setPageNumber(model->pageNumber() + numberShift_);
+  currPageNumber_ = model->pageNumber() + 1;
   model->setPageIndex(currPgaeIndex_++);
   model->setPageRangeStart(rangeStart);
   return true;
+}
+
+void LWPageMap::giveWayToKeptPages(int32_t numberShift,
+                                   const std::vector<std::pair<uint32_t, pf::Ref<LWNewPageModel>>>& copies) {
+  numberShift_ = numberShift;
+  if (!currPageRange_) return;
+  for (const auto& [at, copy] : copies) currPageRange_->replaceModel(at, copy);
+  // The page handed out last gives way, with every model after it.
+  --currPgaeIndex_;
+  currPageRange_->giveWayToKeptPages(currPageRange_->iterator() - 1);
 }
 
 LWPageRange* LWPageMap::pageRangeForOffset(uint32_t offset) const {

@@ -24,8 +24,21 @@ class LWPageMap final : public pf::Object {
   // The next page handed out is numbered one higher (a page whose number was raised for its parity).
   void skipPageNumber() { ++currPageNumber_; }
   // Hands out a page kept from an earlier run as it stands (its range starting at rangeStart, a range the map
-  // keeps; its number as it was, a raised one included). NO when the map holds another page model there.
+  // keeps; its number as it was, a raised one included, moved by the number shift until a range that restarts
+  // numbering). NO when the map holds another page model there.
   bool continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart);
+  // Kept pages follow the run's page that the range handed out last, which gives way to them: they stand at other
+  // places in the current range (the models from that page's place on are dropped and the kept ones appended) and
+  // their numbers move by numberShift. A page of the run that holds a model of a kept page takes a copy (copies:
+  // place in the range and copy).
+  void giveWayToKeptPages(int32_t numberShift, const std::vector<std::pair<uint32_t, pf::Ref<LWNewPageModel>>>& copies);
+  // Kept pages keep their places in the current range (the run's page at the iterator is the first of them) and
+  // their numbers move by numberShift.
+  void setKeptNumberShift(int32_t numberShift) { numberShift_ = numberShift; }
+  // The number a model had before the run in progress handed it out again.
+  int32_t numberBeforeRun(const LWNewPageModel& model) const { return model.numberBeforeRun(run_); }
+  // A kept page's model that the run handed out again takes back its number and next-page offset.
+  void restoreBeforeRun(LWNewPageModel& model) const { model.restoreBeforeRun(run_); }
 
   uint32_t rangeCount() const { return pageRanges_->count(); }
   uint32_t rangeStartAtIndex(uint32_t i) const { return pageRanges_->offsetAtIndex(i); }
@@ -41,4 +54,7 @@ class LWPageMap final : public pf::Object {
   uint32_t currPageRangeStart_ = 0;
   int32_t currPageNumber_ = 1;
   uint32_t currPgaeIndex_ = 0;
+  // The run in progress (each run counts one up) and the move of kept pages' numbers.
+  uint32_t run_ = 0;
+  int32_t numberShift_ = 0;
 };

@@ -19,6 +19,7 @@ class LWPageProvider final : public pf::Object {
   bool continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart) {
     return pageMap_->continueWithKeptPage(model, rangeStart);
   }
+  LWPageMap& pageMap() const { return *pageMap_; }
   void loadPageModelForOffset(uint32_t offset) {
     pageMap_->startNewPageRangeAt(offset, settings_->pageSettingsAtOffset(offset));
   }

@@ -14,3 +14,17 @@ LWNewPageModel* LWPageRange::getNextPage() {
 void LWPageRange::stopPageIteration() {
   if (pageIterator_ < pageModels_.size()) pageModels_.resize(pageIterator_);
 }
+
+void LWPageRange::giveWayToKeptPages(uint32_t at) {
+  if (at < pageModels_.size()) pageModels_.resize(at);
+  pageIterator_ = uint32_t(pageModels_.size());
+  appendsKeptPages_ = true;
+}
+
+bool LWPageRange::appendKeptPage(LWNewPageModel* model) {
+  if (!appendsKeptPages_ || pageIterator_ != pageModels_.size()) return false;
+  model->setIndexInPageRange(pageIterator_);
+  pageModels_.push_back(pf::Ref<LWNewPageModel>(model));
+  ++pageIterator_;
+  return true;
+}

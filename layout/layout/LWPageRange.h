@@ -13,6 +13,7 @@ class LWPageRange final : public pf::Object {
   void startPageIteration() {
     pageIterator_ = 0;
     reached_ = true;
+    appendsKeptPages_ = false;
   }
   // Whether the run handed out pages of the range (cleared when a run starts).
   bool reached() const { return reached_; }
@@ -21,8 +22,17 @@ class LWPageRange final : public pf::Object {
   bool nextPageIs(const LWNewPageModel* model) const {
     return pageIterator_ < pageModels_.size() && pageModels_[pageIterator_].get() == model;
   }
+  // The place of the next model handed out.
+  uint32_t iterator() const { return pageIterator_; }
   // The stored model at the iterator, or a new one.
   LWNewPageModel* getNextPage();
+  // The run gives way at the place `at` to pages kept from an earlier run that stood elsewhere in the range: the
+  // models from that place on are dropped; the kept pages' models then follow by appendKeptPage.
+  void giveWayToKeptPages(uint32_t at);
+  // A page of the run takes another model (its copy, when a kept page goes on holding the model).
+  void replaceModel(uint32_t at, pf::Ref<LWNewPageModel> model) { pageModels_[at] = std::move(model); }
+  // Appends a kept page's model at the iterator after giveWayToKeptPages; NO at any other time.
+  bool appendKeptPage(LWNewPageModel* model);
   // Forgets the models the run did not reach.
   void stopPageIteration();
 
@@ -32,4 +42,5 @@ class LWPageRange final : public pf::Object {
   std::vector<pf::Ref<LWNewPageModel>> pageModels_;
   uint32_t pageIterator_ = 0;
   bool reached_ = false;
+  bool appendsKeptPages_ = false;
 };

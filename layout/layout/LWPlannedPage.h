@@ -36,6 +36,8 @@ class LWPlannedPage final : public pf::Object {
   bool waitsForMove() const { return pendingDelta_ != 0; }
 
   LWNewPageModel* pageModel() const { return pageModel_.get(); }
+  // The page takes a copy of its model (a kept page goes on holding the model).
+  void setPageModel(pf::Ref<LWNewPageModel> model) { pageModel_ = std::move(model); }
   const std::vector<pf::Ref<LWPlannedFlachta>>& flachtas() const {
     settle();
     return flachtas_;

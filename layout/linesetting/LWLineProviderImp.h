@@ -74,6 +74,9 @@ class LWLineProviderImp final : public LWLineProvider {
 
   // Whether the text holds a table piece at the offset.
   bool wouldHaveBeenTableAtOffset(uint32_t offset) const;
+  // A table's band at the offset: the piece set for the frame width, the band as high as the piece.
+  static pf::Ref<LWLineStrike> tableBand(uint32_t offset, LWLayoutTablePiece& piece, float frameWidth, bool rtl,
+                                         bool firstOfTable, bool lastOfTable);
   // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
   size_t keptLineCount() const { return lines_.size(); }

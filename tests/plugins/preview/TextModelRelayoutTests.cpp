@@ -11,6 +11,7 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWXRefMap.h"
+#include "model/values/LWPageMarginsAndOrientation.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
@@ -53,7 +54,7 @@ size_t pagesWaitingForMove(const LWTextModelLayout& layout) {
 }
 
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
-// their lines are.
+// their bands and lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
   s << LWDumpPlan(layout.pages);
@@ -66,6 +67,9 @@ std::string pagesDump(const LWTextModelLayout& layout) {
       for (const auto& column : band->columns())
         for (const auto& line : column->mainFrameLines())
           for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
+    // Where the bands stand (facing pages mirror their margins).
+    s << " bands at";
+    for (const auto& band : page->flachtas()) s << " " << band->origin().x << "," << band->origin().y;
     s << " lines at";
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns())
@@ -127,8 +131,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool longParagraph = false;
     // A page break ends the paragraph before the edited one; the edit takes it out (changing the two paragraphs).
     bool pageBreakTakenOut = false;
-    // The edit is in the next table instead: its row's first cell gains words (the row grows).
-    bool tableCell = false;
+    // The edit is in the next table instead: a row's first cell takes this text.
+    const char* tableCell = nullptr;
+    // A page break ends a paragraph three quarters into the text: the pages after it start where they started.
+    bool laterPageBreak = false;
+    // The text of that cell before the layout.
+    const char* tableCellBefore = nullptr;
+    // The page style has facing pages, their inner margins wider than the outer ones.
+    bool facingPages = false;
+    // The row of the next table that the table edit changes.
+    uint32_t tableRowIndex = 2;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -149,6 +161,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     text.deleteCharacters(pf::Range{at, 1});
     return -1;
   };
+  // Deletes the paragraph around the offset, its footnote reference and separator with it.
+  auto eraseParagraph = [](pf::MutableAttributedString& text, uint32_t at) {
+    const auto [start, end] = paragraphAround(text, at);
+    text.deleteCharacters(pf::Range{start, end - start});
+    return -int32_t(end - start);
+  };
   std::u16string longer;
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
   const std::vector<Edit> edits = {
@@ -161,22 +179,45 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a deleted character", 0.5, erase(1), true, true},
       // Notes are numbered through the document: the later ones all change.
       {"a footnote deleted", 0.5, eraseNote, true, false},
+      {"a paragraph with its footnote deleted", 0.5, eraseParagraph, true, false, false},
       {"near the end", 0.98, insert(u"q"), true, false},
       // The first paragraph of the text, and of a section in the middle, is where its section starts.
       {"the first paragraph typed in", 0, insert(u"q"), false, true},
       {"the first paragraph loses a character", 0, erase(1), false, true},
       {"a section's first paragraph typed in", 0.5, insert(u"q"), true, true, true, true},
       {"a section's first paragraph loses a character", 0.5, erase(1), true, true, true, true},
-      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again).
+      // Pages added and taken away by a page break (without titles, whose new pages would flow the text again),
+      // or by lines gained and lost: the pages after a later page break are found by where they start and stand
+      // at other indexes under other numbers.
       {"a page break typed", 0.5, insert(u"\f"), true, false, false},
       {"a page break taken out", 0.5, nullptr, true, false, false, false, false, true},
+      {"a page break typed before another", 0.5, insert(u"\f"), true, true, false, false, false, false, nullptr, true},
+      {"a page break taken out before another", 0.5, nullptr, true, true, false, false, false, true, nullptr, true},
+      {"lines gained before a page break", 0.5, insert(longer + longer + longer), true, true, false, false, false,
+       false, nullptr, true},
+      {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, nullptr, true},
+      // Facing pages mirror their margins: pages that would change sides are laid out again, those that keep
+      // their sides are kept.
+      {"a page break typed before another, facing pages", 0.5, insert(u"\f"), true, false, false, false, false,
+       false, nullptr, true, nullptr, true},
+      {"two page breaks typed before another, facing pages", 0.5, insert(u"\f\f"), true, true, false, false, false,
+       false, nullptr, true, nullptr, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
-      {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
+      // A table's row is set alone; the rows around it stand as they were.
+      {"a table cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r2c0q"},
+      {"a table's first cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r0c0q", false,
+       nullptr, false, 0},
+      {"a table cell grows", 0.5, nullptr, true, false, false, false, false, false,
+       "r2c0 with words enough to wrap twice"},
+      {"a table cell shrinks", 0.5, nullptr, true, false, false, false, false, false, "r2c0", false,
+       "r2c0 with words enough to wrap twice"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
     preview_test::Document document = relayoutDocument(240, e.autotitles);
+    if (e.facingPages)
+      document.page->setMarginsAndOrientation(pf::make<LWPageMarginsAndOrientation>(true, false, 72, 72, 36, 108).get());
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
     uint32_t middle = uint32_t(double(text.length()) * e.where);
@@ -195,10 +236,27 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(start - 1)));
     }
+    if (e.laterPageBreak) {
+      const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+      ASSERT_GT(later, end);
+      text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\uF502"), text.attributesAtIndex(start - 1)));
+    }
+    // The edited row of the next table.
+    uint32_t tableRow = start;
+    while (tableRow < text.length() && text.characterAtIndex(tableRow) != u'\uF400') tableRow++;
+    tableRow += e.tableRowIndex;
+    if (e.tableCellBefore) {
+      ASSERT_LT(tableRow, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
+      ASSERT_TRUE(table);
+      text.replaceCharacters(pf::Range{tableRow, 1},
+                             *document.tableRow(e.tableRowIndex, table->identification(), e.tableCellBefore));
     }
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 20u);
@@ -207,15 +265,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     int32_t delta;
     LWTextModelDemage demage{};
     if (e.tableCell) {
-      uint32_t at = start;
-      while (at < text.length() && text.characterAtIndex(at) != u'\uF400') at++;
-      ASSERT_LT(at, text.length());
-      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, at));
+      ASSERT_LT(tableRow, text.length());
+      const auto* table = dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, tableRow));
       ASSERT_TRUE(table);
-      text.replaceCharacters(pf::Range{at, 1},
-                             *document.tableRow(0, table->identification(), "r0c0 with words enough to wrap twice"));
+      text.replaceCharacters(pf::Range{tableRow, 1},
+                             *document.tableRow(e.tableRowIndex, table->identification(), e.tableCell));
       delta = 0;
-      demage = LWTextModelDemage{int32_t(at), int32_t(at + 1), 0, 0};
+      demage = LWTextModelDemage{int32_t(tableRow), int32_t(tableRow + 1), 0, 0};
     } else if (e.pageBreakTakenOut) {
       const uint32_t before = paragraphAround(text, start - 1).first;
       text.replaceCharacters(pf::Range{start - 1, 1},
@@ -230,7 +286,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
     // The kept pages after the change take the move when first read (the pass after layout reads them all when
     // the document has titles), and their columns move their lines when those are first read.
-    if (e.keepsPagesAfter) {
+    if (e.keepsPagesAfter && delta != 0) {
       EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
     }
@@ -242,6 +298,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    // The changed row is the only line set again: the table's other rows stand as they were.
+    if (e.tableCell) EXPECT_LE(after->linesRequested - after->linesReused, 1u);
   }
 }
 
