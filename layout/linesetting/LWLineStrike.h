@@ -4,8 +4,10 @@
 // Coordinates are line-local with y growing upward from the bottom of the line box; the baseline lies `baseline`
 // above that bottom.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,133 @@ struct LWLineWord {
   float edgeOf(uint32_t i) const;
   // Takes a glyph-run strike set up from setup: its metrics, drawn descent and glypher flags become the word's.
   void takeStrike(pf::Ref<LWCGStrike> glyphs, const LWCGStrikeSetup& setup);
+};
+
+// What the words of one look share: metrics, font and how they are drawn. A line keeps each look once.
+struct LWWordLook {
+  float ascent = 0, descent = 0, leading = 0, baselineShift = 0, drawnDescent = 0;
+  uint32_t glypherFlags = 0;
+  bool adjustLineToFit = false;
+  pf::RGBAComponents color;
+  std::optional<pf::RGBAComponents> background;
+  int32_t underlineStroke = 0;
+  float underlinePosition = -2, underlineThickness = 1;
+  const pf::FontFile* font = nullptr;
+  float fontSize = 12;
+  int32_t changeType = 0;
+  uint32_t changeAuthorID = 0;
+  bool operator==(const LWWordLook&) const = default;
+};
+
+// A line's words, kept compactly: one record a word, each look once, and the advances, glyphs and text of all
+// words in shared arrays. Where a word shows one glyph a character with the character's own advance, its
+// advances are read from its glyphs.
+class LWLineWords {
+  static constexpr uint32_t kFromGlyphs = 0xFFFFFFFF, kNoExtra = 0xFFFFFFFF;
+  struct Record {
+    uint32_t location = 0, length = 0;
+    uint32_t advancesAt = 0;  // kFromGlyphs: the glyph advances
+    uint32_t glyphsAt = 0, glyphCount = 0;
+    uint32_t textAt = 0, textLength = 0;  // no text: length 0
+    uint32_t extra = kNoExtra;
+    float x = 0, y = 0, width = 0, glyphStart = 0;
+    uint16_t look = 0;
+    int16_t level = 0;
+  };
+  // What few words have: a glyph-run strike, the object that keeps its glypher, hidden tracked changes.
+  struct Extra {
+    pf::Ref<LWCGStrike> strike;
+    pf::Ref<pf::Object> glypherOwner;
+    std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
+  };
+  // One block holds it all: this header, the looks, the records, the advances, the glyph advances, the glyphs and
+  // the text.
+  struct Header {
+    uint32_t records = 0, looks = 0, advances = 0, glyphs = 0, text = 0;
+    std::vector<Extra> extras;
+  };
+  struct Arrays {
+    const LWWordLook* looks;
+    Record* records;
+    float* advances;
+    float* glyphAdvances;
+    uint16_t* glyphs;
+    char16_t* text;
+  };
+
+ public:
+  LWLineWords() = default;
+  explicit LWLineWords(std::vector<LWLineWord> words);
+  LWLineWords(LWLineWords&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  LWLineWords& operator=(LWLineWords&& other) noexcept {
+    if (this != &other) {
+      release();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
+  LWLineWords(const LWLineWords&) = delete;
+  LWLineWords& operator=(const LWLineWords&) = delete;
+  ~LWLineWords() { release(); }
+
+  // One word as read from the line.
+  class Word {
+   public:
+    uint32_t location() const { return r_->location; }
+    uint32_t length() const { return r_->length; }
+    int16_t level() const { return r_->level; }
+    bool rtl() const { return r_->level & 1; }
+    float x() const { return r_->x; }
+    float y() const { return r_->y; }
+    float width() const { return r_->width; }
+    float glyphStart() const { return r_->glyphStart; }
+    // The advance of character i (logical order).
+    float advance(uint32_t i) const {
+      return r_->advancesAt != kFromGlyphs ? a_.advances[r_->advancesAt + i]
+                                           : a_.glyphAdvances[r_->glyphsAt + (rtl() ? r_->length - 1 - i : i)];
+    }
+    // x (word-local) of the leading edge of character i (i = length: the trailing edge of the last one).
+    float edgeOf(uint32_t i) const;
+    const LWWordLook& look() const { return a_.looks[r_->look]; }
+    uint32_t glyphCount() const { return r_->glyphCount; }
+    const uint16_t* glyphs() const { return a_.glyphs + r_->glyphsAt; }
+    const float* glyphAdvances() const { return a_.glyphAdvances + r_->glyphsAt; }
+    uint32_t textLength() const { return r_->textLength; }
+    pf::String text() const;
+    LWCGStrike* strike() const { return extra_ ? extra_->strike.get() : nullptr; }
+    pf::Object* glypherOwner() const { return extra_ ? extra_->glypherOwner.get() : nullptr; }
+    const std::vector<std::pair<uint32_t, uint32_t>>& hiddenChanges() const;
+    // The word as a whole record.
+    LWLineWord expanded() const;
+
+   private:
+    friend class LWLineWords;
+    Word(const Arrays& arrays, const Record* record, const Extra* extra) : a_(arrays), r_(record), extra_(extra) {}
+    Arrays a_;
+    const Record* r_;
+    const Extra* extra_;
+  };
+
+  size_t size() const { return block_ ? header()->records : 0; }
+  bool empty() const { return size() == 0; }
+  Word operator[](size_t i) const {
+    const Arrays a = arrays();
+    const Record* r = a.records + i;
+    return Word(a, r, r->extra == kNoExtra ? nullptr : &header()->extras[r->extra]);
+  }
+  void place(size_t i, float x, float y) {
+    Record& r = arrays().records[i];
+    r.x = x;
+    r.y = y;
+  }
+  std::vector<LWLineWord> expanded() const;
+
+ private:
+  Header* header() const { return reinterpret_cast<Header*>(block_); }
+  Arrays arrays() const;
+  static size_t blockSize(const Header& counts);
+  void release();
+  std::byte* block_ = nullptr;
 };
 
 enum : uint32_t {
@@ -139,7 +268,16 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   static pf::Ref<LWLineStrike> buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
                                              bool wouldHaveBeenTable);
 
-  const std::vector<LWLineWord>& words() const { return words_; }
+  // The words as whole records (a copy; the line reads them through word()).
+  std::vector<LWLineWord> words() const { return words_.expanded(); }
+  size_t wordCount() const { return words_.size(); }
+  LWLineWords::Word word(size_t i) const { return words_[i]; }
+  // The sum of the words' advances, in logical order.
+  float wordsWidth() const {
+    float sum = 0;
+    for (size_t i = 0; i < words_.size(); i++) sum += words_[i].width();
+    return sum;
+  }
   // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out.
   void setWords(std::vector<LWLineWord> words);
 
@@ -267,14 +405,14 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void calculateMeasures() override;
   void drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
   void drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
-  void placeStrike(const LWLineWord& word) const;
+  void placeStrike(const LWLineWords::Word& word) const;
   void syncStrike();
   void layoutSegments();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
   void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
-  LWLineHit hitWord(const LWLineWord& word, float x) const;
+  LWLineHit hitWord(const LWLineWords::Word& word, float x) const;
 
-  std::vector<LWLineWord> words_;
+  LWLineWords words_;
   LWLineParameters parameters_;
   pf::Ref<LWSpellingMarkArray> spellingMarks_;
   pf::Ref<LWListSymbol> listSymbol_;
