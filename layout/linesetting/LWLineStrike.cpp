@@ -81,6 +81,7 @@ LWLineWords::Arrays LWLineWords::arrays() const {
 
 void LWLineWords::release() {
   if (!block_) return;
+  delete[] header()->extras;
   header()->~Header();
   ::operator delete(block_, std::align_val_t(alignof(Header)));
   block_ = nullptr;
@@ -105,7 +106,6 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
     r.x = w.x;
     r.y = w.y;
     r.width = w.width();
-    r.glyphStart = w.glyphStart;
     LWWordLook look;
     look.ascent = w.ascent;
     look.descent = w.descent;
@@ -134,7 +134,6 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
       r.look = uint16_t(looks.size() - 1);
     }
     r.glyphsAt = uint32_t(glyphs.size());
-    r.glyphCount = uint32_t(w.glyphs.size());
     glyphs.insert(glyphs.end(), w.glyphs.begin(), w.glyphs.end());
     // An advance for every glyph (a missing one advances nothing).
     for (size_t i = 0; i < w.glyphs.size(); i++)
@@ -153,11 +152,10 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
       advances.insert(advances.end(), w.advances.begin(), w.advances.end());
     }
     r.textAt = uint32_t(text.size());
-    r.textLength = w.text.length();
-    for (uint32_t i = 0; i < r.textLength; i++) text.push_back(w.text.characterAtIndex(i));
-    if (w.strike || w.glypherOwner || !w.hiddenChanges.empty()) {
+    for (uint32_t i = 0; i < w.text.length(); i++) text.push_back(w.text.characterAtIndex(i));
+    if (w.glyphStart != 0 || w.strike || w.glypherOwner || !w.hiddenChanges.empty()) {
       r.extra = uint32_t(extras.size());
-      extras.push_back({std::move(w.strike), std::move(w.glypherOwner), std::move(w.hiddenChanges)});
+      extras.push_back({w.glyphStart, std::move(w.strike), std::move(w.glypherOwner), std::move(w.hiddenChanges)});
     }
     records.push_back(r);
   }
@@ -168,9 +166,12 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
   counts.glyphs = uint32_t(glyphs.size());
   counts.text = uint32_t(text.size());
   block_ = static_cast<std::byte*>(::operator new(blockSize(counts), std::align_val_t(alignof(Header))));
-  Header* h = new (block_) Header(std::move(counts));
-  h->extras = std::move(extras);
-  h->extras.shrink_to_fit();
+  Header* h = new (block_) Header(counts);
+  if (!extras.empty()) {
+    h->extras = new Extra[extras.size()];
+    h->extraCount = uint32_t(extras.size());
+    std::move(extras.begin(), extras.end(), h->extras);
+  }
   const Arrays a = arrays();
   std::memcpy(const_cast<LWWordLook*>(a.looks), looks.data(), looks.size() * sizeof(LWWordLook));
   std::memcpy(a.records, records.data(), records.size() * sizeof(Record));
@@ -187,8 +188,8 @@ float LWLineWords::Word::edgeOf(uint32_t i) const {
 }
 
 pf::String LWLineWords::Word::text() const {
-  if (!r_->textLength) return pf::String();
-  return pf::String(std::u16string_view(a_.text + r_->textAt, r_->textLength));
+  if (!textLength_) return pf::String();
+  return pf::String(std::u16string_view(a_.text + r_->textAt, textLength_));
 }
 
 const std::vector<std::pair<uint32_t, uint32_t>>& LWLineWords::Word::hiddenChanges() const {
@@ -241,11 +242,35 @@ std::vector<LWLineWord> LWLineWords::expanded() const {
 
 LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters)
     : words_(std::move(words)), parameters_(parameters) {
+  if (!parameters.segments.empty() || !parameters.tabLeaders.empty()) {
+    rare().segments = parameters.segments;
+    rare().tabLeaders = parameters.tabLeaders;
+  }
   for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());
   calculateMeasures();
 }
 
 LWLineStrike::~LWLineStrike() = default;
+
+LWLineStrike::Rare& LWLineStrike::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+const LWLineNotes& LWLineStrike::getLineNotes() const {
+  static const LWLineNotes none;
+  return rare_ ? rare_->notes : none;
+}
+
+void LWLineStrike::setLineNotes(LWLineNotes notes) {
+  if (notes.empty() && !rare_) return;
+  rare().notes = std::move(notes);
+}
+
+const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
+  static const std::vector<LWTabLeader> none;
+  return rare_ ? rare_->tabLeaders : none;
+}
 
 void LWLineStrike::setWords(std::vector<LWLineWord> words) {
   words_ = LWLineWords(std::move(words));
@@ -406,7 +431,7 @@ void LWLineStrike::layout() {
   for (size_t i = 0; i < words_.size(); i++) levels.push_back(words_[i].level());
   std::vector<uint32_t> order(words_.size());
   if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
-  if (!parameters_.segments.empty()) {
+  if (isCut()) {
     layoutSegments();
   } else {
     float x = left;
@@ -415,12 +440,12 @@ void LWLineStrike::layout() {
       x += words_[index].width();
     }
   }
-  if (spellingMarks_) spellingMarks_->layout(*this);
+  if (LWSpellingMarkArray* marks = spellingMarks()) marks->layout(*this);
 }
 
 void LWLineStrike::layoutSegments() {
   // Each segment's words in visual order inside the segment, placed by the alignment within it.
-  for (const LWLineSegment& segment : parameters_.segments) {
+  for (const LWLineSegment& segment : rare_->segments) {
     const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
     const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
     std::vector<int16_t> levels;
@@ -447,15 +472,16 @@ void LWLineStrike::layoutSegments() {
 }
 
 void LWLineStrike::setListSymbol(pf::Ref<LWListSymbol> symbol) {
-  listSymbol_ = std::move(symbol);
-  if (listSymbol_)
+  const bool shown = symbol != nullptr;
+  if (shown || rare_) rare().listSymbol = std::move(symbol);
+  if (shown)
     parameters_.lineFlags |= LWLineFlagListSymbol;
   else
     parameters_.lineFlags &= ~uint32_t(LWLineFlagListSymbol);
 }
 
 void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
-  spellingMarks_ = std::move(marks);
+  if (marks || rare_) rare().spellingMarks = std::move(marks);
   laidOut_ = false;
 }
 
@@ -674,9 +700,9 @@ void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context, const LWDrawing
 
 void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
   const bool onScreen = options.onScreen;
-  if (onScreen && spellingMarks_)
-    spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
-  if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
+  if (LWSpellingMarkArray* marks = onScreen ? spellingMarks() : nullptr)
+    marks->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  if (LWListSymbol* symbol = listSymbol()) symbol->drawInContext(context, onScreen, {width_, height_}, baseline_);
   std::vector<pf::Point> positions;
   std::vector<pf::TextCluster> clusters;
   for (size_t k = 0; k < words_.size(); k++) {
