@@ -173,12 +173,12 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
     std::move(extras.begin(), extras.end(), h->extras);
   }
   const Arrays a = arrays();
-  std::memcpy(const_cast<LWWordLook*>(a.looks), looks.data(), looks.size() * sizeof(LWWordLook));
-  std::memcpy(a.records, records.data(), records.size() * sizeof(Record));
-  std::memcpy(a.advances, advances.data(), advances.size() * sizeof(float));
-  std::memcpy(a.glyphAdvances, glyphAdvances.data(), glyphAdvances.size() * sizeof(float));
-  std::memcpy(a.glyphs, glyphs.data(), glyphs.size() * sizeof(uint16_t));
-  std::memcpy(a.text, text.data(), text.size() * sizeof(char16_t));
+  std::copy(looks.begin(), looks.end(), const_cast<LWWordLook*>(a.looks));
+  std::copy(records.begin(), records.end(), a.records);
+  std::copy(advances.begin(), advances.end(), a.advances);
+  std::copy(glyphAdvances.begin(), glyphAdvances.end(), a.glyphAdvances);
+  std::copy(glyphs.begin(), glyphs.end(), a.glyphs);
+  std::copy(text.begin(), text.end(), a.text);
 }
 
 float LWLineWords::Word::edgeOf(uint32_t i) const {

@@ -4,6 +4,7 @@
 // Coordinates are line-local with y growing upward from the bottom of the line box; the baseline lies `baseline`
 // above that bottom.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -185,15 +186,18 @@ class LWLineWords {
   size_t size() const { return block_ ? header()->records : 0; }
   bool empty() const { return size() == 0; }
   Word operator[](size_t i) const {
+    assert(i < size());
     const Header& h = *header();
     const Arrays a = arrays();
     const Record* r = a.records + i;
+    assert(r->extra == kNoExtra || r->extra < h.extraCount);
     const bool last = i + 1 == h.records;
     const uint32_t glyphEnd = last ? h.glyphs : r[1].glyphsAt, textEnd = last ? h.text : r[1].textAt;
     return Word(a, r, r->extra == kNoExtra ? nullptr : &h.extras[r->extra], glyphEnd - r->glyphsAt,
                 textEnd - r->textAt);
   }
   void place(size_t i, float x, float y) {
+    assert(i < size());
     Record& r = arrays().records[i];
     r.x = x;
     r.y = y;
