@@ -1083,10 +1083,11 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   LWGlypher* lastGlypher = nullptr;
   LWFont* lastFont = nullptr;
   std::vector<LWTatweel> tatweels;  // shaped once per font and size
-  for (const LWLineWord& old : line.words()) {
+  for (size_t o = 0; o < line.wordCount(); o++) {
+    const LWLineWords::Word old = line.word(o);
     const size_t firstNew = words.size();
     for (uint32_t i = 0; i < old.length(); i++) {
-      const uint32_t at = old.location + i;
+      const uint32_t at = old.location() + i;
       const GGGlyph* g = fontOf(at);
       if (g && g->fGlyphGlypher != lastGlypher) {
         lastGlypher = g->fGlyphGlypher;
@@ -1113,16 +1114,16 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       if (auto* image = g ? dynamic_cast<LWInlineImageRendering*>(g->fGlyphGlypher) : nullptr) {
         LWLineWord w;
         w.location = at;
-        w.level = old.level;
-        w.advances.push_back(old.advances[i]);
+        w.level = old.level();
+        w.advances.push_back(old.advance(i));
         LWGlyphStrike e;
         e.glyph = g->fGlyphGID;
-        e.advance = old.advances[i];
+        e.advance = old.advance(i);
         LWCGStrikeSetup setup;
         setup.glypher = image;
         setup.fontMetrics = image->metrics();
         setup.fontSize = 1;
-        setup.dirLevel = old.level;
+        setup.dirLevel = old.level();
         w.takeStrike(pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{at, 1}, nullptr), setup);
         w.adjustLineToFit = image->adjustLineToFit();
         w.glypherOwner = pf::Ref<pf::Object>(image);
@@ -1149,13 +1150,13 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       if (split) {
         LWLineWord w;
         w.location = at;
-        w.level = old.level;
+        w.level = old.level();
         // A line is as high as the fonts it shows: the run's metrics, or, for characters without glyphs, those of
         // the run before them.
         const LWLineWord* before = words.empty() ? nullptr : &words.back();
-        w.ascent = run ? run->fontMetrics.ascent : before ? before->ascent : old.ascent;
-        w.descent = run ? run->fontMetrics.descent : before ? before->descent : old.descent;
-        w.leading = run ? run->fontMetrics.leading : before ? before->leading : old.leading;
+        w.ascent = run ? run->fontMetrics.ascent : before ? before->ascent : old.look().ascent;
+        w.descent = run ? run->fontMetrics.descent : before ? before->descent : old.look().descent;
+        w.leading = run ? run->fontMetrics.leading : before ? before->leading : old.look().leading;
         w.drawnDescent = w.descent;
         w.font = file;
         w.fontSize = size;
@@ -1177,7 +1178,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         rooms.push_back(0);
       }
       LWLineWord& w = words.back();
-      const float advance = old.advances[i];
+      const float advance = old.advance(i);
       w.advances.push_back(advance);
       const uint32_t paragraphIndex = lineStart + at - paragraphStart;
       const char32_t c = paragraph.text[paragraphIndex];

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "layout/bidi/LWReorderElements.h"
 #include "layout/glyphs/LWGlypher.h"
@@ -47,18 +50,232 @@ float LWLineWord::edgeOf(uint32_t i) const {
   return rtl() ? width() - before : before;
 }
 
+namespace {
+
+constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+size_t LWLineWords::blockSize(const Header& c) {
+  return roundUp(sizeof(Header), alignof(LWWordLook)) + c.looks * sizeof(LWWordLook) + c.records * sizeof(Record) +
+         (c.advances + c.glyphs) * sizeof(float) + c.glyphs * sizeof(uint16_t) + c.text * sizeof(char16_t);
+}
+
+LWLineWords::Arrays LWLineWords::arrays() const {
+  const Header& c = *header();
+  std::byte* at = block_ + roundUp(sizeof(Header), alignof(LWWordLook));
+  Arrays a;
+  a.looks = reinterpret_cast<const LWWordLook*>(at);
+  at += c.looks * sizeof(LWWordLook);
+  a.records = reinterpret_cast<Record*>(at);
+  at += c.records * sizeof(Record);
+  a.advances = reinterpret_cast<float*>(at);
+  at += c.advances * sizeof(float);
+  a.glyphAdvances = reinterpret_cast<float*>(at);
+  at += c.glyphs * sizeof(float);
+  a.glyphs = reinterpret_cast<uint16_t*>(at);
+  at += c.glyphs * sizeof(uint16_t);
+  a.text = reinterpret_cast<char16_t*>(at);
+  return a;
+}
+
+void LWLineWords::release() {
+  if (!block_) return;
+  delete[] header()->extras;
+  header()->~Header();
+  ::operator delete(block_, std::align_val_t(alignof(Header)));
+  block_ = nullptr;
+}
+
+LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
+  static_assert(std::is_trivially_destructible_v<LWWordLook> && std::is_trivially_copyable_v<LWWordLook>);
+  static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(LWWordLook));
+  if (words.empty()) return;
+  std::vector<Record> records;
+  std::vector<LWWordLook> looks;
+  std::vector<float> advances, glyphAdvances;
+  std::vector<uint16_t> glyphs;
+  std::u16string text;
+  std::vector<Extra> extras;
+  records.reserve(words.size());
+  for (LWLineWord& w : words) {
+    Record r;
+    r.location = w.location;
+    r.length = w.length();
+    r.level = w.level;
+    r.x = w.x;
+    r.y = w.y;
+    r.width = w.width();
+    LWWordLook look;
+    look.ascent = w.ascent;
+    look.descent = w.descent;
+    look.leading = w.leading;
+    look.baselineShift = w.baselineShift;
+    look.drawnDescent = w.drawnDescent;
+    look.glypherFlags = w.glypherFlags;
+    look.adjustLineToFit = w.adjustLineToFit;
+    look.color = w.color;
+    look.background = w.background;
+    look.underlineStroke = w.underlineStroke;
+    look.underlinePosition = w.underlinePosition;
+    look.underlineThickness = w.underlineThickness;
+    look.font = w.font;
+    look.fontSize = w.fontSize;
+    look.changeType = w.changeType;
+    look.changeAuthorID = w.changeAuthorID;
+    auto known = std::find(looks.begin(), looks.end(), look);
+    if (known != looks.end()) {
+      r.look = uint16_t(known - looks.begin());
+    } else if (looks.size() < 0xFFFF) {
+      r.look = uint16_t(looks.size());
+      looks.push_back(look);
+    } else {
+      // More looks than a record can name (never met in a real line): the rest keep the last one.
+      r.look = uint16_t(looks.size() - 1);
+    }
+    r.glyphsAt = uint32_t(glyphs.size());
+    glyphs.insert(glyphs.end(), w.glyphs.begin(), w.glyphs.end());
+    // An advance for every glyph (a missing one advances nothing).
+    for (size_t i = 0; i < w.glyphs.size(); i++)
+      glyphAdvances.push_back(i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0);
+    // One glyph a character with the character's own advance: the advances are the glyphs'.
+    bool fromGlyphs = r.length > 0 && w.glyphs.size() == r.length && w.glyphAdvances.size() == r.length &&
+                      w.glyphStart == 0;
+    for (uint32_t i = 0; fromGlyphs && i < r.length; i++) {
+      const float g = w.glyphAdvances[w.rtl() ? r.length - 1 - i : i];
+      fromGlyphs = std::memcmp(&g, &w.advances[i], sizeof g) == 0;
+    }
+    if (fromGlyphs) {
+      r.advancesAt = kFromGlyphs;
+    } else {
+      r.advancesAt = uint32_t(advances.size());
+      advances.insert(advances.end(), w.advances.begin(), w.advances.end());
+    }
+    r.textAt = uint32_t(text.size());
+    for (uint32_t i = 0; i < w.text.length(); i++) text.push_back(w.text.characterAtIndex(i));
+    if (w.glyphStart != 0 || w.strike || w.glypherOwner || !w.hiddenChanges.empty()) {
+      r.extra = uint32_t(extras.size());
+      extras.push_back({w.glyphStart, std::move(w.strike), std::move(w.glypherOwner), std::move(w.hiddenChanges)});
+    }
+    records.push_back(r);
+  }
+  Header counts;
+  counts.records = uint32_t(records.size());
+  counts.looks = uint32_t(looks.size());
+  counts.advances = uint32_t(advances.size());
+  counts.glyphs = uint32_t(glyphs.size());
+  counts.text = uint32_t(text.size());
+  block_ = static_cast<std::byte*>(::operator new(blockSize(counts), std::align_val_t(alignof(Header))));
+  Header* h = new (block_) Header(counts);
+  if (!extras.empty()) {
+    h->extras = new Extra[extras.size()];
+    h->extraCount = uint32_t(extras.size());
+    std::move(extras.begin(), extras.end(), h->extras);
+  }
+  const Arrays a = arrays();
+  std::copy(looks.begin(), looks.end(), const_cast<LWWordLook*>(a.looks));
+  std::copy(records.begin(), records.end(), a.records);
+  std::copy(advances.begin(), advances.end(), a.advances);
+  std::copy(glyphAdvances.begin(), glyphAdvances.end(), a.glyphAdvances);
+  std::copy(glyphs.begin(), glyphs.end(), a.glyphs);
+  std::copy(text.begin(), text.end(), a.text);
+}
+
+float LWLineWords::Word::edgeOf(uint32_t i) const {
+  float before = 0;
+  for (uint32_t k = 0; k < i && k < r_->length; k++) before += advance(k);
+  return rtl() ? width() - before : before;
+}
+
+pf::String LWLineWords::Word::text() const {
+  if (!textLength_) return pf::String();
+  return pf::String(std::u16string_view(a_.text + r_->textAt, textLength_));
+}
+
+const std::vector<std::pair<uint32_t, uint32_t>>& LWLineWords::Word::hiddenChanges() const {
+  static const std::vector<std::pair<uint32_t, uint32_t>> none;
+  return extra_ ? extra_->hiddenChanges : none;
+}
+
+LWLineWord LWLineWords::Word::expanded() const {
+  LWLineWord w;
+  w.location = location();
+  for (uint32_t i = 0; i < length(); i++) w.advances.push_back(advance(i));
+  w.level = level();
+  const LWWordLook& l = look();
+  w.ascent = l.ascent;
+  w.descent = l.descent;
+  w.leading = l.leading;
+  w.baselineShift = l.baselineShift;
+  w.drawnDescent = l.drawnDescent;
+  w.glypherFlags = l.glypherFlags;
+  w.adjustLineToFit = l.adjustLineToFit;
+  w.color = l.color;
+  w.background = l.background;
+  w.underlineStroke = l.underlineStroke;
+  w.underlinePosition = l.underlinePosition;
+  w.underlineThickness = l.underlineThickness;
+  w.font = l.font;
+  w.fontSize = l.fontSize;
+  w.changeType = l.changeType;
+  w.changeAuthorID = l.changeAuthorID;
+  w.hiddenChanges = hiddenChanges();
+  w.glyphs.assign(glyphs(), glyphs() + glyphCount());
+  w.glyphAdvances.assign(glyphAdvances(), glyphAdvances() + glyphCount());
+  w.glyphStart = glyphStart();
+  w.text = text();
+  if (extra_) {
+    w.strike = extra_->strike;
+    w.glypherOwner = extra_->glypherOwner;
+  }
+  w.x = x();
+  w.y = y();
+  return w;
+}
+
+std::vector<LWLineWord> LWLineWords::expanded() const {
+  std::vector<LWLineWord> out;
+  out.reserve(size());
+  for (size_t i = 0; i < size(); i++) out.push_back((*this)[i].expanded());
+  return out;
+}
+
 LWLineStrike::LWLineStrike(std::vector<LWLineWord> words, const LWLineParameters& parameters)
     : words_(std::move(words)), parameters_(parameters) {
-  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  if (!parameters.segments.empty() || !parameters.tabLeaders.empty()) {
+    rare().segments = parameters.segments;
+    rare().tabLeaders = parameters.tabLeaders;
+  }
+  for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());
   calculateMeasures();
 }
 
 LWLineStrike::~LWLineStrike() = default;
 
+LWLineStrike::Rare& LWLineStrike::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+const LWLineNotes& LWLineStrike::getLineNotes() const {
+  static const LWLineNotes none;
+  return rare_ ? rare_->notes : none;
+}
+
+void LWLineStrike::setLineNotes(LWLineNotes notes) {
+  if (notes.empty() && !rare_) return;
+  rare().notes = std::move(notes);
+}
+
+const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
+  static const std::vector<LWTabLeader> none;
+  return rare_ ? rare_->tabLeaders : none;
+}
+
 void LWLineStrike::setWords(std::vector<LWLineWord> words) {
-  words_ = std::move(words);
+  words_ = LWLineWords(std::move(words));
   length_ = 0;
-  for (const LWLineWord& w : words_) length_ = std::max(length_, w.location + w.length());
+  for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());
   calculateMeasures();
   laidOut_ = false;
 }
@@ -83,8 +300,9 @@ void LWLineStrike::calculateMeasures() {
   float sum = 0;
   bool lastLine = parameters_.lineFlags & LWLineFlagLastOfParagraph;
   for (size_t i = 0; i < words_.size(); i++) {
-    const LWLineWord& w = words_[i];
-    float advance = w.width();
+    const LWLineWords::Word word = words_[i];
+    const LWWordLook& w = word.look();
+    float advance = word.width();
     // The paragraph end mark on the last line measures nothing.
     if (advance <= 0 && lastLine && words_.size() >= 2 && i + 1 == words_.size()) continue;
     if ((w.glypherFlags & 1) && w.adjustLineToFit) {
@@ -210,31 +428,30 @@ void LWLineStrike::layout() {
   getLeftSlop(left, right);
   std::vector<int16_t> levels;
   levels.reserve(words_.size());
-  for (const LWLineWord& w : words_) levels.push_back(w.level);
+  for (size_t i = 0; i < words_.size(); i++) levels.push_back(words_[i].level());
   std::vector<uint32_t> order(words_.size());
   if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
-  if (!parameters_.segments.empty()) {
+  if (isCut()) {
     layoutSegments();
   } else {
     float x = left;
     for (uint32_t index : order) {
-      words_[index].x = x;
-      words_[index].y = baseline_;
+      words_.place(index, x, baseline_);
       x += words_[index].width();
     }
   }
-  if (spellingMarks_) spellingMarks_->layout(*this);
+  if (LWSpellingMarkArray* marks = spellingMarks()) marks->layout(*this);
 }
 
 void LWLineStrike::layoutSegments() {
   // Each segment's words in visual order inside the segment, placed by the alignment within it.
-  for (const LWLineSegment& segment : parameters_.segments) {
+  for (const LWLineSegment& segment : rare_->segments) {
     const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
     const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
     std::vector<int16_t> levels;
     float text = 0;
     for (uint32_t k = first; k < first + count; k++) {
-      levels.push_back(words_[k].level);
+      levels.push_back(words_[k].level());
       text += words_[k].width();
     }
     std::vector<uint32_t> order(count);
@@ -248,24 +465,23 @@ void LWLineStrike::layoutSegments() {
       default: x += rtl ? free : 0; break;
     }
     for (uint32_t index : order) {
-      LWLineWord& w = words_[first + index];
-      w.x = x;
-      w.y = baseline_;
-      x += w.width();
+      words_.place(first + index, x, baseline_);
+      x += words_[first + index].width();
     }
   }
 }
 
 void LWLineStrike::setListSymbol(pf::Ref<LWListSymbol> symbol) {
-  listSymbol_ = std::move(symbol);
-  if (listSymbol_)
+  const bool shown = symbol != nullptr;
+  if (shown || rare_) rare().listSymbol = std::move(symbol);
+  if (shown)
     parameters_.lineFlags |= LWLineFlagListSymbol;
   else
     parameters_.lineFlags &= ~uint32_t(LWLineFlagListSymbol);
 }
 
 void LWLineStrike::setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks) {
-  spellingMarks_ = std::move(marks);
+  if (marks || rare_) rare().spellingMarks = std::move(marks);
   laidOut_ = false;
 }
 
@@ -289,17 +505,18 @@ std::vector<pf::Rect> LWLineStrike::selectionRects(uint32_t location, uint32_t l
   }
   // Pieces of words in visual order.
   std::vector<pf::Rect> pieces;
-  for (const LWLineWord& w : words_) {
-    uint32_t wordStart = lineStart + w.location, wordEnd = wordStart + w.length();
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWords::Word w = words_[i];
+    uint32_t wordStart = lineStart + w.location(), wordEnd = wordStart + w.length();
     uint32_t from = std::max(location, wordStart), to = std::min(end, wordEnd);
     if (length == 0) {
       if (location < wordStart || location > wordEnd) continue;
-      float x = w.x + w.edgeOf(location - wordStart);
+      float x = w.x() + w.edgeOf(location - wordStart);
       pieces.push_back(pf::Rect(x, 0, 0, top));
       break;
     }
     if (from >= to) continue;
-    float a = w.x + w.edgeOf(from - wordStart), b = w.x + w.edgeOf(to - wordStart);
+    float a = w.x() + w.edgeOf(from - wordStart), b = w.x() + w.edgeOf(to - wordStart);
     pieces.push_back(pf::Rect(std::min(a, b), 0, std::fabs(b - a), top));
   }
   std::sort(pieces.begin(), pieces.end(), [](const pf::Rect& p, const pf::Rect& q) { return p.origin.x < q.origin.x; });
@@ -319,16 +536,16 @@ std::vector<pf::Rect> LWLineStrike::selectionRects(uint32_t location, uint32_t l
 LWLineStrike::Caret LWLineStrike::caretForOffset(uint32_t offset) const {
   const uint32_t lineStart = parameters_.location;
   Caret caret;
-  const LWLineWord* at = nullptr;
-  const LWLineWord* before = nullptr;
-  for (const LWLineWord& w : words_) {
-    uint32_t s = lineStart + w.location, e = s + w.length();
-    if (offset >= s && offset < e) at = &w;
-    if (offset > s && offset <= e) before = &w;
+  std::optional<LWLineWords::Word> at, before;
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWords::Word w = words_[i];
+    uint32_t s = lineStart + w.location(), e = s + w.length();
+    if (offset >= s && offset < e) at = w;
+    if (offset > s && offset <= e) before = w;
   }
-  auto edge = [&](const LWLineWord& w, uint32_t i) { return w.x + w.edgeOf(i); };
-  if (at) caret.primary = edge(*at, offset - lineStart - at->location);
-  if (before) caret.secondary = edge(*before, offset - lineStart - before->location);
+  auto edge = [&](const LWLineWords::Word& w, uint32_t i) { return w.x() + w.edgeOf(i); };
+  if (at) caret.primary = edge(*at, offset - lineStart - at->location());
+  if (before) caret.secondary = edge(*before, offset - lineStart - before->location());
   if (!at && before) caret.primary = caret.secondary;
   if (at && !before) caret.secondary = caret.primary;
   if (!at && !before) {
@@ -344,32 +561,33 @@ std::vector<LWLineStrike::CharacterEdgeX> LWLineStrike::characterEdgePositions()
   float left = 0, right = 0;
   getLeftSlop(left, right);
   std::vector<CharacterEdgeX> out(length_, CharacterEdgeX{origin().x + left, origin().x + left});
-  for (const LWLineWord& w : words_) {
+  for (size_t k = 0; k < words_.size(); k++) {
+    const LWLineWords::Word w = words_[k];
     const float width = w.width();
     float before = 0;
     for (uint32_t i = 0; i < w.length(); i++) {
-      const uint32_t at = w.location + i;
-      const float after = before + w.advances[i];
+      const uint32_t at = w.location() + i;
+      const float after = before + w.advance(i);
       if (at < length_)
-        out[at] = w.rtl() ? CharacterEdgeX{origin().x + w.x + width - before, origin().x + w.x + width - after}
-                          : CharacterEdgeX{origin().x + w.x + before, origin().x + w.x + after};
+        out[at] = w.rtl() ? CharacterEdgeX{origin().x + w.x() + width - before, origin().x + w.x() + width - after}
+                          : CharacterEdgeX{origin().x + w.x() + before, origin().x + w.x() + after};
       before = after;
     }
   }
   return out;
 }
 
-LWLineHit LWLineStrike::hitWord(const LWLineWord& w, float x) const {
-  const uint32_t start = parameters_.location + w.location;
-  float local = x - w.x;
+LWLineHit LWLineStrike::hitWord(const LWLineWords::Word& w, float x) const {
+  const uint32_t start = parameters_.location + w.location();
+  float local = x - w.x();
   if (w.rtl()) local = w.width() - local;
   float acc = 0;
   uint32_t n = w.length();
   for (uint32_t i = 0; i < n; i++) {
     // A cluster is its first character and the zero-width ones after it.
     uint32_t j = i + 1;
-    float adv = w.advances[i];
-    while (j < n && w.advances[j] == 0) j++;
+    float adv = w.advance(i);
+    while (j < n && w.advance(j) == 0) j++;
     if (local < acc + adv || j == n) {
       if (local < acc + adv / 2) return {start + i, true};
       return {start + j, false};
@@ -382,16 +600,17 @@ LWLineHit LWLineStrike::hitWord(const LWLineWord& w, float x) const {
 
 std::optional<LWLineHit> LWLineStrike::characterAtPoint(pf::Point p) const {
   if (p.y < 0 || p.y > height_) return std::nullopt;
-  for (const LWLineWord& w : words_) {
-    if (w.length() == 0 || p.x < w.x || p.x >= w.x + w.width()) continue;
+  for (size_t k = 0; k < words_.size(); k++) {
+    const LWLineWords::Word w = words_[k];
+    if (w.length() == 0 || p.x < w.x() || p.x >= w.x() + w.width()) continue;
     LWLineHit hit = hitWord(w, p.x);
     // The character itself, not the caret after it.
     if (!hit.leading) {
-      float local = w.rtl() ? w.x + w.width() - p.x : p.x - w.x;
+      float local = w.rtl() ? w.x() + w.width() - p.x : p.x - w.x();
       float acc = 0;
       for (uint32_t i = 0; i < w.length(); i++) {
-        if (local < acc + w.advances[i]) return LWLineHit{parameters_.location + w.location + i, true};
-        acc += w.advances[i];
+        if (local < acc + w.advance(i)) return LWLineHit{parameters_.location + w.location() + i, true};
+        acc += w.advance(i);
       }
       return std::nullopt;
     }
@@ -409,26 +628,27 @@ LWLineHit LWLineStrike::hitTest(pf::Point p, bool adjustForClick) const {
   LWLineHit hit;
   bool found = false;
   // Glyphers that answer clicks on what they show (a bookmark's marker) are asked first.
-  for (const LWLineWord& w : words_) {
-    if (!(w.glypherFlags & 8) || !w.strike) continue;
-    auto* self = dynamic_cast<LWSelfDrawingGlypher*>(w.strike->glypher());
-    if (self && self->hitTestPoint(p, {w.x, w.y + w.baselineShift}, w.strike->fontSize(), w.rtl()))
-      return {lineStart + w.location, true};
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWords::Word w = words_[i];
+    if (!(w.look().glypherFlags & 8) || !w.strike()) continue;
+    auto* self = dynamic_cast<LWSelfDrawingGlypher*>(w.strike()->glypher());
+    if (self && self->hitTestPoint(p, {w.x(), w.y() + w.look().baselineShift}, w.strike()->fontSize(), w.rtl()))
+      return {lineStart + w.location(), true};
   }
   if (p.x >= ls && p.x < te && !words_.empty()) {
-    const LWLineWord* leftmost = nullptr;
-    const LWLineWord* rightmost = nullptr;
-    for (const LWLineWord& w : words_) {
-      if (p.x >= w.x && p.x < w.x + w.width()) {
+    std::optional<LWLineWords::Word> leftmost, rightmost;
+    for (size_t i = 0; i < words_.size(); i++) {
+      const LWLineWords::Word w = words_[i];
+      if (p.x >= w.x() && p.x < w.x() + w.width()) {
         hit = hitWord(w, p.x);
         found = true;
         break;
       }
-      if (!leftmost || w.x < leftmost->x) leftmost = &w;
-      if (!rightmost || w.x + w.width() > rightmost->x + rightmost->width()) rightmost = &w;
+      if (!leftmost || w.x() < leftmost->x()) leftmost = w;
+      if (!rightmost || w.x() + w.width() > rightmost->x() + rightmost->width()) rightmost = w;
     }
     if (!found) {
-      const LWLineWord* w = leftmost->x >= p.x ? leftmost : rightmost;
+      const std::optional<LWLineWords::Word>& w = leftmost->x() >= p.x ? leftmost : rightmost;
       hit = hitWord(*w, p.x);
       found = true;
     }
@@ -464,78 +684,88 @@ void LWLineStrike::draw(pf::GraphicsContext& context, pf::Point origin, const LW
   context.restoreGState();
 }
 
-void LWLineStrike::placeStrike(const LWLineWord& w) const {
-  if (w.strike && (w.strike->origin().x != w.x || w.strike->origin().y != w.y)) w.strike->translateTo(w.x, w.y);
+void LWLineStrike::placeStrike(const LWLineWords::Word& w) const {
+  LWCGStrike* strike = w.strike();
+  if (strike && (strike->origin().x != w.x() || strike->origin().y != w.y())) strike->translateTo(w.x(), w.y());
 }
 
 std::vector<LWCGStrike*> LWLineStrike::glyphRunsInVisualOrder() {
   layout();
-  std::vector<const LWLineWord*> placed;
-  for (const LWLineWord& w : words_)
-    if (w.strike) {
-      placeStrike(w);
-      placed.push_back(&w);
+  std::vector<LWLineWords::Word> placed;
+  for (size_t i = 0; i < words_.size(); i++)
+    if (words_[i].strike()) {
+      placeStrike(words_[i]);
+      placed.push_back(words_[i]);
     }
-  std::stable_sort(placed.begin(), placed.end(), [](const LWLineWord* a, const LWLineWord* b) { return a->x < b->x; });
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const LWLineWords::Word& a, const LWLineWords::Word& b) { return a.x() < b.x(); });
   std::vector<LWCGStrike*> runs;
-  for (const LWLineWord* w : placed) runs.push_back(w->strike.get());
+  for (const LWLineWords::Word& w : placed) runs.push_back(w.strike());
   return runs;
 }
 
 void LWLineStrike::drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
-  for (const LWLineWord& w : words_) {
-    if (w.strike) {
-      placeStrike(w);
-      w.strike->drawStrikeBackground(context, pf::Rect(0, 0, width_, height_), options);
+  for (size_t i = 0; i < words_.size(); i++) {
+    const LWLineWords::Word word = words_[i];
+    if (LWCGStrike* strike = word.strike()) {
+      placeStrike(word);
+      strike->drawStrikeBackground(context, pf::Rect(0, 0, width_, height_), options);
       continue;
     }
-    if (!w.background) continue;
-    context.setFillColor(w.background->red, w.background->green, w.background->blue, w.background->alpha);
-    context.fillRect(pf::Rect(w.x, 0, w.width(), height_ - dividerHeight_));
+    const std::optional<pf::RGBAComponents>& background = word.look().background;
+    if (!background) continue;
+    context.setFillColor(background->red, background->green, background->blue, background->alpha);
+    context.fillRect(pf::Rect(word.x(), 0, word.width(), height_ - dividerHeight_));
   }
 }
 
 void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const {
   const bool onScreen = options.onScreen;
-  if (onScreen && spellingMarks_)
-    spellingMarks_->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
-  if (listSymbol_) listSymbol_->drawInContext(context, onScreen, {width_, height_}, baseline_);
-  for (const LWLineWord& w : words_) {
-    if (w.strike) {
-      placeStrike(w);
-      w.strike->drawStrike(context, pf::Rect(0, 0, width_, height_), options);
+  if (LWSpellingMarkArray* marks = onScreen ? spellingMarks() : nullptr)
+    marks->drawMarks(context, {0, baseline_ - lineDescent_ / 2}, lineAscent_ * 2 / 3 + lineDescent_ / 2);
+  if (LWListSymbol* symbol = listSymbol()) symbol->drawInContext(context, onScreen, {width_, height_}, baseline_);
+  std::vector<pf::Point> positions;
+  std::vector<pf::TextCluster> clusters;
+  for (size_t k = 0; k < words_.size(); k++) {
+    const LWLineWords::Word word = words_[k];
+    if (LWCGStrike* strike = word.strike()) {
+      placeStrike(word);
+      strike->drawStrike(context, pf::Rect(0, 0, width_, height_), options);
       continue;
     }
-    float y = w.y + w.baselineShift;
+    const LWWordLook& w = word.look();
+    float y = word.y() + w.baselineShift;
     pf::RGBAComponents color = w.color;
     const bool authored = w.changeType != 0 && options.delegate &&
                           options.delegate->getChangesAuthorColor(w.changeAuthorID, color);
-    if (w.font && !w.glyphs.empty()) {
-      std::vector<pf::Point> positions;
-      positions.reserve(w.glyphs.size());
-      float x = w.x + w.glyphStart;
-      for (size_t i = 0; i < w.glyphs.size(); i++) {
+    if (w.font && word.glyphCount()) {
+      const uint32_t count = word.glyphCount();
+      const float* advances = word.glyphAdvances();
+      positions.clear();
+      positions.reserve(count);
+      float x = word.x() + word.glyphStart();
+      for (size_t i = 0; i < count; i++) {
         positions.push_back({x, y});
-        x += i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0;
+        x += advances[i];
       }
       context.setFillColor(color.red, color.green, color.blue, color.alpha);
       // A glyph for every character: one cluster each, so PDF text maps glyph by glyph. A right-to-left run is one
       // cluster, which the PDF keeps as the run's text over all its glyphs: readers take its joined letters (which
       // justification may spread and joins pull over one another) apart in many ways.
-      std::vector<pf::TextCluster> clusters;
-      if (!w.rtl() && w.text.length() == w.glyphs.size()) clusters.assign(w.glyphs.size(), pf::TextCluster{1, 1});
-      context.drawGlyphRun(*w.font, w.fontSize, w.glyphs.data(), positions.data(), w.glyphs.size(), w.text, clusters,
-                           w.rtl());
+      clusters.clear();
+      if (!word.rtl() && word.textLength() == count) clusters.assign(count, pf::TextCluster{1, 1});
+      context.drawGlyphRun(*w.font, w.fontSize, word.glyphs(), positions.data(), count, word.text(), clusters,
+                           word.rtl());
     }
     if (w.underlineStroke != LWStrokeTypeNone) {
       float uy = y + w.underlinePosition;
-      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, w.x,
-                   uy, w.x + w.width(), uy, onScreen, 0, false);
+      LWDrawStroke(context, w.underlineStroke, w.underlineThickness, color.red, color.green, color.blue, word.x(),
+                   uy, word.x() + word.width(), uy, onScreen, 0, false);
     }
-    for (const auto& [index, author] : w.hiddenChanges) {
+    for (const auto& [index, author] : word.hiddenChanges()) {
       pf::RGBAComponents mark;
       if (!options.delegate || !options.delegate->getChangesAuthorColor(author, mark)) continue;
-      const float h = w.ascent * 0.25f, mx = w.x + w.edgeOf(index);
+      const float h = w.ascent * 0.25f, mx = word.x() + word.edgeOf(index);
       context.setFillColor(mark.red, mark.green, mark.blue, 1);
       context.beginPath();
       context.moveTo({mx, y + h});
@@ -546,8 +776,8 @@ void LWLineStrike::drawForeground(pf::GraphicsContext& context, const LWDrawingO
     }
     if (authored && w.changeType == 2) {
       const float sy = y + w.fontSize * 0.25f;
-      LWDrawStroke(context, LWStrokeTypeSolid, w.underlineThickness, color.red, color.green, color.blue, w.x, sy,
-                   w.x + w.width(), sy, onScreen, 0, false);
+      LWDrawStroke(context, LWStrokeTypeSolid, w.underlineThickness, color.red, color.green, color.blue, word.x(), sy,
+                   word.x() + word.width(), sy, onScreen, 0, false);
     }
   }
 }

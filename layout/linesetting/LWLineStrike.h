@@ -4,8 +4,12 @@
 // Coordinates are line-local with y growing upward from the bottom of the line box; the baseline lies `baseline`
 // above that bottom.
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,144 @@ struct LWLineWord {
   void takeStrike(pf::Ref<LWCGStrike> glyphs, const LWCGStrikeSetup& setup);
 };
 
+// What the words of one look share: metrics, font and how they are drawn. A line keeps each look once.
+struct LWWordLook {
+  const pf::FontFile* font = nullptr;
+  float ascent = 0, descent = 0, leading = 0, baselineShift = 0, drawnDescent = 0;
+  float underlinePosition = -2, underlineThickness = 1;
+  float fontSize = 12;
+  pf::RGBAComponents color;
+  std::optional<pf::RGBAComponents> background;
+  uint32_t glypherFlags = 0;
+  int32_t underlineStroke = 0;
+  int32_t changeType = 0;
+  uint32_t changeAuthorID = 0;
+  bool adjustLineToFit = false;
+  bool operator==(const LWWordLook&) const = default;
+};
+
+// A line's words, kept compactly: one record a word, each look once, and the advances, glyphs and text of all
+// words in shared arrays. Where a word shows one glyph a character with the character's own advance, its
+// advances are read from its glyphs.
+class LWLineWords {
+  static constexpr uint32_t kFromGlyphs = 0xFFFFFFFF, kNoExtra = 0xFFFFFFFF;
+  // A word's glyphs and text run to where the next word's begin.
+  struct Record {
+    uint32_t location = 0, length = 0;
+    uint32_t advancesAt = 0;  // kFromGlyphs: the glyph advances
+    uint32_t glyphsAt = 0, textAt = 0;
+    uint32_t extra = kNoExtra;
+    float x = 0, y = 0, width = 0;
+    uint16_t look = 0;
+    int16_t level = 0;
+  };
+  // What few words have: room before the first glyph, a glyph-run strike, the object that keeps its glypher,
+  // hidden tracked changes.
+  struct Extra {
+    float glyphStart = 0;
+    pf::Ref<LWCGStrike> strike;
+    pf::Ref<pf::Object> glypherOwner;
+    std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
+  };
+  // One block holds it all: this header, the looks, the records, the advances, the glyph advances, the glyphs and
+  // the text.
+  struct Header {
+    uint32_t records = 0, looks = 0, advances = 0, glyphs = 0, text = 0, extraCount = 0;
+    Extra* extras = nullptr;
+  };
+  struct Arrays {
+    const LWWordLook* looks;
+    Record* records;
+    float* advances;
+    float* glyphAdvances;
+    uint16_t* glyphs;
+    char16_t* text;
+  };
+
+ public:
+  LWLineWords() = default;
+  explicit LWLineWords(std::vector<LWLineWord> words);
+  LWLineWords(LWLineWords&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  LWLineWords& operator=(LWLineWords&& other) noexcept {
+    if (this != &other) {
+      release();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
+  LWLineWords(const LWLineWords&) = delete;
+  LWLineWords& operator=(const LWLineWords&) = delete;
+  ~LWLineWords() { release(); }
+
+  // One word as read from the line.
+  class Word {
+   public:
+    uint32_t location() const { return r_->location; }
+    uint32_t length() const { return r_->length; }
+    int16_t level() const { return r_->level; }
+    bool rtl() const { return r_->level & 1; }
+    float x() const { return r_->x; }
+    float y() const { return r_->y; }
+    float width() const { return r_->width; }
+    float glyphStart() const { return extra_ ? extra_->glyphStart : 0; }
+    // The advance of character i (logical order).
+    float advance(uint32_t i) const {
+      return r_->advancesAt != kFromGlyphs ? a_.advances[r_->advancesAt + i]
+                                           : a_.glyphAdvances[r_->glyphsAt + (rtl() ? r_->length - 1 - i : i)];
+    }
+    // x (word-local) of the leading edge of character i (i = length: the trailing edge of the last one).
+    float edgeOf(uint32_t i) const;
+    const LWWordLook& look() const { return a_.looks[r_->look]; }
+    uint32_t glyphCount() const { return glyphCount_; }
+    const uint16_t* glyphs() const { return a_.glyphs + r_->glyphsAt; }
+    const float* glyphAdvances() const { return a_.glyphAdvances + r_->glyphsAt; }
+    uint32_t textLength() const { return textLength_; }
+    pf::String text() const;
+    LWCGStrike* strike() const { return extra_ ? extra_->strike.get() : nullptr; }
+    pf::Object* glypherOwner() const { return extra_ ? extra_->glypherOwner.get() : nullptr; }
+    const std::vector<std::pair<uint32_t, uint32_t>>& hiddenChanges() const;
+    // The word as a whole record.
+    LWLineWord expanded() const;
+
+   private:
+    friend class LWLineWords;
+    Word(const Arrays& arrays, const Record* record, const Extra* extra, uint32_t glyphCount, uint32_t textLength)
+        : a_(arrays), r_(record), extra_(extra), glyphCount_(glyphCount), textLength_(textLength) {}
+    Arrays a_;
+    const Record* r_;
+    const Extra* extra_;
+    uint32_t glyphCount_, textLength_;
+  };
+
+  size_t size() const { return block_ ? header()->records : 0; }
+  bool empty() const { return size() == 0; }
+  Word operator[](size_t i) const {
+    assert(i < size());
+    const Header& h = *header();
+    const Arrays a = arrays();
+    const Record* r = a.records + i;
+    assert(r->extra == kNoExtra || r->extra < h.extraCount);
+    const bool last = i + 1 == h.records;
+    const uint32_t glyphEnd = last ? h.glyphs : r[1].glyphsAt, textEnd = last ? h.text : r[1].textAt;
+    return Word(a, r, r->extra == kNoExtra ? nullptr : &h.extras[r->extra], glyphEnd - r->glyphsAt,
+                textEnd - r->textAt);
+  }
+  void place(size_t i, float x, float y) {
+    assert(i < size());
+    Record& r = arrays().records[i];
+    r.x = x;
+    r.y = y;
+  }
+  std::vector<LWLineWord> expanded() const;
+
+ private:
+  Header* header() const { return reinterpret_cast<Header*>(block_); }
+  Arrays arrays() const;
+  static size_t blockSize(const Header& counts);
+  void release();
+  std::byte* block_ = nullptr;
+};
+
 enum : uint32_t {
   LWLineFlagFirstOfParagraph = 0x1,
   LWLineFlagLastOfParagraph = 0x2,
@@ -107,7 +249,8 @@ struct LWTabLeader {
   bool operator==(const LWTabLeader&) const = default;
 };
 
-struct LWLineParameters {
+// What a line keeps of its parameters besides its cut segments and tab leaders.
+struct LWLineSettings {
   float slop = 0;  // free space of the line: frame width - text advance
   float startMargin = 0, endMargin = 0, nextStartMargin = 0;
   uint32_t location = 0;
@@ -118,6 +261,9 @@ struct LWLineParameters {
   float lineSpacingNumber = 1;  // multiplier (proportional) or line height in points (fixed)
   float spaceBefore = 0, spaceAfter = 0;
   bool spaceBeforeAtTop = false;
+};
+
+struct LWLineParameters : LWLineSettings {
   std::vector<LWLineSegment> segments;  // none: the line is not cut
   std::vector<LWTabLeader> tabLeaders;   // the tabs that show leaders, in logical order
 };
@@ -139,7 +285,16 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   static pf::Ref<LWLineStrike> buildSkipLine(uint32_t offset, float skipZoneHeight, float columnWidth,
                                              bool wouldHaveBeenTable);
 
-  const std::vector<LWLineWord>& words() const { return words_; }
+  // The words as whole records (a copy; the line reads them through word()).
+  std::vector<LWLineWord> words() const { return words_.expanded(); }
+  size_t wordCount() const { return words_.size(); }
+  LWLineWords::Word word(size_t i) const { return words_[i]; }
+  // The sum of the words' advances, in logical order.
+  float wordsWidth() const {
+    float sum = 0;
+    for (size_t i = 0; i < words_.size(); i++) sum += words_[i].width();
+    return sum;
+  }
   // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out.
   void setWords(std::vector<LWLineWord> words);
 
@@ -158,8 +313,8 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     return calcAndSetLineHeight(top, 0, previousSpaceAfter, oldStyle);
   }
   float spaceAfter() const override { return parameters_.spaceAfter; }
-  const LWLineNotes& getLineNotes() const override { return notes_; }
-  void setLineNotes(LWLineNotes notes) { notes_ = std::move(notes); }
+  const LWLineNotes& getLineNotes() const override;
+  void setLineNotes(LWLineNotes notes);
   // Renumbers the line from the offset; answers its length.
   uint32_t setLogicalOffset(uint32_t offset) override;
   void moveToLogicalOffset(uint32_t offset) override {
@@ -196,11 +351,11 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void drawStrike(pf::GraphicsContext& context, const pf::Rect& dirty, const LWDrawingOptions& options) override;
   uint32_t location() const { return parameters_.location; }
   // The line was cut into segments around wrapping zones.
-  bool isCut() const { return !parameters_.segments.empty(); }
+  bool isCut() const { return rare_ && !rare_->segments.empty(); }
   // Where the paragraph's next line starts (a combined tab may have moved it).
   float nextStartMargin() const { return parameters_.nextStartMargin; }
   // The line's tabs that show leaders; whoever gives the line its glyphs draws them.
-  const std::vector<LWTabLeader>& tabLeaders() const { return parameters_.tabLeaders; }
+  const std::vector<LWTabLeader>& tabLeaders() const;
   uint32_t length() const { return length_; }
   uint32_t lineFlags() const { return parameters_.lineFlags; }
   bool lineIsRTL() const { return parameters_.rtl; }
@@ -254,11 +409,11 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
 
   // The list symbol of a list paragraph's first line (sets the list-symbol flag), drawn with the line.
   void setListSymbol(pf::Ref<LWListSymbol> symbol);
-  LWListSymbol* listSymbol() const override { return listSymbol_.get(); }
+  LWListSymbol* listSymbol() const override { return rare_ ? rare_->listSymbol.get() : nullptr; }
 
   // Misspelled stretches, laid out with the line and drawn on screen only.
   void setSpellingMarks(pf::Ref<LWSpellingMarkArray> marks);
-  LWSpellingMarkArray* spellingMarks() const { return spellingMarks_.get(); }
+  LWSpellingMarkArray* spellingMarks() const { return rare_ ? rare_->spellingMarks.get() : nullptr; }
 
   // Backgrounds of every word, then the spelling marks (on screen), then each word's glyphs and underline, in
   // logical order.
@@ -273,17 +428,25 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   void calculateMeasures() override;
   void drawBackgrounds(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
   void drawForeground(pf::GraphicsContext& context, const LWDrawingOptions& options) const;
-  void placeStrike(const LWLineWord& word) const;
+  void placeStrike(const LWLineWords::Word& word) const;
   void syncStrike();
   void layoutSegments();
   float effectiveSpaceBeforeFor(bool top, float previousSpaceAfter, bool onlyWithPrevious) const;
   void heightAndBaseline(bool top, float spaceBefore, bool oldStyle, float& height, float& baseline) const;
-  LWLineHit hitWord(const LWLineWord& word, float x) const;
+  LWLineHit hitWord(const LWLineWords::Word& word, float x) const;
 
-  std::vector<LWLineWord> words_;
-  LWLineParameters parameters_;
-  pf::Ref<LWSpellingMarkArray> spellingMarks_;
-  pf::Ref<LWListSymbol> listSymbol_;
+  LWLineWords words_;
+  LWLineSettings parameters_;
+  // What few lines have: segments around wrapping zones, tab leaders, spelling marks, a list symbol, notes.
+  struct Rare {
+    std::vector<LWLineSegment> segments;
+    std::vector<LWTabLeader> tabLeaders;
+    pf::Ref<LWSpellingMarkArray> spellingMarks;
+    pf::Ref<LWListSymbol> listSymbol;
+    LWLineNotes notes;
+  };
+  Rare& rare();
+  std::unique_ptr<Rare> rare_;
   uint32_t length_ = 0;
   float width_ = 0, height_ = 0, baseline_ = 0;
   float lineAscent_ = 0, lineAscentWithoutLeading_ = 0, lineDescent_ = 0;
@@ -293,5 +456,4 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   bool fitsImages_ = false;
   bool laidOut_ = false;
   uint32_t secondaryOffset_ = 0, keepOptions_ = 0, indexInParagraph_ = 0;
-  LWLineNotes notes_;
 };

@@ -110,9 +110,7 @@ LWLineNumberRendering::LWLineNumberRendering(int32_t number, const LWLineNumberi
 
 pf::Size LWLineNumberRendering::size() const {
   if (!strike_) return {0, 0};
-  float width = 0;
-  for (const LWLineWord& w : strike_->words()) width += w.width();
-  return {width, strike_->lineHeight()};
+  return {strike_->wordsWidth(), strike_->lineHeight()};
 }
 
 void LWLineNumberRendering::drawInContext(pf::GraphicsContext& context) const {

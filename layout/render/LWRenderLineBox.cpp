@@ -245,9 +245,11 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
     if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(laid)) strike = segmented->strike();
     if (strike) {
       const float x = point.x - box_.origin.x - insetLeft_;
-      for (const LWLineWord& w : strike->words())
-        if ((w.glypherFlags & 1) && x >= w.x && x < w.x + w.width())
-          return LWTextLocationEdgeMake(LWTextLocationMakeInlineElement(offset + w.location), true);
+      for (size_t k = 0; k < strike->wordCount(); k++) {
+        const LWLineWords::Word w = strike->word(k);
+        if ((w.look().glypherFlags & 1) && x >= w.x() && x < w.x() + w.width())
+          return LWTextLocationEdgeMake(LWTextLocationMakeInlineElement(offset + w.location()), true);
+      }
     }
     if (auto* line = dynamic_cast<const LWTextRenderLine*>(lines_[*i].get())) {
       const pf::Point local{point.x - box_.origin.x - insetLeft_, point.y - box_.origin.y - lineBottom(*i)};

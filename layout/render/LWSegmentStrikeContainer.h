@@ -13,9 +13,7 @@ class LWSegmentStrikeContainer : public pf::Object {
   LWLineStrike* strike() const { return strike_.get(); }
   pf::Size size() const {
     if (!strike_) return {0, 0};
-    float w = 0;
-    for (const LWLineWord& word : strike_->words()) w += word.width();
-    return {w, strike_->lineHeight()};
+    return {strike_->wordsWidth(), strike_->lineHeight()};
   }
   float baseline() const { return strike_ ? strike_->baseline() : 0; }
   virtual uint32_t length() const { return strike_ ? strike_->length() : 0; }

@@ -222,9 +222,7 @@ pf::Ref<LWLineStrike> LWSystemFontLine(const pf::String& text, const LWTextStyle
 pf::Size LWSizeWithSystemFont(const pf::String& text, const LWTextStyle& style) {
   auto line = LWSystemFontLine(text, style);
   if (!line) return {0, 0};
-  float width = 0;
-  for (const LWLineWord& w : line->words()) width += w.width();
-  return {width, line->lineHeight()};
+  return {line->wordsWidth(), line->lineHeight()};
 }
 
 float LWHeightInWidth(const pf::String& text, float width, const LWTextStyle& style) {
@@ -239,8 +237,7 @@ void LWDrawStringAtPoint(pf::GraphicsContext& context, const pf::String& text, p
                          const LWTextStyle& style, bool extendLeft, bool pointIsBaseline) {
   auto line = LWSystemFontLine(text, style);
   if (!line) return;
-  float width = 0;
-  for (const LWLineWord& w : line->words()) width += w.width();
+  const float width = line->wordsWidth();
   float x = extendLeft ? point.x - width : point.x;
   float y = pointIsBaseline ? point.y - line->baseline() : point.y;
   line->draw(context, {x, y}, true);

@@ -87,9 +87,10 @@ LWDeepHit LWStrikeBox::deepHitTestContainer(pf::Point point) const {
 void LWStrikeBox::deepHitTestSegment(LWLineStrike& line, uint32_t character, pf::Point local, LWDeepHit& hit) const {
   // Lines stand in the root cluster, numbered from its offset (or are the root themselves).
   const uint32_t base = &line == static_cast<const LWStrike*>(strikes_.get()) ? 0 : strikes_->logicalOffset();
-  for (const LWLineWord& w : line.words()) {
-    auto* container = dynamic_cast<LWInlineContainerGlypher*>(w.glypherOwner.get());
-    const uint32_t start = base + line.location() + w.location;
+  for (size_t i = 0; i < line.wordCount(); i++) {
+    const LWLineWords::Word w = line.word(i);
+    auto* container = dynamic_cast<LWInlineContainerGlypher*>(w.glypherOwner());
+    const uint32_t start = base + line.location() + w.location();
     if (!container || character < start || character >= start + w.length()) continue;
     int32_t type = kLWInlineLocationNone;
     switch (container->kind()) {

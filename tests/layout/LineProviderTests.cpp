@@ -277,7 +277,7 @@ TEST(LineProvider, LinesCutByWrappingZones) {
     EXPECT_GT(inFirst, 0);
     EXPECT_GT(inSecond, 0);
     // The line starts in the segment at its start edge.
-    const LWLineWord& firstWord = line->words().front();
+    const LWLineWord firstWord = line->words().front();
     EXPECT_EQ(rtl, firstWord.x >= blockedRight) << rtl;
     // Hits come back to the characters, and the next line (without zones) follows on from where this one ended.
     for (const LWLineWord& w : line->words())

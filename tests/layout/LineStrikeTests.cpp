@@ -338,4 +338,99 @@ TEST(LineStrike, DrawsBackgroundsFirstThenUnderlinesInTheirColours) {
   EXPECT_EQ(context->ctm().tx, 0);
 }
 
+// A line keeps its words compactly (shared looks, advances read from the glyphs where a word shows one glyph a
+// character with the character's advance): every word reads back as it was given, whatever it holds.
+TEST(LineStrike, WordsReadBackAsTheyWereGiven) {
+  auto make = [](uint32_t location, int16_t level, std::vector<float> advances) {
+    LWLineWord w;
+    w.location = location;
+    w.level = level;
+    w.advances = std::move(advances);
+    w.ascent = 9;
+    w.descent = 3;
+    w.leading = 1;
+    w.drawnDescent = 3.5f;
+    w.fontSize = 11;
+    return w;
+  };
+  std::vector<LWLineWord> words;
+  // Left to right, one glyph a character with its advance.
+  words.push_back(make(0, 0, {5, 6.25f, 7}));
+  words.back().glyphs = {11, 12, 13};
+  words.back().glyphAdvances = {5, 6.25f, 7};
+  words.back().text = pf::String(u"abc");
+  // Right to left: the glyphs in visual order, so the advances read backwards.
+  words.push_back(make(3, 1, {4, 8}));
+  words.back().glyphs = {21, 22};
+  words.back().glyphAdvances = {8, 4};
+  words.back().text = pf::String(u"\u05D0\u05D1");
+  // A ligature of three characters, room before the first glyph, a look of its own and a hidden change.
+  words.push_back(make(5, 0, {9, 0, 0}));
+  words.back().glyphs = {31};
+  words.back().glyphAdvances = {9};
+  words.back().glyphStart = 1.5f;
+  words.back().color = {0.2f, 0.4f, 0.6f, 1};
+  words.back().background = pf::RGBAComponents{1, 1, 0, 1};
+  words.back().underlineStroke = LWStrokeTypeSolid;
+  words.back().changeType = 2;
+  words.back().changeAuthorID = 7;
+  words.back().hiddenChanges = {{1, 7}};
+  // Same look as the first word, glyphs whose advances differ from the characters' (justified), no text.
+  words.push_back(make(8, 0, {3, 3}));
+  words.back().glyphs = {41, 42};
+  words.back().glyphAdvances = {2.5f, 3.5f};
+  // No glyphs at all.
+  words.push_back(make(10, 0, {2}));
+  const std::vector<LWLineWord> given = words;
+  LWLineParameters p;
+  p.slop = 10;
+  auto line = pf::make<LWLineStrike>(std::move(words), p);
+  line->layout();
+  const std::vector<LWLineWord> back = line->words();
+  ASSERT_EQ(back.size(), given.size());
+  ASSERT_EQ(line->wordCount(), given.size());
+  for (size_t i = 0; i < given.size(); i++) {
+    const LWLineWord &g = given[i], &b = back[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.location, g.location);
+    EXPECT_EQ(b.level, g.level);
+    EXPECT_EQ(b.advances, g.advances);
+    EXPECT_EQ(b.glyphs, g.glyphs);
+    EXPECT_EQ(b.glyphAdvances, g.glyphAdvances);
+    EXPECT_EQ(b.glyphStart, g.glyphStart);
+    EXPECT_EQ(b.text.isNull(), g.text.isNull());
+    EXPECT_EQ(b.text.utf8(), g.text.utf8());
+    EXPECT_EQ(b.ascent, g.ascent);
+    EXPECT_EQ(b.descent, g.descent);
+    EXPECT_EQ(b.leading, g.leading);
+    EXPECT_EQ(b.drawnDescent, g.drawnDescent);
+    EXPECT_EQ(b.fontSize, g.fontSize);
+    EXPECT_EQ(b.color.blue, g.color.blue);
+    EXPECT_EQ(b.background.has_value(), g.background.has_value());
+    EXPECT_EQ(b.underlineStroke, g.underlineStroke);
+    EXPECT_EQ(b.changeType, g.changeType);
+    EXPECT_EQ(b.changeAuthorID, g.changeAuthorID);
+    EXPECT_EQ(b.hiddenChanges, g.hiddenChanges);
+    EXPECT_EQ(b.width(), g.width());
+    // The line reads the same through its word views.
+    const LWLineWords::Word w = line->word(i);
+    for (uint32_t k = 0; k <= g.length(); k++) EXPECT_EQ(w.edgeOf(k), g.edgeOf(k)) << k;
+    EXPECT_EQ(w.x(), b.x);
+  }
+  // Placed left to right (the right-to-left word on its own between them), the slop after them.
+  EXPECT_EQ(back[0].x, 0);
+  EXPECT_EQ(back[1].x, 18.25f);
+  EXPECT_EQ(back[4].x, 45.25f);
+  EXPECT_EQ(line->wordsWidth(), 47.25f);
+  EXPECT_EQ(line->width(), 57.25f);
+  // Words replaced: the new ones read back and the line is measured again.
+  line->setWords({given[4]});
+  ASSERT_EQ(line->wordCount(), 1u);
+  EXPECT_EQ(line->words()[0].advances, given[4].advances);
+  EXPECT_EQ(line->width(), 12);
+  line->setWords({});
+  EXPECT_EQ(line->wordCount(), 0u);
+  EXPECT_TRUE(line->words().empty());
+}
+
 }  // namespace

@@ -384,7 +384,7 @@ TEST_F(ShapedLines, HyphenatedLineEndsInTheHyphenOrTheMaqaf) {
     ASSERT_GE(lines.size(), 2u) << font->getCGFont()->postscriptName().utf8();
     ASSERT_TRUE(lines[0].hyphenated);
     expectStrikesMatchWords(lines);
-    const LWLineWord& last = lines[0].strike->words().back();
+    const LWLineWord last = lines[0].strike->words().back();
     ASSERT_TRUE(last.strike);
     const LWGlyphStrike& end = last.strike->glyphStrikes().back();
     EXPECT_EQ(end.glyph, font->getGlyphID(c.shown));
@@ -514,7 +514,7 @@ TEST_F(ShapedLines, InlineSegmentsBecomeContainersThatDrawTheirShownText) {
       auto cluster = pf::make<LWVerticalStrikeCluster>(std::vector<pf::Ref<LWStrike>>{line}, pf::Range{100, line->length()});
       cluster->layout();
       auto box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 400, line->lineHeight()), cluster);
-      const LWLineWord& cited = line->words()[1];
+      const LWLineWord cited = line->words()[1];
       ASSERT_EQ(cited.glypherOwner.get(), static_cast<pf::Object*>(made[0]));
       const float y = line->lineHeight() / 2;
       LWDeepHit hit = box->deepHitTestContainer({cited.x + 0.5f, y});
@@ -617,7 +617,7 @@ TEST_F(ShapedLines, BookmarkTakesNoRoomAndShowsItsMarkerOnScreenOnly) {
   EXPECT_EQ(marker(*printed), 0);
   EXPECT_GT(marker(*screen), 0);
   // Its marker answers clicks above the baseline where it stands.
-  const LWLineWord& word = lines[0].strike->words()[1];
+  const LWLineWord word = lines[0].strike->words()[1];
   ASSERT_EQ(word.strike->glypher(), static_cast<LWGlypher*>(glypher));
   const float size = word.strike->fontSize();
   EXPECT_TRUE(glypher->hitTestPoint({0, size * 0.6f}, {0, 0}, size, false));
