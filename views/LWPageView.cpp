@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/layout/LWNewPageModel.h"
@@ -77,6 +78,7 @@ LWRenderedPage* LWPageView::pageRendering() {
   if (!pageRendering_ && pagePlan_ && owner_) {
     pageRendering_ = owner_->makeRenderedPage(*pagePlan_);
     if (pageRendering_) {
+      pageRendering_->setView(this);
       pageRendering_->setPageBoundsOrigin(
           calcPageOriginForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_, annotationsPaneVisible_));
       LWRevisionMarksProvider* marks = owner_->revisionMarksInfoProvider();
@@ -199,6 +201,66 @@ bool LWPageView::hasPicture() const {
   return pf::PageImageCache::shared().contains(pictureKey_, scale_ * devicePixelRatioF());
 }
 
+pf::Point LWPageView::documentViewPointToLocal(pf::Point point) const {
+  return {point.x - frame_.minX(), frame_.size.height - (point.y - frame_.minY())};
+}
+
+pf::Point LWPageView::localPointToDocumentView(pf::Point point) const {
+  return {point.x + frame_.minX(), frame_.minY() + frame_.size.height - point.y};
+}
+
+std::optional<LWRenderDocumentPart> LWPageView::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+                                                                    LWRenderLineBox** container) {
+  if (container) *container = nullptr;
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return std::nullopt;
+  return rendering->pixelToDocumentPart(documentViewPointToLocal(point), ignoreNonTextElements, container);
+}
+
+LWTextLocationEdge LWPageView::hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
+                                                    LWTableHitTestResult* tableResult,
+                                                    LWRenderLineBox** mostDeepContainer) {
+  if (mostDeepContainer) *mostDeepContainer = nullptr;
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return LWTextLocationEdge{};
+  return rendering->hitTestDocumentPart(part, documentViewPointToLocal(point), true, mostDeepContainer, deep,
+                                        tableResult);
+}
+
+namespace {
+
+// A rectangle of the document view's points as widget pixels of a page view with that frame.
+QRectF toWidget(const pf::Rect& r, const pf::Rect& frame, double s) {
+  return QRectF((r.minX() - frame.minX()) * s, (r.minY() - frame.minY()) * s, r.width() * s, r.height() * s);
+}
+
+QRect repaintArea(const std::vector<pf::Rect>& rects, const pf::Rect& frame, double s) {
+  QRectF area;
+  for (const pf::Rect& r : rects) area |= toWidget(r, frame, s).adjusted(-2, -2, 2, 2);
+  return area.toAlignedRect();
+}
+
+}  // namespace
+
+void LWPageView::setSelectionRects(std::vector<pf::Rect> rects, bool caret) {
+  if (caret == caret_ && rects.size() == selectionRects_.size() &&
+      std::equal(rects.begin(), rects.end(), selectionRects_.begin(),
+                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
+    return;
+  // Only what the old and the new selection cover is painted again; the page's picture stays.
+  const QRect old = repaintArea(selectionRects_, frame_, scale_);
+  selectionRects_ = std::move(rects);
+  caret_ = caret;
+  caretVisible_ = true;
+  update(old | repaintArea(selectionRects_, frame_, scale_));
+}
+
+void LWPageView::setCaretVisible(bool visible) {
+  if (visible == caretVisible_) return;
+  caretVisible_ = visible;
+  if (caret_ && !selectionRects_.empty()) update(repaintArea({selectionRects_.back()}, frame_, scale_));
+}
+
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return;
@@ -231,4 +293,14 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   const QImage& image = picture->image();
   painter.setClipRect(event->rect());
   painter.drawImage(QRectF(pageRect.topLeft(), QSizeF(image.width() / ratio, image.height() / ratio)), image);
+  // The selection over the text: ranges tinted, the caret as a bar.
+  const size_t ranges = caret_ ? selectionRects_.size() - std::min<size_t>(1, selectionRects_.size())
+                               : selectionRects_.size();
+  for (size_t i = 0; i < ranges; ++i)
+    painter.fillRect(toWidget(selectionRects_[i], frame_, s), QColor(40, 110, 220, 80));
+  if (caret_ && caretVisible_ && !selectionRects_.empty()) {
+    QRectF bar = toWidget(selectionRects_.back(), frame_, s);
+    bar.setWidth(std::max(1.0, std::round(s)));
+    painter.fillRect(bar, Qt::black);
+  }
 }

@@ -7,19 +7,26 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
+
+#include <optional>
 
 #include "foundation/geometry/LWRGBColor.h"
+#include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWRenderDocumentPart.h"
+#include "layout/render/LWSuperContainer.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
 class LWPlannedPage;
 class LWRenderedPage;
+class LWRenderLineBox;
 class LWPageViewOwner;
 namespace pf {
 class PageImage;
 }
 
-class LWPageView final : public QWidget {
+class LWPageView final : public QWidget, public LWRenderView {
   Q_OBJECT
 
  public:
@@ -75,6 +82,30 @@ class LWPageView final : public QWidget {
   // Whether the cache keeps the page's picture at the view's scale.
   bool hasPicture() const;
 
+  // --- Hit testing. Points are in the document view's points (y down); the render tree lives in the page view's
+  // own space (y up), where the rendering's page bounds origin is placed.
+  pf::Point documentViewPointToLocal(pf::Point point) const;
+  pf::Point localPointToDocumentView(pf::Point point) const;
+  // The document part under the point, and the box that shows it; none outside every part (the rendering is made
+  // when needed).
+  std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+                                                          LWRenderLineBox** container);
+  // The caret position in the part nearest the point (adjusted for a click); deep: into cells and inline texts. An
+  // all-zero edge without a rendering.
+  LWTextLocationEdge hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
+                                          LWTableHitTestResult* tableResult, LWRenderLineBox** mostDeepContainer);
+
+  // --- The selection drawn over the page: rectangles in the document view's points, and whether the last is a
+  // caret (drawn as a bar). Set by the document view; an empty list draws nothing.
+  void setSelectionRects(std::vector<pf::Rect> rects, bool caret);
+  const std::vector<pf::Rect>& selectionRects() const { return selectionRects_; }
+  bool showsCaret() const { return caret_; }
+  // The caret blinks: hidden phases draw the selection without it.
+  void setCaretVisible(bool visible);
+
+  // LWRenderView: the render tree asks its page to be drawn again.
+  void setNeedsDisplay() override { invalidatePage(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -95,4 +126,7 @@ class LWPageView final : public QWidget {
   pf::Rect frame_;
   double scale_ = 1;
   uint64_t pictureKey_;
+  std::vector<pf::Rect> selectionRects_;
+  bool caret_ = false;
+  bool caretVisible_ = true;
 };
