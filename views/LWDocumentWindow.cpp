@@ -133,7 +133,7 @@ bool LWDocumentWindow::selectTextLocationRange(const LWTextLocationRange& range,
   LWTavrenDocumentStorage* storage = owner_->documentStorage();
   if (!storage || !part) return false;
   if (makeFirstResponder) documentView_->setFocus();
-  storage->setCurrentSelection(part, range);
+  if (!owner_->selectTextLocationRange(range, *part, scroll)) storage->setCurrentSelection(part, range);
   if ((scroll & 3) && part->isMainColumn())
     if (LWPageView* page = documentView_->pageViewWithOffset(range.location.rootOffset))
       documentView_->scrollToPage(int32_t(page->pageIndex()), false);

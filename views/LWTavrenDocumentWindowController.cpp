@@ -8,7 +8,10 @@
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
 
-LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { document_->removeClient(this); }
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
+  document_->removeClient(this);
+  document_->setMainTextContainerProvider(nullptr);
+}
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
   if (!document) return nullptr;
@@ -19,6 +22,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->setObjectName("LWTavrenDocumentWindowController");
   controller->window_ = window;
   controller->document_->addClient(controller);
+  controller->document_->setMainTextContainerProvider(window->documentView());
   window->windowControllerDidLoadNib();
   return window;
 }
@@ -65,7 +69,43 @@ pf::Ref<LWRenderedPage> LWTavrenDocumentWindowController::makeRenderedPage(LWPla
 void LWTavrenDocumentWindowController::placeCaretAtStartOfPage(LWPlannedPage& plan) {
   LWTextLocationRange caret{};
   caret.location.rootOffset = std::min(plan.logicalOffset(), mainTextLength());
-  document_->setCurrentSelection(LWDocumentPart::mainColumnPart(), caret);
+  document_->selectTextLocationRange(caret, *LWDocumentPart::mainColumnPart(), 0);
+}
+
+bool LWTavrenDocumentWindowController::hasMarkedText() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor->hasMarkedText();
+}
+
+pf::Range LWTavrenDocumentWindowController::markedRange() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor->hasMarkedText() ? editor->markedRange() : pf::Range{kLWNotFoundRangeLocation, 0};
+}
+
+pf::Range LWTavrenDocumentWindowController::selectedRange() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->selectedRange() : pf::Range{0, 0};
+}
+
+pf::String LWTavrenDocumentWindowController::getStringOfRange(pf::Range range) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->getStringOfRange(range) : pf::String();
+}
+
+bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor) return false;
+  range = editor->selectedRange();
+  leadingEdge = editor->selection().leadingEdge();
+  return true;
+}
+
+void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
+  document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+}
+
+void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
+  if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
@@ -77,6 +117,8 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   const auto& views = window_->documentView()->pageViews();
   const uint32_t end = std::min<uint32_t>(change.endDamagedPage, uint32_t(views.size()));
   for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageChanged();
+  // The selection over the new pages.
+  window_->documentView()->updateSelectionDrawing(false);
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {
