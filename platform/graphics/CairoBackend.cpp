@@ -79,6 +79,12 @@ cairo_pattern_t* repeatingPattern(cairo_surface_t* cell, Point phase) {
   return pattern;
 }
 
+// The blend mode and edge smoothing of one fill or stroke (inside the caller's save and restore).
+void applyCompositing(cairo_t* cr, const GraphicsState& state) {
+  if (state.blendMode == BlendMode::Difference) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  if (!state.antialias) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+}
+
 void applyLineStyle(cairo_t* cr, const GraphicsState& state) {
   cairo_set_line_width(cr, state.lineWidth);
   cairo_set_line_cap(cr, cairoCap(state.lineCap));
@@ -278,6 +284,7 @@ void CairoBackend::fillPath(const Path& path, FillRule rule, const GraphicsState
   appendPath(path);
   setMatrix(state.transform);  // patterns lie in user space
   cairo_set_fill_rule(cairo_, cairoRule(rule));
+  applyCompositing(cairo_, state);
   if (setSource(state.fill, state.fillPattern, state.alpha)) {
     cairo_fill(cairo_);
   } else {
@@ -294,6 +301,7 @@ void CairoBackend::strokePath(const Path& path, const GraphicsState& state) {
   appendPath(path);
   setMatrix(state.transform);  // the pen and the dash are measured in user space
   applyLineStyle(cairo_, state);
+  applyCompositing(cairo_, state);
   if (setSource(state.stroke, state.strokePattern, state.alpha)) {
     cairo_stroke(cairo_);
   } else {

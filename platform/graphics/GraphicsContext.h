@@ -78,6 +78,9 @@ class GraphicsContext final : public Object {
   // The opacity of everything drawn from now on, clamped to 0...1.
   void setAlpha(float alpha);
   float alpha() const { return states_.back().alpha; }
+  // Fills and strokes from now on; both are part of the saved state.
+  void setBlendMode(BlendMode mode) { states_.back().blendMode = mode; }
+  void setShouldAntialias(bool antialias) { states_.back().antialias = antialias; }
   void rotate(float radians);
   // Applies transform to user space (it acts before the current transform).
   void concatCTM(const AffineTransform& transform);

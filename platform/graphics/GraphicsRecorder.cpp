@@ -25,6 +25,8 @@ DrawingRecord& GraphicsRecorder::add(DrawingKind kind, const GraphicsState* stat
     record.hasClip = state->hasClip;
     record.clipBounds = state->clipBounds;
     record.lineWidth = state->lineWidth;
+    record.blendMode = state->blendMode;
+    record.antialias = state->antialias;
   }
   return record;
 }

@@ -37,6 +37,8 @@ struct DrawingRecord {
   std::vector<float> dash;
   float dashPhase = 0;
   float alpha = 1;
+  BlendMode blendMode = BlendMode::Normal;
+  bool antialias = true;
   AffineTransform transform;
   bool hasClip = false;
   Rect clipBounds;

@@ -22,6 +22,9 @@ struct RGBAComponents {
 enum class LineCap : uint8_t { Butt, Round, Square };
 enum class LineJoin : uint8_t { Miter, Round, Bevel };
 enum class FillRule : uint8_t { Winding, EvenOdd };
+// How fills and strokes combine with what lies under them: painted over it, or its colour inverted where white
+// paints (a caret that shows on any background).
+enum class BlendMode : uint8_t { Normal, Difference };
 enum class PathDrawingMode : uint8_t { Fill, EvenOddFill, Stroke, FillStroke, EvenOddFillStroke };
 // How glyph runs are painted: filled in the fill colour, their outlines stroked with the line style in the stroke
 // colour, or both (fill first).
@@ -87,6 +90,8 @@ struct GraphicsState {
   std::vector<float> dash;  // lengths, on and off in turn; empty for a solid line
   float dashPhase = 0;
   float alpha = 1;  // applied to everything drawn
+  BlendMode blendMode = BlendMode::Normal;
+  bool antialias = true;  // edges of fills and strokes smoothed
   TextDrawingMode textMode = TextDrawingMode::Fill;
   AffineTransform transform;  // user space to the context's base space
   // The clip's bounds in base space; hasClip is false while nothing clips.

@@ -1,0 +1,268 @@
+#pragma once
+// The editor of one string model: the main text of a document, a header or footer, a note, the text of an
+// autotitle, citation or hyperlink, or one table cell. It does not own the text: a string model provider hands it
+// the model on every use, so the owner can swap the text underneath and tell the editor to adapt. It owns the
+// selection, the input-method marked text, the typing attributes (the null style) and the attribute editors.
+//
+// Work that should happen once after a batch of changes (scrolling to the selection or to an edge, palette
+// registration, status adjustment, spelling-mark update) is requested through triggers and runs, in that order,
+// when the outermost disableEditorTriggers/enableEditorTriggers bracket closes. One run of typing, and one
+// input-method composition, is one undo step (the undo manager's leaveOpen); a click, a selection change, a command
+// or an atomic deletion ends a run.
+//
+// Nothing changes the text while the owner answers editingEnabledForTextEditor with false.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "editing/LWTypographerQuotesOptions.h"
+#include "editing/model/LWStringModel.h"
+#include "editors/text/LWAttributesEditor.h"
+#include "editors/text/LWMarkedText.h"
+#include "editors/text/LWSelection.h"
+#include "editors/text/LWStrikeContainerProvider.h"
+#include "editors/text/LWTextEditorOwner.h"
+#include "foundation/geometry/LWCharacterEdge.h"
+#include "layout/strikes/LWStrikeBox.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "platform/foundation/Collections.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
+
+class LWTextLanguage;
+class LWUndoManager;
+
+// The user defaults the text editor owns.
+inline const char* const LWTypographerQuotesEnabledKey = "typographer quotes enabled";
+inline const char* const LWDefaultTypographerQuotesOptionsKey = "default typorgrapher quotes options";
+inline const char* const LWSpellAsYouTypeModeKey = "lwSpellAsYouTypeMode";
+
+class LWTextEditor : public pf::Object,
+                     public LWSelectionOwner,
+                     public LWMarkedTextOwner,
+                     public LWBackgroundDrawer,
+                     public LWModularElementLengthChangeNotificationClient {
+ public:
+  explicit LWTextEditor(LWTextEditorOwner* owner);
+  ~LWTextEditor() override;
+  LWTextEditorOwner* owner() const { return owner_; }
+
+  // ---- Class-level user defaults ----
+  static bool typographerQuotesEnabled();
+  static void setTypographerQuotesEnabled(bool enabled);
+  static pf::Ref<LWTypographerQuotesOptions> defaultTypographeQuotesOptions();
+  static void setDefaultTypographeQuotesOptions(const LWTypographerQuotesOptions& options);
+  static int32_t defaultSpellAsYouTypeMode();
+  static void setDefaultSpellAsYouTypeMode(int32_t mode);
+  // Marks the cached defaults stale.
+  void userDefaultsChanged();
+  // The cached values typing consults for every character: null when typed quotes stay straight.
+  LWTypographerQuotesOptions* typographerQuotesOptions();
+  int32_t spellAsYouTypeMode();
+
+  // ---- Binding and permissions ----
+  void setStringModelProvider(LWStringModelProvider* provider) { stringModelProvider_ = provider; }
+  void setStringModelProvider(LWStringModelProvider* provider, bool styledText, bool allowNormalInlines,
+                              bool allowCustomInlines, bool allowParagraphs, bool pageAndSectionAttributes,
+                              bool allowEditingAutotitleTitles);
+  // The model, asked of the provider afresh; null before set-up.
+  LWStringModel* stringModel() const;
+  // The same model when it is styled, else null.
+  LWStringModel* attributedStringModel() const { return stringModelIsAttributed_ ? stringModel() : nullptr; }
+  void adaptToNewString();
+  void adpatToNewStringLength();
+  LWSelection& selection() { return *selection_; }
+  const LWSelection& selection() const { return *selection_; }
+  void setSelection(const LWSelection& other);
+  LWMarkedText& markedText() { return *markedText_; }
+  bool stringModelIsAttributed() const { return stringModelIsAttributed_; }
+  bool allowEditingAutotitleTitles() const { return allowEditingAutotitleTitles_; }
+  bool allowNormalInlines() const { return allowNormalInlines_; }
+  bool allowCustomInlines() const { return allowCustomInlines_; }
+  bool allowParagraphs() const { return allowParagraphs_; }
+  bool pageAndSectionAttributes() const { return pageAndSectionAttributes_; }
+  bool allowSpellingMarks() const { return allowSpellingMarks_; }
+  bool disableTablePalette() const { return disableTablePalette_; }
+  void setDisableTablePalette(bool disable) { disableTablePalette_ = disable; }
+  // Whether the owner lets the text change now.
+  bool editingEnabled();
+
+  // ---- Attribute editors ----
+  void setAttributeEditor(pf::Ref<LWAttributesEditor> editor, const pf::String& key);
+  LWAttributesEditor* attributesEditorForKey(const pf::String& key) const;
+  void resignClients();
+
+  // ---- Triggers ----
+  void disableEditorTriggers();
+  void enableEditorTriggers();
+  int32_t triggerNestingLevel() const { return triggerNestingLevel_; }
+  void triggerScrollToSelection(bool mustScroll, bool makeProminent);
+  // Bit 0 mustScroll, bit 1 makeProminent.
+  void scrollToShowSelection(uint32_t flags) { triggerScrollToSelection(flags & 1, flags & 2); }
+  void scrollToShow(bool mustScroll, bool makeProminent);
+  void triggerScrollToShowCharacterEdge(LWCharacterEdge edge);
+  void triggerPaletteRegistration();
+  void triggerStatusAdjust();
+  void triggerSpellingMarksUpdate();
+
+  // ---- Focus and working state ----
+  void startWorking();
+  void stopWorking();
+  bool isWorking() const { return working_; }
+  bool isFocused() const { return focused_; }
+  void setIsFocused(bool focused);
+  void renderingWillBegin();
+  void renderingFinished();
+
+  // ---- Selection change bracket ----
+  void willChangeSelection();
+  void didChangeSelection();
+
+  // ---- Typing attributes ----
+  pf::MutableDictionary& nullStyle() { return *nullStyle_; }
+  void setNullStyleFromIndex(uint32_t offset);
+  void setNullStyleLanguage(LWTextLanguage* language);
+  void pickNullStyleFromCaret();
+
+  // ---- Typing sequence (one run of typing is one undo step) ----
+  void willContinueTyping(bool force);
+  void willContinueTyping() { willContinueTyping(false); }
+  void didType();
+  void clearTypingSequance();
+  bool inTypingSequence() const { return inTypingSequance_; }
+
+  // ---- Queries ----
+  bool hasSelection() const { return selection_->isRange(); }
+  pf::Range selectedRange() const { return selection_->asNSRange(); }
+  uint32_t textLength() const;
+  pf::Ref<pf::Dictionary> selectionAttributes() const;
+  pf::String getStringOfRange(pf::Range range) const;
+  pf::Ref<pf::AttributedString> getSelectionAsAttributedString() const;
+  pf::String getSelectionAsString() const;
+  LWTextLanguage* selectionLanguage() const;
+
+  // ---- Typing and deletion ----
+  // The key-press entry: one burst of typed text in the input language (null: the typing attributes' own).
+  void typeStringAtSelection(const pf::String& string, LWTextLanguage* language);
+  void typeCharacterAtSelection(char16_t character, LWTextLanguage* language);
+  char16_t convertTypedCharacter(char16_t character, pf::String* stringToInsert, bool* isSpellingTrigger,
+                                 bool* paragraphTrigger);
+  // An input method's commit into a given range.
+  void typeString(const pf::String& string, pf::Range range, LWTextLanguage* language);
+  void insertTab() { typeStringAtSelection(pf::String(u"\t"), nullptr); }
+  void insertBacktab() {}
+  // Return (U+000D), a line break (U+2028), a page break (U+000C) or another break character.
+  void insertBreak(const pf::String& breakCharacter);
+  void insertParagraphBreak() { insertBreak(pf::String(u"\r")); }
+  void insertLineBreak() { insertBreak(pf::String(u"\u2028")); }
+  void insertPageBreak() { insertBreak(pf::String(u"\f")); }
+  // Text that is not typing (a date, a pasted plain string): ends the typing sequence.
+  void insertStringAtSelection(const pf::String& string);
+  void insertCharactersAtSelection(const pf::String& string, bool select, bool clearTypingSequance,
+                                   LWTextLanguage* language);
+  void insertAttributedCharactersAtSelection(const pf::AttributedString& string, bool respectRangingAttributes,
+                                             bool select, bool clearTypingSequance, bool blockTrackChanges);
+  void replaceSelectionWithString(const pf::String& string);
+  void replaceSelectionWithAttributedString(const pf::AttributedString& string, bool blockTrackChanges);
+  // Answers the range the last single deletion left where the text was; (NotFound, 0) for a count other than 1.
+  pf::Range deleteTextAtSelection(bool forward, bool smart, bool atomic, uint32_t count);
+  void deleteBackward() { deleteTextAtSelection(false, true, false, 1); }
+  void deleteForward() { deleteTextAtSelection(true, true, false, 1); }
+
+  // ---- Selection by range ----
+  void setSelectedRange(pf::Range range);
+  void _setSelectedRange(pf::Range range);
+  void setSelectionRange(pf::Range range);
+  void rawSetSelection(LWAnchoredSelectionSpec spec);
+  void selectAll();
+
+  // ---- Input-method marked text ----
+  bool hasMarkedText() const { return markedText_->hasRange(); }
+  pf::Range markedRange() const { return markedText_->range(); }
+  // selectedRange lies within string; replacementRange is in the text, (NotFound, 0) for the selection.
+  void setMarkedText(const pf::String& string, pf::Range selectedRange, pf::Range replacementRange,
+                     LWTextLanguage* language);
+  void unmarkText();
+  void restMarkedText();
+  void abortMarkedText();
+  void verifyMarkedText();
+  // The first line rectangle of a character range in the coordinates of the view that shows it (the zero rectangle
+  // when the range is not shown), for placing the input method's candidate window.
+  pf::Rect firstRectForCharacterRange(pf::Range range);
+
+  // ---- Mouse ----
+  void userClicked(uint32_t offset, bool leadingEdge, int32_t clickCount, bool clickForMenu, uint32_t modifierFlags);
+  void userDragged(uint32_t offset, bool leadingEdge);
+  void userReleasedMouseButton();
+
+  // ---- Length-change reference ----
+  pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
+  void setLengthChangeReferencePointRange(const LWDocumentTextRange& range) override;
+  void elementLengthChangedAtTextLocationRange(const LWDocumentTextRange& range, int32_t delta) override;
+
+  // ---- LWSelectionOwner, LWMarkedTextOwner ----
+  LWPlainStringModel* stringModelForSelection(LWSelection*) override { return stringModel(); }
+  void selectionOwnerSelectionRangeChanged() override;
+  void selectionOwnerRefreshRendering() override;
+  void markedTextOwnerRefreshRendering() override;
+
+  // ---- Drawing over a strike container (LWBackgroundDrawer) ----
+  void drawBackgroundForObject(const LWStrikeBox& box, pf::GraphicsContext& context, bool onScreen) override;
+  void drawForegroundForObject(const LWStrikeBox& box, pf::GraphicsContext& context, bool onScreen) override;
+  void addCursorRects(LWCursorRectTarget& target, const LWStrikeBox& box, pf::Point viewTranslation) override;
+  void refreshDrawingForObject(const LWStrikeBox& box, LWTextEditorView& view, pf::Point translation);
+
+  // Services the attribute editors ask for.
+  LWUndoManager* undoManager() const;
+  LWChangeAuthor* changeAuthor() const;
+  LWStrikeContainerProvider* containerProvider() const;
+
+  // Caret movement and visual movement through laid-out lines (LWTextEditorMovement.cpp).
+
+ private:
+  bool relevantContainer(const LWStrikeBox& box) const;
+  bool shouldHideDeletions() const;
+  LWAutotitleSetup* autotitleSetup() const;
+  pf::Range deleteOnce(bool forward, bool smart, bool atomic);
+  void spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger);
+  void removeSpellingMarksForOffset(uint32_t offset);
+
+  // In the order they were installed.
+  std::vector<std::pair<pf::String, pf::Ref<LWAttributesEditor>>> attributeEditors_;
+  LWTextEditorOwner* owner_;
+  LWStringModelProvider* stringModelProvider_ = nullptr;
+  bool stringModelIsAttributed_ = false;
+  bool allowNormalInlines_ = false;
+  bool allowCustomInlines_ = false;
+  bool allowParagraphs_ = false;
+  bool pageAndSectionAttributes_ = false;
+  bool disableTablePalette_ = true;
+  bool allowSpellingMarks_ = false;
+  bool allowEditingAutotitleTitles_ = false;
+  pf::Ref<pf::MutableDictionary> nullStyle_;
+  pf::Ref<LWSelection> selection_;
+  pf::Ref<LWMarkedText> markedText_;
+  bool working_ = false;
+  bool focused_ = false;
+  int32_t triggerNestingLevel_ = 0;
+  bool spellingMarksUpdate_ = false;
+  bool scrollToShowSelection_ = false;
+  bool mustScroll_ = false;
+  bool makeProminent_ = false;
+  bool palettesRegistration_ = false;
+  bool statusAdjust_ = false;
+  bool scrollToShowCharacterEdge_ = false;
+  LWCharacterEdge lastCharacterEdgeToScrollTo_{0, true};
+  bool inTypingSequance_ = false;
+  bool willStartTyping_ = false;
+  uint32_t caretOffset_ = 0;
+  uint32_t selectionLowerOffsetBeforeMove_ = 0;
+  pf::Ref<LWTypographerQuotesOptions> typographerQuotesOptions_;
+  bool typographerQuotesValid_ = false;
+  int32_t spellAsYouTypeMode_ = 0;
+  bool spellAsYouTypeModeValid_ = false;
+  pf::NotificationCenter::Token defaultsObserver_ = 0;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// A text editor over a document string with a fake owner: the undo manager of the text, a switch for editing,
+// counters of what the owner was told, and an input manager that records what the editor tells it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/LWString.h"
+#include "editing/model/LWDocumentStringModel.h"
+#include "model/styles/LWStyleSet.h"
+#include "editors/text/LWTextEditor.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/AttributedString.h"
+#include "platform/foundation/InputManager.h"
+#include "platform/foundation/ManualRunLoop.h"
+
+namespace edtest {
+
+inline const bool kCharacterDatabaseLoaded = (LWUDB_Initialize(), true);
+
+struct FakeOwner : LWTextEditorOwner {
+  LWUndoManager* undo = nullptr;
+  LWStyleEnvironment* environment = nullptr;
+  LWStrikeContainerProvider* provider = nullptr;
+  LWTrackChangesInfoProvider* trackChanges = nullptr;
+  bool editable = true;
+  int statusAdjusts = 0;
+  int refreshes = 0;
+  int edits = 0;
+
+  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return undo; }
+  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override { return environment; }
+  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor*) override { return provider; }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor*) override { return trackChanges; }
+  bool editingEnabledForTextEditor(LWTextEditor*) override { return editable; }
+  void adjustStatusForTextEditor(LWTextEditor*) override { ++statusAdjusts; }
+  void refreshTextMarkingsForTextEditor(LWTextEditor*) override { ++refreshes; }
+  void willPerformEditForTextEditor(LWTextEditor*) override { ++edits; }
+};
+
+struct RecordingInputManager : pf::InputManager {
+  RecordingInputManager() : previous(setCurrentInputManager(this)) {}
+  ~RecordingInputManager() override { setCurrentInputManager(previous); }
+  void markedTextAbandoned(pf::TextInputClient*) override { ++abandoned; }
+  void markedTextSelectionChanged(pf::Range range, pf::TextInputClient*) override { changes.push_back(range); }
+  pf::InputManager* previous;
+  int abandoned = 0;
+  std::vector<pf::Range> changes;
+};
+
+inline pf::Ref<pf::MutableAttributedString> plainText(const std::u16string& s) {
+  auto t = pf::make<pf::MutableAttributedString>();
+  t->appendAttributedString(pf::AttributedString(pf::String(s)));
+  return t;
+}
+
+// A styled text (the end-of-text character appended) with its undo manager and an editor of the main text's
+// permissions, working and focused, on a manual run loop.
+struct EditorFixture {
+  explicit EditorFixture(const std::u16string& content = u"", pf::Ref<pf::MutableAttributedString> text = nullptr)
+      : loopInstallation(&loop),
+        undo(pf::make<LWUndoManager>(nullptr, false)),
+        string(pf::make<LWString>(text ? text : plainText(content + u"\u0003"), undo.get(), true, false)),
+        model(pf::make<LWDocumentStringModel>(string, nullptr)) {
+    owner.undo = undo.get();
+    editor = pf::make<LWTextEditor>(&owner);
+    editor->setStringModelProvider(model.get(), true, true, false, true, true, true);
+    editor->startWorking();
+    editor->setIsFocused(true);
+  }
+  ~EditorFixture() { editor = nullptr; }
+
+  // The text without its end-of-text character.
+  std::u16string text() const {
+    std::u16string s(string->skankyGetMutableAttributedString()->string().view());
+    if (!s.empty() && s.back() == u'\u0003') s.pop_back();
+    return s;
+  }
+  void type(const char16_t* s) { editor->typeStringAtSelection(pf::String(s), nullptr); }
+  // An idle beat between events, as the application's loop gives one.
+  void beat() { undo->idleBeat(); }
+  // Undoes the last step (closing an open one first).
+  void undoOnce() { undo->undo(); }
+
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop loopInstallation;
+  pf::Ref<LWUndoManager> undo;
+  pf::Ref<LWString> string;
+  pf::Ref<LWDocumentStringModel> model;
+  FakeOwner owner;
+  pf::Ref<LWTextEditor> editor;
+};
+
+}  // namespace edtest
