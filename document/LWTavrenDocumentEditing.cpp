@@ -25,12 +25,6 @@ struct LWTavrenDocument::TextCommand {
   bool movesSelection = true;
 };
 
-namespace {
-
-const LWTavrenDocument::TextCommand* const kNoCommand = nullptr;
-
-}  // namespace
-
 const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const char* action) {
   static const TextCommand rows[] = {
       // Return in plain text is a paragraph break; Tab and Back-tab go to the editor that takes key actions.
@@ -51,21 +45,6 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
        [](LWTavrenDocument& d, LWTextEditor&, const pf::String& s) { d.typeStringAtSelection(s); }},
       {"tavrenInsertCustomCharacter:",
        [](LWTavrenDocument& d, LWTextEditor&, const pf::String& s) { d.typeStringAtSelection(s); }},
-      // Forwarded to the current editor.
-      {"deleteWordBackward:", [](LWTavrenDocument& d, LWTextEditor& e, const pf::String&) {
-         if (d.editingEnabled()) e.deleteWordBackward();
-       }},
-      {"deleteWordForward:", [](LWTavrenDocument& d, LWTextEditor& e, const pf::String&) {
-         if (d.editingEnabled()) e.deleteWordForward();
-       }},
-#define LW_MOVE(name)                                                                              \
-  {#name ":", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.name(); }},            \
-  {#name "AndModifySelection:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.name##AndModifySelection(); }}
-      LW_MOVE(moveLeft), LW_MOVE(moveRight), LW_MOVE(moveUp), LW_MOVE(moveDown), LW_MOVE(moveWordLeft),
-      LW_MOVE(moveWordRight), LW_MOVE(moveToBeginningOfLine), LW_MOVE(moveToEndOfLine),
-      LW_MOVE(moveToBeginningOfParagraph), LW_MOVE(moveToEndOfParagraph), LW_MOVE(moveToBeginningOfDocument),
-      LW_MOVE(moveToEndOfDocument),
-#undef LW_MOVE
   };
   static const auto index = [] {
     std::unordered_map<std::string_view, const TextCommand*> map;
@@ -73,7 +52,7 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
     return map;
   }();
   auto it = index.find(std::string_view(action));
-  return it == index.end() ? kNoCommand : it->second;
+  return it == index.end() ? nullptr : it->second;
 }
 
 // --- The main text's editor ----------------------------------------------------------------------------------------

@@ -53,6 +53,8 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
 }
 
 LWDocumentWindow::~LWDocumentWindow() {
+  // The views below go after this; what they tell their owner while they go (focus lost) reaches nobody.
+  documentView_->setOwner(nullptr);
   LWZoomManager::sharedManager()->resignFrontClient(this);
   zoomButton_->setDelegate(nullptr);
 }

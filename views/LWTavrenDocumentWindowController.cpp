@@ -22,7 +22,6 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->setObjectName("LWTavrenDocumentWindowController");
   controller->window_ = window;
   controller->document_->addClient(controller);
-  controller->document_->setMainTextContainerProvider(window->documentView());
   window->windowControllerDidLoadNib();
   return window;
 }
