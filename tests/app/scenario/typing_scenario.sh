@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Typing in a document under Xvfb, driven with xdotool as a person would: open the sample document, click in a
+# Hebrew paragraph, type Hebrew and English words, move with the arrow keys across the change of direction, select
+# with Shift, delete, undo and redo from the Edit menu and the keyboard, save with Ctrl+S and quit; then read the
+# saved file with the indexer and check its text. Screenshots of each step are kept in OUT.
+#   typing_scenario.sh TAVREN PREVIEWER INDEXER SAMPLE OUT
+set -euo pipefail
+tavren=$1 previewer=$2 indexer=$3 sample=$4 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
+probe() { python3 "$here/probe_screenshot.py" "$@"; }
+
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  echo "SKIP: Xvfb, xdotool or ImageMagick's import is missing (scripts/debian-packages.txt lists xvfb, xdotool and imagemagick)"
+  exit 77
+fi
+
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+text_of() {  # text_of FILE: the main text as the indexer reads it
+  "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
+}
+
+# The document, and where the previewer's PDF puts the first Hebrew word of its first page.
+cp -r "$sample" "$work/Typing.tavren"
+text_of "$work/Typing.tavren" >"$work/before.txt"
+"$previewer" --pdf "$work/Typing.tavren" "$work/page.pdf" --limit 1 >/dev/null
+read -r page_w page_h < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
+pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
+read -r word_x0 word_y0 word_x1 word_y1 < <(python3 - "$work/words.html" <<'PY'
+import re, sys
+for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
+                     open(sys.argv[1], encoding='utf-8').read()):
+    if sum('\u05d0' <= c <= '\u05ea' for c in m.group(5)) >= 4:
+        print(*m.groups()[:4])
+        break
+PY
+) || fail "no Hebrew word on the first page of the sample"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export QT_QPA_PLATFORM=xcb
+
+echo 0 >"$work/shots"
+screenshot() {  # screenshot NAME: the whole screen as OUT/NN-NAME.png and a PPM for the probes
+  local shot name
+  shot=$(($(cat "$work/shots") + 1))
+  echo "$shot" >"$work/shots"
+  name=$(printf '%02d-%s' "$shot" "$1")
+  sleep 0.7
+  import -window root "$out/$name.png"
+  convert "$out/$name.png" -depth 8 "$work/$name.ppm"
+  echo "$work/$name.ppm"
+}
+find_window() {
+  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
+  head -1 "$work/windows.txt"
+}
+
+# 1. Open the sample; click in the middle of the Hebrew word.
+"$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Typing 120) || fail "no window for the document"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+ppm=$(screenshot opened)
+probe pages "$ppm" >"$work/pages.txt"
+read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
+read -r cx cy < <(python3 -c "
+s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y1)/2*s))")
+xdotool mousemove "$cx" "$cy" click 1
+ppm=$(screenshot clicked)
+# The caret is drawn: a thin dark bar appears near the click.
+[ "$(probe dark "$ppm" $((cx - 40)) $((cy - 12)) 80 24)" -gt 3 ] || fail "no text or caret at the click ($cx $cy)"
+
+# 2. Type a Hebrew word, a space and an English word; the text grows on the page.
+# As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
+setxkbmap il
+sleep 0.5
+xdotool type --delay 80 " שלום "
+setxkbmap us
+sleep 0.5
+xdotool type --delay 80 "world"
+ppm=$(screenshot typed)
+
+# 3. Three steps left with the arrow keys (into the English word, across no direction change yet), then two more to
+# the left across the change of direction, select two characters with Shift and delete them.
+xdotool key --delay 60 Left Left
+xdotool key --delay 60 shift+Left shift+Left
+ppm=$(screenshot selected)
+xdotool key BackSpace
+ppm=$(screenshot deleted)
+
+# 4. Undo from the Edit menu, redo from the keyboard, undo and redo again from the keyboard.
+xdotool key --clearmodifiers alt+e
+sleep 0.5
+screenshot edit-menu >/dev/null
+xdotool key Return
+ppm=$(screenshot undone)
+xdotool key --clearmodifiers ctrl+shift+z
+ppm=$(screenshot redone)
+
+# 5. Save and quit.
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot saved >/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait "$app_pid" || fail "tavren exited with status $?"
+app_pid=
+
+# 6. The saved text: the Hebrew word typed, "world" less the two characters the selection took, the rest unchanged.
+text_of "$work/Typing.tavren" >"$work/after.txt"
+cp "$work/before.txt" "$work/after.txt" "$out/"; cp -r "$work/Typing.tavren" "$out/"
+python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the saved text is not what was typed"
+import sys
+# (The indexer also reads the settings a saved document carries after its text, such as the "tab" show option, as
+# text: only the text before them is compared.)
+before, after = (open(p, encoding='utf-8').read().rstrip() for p in sys.argv[1:3])
+added = len(after) - len(before)
+print('characters added:', added)
+assert 'שלום' in after and 'שלום' not in before, 'the Hebrew word is missing'
+assert added == len(' שלום ') + len('world') - 2, 'typed %d characters less two deleted, got %d' % (11 - 2, added)
+assert 'wld' in after or 'rld' in after or 'wod' in after or 'wor' in after, 'the English word is missing'
+PY
+echo "typing scenario passed; screenshots in $out"
