@@ -13,6 +13,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/SequentialUnarchiver.h"
 #include "platform/foundation/Values.h"
+#include "storage/LWSavedSelection.h"
 #include "storage/LWViewOptionsDictionaries.h"
 
 namespace {
@@ -27,6 +28,16 @@ pf::MutableDictionary& section(pf::MutableDictionary& d, const char* key) {
   auto made = pf::make<pf::MutableDictionary>();
   d.setObject(made, key);
   return *made;
+}
+
+// The text model's classes and the archived selection's.
+const pf::SequentialClassRegistry& selectionClasses() {
+  static const pf::SequentialClassRegistry registry = [] {
+    pf::SequentialClassRegistry r = LWTextModel::sequentialClasses();
+    LWSavedSelection::addSequentialClass(r);
+    return r;
+  }();
+  return registry;
 }
 
 }  // namespace
@@ -55,6 +66,14 @@ pf::Ref<pf::MutableDictionary> LWDocumentDictionaryWithOldData(const pf::Data& d
     d->setObject(pf::make<LWXMLPrintInfo>(pf::Ref<pf::Data>(printData)), "print-info");
   else if (requirePrintInfo)
     failRead("no print information");
+
+  // The last selection, when it can be read; a damaged one is left out.
+  if (auto* selectionData = pf::cast<pf::Data>(old->objectForKey("selection"))) {
+    std::string selectionReason;
+    if (pf::Ref<LWSavedSelection> saved = pf::cast<LWSavedSelection>(
+            pf::SequentialUnarchiver::unarchiveObjectWithData(*selectionData, selectionClasses(), &selectionReason)))
+      d->setObject(saved, "new-selection");
+  }
 
   auto outline = pf::make<pf::MutableDictionary>();
   // The outline pane's stored state goes on as it was kept.

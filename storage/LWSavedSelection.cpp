@@ -32,9 +32,9 @@ pf::Ref<LWXMLObjectBuilding> LWSavedSelection::xmlBuilder() {
 }
 
 pf::Ref<LWSavedSelection> LWSavedSelection::initWithLWXMLCoder(LWXMLDecoder& coder, const pf::Dictionary*) {
-  // A negative offset from a damaged file stands for the start.
-  const uint32_t anchor = static_cast<uint32_t>(std::max(0, coder.decodeIntegerForKey("anchor")));
-  const uint32_t end = static_cast<uint32_t>(std::max(0, coder.decodeIntegerForKey("ending")));
+  // The offsets are unsigned, written as the archive's 32-bit integers; read back bit for bit.
+  const uint32_t anchor = static_cast<uint32_t>(coder.decodeIntegerForKey("anchor"));
+  const uint32_t end = static_cast<uint32_t>(coder.decodeIntegerForKey("ending"));
   const bool leading = coder.containsValueForKey("leading-edge") ? coder.decodeBoolForKey("leading-edge") : true;
   return pf::make<LWSavedSelection>(LWAnchoredSelectionSpec{anchor, end, leading});
 }

@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/spelling/SpellChecker.h"
+#include "storage/LWSavedSelection.h"
 #include "storage/LWSelectionSentinels.h"
 #include "storage/LWTavrenDocumentXMLArchiver.h"
 #include "storage/LWTavrenDocumentXMLUnarchiver.h"
@@ -282,6 +283,15 @@ bool LWTavrenDocumentStorage::loadDocumentDictionary(const pf::Dictionary& dicti
   if (part && range && range->length() == sizeof(LWTextLocationRange)) {
     temp_selectionDocumentPart = pf::Ref<LWDocumentPart>(part);
     std::memcpy(&temp_selectionRange, range->bytes(), sizeof temp_selectionRange);
+    setCurrentSelection(temp_selectionDocumentPart, temp_selectionRange);
+  } else if (auto* saved = pf::cast<LWSavedSelection>(dictionary.objectForKey("new-selection"))) {
+    // The selection an old document kept: its offsets come from the file and are kept inside the main text.
+    const pf::MutableAttributedString* text = textModel_ ? textModel_->text() : nullptr;
+    uint32_t length = text ? text->length() : 0;
+    if (length == 0 || text->characterAtIndex(length - 1) != 0x0003) ++length;  // as if it had its end-of-text
+    const pf::Range r = LWAnchoredSelectionSpecGetRange(saved->specClampedToLength(length));
+    temp_selectionDocumentPart = LWDocumentPart::mainColumnPart();
+    temp_selectionRange = LWTextLocationRangeMake(LWTextLocationMakePlain(r.location), r.length);
     setCurrentSelection(temp_selectionDocumentPart, temp_selectionRange);
   }
 

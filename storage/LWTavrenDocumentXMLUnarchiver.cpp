@@ -1,3 +1,4 @@
+#include "storage/LWSavedSelection.h"
 #include "storage/LWTavrenDocumentXMLUnarchiver.h"
 
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
@@ -79,6 +80,7 @@ LWXMLBuilderTable LWTavrenDocumentXMLUnarchiver::documentDictionaryBuildersDict(
       {"annotations-pane-visible", LWXMLNSNumberBuilder::builder()},
       {"revision-marks-visible", LWXMLNSNumberBuilder::builder()},
       {"ignored-words", strings()},
+      {"new-selection", LWSavedSelection::xmlBuilder()},
   };
   for (const auto& [key, builder] : rows) table.emplace(key, builder);
   return table;

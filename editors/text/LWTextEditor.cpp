@@ -546,7 +546,7 @@ void LWTextEditor::setLengthChangeReferencePointRange(const LWDocumentTextRange&
   if (range.isEqualToDocumentTextRange(current.get())) return;
   const LWDocumentPart* a = range.documentPart();
   const LWDocumentPart* b = current->documentPart();
-  if (a != b && !(a && b && a->isEqual(b)))
+  if (a != b && !(a && a->isEqualToDocumentPart(b)))
     pf::Exception::raise(pf::InternalInconsistencyException,
                          "LWTextEditor:setLengthChangeReferencePointRange cannot handle changing document parts");
   if (!LWTextLocationsEqual(LWTextLocationMakeByChangingFineOffset(range.range().location, 0),

@@ -2,6 +2,7 @@
 // A text editor over a document string with a fake owner: the undo manager of the text, a switch for editing,
 // counters of what the owner was told, and an input manager that records what the editor tells it.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/InputManager.h"
+#include "layout/strikes/LWStrikeBox.h"
+#include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "platform/foundation/ManualRunLoop.h"
 
 namespace edtest {
@@ -91,6 +94,36 @@ struct EditorFixture {
   pf::Ref<LWDocumentStringModel> model;
   FakeOwner owner;
   pf::Ref<LWTextEditor> editor;
+};
+
+// One box that shows the whole text, every character 10 points wide on one line.
+struct Line final : LWStrike {
+  explicit Line(pf::Range range) : LWStrike(range) { setSize({10.0f * range.length, 12}); }
+  LWCharacterEdge hitTestStrike(pf::Point p, bool) const override {
+    return {logicalOffset() + uint32_t(std::max(0.0f, p.x) / 10), true};
+  }
+  std::vector<pf::Rect> getSelectionRegion(pf::Range range, bool, bool) const override {
+    return {pf::Rect(origin().x + 10.0f * (range.location - logicalOffset()), origin().y,
+                     range.length ? 10.0f * range.length : 1.0f, 12)};
+  }
+};
+
+// A box at the view's origin showing the whole text on one line.
+struct OneBoxProvider : LWStrikeContainerProvider {
+  explicit OneBoxProvider(uint32_t length) {
+    auto lines = pf::make<LWVerticalStrikeCluster>(std::vector<pf::Ref<LWStrike>>{pf::make<Line>(pf::Range{0, length})},
+                                                   pf::Range{0, length});
+    lines->layout();
+    box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 1000, 12), lines);
+  }
+  const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t) override { return box.get(); }
+  bool isRelevantContainer(const LWStrikeBox& container) override { return &container == box.get(); }
+  LWTextEditorView* viewForContainer(const LWStrikeBox&, pf::Point& translation) override {
+    translation = {0, 0};
+    return view;
+  }
+  pf::Ref<LWStrikeBox> box;
+  LWTextEditorView* view = nullptr;
 };
 
 }  // namespace edtest

@@ -22,6 +22,7 @@
 #include "platform/foundation/Trash.h"
 #include "platform/foundation/UserDefaults.h"
 #include "storage/LWOldDocumentDictionary.h"
+#include "storage/LWSavedSelection.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "storage/OldDocumentWriter.h"
 #include "support/TestEnvironment.h"
@@ -247,4 +248,45 @@ TEST_F(OldDocuments, OldKeysBecomeTheCurrentDictionary) {
   noModel->setObject(pf::box(pf::String("x")), "printInfo");
   EXPECT_THROW(LWDocumentDictionaryWithOldData(*old_document::archive(*noModel, LWTextModel::sequentialClasses())),
                pf::Exception);
+}
+
+// The last selection an old document kept comes back as the document's selection, kept inside its text, through the
+// package it was converted to as well.
+TEST_F(OldDocuments, TheOldSelectionComesBackKeptInsideTheText) {
+  pf::SequentialClassRegistry classes(LWTextModel::sequentialClasses());
+  LWSavedSelection::addSequentialClass(classes);
+  // Offsets the text has, and offsets past its end (kNoEnd stands for the last offset before the end-of-text).
+  constexpr uint32_t kNoEnd = 0xFFFFFFFF;
+  struct Row {
+    LWAnchoredSelectionSpec saved;
+    uint32_t lower, higher;
+  };
+  const Row rows[] = {
+      {{2, 4, true}, 2, 4},
+      {{5, 1, false}, 1, 5},
+      {{3, 900000, false}, 3, kNoEnd},
+      {{0xFFFFFFF0, 7, true}, 7, kNoEnd},
+  };
+  for (const Row& row : rows) {
+    LWSavedSelection saved(row.saved);
+    auto data = old_document::archiveDocument(oldModel(), {{"selection", old_document::archive(saved, classes)}});
+    auto dictionary = LWDocumentDictionaryWithOldData(*data);
+    auto* kept = pf::cast<LWSavedSelection>(dictionary->objectForKey("new-selection"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->spec().fEnd, row.saved.fEnd);
+
+    const auto path = writeOld("Selection.tvd", *data);
+    pf::Ref<pf::Error> error;
+    auto opened = open(path, LWTavrenDocumentStorage::kBinaryDocumentType, &error);
+    ASSERT_NE(opened, nullptr) << (error ? error->localizedDescription().utf8() : "");
+    ASSERT_NE(opened->temp_selectionDocumentPart, nullptr);
+    EXPECT_EQ(opened->temp_selectionDocumentPart->type(), LWDocumentPart::kDPMainColumn);
+    const uint32_t last = opened->textModel()->text()->length() - 1;
+    const uint32_t higher = row.higher == kNoEnd ? last : row.higher;
+    EXPECT_EQ(LWTextLocationRangeGetRange(opened->temp_selectionRange), (pf::Range{row.lower, higher - row.lower}))
+        << row.saved.fAnchor;
+  }
+  // A damaged selection is left out; the document still opens.
+  auto data = old_document::archiveDocument(oldModel(), {{"selection", pf::Data::withBytes("\x04\x0bstreamtyped", 13)}});
+  EXPECT_EQ(LWDocumentDictionaryWithOldData(*data)->objectForKey("new-selection"), nullptr);
 }
