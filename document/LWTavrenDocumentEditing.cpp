@@ -45,6 +45,29 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
        [](LWTavrenDocument& d, LWTextEditor&, const pf::String& s) { d.typeStringAtSelection(s); }},
       {"tavrenInsertCustomCharacter:",
        [](LWTavrenDocument& d, LWTextEditor&, const pf::String& s) { d.typeStringAtSelection(s); }},
+      // Forwarded to the current editor: word deletion and caret movement (with the selection extended).
+      {"deleteWordBackward:",
+       [](LWTavrenDocument& d, LWTextEditor& e, const pf::String&) {
+         if (d.editingEnabled()) e.deleteWordBackward();
+       }},
+      {"deleteWordForward:",
+       [](LWTavrenDocument& d, LWTextEditor& e, const pf::String&) {
+         if (d.editingEnabled()) e.deleteWordForward();
+       }},
+#define LW_EDITOR_COMMAND(name) {#name ":", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.name(); }}
+      LW_EDITOR_COMMAND(moveLeft), LW_EDITOR_COMMAND(moveRight), LW_EDITOR_COMMAND(moveUp),
+      LW_EDITOR_COMMAND(moveDown), LW_EDITOR_COMMAND(moveLeftAndModifySelection),
+      LW_EDITOR_COMMAND(moveRightAndModifySelection), LW_EDITOR_COMMAND(moveUpAndModifySelection),
+      LW_EDITOR_COMMAND(moveDownAndModifySelection), LW_EDITOR_COMMAND(moveWordLeft),
+      LW_EDITOR_COMMAND(moveWordRight), LW_EDITOR_COMMAND(moveWordLeftAndModifySelection),
+      LW_EDITOR_COMMAND(moveWordRightAndModifySelection), LW_EDITOR_COMMAND(moveToBeginningOfParagraph),
+      LW_EDITOR_COMMAND(moveToEndOfParagraph), LW_EDITOR_COMMAND(moveParagraphBackwardAndModifySelection),
+      LW_EDITOR_COMMAND(moveParagraphForwardAndModifySelection), LW_EDITOR_COMMAND(moveToBeginningOfLine),
+      LW_EDITOR_COMMAND(moveToEndOfLine), LW_EDITOR_COMMAND(moveToBeginningOfLineAndModifySelection),
+      LW_EDITOR_COMMAND(moveToEndOfLineAndModifySelection), LW_EDITOR_COMMAND(moveToBeginningOfDocument),
+      LW_EDITOR_COMMAND(moveToEndOfDocument), LW_EDITOR_COMMAND(moveToBeginningOfDocumentAndModifySelection),
+      LW_EDITOR_COMMAND(moveToEndOfDocumentAndModifySelection),
+#undef LW_EDITOR_COMMAND
   };
   static const auto index = [] {
     std::unordered_map<std::string_view, const TextCommand*> map;

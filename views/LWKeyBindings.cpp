@@ -43,8 +43,8 @@ const std::vector<LWKeyBinding> Rows = {
     {Qt::Key_Right, CtrlShift, "moveWordRightAndModifySelection:"},
     {Qt::Key_Up, Ctrl, "moveToBeginningOfParagraph:"},
     {Qt::Key_Down, Ctrl, "moveToEndOfParagraph:"},
-    {Qt::Key_Up, CtrlShift, "moveToBeginningOfParagraphAndModifySelection:"},
-    {Qt::Key_Down, CtrlShift, "moveToEndOfParagraphAndModifySelection:"},
+    {Qt::Key_Up, CtrlShift, "moveParagraphBackwardAndModifySelection:"},
+    {Qt::Key_Down, CtrlShift, "moveParagraphForwardAndModifySelection:"},
     {Qt::Key_Home, None, "moveToBeginningOfLine:"},
     {Qt::Key_End, None, "moveToEndOfLine:"},
     {Qt::Key_Home, Shift, "moveToBeginningOfLineAndModifySelection:"},
@@ -56,8 +56,6 @@ const std::vector<LWKeyBinding> Rows = {
     // Scrolling.
     {Qt::Key_PageUp, None, "scrollPageUp:"},
     {Qt::Key_PageDown, None, "scrollPageDown:"},
-    {Qt::Key_PageUp, Shift, "pageUpAndModifySelection:"},
-    {Qt::Key_PageDown, Shift, "pageDownAndModifySelection:"},
     // Undo, redo, select all.
     {Qt::Key_Z, Ctrl, "undo:"},
     {Qt::Key_Z, CtrlShift, "redo:"},

@@ -2,6 +2,7 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
@@ -22,6 +23,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->setObjectName("LWTavrenDocumentWindowController");
   controller->window_ = window;
   controller->document_->addClient(controller);
+  controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
   window->windowControllerDidLoadNib();
   return window;
 }

@@ -25,6 +25,7 @@
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWKeyBindings.h"
+#include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 
 namespace {
@@ -53,7 +54,8 @@ void LWTextDocumentView::setReveresePageUpAndDownMethod(bool reverse) {
   pf::UserDefaults::standardUserDefaults()->setBool(reverse, kReversePageUpAndDownKey);
 }
 
-LWTextDocumentView::LWTextDocumentView(QWidget* parent) : QWidget(parent) {
+LWTextDocumentView::LWTextDocumentView(QWidget* parent)
+    : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName("Document");
@@ -165,6 +167,7 @@ pf::Size LWTextDocumentView::getSpreadSize() const {
 }
 
 void LWTextDocumentView::markAllPages() {
+  mainTextContainers_->clear();
   markedPages_ = pageViews_;
   for (LWPageView* view : markedPages_) view->setValidPage(false);
 }

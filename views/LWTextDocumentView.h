@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ class LWPlannedPage;
 class LWPageView;
 class LWRenderLineBox;
 class LWRenderedPage;
+class LWMainTextContainers;
 class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
@@ -152,6 +154,8 @@ class LWTextDocumentView final : public QWidget {
   LWRenderLineBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
   LWRenderLineBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);
   LWRenderedPage* getRenderedPageWithIndex(int32_t pageIndex);
+  // The main text's containers for its editor (strike boxes over the frames), kept until the next hand-over.
+  LWMainTextContainers* mainTextContainers() const { return mainTextContainers_.get(); }
 
   // --- The selection drawn over the pages (the main text's, from the owner); with scroll the caret or the moving
   // end comes into view. Runs after every change of the selection and every hand-over of pages.
@@ -236,6 +240,7 @@ class LWTextDocumentView final : public QWidget {
   bool performOwnCommand(const char* command);
   void insertBreakCommand(char16_t character);
   pf::Point pointOf(const QPointF& widgetPoint) const;
+  std::unique_ptr<LWMainTextContainers> mainTextContainers_;
   std::vector<QueuedKey> keyEventQueue_;
   QElapsedTimer clock_;
   qint64 firstEventTime_ = 0;

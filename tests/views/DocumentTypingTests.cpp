@@ -124,6 +124,31 @@ class DocumentTypingTests : public QObject {
     QVERIFY(view_->caretRect().has_value());
   }
 
+  void arrowKeysMoveOnTheScreen() {
+    // In the Hebrew paragraph Left goes on in the text, Right back; in the English one the other way round. Shift
+    // extends the selection from where the caret was.
+    const uint32_t english = uint32_t(textOf(*document_).find(u"committee"));
+    struct Case {
+      uint32_t start;
+      int key;
+      int32_t step;
+    } cases[] = {{3, Qt::Key_Left, 1}, {3, Qt::Key_Right, -1}, {english + 2, Qt::Key_Right, 1},
+                 {english + 2, Qt::Key_Left, -1}};
+    for (const Case& c : cases) {
+      QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInsideCharacter(c.start));
+      QCOMPARE(editor().selectedRange().location, c.start);
+      QTest::keyClick(view_, Qt::Key(c.key));
+      settle();
+      QCOMPARE(int64_t(editor().selectedRange().location), int64_t(c.start) + c.step);
+      QTest::keyClick(view_, Qt::Key(c.key), Qt::ShiftModifier);
+      QTest::keyClick(view_, Qt::Key(c.key), Qt::ShiftModifier);
+      settle();
+      QCOMPARE(editor().selectedRange().length, 2u);
+      // The selection is drawn over the page.
+      QVERIFY(!view_->pageViews().front()->selectionRects().empty());
+    }
+  }
+
   void inputMethodCompositionAndCommit() {
     const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
     editor().setSelectedRange({start, 0});
