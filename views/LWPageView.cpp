@@ -97,14 +97,9 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
   const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
   pagePlan_ = std::move(plan);
   adjustForViewAndSpreadMode();
-  if (wasShown) {
-    // Compare the new rendering with the old one: an unchanged page keeps its picture.
-    auto region = pf::make<LWRefreshRegion>();
-    if (LWRenderedPage* now = pageRendering()) now->collectRenderingChanges(old.get(), *region);
-    pf::Rect rect;
-    bool whole = false;
-    if (!region->rectangleToMark(rect, whole) && !whole) return;
-  }
+  // Compare the new rendering with the old one: an unchanged page keeps its picture, a changed one has what changed
+  // drawn again into it.
+  if (wasShown && redrawChangesFrom(old.get())) return;
   invalidatePage();
 }
 
@@ -171,30 +166,67 @@ void LWPageView::placeAtScale(double scale) {
   setGeometry(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
 }
 
-pf::Ref<pf::PageImage> LWPageView::picture() {
-  LWRenderedPage* rendering = pageRendering();
-  if (!rendering) return nullptr;
-  const double s = scale_;
-  const pf::Size pageSize = rendering->pageBounds().size;
-  const double ratio = devicePixelRatioF();
-  const LWRGBColor background = screenBackgroundColor_;
+void LWPageView::drawIntoPicture(pf::GraphicsContext& context, LWRenderedPage& rendering, const pf::Rect& dirty) {
+  const pf::Size pageSize = rendering.pageBounds().size;
   LWRenderDrawOptions options;
   options.onScreen = true;
   options.viewOptions = documentViewOptions_;
   options.printOptions = owner_ ? owner_->printOptions() : 0;
   options.compactMode = compactViewMode_;
   options.delegate = owner_ ? owner_->strikeDrawingDelegate() : nullptr;
+  // The render tree draws y up in the page's own space.
+  context.translate(0, pageSize.height);
+  context.scale(1, -1);
+  const pf::Point origin = rendering.pageBounds().origin;
+  rendering.setPageBoundsOrigin({0, 0});
+  rendering.drawPage(dirty, context, options, screenBackgroundColor_, false, false);
+  rendering.setPageBoundsOrigin(origin);
+}
+
+pf::Ref<pf::PageImage> LWPageView::picture() {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return nullptr;
+  const pf::Size pageSize = rendering->pageBounds().size;
   return pf::PageImageCache::shared().image(
-      pictureKey_, s * ratio, pageSize, [&](pf::GraphicsContext& context) {
-        // The render tree draws y up in the page's own space.
-        context.translate(0, pageSize.height);
-        context.scale(1, -1);
-        const pf::Point origin = rendering->pageBounds().origin;
-        rendering->setPageBoundsOrigin({0, 0});
-        rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
-        rendering->setPageBoundsOrigin(origin);
+      pictureKey_, scale_ * devicePixelRatioF(), pageSize,
+      [&](pf::GraphicsContext& context) {
+        drawIntoPicture(context, *rendering, {0, 0, pageSize.width, pageSize.height});
       },
       true);  // opaque: copied to the screen rather than blended
+}
+
+bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
+  LWRenderedPage* now = pageRendering();
+  if (!old || !now || !hasPicture()) return false;
+  auto region = pf::make<LWRefreshRegion>();
+  now->collectRenderingChanges(old, *region);
+  pf::Rect rect;
+  bool whole = false;
+  const bool any = region->rectangleToMark(rect, whole);
+  if (whole) return false;
+  if (!any) return true;
+  // The region is in this view's space (y up); the picture in the page's own, y down from its top.
+  const pf::Rect bounds = now->pageBounds();
+  const pf::Rect yUp{rect.minX() - bounds.minX(), rect.minY() - bounds.minY(), rect.width(), rect.height()};
+  const pf::Rect yDown{yUp.minX(), bounds.height() - yUp.maxY(), yUp.width(), yUp.height()};
+  if (!pf::PageImageCache::shared().redrawRect(pictureKey_, scale_ * devicePixelRatioF(), yDown,
+                                               [&](pf::GraphicsContext& context) {
+                                                 drawIntoPicture(context, *now, yUp);
+                                               }))
+    return false;
+  ++partialRedraws_;
+  const double s = scale_;
+  update(QRectF((bounds.minX() + yUp.minX()) * s, (frame_.size.height - (bounds.minY() + yUp.maxY())) * s,
+                yUp.width() * s, yUp.height() * s)
+             .toAlignedRect()
+             .adjusted(-1, -1, 1, 1));
+  return true;
+}
+
+void LWPageView::pageContentChanged() {
+  const pf::Ref<LWRenderedPage> old = pageRendering_;
+  dropRendering();
+  if (!redrawChangesFrom(old.get())) invalidatePage();
 }
 
 bool LWPageView::hasPicture() const {

@@ -23,6 +23,7 @@ class LWRenderedPage;
 class LWRenderLineBox;
 class LWPageViewOwner;
 namespace pf {
+class GraphicsContext;
 class PageImage;
 }
 
@@ -69,6 +70,11 @@ class LWPageView final : public QWidget, public LWRenderView {
   void invalidatePage();
   // The page's content changed under the same plan: a new rendering and new pictures.
   void pageChanged();
+  // After a layout run that changed the page: a new rendering, and only what differs from the old one is drawn
+  // again into the kept picture (all of it when the page's frame changed or no picture is kept).
+  void pageContentChanged();
+  // Pictures drawn again in part (pageContentChanged, a new plan of a shown page).
+  uint64_t partialRedrawCount() const { return partialRedraws_; }
 
   // The frame in the document view's points (y down).
   pf::Rect frame() const { return frame_; }
@@ -111,6 +117,10 @@ class LWPageView final : public QWidget, public LWRenderView {
 
  private:
   void dropRendering();
+  void drawIntoPicture(pf::GraphicsContext& context, LWRenderedPage& rendering, const pf::Rect& dirty);
+  // Draws what the current rendering changed against the old one into the kept picture; false when that cannot be
+  // done in part (nothing kept, the page itself changed).
+  bool redrawChangesFrom(const LWRenderedPage* old);
 
   LWPageViewOwner* owner_;  // not owned
   uint32_t documentViewOptions_ = 0;
@@ -126,6 +136,7 @@ class LWPageView final : public QWidget, public LWRenderView {
   pf::Rect frame_;
   double scale_ = 1;
   uint64_t pictureKey_;
+  uint64_t partialRedraws_ = 0;
   std::vector<pf::Rect> selectionRects_;
   bool caret_ = false;
   bool caretVisible_ = true;

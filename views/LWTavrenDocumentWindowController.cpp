@@ -117,7 +117,7 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   // The pages the run changed are drawn again, whether or not their planned page is a new object.
   const auto& views = window_->documentView()->pageViews();
   const uint32_t end = std::min<uint32_t>(change.endDamagedPage, uint32_t(views.size()));
-  for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageChanged();
+  for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageContentChanged();
   // The selection over the new pages.
   window_->documentView()->updateSelectionDrawing(false);
 }

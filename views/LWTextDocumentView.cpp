@@ -65,6 +65,7 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled);
   clock_.start();
   batchTimer_.setSingleShot(true);
+  batchTimer_.setTimerType(Qt::PreciseTimer);
   connect(&batchTimer_, &QTimer::timeout, this, &LWTextDocumentView::flushEventQueue);
   blinkTimer_.setInterval(500);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {

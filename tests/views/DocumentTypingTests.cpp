@@ -8,6 +8,7 @@
 #include "editing/LWString.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "platform/ui/PageImageCache.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -147,6 +148,26 @@ class DocumentTypingTests : public QObject {
       // The selection is drawn over the page.
       QVERIFY(!view_->pageViews().front()->selectionRects().empty());
     }
+  }
+
+  void aTypedCharacterRedrawsOnlyWhatChanged() {
+    // The page's picture after a keystroke is drawn again in part; it shows what a picture drawn whole shows.
+    LWPageView* page = view_->pageViews().front();
+    QTRY_VERIFY(page->hasPicture());
+    const uint32_t start = uint32_t(textOf(*document_).find(u"schedule"));
+    editor().setSelectedRange({start, 0});
+    const uint64_t partial = page->partialRedrawCount();
+    QTest::keyClicks(view_, "w");
+    settle();
+    QCOMPARE(page->partialRedrawCount(), partial + 1);
+    const QImage redrawn = page->picture()->image().copy();
+    page->pageChanged();
+    const QImage whole = page->picture()->image();
+    QCOMPARE(redrawn.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differing += redrawn.pixel(x, y) != whole.pixel(x, y);
+    QCOMPARE(differing, 0);
   }
 
   void inputMethodCompositionAndCommit() {

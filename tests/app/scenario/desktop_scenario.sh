@@ -87,12 +87,12 @@ s=$scale; print(int($px+$word_x0*s)-2, int($py+$word_y0*s)-2, int(($word_x1-$wor
 [ "$(probe dark "$ppm" "$wx" "$wy" "$ww" "$wh")" -gt 3 ] || fail "no text pixels at the first word ($wx $wy $ww $wh)"
 [ "$(probe dark "$ppm" "$px" "$py" "$pw" "$ph")" -gt 500 ] || fail "the first page shows no text"
 
-# 2. Page down, then to the last page. The document is laid out a few pages at a time after its first pages, so the
-# end is pressed again until the view stays put (the page indicator stops changing).
+# 2. Page down, then to the last page (Control-End: the caret to the end of the text). The document is laid out a few
+# pages at a time after its first pages, so the key is pressed again until the view stays put.
 xdotool key --delay 40 --repeat 20 Next
 previous=
 for _ in $(seq 90); do
-  xdotool key End
+  xdotool key --clearmodifiers ctrl+End
   sleep 2
   import -window root "$work/end.png"
   current=$(md5sum <"$work/end.png")

@@ -95,8 +95,8 @@ sleep 0.5
 xdotool type --delay 80 "world"
 ppm=$(screenshot typed)
 
-# 3. Three steps left with the arrow keys (into the English word, across no direction change yet), then two more to
-# the left across the change of direction, select two characters with Shift and delete them.
+# 3. Two steps left with the arrow keys, from the end of the English word across the change of direction into the
+# Hebrew text after it, then two more with Shift to select two characters, and delete them.
 xdotool key --delay 60 Left Left
 xdotool key --delay 60 shift+Left shift+Left
 ppm=$(screenshot selected)
@@ -134,6 +134,6 @@ added = len(after) - len(before)
 print('characters added:', added)
 assert 'שלום' in after and 'שלום' not in before, 'the Hebrew word is missing'
 assert added == len(' שלום ') + len('world') - 2, 'typed %d characters less two deleted, got %d' % (11 - 2, added)
-assert 'wld' in after or 'rld' in after or 'wod' in after or 'wor' in after, 'the English word is missing'
+assert 'world' in after and 'world' not in before, 'the English word is missing'
 PY
 echo "typing scenario passed; screenshots in $out"
