@@ -23,6 +23,7 @@
 #include "bench/support/BenchMixedPackage.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
+#include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
@@ -90,6 +91,7 @@ void BM_TypedCharacterToPaint(benchmark::State& state) {
   Window w;
   if (!w.open()) return state.SkipWithError("the document cannot be opened with the caret in view");
   std::vector<double> keyToPaint, work, edit, paint;
+  int wholePictures = 0;
   int i = 0;
   for (auto _ : state) {
     const bool letter = i++ % 2 == 0;
@@ -104,6 +106,8 @@ void BM_TypedCharacterToPaint(benchmark::State& state) {
     w.window->repaint();
     work.push_back(ms(Clock::now() - begin));
     // The parts: the edit with its layout run and hand-over, then the paint.
+    LWPageView* caretPage = w.view->pageViewWithOffset(w.document->mainTextEditor()->selectedRange().location);
+    const uint64_t partialBefore = caretPage ? caretPage->partialRedrawCount() : 0;
     const auto e0 = Clock::now();
     if (i % 2 == 0) w.document->typeStringAtSelection(pf::String(u"x"));
     else w.document->deleteTextForward(false, true, 1);
@@ -111,9 +115,11 @@ void BM_TypedCharacterToPaint(benchmark::State& state) {
     const auto e1 = Clock::now();
     w.window->repaint();
     const auto e2 = Clock::now();
+    if (caretPage && caretPage->partialRedrawCount() == partialBefore) ++wholePictures;
     edit.push_back(ms(e1 - e0));
     paint.push_back(ms(e2 - e1));
   }
+  state.counters["whole_pictures"] = double(wholePictures);
   state.counters["edit_p50_ms"] = percentile(edit, 0.5);
   state.counters["edit_p99_ms"] = percentile(edit, 0.99);
   state.counters["paint_p50_ms"] = percentile(paint, 0.5);
