@@ -7,24 +7,10 @@
 set -euo pipefail
 tavren=$1 previewer=$2 indexer=$3 sample=$4 out=$5
 here=$(cd "$(dirname "$0")" && pwd)
-probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or ImageMagick's import is missing (scripts/debian-packages.txt lists xvfb, xdotool and imagemagick)"
-  exit 77
-fi
+source "$here/scenario_support.sh"
+scenario_setup
 
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 text_of() {  # text_of FILE: the main text as the indexer reads it
   "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
 }
@@ -45,30 +31,7 @@ for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" 
 PY
 ) || fail "no Hebrew word on the first page of the sample"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-export QT_QPA_PLATFORM=xcb
-
-echo 0 >"$work/shots"
-screenshot() {  # screenshot NAME: the whole screen as OUT/NN-NAME.png and a PPM for the probes
-  local shot name
-  shot=$(($(cat "$work/shots") + 1))
-  echo "$shot" >"$work/shots"
-  name=$(printf '%02d-%s' "$shot" "$1")
-  sleep 0.7
-  import -window root "$out/$name.png"
-  convert "$out/$name.png" -depth 8 "$work/$name.ppm"
-  echo "$work/$name.ppm"
-}
-find_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
-  head -1 "$work/windows.txt"
-}
+start_x_server
 
 # 1. Open the sample; click in the middle of the Hebrew word.
 "$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
