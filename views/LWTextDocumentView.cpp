@@ -199,6 +199,8 @@ void LWTextDocumentView::removeMarkedPages() {
   if (gone.empty()) return;
   std::erase_if(pageViews_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
+  std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
+  if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -547,13 +549,9 @@ std::optional<LWRenderDocumentPart> LWTextDocumentView::deepHitTest(pf::Point po
   if (edge) *edge = LWTextLocationEdgeMake(LWTextLocationMakeNotFound(), true);
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   if (tableResult) *tableResult = LWTableHitTestResult{};
-  LWPageView* page = nullptr;
-  for (LWPageView* view : pageViews_)
-    if (view->frame().containsPoint(point)) {
-      page = view;
-      break;
-    }
-  if (!page) return std::nullopt;
+  // The page under the point: the row's pages only (hitTestPoint), and the point inside its frame.
+  LWPageView* page = hitTestPoint(point);
+  if (!page || !page->frame().containsPoint(point)) return std::nullopt;
   std::optional<LWRenderDocumentPart> part = page->pixelToDocumentPart(point, ignoreNonTextElements, nullptr);
   if (!part) return std::nullopt;
   if (part->kind != LWRenderDocumentPart::FloatingElement) {

@@ -9,6 +9,7 @@
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "platform/ui/PageImageCache.h"
+#include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -168,6 +169,30 @@ class DocumentTypingTests : public QObject {
     for (int y = 0; y < whole.height(); ++y)
       for (int x = 0; x < whole.width(); ++x) differing += redrawn.pixel(x, y) != whole.pixel(x, y);
     QCOMPARE(differing, 0);
+  }
+
+  void theEditorsContainersFollowTheText() {
+    LWMainTextContainers& containers = *view_->mainTextContainers();
+    const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const LWStrikeBox* box = containers.strikeContainerProviderGetContainerForOffset(start);
+    QVERIFY(box);
+    QVERIFY(containers.isRelevantContainer(*box));
+    QCOMPARE(containers.strikeContainerProviderGetContainerForOffset(start + 3), box);  // one frame, one box
+    QCOMPARE(containers.keptBoxCount(), size_t(1));
+    uint32_t correction = 0;
+    int32_t lengthCorrection = 0;
+    LWContainerLine line = box->lineStrikeAtOffset(start, correction, lengthCorrection);
+    QVERIFY(line);
+    const uint32_t end = box->logicalEnd();
+    // A keystroke hands new pages over: the kept boxes go, and the next box shows the typed text.
+    editor().setSelectedRange({start, 0});
+    QTest::keyClicks(view_, "q");
+    settle();
+    QCOMPARE(containers.keptBoxCount(), size_t(0));
+    const LWStrikeBox* after = containers.strikeContainerProviderGetContainerForOffset(start);
+    QVERIFY(after);
+    QCOMPARE(containers.keptBoxCount(), size_t(1));
+    QCOMPARE(after->logicalEnd(), end + 1);
   }
 
   void inputMethodCompositionAndCommit() {
