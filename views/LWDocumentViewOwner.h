@@ -50,6 +50,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual pf::Range markedRange() const { return {kLWNotFoundRangeLocation, 0}; }
   virtual pf::Range selectedRange() const { return {0, 0}; }
   virtual pf::String getStringOfRange(pf::Range) const { return {}; }
+  // The length of the editor's text (0 without an editor).
+  virtual uint32_t textLength() const { return 0; }
   // A command of the key bindings that the view does not perform itself ("insertNewline:", "moveLeft:"); false
   // when nobody answers it.
   virtual bool performTextCommand(const char*) { return false; }

@@ -93,6 +93,11 @@ pf::String LWTavrenDocumentWindowController::getStringOfRange(pf::Range range) c
   return editor ? editor->getStringOfRange(range) : pf::String();
 }
 
+uint32_t LWTavrenDocumentWindowController::textLength() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->textLength() : 0;
+}
+
 bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
   if (!editor) return false;

@@ -62,6 +62,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::Range markedRange() const override;
   pf::Range selectedRange() const override;
   pf::String getStringOfRange(pf::Range range) const override;
+  uint32_t textLength() const override;
   bool performTextCommand(const char* action) override { return document_->performTextCommand(action); }
   void undo() override { document_->undo(); }
   void redo() override { document_->redo(); }

@@ -57,6 +57,7 @@ void LWTextDocumentView::setReveresePageUpAndDownMethod(bool reverse) {
 LWTextDocumentView::LWTextDocumentView(QWidget* parent)
     : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
+  installAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName("Document");
   overlayView_ = new LWOverlayView(this, nullptr);

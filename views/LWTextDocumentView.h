@@ -179,6 +179,8 @@ class LWTextDocumentView final : public QWidget {
   bool doCommandBySelector(const char* command);
   // Text from the keyboard or an input method; a replacement range with location not found types at the selection.
   void insertText(const QString& text, pf::Range replacementRange);
+  // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
+  static void installAccessibility();
 
  signals:
   // The visible part of the document changed (scrolling, a resize of the window, a zoom).
