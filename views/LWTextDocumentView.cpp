@@ -784,6 +784,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   bool leading = true;
   const bool shown = owner_ && owner_->mainTextSelection(range, leading);
   std::vector<LWPageView*> pages;
+  const std::optional<pf::Rect> previousCaret = caretRect_;
   caretRect_.reset();
   LWPageView* caretPage = nullptr;
   if (shown && !pageViews_.empty()) {
@@ -807,10 +808,18 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   for (LWPageView* page : selectionPages_)
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
+  // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
+  const bool moved = caretPage != caretPage_ || !previousCaret || !caretRect_ ||
+                     previousCaret->origin != caretRect_->origin || previousCaret->size != caretRect_->size;
   caretPage_ = caretPage;
-  blinkPhase_ = true;
-  if (caretPage_ && hasFocus()) blinkTimer_.start();
-  else blinkTimer_.stop();
+  if (moved) {
+    blinkPhase_ = true;
+    if (caretPage_) caretPage_->setCaretVisible(true);
+    if (caretPage_ && hasFocus()) blinkTimer_.start();
+    else blinkTimer_.stop();
+  } else if (caretPage_) {
+    caretPage_->setCaretVisible(blinkPhase_);
+  }
   if (scrollToShow && caretRect_) {
     pf::Rect wanted = *caretRect_;
     wanted.origin.y -= 8;

@@ -44,9 +44,14 @@ read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after 
 read -r cx cy < <(python3 -c "
 s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y1)/2*s))")
 xdotool mousemove "$cx" "$cy" click 1
-ppm=$(screenshot clicked)
-# The caret is drawn: a thin dark bar appears near the click.
-[ "$(probe dark "$ppm" $((cx - 40)) $((cy - 12)) 80 24)" -gt 3 ] || fail "no text or caret at the click ($cx $cy)"
+# The caret blinks at the click: shown for half a second, hidden for the next half (the first shot falls into a
+# hidden phase, the second, half a second later, into a shown one). Only the caret differs between them.
+hidden=$(screenshot clicked)
+sleep 0.5
+shown=$(screenshot caret)
+dark_hidden=$(probe dark "$hidden" $((cx - 60)) $((cy - 14)) 120 28)
+dark_shown=$(probe dark "$shown" $((cx - 60)) $((cy - 14)) 120 28)
+[ "$dark_shown" -gt "$dark_hidden" ] || fail "no caret blinking at the click ($dark_hidden, $dark_shown dark pixels)"
 
 # 2. Type a Hebrew word, a space and an English word; the text grows on the page.
 # As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
