@@ -44,14 +44,18 @@ read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after 
 read -r cx cy < <(python3 -c "
 s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y1)/2*s))")
 xdotool mousemove "$cx" "$cy" click 1
-# The caret blinks at the click: shown for half a second, hidden for the next half (the first shot falls into a
-# hidden phase, the second, half a second later, into a shown one). Only the caret differs between them.
-hidden=$(screenshot clicked)
-sleep 0.5
-shown=$(screenshot caret)
-dark_hidden=$(probe dark "$hidden" $((cx - 60)) $((cy - 14)) 120 28)
-dark_shown=$(probe dark "$shown" $((cx - 60)) $((cy - 14)) 120 28)
-[ "$dark_shown" -gt "$dark_hidden" ] || fail "no caret blinking at the click ($dark_hidden, $dark_shown dark pixels)"
+# The caret blinks at the click (half a second shown, half hidden): of a few shots a quarter of a second apart, some
+# show more dark pixels there than others. Only the caret differs between them.
+screenshot clicked >/dev/null
+counts=()
+for i in 1 2 3 4 5 6; do
+  import -window root -crop 120x28+$((cx - 60))+$((cy - 14)) "$work/blink-$i.png"
+  convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+  counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 120 28)")
+  sleep 0.25
+done
+read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
+[ "$most" -gt "$fewest" ] || fail "no caret blinking at the click (dark pixels ${counts[*]})"
 
 # 2. Type a Hebrew word, a space and an English word; the text grows on the page.
 # As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
