@@ -14,22 +14,30 @@ using Record = LWCharacterRectsArray::Record;
 
 LWTextLocationEdge plain(LWCharacterEdge edge) { return LWTextLocationEdgeMakeFromCharacterEdge(edge); }
 
-// Words a word move stops at: letters, digits, the ampersand, ideographs and the object runs.
-bool isWordFormingForMoves(char16_t c) {
-  switch (LWUDBGetCharacterWordBreakRole(c)) {
-    case LWUDBWordBreakDigit:
-    case LWUDBWordBreakHebrewLetter:
-    case LWUDBWordBreakGreekLetter:
-    case LWUDBWordBreakCyrillicLetter:
-    case LWUDBWordBreakArabicIndicDigit:
-    case LWUDBWordBreakLetter:
-    case LWUDBWordBreakAmpersand:
-    case LWUDBWordBreakIdeograph:
-    case LWUDBWordBreakPrivateCharacter:
-    case LWUDBWordBreakObjectReplacement: return true;
-    default: return false;
-  }
+// The word-break roles whose words the moves stop at and the word deletions take, as rows.
+struct WordFormingRole {
+  int32_t role;
+  bool forMoves, forDeletion;
+};
+constexpr WordFormingRole kWordFormingRoles[] = {
+    {LWUDBWordBreakDigit, true, true},           {LWUDBWordBreakHebrewLetter, true, true},
+    {LWUDBWordBreakGreekLetter, true, true},     {LWUDBWordBreakCyrillicLetter, true, true},
+    {LWUDBWordBreakArabicIndicDigit, true, true}, {LWUDBWordBreakLetter, true, true},
+    {LWUDBWordBreakAmpersand, true, true},       {LWUDBWordBreakIdeograph, true, false},
+    {LWUDBWordBreakPrivateCharacter, true, false}, {LWUDBWordBreakObjectReplacement, true, false},
+};
+}  // namespace
+
+bool LWIsWordFormingCharacter(char16_t c, bool forDeletion) {
+  const int32_t role = LWUDBGetCharacterWordBreakRole(c);
+  for (const WordFormingRole& row : kWordFormingRoles)
+    if (row.role == role) return forDeletion ? row.forDeletion : row.forMoves;
+  return false;
 }
+
+namespace {
+
+bool isWordFormingForMoves(char16_t c) { return LWIsWordFormingCharacter(c, false); }
 
 // A rectangle from two edges at their x: the smaller x is the left side; at equal x (no width) the line's
 // direction decides, the trailing edge on the left in a right-to-left line.
@@ -177,6 +185,14 @@ LWTextLocationEdge LWArrowMovementsHelper::getTextLocationEdgeForMovement(int32_
 // --- One character ---
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdge edge, bool& didStepOut) const {
+  return moveOneCharacter(edge, true, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeLeft(LWCharacterEdge edge, bool& didStepOut) const {
+  return moveOneCharacter(edge, false, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveOneCharacter(LWCharacterEdge edge, bool right, bool& didStepOut) const {
   didStepOut = false;
   const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
   if (!line.line) return plain(edge);
@@ -184,13 +200,20 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
   const LWCharacterEdge here = line.toLine(edge);
   const uint32_t k = rects->indexForEdge(here), n = rects->count();
   if (k == pf::NotFound) return plain(edge);
-  const bool isLeft = LWCharacterEdgesEqual(rects->rectAtIndex(k).left, here);
-  // In a left-to-right line the last rectangle is the character that ends the line: the caret never rests after
-  // it by moving right.
-  const bool leaves = (!line.rtl && n > 1 && k == n - 2 && !isLeft) || (!line.rtl && k == n - 1) ||
-                      (!isLeft && k == n - 1);
-  if (!leaves) return plain(line.toModel(isLeft ? rects->rectAtIndex(k).right : rects->rectAtIndex(k + 1).right));
-  if (!line.rtl) {
+  // Counted in the move's direction: the j-th rectangle from the side the move goes away from, its far side the
+  // one the move goes towards.
+  auto at = [&](uint32_t j) -> const Record& { return rects->rectAtIndex(right ? j : n - 1 - j); };
+  auto far = [&](const Record& r) { return right ? r.right : r.left; };
+  auto near = [&](const Record& r) { return right ? r.left : r.right; };
+  const uint32_t j = right ? k : n - 1 - k;
+  const bool onFarSide = LWCharacterEdgesEqual(far(rects->rectAtIndex(k)), here);
+  // A line read in the move's direction ends in the character that ends it: the caret never rests beyond it.
+  const bool readsForward = right != line.rtl;
+  const bool leaves = (readsForward && n > 1 && j == n - 2 && onFarSide) || (readsForward && j == n - 1) ||
+                      (onFarSide && j == n - 1);
+  if (!leaves) return plain(line.toModel(onFarSide ? far(at(j + 1)) : far(at(j))));
+  const int32_t direction = right ? kRight : kLeft;
+  if (readsForward) {
     // On to the start of the next line.
     const uint32_t next = line.modelEnd();
     if (uint64_t(next) + 1 >= textLength()) {
@@ -198,9 +221,10 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
       return plain({next, true});
     }
     const Line below = lineAtOffset(next);
-    if (below.table) return getTextLocationEdgeForMovement(kRight, below, 0, true);
+    if (below.table) return getTextLocationEdgeForMovement(direction, below, 0, true);
     const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(below);
-    return r->count() ? plain(below.toModel(r->rectAtIndex(0).left)) : plain({next, true});
+    if (!r->count()) return plain({next, true});
+    return plain(below.toModel(near(r->rectAtIndex(right ? 0 : r->count() - 1))));
   }
   // Back to the end of the previous line.
   if (line.modelStart() == 0) {
@@ -208,42 +232,10 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeRight(LWCharacterEdg
     return plain(edge);
   }
   const Line above = previousLine(line);
-  if (above.table) return getTextLocationEdgeForMovement(kRight, above, 0, false);
+  if (above.table) return getTextLocationEdgeForMovement(direction, above, 0, false);
   const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(above);
-  return r->count() ? plain(above.toModel(r->rectAtIndex(0).right)) : plain({line.modelStart(), true});
-}
-
-LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeLeft(LWCharacterEdge edge, bool& didStepOut) const {
-  didStepOut = false;
-  const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-  if (!line.line) return plain(edge);
-  const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  const LWCharacterEdge here = line.toLine(edge);
-  const uint32_t k = rects->indexForEdge(here), n = rects->count();
-  if (k == pf::NotFound) return plain(edge);
-  const bool isLeft = LWCharacterEdgesEqual(rects->rectAtIndex(k).left, here);
-  const bool leaves = (line.rtl && n >= 2 && k == 1 && isLeft) || (line.rtl && k == 0) || (isLeft && k == 0);
-  if (!leaves) return plain(line.toModel(isLeft ? rects->rectAtIndex(k - 1).left : rects->rectAtIndex(k).left));
-  if (line.rtl) {
-    // On to the start of the next line, which stands on its right.
-    const uint32_t next = line.modelEnd();
-    if (uint64_t(next) + 1 >= textLength()) {
-      didStepOut = true;
-      return plain({next, true});
-    }
-    const Line below = lineAtOffset(next);
-    if (below.table) return getTextLocationEdgeForMovement(kLeft, below, 0, true);
-    const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(below);
-    return r->count() ? plain(below.toModel(r->rectAtIndex(r->count() - 1).right)) : plain({next, true});
-  }
-  if (line.modelStart() == 0) {
-    didStepOut = true;
-    return plain(edge);
-  }
-  const Line above = previousLine(line);
-  if (above.table) return getTextLocationEdgeForMovement(kLeft, above, 0, false);
-  const pf::Ref<LWCharacterRectsArray> r = getCharacterRectsForLine(above);
-  return r->count() ? plain(above.toModel(r->rectAtIndex(r->count() - 1).left)) : plain({line.modelStart(), true});
+  if (!r->count()) return plain({line.modelStart(), true});
+  return plain(above.toModel(far(r->rectAtIndex(right ? 0 : r->count() - 1))));
 }
 
 // --- Lines up and down ---
@@ -330,40 +322,19 @@ LWTextLocationEdge LWArrowMovementsHelper::continueWordMove(const Line& line, bo
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordRight(LWCharacterEdge edge, bool directionHintOn,
                                                                          bool goUp, bool& didStepOut) const {
-  didStepOut = false;
-  // A move that finds no word on its line goes on from the start of the next line in one vertical direction, so it
-  // ends at the text's edge at the latest.
-  uint32_t lastStart = pf::NotFound;
-  for (;;) {
-    const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-    if (!line.line || line.modelStart() == lastStart) return plain(edge);
-    lastStart = line.modelStart();
-    const pf::Ref<LWCharacterRectsArray> words = getLineWordCharacterRectsAtOffset(LWCharacterEdgeGetRealOffset(edge));
-    LWCharacterEdge result{pf::NotFound, false};
-    const uint32_t k = words->indexForEdge(edge);
-    if (k == pf::NotFound) {
-      const float x = getCharacterRectsForLine(line)->positionForEdge(line.toLine(edge));
-      result = words->rightEdgeForPosition(x);
-    } else if (LWCharacterEdgesEqual(words->rectAtIndex(k).left, edge)) {
-      result = words->rectAtIndex(k).right;
-    } else if (k + 1 < words->count()) {
-      result = words->rectAtIndex(k + 1).right;
-    }
-    if (result.fOffset != pf::NotFound) return plain(result);
-    const bool up = directionHintOn ? goUp : line.rtl;
-    bool restart = false;
-    LWCharacterEdge from;
-    LWTextLocationEdge out = continueWordMove(line, true, up, didStepOut, restart, from);
-    if (!restart) return out;
-    edge = from;
-    directionHintOn = true;
-    goUp = up;
-  }
+  return moveOneWord(edge, true, directionHintOn, goUp, didStepOut);
 }
 
 LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordLeft(LWCharacterEdge edge, bool directionHintOn,
                                                                         bool goUp, bool& didStepOut) const {
+  return moveOneWord(edge, false, directionHintOn, goUp, didStepOut);
+}
+
+LWTextLocationEdge LWArrowMovementsHelper::moveOneWord(LWCharacterEdge edge, bool right, bool directionHintOn,
+                                                       bool goUp, bool& didStepOut) const {
   didStepOut = false;
+  // A move that finds no word on its line goes on from the near end of another line, in one vertical direction
+  // once it has left its first line, so it ends at the text's edge at the latest.
   uint32_t lastStart = pf::NotFound;
   for (;;) {
     const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
@@ -373,18 +344,25 @@ LWTextLocationEdge LWArrowMovementsHelper::moveCharacterEdgeOneWordLeft(LWCharac
     LWCharacterEdge result{pf::NotFound, false};
     const uint32_t k = words->indexForEdge(edge);
     if (k == pf::NotFound) {
+      // Between words: the next word's far side beyond the edge's x.
       const float x = getCharacterRectsForLine(line)->positionForEdge(line.toLine(edge));
-      result = words->leftEdgeForPosition(x);
-    } else if (LWCharacterEdgesEqual(words->rectAtIndex(k).right, edge)) {
-      result = words->rectAtIndex(k).left;
-    } else if (k > 0) {
-      result = words->rectAtIndex(k - 1).left;
+      result = right ? words->rightEdgeForPosition(x) : words->leftEdgeForPosition(x);
+    } else {
+      const LWCharacterRectsArray::Record& w = words->rectAtIndex(k);
+      // From a word's near side to its far side, from its far side to the next word's far side.
+      if (LWCharacterEdgesEqual(right ? w.left : w.right, edge))
+        result = right ? w.right : w.left;
+      else if (right && k + 1 < words->count())
+        result = words->rectAtIndex(k + 1).right;
+      else if (!right && k > 0)
+        result = words->rectAtIndex(k - 1).left;
     }
     if (result.fOffset != pf::NotFound) return plain(result);
-    const bool up = directionHintOn ? goUp : !line.rtl;
+    // Right goes up in a right-to-left line, left in a left-to-right one.
+    const bool up = directionHintOn ? goUp : line.rtl == right;
     bool restart = false;
     LWCharacterEdge from;
-    LWTextLocationEdge out = continueWordMove(line, false, up, didStepOut, restart, from);
+    LWTextLocationEdge out = continueWordMove(line, right, up, didStepOut, restart, from);
     if (!restart) return out;
     edge = from;
     directionHintOn = true;
@@ -428,13 +406,16 @@ LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeOneParagraphUp(LWCharac
 }
 
 LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeToLineEdgeRight(LWCharacterEdge edge) const {
-  const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
-  const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  return rects->count() ? line.toModel(rects->rectAtIndex(rects->count() - 1).right) : edge;
+  return moveToLineEdge(edge, true);
 }
 
 LWCharacterEdge LWArrowMovementsHelper::moveCharacterEdgeToLineEdgeLeft(LWCharacterEdge edge) const {
+  return moveToLineEdge(edge, false);
+}
+
+LWCharacterEdge LWArrowMovementsHelper::moveToLineEdge(LWCharacterEdge edge, bool right) const {
   const Line line = lineAtOffset(LWCharacterEdgeGetRealOffset(edge));
   const pf::Ref<LWCharacterRectsArray> rects = getCharacterRectsForLine(line);
-  return rects->count() ? line.toModel(rects->rectAtIndex(0).left) : edge;
+  if (!rects->count()) return edge;
+  return line.toModel(right ? rects->rectAtIndex(rects->count() - 1).right : rects->rectAtIndex(0).left);
 }

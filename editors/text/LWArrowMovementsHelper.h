@@ -20,6 +20,10 @@
 class LWLineStrike;
 class LWTableRenderLine;
 
+// Whether a word starting with the character counts for word moves (letters, digits, the ampersand, ideographs, the
+// object runs and the image character) or, forDeletion, for word deletion (letters, digits and the ampersand).
+bool LWIsWordFormingCharacter(char16_t c, bool forDeletion);
+
 // What the helper asks of whoever moves with it: the string whose characters it reads and the laid-out line that
 // holds a model offset, with the offset of that line's container and the two corrections of the container.
 class LWArrowMovementsHelperOwner {
@@ -93,6 +97,10 @@ class LWArrowMovementsHelper final : public pf::Object {
   // The line after (before) the one given: none past the text's ends.
   Line nextLine(const Line& line) const { return lineAtOffset(line.modelEnd()); }
   Line previousLine(const Line& line) const;
+  LWTextLocationEdge moveOneCharacter(LWCharacterEdge edge, bool right, bool& didStepOut) const;
+  LWTextLocationEdge moveOneWord(LWCharacterEdge edge, bool right, bool directionHintOn, bool goUp,
+                                 bool& didStepOut) const;
+  LWCharacterEdge moveToLineEdge(LWCharacterEdge edge, bool right) const;
   // A word move that found nothing on its line goes on in another one.
   LWTextLocationEdge continueWordMove(const Line& line, bool right, bool up, bool& didStepOut, bool& restart,
                                       LWCharacterEdge& restartEdge) const;

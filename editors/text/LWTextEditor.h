@@ -358,5 +358,8 @@ class LWTextEditor : public pf::Object,
   int32_t spellAsYouTypeMode_ = 0;
   bool spellAsYouTypeModeValid_ = false;
   pf::NotificationCenter::Token defaultsObserver_ = 0;
+  // The moves' shared steps (LWTextEditorMovement.cpp).
+  void moveToLineEdge(bool right, bool extend);
+  void applyMovedEdge(LWCharacterEdge edge, bool extend);
   pf::Ref<LWArrowMovementsHelper> arrowMovementsHelper_;
 };

@@ -10,22 +10,7 @@
 
 namespace {
 
-// Characters whose words a word deletion takes: letters, digits and the ampersand.
-bool isWordFormingForDeletion(char16_t c) {
-  switch (LWUDBGetCharacterWordBreakRole(c)) {
-    case LWUDBWordBreakDigit:
-    case LWUDBWordBreakHebrewLetter:
-    case LWUDBWordBreakGreekLetter:
-    case LWUDBWordBreakCyrillicLetter:
-    case LWUDBWordBreakArabicIndicDigit:
-    case LWUDBWordBreakLetter:
-    case LWUDBWordBreakAmpersand: return true;
-    default: return false;
-  }
-}
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isWordFormingForDeletion(char16_t c) { return LWIsWordFormingCharacter(c, true); }
 
 }  // namespace
 
@@ -79,32 +64,22 @@ LWCharacterEdge LWTextEditor::quantizeCharacterEdge(LWCharacterEdge edge, LWChar
   const bool forward = afterMovingFrom.fOffset < edge.fOffset;
   // An autotitle, citation, hyperlink, reference or table is crossed whole.
   const pf::Range unit = model->quantizeCharacterOffsetToRange(edge.fOffset);
-  if (unit.length) {
+  if (unit.length)
     return forward ? LWCharacterEdge{unit.location + unit.length, false} : LWCharacterEdge{unit.location, true};
-  }
-  // Nor between the two halves of a surrogate pair (a character typed there would split it).
-  if (edge.fOffset > 0 && isLowSurrogate(model->getCharacterAtIndex(edge.fOffset)) &&
-      isHighSurrogate(model->getCharacterAtIndex(edge.fOffset - 1)))
-    return forward ? LWCharacterEdge{edge.fOffset + 1, false} : LWCharacterEdge{edge.fOffset - 1, true};
   return edge;
 }
 
-void LWTextEditor::setSelectionCharacterEdge(LWCharacterEdge edge) {
-  selection_->invalidate();
-  disableEditorTriggers();
-  selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
-  triggerScrollToShowCharacterEdge(edge);
-  pickNullStyleFromCaret();
-  triggerStatusAdjust();
-  clearTypingSequance();
-  didChangeSelection();
-  enableEditorTriggers();
-}
+void LWTextEditor::setSelectionCharacterEdge(LWCharacterEdge edge) { applyMovedEdge(edge, false); }
 
-void LWTextEditor::extendSelectionToCharacterEdge(LWCharacterEdge edge) {
+void LWTextEditor::extendSelectionToCharacterEdge(LWCharacterEdge edge) { applyMovedEdge(edge, true); }
+
+void LWTextEditor::applyMovedEdge(LWCharacterEdge edge, bool extend) {
   selection_->invalidate();
   disableEditorTriggers();
-  selection_->adaptToSingleExtension(edge.fOffset, edge.fLeadingEdge);
+  if (extend)
+    selection_->adaptToSingleExtension(edge.fOffset, edge.fLeadingEdge);
+  else
+    selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
   triggerScrollToShowCharacterEdge(edge);
   pickNullStyleFromCaret();
   triggerStatusAdjust();
@@ -123,9 +98,8 @@ struct MoveResult {
   LWCharacterEdge edge{0, true};
 };
 
-}  // namespace
-
-static MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LWTextLocationEdge location,
+// The owner is offered a move that left the text, then one that reached a table; else the edge to apply.
+MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LWTextLocationEdge location,
                               LWCharacterEdge start, int32_t direction, bool extend, bool steppedOut) {
   if (steppedOut && owner && owner->stepOutOfTextEditor(&editor, direction, extend, false)) return {true, {}};
   if (LWTextLocationInTable(location.location)) {
@@ -136,6 +110,8 @@ static MoveResult resolveMove(LWTextEditor& editor, LWTextEditorOwner* owner, LW
   }
   return {false, LWTextLocationEdgeGetCharacterEdge(location)};
 }
+
+}  // namespace
 
 void LWTextEditor::moveInDirection(int32_t direction, bool extend) {
   if (!stringModel()) return;
@@ -153,7 +129,7 @@ void LWTextEditor::moveInDirection(int32_t direction, bool extend) {
   const MoveResult result = resolveMove(*this, owner_, location, start, direction, extend, steppedOut);
   if (result.done) return;
   const LWCharacterEdge edge = quantizeCharacterEdge(result.edge, selection_->caretCharacterEdge());
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveOneWordInDirection(int32_t direction, bool extend) {
@@ -169,7 +145,7 @@ void LWTextEditor::moveOneWordInDirection(int32_t direction, bool extend) {
   const MoveResult result = resolveMove(*this, owner_, location, start, right ? 1 : 2, extend, steppedOut);
   if (result.done) return;
   const LWCharacterEdge edge = quantizeCharacterEdge(result.edge, start);
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveToPargraphEdge(bool toStart, bool extend) {
@@ -192,37 +168,26 @@ void LWTextEditor::moveToPargraphEdge(bool toStart, bool extend) {
   if (!toStart)
     offset = paragraph.length && LWUDBCharacterIsParagraphBreak(model->getCharacterAtIndex(end - 1)) ? end - 1 : end;
   const LWCharacterEdge edge{std::min(offset, length - 1), true};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
-void LWTextEditor::moveToLineEdgeLeft(bool extend) {
+void LWTextEditor::moveToLineEdgeLeft(bool extend) { moveToLineEdge(false, extend); }
+
+void LWTextEditor::moveToLineEdgeRight(bool extend) { moveToLineEdge(true, extend); }
+
+void LWTextEditor::moveToLineEdge(bool right, bool extend) {
   if (!stringModel()) return;
-  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, false, false);
-  const LWCharacterEdge edge = arrowMovementsHelper().moveCharacterEdgeToLineEdgeLeft(from);
+  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, right, false);
+  const LWCharacterEdge edge = right ? arrowMovementsHelper().moveCharacterEdgeToLineEdgeRight(from)
+                                     : arrowMovementsHelper().moveCharacterEdgeToLineEdgeLeft(from);
   if (!extend) {
     willChangeSelection();
     setSelectionCharacterEdge(quantizeCharacterEdge(edge, from));
     return;
   }
-  // The right end stays put: when it is the moving end, the ends change places first.
-  const LWCharacterEdge right = getEndCharacterEdgeForHorizontal(true, true, false);
-  if (selection_->isRange() && selection_->end() == right.fOffset)
-    selection_->setEndCharacterOffset(selection_->anchore());
-  willChangeSelection();
-  extendSelectionToCharacterEdge(quantizeCharacterEdge({edge.fOffset, false}, from));
-}
-
-void LWTextEditor::moveToLineEdgeRight(bool extend) {
-  if (!stringModel()) return;
-  const LWCharacterEdge from = getEndCharacterEdgeForHorizontal(true, true, false);
-  const LWCharacterEdge edge = arrowMovementsHelper().moveCharacterEdgeToLineEdgeRight(from);
-  if (!extend) {
-    willChangeSelection();
-    setSelectionCharacterEdge(quantizeCharacterEdge(edge, from));
-    return;
-  }
-  const LWCharacterEdge left = getEndCharacterEdgeForHorizontal(true, false, false);
-  if (selection_->isRange() && selection_->end() == left.fOffset)
+  // The opposite end stays put: when it is the moving end, the ends change places first.
+  const LWCharacterEdge opposite = getEndCharacterEdgeForHorizontal(true, !right, false);
+  if (selection_->isRange() && selection_->end() == opposite.fOffset)
     selection_->setEndCharacterOffset(selection_->anchore());
   willChangeSelection();
   extendSelectionToCharacterEdge(quantizeCharacterEdge({edge.fOffset, false}, from));
@@ -233,7 +198,7 @@ void LWTextEditor::moveToDocumentBegining(bool extend) {
   willChangeSelection();
   if (extend) selection_->setEndCharacterOffset(selection_->lowerOffset());
   const LWCharacterEdge edge{0, true};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 void LWTextEditor::moveToDocumentEnd(bool extend) {
@@ -242,7 +207,7 @@ void LWTextEditor::moveToDocumentEnd(bool extend) {
   willChangeSelection();
   if (extend) selection_->setEndCharacterOffset(selection_->higherOffset());
   const LWCharacterEdge edge{model->length() - 1, false};
-  extend ? extendSelectionToCharacterEdge(edge) : setSelectionCharacterEdge(edge);
+  applyMovedEdge(edge, extend);
 }
 
 // --- Deleting words ---
@@ -250,7 +215,8 @@ void LWTextEditor::moveToDocumentEnd(bool extend) {
 void LWTextEditor::deleteWordBackward() {
   LWStringModel* model = stringModel();
   if (!model) return;
-  if (selection_->isRange()) {
+  // A text that may not change keeps its selection too (the deletion only beeps).
+  if (selection_->isRange() || !editingEnabled()) {
     deleteTextAtSelection(false, true, false, 1);
     return;
   }
@@ -269,7 +235,8 @@ void LWTextEditor::deleteWordBackward() {
 void LWTextEditor::deleteWordForward() {
   LWStringModel* model = stringModel();
   if (!model) return;
-  if (selection_->isRange()) {
+  // A text that may not change keeps its selection too (the deletion only beeps).
+  if (selection_->isRange() || !editingEnabled()) {
     deleteTextAtSelection(false, true, false, 1);
     return;
   }

@@ -11,6 +11,7 @@
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/CharacterEdgePrinting.h"
+#include "editors/EditorTestSupport.h"
 #include "editors/text/LWArrowMovementsHelper.h"
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWRenderedColumn.h"
@@ -172,7 +173,9 @@ TEST(ArrowMovements, RightWalksAMixedLineInTheVisualOrderOfTheBidiAlgorithm) {
       EXPECT_FLOAT_EQ(t.x(next) - before, v ? crossed.rightX - rects->rectAtIndex(v - 1).rightX
                                             : crossed.rightX - crossed.leftX)
           << "press " << v << " at " << next;
-      if (crossed.rightX > crossed.leftX) EXPECT_GT(t.x(next), before) << "press " << v << " at " << next;
+      if (crossed.rightX > crossed.leftX) {
+        EXPECT_GT(t.x(next), before) << "press " << v << " at " << next;
+      }
       e = next;
     }
     // Back one press at a time: to the left side of the second character on the screen in a right-to-left line
@@ -390,6 +393,33 @@ TEST(ArrowMovements, ParagraphStepsAndLineEnds) {
   EXPECT_EQ(t.helper->moveCharacterEdgeToLineEdgeRight({3, true}), (LWCharacterEdge{8, false}));
   EXPECT_EQ(t.helper->moveCharacterEdgeToLineEdgeRight({22, true}), (LWCharacterEdge{19, true}));
   EXPECT_EQ(t.helper->moveCharacterEdgeToLineEdgeLeft({22, true}), (LWCharacterEdge{29, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// A text that is not laid out (its owner answers no line): every move keeps the edge and stays inside.
+TEST(ArrowMovements, WithoutLaidOutLinesEveryMoveKeepsTheEdge) {
+  struct Unlaid final : LWArrowMovementsHelperOwner {
+    pf::Ref<LWDocumentStringModel> strings = pf::make<LWDocumentStringModel>(
+        pf::make<LWString>(edtest::plainText(u"abc def\u0003"), nullptr, true, false),
+        nullptr);
+    LWPlainStringModel* plainStringModel() override { return strings.get(); }
+    LWContainerLine getLineAtOffset(uint32_t, uint32_t&, uint32_t&, int32_t&) override { return {}; }
+  } owner;
+  auto helper = pf::make<LWArrowMovementsHelper>(&owner);
+  const LWCharacterEdge e{3, true};
+  for (int32_t direction = 1; direction <= 4; direction++) {
+    bool steppedOut = true;
+    EXPECT_EQ(LWTextLocationEdgeGetCharacterEdge(helper->moveCharacterEdge(e, direction, steppedOut)), e);
+    EXPECT_FALSE(steppedOut);
+  }
+  bool steppedOut = true;
+  EXPECT_EQ(LWTextLocationEdgeGetCharacterEdge(helper->moveCharacterEdgeOneWordRight(e, false, false, steppedOut)), e);
+  EXPECT_EQ(LWTextLocationEdgeGetCharacterEdge(helper->moveCharacterEdgeOneWordLeft(e, true, true, steppedOut)), e);
+  EXPECT_EQ(helper->moveCharacterEdgeToLineEdgeRight(e), e);
+  EXPECT_EQ(helper->getLineWordCharacterRectsAtOffset(3)->count(), 0u);
 }
 
 }  // namespace

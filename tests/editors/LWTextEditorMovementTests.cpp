@@ -194,6 +194,18 @@ TEST(TextEditorMovement, ARangeCollapsesOntoItsEndAndMovesLeavingTheTextGoToTheO
   e.select(9, 3);
   e.editor->moveLeft();
   EXPECT_TRUE(e.editor->selection().isCaretAt(3));
+  // In a right-to-left paragraph (as its paragraph attributes editor tells) the lower offset is the right end.
+  struct RightToLeft final : LWAttributesEditor {
+    bool currentParagraphIsRightToLeft() const override { return true; }
+  };
+  e.editor->setAttributeEditor(pf::make<RightToLeft>(), pf::String(LWParagraphAttributesEditorKey));
+  e.select(3, 9);
+  e.editor->moveRight();
+  EXPECT_TRUE(e.editor->selection().isCaretAt(3));
+  e.select(3, 9);
+  e.editor->moveLeft();
+  EXPECT_TRUE(e.editor->selection().isCaretAt(9));
+  e.editor->setAttributeEditor(nullptr, pf::String(LWParagraphAttributesEditorKey));
   // Up from the first line: offered to the owner, which declines; the caret goes to the start.
   e.caretAt(4);
   e.editor->moveUp();
@@ -239,6 +251,46 @@ TEST(TextEditorMovement, MovesCrossAnAutotitleWholeAndStayBeforeTheEndOfText) {
   EXPECT_EQ(e.editor->quantizeCharacterEdge({2, false}, {1, true}), (LWCharacterEdge{2, false}));
 }
 
+TEST(TextEditorMovement, RandomMovesKeepTheSelectionOnPlacesACaretMayStand) {
+  MovingEditor e;
+  e.document.addParagraph(u"Alpha beta \U0001F600 gamma, delta and some more words to wrap the line over the page");
+  e.document.addParagraph(u"\u05E9\u05DC\u05D5\u05DD hello \u05E2\u05D5\u05DC\u05DD 123 \u05D6\u05D4 world", true);
+  e.document.addParagraph(u"See ");
+  e.document.addAutotitle(u"Heron", "t-heron");
+  e.document.addText(u" and the end.");
+  e.layOut();
+  const Command commands[] = {
+      &LWTextEditor::moveRight, &LWTextEditor::moveLeft, &LWTextEditor::moveUp, &LWTextEditor::moveDown,
+      &LWTextEditor::moveRightAndModifySelection, &LWTextEditor::moveLeftAndModifySelection,
+      &LWTextEditor::moveUpAndModifySelection, &LWTextEditor::moveDownAndModifySelection,
+      &LWTextEditor::moveWordRight, &LWTextEditor::moveWordLeft, &LWTextEditor::moveWordRightAndModifySelection,
+      &LWTextEditor::moveWordLeftAndModifySelection, &LWTextEditor::moveToBeginningOfParagraph,
+      &LWTextEditor::moveToEndOfParagraph, &LWTextEditor::moveParagraphBackwardAndModifySelection,
+      &LWTextEditor::moveParagraphForwardAndModifySelection, &LWTextEditor::moveToBeginningOfLine,
+      &LWTextEditor::moveToEndOfLine, &LWTextEditor::moveToBeginningOfLineAndModifySelection,
+      &LWTextEditor::moveToEndOfLineAndModifySelection, &LWTextEditor::moveToBeginningOfDocument,
+      &LWTextEditor::moveToEndOfDocument, &LWTextEditor::moveToBeginningOfDocumentAndModifySelection,
+      &LWTextEditor::moveToEndOfDocumentAndModifySelection};
+  // A caret may stand before the end-of-text character, never inside an object run or a surrogate pair.
+  auto mayStand = [&](uint32_t offset) {
+    if (offset >= e.length()) return false;
+    const pf::Range unit = e.strings->quantizeCharacterOffsetToRange(offset);
+    if (unit.length && unit.location != offset) return false;
+    const char16_t c = e.strings->getCharacterAtIndex(offset);
+    return !(offset > 0 && c >= 0xDC00 && c < 0xE000);
+  };
+  uint32_t seed = 12345;
+  for (int i = 0; i < 3000; i++) {
+    seed = seed * 1103515245u + 12345u;
+    const size_t pick = (seed >> 16) % std::size(commands);
+    (e.editor.get()->*commands[pick])();
+    const LWSelection& s = e.editor->selection();
+    ASSERT_TRUE(mayStand(s.anchore())) << "anchor " << s.anchore() << " after command " << pick << " at " << i;
+    ASSERT_TRUE(mayStand(s.end())) << "end " << s.end() << " after command " << pick << " at " << i;
+    ASSERT_EQ(e.editor->triggerNestingLevel(), 0);
+  }
+}
+
 TEST(TextEditorMovement, WordDeletionTakesTheWordWithWhatFollowsIt) {
   struct Case {
     const char16_t* text;
@@ -274,6 +326,7 @@ TEST(TextEditorMovement, WordDeletionTakesTheWordWithWhatFollowsIt) {
   locked.editor->setSelectedRange(pf::Range{7, 0});
   locked.editor->deleteWordBackward();
   EXPECT_EQ(locked.text(), u"one two");
+  EXPECT_TRUE(locked.editor->selection().isCaretAt(7));
 }
 
 }  // namespace
