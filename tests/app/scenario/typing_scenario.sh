@@ -10,6 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/scenario_support.sh"
 scenario_setup
+if ! command -v setxkbmap >/dev/null; then
+  echo "SKIP: setxkbmap is missing (scripts/debian-packages.txt lists x11-xkb-utils)"
+  exit 77
+fi
 
 text_of() {  # text_of FILE: the main text as the indexer reads it
   "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
