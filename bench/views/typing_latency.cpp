@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/BenchMixedPackage.h"
+#include "bench/support/BenchDesktop.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
 #include "views/LWPageView.h"
@@ -36,15 +36,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::filesystem::path mixedDocumentPackage() {
-  static const std::filesystem::path path = [] {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("tavren-typing-latency-" + std::to_string(getpid()) + ".tavren");
-    writeMixedDocumentPackage(out);
-    return out;
-  }();
-  return path;
-}
+std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("typing-latency"); }
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -160,13 +152,4 @@ BENCHMARK(BM_HeldDownKeyAt30PerSecond)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove(mixedDocumentPackage(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return runDesktopBenchmarks(argc, argv, mixedDocumentPackage()); }
