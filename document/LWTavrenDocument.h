@@ -89,8 +89,6 @@ class LWTavrenDocumentClient {
   // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
   // come into view (it moved by a keystroke, a command or a click).
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
-  // Whether the document view is its window's first responder in the key window (the editor then shows focus).
-  virtual bool documentViewIsFocused(const LWTavrenDocument&) const { return false; }
 };
 
 class LWTavrenDocument : public LWTavrenDocumentStorage,
@@ -288,6 +286,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWTextEditor* currentEventResponderEditor() { return mainTextEditor(); }
   // Where the main text is drawn: the document view (not owned; null while no window shows the document).
   void setMainTextContainerProvider(LWStrikeContainerProvider* borrowedProvider);
+  // The receiver of input-method events for the main text (the document view; not owned).
   void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
   // Editing enabled: a read-only document takes no keystroke, deletion or insertion.
   bool editingEnabled() const { return editingEnabled_; }
@@ -372,8 +371,6 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWStrikeContainerProvider* mainTextContainerProvider_ = nullptr;
   pf::TextInputClient* inputClient_ = nullptr;
   bool editingEnabled_ = true;
-  // A command moved the selection: the view brings it into view when it draws it.
-  bool scrollSelectionIntoView_ = false;
   std::vector<LWTavrenDocumentClient*> clients_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;

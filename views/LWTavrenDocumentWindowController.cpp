@@ -12,6 +12,7 @@ LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTav
 LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
   document_->removeClient(this);
   document_->setMainTextContainerProvider(nullptr);
+  document_->setInputManagerClient(nullptr);
 }
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
@@ -24,6 +25,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->window_ = window;
   controller->document_->addClient(controller);
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
+  controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
   return window;
 }

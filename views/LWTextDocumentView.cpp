@@ -1,6 +1,7 @@
 #include "views/LWTextDocumentView.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +31,22 @@
 
 namespace {
 
+// The platform's input manager as the editors see it: a composition the editor abandons (a click elsewhere, a
+// command) is abandoned by the input method too.
+class QtInputManager final : public pf::InputManager {
+ public:
+  void markedTextAbandoned(pf::TextInputClient*) override { QGuiApplication::inputMethod()->reset(); }
+  void markedTextSelectionChanged(pf::Range, pf::TextInputClient*) override {
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCurrentSelection);
+  }
+};
+
+void installInputManager() {
+  static QtInputManager manager;
+  static const bool installed = (pf::InputManager::setCurrentInputManager(&manager), true);
+  (void)installed;
+}
+
 void registerViewDefaults() {
   static const bool registered = [] {
     auto defaults = pf::make<pf::MutableDictionary>();
@@ -58,6 +75,7 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
     : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
   installAccessibility();
+  installInputManager();
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName("Document");
   overlayView_ = new LWOverlayView(this, nullptr);

@@ -21,6 +21,7 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWTableHitTestResult.h"
+#include "platform/foundation/InputManager.h"
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Object.h"
@@ -37,7 +38,7 @@ class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
 
-class LWTextDocumentView final : public QWidget {
+class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   Q_OBJECT
 
  public:
