@@ -53,6 +53,9 @@ class OpenDocument final : public LWAppDocument {
   bool respondsToAction(const QString& action) const override {
     if (!window_) return false;
     if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
+    if (action == "undo:") return document_->canUndo();
+    if (action == "redo:") return document_->canRedo();
+    if (document_->respondsToTextCommand(action.toUtf8().constData())) return true;
     return actions().contains(action);
   }
 
@@ -65,6 +68,9 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "lastPage:") view->scrollToEndOfDocument();
     else if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
+    else if (action == "undo:") document_->undo();
+    else if (action == "redo:") document_->redo();
+    else document_->performTextCommand(action.toUtf8().constData());
   }
 
  private:

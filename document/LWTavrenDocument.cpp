@@ -785,15 +785,26 @@ bool LWTavrenDocument::canUndo() const { return undoManager()->canUndo(); }
 bool LWTavrenDocument::canRedo() const { return undoManager()->canRedo(); }
 
 void LWTavrenDocument::undo() {
+  // A run of typing ends where its undo begins; the selection follows the text back.
+  if (mainTextEditor_) mainTextEditor_->clearTypingSequance();
   ++insideUndo;
   lwUndoManager()->undo();
   --insideUndo;
+  if (mainTextEditor_) {
+    mainTextEditor_->adpatToNewStringLength();
+    tellSelectionChanged(true);
+  }
 }
 
 void LWTavrenDocument::redo() {
+  if (mainTextEditor_) mainTextEditor_->clearTypingSequance();
   ++insideRedo;
   lwUndoManager()->redo();
   --insideRedo;
+  if (mainTextEditor_) {
+    mainTextEditor_->adpatToNewStringLength();
+    tellSelectionChanged(true);
+  }
 }
 
 void LWTavrenDocument::adjustUndoManagerToPreferences() {

@@ -37,6 +37,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "editing/model/LWDocumentStringModel.h"
+#include "editors/text/LWStrikeContainerProvider.h"
+#include "editors/text/LWTextEditor.h"
+#include "editors/text/LWTextEditorOwner.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
 class LWTavrenDocument;
@@ -84,9 +88,15 @@ class LWTavrenDocumentClient {
   virtual void documentEditedChanged(LWTavrenDocument&) {}
   // The index of the page the view shows (for the page indicator); 0 without a view.
   virtual uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const { return 0; }
+  // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
+  // come into view (it moved by a keystroke, a command or a click).
+  virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
 };
 
-class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManagerClient {
+class LWTavrenDocument : public LWTavrenDocumentStorage,
+                         public LWIdleBeatManagerClient,
+                         public LWTextEditorOwner,
+                         public LWTrackChangesInfoProvider {
  public:
   // Notifications every document observes (the application's timers post them).
   static constexpr const char* kAutosaveNotification = "LWAutosaveNotification";
@@ -269,6 +279,71 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
   void refreshDocument();
   void stylesOrLanguageChangedRendering();
 
+  // --- Editors. The document owns the text editor of its main text (made on first use over the text model's main
+  // string) and answers it as its owner; the views reach the editor that takes typing through the operations below,
+  // which is where an editor of several parts stands in later. Main thread only.
+  LWTextEditor* mainTextEditor();
+  // The editor in charge and the one that takes key actions (the same text editor here).
+  LWTextEditor* currentEditor() { return mainTextEditor(); }
+  LWTextEditor* currentEventResponderEditor() { return mainTextEditor(); }
+  // Where the main text is drawn: the document view (not owned; null while no window shows the document).
+  void setMainTextContainerProvider(LWStrikeContainerProvider* borrowedProvider);
+  // The receiver of input-method events for the main text (the document view; not owned).
+  void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
+  // Editing enabled: a read-only document takes no keystroke, deletion or insertion.
+  bool editingEnabled() const { return editingEnabled_; }
+  void setEditingEnabled(bool enabled) { editingEnabled_ = enabled; }
+  // The current part and selection (the main text editor's once it exists).
+  pf::Ref<LWDocumentPart> getCurrentEditorDocumentPart(LWTextLocationRange* range) const override;
+  // Moves the selection; false for a part the document cannot select in (only the main column here). Bit 0 of
+  // scroll brings it into view.
+  bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part, int32_t scroll);
+
+  // Typing and deletion at the selection of the editor that takes typing, each one deferred-work bracket (one
+  // layout run). Text is typed in the typing attributes' language.
+  void typeStringAtSelection(const pf::String& text);
+  void typeStringInRange(const pf::String& text, pf::Range range);
+  void deleteTextForward(bool forward, bool smart, uint32_t count);
+  // Line breaks go anywhere; paragraph, page and other breaks only in the main text.
+  bool canInsertBreak(char16_t character) const;
+  void insertBreak(char16_t character);
+  void setMarkedText(const pf::String& text, pf::Range selectedRange, pf::Range replacementRange);
+  void unmarkText();
+  // Clicks, drags and the release of the mouse in the main text.
+  void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags);
+  void dragInMainText(LWCharacterEdge edge);
+  void mouseReleasedInMainText();
+  // The document view became or stopped being first responder (windowIsKey: its window is the key window).
+  void textViewBecameFirstResponder(bool windowIsKey);
+  void textViewResignedFirstResponder();
+  // F1 to F8 (0 to 7) from the document view.
+  void functionKey(int32_t key);
+
+  // Commands by action name, as the key bindings and menus send them: the document's own (Return, Tab, Escape,
+  // Select All, the insertions of breaks and characters), then those it forwards to the current editor (movement,
+  // word deletion). False when neither answers it; respondsToTextCommand says so without performing.
+  bool performTextCommand(const char* action, const pf::String& representedObject = pf::String());
+  bool respondsToTextCommand(const char* action) const;
+
+  // LWTextEditorOwner
+  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override;
+  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor*) override {
+    return mainTextContainerProvider_;
+  }
+  pf::TextInputClient* inputManagerClientForTextEditor(LWTextEditor*) override { return inputClient_; }
+  LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override;
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor*) override { return this; }
+  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return lwUndoManager(); }
+  int64_t spellDocumentTagForTextEditor(LWTextEditor*) override { return spellDocumentTag; }
+  void adjustStatusForTextEditor(LWTextEditor*) override { triggerStatusAdjust(); }
+  void refreshTextMarkingsForTextEditor(LWTextEditor*) override;
+  bool editingEnabledForTextEditor(LWTextEditor*) override { return editingEnabled_; }
+  LWDocumentPart* documentPartForTextEditor(LWTextEditor*) override;
+  int32_t selectedPageTypeForTextEditor(LWTextEditor*) override;
+  void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override;
+
+  // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
+
   // --- State the window restores and the views show.
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
@@ -291,6 +366,16 @@ class LWTavrenDocument : public LWTavrenDocumentStorage, public LWIdleBeatManage
 
   class Resolver;
   std::unique_ptr<LWDocumentBibliography> bibliography_;
+  // Commands (the document's own and those forwarded to the current editor), by action name.
+  struct TextCommand;
+  static const TextCommand* findTextCommand(const char* action);
+  void tellSelectionChanged(bool scrollToShow);
+  pf::Ref<LWDocumentStringModel> mainStringModel_;
+  pf::Ref<LWTextEditor> mainTextEditor_;
+  pf::Ref<LWDocumentPart> mainColumnPart_;
+  LWStrikeContainerProvider* mainTextContainerProvider_ = nullptr;
+  pf::TextInputClient* inputClient_ = nullptr;
+  bool editingEnabled_ = true;
   std::vector<LWTavrenDocumentClient*> clients_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Range.h"
+#include "platform/foundation/String.h"
 
 class LWPlannedPage;
 class LWRenderedPage;
@@ -24,8 +27,51 @@ class LWPageViewOwner {
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
 };
 
+// The range an input method names when it replaces none.
+inline constexpr uint32_t kLWNotFoundRangeLocation = 0x7FFFFFFF;
+
 class LWDocumentViewOwner : public LWPageViewOwner {
  public:
+  // --- Keyboard and text input. The owner hands them to the editor that takes typing (its current event-responder
+  // editor); with none, nothing happens and the queries answer empty. Text is typed in the current input language.
+  // Whether the document may be changed now (a read-only document takes no keystroke).
+  virtual bool editingEnabled() const { return true; }
+  virtual void typeStringAtSelection(const pf::String&) {}
+  // An input method's commit over a range of the text.
+  virtual void typeStringInRange(const pf::String&, pf::Range) {}
+  // Deletes count characters (or what smart deletion takes) before or after the selection.
+  virtual void deleteTextForward(bool /*forward*/, bool /*smart*/, uint32_t /*count*/) {}
+  virtual bool canInsertBreak(char16_t) const { return false; }
+  virtual void insertBreak(char16_t) {}
+  // Marked text of an input method: the selection inside it, and the range it replaces (not-found: the selection).
+  virtual void setMarkedText(const pf::String&, pf::Range /*selectedRange*/, pf::Range /*replacementRange*/) {}
+  virtual void unmarkText() {}
+  virtual bool hasMarkedText() const { return false; }
+  virtual pf::Range markedRange() const { return {kLWNotFoundRangeLocation, 0}; }
+  virtual pf::Range selectedRange() const { return {0, 0}; }
+  virtual pf::String getStringOfRange(pf::Range) const { return {}; }
+  // The length of the editor's text (0 without an editor).
+  virtual uint32_t textLength() const { return 0; }
+  // A command of the key bindings that the view does not perform itself ("insertNewline:", "moveLeft:"); false
+  // when nobody answers it.
+  virtual bool performTextCommand(const char*) { return false; }
+  virtual void undo() {}
+  virtual void redo() {}
+  virtual bool canUndo() const { return false; }
+  virtual bool canRedo() const { return false; }
+  // F1 to F8 as 0 to 7.
+  virtual void functionKey(int32_t) {}
+  virtual void textViewBecameFirstResponder() {}
+  virtual void textViewResignedFirstResponder() {}
+  // The main text's selection as the view draws it: the range, and for a caret the edge it stands at. False
+  // when the selection is not in the main text (nothing is drawn).
+  virtual bool mainTextSelection(pf::Range& /*range*/, bool& /*leadingEdge*/) const { return false; }
+
+  // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
+  virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}
+  virtual void dragInMainText(LWCharacterEdge) {}
+  virtual void mouseReleasedInMainText() {}
+
   // Right-to-left binding: rows of pages are filled from the right.
   virtual bool documentBindingRTL() const = 0;
   // The caret goes to the start of the page's main text, as after a click there (going to a page).

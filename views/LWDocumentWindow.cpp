@@ -53,6 +53,8 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
 }
 
 LWDocumentWindow::~LWDocumentWindow() {
+  // The views below go after this; what they tell their owner while they go (focus lost) reaches nobody.
+  documentView_->setOwner(nullptr);
   LWZoomManager::sharedManager()->resignFrontClient(this);
   zoomButton_->setDelegate(nullptr);
 }
@@ -133,7 +135,7 @@ bool LWDocumentWindow::selectTextLocationRange(const LWTextLocationRange& range,
   LWTavrenDocumentStorage* storage = owner_->documentStorage();
   if (!storage || !part) return false;
   if (makeFirstResponder) documentView_->setFocus();
-  storage->setCurrentSelection(part, range);
+  if (!owner_->selectTextLocationRange(range, *part, scroll)) storage->setCurrentSelection(part, range);
   if ((scroll & 3) && part->isMainColumn())
     if (LWPageView* page = documentView_->pageViewWithOffset(range.location.rootOffset))
       documentView_->scrollToPage(int32_t(page->pageIndex()), false);

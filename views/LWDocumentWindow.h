@@ -40,6 +40,11 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   // The window became the key window; the document view scrolled (the page indicator follows).
   virtual void windowDidBecomeKey() {}
   virtual void documentViewScrolled() {}
+  // Moves the document's selection (its editor's); false when the owner keeps no editor for the part (the window
+  // then only remembers it as the document's current selection).
+  virtual bool selectTextLocationRange(const LWTextLocationRange&, const LWDocumentPart&, int32_t /*scroll*/) {
+    return false;
+  }
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "layout/layout/LWNewPageModel.h"
@@ -77,6 +78,7 @@ LWRenderedPage* LWPageView::pageRendering() {
   if (!pageRendering_ && pagePlan_ && owner_) {
     pageRendering_ = owner_->makeRenderedPage(*pagePlan_);
     if (pageRendering_) {
+      pageRendering_->setView(this);
       pageRendering_->setPageBoundsOrigin(
           calcPageOriginForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_, annotationsPaneVisible_));
       LWRevisionMarksProvider* marks = owner_->revisionMarksInfoProvider();
@@ -95,14 +97,9 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
   const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
   pagePlan_ = std::move(plan);
   adjustForViewAndSpreadMode();
-  if (wasShown) {
-    // Compare the new rendering with the old one: an unchanged page keeps its picture.
-    auto region = pf::make<LWRefreshRegion>();
-    if (LWRenderedPage* now = pageRendering()) now->collectRenderingChanges(old.get(), *region);
-    pf::Rect rect;
-    bool whole = false;
-    if (!region->rectangleToMark(rect, whole) && !whole) return;
-  }
+  // Compare the new rendering with the old one: an unchanged page keeps its picture, a changed one has what changed
+  // drawn again into it.
+  if (wasShown && redrawChangesFrom(old.get())) return;
   invalidatePage();
 }
 
@@ -169,34 +166,131 @@ void LWPageView::placeAtScale(double scale) {
   setGeometry(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
 }
 
-pf::Ref<pf::PageImage> LWPageView::picture() {
-  LWRenderedPage* rendering = pageRendering();
-  if (!rendering) return nullptr;
-  const double s = scale_;
-  const pf::Size pageSize = rendering->pageBounds().size;
-  const double ratio = devicePixelRatioF();
-  const LWRGBColor background = screenBackgroundColor_;
+void LWPageView::drawIntoPicture(pf::GraphicsContext& context, LWRenderedPage& rendering, const pf::Rect& dirty) {
+  const pf::Size pageSize = rendering.pageBounds().size;
   LWRenderDrawOptions options;
   options.onScreen = true;
   options.viewOptions = documentViewOptions_;
   options.printOptions = owner_ ? owner_->printOptions() : 0;
   options.compactMode = compactViewMode_;
   options.delegate = owner_ ? owner_->strikeDrawingDelegate() : nullptr;
+  // The render tree draws y up in the page's own space.
+  context.translate(0, pageSize.height);
+  context.scale(1, -1);
+  const pf::Point origin = rendering.pageBounds().origin;
+  rendering.setPageBoundsOrigin({0, 0});
+  rendering.drawPage(dirty, context, options, screenBackgroundColor_, false, false);
+  rendering.setPageBoundsOrigin(origin);
+}
+
+pf::Ref<pf::PageImage> LWPageView::picture() {
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return nullptr;
+  const pf::Size pageSize = rendering->pageBounds().size;
   return pf::PageImageCache::shared().image(
-      pictureKey_, s * ratio, pageSize, [&](pf::GraphicsContext& context) {
-        // The render tree draws y up in the page's own space.
-        context.translate(0, pageSize.height);
-        context.scale(1, -1);
-        const pf::Point origin = rendering->pageBounds().origin;
-        rendering->setPageBoundsOrigin({0, 0});
-        rendering->drawPage({0, 0, pageSize.width, pageSize.height}, context, options, background, false, false);
-        rendering->setPageBoundsOrigin(origin);
+      pictureKey_, scale_ * devicePixelRatioF(), pageSize,
+      [&](pf::GraphicsContext& context) {
+        drawIntoPicture(context, *rendering, {0, 0, pageSize.width, pageSize.height});
       },
       true);  // opaque: copied to the screen rather than blended
 }
 
+bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
+  LWRenderedPage* now = pageRendering();
+  if (!old || !now || !hasPicture()) return false;
+  auto region = pf::make<LWRefreshRegion>();
+  now->collectRenderingChanges(old, *region);
+  pf::Rect rect;
+  bool whole = false;
+  const bool any = region->rectangleToMark(rect, whole);
+  if (whole) return false;
+  if (!any) return true;
+  // The region is in this view's space (y up); the picture in the page's own, y down from its top.
+  const pf::Rect bounds = now->pageBounds();
+  const pf::Rect yUp{rect.minX() - bounds.minX(), rect.minY() - bounds.minY(), rect.width(), rect.height()};
+  const pf::Rect yDown{yUp.minX(), bounds.height() - yUp.maxY(), yUp.width(), yUp.height()};
+  if (!pf::PageImageCache::shared().redrawRect(pictureKey_, scale_ * devicePixelRatioF(), yDown,
+                                               [&](pf::GraphicsContext& context) {
+                                                 drawIntoPicture(context, *now, yUp);
+                                               }))
+    return false;
+  ++partialRedraws_;
+  const double s = scale_;
+  update(QRectF((bounds.minX() + yUp.minX()) * s, (frame_.size.height - (bounds.minY() + yUp.maxY())) * s,
+                yUp.width() * s, yUp.height() * s)
+             .toAlignedRect()
+             .adjusted(-1, -1, 1, 1));
+  return true;
+}
+
+void LWPageView::pageContentChanged() {
+  const pf::Ref<LWRenderedPage> old = pageRendering_;
+  dropRendering();
+  if (!redrawChangesFrom(old.get())) invalidatePage();
+}
+
 bool LWPageView::hasPicture() const {
   return pf::PageImageCache::shared().contains(pictureKey_, scale_ * devicePixelRatioF());
+}
+
+pf::Point LWPageView::documentViewPointToLocal(pf::Point point) const {
+  return {point.x - frame_.minX(), frame_.size.height - (point.y - frame_.minY())};
+}
+
+pf::Point LWPageView::localPointToDocumentView(pf::Point point) const {
+  return {point.x + frame_.minX(), frame_.minY() + frame_.size.height - point.y};
+}
+
+std::optional<LWRenderDocumentPart> LWPageView::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+                                                                    LWRenderLineBox** container) {
+  if (container) *container = nullptr;
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return std::nullopt;
+  return rendering->pixelToDocumentPart(documentViewPointToLocal(point), ignoreNonTextElements, container);
+}
+
+LWTextLocationEdge LWPageView::hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
+                                                    LWTableHitTestResult* tableResult,
+                                                    LWRenderLineBox** mostDeepContainer) {
+  if (mostDeepContainer) *mostDeepContainer = nullptr;
+  LWRenderedPage* rendering = pageRendering();
+  if (!rendering) return LWTextLocationEdge{};
+  return rendering->hitTestDocumentPart(part, documentViewPointToLocal(point), true, mostDeepContainer, deep,
+                                        tableResult);
+}
+
+namespace {
+
+// A rectangle of the document view's points as widget pixels of a page view with that frame.
+QRectF toWidget(const pf::Rect& r, const pf::Rect& frame, double s) {
+  return QRectF((r.minX() - frame.minX()) * s, (r.minY() - frame.minY()) * s, r.width() * s, r.height() * s);
+}
+
+QRect repaintArea(const std::vector<pf::Rect>& rects, const pf::Rect& frame, double s) {
+  QRectF area;
+  for (const pf::Rect& r : rects) area |= toWidget(r, frame, s).adjusted(-2, -2, 2, 2);
+  return area.toAlignedRect();
+}
+
+}  // namespace
+
+void LWPageView::setSelectionRects(std::vector<pf::Rect> rects, bool caret) {
+  if (caret == caret_ && rects.size() == selectionRects_.size() &&
+      std::equal(rects.begin(), rects.end(), selectionRects_.begin(),
+                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
+    return;
+  // Only what the old and the new selection cover is painted again; the page's picture stays.
+  const QRect old = repaintArea(selectionRects_, frame_, scale_);
+  selectionRects_ = std::move(rects);
+  caret_ = caret;
+  caretVisible_ = true;
+  update(old | repaintArea(selectionRects_, frame_, scale_));
+}
+
+void LWPageView::setCaretVisible(bool visible) {
+  if (visible == caretVisible_) return;
+  caretVisible_ = visible;
+  if (caret_ && !selectionRects_.empty()) update(repaintArea({selectionRects_.back()}, frame_, scale_));
 }
 
 void LWPageView::paintEvent(QPaintEvent* event) {
@@ -231,4 +325,14 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   const QImage& image = picture->image();
   painter.setClipRect(event->rect());
   painter.drawImage(QRectF(pageRect.topLeft(), QSizeF(image.width() / ratio, image.height() / ratio)), image);
+  // The selection over the text: ranges tinted, the caret as a bar.
+  const size_t ranges = caret_ ? selectionRects_.size() - std::min<size_t>(1, selectionRects_.size())
+                               : selectionRects_.size();
+  for (size_t i = 0; i < ranges; ++i)
+    painter.fillRect(toWidget(selectionRects_[i], frame_, s), QColor(40, 110, 220, 80));
+  if (caret_ && caretVisible_ && !selectionRects_.empty()) {
+    QRectF bar = toWidget(selectionRects_.back(), frame_, s);
+    bar.setWidth(std::max(1.0, std::round(s)));
+    painter.fillRect(bar, Qt::black);
+  }
 }

@@ -7,19 +7,27 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
+
+#include <optional>
 
 #include "foundation/geometry/LWRGBColor.h"
+#include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWRenderDocumentPart.h"
+#include "layout/render/LWSuperContainer.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
 class LWPlannedPage;
 class LWRenderedPage;
+class LWRenderLineBox;
 class LWPageViewOwner;
 namespace pf {
+class GraphicsContext;
 class PageImage;
 }
 
-class LWPageView final : public QWidget {
+class LWPageView final : public QWidget, public LWRenderView {
   Q_OBJECT
 
  public:
@@ -62,6 +70,11 @@ class LWPageView final : public QWidget {
   void invalidatePage();
   // The page's content changed under the same plan: a new rendering and new pictures.
   void pageChanged();
+  // After a layout run that changed the page: a new rendering, and only what differs from the old one is drawn
+  // again into the kept picture (all of it when the page's frame changed or no picture is kept).
+  void pageContentChanged();
+  // Pictures drawn again in part (pageContentChanged, a new plan of a shown page).
+  uint64_t partialRedrawCount() const { return partialRedraws_; }
 
   // The frame in the document view's points (y down).
   pf::Rect frame() const { return frame_; }
@@ -75,11 +88,39 @@ class LWPageView final : public QWidget {
   // Whether the cache keeps the page's picture at the view's scale.
   bool hasPicture() const;
 
+  // --- Hit testing. Points are in the document view's points (y down); the render tree lives in the page view's
+  // own space (y up), where the rendering's page bounds origin is placed.
+  pf::Point documentViewPointToLocal(pf::Point point) const;
+  pf::Point localPointToDocumentView(pf::Point point) const;
+  // The document part under the point, and the box that shows it; none outside every part (the rendering is made
+  // when needed).
+  std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
+                                                          LWRenderLineBox** container);
+  // The caret position in the part nearest the point (adjusted for a click); deep: into cells and inline texts. An
+  // all-zero edge without a rendering.
+  LWTextLocationEdge hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
+                                          LWTableHitTestResult* tableResult, LWRenderLineBox** mostDeepContainer);
+
+  // --- The selection drawn over the page: rectangles in the document view's points, and whether the last is a
+  // caret (drawn as a bar). Set by the document view; an empty list draws nothing.
+  void setSelectionRects(std::vector<pf::Rect> rects, bool caret);
+  const std::vector<pf::Rect>& selectionRects() const { return selectionRects_; }
+  bool showsCaret() const { return caret_; }
+  // The caret blinks: hidden phases draw the selection without it.
+  void setCaretVisible(bool visible);
+
+  // LWRenderView: the render tree asks its page to be drawn again.
+  void setNeedsDisplay() override { invalidatePage(); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void dropRendering();
+  void drawIntoPicture(pf::GraphicsContext& context, LWRenderedPage& rendering, const pf::Rect& dirty);
+  // Draws what the current rendering changed against the old one into the kept picture; false when that cannot be
+  // done in part (nothing kept, the page itself changed).
+  bool redrawChangesFrom(const LWRenderedPage* old);
 
   LWPageViewOwner* owner_;  // not owned
   uint32_t documentViewOptions_ = 0;
@@ -95,4 +136,8 @@ class LWPageView final : public QWidget {
   pf::Rect frame_;
   double scale_ = 1;
   uint64_t pictureKey_;
+  uint64_t partialRedraws_ = 0;
+  std::vector<pf::Rect> selectionRects_;
+  bool caret_ = false;
+  bool caretVisible_ = true;
 };

@@ -2,13 +2,18 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
 
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
 
-LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { document_->removeClient(this); }
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
+  document_->removeClient(this);
+  document_->setMainTextContainerProvider(nullptr);
+  document_->setInputManagerClient(nullptr);
+}
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
   if (!document) return nullptr;
@@ -19,6 +24,8 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->setObjectName("LWTavrenDocumentWindowController");
   controller->window_ = window;
   controller->document_->addClient(controller);
+  controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
+  controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
   return window;
 }
@@ -65,7 +72,48 @@ pf::Ref<LWRenderedPage> LWTavrenDocumentWindowController::makeRenderedPage(LWPla
 void LWTavrenDocumentWindowController::placeCaretAtStartOfPage(LWPlannedPage& plan) {
   LWTextLocationRange caret{};
   caret.location.rootOffset = std::min(plan.logicalOffset(), mainTextLength());
-  document_->setCurrentSelection(LWDocumentPart::mainColumnPart(), caret);
+  document_->selectTextLocationRange(caret, *LWDocumentPart::mainColumnPart(), 0);
+}
+
+bool LWTavrenDocumentWindowController::hasMarkedText() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor->hasMarkedText();
+}
+
+pf::Range LWTavrenDocumentWindowController::markedRange() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor->hasMarkedText() ? editor->markedRange() : pf::Range{kLWNotFoundRangeLocation, 0};
+}
+
+pf::Range LWTavrenDocumentWindowController::selectedRange() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->selectedRange() : pf::Range{0, 0};
+}
+
+pf::String LWTavrenDocumentWindowController::getStringOfRange(pf::Range range) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->getStringOfRange(range) : pf::String();
+}
+
+uint32_t LWTavrenDocumentWindowController::textLength() const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor ? editor->textLength() : 0;
+}
+
+bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor) return false;
+  range = editor->selectedRange();
+  leadingEdge = editor->selection().leadingEdge();
+  return true;
+}
+
+void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
+  document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+}
+
+void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
+  if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
@@ -76,7 +124,9 @@ void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,
   // The pages the run changed are drawn again, whether or not their planned page is a new object.
   const auto& views = window_->documentView()->pageViews();
   const uint32_t end = std::min<uint32_t>(change.endDamagedPage, uint32_t(views.size()));
-  for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageChanged();
+  for (uint32_t i = change.firstDamagedPage; i < end; ++i) views[i]->pageContentChanged();
+  // The selection over the new pages.
+  window_->documentView()->updateSelectionDrawing(false);
 }
 
 void LWTavrenDocumentWindowController::documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) {

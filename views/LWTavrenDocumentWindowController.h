@@ -37,13 +37,53 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentViewScrolled() override { document_->documentViewScrolled(); }
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
+  bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part,
+                               int32_t scroll) override {
+    return document_->selectTextLocationRange(range, part, scroll);
+  }
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) override;
+
+  // LWDocumentViewOwner: keyboard, text input and clicks go to the document's editor that takes typing.
+  bool editingEnabled() const override { return document_->editingEnabled(); }
+  void typeStringAtSelection(const pf::String& text) override { document_->typeStringAtSelection(text); }
+  void typeStringInRange(const pf::String& text, pf::Range range) override {
+    document_->typeStringInRange(text, range);
+  }
+  void deleteTextForward(bool forward, bool smart, uint32_t count) override {
+    document_->deleteTextForward(forward, smart, count);
+  }
+  bool canInsertBreak(char16_t character) const override { return document_->canInsertBreak(character); }
+  void insertBreak(char16_t character) override { document_->insertBreak(character); }
+  void setMarkedText(const pf::String& text, pf::Range selected, pf::Range replacement) override {
+    document_->setMarkedText(text, selected, replacement);
+  }
+  void unmarkText() override { document_->unmarkText(); }
+  bool hasMarkedText() const override;
+  pf::Range markedRange() const override;
+  pf::Range selectedRange() const override;
+  pf::String getStringOfRange(pf::Range range) const override;
+  uint32_t textLength() const override;
+  bool performTextCommand(const char* action) override { return document_->performTextCommand(action); }
+  void undo() override { document_->undo(); }
+  void redo() override { document_->redo(); }
+  bool canUndo() const override { return document_->canUndo(); }
+  bool canRedo() const override { return document_->canRedo(); }
+  void functionKey(int32_t key) override { document_->functionKey(key); }
+  void textViewBecameFirstResponder() override;
+  void textViewResignedFirstResponder() override { document_->textViewResignedFirstResponder(); }
+  bool mainTextSelection(pf::Range& range, bool& leadingEdge) const override;
+  void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) override {
+    document_->clickInMainText(edge, clickCount, modifierFlags);
+  }
+  void dragInMainText(LWCharacterEdge edge) override { document_->dragInMainText(edge); }
+  void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
 
   // LWTavrenDocumentClient
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
+  void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
 
  private:
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);

@@ -1,6 +1,10 @@
 #include "views/LWTextDocumentView.h"
 
+#include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -9,6 +13,11 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWRenderedColumn.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,9 +25,27 @@
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
+#include "views/LWKeyBindings.h"
+#include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 
 namespace {
+
+// The platform's input manager as the editors see it: a composition the editor abandons (a click elsewhere, a
+// command) is abandoned by the input method too.
+class QtInputManager final : public pf::InputManager {
+ public:
+  void markedTextAbandoned(pf::TextInputClient*) override { QGuiApplication::inputMethod()->reset(); }
+  void markedTextSelectionChanged(pf::Range, pf::TextInputClient*) override {
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCurrentSelection);
+  }
+};
+
+void installInputManager() {
+  static QtInputManager manager;
+  static const bool installed = (pf::InputManager::setCurrentInputManager(&manager), true);
+  (void)installed;
+}
 
 void registerViewDefaults() {
   static const bool registered = [] {
@@ -44,13 +71,26 @@ void LWTextDocumentView::setReveresePageUpAndDownMethod(bool reverse) {
   pf::UserDefaults::standardUserDefaults()->setBool(reverse, kReversePageUpAndDownKey);
 }
 
-LWTextDocumentView::LWTextDocumentView(QWidget* parent) : QWidget(parent) {
+LWTextDocumentView::LWTextDocumentView(QWidget* parent)
+    : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
+  installAccessibility();
+  installInputManager();
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName("Document");
   overlayView_ = new LWOverlayView(this, nullptr);
   overlayView_->hide();
   connect(this, &LWTextDocumentView::documentViewScrolled, this, &LWTextDocumentView::updateShownPages);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  clock_.start();
+  batchTimer_.setSingleShot(true);
+  batchTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&batchTimer_, &QTimer::timeout, this, &LWTextDocumentView::flushEventQueue);
+  blinkTimer_.setInterval(500);
+  connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+    blinkPhase_ = !blinkPhase_;
+    if (caretPage_) caretPage_->setCaretVisible(blinkPhase_);
+  });
 }
 
 LWTextDocumentView::~LWTextDocumentView() {
@@ -147,6 +187,7 @@ pf::Size LWTextDocumentView::getSpreadSize() const {
 }
 
 void LWTextDocumentView::markAllPages() {
+  mainTextContainers_->clear();
   markedPages_ = pageViews_;
   for (LWPageView* view : markedPages_) view->setValidPage(false);
 }
@@ -177,6 +218,8 @@ void LWTextDocumentView::removeMarkedPages() {
   if (gone.empty()) return;
   std::erase_if(pageViews_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
+  std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
+  if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -516,12 +559,585 @@ void LWTextDocumentView::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRectF(0, (spreadHeights_.positionOfIndex(i) - 2) * s, width(), std::max(1.0, s)), Qt::black);
 }
 
-void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_PageUp: scrollPageUp(); return;
-    case Qt::Key_PageDown: scrollPageDown(); return;
-    case Qt::Key_Home: scrollToBeginningOfDocument(); return;
-    case Qt::Key_End: scrollToEndOfDocument(); return;
-    default: QWidget::keyPressEvent(event);
+// --- Hit testing, containers and page lookup ---------------------------------------------------------------------
+
+std::optional<LWRenderDocumentPart> LWTextDocumentView::deepHitTest(pf::Point point, LWTextLocationEdge* edge,
+                                                                    LWRenderLineBox** mostDeepContainer,
+                                                                    LWTableHitTestResult* tableResult,
+                                                                    bool ignoreNonTextElements) {
+  if (edge) *edge = LWTextLocationEdgeMake(LWTextLocationMakeNotFound(), true);
+  if (mostDeepContainer) *mostDeepContainer = nullptr;
+  if (tableResult) *tableResult = LWTableHitTestResult{};
+  // The page under the point: the row's pages only (hitTestPoint), and the point inside its frame.
+  LWPageView* page = hitTestPoint(point);
+  if (!page || !page->frame().containsPoint(point)) return std::nullopt;
+  std::optional<LWRenderDocumentPart> part = page->pixelToDocumentPart(point, ignoreNonTextElements, nullptr);
+  if (!part) return std::nullopt;
+  if (part->kind != LWRenderDocumentPart::FloatingElement) {
+    LWTextLocationEdge found = page->hitTestPageViewPoint(point, *part, true, tableResult, mostDeepContainer);
+    if (edge) *edge = found;
   }
+  return part;
+}
+
+LWCharacterEdge LWTextDocumentView::hitTestDocument(pf::Point point, const LWRenderDocumentPart& part) {
+  const LWCharacterEdge none{0, true};
+  LWPageView* page = nullptr;
+  switch (part.kind) {
+    case LWRenderDocumentPart::Header:
+    case LWRenderDocumentPart::Footer:
+      page = part.pageIndex >= 0 && size_t(part.pageIndex) < pageViews_.size() ? pageViews_[size_t(part.pageIndex)]
+                                                                               : nullptr;
+      break;
+    case LWRenderDocumentPart::Note:
+    case LWRenderDocumentPart::NoteSymbol: page = hitTestPoint(point); break;
+    case LWRenderDocumentPart::MainColumn:
+      page = hitTestPoint(point);
+      if (!page && !pageViews_.empty()) {
+        // Above the first row the first page, at or below the last row the last page; beside the pages nothing.
+        if (point.y < firstRowTop()) page = pageViews_.front();
+        else if (!rowTops_.empty() && point.y >= pageViews_.back()->frame().minY()) page = pageViews_.back();
+      }
+      break;
+    default: break;
+  }
+  if (!page) return none;
+  return LWTextLocationEdgeGetCharacterEdge(page->hitTestPageViewPoint(point, part, false, nullptr, nullptr));
+}
+
+LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
+  *pageIndex = 0;
+  *columnIndex = 0;
+  if (pageViews_.empty()) return nullptr;
+  // The page whose plan starts at or before the offset, passing over empty pages that start where it does.
+  const size_t count = pageViews_.size();
+  size_t low = 0, high = count;
+  std::optional<size_t> found;
+  auto startOf = [&](size_t i) {
+    LWPlannedPage* plan = pageViews_[i]->pagePlan();
+    return plan ? plan->logicalOffset() : 0;
+  };
+  while (low < high) {
+    const size_t m = (low + high) / 2;
+    const uint32_t start = startOf(m);
+    if (start < offset) {
+      low = m + 1;
+    } else if (start == offset) {
+      size_t i = m;
+      while (i + 1 < count && pageViews_[i]->pagePlan() && pageViews_[i]->pagePlan()->logicalLength() == 0) ++i;
+      found = i;
+      break;
+    } else if (m > 0 && startOf(m - 1) <= offset) {
+      found = m - 1;
+      break;
+    } else {
+      high = m;
+    }
+  }
+  if (!found) found = low > 0 ? low - 1 : 0;
+  if (!found || *found >= count) {
+    pf::log("LWTextDocumentView: findPage:column:forOffset: couldn't find page for offset %d", int32_t(offset));
+    return nullptr;
+  }
+  *pageIndex = int32_t(*found);
+  LWRenderedPage* rendering = pageViews_[*found]->pageRendering();
+  const uint32_t columns = rendering ? rendering->columnCount() : 0;
+  for (uint32_t c = 0; c < columns; ++c) {
+    LWRenderedColumn* column = rendering->columnAtIndex(c);
+    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    if (frame && frame->logicalEnd() > offset) {
+      *columnIndex = int32_t(c);
+      return frame;
+    }
+  }
+  // The end of the text lies at the end of the last column of the last page.
+  if (*found + 1 == count && columns > 0) {
+    for (uint32_t c = columns; c-- > 0;) {
+      LWRenderedColumn* column = rendering->columnAtIndex(c);
+      if (column && column->mainFrame() && column->mainFrame()->logicalEnd() == offset) {
+        *columnIndex = int32_t(c);
+        return column->mainFrame();
+      }
+    }
+  }
+  pf::log("LWTextDocumentView: findPage:column:forOffset: found page, failed to find column for offset %d",
+          int32_t(offset));
+  return nullptr;
+}
+
+LWRenderLineBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
+  int32_t page = 0, column = 0;
+  LWRenderLineBox* frame = findPage(&page, &column, offset);
+  auto holds = [offset](LWRenderLineBox* box) {
+    if (!box) return false;
+    for (const auto& element : box->wrappableInlines())
+      if (element->offset() == offset) return true;
+    return false;
+  };
+  if (holds(frame)) return frame;
+  if (!frame) return nullptr;
+  // Backwards from that column: an image may be placed in a frame before the one its character ends in.
+  while (true) {
+    if (column > 0) {
+      --column;
+    } else {
+      do {
+        if (page == 0) {
+          pf::log("strikeContainerProviderGetContainerForWrappableInline: couldn't find page for offset %d",
+                  int32_t(offset));
+          return nullptr;
+        }
+        --page;
+      } while (!pageViews_[size_t(page)]->pageRendering() ||
+               pageViews_[size_t(page)]->pageRendering()->columnCount() == 0);
+      column = int32_t(pageViews_[size_t(page)]->pageRendering()->columnCount()) - 1;
+    }
+    LWRenderedColumn* c = pageViews_[size_t(page)]->pageRendering()->columnAtIndex(uint32_t(column));
+    if (c && holds(c->mainFrame())) return c->mainFrame();
+  }
+}
+
+LWRenderLineBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
+  for (LWPageView* view : pageViews_) {
+    if (!view->pagePlan() || !view->pagePlan()->hasNoteFrameOfNote(note)) continue;
+    LWRenderedPage* rendering = view->pageRendering();
+    for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+      if (LWNoteFrame* frame = rendering->columnAtIndex(c)->getFrameForNote(note))
+        if (frame->logicalEnd() > offsetInsideNote) return frame;
+  }
+  return nullptr;
+}
+
+LWRenderLineBox* LWTextDocumentView::strikeContainerForNoteWrappableInline(const LWLayoutNote* note,
+                                                                          uint32_t offset) {
+  bool met = false;
+  for (LWPageView* view : pageViews_) {
+    if (!view->pagePlan() || !view->pagePlan()->hasNoteFrameOfNote(note)) {
+      if (met) return nullptr;
+      continue;
+    }
+    LWRenderedPage* rendering = view->pageRendering();
+    for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c) {
+      LWNoteFrame* frame = rendering->columnAtIndex(c)->getFrameForNote(note);
+      if (!frame) {
+        if (met) return nullptr;
+        continue;
+      }
+      met = true;
+      for (const auto& element : frame->wrappableInlines())
+        if (element->offset() == offset) return frame;
+    }
+  }
+  return nullptr;
+}
+
+LWRenderedPage* LWTextDocumentView::getRenderedPageWithIndex(int32_t pageIndex) {
+  LWPageView* view = getPageViewWithIndex(pageIndex);
+  return view ? view->pageRendering() : nullptr;
+}
+
+// --- The selection over the pages -------------------------------------------------------------------------------
+
+namespace {
+
+// The line strike that draws a laid-out line of a box (a line cut around wrapping zones draws through one too).
+const LWLineStrike* lineStrikeOf(const LWLayoutLine* line) {
+  if (auto* strike = dynamic_cast<const LWLineStrike*>(line)) return strike;
+  if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(line)) return segmented->strike();
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<pf::Rect> LWTextDocumentView::selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge) {
+  std::vector<pf::Rect> rects;
+  LWRenderedPage* rendering = page.pageRendering();
+  if (!rendering) return rects;
+  const uint32_t end = range.location + range.length;
+  for (uint32_t c = 0; c < rendering->columnCount(); ++c) {
+    LWRenderedColumn* column = rendering->columnAtIndex(c);
+    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    if (!frame) continue;
+    const uint32_t frameStart = frame->logicalOffset(), frameEnd = frame->logicalEnd();
+    if (range.length == 0 ? (range.location < frameStart || range.location > frameEnd)
+                          : (end <= frameStart || range.location >= frameEnd))
+      continue;
+    const auto& lines = frame->lines();
+    uint32_t lineStart = frameStart;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const uint32_t length = lines[i]->logicalLength(), lineEnd = lineStart + length;
+      const LWLineStrike* strike = lineStrikeOf(lines[i].get());
+      bool take;
+      if (range.length == 0) {
+        // A caret at a line's end stands on that line when it trails, or when no line follows it in the frame.
+        take = range.location >= lineStart &&
+               (range.location < lineEnd || (range.location == lineEnd && (!leadingEdge || i + 1 == lines.size())));
+      } else {
+        take = range.location < lineEnd && end > lineStart;
+      }
+      if (take && strike) {
+        const uint32_t base = strike->location();
+        const uint32_t from = std::max(range.location, lineStart), to = std::min(end, lineEnd);
+        std::vector<pf::Rect> local =
+            range.length == 0 ? strike->getSelectionRegion({base + (range.location - lineStart), 0}, leadingEdge, false)
+                              : strike->getSelectionRegion({base + (from - lineStart), to - from}, true, true);
+        const pf::Point lineOrigin = strike->origin();
+        for (pf::Rect r : local) {
+          // Line coordinates (y up from the line's bottom) into the page view's, then into this view's.
+          pf::Point bottomLeft{r.minX() - lineOrigin.x + frame->insetLeft(), r.minY() - lineOrigin.y + frame->lineBottom(i)};
+          frame->getViewTranslation(bottomLeft);
+          const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
+          rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
+        }
+        if (range.length == 0) return rects;
+      }
+      lineStart = lineEnd;
+    }
+  }
+  return rects;
+}
+
+void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
+  pf::Range range{0, 0};
+  bool leading = true;
+  const bool shown = owner_ && owner_->mainTextSelection(range, leading);
+  std::vector<LWPageView*> pages;
+  const std::optional<pf::Rect> previousCaret = caretRect_;
+  caretRect_.reset();
+  LWPageView* caretPage = nullptr;
+  if (shown && !pageViews_.empty()) {
+    // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it).
+    int32_t first = 0, column = 0, last = 0;
+    findPage(&first, &column, range.location);
+    last = first;
+    if (range.length) findPage(&last, &column, range.location + range.length - 1);
+    for (int32_t i = first; i <= last && size_t(i) < pageViews_.size(); ++i) {
+      LWPageView* page = pageViews_[size_t(i)];
+      std::vector<pf::Rect> rects = selectionRectsOnPage(*page, range, leading);
+      if (rects.empty()) continue;
+      if (range.length == 0) {
+        caretRect_ = rects.back();
+        caretPage = page;
+      }
+      page->setSelectionRects(std::move(rects), range.length == 0);
+      pages.push_back(page);
+    }
+  }
+  for (LWPageView* page : selectionPages_)
+    if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
+  selectionPages_ = std::move(pages);
+  // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
+  const bool moved = caretPage != caretPage_ || !previousCaret || !caretRect_ ||
+                     previousCaret->origin != caretRect_->origin || previousCaret->size != caretRect_->size;
+  caretPage_ = caretPage;
+  if (moved) {
+    blinkPhase_ = true;
+    if (caretPage_) caretPage_->setCaretVisible(true);
+    if (caretPage_ && hasFocus()) blinkTimer_.start();
+    else blinkTimer_.stop();
+  } else if (caretPage_) {
+    caretPage_->setCaretVisible(blinkPhase_);
+  }
+  if (scrollToShow && caretRect_) {
+    pf::Rect wanted = *caretRect_;
+    wanted.origin.y -= 8;
+    wanted.size.height += 16;
+    scrollRectToVisible(wanted);
+  }
+  updateMicroFocus();
+}
+
+// --- Keyboard and text input ------------------------------------------------------------------------------------
+
+void LWTextDocumentView::addEventToQueue(const QKeyEvent& event) {
+  if (keyEventQueue_.empty()) firstEventTime_ = clock_.elapsed();
+  keyEventQueue_.push_back({event.key(), event.modifiers(), event.text(), event.isAutoRepeat()});
+}
+
+void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
+  replaceWithReplacementQuote_ = false;
+  const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event->modifiers());
+  if (handleSmartQuoteKeyDown(*event)) return;
+  if (const char* command = LWKeyBindings::overridingCommandForKey(event->key(), m)) {
+    // The key's text gives way to the command.
+    flushEventQueue();
+    doCommandBySelector(command);
+    return;
+  }
+  if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F8 && m == Qt::NoModifier) {
+    flushEventQueue();
+    if (owner_) owner_->functionKey(int32_t(event->key() - Qt::Key_F1));
+    return;
+  }
+  // A key with the shortcut modifier starts a batch of its own.
+  if (m & Qt::ControlModifier) flushEventQueue();
+  int wait = kBatchWaitMs;
+  if (!keyEventQueue_.empty()) {
+    int age = kBatchMaximumAgeMs;
+    const bool deleteKey = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (deleteKey && event->isAutoRepeat() && m == Qt::NoModifier) {
+      age = kRepeatedDeleteMaximumAgeMs;
+      wait = kRepeatedDeleteWaitMs;
+    }
+    addEventToQueue(*event);
+    if (clock_.elapsed() - firstEventTime_ >= age) {
+      batchTimer_.stop();
+      flushEventQueue();
+      return;
+    }
+  } else {
+    addEventToQueue(*event);
+  }
+  // A further key within the wait joins the batch; a key with the shortcut modifier flushes it first.
+  batchTimer_.start(wait);
+}
+
+void LWTextDocumentView::flushEventQueue() {
+  batchTimer_.stop();
+  if (keyEventQueue_.empty()) return;
+  const std::vector<QueuedKey> batch = std::move(keyEventQueue_);
+  keyEventQueue_.clear();
+  if (batch.size() == 1) {
+    bufferInsertedText_ = false;
+    interpretKey(batch.front());
+    return;
+  }
+  // Runs of plain keys, of Delete and of Forward Delete presses (without modifiers), each performed at once.
+  auto kindOf = [](const QueuedKey& key) {
+    if (LWKeyBindings::significantModifiers(key.modifiers) != Qt::NoModifier) return 0;
+    return key.key == Qt::Key_Backspace ? 1 : key.key == Qt::Key_Delete ? 2 : 0;
+  };
+  auto perform = [this](const QueuedKey* begin, const QueuedKey* end, int kind) {
+    bufferInsertedText_ = true;
+    countingDeletes_ = kind != 0;
+    for (const QueuedKey* k = begin; k != end; ++k) interpretKey(*k);
+    bufferInsertedText_ = false;
+    countingDeletes_ = false;
+    if (kind == 0) {
+      flushInsertedTextBuffer();
+    } else if (bufferedDeleteCount_ > 0 && owner_) {
+      if (!owner_->editingEnabled()) QApplication::beep();
+      else owner_->deleteTextForward(kind == 2, true, bufferedDeleteCount_);
+    }
+    bufferedDeleteCount_ = 0;
+  };
+  size_t runStart = 0;
+  int kind = kindOf(batch.front());
+  for (size_t i = 1; i <= batch.size(); ++i) {
+    const int next = i < batch.size() ? kindOf(batch[i]) : -1;
+    if (next != kind) {
+      perform(batch.data() + runStart, batch.data() + i, kind);
+      runStart = i;
+      kind = next;
+    }
+  }
+}
+
+void LWTextDocumentView::interpretKey(const QueuedKey& key) {
+  if (const char* command = LWKeyBindings::commandForKey(key.key, key.modifiers)) {
+    doCommandBySelector(command);
+    return;
+  }
+  // Text of the key: printable characters only (control characters of unbound keys are dropped).
+  QString text;
+  for (QChar c : key.text)
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) text.append(c);
+  if (text.isEmpty()) {
+    if (!(LWKeyBindings::significantModifiers(key.modifiers) & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !key.text.isEmpty())
+      QApplication::beep();
+    return;
+  }
+  if (LWKeyBindings::significantModifiers(key.modifiers) & (Qt::ControlModifier | Qt::MetaModifier)) return;
+  insertText(text, {kLWNotFoundRangeLocation, 0});
+}
+
+bool LWTextDocumentView::handleSmartQuoteKeyDown(const QKeyEvent& event) {
+  const QString text = event.text();
+  const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event.modifiers());
+  const bool quote = event.key() == Qt::Key_QuoteDbl || event.key() == Qt::Key_Apostrophe;
+  if (m & Qt::MetaModifier) return false;
+  if (m & Qt::ControlModifier) {
+    // With the shortcut modifier alone a quote stays straight.
+    if ((m & Qt::AltModifier) || !quote) return false;
+    flushEventQueue();
+    insertText(event.key() == Qt::Key_QuoteDbl ? QStringLiteral("\"") : QStringLiteral("'"),
+               {kLWNotFoundRangeLocation, 0});
+    return true;
+  }
+  if (text != QStringLiteral("\"") && text != QStringLiteral("'")) return false;
+  flushEventQueue();
+  replaceWithReplacementQuote_ = true;
+  insertText(text, {kLWNotFoundRangeLocation, 0});
+  return true;
+}
+
+void LWTextDocumentView::insertText(const QString& typed, pf::Range replacementRange) {
+  QString text = typed;
+  if (replaceWithReplacementQuote_) {
+    if (text == QStringLiteral("\"")) text = QString(QChar(kReplacementDoubleQuote));
+    else if (text == QStringLiteral("'")) text = QString(QChar(kReplacementSingleQuote));
+  }
+  replaceWithReplacementQuote_ = false;
+  if (replacementRange.location == kLWNotFoundRangeLocation) {
+    insertedTextBuffer_ += text;
+    if (!bufferInsertedText_) flushInsertedTextBuffer();
+    return;
+  }
+  if (!owner_ || !owner_->editingEnabled()) return;
+  flushInsertedTextBuffer();
+  owner_->unmarkText();
+  owner_->typeStringInRange(pf::String(text.toStdU16String()), replacementRange);
+}
+
+void LWTextDocumentView::flushInsertedTextBuffer() {
+  if (insertedTextBuffer_.isEmpty()) return;
+  const QString text = std::move(insertedTextBuffer_);
+  insertedTextBuffer_.clear();
+  if (owner_ && owner_->editingEnabled()) owner_->typeStringAtSelection(pf::String(text.toStdU16String()));
+  else QApplication::beep();
+}
+
+bool LWTextDocumentView::doCommandBySelector(const char* command) {
+  flushInsertedTextBuffer();
+  if (performOwnCommand(command)) return true;
+  if (owner_ && owner_->performTextCommand(command)) {
+    // The ends of the document may lie on pages not laid out yet: the view goes there all the same.
+    const std::string_view name(command);
+    if (!caretRect_ && name.starts_with("moveToEndOfDocument")) scrollToEndOfDocument();
+    if (!caretRect_ && name.starts_with("moveToBeginningOfDocument")) scrollToBeginningOfDocument();
+    return true;
+  }
+  QApplication::beep();
+  return false;
+}
+
+void LWTextDocumentView::insertBreakCommand(char16_t character) {
+  flushEventQueue();
+  if (owner_ && owner_->editingEnabled() && owner_->canInsertBreak(character)) owner_->insertBreak(character);
+  else QApplication::beep();
+}
+
+bool LWTextDocumentView::performOwnCommand(const char* name) {
+  const std::string_view command(name);
+  if (command == "deleteBackward:" || command == "deleteForward:" || command == "delete:") {
+    const bool forward = command != "deleteBackward:";
+    if (bufferInsertedText_ && countingDeletes_) {
+      // A run of Delete presses: deleted at once when the run is performed.
+      ++bufferedDeleteCount_;
+      return true;
+    }
+    // Alone, or inside a run of typing (the text typed before it went first): deleted now.
+    if (!owner_ || !owner_->editingEnabled()) QApplication::beep();
+    else owner_->deleteTextForward(forward, true, 1);
+    return true;
+  }
+  if (command == "insertLineBreak:") return insertBreakCommand(0x2028), true;
+  if (command == "insertPageBreak:") return insertBreakCommand(0x000C), true;
+  if (command == "insertDirectionBreakingSpace:" || command == "insertSoftHyphen:") {
+    flushEventQueue();
+    insertText(QString(QChar(command == "insertSoftHyphen:" ? char16_t(0x00AD) : char16_t(0xF500))),
+               {kLWNotFoundRangeLocation, 0});
+    return true;
+  }
+  if (command == "undo:" || command == "redo:") {
+    if (!owner_) return false;
+    const bool undo = command == "undo:";
+    if (undo ? !owner_->canUndo() : !owner_->canRedo()) QApplication::beep();
+    else if (undo) owner_->undo();
+    else owner_->redo();
+    return true;
+  }
+  if (command == "scrollPageUp:") return scrollPageUp(), true;
+  if (command == "scrollPageDown:") return scrollPageDown(), true;
+  return false;
+}
+
+void LWTextDocumentView::inputMethodEvent(QInputMethodEvent* event) {
+  if (!owner_) return;
+  flushEventQueue();
+  const pf::String preedit(event->preeditString().toStdU16String());
+  if (!event->commitString().isEmpty()) {
+    // A commit replaces the composition, or the range the input method names relative to the selection.
+    pf::Range range{kLWNotFoundRangeLocation, 0};
+    if (owner_->hasMarkedText()) {
+      range = owner_->markedRange();
+    } else if (event->replacementLength() > 0) {
+      const pf::Range selection = owner_->selectedRange();
+      const int64_t start = int64_t(selection.location) + event->replacementStart();
+      if (start >= 0) range = {uint32_t(start), uint32_t(event->replacementLength())};
+    }
+    insertText(event->commitString(), range);
+  }
+  if (!event->preeditString().isEmpty() || owner_->hasMarkedText()) {
+    uint32_t cursor = uint32_t(event->preeditString().size());
+    for (const QInputMethodEvent::Attribute& a : event->attributes())
+      if (a.type == QInputMethodEvent::Cursor) cursor = uint32_t(std::clamp<int>(a.start, 0, int(cursor)));
+    if (owner_->editingEnabled())
+      owner_->setMarkedText(preedit, {cursor, 0}, {kLWNotFoundRangeLocation, 0});
+  }
+  event->accept();
+}
+
+QVariant LWTextDocumentView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled: return owner_ != nullptr;
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle: {
+      if (!caretRect_) return QRectF();
+      const pf::Rect r = *caretRect_;
+      return QRectF(r.minX() * scale_, r.minY() * scale_, std::max(1.0, r.width() * scale_), r.height() * scale_);
+    }
+    case Qt::ImCurrentSelection:
+      return owner_ ? QString::fromStdU16String(owner_->getStringOfRange(owner_->selectedRange()).u16()) : QString();
+    default: return QWidget::inputMethodQuery(query);
+  }
+}
+
+void LWTextDocumentView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (owner_) owner_->textViewBecameFirstResponder();
+  if (caretPage_) blinkTimer_.start();
+}
+
+void LWTextDocumentView::focusOutEvent(QFocusEvent* event) {
+  flushEventQueue();
+  QWidget::focusOutEvent(event);
+  if (owner_) owner_->textViewResignedFirstResponder();
+  blinkTimer_.stop();
+  if (caretPage_) caretPage_->setCaretVisible(true);
+}
+
+// --- Clicks in the main text ------------------------------------------------------------------------------------
+
+pf::Point LWTextDocumentView::pointOf(const QPointF& widgetPoint) const {
+  return {float(widgetPoint.x() / scale_), float(widgetPoint.y() / scale_)};
+}
+
+void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !owner_) return QWidget::mousePressEvent(event);
+  flushEventQueue();
+  setFocus(Qt::MouseFocusReason);
+  const pf::Point point = pointOf(event->position());
+  LWTextLocationEdge edge;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  LWCharacterEdge character;
+  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
+    character = LWTextLocationEdgeGetCharacterEdge(edge);
+  else
+    character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+  tracking_ = true;
+  const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  owner_->clickInMainText(character, clicks, LWModifierFlagsFromQt(event->modifiers()));
+}
+
+void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
+  if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+  owner_->dragInMainText(hitTestDocument(pointOf(event->position()), LWRenderDocumentPart::mainColumnPart()));
+}
+
+void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!tracking_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  tracking_ = false;
+  if (owner_) owner_->mouseReleasedInMainText();
 }

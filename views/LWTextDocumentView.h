@@ -8,10 +8,20 @@
 // page in page order, removeMarkedPages, fitAllPages(true).
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWRenderDocumentPart.h"
+#include "layout/render/LWTableHitTestResult.h"
+#include "platform/foundation/InputManager.h"
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "platform/foundation/Object.h"
@@ -20,11 +30,15 @@
 
 class LWPlannedPage;
 class LWPageView;
+class LWRenderLineBox;
+class LWRenderedPage;
+class LWMainTextContainers;
+class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
 
-class LWTextDocumentView final : public QWidget {
+class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   Q_OBJECT
 
  public:
@@ -120,6 +134,55 @@ class LWTextDocumentView final : public QWidget {
   // How many times the view asked to be redrawn as a whole.
   uint64_t redrawCount() const { return redrawCount_; }
 
+  // --- Hit testing, containers and page lookup. Points are this view's (points, y down).
+  // The document part under the point with the caret position in it (into cells, notes, headers, footers and the
+  // texts of inline elements), the deepest box and the table hit test; none off every page's parts.
+  std::optional<LWRenderDocumentPart> deepHitTest(pf::Point point, LWTextLocationEdge* edge,
+                                                  LWRenderLineBox** mostDeepContainer,
+                                                  LWTableHitTestResult* tableResult, bool ignoreNonTextElements);
+  // The character edge of the part nearest the point: above the pages the first page's main text, below them the
+  // last page's; beside the pages offset 0.
+  LWCharacterEdge hitTestDocument(pf::Point point, const LWRenderDocumentPart& part);
+  // The main-text frame that holds the offset, with its page and column index; null (logged) when none does.
+  LWRenderLineBox* findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset);
+  LWRenderLineBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) {
+    int32_t page, column;
+    return findPage(&page, &column, offset);
+  }
+  // The main frame, at or before the frame of the offset, whose wrappable images hold the one anchored at offset.
+  LWRenderLineBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset);
+  // The note frame that shows the note's text at offset, and the one holding its wrappable image at offset.
+  LWRenderLineBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
+  LWRenderLineBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);
+  LWRenderedPage* getRenderedPageWithIndex(int32_t pageIndex);
+  // The main text's containers for its editor (strike boxes over the frames), kept until the next hand-over.
+  LWMainTextContainers* mainTextContainers() const { return mainTextContainers_.get(); }
+
+  // --- The selection drawn over the pages (the main text's, from the owner); with scroll the caret or the moving
+  // end comes into view. Runs after every change of the selection and every hand-over of pages.
+  void updateSelectionDrawing(bool scrollToShow);
+  // The caret's rectangle in this view's points (y down), or none when the caret is not on a laid-out page.
+  std::optional<pf::Rect> caretRect() const { return caretRect_; }
+  // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
+  std::vector<pf::Rect> selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge);
+
+  // --- Keyboard and text input.
+  // The keys of one burst wait in a batch that is flushed when no further key comes within the wait, when it is as
+  // old as its maximum age, or before a command key; one flush types its text once and deletes its Delete presses
+  // as one deletion.
+  static constexpr int kBatchWaitMs = 10, kBatchMaximumAgeMs = 1000;
+  static constexpr int kRepeatedDeleteWaitMs = 100, kRepeatedDeleteMaximumAgeMs = 300;
+  static constexpr char16_t kReplacementDoubleQuote = 0xF41F, kReplacementSingleQuote = 0xF41E;
+  void flushEventQueue();
+  size_t queuedKeyCount() const { return keyEventQueue_.size(); }
+  // A command by its name, as the key bindings and menus send it: the view's own (deletion, breaks, undo, scrolling)
+  // or the owner's; false when nobody answers it.
+  bool doCommandBySelector(const char* command);
+  // Text from the keyboard or an input method; a replacement range with location not found types at the selection.
+  void insertText(const QString& text, pf::Range replacementRange);
+  // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
+  static void installAccessibility();
+
  signals:
   // The visible part of the document changed (scrolling, a resize of the window, a zoom).
   void documentViewScrolled();
@@ -127,6 +190,13 @@ class LWTextDocumentView final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -158,4 +228,36 @@ class LWTextDocumentView final : public QWidget {
   bool preparing_ = false;
   // The page views shown now (updateShownPages).
   std::vector<LWPageView*> shownPages_;
+
+  // Keyboard input: the batch (oldest first) and the text its interpretation collects.
+  struct QueuedKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat;
+  };
+  void addEventToQueue(const QKeyEvent& event);
+  void interpretKey(const QueuedKey& key);
+  bool handleSmartQuoteKeyDown(const QKeyEvent& event);
+  void flushInsertedTextBuffer();
+  bool performOwnCommand(const char* command);
+  void insertBreakCommand(char16_t character);
+  pf::Point pointOf(const QPointF& widgetPoint) const;
+  std::unique_ptr<LWMainTextContainers> mainTextContainers_;
+  std::vector<QueuedKey> keyEventQueue_;
+  QElapsedTimer clock_;
+  qint64 firstEventTime_ = 0;
+  QTimer batchTimer_;
+  QString insertedTextBuffer_;
+  bool bufferInsertedText_ = false;
+  bool countingDeletes_ = false;
+  uint32_t bufferedDeleteCount_ = 0;
+  bool replaceWithReplacementQuote_ = false;
+  // The selection as drawn: the pages that show part of it, and the caret.
+  std::vector<LWPageView*> selectionPages_;
+  std::optional<pf::Rect> caretRect_;
+  LWPageView* caretPage_ = nullptr;
+  QTimer blinkTimer_;
+  bool blinkPhase_ = true;
+  bool tracking_ = false;
 };

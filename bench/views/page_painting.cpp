@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/BenchMixedPackage.h"
+#include "bench/support/BenchDesktop.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/PageImageCache.h"
@@ -31,15 +31,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-std::filesystem::path mixedDocumentPackage() {
-  static const std::filesystem::path path = [] {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("tavren-page-painting-" + std::to_string(getpid()) + ".tavren");
-    writeMixedDocumentPackage(out);
-    return out;
-  }();
-  return path;
-}
+std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("page-painting"); }
 
 // The mixed document opened, or the benchmark skipped with the reason.
 pf::Ref<LWTavrenDocument> openMixedDocument(benchmark::State& state) {
@@ -155,13 +147,4 @@ BENCHMARK(BM_RenderTreeAndPictureOfEveryPage)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove(mixedDocumentPackage(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return runDesktopBenchmarks(argc, argv, mixedDocumentPackage()); }

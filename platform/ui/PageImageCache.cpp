@@ -49,11 +49,61 @@ Ref<PageImage> PageImage::draw(Size pointSize, double scale, const DrawFunction&
   // the image reads the surface's own pixels and holds a reference to it until the last copy of the image goes.
   cairo_surface_reference(surface);
   auto image = make<PageImage>();
+  image->surface_ = surface;
+  image->scale_ = scale;
+  image->opaque_ = opaque;
   image->image_ = QImage(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied, releaseSurface,
                          surface);
   return image;
+}
+
+void PageImage::redrawRect(const Rect& rect, const DrawFunction& draw) {
+  auto* surface = static_cast<cairo_surface_t*>(surface_);
+  if (!surface || !draw) return;
+  const double x0 = std::floor(double(rect.minX()) * scale_), y0 = std::floor(double(rect.minY()) * scale_);
+  const double x1 = std::ceil(double(rect.maxX()) * scale_), y1 = std::ceil(double(rect.maxY()) * scale_);
+  if (!(x1 > x0 && y1 > y0)) return;
+  cairo_surface_flush(surface);
+  cairo_t* cairo = cairo_create(surface);
+  cairo_rectangle(cairo, x0, y0, x1 - x0, y1 - y0);
+  cairo_clip(cairo);
+  if (opaque_) {
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+  } else {
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+  }
+  {
+    auto context = make<GraphicsContext>(cairo);
+    context->saveGState();
+    context->scale(float(scale_), float(scale_));
+    draw(*context);
+    context->restoreGState();
+  }
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+}
+
+bool PageImageCache::redrawRect(uint64_t page, double scale, const Rect& rect, const PageImage::DrawFunction& draw) {
+  auto it = entries_.find(Key{page, scaleKeyOf(scale)});
+  if (it == entries_.end()) return false;
+  Ref<PageImage> image = it->second->image;
+  // Pictures of the page at other scales would show the old content: they go.
+  auto scales = scalesOfPage_.find(page);
+  if (scales != scalesOfPage_.end() && scales->second.size() > 1) {
+    const std::vector<uint32_t> others = scales->second;
+    for (uint32_t other : others)
+      if (other != it->first.scaleKey) {
+        auto o = entries_.find(Key{page, other});
+        if (o != entries_.end()) erase(o->second);
+      }
+  }
+  image->redrawRect(rect, draw);
+  return true;
 }
 
 PageImageCache& PageImageCache::shared() {

@@ -32,9 +32,16 @@ class PageImage final : public Object {
 
   const QImage& image() const { return image_; }
   size_t byteCount() const { return size_t(image_.sizeInBytes()); }
+  // Draws a part of the picture again in place: the rectangle (points, the page's space, y down) rounded out to
+  // whole pixels is cleared (to white in an opaque picture) and the draw function runs clipped to it, at the
+  // picture's scale.
+  void redrawRect(const Rect& rect, const DrawFunction& draw);
 
  private:
   QImage image_;
+  void* surface_ = nullptr;  // the Cairo surface the image reads (the image holds it)
+  double scale_ = 1;
+  bool opaque_ = false;
 };
 
 class PageImageCache final {
@@ -57,6 +64,9 @@ class PageImageCache final {
   bool contains(uint64_t page, double scale) const;
   // Forgets every picture of the page (its content changed).
   void invalidatePage(uint64_t page);
+  // Draws the rectangle of the page's picture at the scale again in place (PageImage::redrawRect) and forgets its
+  // pictures at other scales; false when the cache keeps no picture of it at that scale (nothing is drawn).
+  bool redrawRect(uint64_t page, double scale, const Rect& rect, const PageImage::DrawFunction& draw);
   void clear();
   void setByteBudget(size_t budget);
 

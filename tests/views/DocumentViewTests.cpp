@@ -197,12 +197,13 @@ class DocumentViewTests : public QObject {
     QCOMPARE(clip->boundsRect().maxY(), view->frameSize().height);
     // Page Down jumps a spread; with the order reversed it scrolls a screen.
     view->scrollToBeginningOfDocument();
+    // (Keys wait in the view's batch until no further key follows.)
     QTest::keyClick(view, Qt::Key_PageDown);
-    QCOMPARE(clip->boundsRect().minY(), view->spreadHeights().positionOfIndex(1));
+    QTRY_COMPARE(clip->boundsRect().minY(), view->spreadHeights().positionOfIndex(1));
     LWTextDocumentView::setReveresePageUpAndDownMethod(true);
     view->scrollToBeginningOfDocument();
     QTest::keyClick(view, Qt::Key_PageDown);
-    QCOMPARE(clip->boundsRect().minY(), clip->boundsRect().height() - 10);
+    QTRY_COMPARE(clip->boundsRect().minY(), clip->boundsRect().height() - 10);
     LWTextDocumentView::setReveresePageUpAndDownMethod(false);
   }
 

@@ -181,7 +181,8 @@ class DocumentWindowTests : public QObject {
     QVERIFY(!storage->temp_selectionDocumentPart);
     LWTextLocationRange selection{};
     storage->getCurrentEditorDocumentPart(&selection);
-    QCOMPARE(selection.location.rootOffset, document->textModel()->text()->length());
+    // At the end of the text: the editor's caret stands before the end-of-text character.
+    QCOMPARE(selection.location.rootOffset, document->textModel()->text()->length() - 1);
     QCOMPARE(selection.length, 0u);
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY(screen.contains(window.geometry()));

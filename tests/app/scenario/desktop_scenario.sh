@@ -7,24 +7,9 @@
 set -euo pipefail
 tavren=$1 generator=$2 previewer=$3 out=$4 paragraphs=${5:-4000}
 here=$(cd "$(dirname "$0")" && pwd)
-probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or ImageMagick's import is missing (scripts/debian-packages.txt lists xvfb, xdotool and imagemagick)"
-  exit 77
-fi
-
-rm -rf "$out"
-mkdir -p "$out"
-work=$(mktemp -d)
-xvfb_pid= app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/scenario_support.sh"
+scenario_setup
 
 # The documents: the long one, a short second one, and the long one's first page as the previewer draws it.
 "$generator" "$work/Long.tavren" "$paragraphs" --zipped >/dev/null
@@ -35,41 +20,7 @@ pdftotext -bbox -f 1 -l 1 "$work/long.pdf" "$work/long-words.html"
 first_word=$(grep -m1 '<word ' "$work/long-words.html" | sed -E 's/.*xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)".*/\1 \2 \3 \4/')
 read -r word_x0 word_y0 word_x1 word_y1 <<<"$first_word"
 
-# A private X server and account.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-export QT_QPA_PLATFORM=xcb
-
-echo 0 >"$work/shots"
-screenshot() {  # screenshot NAME: the whole screen as OUT/NN-NAME.png and a PPM for the probes
-  local shot name
-  shot=$(($(cat "$work/shots") + 1))
-  echo "$shot" >"$work/shots"
-  name=$(printf '%02d-%s' "$shot" "$1")
-  sleep 0.7
-  # ImageMagick's import reads what the screen shows (xwd misses windows mapped after the first under Xvfb).
-  import -window root "$out/$name.png"
-  convert "$out/$name.png" -depth 8 "$work/$name.ppm"
-  echo "$work/$name.ppm"
-}
-window_rect() {  # window_rect WINDOW: "x y w h" of the window on the screen
-  xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
-find_window() {  # find_window NAME SECONDS: the first visible window whose title matches NAME
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
-  head -1 "$work/windows.txt"
-}
-largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
-not_blank() {  # not_blank PPM WINDOW
-  local r
-  r=$(window_rect "$2")
-  [ "$(probe blank "$1" $r)" = drawn ] || fail "window $2 is blank in $1"
-}
+start_x_server
 
 # 1. Start with the long document.
 "$tavren" "$work/Long.tavren" >"$out/tavren.log" 2>&1 &
@@ -87,12 +38,12 @@ s=$scale; print(int($px+$word_x0*s)-2, int($py+$word_y0*s)-2, int(($word_x1-$wor
 [ "$(probe dark "$ppm" "$wx" "$wy" "$ww" "$wh")" -gt 3 ] || fail "no text pixels at the first word ($wx $wy $ww $wh)"
 [ "$(probe dark "$ppm" "$px" "$py" "$pw" "$ph")" -gt 500 ] || fail "the first page shows no text"
 
-# 2. Page down, then to the last page. The document is laid out a few pages at a time after its first pages, so the
-# end is pressed again until the view stays put (the page indicator stops changing).
+# 2. Page down, then to the last page (Control-End: the caret to the end of the text). The document is laid out a few
+# pages at a time after its first pages, so the key is pressed again until the view stays put.
 xdotool key --delay 40 --repeat 20 Next
 previous=
 for _ in $(seq 90); do
-  xdotool key End
+  xdotool key --clearmodifiers ctrl+End
   sleep 2
   import -window root "$work/end.png"
   current=$(md5sum <"$work/end.png")

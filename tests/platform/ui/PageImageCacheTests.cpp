@@ -80,6 +80,35 @@ class PageImageCacheTests : public QObject {
     QCOMPARE(cache.drawCount(), uint64_t(3));
   }
 
+  void redrawsAPartInPlace() {
+    pf::PageImageCache cache(size_t(64) << 20);
+    const uint64_t page = pf::PageImageCache::newPageKey();
+    // Nothing kept: nothing drawn.
+    QVERIFY(!cache.redrawRect(page, 2.0, {0, 0, 10, 10}, drawRedSquare));
+    pf::Ref<pf::PageImage> picture = cache.image(page, 2.0, {100, 50}, drawRedSquare, true);
+    cache.image(page, 1.0, {100, 50}, drawRedSquare, true);
+    QCOMPARE(cache.count(), size_t(2));
+    // The square moves right by 20 points; only the rectangle over both places is drawn again, in the kept pixels.
+    QVERIFY(cache.redrawRect(page, 2.0, {10, 10, 30, 10}, [](pf::GraphicsContext& context) {
+      context.setFillColor(0, 0, 1, 1);
+      context.fillRect(pf::Rect(0, 0, 100, 50));  // blue outside the rectangle must not show
+      context.setFillColor(1, 1, 1, 1);
+      context.fillRect(pf::Rect(10, 10, 30, 10));
+      context.setFillColor(1, 0, 0, 1);
+      context.fillRect(pf::Rect(30, 10, 10, 10));
+    }));
+    const QImage& image = cache.image(page, 2.0, {100, 50}, drawRedSquare, true)->image();
+    QCOMPARE(cache.drawCount(), uint64_t(2));  // the kept picture, not drawn anew
+    QCOMPARE(&image, &picture->image());
+    QCOMPARE(QColor(image.pixel(30, 30)), QColor(Qt::white));  // where the square was
+    QCOMPARE(QColor(image.pixel(70, 30)), QColor(255, 0, 0));  // where it is now
+    QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::white));    // outside the rectangle: untouched
+    QCOMPARE(QColor(image.pixel(90, 30)), QColor(Qt::white));
+    // The picture at the other scale showed the old square: it is gone.
+    QCOMPARE(cache.count(), size_t(1));
+    QVERIFY(!cache.contains(page, 1.0));
+  }
+
   void keepsWithinBudgetDroppingLeastRecentlyUsed() {
     const size_t onePicture = 100 * 50 * 4;
     pf::PageImageCache cache(3 * onePicture);

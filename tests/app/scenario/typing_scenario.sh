@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Typing in a document under Xvfb, driven with xdotool as a person would: open the sample document, click in a
+# Hebrew paragraph, type Hebrew and English words, move with the arrow keys across the change of direction, select
+# with Shift, delete, undo and redo from the Edit menu and the keyboard, save with Ctrl+S and quit; then read the
+# saved file with the indexer and check its text. Screenshots of each step are kept in OUT.
+#   typing_scenario.sh TAVREN PREVIEWER INDEXER SAMPLE OUT
+set -euo pipefail
+tavren=$1 previewer=$2 indexer=$3 sample=$4 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+if ! command -v setxkbmap >/dev/null; then
+  echo "SKIP: setxkbmap is missing (scripts/debian-packages.txt lists x11-xkb-utils)"
+  exit 77
+fi
+
+text_of() {  # text_of FILE: the main text as the indexer reads it
+  "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
+}
+
+# The document, and where the previewer's PDF puts the first Hebrew word of its first page.
+cp -r "$sample" "$work/Typing.tavren"
+text_of "$work/Typing.tavren" >"$work/before.txt"
+"$previewer" --pdf "$work/Typing.tavren" "$work/page.pdf" --limit 1 >/dev/null
+read -r page_w page_h < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
+pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
+read -r word_x0 word_y0 word_x1 word_y1 < <(python3 - "$work/words.html" <<'PY'
+import re, sys
+for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
+                     open(sys.argv[1], encoding='utf-8').read()):
+    if sum('\u05d0' <= c <= '\u05ea' for c in m.group(5)) >= 4:
+        print(*m.groups()[:4])
+        break
+PY
+) || fail "no Hebrew word on the first page of the sample"
+
+start_x_server
+
+# 1. Open the sample; click in the middle of the Hebrew word.
+"$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Typing 120) || fail "no window for the document"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+ppm=$(screenshot opened)
+probe pages "$ppm" >"$work/pages.txt"
+read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
+read -r cx cy < <(python3 -c "
+s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y1)/2*s))")
+xdotool mousemove "$cx" "$cy" click 1
+# The caret blinks at the click (half a second shown, half hidden): of a few shots a quarter of a second apart, some
+# show more dark pixels there than others. Only the caret differs between them.
+screenshot clicked >/dev/null
+counts=()
+for i in 1 2 3 4 5 6; do
+  import -window root -crop 120x28+$((cx - 60))+$((cy - 14)) "$work/blink-$i.png"
+  convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+  counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 120 28)")
+  sleep 0.25
+done
+read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
+[ "$most" -gt "$fewest" ] || fail "no caret blinking at the click (dark pixels ${counts[*]})"
+
+# 2. Type a Hebrew word, a space and an English word; the text grows on the page.
+# As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
+setxkbmap il
+sleep 0.5
+xdotool type --delay 80 " שלום "
+setxkbmap us
+sleep 0.5
+xdotool type --delay 80 "world"
+ppm=$(screenshot typed)
+
+# 3. Two steps left with the arrow keys, from the end of the English word across the change of direction into the
+# Hebrew text after it, then two more with Shift to select two characters, and delete them.
+xdotool key --delay 60 Left Left
+xdotool key --delay 60 shift+Left shift+Left
+ppm=$(screenshot selected)
+xdotool key BackSpace
+ppm=$(screenshot deleted)
+
+# 4. Undo from the Edit menu, redo from the keyboard, undo and redo again from the keyboard.
+xdotool key --clearmodifiers alt+e
+sleep 0.5
+screenshot edit-menu >/dev/null
+xdotool key Return
+ppm=$(screenshot undone)
+xdotool key --clearmodifiers ctrl+shift+z
+ppm=$(screenshot redone)
+
+# 5. Save and quit.
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot saved >/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait "$app_pid" || fail "tavren exited with status $?"
+app_pid=
+
+# 6. The saved text: the Hebrew word typed, "world" less the two characters the selection took, the rest unchanged.
+text_of "$work/Typing.tavren" >"$work/after.txt"
+cp "$work/before.txt" "$work/after.txt" "$out/"; cp -r "$work/Typing.tavren" "$out/"
+python3 - "$work/before.txt" "$work/after.txt" <<'PY' || fail "the saved text is not what was typed"
+import sys
+# (The indexer also reads the settings a saved document carries after its text, such as the "tab" show option, as
+# text: only the text before them is compared.)
+before, after = (open(p, encoding='utf-8').read().rstrip() for p in sys.argv[1:3])
+added = len(after) - len(before)
+print('characters added:', added)
+assert 'שלום' in after and 'שלום' not in before, 'the Hebrew word is missing'
+assert added == len(' שלום ') + len('world') - 2, 'typed %d characters less two deleted, got %d' % (11 - 2, added)
+assert 'world' in after and 'world' not in before, 'the English word is missing'
+PY
+echo "typing scenario passed; screenshots in $out"

@@ -1,0 +1,271 @@
+// Typing in a document window, offscreen: key events through the document view reach the document's editor and
+// its text (letters, Shift-Return, Delete, an input method's composition and commit), a click lands on the character
+// edge under it, undo and redo follow, and the typed text is saved.
+#include <QAccessible>
+#include <QtTest>
+
+#include <filesystem>
+
+#include "editing/LWString.h"
+#include "storage/LWTavrenDocumentStorage.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "platform/ui/PageImageCache.h"
+#include "views/LWMainTextContainers.h"
+#include "views/LWPageView.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+constexpr const char16_t* kEnglish = u"The committee met on Tuesday and agreed on the schedule.";
+
+std::filesystem::path writeDocument(const std::filesystem::path& folder) {
+  preview_test::Document document;
+  document.addParagraph(preview_test::kHebrewParagraph, true);
+  document.addParagraph(kEnglish);
+  const std::filesystem::path path = folder / "typing.tavren";
+  return document.writePackage(path) ? path : std::filesystem::path();
+}
+
+std::u16string textOf(LWTavrenDocument& document) {
+  return document.textModel()->textWrapper()->skankyGetMutableAttributedString()->string().u16();
+}
+
+}  // namespace
+
+class DocumentTypingTests : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  std::filesystem::path path_;
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTextDocumentView* view_ = nullptr;
+
+  LWTextEditor& editor() { return *document_->mainTextEditor(); }
+  // Keys wait in the view's batch until no further key follows.
+  void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
+  // The widget point a quarter of the way from a character's leading edge towards its trailing edge.
+  QPoint pointInsideCharacter(uint32_t offset) {
+    LWPageView* page = view_->pageViews().front();
+    const std::vector<pf::Rect> leading = view_->selectionRectsOnPage(*page, {offset, 0}, true);
+    const std::vector<pf::Rect> next = view_->selectionRectsOnPage(*page, {offset + 1, 0}, true);
+    if (leading.empty() || next.empty()) return {};
+    const double s = view_->zoomScale();
+    const float x = leading.front().minX() + 0.25f * (next.front().minX() - leading.front().minX());
+    return QPoint(int(std::lround(x * s)), int(std::lround(leading.front().midY() * s)));
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.isValid());
+    path_ = writeDocument(folder_.path().toStdString());
+    QVERIFY(!path_.empty());
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(path_, pf::String(), &error);
+    QVERIFY(document_);
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    window_->resize(900, 900);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = window_->documentView();
+    view_->setFocus();
+    QTRY_VERIFY(!view_->pageViews().empty());
+  }
+  void cleanup() {
+    delete window_;
+    window_ = nullptr;
+    document_ = nullptr;
+  }
+
+  void clicksLandOnTheCharacterEdgeUnderThem_data() {
+    QTest::addColumn<bool>("hebrew");
+    QTest::addColumn<int>("indexInParagraph");
+    QTest::newRow("English, inside the first word") << false << 2;
+    QTest::newRow("English, after a space") << false << 4;
+    QTest::newRow("Hebrew, right to left") << true << 3;
+    QTest::newRow("Hebrew, second word") << true << 6;
+  }
+  void clicksLandOnTheCharacterEdgeUnderThem() {
+    QFETCH(bool, hebrew);
+    QFETCH(int, indexInParagraph);
+    const std::u16string text = textOf(*document_);
+    const uint32_t paragraph = hebrew ? 0 : uint32_t(text.find(u"The committee"));
+    const uint32_t offset = paragraph + uint32_t(indexInParagraph);
+    const QPoint point = pointInsideCharacter(offset);
+    QVERIFY(!point.isNull());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(editor().selectedRange().location, offset);
+    QCOMPARE(editor().selectedRange().length, 0u);
+    // The caret is drawn on the page where the click put it.
+    QVERIFY(view_->caretRect().has_value());
+    QVERIFY(std::abs(view_->caretRect()->midY() - float(point.y()) / float(view_->zoomScale())) < 12);
+  }
+
+  void keysReachTheEditorAndTheText() {
+    const uint32_t start = uint32_t(textOf(*document_).find(u"committee"));
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInsideCharacter(start));
+    QCOMPARE(editor().selectedRange().location, start);
+    // Typed text appears in the model at the caret.
+    QTest::keyClicks(view_, "new ");
+    settle();
+    QVERIFY(textOf(*document_).find(u"The new committee") != std::u16string::npos);
+    QCOMPARE(editor().selectedRange().location, start + 4);
+    // Shift-Return inserts a line break, Return a paragraph break.
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ShiftModifier);
+    settle();
+    QCOMPARE(textOf(*document_)[start + 4], u'\u2028');
+    QTest::keyClick(view_, Qt::Key_Return);
+    settle();
+    QCOMPARE(textOf(*document_)[start + 5], u'\r');
+    // Two Delete presses in one burst take both breaks.
+    QTest::keyClick(view_, Qt::Key_Backspace);
+    QTest::keyClick(view_, Qt::Key_Backspace);
+    settle();
+    QVERIFY(textOf(*document_).find(u"The new committee") != std::u16string::npos);
+    // The pages follow the text: the caret is drawn after the typed word.
+    QVERIFY(view_->caretRect().has_value());
+  }
+
+  void arrowKeysMoveOnTheScreen() {
+    // In the Hebrew paragraph Left goes on in the text, Right back; in the English one the other way round. Shift
+    // extends the selection from where the caret was.
+    const uint32_t english = uint32_t(textOf(*document_).find(u"committee"));
+    struct Case {
+      uint32_t start;
+      int key;
+      int32_t step;
+    } cases[] = {{3, Qt::Key_Left, 1}, {3, Qt::Key_Right, -1}, {english + 2, Qt::Key_Right, 1},
+                 {english + 2, Qt::Key_Left, -1}};
+    for (const Case& c : cases) {
+      QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInsideCharacter(c.start));
+      QCOMPARE(editor().selectedRange().location, c.start);
+      QTest::keyClick(view_, Qt::Key(c.key));
+      settle();
+      QCOMPARE(int64_t(editor().selectedRange().location), int64_t(c.start) + c.step);
+      QTest::keyClick(view_, Qt::Key(c.key), Qt::ShiftModifier);
+      QTest::keyClick(view_, Qt::Key(c.key), Qt::ShiftModifier);
+      settle();
+      QCOMPARE(editor().selectedRange().length, 2u);
+      // The selection is drawn over the page.
+      QVERIFY(!view_->pageViews().front()->selectionRects().empty());
+    }
+  }
+
+  void aTypedCharacterRedrawsOnlyWhatChanged() {
+    // The page's picture after a keystroke is drawn again in part; it shows what a picture drawn whole shows.
+    LWPageView* page = view_->pageViews().front();
+    QTRY_VERIFY(page->hasPicture());
+    const uint32_t start = uint32_t(textOf(*document_).find(u"schedule"));
+    editor().setSelectedRange({start, 0});
+    const uint64_t partial = page->partialRedrawCount();
+    QTest::keyClicks(view_, "w");
+    settle();
+    QCOMPARE(page->partialRedrawCount(), partial + 1);
+    const QImage redrawn = page->picture()->image().copy();
+    page->pageChanged();
+    const QImage whole = page->picture()->image();
+    QCOMPARE(redrawn.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differing += redrawn.pixel(x, y) != whole.pixel(x, y);
+    QCOMPARE(differing, 0);
+  }
+
+  void theEditorsContainersFollowTheText() {
+    LWMainTextContainers& containers = *view_->mainTextContainers();
+    const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const LWStrikeBox* box = containers.strikeContainerProviderGetContainerForOffset(start);
+    QVERIFY(box);
+    QVERIFY(containers.isRelevantContainer(*box));
+    QCOMPARE(containers.strikeContainerProviderGetContainerForOffset(start + 3), box);  // one frame, one box
+    QCOMPARE(containers.keptBoxCount(), size_t(1));
+    uint32_t correction = 0;
+    int32_t lengthCorrection = 0;
+    LWContainerLine line = box->lineStrikeAtOffset(start, correction, lengthCorrection);
+    QVERIFY(line);
+    const uint32_t end = box->logicalEnd();
+    // A keystroke hands new pages over: the kept boxes go, and the next box shows the typed text.
+    editor().setSelectedRange({start, 0});
+    QTest::keyClicks(view_, "q");
+    settle();
+    QCOMPARE(containers.keptBoxCount(), size_t(0));
+    const LWStrikeBox* after = containers.strikeContainerProviderGetContainerForOffset(start);
+    QVERIFY(after);
+    QCOMPARE(containers.keptBoxCount(), size_t(1));
+    QCOMPARE(after->logicalEnd(), end + 1);
+  }
+
+  void inputMethodCompositionAndCommit() {
+    const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
+    editor().setSelectedRange({start, 0});
+    // A preedit shows as marked text in the document's text.
+    QInputMethodEvent preedit(QString::fromUtf8("ni"), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+    QApplication::sendEvent(view_, &preedit);
+    QVERIFY(editor().hasMarkedText());
+    QCOMPARE(editor().markedRange(), (pf::Range{start, 2}));
+    QCOMPARE(textOf(*document_).substr(start, 2), std::u16string(u"ni"));
+    // The commit types the composed text in its place.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日"));
+    QApplication::sendEvent(view_, &commit);
+    QVERIFY(!editor().hasMarkedText());
+    QCOMPARE(textOf(*document_).substr(start, 8), std::u16string(u"日Tuesday"));
+  }
+
+  void undoRedoAndSaveTheTypedText() {
+    const std::u16string before = textOf(*document_);
+    const uint32_t start = uint32_t(before.find(u"agreed"));
+    editor().setSelectedRange({start, 0});
+    QTest::keyClicks(view_, "all ");
+    settle();
+    QVERIFY(document_->canUndo());
+    QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(textOf(*document_), before);
+    QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    QVERIFY(textOf(*document_).find(u"all agreed") != std::u16string::npos);
+    // Saved and read again: the typed text is in the file.
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocument(&error));
+    pf::Ref<LWTavrenDocument> again = LWTavrenDocument::documentWithContentsOfFile(path_, pf::String(), &error);
+    QVERIFY(again);
+    QVERIFY(textOf(*again).find(u"all agreed") != std::u16string::npos);
+  }
+
+  void accessibilityClientsReadTheEditorsText() {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view_);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(editor().textLength()));
+    const uint32_t start = uint32_t(textOf(*document_).find(u"committee"));
+    editor().setSelectedRange({start, 9});
+    int from = -1, to = -1;
+    text->selection(0, &from, &to);
+    QCOMPARE(from, int(start));
+    QCOMPARE(to, int(start + 9));
+    QCOMPARE(text->text(from, to), QString("committee"));
+    QCOMPARE(text->offsetAtPoint(QPoint(10, 10)), -1);
+    // Without an editor behind it: nothing selected, no characters.
+    LWTextDocumentView lone;
+    QAccessibleTextInterface* empty = QAccessible::queryAccessibleInterface(&lone)->textInterface();
+    QCOMPARE(empty->characterCount(), 0);
+    QCOMPARE(empty->selectionCount(), 0);
+  }
+
+  void aReadOnlyDocumentTakesNoKeystroke() {
+    const std::u16string before = textOf(*document_);
+    document_->setEditingEnabled(false);
+    QTest::keyClicks(view_, "xyz");
+    QTest::keyClick(view_, Qt::Key_Backspace);
+    settle();
+    QCOMPARE(textOf(*document_), before);
+    document_->setEditingEnabled(true);
+  }
+};
+
+QTEST_MAIN(DocumentTypingTests)
+#include "DocumentTypingTests.moc"
