@@ -298,6 +298,9 @@ LWTavrenDocument::LWTavrenDocument()
 }
 
 LWTavrenDocument::~LWTavrenDocument() {
+  // The undo actions hold the multipart editor, which answers to this document: they go first.
+  lwUndoManager()->reset();
+  multipartEditor_ = nullptr;
   pf::RunLoop::current()->cancelPreviousPerformRequests(this);
   pf::RunLoop::current()->cancelPerforms(this);
   pf::NotificationCenter::defaultCenter().removeObserver(this);
@@ -310,11 +313,18 @@ void LWTavrenDocument::observeNotifications() {
   auto own = [this](const pf::Notification& n) { return n.object() == undoManager(); };
   for (const char* name : {pf::UndoManagerWillRedoChangeNotification, pf::UndoManagerWillUndoChangeNotification})
     center.addObserver(this, name, nullptr, [this, own](const pf::Notification& n) {
-      if (own(n)) disableTriggers();
+      if (!own(n)) return;
+      disableTriggers();
+      if (multipartEditor_) {
+        multipartEditor_->disableTriggers();
+        multipartEditor_->restMarkedText();
+      }
     });
   for (const char* name : {pf::UndoManagerDidRedoChangeNotification, pf::UndoManagerDidUndoChangeNotification})
     center.addObserver(this, name, nullptr, [this, own](const pf::Notification& n) {
-      if (own(n)) enableTriggers();
+      if (!own(n)) return;
+      if (multipartEditor_) multipartEditor_->enableTriggers();
+      enableTriggers();
     });
   center.addObserver(this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) {
     const int32_t state = spellAsYouTypeDefault();
@@ -784,27 +794,28 @@ pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()-
 bool LWTavrenDocument::canUndo() const { return undoManager()->canUndo(); }
 bool LWTavrenDocument::canRedo() const { return undoManager()->canRedo(); }
 
+// A run of typing ends where its undo or redo begins; the step returns to the part and the selection where the
+// change was made (the multipart editor applies the state when the triggers open again after the step).
 void LWTavrenDocument::undo() {
-  // A run of typing ends where its undo begins; the selection follows the text back.
-  if (mainTextEditor_) mainTextEditor_->clearTypingSequance();
+  LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  if (editor) editor->clearTypingSequance();
   ++insideUndo;
   lwUndoManager()->undo();
   --insideUndo;
-  if (mainTextEditor_) {
-    mainTextEditor_->adpatToNewStringLength();
-    tellSelectionChanged(true);
-  }
+  if (!multipartEditor_) return;
+  if ((editor = multipartEditor_->currentEventResponderEditor())) editor->adpatToNewStringLength();
+  tellSelectionChanged(true);
 }
 
 void LWTavrenDocument::redo() {
-  if (mainTextEditor_) mainTextEditor_->clearTypingSequance();
+  LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  if (editor) editor->clearTypingSequance();
   ++insideRedo;
   lwUndoManager()->redo();
   --insideRedo;
-  if (mainTextEditor_) {
-    mainTextEditor_->adpatToNewStringLength();
-    tellSelectionChanged(true);
-  }
+  if (!multipartEditor_) return;
+  if ((editor = multipartEditor_->currentEventResponderEditor())) editor->adpatToNewStringLength();
+  tellSelectionChanged(true);
 }
 
 void LWTavrenDocument::adjustUndoManagerToPreferences() {
@@ -847,6 +858,7 @@ bool LWTavrenDocument::saveDocument(pf::Ref<pf::Error>* error) {
   }
   pf::String type = fileType();
   if (type != kPackageDocumentType && type != kZipPackageDocumentType) type = writableType();
+  flushHooterEditing();
   if (!writeToPath(fileURL(), type, error)) return false;
   setFileType(type);
   updateChangeCount(ChangeKind::Cleared);
@@ -855,6 +867,7 @@ bool LWTavrenDocument::saveDocument(pf::Ref<pf::Error>* error) {
 
 bool LWTavrenDocument::saveDocumentAs(const std::filesystem::path& path, pf::Ref<pf::Error>* error) {
   const pf::String type = writableType();
+  flushHooterEditing();
   if (!writeToPath(path, type, error)) return false;
   setFileURL(path);
   setFileType(type);
@@ -920,6 +933,7 @@ std::filesystem::path LWTavrenDocument::backupPath() const {
 }
 
 bool LWTavrenDocument::writeBackup(const std::filesystem::path& path) {
+  flushHooterEditing();
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) {
@@ -945,6 +959,7 @@ void LWTavrenDocument::performAutoBackup() {
 }
 
 void LWTavrenDocument::refreshDocument() {
+  flushHooterEditing();
   if (textModel()) textModel()->refreshDocumentRendering();
 }
 

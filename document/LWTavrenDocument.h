@@ -38,6 +38,7 @@
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
 #include "editing/model/LWDocumentStringModel.h"
+#include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
@@ -95,7 +96,7 @@ class LWTavrenDocumentClient {
 
 class LWTavrenDocument : public LWTavrenDocumentStorage,
                          public LWIdleBeatManagerClient,
-                         public LWTextEditorOwner,
+                         public LWMultipartEditorOwner,
                          public LWTrackChangesInfoProvider {
  public:
   // Notifications every document observes (the application's timers post them).
@@ -279,37 +280,45 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void refreshDocument();
   void stylesOrLanguageChangedRendering();
 
-  // --- Editors. The document owns the text editor of its main text (made on first use over the text model's main
-  // string) and answers it as its owner; the views reach the editor that takes typing through the operations below,
-  // which is where an editor of several parts stands in later. Main thread only.
+  // --- Editors. The document owns the multipart editor (made on first use, and again when the text model is
+  // replaced), which owns the text editors of the main text, the headers and footers, the notes and the nested
+  // texts and keeps one of them current; the document answers it as its owner. The views reach the editor that
+  // takes typing through the operations below. Main thread only.
+  LWMultipartEditor* multipartEditor();
   LWTextEditor* mainTextEditor();
-  // The editor in charge and the one that takes key actions (the same text editor here).
-  LWTextEditor* currentEditor() { return mainTextEditor(); }
-  LWTextEditor* currentEventResponderEditor() { return mainTextEditor(); }
+  // The editor in charge and the one that takes key actions (null while an element editor is current).
+  LWTextEditor* currentEditor() { return currentEventResponderEditor(); }
+  LWTextEditor* currentEventResponderEditor();
   // Where the main text is drawn: the document view (not owned; null while no window shows the document).
   void setMainTextContainerProvider(LWStrikeContainerProvider* borrowedProvider);
-  // The receiver of input-method events for the main text (the document view; not owned).
+  // The view that shows the rendered pages (headers, footers and note frames; not owned).
+  void setRenderedPageContainer(LWRenderedPageContainer* borrowedContainer) { pageContainer_ = borrowedContainer; }
+  // The receiver of input-method events (the document view; not owned).
   void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
+  // Whether the editor that becomes current after a switch gets the focus (the document view is first responder).
+  void setFocusesEditorAfterSwitch(bool focus) { focusAfterSwitch_ = focus; }
   // Editing enabled: a read-only document takes no keystroke, deletion or insertion.
   bool editingEnabled() const { return editingEnabled_; }
   void setEditingEnabled(bool enabled) { editingEnabled_ = enabled; }
-  // The current part and selection (the main text editor's once it exists).
+  // The current part and selection (the multipart editor's once it exists).
   pf::Ref<LWDocumentPart> getCurrentEditorDocumentPart(LWTextLocationRange* range) const override;
-  // Moves the selection; false for a part the document cannot select in (only the main column here). Bit 0 of
-  // scroll brings it into view.
+  // Switches to the editor of the part and selects there (main text, header, footer, note, nested texts); false
+  // where nothing can be selected. Bit 0 of scroll brings it into view.
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part, int32_t scroll);
+  // Writes a header or footer being edited back into the page attributes (before saving and document-wide work).
+  void flushHooterEditing();
 
   // Typing and deletion at the selection of the editor that takes typing, each one deferred-work bracket (one
   // layout run). Text is typed in the typing attributes' language.
   void typeStringAtSelection(const pf::String& text);
   void typeStringInRange(const pf::String& text, pf::Range range);
   void deleteTextForward(bool forward, bool smart, uint32_t count);
-  // Line breaks go anywhere; paragraph, page and other breaks only in the main text.
+  // Line breaks go anywhere text is edited; paragraph, page and other breaks only in the main text.
   bool canInsertBreak(char16_t character) const;
   void insertBreak(char16_t character);
   void setMarkedText(const pf::String& text, pf::Range selectedRange, pf::Range replacementRange);
   void unmarkText();
-  // Clicks, drags and the release of the mouse in the main text.
+  // Clicks, drags and the release of the mouse in the main text (a click there leaves any other part).
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags);
   void dragInMainText(LWCharacterEdge edge);
   void mouseReleasedInMainText();
@@ -325,22 +334,28 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool performTextCommand(const char* action, const pf::String& representedObject = pf::String());
   bool respondsToTextCommand(const char* action) const;
 
-  // LWTextEditorOwner
-  LWStyleEnvironment* styleEnvironmentForTextEditor(LWTextEditor*) override;
-  LWStrikeContainerProvider* strikeContainerProviderForTextEditor(LWTextEditor*) override {
+  // LWMultipartEditorOwner
+  LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }
+  LWEditableTextModel* textModelForMultipartEditor(LWMultipartEditor*) override { return textModel(); }
+  LWStyleEnvironment* styleEnvironmentForMultipartEditor(LWMultipartEditor*) override;
+  LWAutotitleSetup* autotitleSetupForMultipartEditor(LWMultipartEditor*) override;
+  LWStrikeContainerProvider* mainTextContainerProviderForMultipartEditor(LWMultipartEditor*) override {
     return mainTextContainerProvider_;
   }
-  pf::TextInputClient* inputManagerClientForTextEditor(LWTextEditor*) override { return inputClient_; }
-  LWAutotitleSetup* autotitleSetupForTextEditor(LWTextEditor*) override;
-  LWTrackChangesInfoProvider* trackChangesInfoProviderForTextEditor(LWTextEditor*) override { return this; }
-  LWUndoManager* undoManagerForTextEditor(LWTextEditor*) override { return lwUndoManager(); }
-  int64_t spellDocumentTagForTextEditor(LWTextEditor*) override { return spellDocumentTag; }
-  void adjustStatusForTextEditor(LWTextEditor*) override { triggerStatusAdjust(); }
-  void refreshTextMarkingsForTextEditor(LWTextEditor*) override;
-  bool editingEnabledForTextEditor(LWTextEditor*) override { return editingEnabled_; }
-  LWDocumentPart* documentPartForTextEditor(LWTextEditor*) override;
-  int32_t selectedPageTypeForTextEditor(LWTextEditor*) override;
-  void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override;
+  LWRenderedPageContainer* renderedPageContainerForMultipartEditor(LWMultipartEditor*) override {
+    return pageContainer_;
+  }
+  pf::TextInputClient* inputManagerClientForMultipartEditor(LWMultipartEditor*) override { return inputClient_; }
+  LWTrackChangesInfoProvider* trackChangesInfoProviderForMultipartEditor(LWMultipartEditor*) override { return this; }
+  bool editingEnabledForMultipartEditor(LWMultipartEditor*) override { return editingEnabled_; }
+  int64_t spellDocumentTagForMultipartEditor(LWMultipartEditor*) override { return spellDocumentTag; }
+  void adjustToStatusForMultipartEditor(LWMultipartEditor*) override { triggerStatusAdjust(); }
+  void refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) override;
+  int32_t selectedPageTypeForMultipartEditor(LWMultipartEditor*) override;
+  bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) override { return focusAfterSwitch_; }
+  LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) override { return xrefMap(); }
+  void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
+  void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
@@ -370,10 +385,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   struct TextCommand;
   static const TextCommand* findTextCommand(const char* action);
   void tellSelectionChanged(bool scrollToShow);
-  pf::Ref<LWDocumentStringModel> mainStringModel_;
-  pf::Ref<LWTextEditor> mainTextEditor_;
-  pf::Ref<LWDocumentPart> mainColumnPart_;
+  void snapshotEditingState(pf::UndoManager* manager) override;
+  // Made for this main string: a replaced text model gets a new multipart editor.
+  pf::Ref<LWMultipartEditor> multipartEditor_;
+  LWString* multipartEditorText_ = nullptr;
   LWStrikeContainerProvider* mainTextContainerProvider_ = nullptr;
+  LWRenderedPageContainer* pageContainer_ = nullptr;
+  bool focusAfterSwitch_ = false;
   pf::TextInputClient* inputClient_ = nullptr;
   bool editingEnabled_ = true;
   std::vector<LWTavrenDocumentClient*> clients_;

@@ -78,54 +78,67 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
   return it == index.end() ? nullptr : it->second;
 }
 
-// --- The main text's editor ----------------------------------------------------------------------------------------
+// --- The editors ------------------------------------------------------------------------------------------------
 
-LWTextEditor* LWTavrenDocument::mainTextEditor() {
+LWMultipartEditor* LWTavrenDocument::multipartEditor() {
   LWEditableTextModel* model = textModel();
   if (!model || !model->textWrapper()) return nullptr;
-  if (!mainTextEditor_) {
-    mainTextEditor_ = pf::make<LWTextEditor>(this);
-    mainColumnPart_ = LWDocumentPart::mainColumnPart();
-  }
-  if (!mainStringModel_ || mainStringModel_->string() != model->textWrapper()) {
-    // Made on first use, and again when the document's text model was replaced (a revert).
-    const bool replaced = bool(mainStringModel_);
-    mainStringModel_ = pf::make<LWDocumentStringModel>(pf::Ref<LWString>(model->textWrapper()),
-                                                       pf::Ref<LWStyleSet>(model->styleSet()));
-    mainStringModel_->setAutotitleSetup(model->autotitleSetup());
-    mainTextEditor_->setStringModelProvider(mainStringModel_.get(), true, true, true, true, true, true);
-    if (replaced) mainTextEditor_->adaptToNewString();
+  if (!multipartEditor_ || multipartEditorText_ != model->textWrapper()) {
+    // Made on first use, and again when the document's text model was replaced (a revert): the undo actions hold
+    // the old editor, so the history goes with it.
+    if (multipartEditor_) lwUndoManager()->reset();
+    multipartEditor_ = pf::make<LWMultipartEditor>(this);
+    multipartEditorText_ = model->textWrapper();
     // The selection the document read from its file (already kept inside the main text).
     LWTextLocationRange range{};
     pf::Ref<LWDocumentPart> part = LWTavrenDocumentStorage::getCurrentEditorDocumentPart(&range);
     if (part && part->isMainColumn() && LWTextLocationIsPlainLocation(range.location))
-      mainTextEditor_->setSelectedRange({range.location.rootOffset, range.length});
+      multipartEditor_->mainFlowEditor()->setSelectedRange({range.location.rootOffset, range.length});
   }
-  return mainTextEditor_.get();
+  return multipartEditor_.get();
+}
+
+LWTextEditor* LWTavrenDocument::mainTextEditor() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editor ? editor->mainFlowEditor() : nullptr;
+}
+
+LWTextEditor* LWTavrenDocument::currentEventResponderEditor() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editor ? editor->currentEventResponderEditor() : nullptr;
 }
 
 void LWTavrenDocument::setMainTextContainerProvider(LWStrikeContainerProvider* provider) {
   mainTextContainerProvider_ = provider;
 }
 
+void LWTavrenDocument::snapshotEditingState(pf::UndoManager* manager) {
+  if (multipartEditor_) multipartEditor_->takeSnapshot(manager);
+}
+
 pf::Ref<LWDocumentPart> LWTavrenDocument::getCurrentEditorDocumentPart(LWTextLocationRange* range) const {
-  if (!mainTextEditor_ || !mainStringModel_) return LWTavrenDocumentStorage::getCurrentEditorDocumentPart(range);
-  if (range) *range = LWTextLocationRangeMakeFromNSRange(mainTextEditor_->selectedRange());
-  return LWDocumentPart::mainColumnPart();
+  if (!multipartEditor_) return LWTavrenDocumentStorage::getCurrentEditorDocumentPart(range);
+  return pf::Ref<LWDocumentPart>(multipartEditor_->getCurrentEditorDocumentPart(range));
 }
 
 bool LWTavrenDocument::selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part,
                                                int32_t scroll) {
-  if (!part.isMainColumn() || !LWTextLocationIsPlainLocation(range.location)) return false;
-  setCurrentSelection(LWDocumentPart::mainColumnPart(), range);
-  LWTextEditor* editor = mainTextEditor();
+  LWMultipartEditor* editor = multipartEditor();
   if (!editor) return false;
-  const uint32_t length = editor->textLength();
-  const uint32_t start = std::min(range.location.rootOffset, length);
-  editor->clearTypingSequance();
-  editor->setSelectedRange({start, std::min(range.length, length - start)});
-  tellSelectionChanged(scroll & 3);
-  return true;
+  if (LWTextEditor* text = editor->currentEventResponderEditor()) text->clearTypingSequance();
+  disableTriggers();
+  const bool selected = editor->selectTextLocationRange(range, pf::Ref<LWDocumentPart>(const_cast<LWDocumentPart*>(&part)),
+                                                        uint32_t(scroll));
+  enableTriggers();
+  if (selected) tellSelectionChanged(scroll & 3);
+  return selected;
+}
+
+void LWTavrenDocument::flushHooterEditing() {
+  if (!multipartEditor_ || !multipartEditor_->editableHooter()) return;
+  disableTriggers();
+  multipartEditor_->flushHooterEditing();
+  enableTriggers();
 }
 
 void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
@@ -139,7 +152,7 @@ void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
 // brought into view) over the new pages.
 #define LW_EDIT_BRACKET(body)                       \
   do {                                              \
-    LWTextEditor* editor = mainTextEditor();        \
+    LWTextEditor* editor = currentEventResponderEditor(); \
     if (!editor) return;                            \
     disableTriggers();                              \
     body;                                           \
@@ -164,14 +177,16 @@ void LWTavrenDocument::typeStringInRange(const pf::String& text, pf::Range range
 }
 
 void LWTavrenDocument::deleteTextForward(bool forward, bool smart, uint32_t count) {
-  if (!editingEnabled_ || count == 0) return;
-  LW_EDIT_BRACKET(editor->deleteTextAtSelection(forward, smart, false, count));
+  if (!editingEnabled_ || count == 0 || !multipartEditor()) return;
+  disableTriggers();
+  multipartEditor_->deleteTextForward(forward, smart, count);
+  enableTriggers();
+  tellSelectionChanged(true);
 }
 
 bool LWTavrenDocument::canInsertBreak(char16_t character) const {
-  // Only the main text is edited on this side: every break goes there.
-  (void)character;
-  return true;
+  if (!multipartEditor_) return true;  // the main text is current until the editor is made
+  return multipartEditor_->canInsertBreak(pf::String(std::u16string(1, character)));
 }
 
 void LWTavrenDocument::insertBreak(char16_t character) {
@@ -185,30 +200,39 @@ void LWTavrenDocument::setMarkedText(const pf::String& text, pf::Range selectedR
 }
 
 void LWTavrenDocument::unmarkText() {
-  if (LWTextEditor* editor = mainTextEditor()) editor->unmarkText();
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->unmarkText();
 }
 
 void LWTavrenDocument::clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) {
-  LWTextEditor* editor = mainTextEditor();
-  if (!editor) return;
+  LWMultipartEditor* multipart = multipartEditor();
+  if (!multipart) return;
+  if (!multipart->isEditingMainFlow()) {
+    // Leaving a header, footer, note or nested text: its pending edits are written back while it is current.
+    const uint32_t at = std::min(edge.fOffset, multipart->mainFlowEditor()->textLength());
+    if (!selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                 *LWDocumentPart::mainColumnPart(), 0))
+      return;
+  }
+  LWTextEditor* editor = multipart->mainFlowEditor();
   editor->userClicked(std::min(edge.fOffset, editor->textLength()), edge.fLeadingEdge, clickCount, false,
                       modifierFlags);
   tellSelectionChanged(false);
 }
 
 void LWTavrenDocument::dragInMainText(LWCharacterEdge edge) {
-  LWTextEditor* editor = mainTextEditor();
-  if (!editor) return;
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !multipartEditor_->isEditingMainFlow()) return;
   editor->userDragged(std::min(edge.fOffset, editor->textLength()), edge.fLeadingEdge);
   tellSelectionChanged(true);
 }
 
 void LWTavrenDocument::mouseReleasedInMainText() {
-  if (LWTextEditor* editor = mainTextEditor()) editor->userReleasedMouseButton();
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->userReleasedMouseButton();
 }
 
 void LWTavrenDocument::textViewBecameFirstResponder(bool windowIsKey) {
-  LWTextEditor* editor = mainTextEditor();
+  focusAfterSwitch_ = windowIsKey;
+  LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return;
   editor->startWorking();
   if (windowIsKey) editor->setIsFocused(true);
@@ -219,7 +243,9 @@ void LWTavrenDocument::textViewBecameFirstResponder(bool windowIsKey) {
 }
 
 void LWTavrenDocument::textViewResignedFirstResponder() {
-  if (mainTextEditor_) mainTextEditor_->setIsFocused(false);
+  focusAfterSwitch_ = false;
+  if (multipartEditor_)
+    if (LWTextEditor* editor = multipartEditor_->currentEventResponderEditor()) editor->setIsFocused(false);
 }
 
 void LWTavrenDocument::functionKey(int32_t key) {
@@ -235,7 +261,7 @@ bool LWTavrenDocument::respondsToTextCommand(const char* action) const {
 bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& representedObject) {
   const TextCommand* command = findTextCommand(action);
   if (!command) return false;
-  LWTextEditor* editor = mainTextEditor();
+  LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return true;
   disableTriggers();
   command->perform(*this, *editor, representedObject);
@@ -244,30 +270,25 @@ bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& 
   return true;
 }
 
-// --- Answers to the editor ------------------------------------------------------------------------------------------
+// --- Answers to the multipart editor -------------------------------------------------------------------------------
 
-LWStyleEnvironment* LWTavrenDocument::styleEnvironmentForTextEditor(LWTextEditor*) {
+LWStyleEnvironment* LWTavrenDocument::styleEnvironmentForMultipartEditor(LWMultipartEditor*) {
   return textModel() ? textModel()->styleEnvironment() : nullptr;
 }
 
-LWAutotitleSetup* LWTavrenDocument::autotitleSetupForTextEditor(LWTextEditor*) {
+LWAutotitleSetup* LWTavrenDocument::autotitleSetupForMultipartEditor(LWMultipartEditor*) {
   return textModel() ? textModel()->autotitleSetup() : nullptr;
 }
 
-void LWTavrenDocument::refreshTextMarkingsForTextEditor(LWTextEditor*) { tellSelectionChanged(false); }
+void LWTavrenDocument::refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) { tellSelectionChanged(false); }
 
-LWDocumentPart* LWTavrenDocument::documentPartForTextEditor(LWTextEditor*) {
-  if (!mainColumnPart_) mainColumnPart_ = LWDocumentPart::mainColumnPart();
-  return mainColumnPart_.get();
-}
-
-int32_t LWTavrenDocument::selectedPageTypeForTextEditor(LWTextEditor*) {
-  // The page type of the page model at the start of the selection.
-  if (!pageMap_ || !mainTextEditor_) return 0;
-  LWNewPageModel* model = pageMap_->pageModelForOffset(mainTextEditor_->selectedRange().location);
+int32_t LWTavrenDocument::selectedPageTypeForMultipartEditor(LWMultipartEditor*) {
+  // The page type of the page model at the main-text position of the selection.
+  if (!pageMap_ || !multipartEditor_) return 0;
+  LWNewPageModel* model = pageMap_->pageModelForOffset(multipartEditor_->currentMainDocumentRange().location);
   return model ? model->pageType() : 0;
 }
 
-void LWTavrenDocument::showLockedStyleSetAlertForTextEditor(LWTextEditor*) {
+void LWTavrenDocument::showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {
   pf::log("The style set is locked: its styles cannot be changed");
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "document/LWTavrenDocument.h"
+#include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWString.h"
+#include "model/notes/LWNote.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/FileUtilities.h"
@@ -560,4 +562,112 @@ TEST(DocumentErrors, TheDocumentDomainGivesEachCodeItsText) {
     EXPECT_EQ(error->domain(), pf::String("LWTavrenDocumentErrorDomain"));
     EXPECT_EQ(error->code(), code);
   }
+}
+
+namespace {
+
+LWTextLocationRange caretAt(uint32_t offset) { return LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0); }
+
+// The first note of the main text.
+LWNote* firstNote(LWTavrenDocument& document) {
+  const pf::AttributedString& text = *document.textModel()->text();
+  for (uint32_t i = 0; i < text.length(); ++i)
+    if (auto* note = pf::cast<LWNote>(text.attributeAtIndex(kInlineNoteKey, i).get())) return note;
+  return nullptr;
+}
+
+pf::Ref<LWTavrenDocument> sampleDocument() {
+  pf::Ref<pf::Error> error;
+  auto document = LWTavrenDocument::documentWithContentsOfFile(
+      tavren_test::sourceDir() / "resources" / "sample" / "Sample.tavren", pf::String(), &error);
+  if (document) document->ensureLaidOut();
+  return document;
+}
+
+int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range = nullptr) {
+  return document.getCurrentEditorDocumentPart(range)->type();
+}
+
+}  // namespace
+
+TEST_F(Document, TypingInAFootnoteChangesTheNoteAndUndoReturnsTheCaretToIt) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  LWNote* note = firstNote(*document);
+  ASSERT_NE(note, nullptr);
+  const std::u16string before(note->text()->string().view());
+  const std::u16string main = chars(*document);
+
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 0));
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPNote);
+  EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->noteEditor());
+  // Paragraph breaks stay in the main text; a line break goes into the note.
+  EXPECT_FALSE(document->canInsertBreak(u'\f'));
+  EXPECT_TRUE(document->canInsertBreak(u'\u2028'));
+  document->typeStringAtSelection(pf::String(u"Qz"));
+  EXPECT_EQ(std::u16string(note->text()->string().view()), u"Qz" + before);
+  EXPECT_EQ(chars(*document), main);
+
+  // A click in the main text leaves the note; undo brings the caret back into it where the typing began.
+  document->clickInMainText(LWCharacterEdge{3, true}, 1, 0);
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPMainColumn);
+  document->undo();
+  EXPECT_EQ(std::u16string(note->text()->string().view()), before);
+  LWTextLocationRange range{};
+  EXPECT_EQ(currentPartType(*document, &range), LWDocumentPart::kDPNote);
+  EXPECT_EQ(range.location.rootOffset, 0u);
+  EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->noteEditor());
+}
+
+TEST_F(Document, AHeaderEditIsWrittenBackAsPageAttributesWhenTheMainTextIsSelectedAndUndoReturnsToTheHeader) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto resolved = [&] {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, nullptr, nullptr)
+            ->string()
+            .view());
+  };
+  const std::u16string before = resolved();
+
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  document->typeStringAtSelection(pf::String(u"Head "));
+  // The copy holds the edit; the page attributes get it when the header is left.
+  EXPECT_EQ(resolved(), before);
+  int32_t page = -1;
+  bool isHeader = false;
+  float height = 0;
+  ASSERT_NE(document->multipartEditor()->getOverridingHooter(&page, &isHeader, &height), nullptr);
+  EXPECT_TRUE(isHeader);
+  EXPECT_EQ(page, 1);
+
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(2), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPMainColumn);
+  EXPECT_EQ(resolved(), u"Head " + before);
+
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->hooterEditor());
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  document->selectTextLocationRange(caretAt(2), *LWDocumentPart::mainColumnPart(), 0);
+  EXPECT_EQ(resolved(), before);
+}
+
+TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Saved "));
+  ASSERT_TRUE(document->saveDocumentAs(dir / "header.tavren", nullptr));
+  const std::u16string text(
+      resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, nullptr, nullptr)
+          ->string()
+          .view());
+  EXPECT_EQ(text.rfind(u"Saved ", 0), 0u);
+  // The header is still the current part, on a fresh copy of what was written.
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
 }
