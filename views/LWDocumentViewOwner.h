@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWRenderDocumentPart.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -29,6 +30,8 @@ class LWPageViewOwner {
 
 // The range an input method names when it replaces none.
 inline constexpr uint32_t kLWNotFoundRangeLocation = 0x7FFFFFFF;
+
+class LWNote;
 
 class LWDocumentViewOwner : public LWPageViewOwner {
  public:
@@ -66,6 +69,18 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   // The main text's selection as the view draws it: the range, and for a caret the edge it stands at. False
   // when the selection is not in the main text (nothing is drawn).
   virtual bool mainTextSelection(pf::Range& /*range*/, bool& /*leadingEdge*/) const { return false; }
+  // The selection in a note, header or footer as the view draws it: the kind of part, the page of a header or
+  // footer, the model note of a note, the range in the part's text and the caret's edge. False when the selection
+  // is in the main text or nowhere.
+  virtual bool partSelection(LWRenderDocumentPart::Kind& /*kind*/, int32_t& /*pageIndex*/, const LWNote*& /*note*/,
+                             pf::Range& /*range*/, bool& /*leadingEdge*/) const {
+    return false;
+  }
+  // A click in a note, header or footer frame at an offset of its text. False when the part is not entered (a
+  // header or footer is entered by a double click; once in it, single clicks place the caret).
+  virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {
+    return false;
+  }
 
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}

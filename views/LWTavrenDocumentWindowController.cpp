@@ -1,5 +1,6 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
+#include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
@@ -102,10 +103,62 @@ uint32_t LWTavrenDocumentWindowController::textLength() const {
 
 bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
-  if (!editor) return false;
+  if (!editor || editor != document_->mainTextEditor()) return false;
   range = editor->selectedRange();
   leadingEdge = editor->selection().leadingEdge();
   return true;
+}
+
+bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex,
+                                                     const LWNote*& note, pf::Range& range, bool& leadingEdge) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor || editor == document_->mainTextEditor()) return false;
+  const LWDocumentPart* part = document_->getCurrentEditorDocumentPart(nullptr).get();
+  switch (part ? part->type() : 0) {
+    case LWDocumentPart::kDPHeader: kind = LWRenderDocumentPart::Header; break;
+    case LWDocumentPart::kDPFooter: kind = LWRenderDocumentPart::Footer; break;
+    case LWDocumentPart::kDPNote: kind = LWRenderDocumentPart::Note; break;
+    default: return false;  // nested texts and elements are drawn by their own editors
+  }
+  pageIndex = part->pageIndex();
+  note = part->note();
+  range = editor->selectedRange();
+  leadingEdge = editor->selection().leadingEdge();
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
+                                                   int32_t clickCount) {
+  pf::Ref<LWDocumentPart> part;
+  const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
+  if (hit.kind == LWRenderDocumentPart::Note) {
+    auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
+    if (!shown || !shown->modelNote()) return false;
+    part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+  } else if (hit.isHooterType()) {
+    const bool header = hit.kind == LWRenderDocumentPart::Header;
+    const int32_t type = header ? LWDocumentPart::kDPHeader : LWDocumentPart::kDPFooter;
+    // A header or footer is entered by a double click; inside it a single click places the caret.
+    const bool inside = current && current->type() == type && current->pageIndex() == hit.pageIndex &&
+                        current->pageType() == hit.pageType;
+    if (clickCount < 2 && !inside) return false;
+    part = header ? LWDocumentPart::documentPartWithHeader(hit.pageIndex, hit.pageType, hit.rangeStart)
+                  : LWDocumentPart::documentPartWithFooter(hit.pageIndex, hit.pageType, hit.rangeStart);
+  } else {
+    return false;
+  }
+  const bool samePart = current && current->type() == part->type() && current->note() == part->note() &&
+                        (!part->isHooterType() || current->pageIndex() == part->pageIndex());
+  if (samePart) {
+    // Inside the part the click goes to its editor (word and paragraph clicks included).
+    if (LWTextEditor* editor = document_->currentEventResponderEditor()) {
+      editor->userClicked(std::min(offset, editor->textLength()), true, clickCount, false, 0);
+      editor->userReleasedMouseButton();
+      if (window_) window_->documentView()->updateSelectionDrawing(false);
+      return true;
+    }
+  }
+  return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {

@@ -72,6 +72,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   void textViewBecameFirstResponder() override;
   void textViewResignedFirstResponder() override { document_->textViewResignedFirstResponder(); }
   bool mainTextSelection(pf::Range& range, bool& leadingEdge) const override;
+  bool partSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note, pf::Range& range,
+                     bool& leadingEdge) const override;
+  bool clickInPart(const LWRenderDocumentPart& part, uint32_t offset, int32_t clickCount) override;
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) override {
     document_->clickInMainText(edge, clickCount, modifierFlags);
   }

@@ -13,6 +13,9 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/render/LWHooterColumn.h"
+#include "layout/render/LWNoteFrame.h"
 #include "layout/render/LWRenderLineBox.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
@@ -753,15 +756,23 @@ std::vector<pf::Rect> LWTextDocumentView::selectionRectsOnPage(LWPageView& page,
   std::vector<pf::Rect> rects;
   LWRenderedPage* rendering = page.pageRendering();
   if (!rendering) return rects;
-  const uint32_t end = range.location + range.length;
   for (uint32_t c = 0; c < rendering->columnCount(); ++c) {
     LWRenderedColumn* column = rendering->columnAtIndex(c);
     LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
-    if (!frame) continue;
+    if (frame && appendSelectionRectsInFrame(page, *frame, range, leadingEdge, rects)) break;
+  }
+  return rects;
+}
+
+bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWRenderLineBox& frameRef, pf::Range range,
+                                                     bool leadingEdge, std::vector<pf::Rect>& rects) {
+  LWRenderLineBox* frame = &frameRef;
+  const uint32_t end = range.location + range.length;
+  {
     const uint32_t frameStart = frame->logicalOffset(), frameEnd = frame->logicalEnd();
     if (range.length == 0 ? (range.location < frameStart || range.location > frameEnd)
                           : (end <= frameStart || range.location >= frameEnd))
-      continue;
+      return false;
     const auto& lines = frame->lines();
     uint32_t lineStart = frameStart;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -789,12 +800,39 @@ std::vector<pf::Rect> LWTextDocumentView::selectionRectsOnPage(LWPageView& page,
           const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
           rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
         }
-        if (range.length == 0) return rects;
+        if (range.length == 0) return true;
       }
       lineStart = lineEnd;
     }
   }
-  return rects;
+  return false;
+}
+
+std::vector<std::pair<LWPageView*, LWRenderLineBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
+                                                                                       int32_t pageIndex,
+                                                                                       const LWNote* note) {
+  std::vector<std::pair<LWPageView*, LWRenderLineBox*>> frames;
+  if (kind == LWRenderDocumentPart::Header || kind == LWRenderDocumentPart::Footer) {
+    LWPageView* page = getPageViewWithIndex(pageIndex);
+    LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
+    LWRenderLineBox* frame = !rendering ? nullptr
+                             : kind == LWRenderDocumentPart::Header ? static_cast<LWRenderLineBox*>(rendering->headerFrame())
+                                                                    : rendering->footerFrame();
+    if (frame) frames.emplace_back(page, frame);
+  } else if (kind == LWRenderDocumentPart::Note && note) {
+    for (LWPageView* page : pageViews_) {
+      LWRenderedPage* rendering = page->pageRendering();
+      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c) {
+        LWRenderedColumn* column = rendering->columnAtIndex(c);
+        for (const auto* list : {&column->footnoteFrames(), &column->bottomnoteFrames(), &column->endnoteFrames()})
+          for (const pf::Ref<LWNoteFrame>& frame : *list) {
+            auto* shown = dynamic_cast<const LWTextModelNote*>(frame->note());
+            if (shown && shown->modelNote() == note) frames.emplace_back(page, frame.get());
+          }
+      }
+    }
+  }
+  return frames;
 }
 
 void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
@@ -805,6 +843,24 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   const std::optional<pf::Rect> previousCaret = caretRect_;
   caretRect_.reset();
   LWPageView* caretPage = nullptr;
+  LWRenderDocumentPart::Kind partKind = LWRenderDocumentPart::MainColumn;
+  int32_t partPage = 0;
+  const LWNote* partNote = nullptr;
+  if (!shown && owner_ && owner_->partSelection(partKind, partPage, partNote, range, leading)) {
+    // A note, header or footer: its frames in page order; a caret stands in the first that shows it.
+    for (const auto& [page, frame] : framesOfPart(partKind, partPage, partNote)) {
+      std::vector<pf::Rect> rects;
+      const bool caret = appendSelectionRectsInFrame(*page, *frame, range, leading, rects);
+      if (rects.empty()) continue;
+      if (range.length == 0) {
+        caretRect_ = rects.back();
+        caretPage = page;
+      }
+      if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+      page->setSelectionRects(std::move(rects), range.length == 0);
+      if (caret) break;
+    }
+  }
   if (shown && !pageViews_.empty()) {
     // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it).
     int32_t first = 0, column = 0, last = 0;
@@ -1121,13 +1177,19 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   const pf::Point point = pointOf(event->position());
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
+      LWTextLocationIsPlainLocation(edge.location) &&
+      owner_->clickInPart(*part, LWTextLocationEdgeGetCharacterEdge(edge).fOffset, clicks)) {
+    tracking_ = false;
+    return;
+  }
   LWCharacterEdge character;
   if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
     character = LWTextLocationEdgeGetCharacterEdge(edge);
   else
     character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
   tracking_ = true;
-  const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
   owner_->clickInMainText(character, clicks, LWModifierFlagsFromQt(event->modifiers()));
 }
 

@@ -28,6 +28,7 @@
 #include "platform/foundation/Range.h"
 #include "views/LWHeightsArray.h"
 
+class LWNote;
 class LWPlannedPage;
 class LWPageView;
 class LWRenderLineBox;
@@ -165,6 +166,12 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   std::optional<pf::Rect> caretRect() const { return caretRect_; }
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
   std::vector<pf::Rect> selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge);
+  // The selection rectangles of a range of a frame's text (a caret: true once it is placed).
+  bool appendSelectionRectsInFrame(LWPageView& page, LWRenderLineBox& frame, pf::Range range, bool leadingEdge,
+                                   std::vector<pf::Rect>& rects);
+  // The frames that show a header or footer of a page, or a note (in page order).
+  std::vector<std::pair<LWPageView*, LWRenderLineBox*>> framesOfPart(LWRenderDocumentPart::Kind kind,
+                                                                     int32_t pageIndex, const LWNote* note);
 
   // --- Keyboard and text input.
   // The keys of one burst wait in a batch that is flushed when no further key comes within the wait, when it is as

@@ -1,0 +1,167 @@
+// Editing notes, headers and footers in the window, offscreen: a click in a footnote frame of the sample document
+// puts the caret there and keys type into the note; a double click in a header enters it, a click in the main text
+// writes the edit back into the page attributes, and undo returns the caret to the part where the change was made.
+#include <QtTest>
+
+#include <filesystem>
+
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
+#include "model/values/LWBool.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "model/notes/LWNote.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "views/LWPageView.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+std::u16string noteText(const LWNote& note) { return std::u16string(note.text()->string().view()); }
+
+int32_t currentPartType(LWTavrenDocument& document) { return document.getCurrentEditorDocumentPart(nullptr)->type(); }
+
+}  // namespace
+
+class PartEditingTests : public QObject {
+  Q_OBJECT
+
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTextDocumentView* view_ = nullptr;
+
+  void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
+  // The widget point of the caret at an offset of a frame's text, with the frame's page scrolled into view.
+  QPoint pointInFrame(LWPageView& page, LWRenderLineBox& frame, uint32_t offset) {
+    std::vector<pf::Rect> rects;
+    view_->appendSelectionRectsInFrame(page, frame, {offset, 0}, false, rects);
+    if (rects.empty()) return {};
+    const double s = view_->zoomScale();
+    return QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s)));
+  }
+  // The first laid-out note frame of the document, with its page and the model note it shows.
+  bool firstNoteFrame(LWPageView*& page, LWRenderLineBox*& frame, LWNote*& note) {
+    for (LWPageView* view : view_->pageViews()) {
+      LWRenderedPage* rendering = view->pageRendering();
+      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+        for (const pf::Ref<LWNoteFrame>& f : rendering->columnAtIndex(c)->footnoteFrames())
+          if (auto* shown = dynamic_cast<const LWTextModelNote*>(f->note()); shown && !f->lines().empty()) {
+            page = view;
+            frame = f.get();
+            note = shown->modelNote();
+            return true;
+          }
+    }
+    return false;
+  }
+
+ private slots:
+  void init() {
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren", pf::String(),
+        &error);
+    QVERIFY(document_);
+    // The first page gets a header of its own.
+    LWString& main = *document_->textModel()->textWrapper();
+    const pf::Range all{0, 1};
+    main.startModification();
+    LWStringApplyPageAttribute(main, kDifferentFirstPageOverride, pf::Ref<pf::Object>(LWBool::yes()), all, nullptr);
+    LWStringApplyPageAttribute(main, kFirstPageHeaderVisibleOverride, pf::Ref<pf::Object>(LWBool::yes()), all, nullptr);
+    LWStringApplyPageAttribute(main, kFirstPageHeaderTextOverride,
+                               pf::make<pf::AttributedString>(pf::String(u"Running head\u0003"),
+                                                              main.skankyGetMutableAttributedString()->attributesAtIndex(0)),
+                               all, nullptr);
+    main.endModification();
+    document_->lwUndoManager()->reset();
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    window_->resize(900, 1200);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = window_->documentView();
+    view_->setFocus();
+    QTRY_VERIFY(!view_->pageViews().empty());
+    document_->ensureLaidOut();
+  }
+  void cleanup() {
+    delete window_;
+    window_ = nullptr;
+    document_ = nullptr;
+  }
+
+  void aClickInAFootnoteTypesIntoTheNoteAndUndoReturnsTheCaretToIt() {
+    LWPageView* page = nullptr;
+    LWRenderLineBox* frame = nullptr;
+    LWNote* note = nullptr;
+    QVERIFY(firstNoteFrame(page, frame, note));
+    const std::u16string before = noteText(*note);
+    const std::u16string mainBefore(document_->textModel()->text()->string().view());
+    const QPoint point = pointInFrame(*page, *frame, 1);
+    QVERIFY(!point.isNull());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QCOMPARE(document_->currentEventResponderEditor(), document_->multipartEditor()->noteEditor());
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, 1u);
+    QTest::keyClicks(view_, "Qz");
+    settle();
+    QCOMPARE(noteText(*note), before.substr(0, 1) + u"Qz" + before.substr(1));
+    QCOMPARE(std::u16string(document_->textModel()->text()->string().view()), mainBefore);
+    // The caret is drawn in the note frame, after the typed letters.
+    QVERIFY(view_->caretRect().has_value());
+
+    // A click in the main text leaves the note; undo brings the caret back into it.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 150));
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    document_->undo();
+    QCOMPARE(noteText(*note), before);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, 1u);
+  }
+
+  void aDoubleClickEntersAHeaderAndItsEditIsWrittenBackWhenTheMainTextIsClicked() {
+    // The first page that draws a header (else a footer) with text in it.
+    LWPageView* page = nullptr;
+    LWRenderLineBox* frame = nullptr;
+    int32_t kind = 0;
+    for (auto k : {LWRenderDocumentPart::Header, LWRenderDocumentPart::Footer})
+      for (int32_t i = 0; !frame && size_t(i) < view_->pageViews().size(); ++i)
+        for (const auto& [p, f] : view_->framesOfPart(k, i, nullptr))
+          if (!f->lines().empty() && !frame) {
+            page = p;
+            frame = f;
+            kind = k;
+          }
+    QVERIFY2(frame, "the sample draws a header or a footer");
+    const int32_t partType = kind == LWRenderDocumentPart::Header ? LWDocumentPart::kDPHeader : LWDocumentPart::kDPFooter;
+    const QPoint point = pointInFrame(*page, *frame, frame->logicalOffset() + 1);
+    QVERIFY2(!point.isNull(), std::to_string(frame->logicalOffset()).c_str());
+    // A single click in the header stays in the main text.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(currentPartType(*document_), partType);
+    const pf::Ref<LWDocumentPart> header = document_->getCurrentEditorDocumentPart(nullptr);
+    auto resolved = [&] {
+      return std::u16string(
+          resolveHooterStringForHooterDocumentPart(*document_->textModel()->text(), *header, nullptr, nullptr)
+              ->string()
+              .view());
+    };
+    const std::u16string before = resolved();
+    QTest::keyClicks(view_, "Hd");
+    settle();
+    QCOMPARE(resolved(), before);  // the copy holds it until the header is left
+    const int away = kind == LWRenderDocumentPart::Header ? 200 : -200;
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(point.x(), point.y() + away));
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    QVERIFY(resolved() != before);
+    QVERIFY(resolved().find(u"Hd") != std::u16string::npos);
+    document_->undo();
+    QCOMPARE(currentPartType(*document_), partType);
+    QCOMPARE(document_->currentEventResponderEditor(), document_->multipartEditor()->hooterEditor());
+  }
+};
+
+QTEST_MAIN(PartEditingTests)
+#include "PartEditingTests.moc"
