@@ -2,7 +2,7 @@
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank, probe, open_document and quit_tavren
+#                      not_blank and probe
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
@@ -60,23 +60,5 @@ start_x_server() {
     local r
     r=$(window_rect "$2")
     [ "$(probe blank "$1" $r)" = drawn ] || fail "window $2 is blank in $1"
-  }
-  open_document() {  # open_document TAVREN FILE TITLE: runs the program on the file (app_pid), finds its window
-    # (win), shoots it and reads where its first page is drawn (px py pw ph)
-    "$1" "$2" >"$out/tavren.log" 2>&1 &
-    app_pid=$!
-    win=$(find_window "$3" 120) || fail "no window for the document"
-    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-    local ppm
-    ppm=$(screenshot opened)
-    probe pages "$ppm" >"$work/pages.txt"
-    read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
-  }
-  quit_tavren() {  # Ctrl+Q, and the program ends by itself with status 0
-    xdotool key --clearmodifiers ctrl+q
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
-    wait "$app_pid" || fail "tavren exited with status $?"
-    app_pid=
   }
 }

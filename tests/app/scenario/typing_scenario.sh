@@ -38,7 +38,13 @@ PY
 start_x_server
 
 # 1. Open the sample; click in the middle of the Hebrew word.
-open_document "$tavren" "$work/Typing.tavren" Typing
+"$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Typing 120) || fail "no window for the document"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+ppm=$(screenshot opened)
+probe pages "$ppm" >"$work/pages.txt"
+read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
 read -r cx cy < <(python3 -c "
 s=$pw/$page_w; print(int($px+($word_x0+$word_x1)/2*s), int($py+($word_y0+$word_y1)/2*s))")
 xdotool mousemove "$cx" "$cy" click 1
@@ -86,7 +92,11 @@ ppm=$(screenshot redone)
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 screenshot saved >/dev/null
-quit_tavren
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait "$app_pid" || fail "tavren exited with status $?"
+app_pid=
 
 # 6. The saved text: the Hebrew word typed, "world" less the two characters the selection took, the rest unchanged.
 text_of "$work/Typing.tavren" >"$work/after.txt"
