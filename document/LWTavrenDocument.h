@@ -291,8 +291,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWTextEditor* currentEventResponderEditor();
   // Where the main text is drawn: the document view (not owned; null while no window shows the document).
   void setMainTextContainerProvider(LWStrikeContainerProvider* borrowedProvider);
-  // The view that shows the rendered pages (headers, footers and note frames; not owned).
-  void setRenderedPageContainer(LWRenderedPageContainer* borrowedContainer) { pageContainer_ = borrowedContainer; }
+  // The view that shows the rendered pages (headers, footers and note frames; not owned). A header, footer or note
+  // being edited is left first (its pending edits written back), since its editor's containers came from the old
+  // view.
+  void setRenderedPageContainer(LWRenderedPageContainer* borrowedContainer);
   // The receiver of input-method events (the document view; not owned).
   void setInputManagerClient(pf::TextInputClient* borrowedClient) { inputClient_ = borrowedClient; }
   // Whether the editor that becomes current after a switch gets the focus (the document view is first responder).

@@ -112,6 +112,18 @@ void LWTavrenDocument::setMainTextContainerProvider(LWStrikeContainerProvider* p
   mainTextContainerProvider_ = provider;
 }
 
+void LWTavrenDocument::setRenderedPageContainer(LWRenderedPageContainer* container) {
+  if (container == pageContainer_) return;
+  // The old view may be gone already: nothing asks it anything while the part is left.
+  pageContainer_ = nullptr;
+  if (multipartEditor_ && !multipartEditor_->isEditingMainFlow()) {
+    const uint32_t at = multipartEditor_->currentMainDocumentRange().location;
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0), *LWDocumentPart::mainColumnPart(),
+                            0);
+  }
+  pageContainer_ = container;
+}
+
 void LWTavrenDocument::snapshotEditingState(pf::UndoManager* manager) {
   if (multipartEditor_) multipartEditor_->takeSnapshot(manager);
 }

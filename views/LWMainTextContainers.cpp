@@ -1,6 +1,8 @@
 #include "views/LWMainTextContainers.h"
 
+#include "layout/document/LWTextModelLayout.h"
 #include "layout/linesetting/LWLineStrike.h"
+#include "layout/render/LWNoteFrame.h"
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "views/LWTextDocumentView.h"
@@ -34,5 +36,33 @@ const LWStrikeBox* LWMainTextContainers::strikeContainerProviderGetContainerForW
 bool LWMainTextContainers::isRelevantContainer(const LWStrikeBox& container) {
   for (const auto& [frame, kept] : boxes_)
     if (kept.box.get() == &container) return true;
+  return false;
+}
+
+void LWMainTextContainers::refresh() {
+  if (view_) view_->update();
+}
+
+const LWStrikeBox* LWMainTextContainers::hooterContainerOfPage(int32_t pageIndex, bool isFooter) {
+  if (!view_) return nullptr;
+  const auto frames =
+      view_->framesOfPart(isFooter ? LWRenderDocumentPart::Footer : LWRenderDocumentPart::Header, pageIndex, nullptr);
+  return frames.empty() ? nullptr : boxForFrame(frames.front().second);
+}
+
+const LWStrikeBox* LWMainTextContainers::strikeContainerForNote(const LWNote& note, uint32_t offsetInsideNote) {
+  if (!view_) return nullptr;
+  for (const auto& [page, frame] : view_->framesOfPart(LWRenderDocumentPart::Note, 0, &note))
+    if (frame->logicalEnd() > offsetInsideNote) return boxForFrame(frame);
+  return nullptr;
+}
+
+bool LWMainTextContainers::isNoteFrameOfNote(const LWStrikeBox& container, const LWNote& note) {
+  for (const auto& [frame, kept] : boxes_)
+    if (kept.box.get() == &container) {
+      auto* noteFrame = dynamic_cast<const LWNoteFrame*>(frame);
+      auto* shown = noteFrame ? dynamic_cast<const LWTextModelNote*>(noteFrame->note()) : nullptr;
+      return shown && shown->modelNote() == &note;
+    }
   return false;
 }

@@ -7,18 +7,26 @@
 
 #include <unordered_map>
 
+#include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "layout/render/LWRenderLineBox.h"
 
 class LWTextDocumentView;
 
-class LWMainTextContainers final : public LWStrikeContainerProvider {
+// The same boxes answer the editors' questions about the rendered pages: the header or footer frame of a page and
+// the note frames of a note (their lines in the part's own numbering).
+class LWMainTextContainers final : public LWStrikeContainerProvider, public LWRenderedPageContainer {
  public:
   explicit LWMainTextContainers(LWTextDocumentView* borrowedView) : view_(borrowedView) {}
 
   const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) override;
   const LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) override;
   bool isRelevantContainer(const LWStrikeBox& container) override;
+  // LWRenderedPageContainer
+  void refresh() override;
+  const LWStrikeBox* hooterContainerOfPage(int32_t pageIndex, bool isFooter) override;
+  const LWStrikeBox* strikeContainerForNote(const LWNote& note, uint32_t offsetInsideNote) override;
+  bool isNoteFrameOfNote(const LWStrikeBox& container, const LWNote& note) override;
   // The pages changed: every box goes.
   void clear() { boxes_.clear(); }
   size_t keptBoxCount() const { return boxes_.size(); }

@@ -13,6 +13,7 @@ LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTav
 LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
   document_->removeClient(this);
   document_->setMainTextContainerProvider(nullptr);
+  document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
 }
 
@@ -26,6 +27,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->window_ = window;
   controller->document_->addClient(controller);
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
+  controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
   return window;

@@ -107,8 +107,15 @@ class PartEditingTests : public QObject {
     settle();
     QCOMPARE(noteText(*note), before.substr(0, 1) + u"Qz" + before.substr(1));
     QCOMPARE(std::u16string(document_->textModel()->text()->string().view()), mainBefore);
-    // The caret is drawn in the note frame, after the typed letters.
+    // The caret is drawn in the note frame, after the typed letters; Down moves it on through the note's lines
+    // (the note's frames are its editor's containers).
     QVERIFY(view_->caretRect().has_value());
+    QTest::keyClick(view_, Qt::Key_Down);
+    settle();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QVERIFY(document_->currentEventResponderEditor()->selectedRange().location > 3u);
+    QTest::keyClick(view_, Qt::Key_Up);
+    settle();
 
     // A click in the main text leaves the note; undo brings the caret back into it.
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 150));
@@ -117,6 +124,20 @@ class PartEditingTests : public QObject {
     QCOMPARE(noteText(*note), before);
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
     QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, 1u);
+  }
+
+  void closingTheWindowLeavesTheNoteBeingEdited() {
+    LWPageView* page = nullptr;
+    LWRenderLineBox* frame = nullptr;
+    LWNote* note = nullptr;
+    QVERIFY(firstNoteFrame(page, frame, note));
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*page, *frame, 1));
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    delete window_;
+    window_ = nullptr;
+    // No editor keeps the closed view's containers: the main text is current, and typing goes on safely.
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    document_->typeStringAtSelection(pf::String(u"x"));
   }
 
   void aDoubleClickEntersAHeaderAndItsEditIsWrittenBackWhenTheMainTextIsClicked() {
