@@ -1,5 +1,6 @@
-// The document's editing side: the text editor of the main text and the document's answers to it, typing and
-// deletion in one deferred-work bracket each, and the typing and insertion commands by action name.
+// The document's editing side: the multipart editor (the editors of the main text, headers, footers, notes and nested
+// texts) and the document's answers to it, typing and deletion in one deferred-work bracket each, and the typing and
+// insertion commands by action name.
 #include <string_view>
 #include <unordered_map>
 
