@@ -33,8 +33,16 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
       {"insertTab:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertTab(); }},
       {"insertTabIgnoringFieldEditor:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertTab(); }},
       {"insertBacktab:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertBacktab(); }},
-      // Escape leaves a note or full screen; neither exists on this side yet, so it does nothing.
-      {"cancel:", [](LWTavrenDocument&, LWTextEditor&, const pf::String&) {}, false},
+      // Escape in a note goes back to the main text, just after the note's character (full screen is the window's).
+      {"cancel:",
+       [](LWTavrenDocument& d, LWTextEditor&, const pf::String&) {
+         LWMultipartEditor* editor = d.multipartEditor();
+         if (editor && editor->isEditingNote() && editor->currentNote())
+           d.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                     *LWDocumentPart::documentPartWithNoteSymbol(pf::Ref<LWNote>(editor->currentNote())),
+                                     1);
+       },
+       false},
       {"selectAll:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.selectAll(); }, false},
       // The Insert menu's breaks and characters (typed like keyboard input: one undo step).
       {"insertPageBreak:", [](LWTavrenDocument& d, LWTextEditor&, const pf::String&) { d.insertBreak(u'\f'); }},

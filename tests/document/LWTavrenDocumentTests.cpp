@@ -617,6 +617,14 @@ TEST_F(Document, TypingInAFootnoteChangesTheNoteAndUndoReturnsTheCaretToIt) {
   EXPECT_EQ(currentPartType(*document, &range), LWDocumentPart::kDPNote);
   EXPECT_EQ(range.location.rootOffset, 0u);
   EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->noteEditor());
+
+  // Escape goes back to the main text, just after the note's character.
+  ASSERT_TRUE(document->performTextCommand("cancel:"));
+  EXPECT_EQ(currentPartType(*document, &range), LWDocumentPart::kDPMainColumn);
+  ASSERT_GT(range.location.rootOffset, 0u);
+  EXPECT_EQ(pf::cast<LWNote>(document->textModel()->text()->attributeAtIndex(kInlineNoteKey,
+                                                                            range.location.rootOffset - 1).get()),
+            note);
 }
 
 TEST_F(Document, AHeaderEditIsWrittenBackAsPageAttributesWhenTheMainTextIsSelectedAndUndoReturnsToTheHeader) {
