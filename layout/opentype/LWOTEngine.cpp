@@ -604,12 +604,7 @@ int32_t applyIntoSecondBuffer(Context& c, const LWOTLayoutTable* t, uint16_t loo
   if (pending == from) return 0;  // nothing substituted
   copyGlyphs(out, buffer->glyphs + pending, to - pending);
   const int32_t change = int32_t(int64_t(out->count) - (to - from));
-  const uint32_t tail = buffer->count - to;
-  if (change > 0) GG_ReserveGlyphs(buffer, uint32_t(change));
-  std::memmove(static_cast<void*>(buffer->glyphs + from + out->count), buffer->glyphs + to, sizeof(GGGlyph) * tail);
-  std::memcpy(static_cast<void*>(buffer->glyphs + from), out->glyphs, sizeof(GGGlyph) * out->count);
-  buffer->count = from + out->count + tail;
-  GG_ResetCharacterToGlyphOffsetCache(buffer);
+  GG_ReplaceGlyphs(buffer, from, to, out->glyphs, out->count);
   return change;
 }
 

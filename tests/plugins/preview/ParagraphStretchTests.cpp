@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/document/LWLongParagraphFingerprints.h"
 #include "layout/linesetting/LWParagraphStretches.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
@@ -77,4 +78,57 @@ TEST(ParagraphStretches, BidiAcrossTheParagraphIsShapedWhole) {
     EXPECT_EQ(LWParagraphShapesByStretches(s.data(), uint32_t(s.size())), row.byStretches)
         << pf::String(row.text).utf8();
   }
+}
+
+// The hashes of long paragraphs narrow an edit's damage to the blocks that changed; the records after an edit move
+// with it, those it touches are dropped until shaped again, and an edit of the same length is left as given.
+TEST(ParagraphStretches, FingerprintsNarrowAnEditAndFollowIt) {
+  std::u16string words;
+  while (words.size() < 20000) words += u"the flock turns over the mudflats and settles again ";
+  preview_test::Document document;
+  document.addParagraph(words);
+  document.addParagraph(words);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  const uint32_t second = uint32_t(words.size()) + 1;
+  auto unitsOf = [&](uint32_t start, uint32_t end) {
+    LWParagraphUnits units;
+    units.text = &text;
+    units.start = start;
+    units.units.resize(end - start);
+    text.getCharacters(units.units.data(), pf::Range{start, end - start});
+    return units;
+  };
+  LWLongParagraphFingerprints prints;
+  prints.record(unitsOf(0, second));
+  prints.record(unitsOf(second, text.length()));
+  EXPECT_EQ(prints.size(), 2u);
+
+  // A character typed in the middle of the first paragraph: the damage shrinks to a few blocks around it.
+  const uint32_t at = 9000;
+  text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(at)), at);
+  LWTextModelDemage narrowed = prints.narrow(text, LWTextModelDemage{0, int32_t(second), 1, 0});
+  EXPECT_LE(narrowed.start, int32_t(at));
+  EXPECT_GE(narrowed.end, int32_t(at));
+  EXPECT_GE(narrowed.start, int32_t(at) - 2 * int32_t(LWLongParagraphFingerprints::kBlock));
+  EXPECT_LE(narrowed.end, int32_t(at) + 2 * int32_t(LWLongParagraphFingerprints::kBlock));
+  // Both records are kept: the edited one with the new text's hashes, the next one moved by the edit.
+  EXPECT_EQ(prints.size(), 2u);
+
+  // The second paragraph, now one later, loses a character near its end: found at its moved place.
+  const uint32_t end = text.length(), cut = end - 700;
+  text.deleteCharacters(pf::Range{cut, 1});
+  narrowed = prints.narrow(text, LWTextModelDemage{int32_t(second + 1), int32_t(end), -1, 0});
+  EXPECT_LE(narrowed.start, int32_t(cut));
+  EXPECT_GE(narrowed.start, int32_t(cut) - 2 * int32_t(LWLongParagraphFingerprints::kBlock));
+  EXPECT_LE(narrowed.end, int32_t(cut) + 2 * int32_t(LWLongParagraphFingerprints::kBlock));
+
+  // A change of the same length is not narrowed; a damage over both paragraphs drops both records.
+  const LWTextModelDemage same{0, int32_t(second + 1), 0, 0};
+  narrowed = prints.narrow(text, same);
+  EXPECT_EQ(narrowed.start, same.start);
+  EXPECT_EQ(narrowed.end, same.end);
+  EXPECT_EQ(prints.size(), 1u);
+  prints.narrow(text, LWTextModelDemage{0, int32_t(text.length()), 0, 0});
+  EXPECT_EQ(prints.size(), 0u);
 }
