@@ -447,6 +447,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
       line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
     } else if (zones && zones->segmentCount() > 0) {
       line = segmentedLine(offset, *zones, lastLine);
+      // A cut line reaching past what a long paragraph's stretch keeps is set from the stretch for its offset.
+      if (stretched_ && keepEnd_ < paragraphEnd_ && line->location() + line->logicalLength() > keepEnd_) {
+        loadStretch(offset, pageInfo, lastLine);
+        line = segmentedLine(offset, *zones, lastLine);
+      }
       resolveNotes(*line, noteState);
       if (noteState) noteState->restoreState();
     } else {
