@@ -85,9 +85,8 @@ class LWLineProviderImp final : public LWLineProvider {
   // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
   size_t keptLineCount() const { return lines_.size(); }
-  // Units shaped so far (a long paragraph counts only its stretches), and the records the current paragraph keeps.
+  // Units shaped so far (a long paragraph counts only its stretches).
   uint64_t unitsShaped() const { return unitsShaped_; }
-  size_t keptGlyphRecords() const { return glyphs_.text.size(); }
 
  private:
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine);
