@@ -162,6 +162,7 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
   paragraphLoads_++;
   if (stretched_) {
     stretchLength_ = kLWFirstStretchLength;
+    factsKnown_ = false;
     loadStretch(offset, pageInfo, lastLine);
     return;
   }
@@ -195,6 +196,7 @@ void LWLineProviderImp::loadStretch(uint32_t offset, LWPageInfoProvider* pageInf
     glyphs_ = LWParagraphGlyphs();
     source_.paragraph(paragraph, settings_, glyphs_);
     if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
+    takeParagraphFacts(stretch, pageInfo);
     glyphsStart_ = stretch.start;
     glyphsEnd_ = stretch.end;
     keepEnd_ = stretch.keepEnd;
@@ -205,6 +207,31 @@ void LWLineProviderImp::loadStretch(uint32_t offset, LWPageInfoProvider* pageInf
     if ((!lines_.empty() && lines_.front()->location() == offset) || stretch.end >= paragraphEnd_) return;
     stretchLength_ = std::max(stretchLength_, (stretch.end - offset) * 2);
   }
+}
+
+void LWLineProviderImp::takeParagraphFacts(const LWParagraphStretch& stretch, LWPageInfoProvider* pageInfo) {
+  if (!factsKnown_) {
+    // Always the same stretch, whichever the layout asks for first.
+    const LWParagraphStretch first = LWStretchForLine(units_, paragraphStart_, 4 * kLWStretchContext);
+    LWParagraphGlyphs head;
+    if (stretch.start == first.start && stretch.end == first.end) {
+      head.ascent = glyphs_.ascent, head.descent = glyphs_.descent, head.leading = glyphs_.leading;
+      head.hyphenAdvance = glyphs_.hyphenAdvance;
+    } else {
+      LWParagraphSettings settings = defaults_;
+      source_.paragraph({{paragraphStart_, paragraphEnd_ - paragraphStart_},
+                         text_.get(),
+                         pageInfo,
+                         {first.start, first.end - first.start}},
+                        settings, head);
+      unitsShaped_ += first.end - first.start;
+    }
+    factAscent_ = head.ascent, factDescent_ = head.descent, factLeading_ = head.leading;
+    factHyphenAdvance_ = head.hyphenAdvance;
+    factsKnown_ = true;
+  }
+  glyphs_.ascent = factAscent_, glyphs_.descent = factDescent_, glyphs_.leading = factLeading_;
+  glyphs_.hyphenAdvance = factHyphenAdvance_;
 }
 
 float LWLineProviderImp::continuationMarginAfter(LWLayoutLine* lastLine, uint32_t offset) const {

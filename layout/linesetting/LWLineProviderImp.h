@@ -92,6 +92,9 @@ class LWLineProviderImp final : public LWLineProvider {
   void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine);
   // Shapes the stretch of a long paragraph for the line at the offset and sets its lines.
   void loadStretch(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine);
+  // What a long paragraph's lines take from the paragraph as a whole (the metrics of words without glyph runs, the
+  // hyphen's advance): read once per load from the stretch at its start, so every stretch sets alike.
+  void takeParagraphFacts(const LWParagraphStretch& stretch, LWPageInfoProvider* pageInfo);
   // The margin the line at the offset starts at when it continues the paragraph after lastLine (below 0: none).
   float continuationMarginAfter(LWLayoutLine* lastLine, uint32_t offset) const;
   // Sets the paragraph's lines from the offset; a continuation starts at continuationMargin (below 0: the
@@ -118,6 +121,8 @@ class LWLineProviderImp final : public LWLineProvider {
   bool stretched_ = false;
   LWParagraphUnits units_;
   uint32_t stretchLength_ = kLWFirstStretchLength;
+  bool factsKnown_ = false;
+  float factAscent_ = 0, factDescent_ = 0, factLeading_ = 0, factHyphenAdvance_ = 0;
   uint64_t unitsShaped_ = 0;
   bool loaded_ = false;
   LWParagraphSettings settings_;
