@@ -58,25 +58,29 @@ LWTextModelDemage LWLongParagraphFingerprints::narrow(const pf::AttributedString
       const uint32_t newLength = uint32_t(newEnd - start);
       std::vector<char16_t> units(newLength);
       text.getCharacters(units.data(), pf::Range{start, newLength});
-      const std::vector<uint64_t> front = blockHashes(units.data(), newLength, false);
-      const std::vector<uint64_t> back = blockHashes(units.data(), newLength, true);
-      size_t i = 0, j = 0;
-      while (i < front.size() && i < f.front.size() && front[i] == f.front[i]) i++;
-      while (j < back.size() && j < f.back.size() && back[j] == f.back[j]) j++;
-      // The text before `same` and after `sameAfter` (old offsets) is unchanged; a block's margin either side.
-      const int64_t same = int64_t(start) + int64_t(i) * kBlock, sameAfter = int64_t(oldEnd) - int64_t(j) * kBlock;
-      int64_t a = std::max<int64_t>(ds, same - kBlock);
-      int64_t b = std::min<int64_t>(de, std::max(sameAfter + kBlock, a + std::max<int64_t>(0, -d.delta)));
-      if (b >= a && b + d.delta >= a && b <= oldEnd) {
-        narrowed.start = int32_t(a);
-        narrowed.end = int32_t(b);
+      // An edit that makes the paragraph one shaped whole (an embedding typed, say) reaches all of it.
+      if (newLength >= kLWLongParagraphLength && LWParagraphShapesByStretches(units.data(), newLength)) {
+        std::vector<uint64_t> front = blockHashes(units.data(), newLength, false);
+        std::vector<uint64_t> back = blockHashes(units.data(), newLength, true);
+        size_t i = 0, j = 0;
+        while (i < front.size() && i < f.front.size() && front[i] == f.front[i]) i++;
+        while (j < back.size() && j < f.back.size() && back[j] == f.back[j]) j++;
+        // The text before `same` and after `sameAfter` (old offsets) is unchanged; a block's margin either side.
+        const int64_t same = int64_t(start) + int64_t(i) * kBlock;
+        const int64_t sameAfter = int64_t(oldEnd) - int64_t(j) * kBlock;
+        const int64_t a = std::max<int64_t>(ds, same - kBlock);
+        const int64_t b = std::min<int64_t>(de, std::max(sameAfter + kBlock, a + std::max<int64_t>(0, -d.delta)));
+        if (b >= a && b + d.delta >= a && b <= oldEnd) {
+          narrowed.start = int32_t(a);
+          narrowed.end = int32_t(b);
+        }
+        // The new text's hashes stand for the paragraph until the relayout shapes it otherwise.
+        fresh.end = uint32_t(newEnd);
+        fresh.generation = generation_;
+        fresh.front = std::move(front);
+        fresh.back = std::move(back);
+        freshStart = start;
       }
-      // The new text's hashes stand for the paragraph until the relayout shapes it otherwise.
-      fresh.end = uint32_t(newEnd);
-      fresh.generation = generation_;
-      fresh.front = std::move(front);
-      fresh.back = std::move(back);
-      freshStart = start;
     }
   }
   // Records after the edit move with it; those it touches are recorded again when shaped.

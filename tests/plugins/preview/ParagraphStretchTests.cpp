@@ -123,6 +123,17 @@ TEST(ParagraphStretches, FingerprintsNarrowAnEditAndFollowIt) {
   EXPECT_GE(narrowed.start, int32_t(cut) - 2 * int32_t(LWLongParagraphFingerprints::kBlock));
   EXPECT_LE(narrowed.end, int32_t(cut) + 2 * int32_t(LWLongParagraphFingerprints::kBlock));
 
+  // An embedding typed makes the paragraph one whose bidi reaches across it: the whole paragraph is damaged.
+  text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\u202B"), text.attributesAtIndex(at)), at);
+  narrowed = prints.narrow(text, LWTextModelDemage{0, int32_t(second + 1), 1, 0});
+  EXPECT_EQ(narrowed.start, 0);
+  EXPECT_EQ(narrowed.end, int32_t(second + 1));
+  EXPECT_EQ(prints.size(), 1u);  // shaped again, it would be recorded again: taken out again here
+  text.deleteCharacters(pf::Range{at, 1});
+  prints.narrow(text, LWTextModelDemage{0, int32_t(second + 2), -1, 0});
+  prints.record(unitsOf(0, second + 1));
+  EXPECT_EQ(prints.size(), 2u);
+
   // A change of the same length is not narrowed; a damage over both paragraphs drops both records.
   const LWTextModelDemage same{0, int32_t(second + 1), 0, 0};
   narrowed = prints.narrow(text, same);

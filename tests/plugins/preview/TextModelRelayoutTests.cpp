@@ -131,6 +131,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool tableCell = false;
     // Where in the long paragraph's added words the edit falls (0: before them, 1: at their end).
     double inLongParagraph = 0;
+    // The edit makes the long paragraph one that is shaped whole.
+    bool shapedWhole = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -180,6 +182,9 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a long paragraph loses a word at its middle", 0.5, erase(5), true, true, true, false, true, false, false, 0.5},
       {"a long paragraph typed in at its end", 0.5, insert(u"q"), true, true, true, false, true, false, false, 1},
       {"a long paragraph loses a character at its end", 0.5, erase(1), true, true, true, false, true, false, false, 1},
+      // An embedding reaches to the paragraph's end: the paragraph is shaped whole again.
+      {"a long paragraph gains an embedding at its middle", 0.5, insert(u"\u202B"), true, true, true, false, true,
+       false, false, 0.5, true},
       {"a table cell typed in", 0.5, nullptr, true, false, false, false, false, false, true},
   };
   for (const Edit& e : edits) {
@@ -258,7 +263,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       EXPECT_LT(fresh->unitsShaped, text.length() + text.length() / 4);
       const uint32_t setAnew = after->linesRequested - after->linesReused;
       EXPECT_LT(after->unitsShaped, setAnew * 100 + 3000) << setAnew;
-      if (e.inLongParagraph > 0 && delta == 1) EXPECT_LT(after->unitsShaped, 4000u);
+      if (e.inLongParagraph > 0 && delta == 1 && !e.shapedWhole) EXPECT_LT(after->unitsShaped, 4000u);
     }
   }
 }
