@@ -832,6 +832,9 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
     LWTextModelParagraph(p, resolver, s, g);
     shapingMainText_ = outer;
   };
+  source.longParagraph = [this](const pf::AttributedString& text, const LWParagraphUnits& units) {
+    if (&text == model_->text()) longParagraphs_.record(units);
+  };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };
   source.finishLine = LWFinishTextModelLine;
@@ -911,8 +914,9 @@ void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
                           LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
   const pf::AttributedString& text = *paragraph.text;
-  const uint32_t start = paragraph.range.location, length = paragraph.range.length;
-  pf::Ref<pf::Dictionary> attributes = attributesAt(text, start);
+  // The glyphs cover the paragraph, or the stretch of a long paragraph asked for; its attributes are its start's.
+  const uint32_t start = paragraph.shaped().location, length = paragraph.shaped().length;
+  pf::Ref<pf::Dictionary> attributes = attributesAt(text, paragraph.range.location);
   auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
   settings.rtl = effective->direction == 1;
   settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
@@ -935,7 +939,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   // where the following lines start; each with its leader.
   settings.tabs = LWTabStopsOf(effective->effectiveTabs());
 
-  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver, nullptr, nullptr, start + length);
   showPageNumbers(shaped, text, paragraph.pageInfo);
   // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
   glyphs = LWParagraphGlyphs();
@@ -1411,6 +1415,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
+  layout.unitsShaped = provider->unitsShaped();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
   // Lines on kept pages count as given by the previous layout; only the pages laid out again are read.
@@ -1580,11 +1585,13 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
                                                uint32_t pageLimit) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
+  // In a long paragraph only the stretch whose text changed is damaged.
+  const LWTextModelDemage demage = layout->context->longParagraphs().narrow(*layout->context->model()->text(), edit);
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   carryPageNumberFields(previous, *layout, demage);
