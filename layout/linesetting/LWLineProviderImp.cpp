@@ -184,7 +184,12 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     for (size_t k = 0; k < set.size(); k++) {
       LWLineStrike& line = *set[k].strike;
       line.setLogicalOffset(a + set[k].start);
-      if (source_.finishLine) source_.finishLine(line, glyphs_, paragraphStart_);
+      if (source_.finishLine) {
+        std::vector<LWLineHyphen> hyphens;
+        if (set[k].hyphenAdvance > 0 && set[k].length > 0)
+          hyphens.push_back({set[k].length - 1, set[k].hyphenAdvance, set[k].maqaf});
+        source_.finishLine(line, glyphs_, paragraphStart_, hyphens);
+      }
       uint32_t flags = line.lineFlags() & ~uint32_t(kLWLineFirstOfParagraph | kLWLineLastOfParagraph);
       if (first && k == 0) flags |= kLWLineFirstOfParagraph;
       if (last && k + 1 == set.size()) flags |= kLWLineLastOfParagraph;
@@ -274,6 +279,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                   : settings_.startMargin;
   std::vector<LWLineWord> words;
   std::vector<LWLineSegment> segments;
+  std::vector<LWLineHyphen> hyphens;
   uint32_t at = offset;
   bool ended = false;
   float used = 0;
@@ -296,6 +302,8 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
         w.location += at - offset;
         words.push_back(std::move(w));
       }
+      if (set.hyphenAdvance > 0 && set.length > 0)
+        hyphens.push_back({at - offset + set.length - 1, set.hyphenAdvance, set.maqaf});
       at += set.length;
       used += set.textWidth;
       ended = set.forced || at >= limit;
@@ -327,6 +335,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                                                settings_.listLevel, settings_.listStartAt));
   line->calcAndSetLineHeight(false, 0, 0, false);
   line->layout();
+  if (source_.finishLine) source_.finishLine(*line, glyphs_, paragraphStart_, hyphens);
   return line;
 }
 

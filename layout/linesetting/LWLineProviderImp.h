@@ -48,13 +48,16 @@ class LWLineProviderImp final : public LWLineProvider {
   // A document's own road in place of the one-font stand-in: `paragraph` fills a paragraph's settings (starting
   // from the defaults) and its glyphs, one record per UTF-16 unit of the range; `note` answers the layout note of
   // the object a note character carries (null: none); `finishLine` (may be null) completes each line set from the
-  // paragraph, before its height is taken (the look of its runs).
+  // paragraph or cut by wrapping zones, before its height is taken (the look of its runs, and the hyphens where the
+  // line or one of its segments ends at a hyphenation point).
   struct ParagraphSource {
     std::function<void(const LWLineProviderParagraph&, LWParagraphSettings&, LWParagraphGlyphs&)> paragraph;
     std::function<LWLayoutNote*(pf::Object*)> note;
     // The table piece of the object a table character carries (null: none).
     std::function<LWLayoutTablePiece*(pf::Object*)> table;
-    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
+    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart,
+                       const std::vector<LWLineHyphen>& hyphens)>
+        finishLine;
   };
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
 
