@@ -916,9 +916,10 @@ struct KeepRoom {
   }
 };
 
-// The hyphen of a hyphenated line end, after its last character: a glyph of the font the line's last word shows (the
-// maqaf when the line setter asked for one and the font has it, else the hyphen), taking the room the line setter
-// gave it. Settled after the character's own room; where no glyph can be shown the room stays empty.
+// The hyphen where a line or segment breaks inside a word, after the character before the break: a glyph of that
+// character's run font (the maqaf when the line setter asked for one and the font has it, else the hyphen), taking
+// the room the line setter gave it. Settled after the character's own room; where no glyph can be shown the room
+// stays empty.
 struct EndHyphen {
   LWLineWord& w;
   std::u16string& text;
