@@ -241,28 +241,32 @@ TEST(PageDrawing, AnArabicWordInAJustifiedLineStaysJoined) {
 }
 
 TEST(PageDrawing, AHyphenatedLineEndShowsItsHyphenFlushWithTheEdge) {
-  // A narrow justified paragraph with hyphenation on: each line broken inside a word ends in a hyphen, drawn as text
-  // in the room the line setter gave it, so every justified line ends at the same right edge.
-  TempDir dir;
-  const std::vector<Word> all = words(previewPDF(dir, "hyphenated"));
-  const Word* first = find(all, "Internationalization");
-  ASSERT_TRUE(first);
-  std::vector<const Word*> lineEnds;  // the last word of each line but the paragraph's last
-  for (size_t i = 0; i + 1 < all.size(); i++)
-    if (all[i + 1].yMin > all[i].yMax - 1) lineEnds.push_back(&all[i]);
-  ASSERT_GE(lineEnds.size(), 2u);
-  int hyphenated = 0;
-  for (const Word* w : lineEnds) {
-    if (w->text.size() > 1 && w->text.back() == '-') hyphenated++;
-    EXPECT_NEAR(w->xMax, lineEnds[0]->xMax, 0.5) << w->text;
-  }
-  EXPECT_GE(hyphenated, 2);
-  // The word after a hyphenated end goes on as the next line's first word, with no hyphen of its own.
-  for (size_t i = 0; i + 1 < all.size(); i++)
-    if (all[i].text.back() == '-' && all[i + 1].yMin > all[i].yMax - 1) {
-      EXPECT_NEAR(all[i + 1].xMin, first->xMin, 0.5) << all[i + 1].text;
-      EXPECT_NE(all[i + 1].text.front(), '-');
+  // A narrow justified paragraph broken inside words, by the style's hyphenation or at soft hyphens: each such line
+  // ends in a hyphen, drawn as text in the room the line setter gave it, so every justified line ends at the same
+  // right edge.
+  for (const char* name : {"hyphenated", "soft-hyphen"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::vector<Word> all = words(previewPDF(dir, name));
+    const Word* first = find(all, "Internationalization");
+    ASSERT_TRUE(first);
+    std::vector<const Word*> lineEnds;  // the last word of each line but the paragraph's last
+    for (size_t i = 0; i + 1 < all.size(); i++)
+      if (all[i + 1].yMin > all[i].yMax - 1) lineEnds.push_back(&all[i]);
+    ASSERT_GE(lineEnds.size(), 2u);
+    int hyphenated = 0;
+    for (const Word* w : lineEnds) {
+      if (w->text.size() > 1 && w->text.back() == '-') hyphenated++;
+      EXPECT_NEAR(w->xMax, lineEnds[0]->xMax, 0.5) << w->text;
     }
+    EXPECT_GE(hyphenated, 2);
+    // The word after a hyphenated end goes on as the next line's first word, with no hyphen of its own.
+    for (size_t i = 0; i + 1 < all.size(); i++)
+      if (all[i].text.back() == '-' && all[i + 1].yMin > all[i].yMax - 1) {
+        EXPECT_NEAR(all[i + 1].xMin, first->xMin, 0.5) << all[i + 1].text;
+        EXPECT_NE(all[i + 1].text.front(), '-');
+      }
+  }
 }
 
 TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
