@@ -278,7 +278,10 @@ void LWInstallTextModelNoteHooks();
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
                           LWParagraphSettings& settings, LWParagraphGlyphs& glyphs);
 // Gives the line's runs the fonts, glyphs, colours and underlines of the shaped paragraph, split where they change.
-void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart);
+// Plain lines and lines cut by wrapping zones alike (a cut line's segments keep their words). Each hyphen (in offset
+// order) is shown after its character, in that character's word's font, in the room the line setter gave it.
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart,
+                           const std::vector<LWLineHyphen>& hyphens);
 
 // The render source of a document's pages.
 class LWTextModelRenderSource final : public LWRenderPageSource {

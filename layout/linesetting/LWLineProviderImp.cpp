@@ -273,7 +273,12 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
       line.setLogicalOffset(a + set[k].start);
       // A stretch keeps only the lines that end well inside it.
       if (line.location() + line.logicalLength() > keepEnd_) break;
-      if (source_.finishLine) source_.finishLine(line, glyphs_, glyphsStart_);
+      if (source_.finishLine) {
+        std::vector<LWLineHyphen> hyphens;
+        if (set[k].hyphenAdvance > 0 && set[k].length > 0)
+          hyphens.push_back({set[k].length - 1, set[k].hyphenAdvance, set[k].maqaf});
+        source_.finishLine(line, glyphs_, glyphsStart_, hyphens);
+      }
       uint32_t flags = line.lineFlags() & ~uint32_t(kLWLineFirstOfParagraph | kLWLineLastOfParagraph);
       if (first && k == 0) flags |= kLWLineFirstOfParagraph;
       if (last && k + 1 == set.size()) flags |= kLWLineLastOfParagraph;
@@ -369,6 +374,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                   : settings_.startMargin;
   std::vector<LWLineWord> words;
   std::vector<LWLineSegment> segments;
+  std::vector<LWLineHyphen> hyphens;
   uint32_t at = offset;
   bool ended = false;
   float used = 0;
@@ -391,6 +397,8 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
         w.location += at - offset;
         words.push_back(std::move(w));
       }
+      if (set.hyphenAdvance > 0 && set.length > 0)
+        hyphens.push_back({at - offset + set.length - 1, set.hyphenAdvance, set.maqaf});
       at += set.length;
       used += set.textWidth;
       ended = set.forced || at >= limit;
@@ -422,6 +430,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                                                settings_.listLevel, settings_.listStartAt));
   line->calcAndSetLineHeight(false, 0, 0, false);
   line->layout();
+  if (source_.finishLine) source_.finishLine(*line, glyphs_, glyphsStart_, hyphens);
   return line;
 }
 

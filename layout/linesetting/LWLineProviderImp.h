@@ -52,7 +52,8 @@ class LWLineProviderImp final : public LWLineProvider {
   // A document's own road in place of the one-font stand-in: `paragraph` fills a paragraph's settings (starting
   // from the defaults) and its glyphs, one record per UTF-16 unit of the range; `note` answers the layout note of
   // the object a note character carries (null: none); `finishLine` (may be null) completes each line set from the
-  // paragraph, before its height is taken (the look of its runs). Of a long paragraph (kLWLongParagraphLength
+  // paragraph or cut by wrapping zones, before its height is taken (the look of its runs, and the hyphens where the
+  // line or one of its segments ends at a hyphenation point). Of a long paragraph (kLWLongParagraphLength
   // units or more) `paragraph` is asked for stretches (`LWLineProviderParagraph::stretch`), one record per unit of
   // the stretch, when the paragraph allows it; `longParagraph` (may be null) is told of each such paragraph when it
   // is loaded, with its units.
@@ -62,7 +63,9 @@ class LWLineProviderImp final : public LWLineProvider {
     std::function<LWLayoutNote*(pf::Object*)> note;
     // The table piece of the object a table character carries (null: none).
     std::function<LWLayoutTablePiece*(pf::Object*)> table;
-    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
+    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart,
+                       const std::vector<LWLineHyphen>& hyphens)>
+        finishLine;
   };
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
 
