@@ -174,16 +174,20 @@ void LWSelection::setEndCharacterOffset(uint32_t offset) {
   endLeadingEdgeHintON_ = true;
 }
 
+// A range that reaches the end-of-text character is logged and applied up to the character before it, so that no
+// selection ever covers it (a delete would take it).
 void LWSelection::adaptToRangePosition(pf::Range range, bool smart) {
   if (range.max() >= stringLength()) pf::log("adaptToRangePosition:Illegal word boundery");
-  anchoreRange_ = range;
-  _setAnchore(range.location, range.max(), range.length == 0, smart);
+  const uint32_t anchor = clampToText(range.location), end = clampToText(range.max());
+  anchoreRange_ = pf::Range{anchor, end - anchor};
+  _setAnchore(anchor, end, range.length == 0, smart);
 }
 
 void LWSelection::adaptToRangeExtension(pf::Range range, bool smart) {
   if (range.max() >= stringLength()) pf::log("Illegal word boundery");
-  const uint32_t anchor = std::min(range.location, anchoreRange_.location);
-  const uint32_t end = std::max(anchoreRange_.max(), range.max());
+  // The first word or paragraph of the drag may have changed under it (the text is edited between clicks).
+  const uint32_t anchor = clampToText(std::min(range.location, anchoreRange_.location));
+  const uint32_t end = clampToText(std::max(anchoreRange_.max(), range.max()));
   if (anchor != anchore_ || end != end_) _setAnchore(anchor, end, false, smart);
 }
 
@@ -339,8 +343,14 @@ void LWSelection::stopTracking() {
   setupBlinker();
 }
 
+uint32_t LWSelection::clampToText(uint32_t offset) const {
+  const uint32_t n = stringLength();
+  return std::min(offset, n > 0 ? n - 1 : 0);
+}
+
 void LWSelection::mouseClick(uint32_t offset, bool leadingEdge, int32_t clickCount, uint32_t modifierFlags) {
   if (offset == kNoPosition) return;
+  offset = clampToText(offset);
   LWPlainStringModel* m = model();
   if ((clickCount == 2 || clickCount == 3) && m) {
     clickState_ = clickCount;
@@ -362,6 +372,7 @@ void LWSelection::mouseClick(uint32_t offset, bool leadingEdge, int32_t clickCou
 
 void LWSelection::mouseDragged(uint32_t offset, bool leadingEdge) {
   if (offset == kNoPosition) return;
+  offset = clampToText(offset);
   LWPlainStringModel* m = model();
   if ((clickState_ == 2 || clickState_ == 3) && m) {
     const uint32_t at = !leadingEdge && offset > 0 ? offset - 1 : offset;

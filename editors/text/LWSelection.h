@@ -149,6 +149,8 @@ class LWSelection final : public pf::Object {
  private:
   LWPlainStringModel* model() const;
   uint32_t stringLength() const;
+  // A position from a hit test kept before the end-of-text character.
+  uint32_t clampToText(uint32_t offset) const;
   void collapseWithoutNotifying();
 
   LWSelectionOwner* owner_ = nullptr;

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr char16_t kParagraphBreak = 0x000D;
-constexpr char16_t kLineBreak = 0x2028;
-
 pf::UserDefaults& defaults() {
   pf::UserDefaults* d = pf::UserDefaults::standardUserDefaults();
   // The one default the editor registers, on first use.
@@ -35,10 +32,6 @@ pf::UserDefaults& defaults() {
   }
   return *d;
 }
-
-// The word-break roles that continue a word: digits, Hebrew, apostrophes, Greek, Cyrillic, Arabic-Indic digits and
-// letters. Any other typed character ends the word before it.
-constexpr uint32_t kWordContinuingRoles = 0xF304;
 
 }  // namespace
 
@@ -141,8 +134,15 @@ void LWTextEditor::adaptToNewString() {
   clearTypingSequance();
 }
 
+void LWTextEditor::keepSelectionInText() {
+  const uint32_t length = textLength();
+  const uint32_t last = length > 0 ? length - 1 : 0;
+  if (markedText_->hasRange() && markedText_->range().max() > last) markedText_->setRange(pf::NotFoundRange, false);
+  if (selection_->higherOffset() > last) selection_->adpatToNewStringLength();
+}
+
 void LWTextEditor::adpatToNewStringLength() {
-  selection_->adpatToNewStringLength();
+  keepSelectionInText();
   pickNullStyleFromCaret();
   clearTypingSequance();
 }
@@ -482,6 +482,46 @@ LWStrikeContainerProvider* LWTextEditor::containerProvider() const {
 
 LWAutotitleSetup* LWTextEditor::autotitleSetup() const {
   return owner_ ? owner_->autotitleSetupForTextEditor(const_cast<LWTextEditor*>(this)) : nullptr;
+}
+
+// ---- Owner of the attribute editors -------------------------------------------------------------------------------
+
+LWStringModel* LWTextEditor::stringModelForAttributesEditor(bool willEdit, LWAttributesEditor*) {
+  if (willEdit && owner_) owner_->willPerformEditForTextEditor(this);
+  return attributedStringModel();
+}
+
+LWStyleEnvironment* LWTextEditor::styleEnvironmentForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
+}
+
+LWStyleSet* LWTextEditor::styleSetForAttributesEditor(LWAttributesEditor* editor) {
+  LWStyleEnvironment* environment = styleEnvironmentForAttributesEditor(editor);
+  return environment ? environment->styleSet() : nullptr;
+}
+
+void LWTextEditor::leaveUndoManagerOpenForAttributesEditor(LWAttributesEditor*) {
+  if (LWUndoManager* um = undoManager()) um->leaveOpen();
+}
+
+float LWTextEditor::zoomPercentForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->actualZoomPercentForTextEditor(this) : 0.0f;
+}
+
+void LWTextEditor::showFirstPageOfType(int32_t pageType, LWAttributesEditor*) {
+  if (owner_) owner_->showFirstPageOfType(pageType, this);
+}
+
+int32_t LWTextEditor::selectedPageTypeForAttributesEditor(LWAttributesEditor*) {
+  return owner_ ? owner_->selectedPageTypeForTextEditor(this) : 0;
+}
+
+void LWTextEditor::showLockedStyleSetAlertForAttributesEditor(LWAttributesEditor*) {
+  if (owner_) owner_->showLockedStyleSetAlertForTextEditor(this);
+}
+
+bool LWTextEditor::editStyle(LWStyle* style, LWStyleSet* styleSet, LWAttributesEditor*) {
+  return owner_ && owner_->editStyle(style, styleSet, this);
 }
 
 // ---- Owner of the selection and the marked text ------------------------------------------------------------------

@@ -44,6 +44,7 @@ class LWTextEditor : public pf::Object,
                      public LWSelectionOwner,
                      public LWMarkedTextOwner,
                      public LWBackgroundDrawer,
+                     public LWAttributesEditorOwner,
                      public LWModularElementLengthChangeNotificationClient {
  public:
   explicit LWTextEditor(LWTextEditorOwner* owner);
@@ -215,6 +216,34 @@ class LWTextEditor : public pf::Object,
   void addCursorRects(LWCursorRectTarget& target, const LWStrikeBox& box, pf::Point viewTranslation) override;
   void refreshDrawingForObject(const LWStrikeBox& box, LWTextEditorView& view, pf::Point translation);
 
+  // ---- LWAttributesEditorOwner ----
+  void adjustStatusForAttributeEditor(LWAttributesEditor*) override { triggerStatusAdjust(); }
+  void clearTypingSequanceForAttributesEditor(LWAttributesEditor*) override { clearTypingSequance(); }
+  void scrollToSelectionForAttributesEditor(LWAttributesEditor*) override { triggerScrollToSelection(false, false); }
+  LWStringModel* stringModelForAttributesEditor(bool willEdit, LWAttributesEditor*) override;
+  pf::Range selectionRangeForAttributesEditor(LWAttributesEditor*) override { return selectedRange(); }
+  const pf::Dictionary* nullStyleDictionaryForAttributesEditor(LWAttributesEditor*) override { return nullStyle_.get(); }
+  pf::MutableDictionary* nullStyleMutableDictionaryForAttributesEditor(LWAttributesEditor*) override {
+    return nullStyle_.get();
+  }
+  LWStyleSet* styleSetForAttributesEditor(LWAttributesEditor*) override;
+  LWStyleEnvironment* styleEnvironmentForAttributesEditor(LWAttributesEditor*) override;
+  LWAutotitleSetup* autotitleSetupForEditor(LWAttributesEditor*) override { return autotitleSetup(); }
+  void blockTriggersForAttributesEditor(LWAttributesEditor*) override { disableEditorTriggers(); }
+  void unblockTriggersForAttributesEditor(LWAttributesEditor*) override { enableEditorTriggers(); }
+  void leaveUndoManagerOpenForAttributesEditor(LWAttributesEditor*) override;
+  void synchNullStyleForAttributesEditor(LWAttributesEditor*) override { pickNullStyleFromCaret(); }
+  LWStrikeContainerProvider* containerProviderForAttributesEditor(LWAttributesEditor*) override {
+    return containerProvider();
+  }
+  float zoomPercentForAttributesEditor(LWAttributesEditor*) override;
+  LWChangeAuthor* changeAuthorForEditor(LWAttributesEditor*) override { return changeAuthor(); }
+  void showFirstPageOfType(int32_t pageType, LWAttributesEditor*) override;
+  int32_t selectedPageTypeForAttributesEditor(LWAttributesEditor*) override;
+  bool editingEnabledForAttributesEditor(LWAttributesEditor*) override { return editingEnabled(); }
+  void showLockedStyleSetAlertForAttributesEditor(LWAttributesEditor*) override;
+  bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWAttributesEditor*) override;
+
   // Services the attribute editors ask for.
   LWUndoManager* undoManager() const;
   LWChangeAuthor* changeAuthor() const;
@@ -224,9 +253,14 @@ class LWTextEditor : public pf::Object,
 
  private:
   bool relevantContainer(const LWStrikeBox& box) const;
+  // A text changed without the editor being told (an owner that missed a change): the marked text and the
+  // selection are kept inside it before an edit.
+  void keepSelectionInText();
   bool shouldHideDeletions() const;
   LWAutotitleSetup* autotitleSetup() const;
   pf::Range deleteOnce(bool forward, bool smart, bool atomic);
+  // The inserted text selected, or a caret after it; then the typing sequence ended when asked, and a scroll.
+  void selectInserted(pf::Range inserted, bool select, bool clearTypingSequance);
   void spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger);
   void removeSpellingMarksForOffset(uint32_t offset);
 

@@ -9,6 +9,7 @@ void LWTextEditor::setMarkedText(const pf::String& string, pf::Range selectedRan
   if (owner_) owner_->willPerformEditForTextEditor(this);
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
+  keepSelectionInText();
   const uint32_t n = string.length();
   // The selection inside the marked string, kept inside it.
   const uint32_t a = std::min(selectedRange.location, n);

@@ -42,11 +42,12 @@ bool isPlainParagraphBreak(LWStringModel& model, uint32_t offset) {
 
 void LWTextEditor::typeStringAtSelection(const pf::String& string, LWTextLanguage* language) {
   LWStringModel* model = stringModel();
-  if (!model) return;
+  if (!model || string.isEmpty()) return;
   if (!editingEnabled()) {
     pf::beep();
     return;
   }
+  keepSelectionInText();
   disableEditorTriggers();
   model->startModification();
   willContinueTyping(hasMarkedText());
@@ -138,6 +139,9 @@ void LWTextEditor::typeString(const pf::String& string, pf::Range range, LWTextL
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
   if (range.location >= model->length() || range.max() > model->length() - 1) return;
+  keepSelectionInText();
+  // The commit takes the place of a composition: what it replaces is ordinary text from now on.
+  unmarkText();
   disableEditorTriggers();
   willContinueTyping();
   const uint32_t n = string.length();
@@ -194,6 +198,7 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
   if (owner_) owner_->willPerformEditForTextEditor(this);
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
+  keepSelectionInText();
   disableEditorTriggers();
   if (stringModelIsAttributed_) {
     if (selection_->isRange()) setNullStyleFromIndex(selection_->lowerOffset());
@@ -204,14 +209,8 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
     abortMarkedText();
     pf::Range kept{selection_->lowerOffset(), 0};
     if (selection_->isRange()) kept = model->removeCharactersInRange(selection_->asNSRange(), nullptr, false, false);
-    const uint32_t at = kept.max();
-    model->insertCharacters(string, at);
-    if (select)
-      selection_->adaptToRangePosition(pf::Range{at, string.length()}, false);
-    else
-      selection_->_setAnchore(at + string.length(), at + string.length(), true, false);
-    if (clearTypingSequance) this->clearTypingSequance();
-    triggerScrollToSelection(false, false);
+    model->insertCharacters(string, kept.max());
+    selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
   }
   enableEditorTriggers();
 }
@@ -223,6 +222,7 @@ void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedStr
   LWStringModel* model = attributedStringModel();
   if (!model || !editingEnabled()) return;
   LWChangeAuthor* author = blockTrackChanges ? nullptr : changeAuthor();
+  keepSelectionInText();
   disableEditorTriggers();
   abortMarkedText();
   model->startModification();
@@ -230,16 +230,19 @@ void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedStr
   pf::Range kept{selection_->lowerOffset(), 0};
   if (selection_->isRange())
     kept = model->removeCharactersInRange(selection_->asNSRange(), author, shouldHideDeletions(), true);
-  const uint32_t at = kept.max();
-  model->insertAttributedCharacters(string, at, respectRangingAttributes, author, kept.length > 0);
-  if (select)
-    selection_->adaptToRangePosition(pf::Range{at, string.length()}, false);
-  else
-    selection_->_setAnchore(at + string.length(), at + string.length(), true, false);
-  if (clearTypingSequance) this->clearTypingSequance();
-  triggerScrollToSelection(false, false);
+  model->insertAttributedCharacters(string, kept.max(), respectRangingAttributes, author, kept.length > 0);
+  selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
   model->endModification();
   enableEditorTriggers();
+}
+
+void LWTextEditor::selectInserted(pf::Range inserted, bool select, bool clearTypingSequance) {
+  if (select)
+    selection_->adaptToRangePosition(inserted, false);
+  else
+    selection_->_setAnchore(inserted.max(), inserted.max(), true, false);
+  if (clearTypingSequance) this->clearTypingSequance();
+  triggerScrollToSelection(false, false);
 }
 
 void LWTextEditor::replaceSelectionWithString(const pf::String& string) {
@@ -259,6 +262,7 @@ pf::Range LWTextEditor::deleteTextAtSelection(bool forward, bool smart, bool ato
     pf::beep();
     return pf::NotFoundRange;
   }
+  keepSelectionInText();
   if (count == 1) return deleteOnce(forward, smart, atomic);
   // Auto-repeated deletes: one modification, one undo step.
   disableEditorTriggers();

@@ -82,6 +82,11 @@ struct EditorFixture {
     return s;
   }
   void type(const char16_t* s) { editor->typeStringAtSelection(pf::String(s), nullptr); }
+  // One step of a composition, the caret at its end.
+  void mark(const char16_t* s) {
+    const pf::String marked(s);
+    editor->setMarkedText(marked, {marked.length(), 0}, pf::NotFoundRange, nullptr);
+  }
   // An idle beat between events, as the application's loop gives one.
   void beat() { undo->idleBeat(); }
   // Undoes the last step (closing an open one first).

@@ -133,11 +133,11 @@ TEST(Selection, SettersKeepItInTheText) {
   EXPECT_EQ(s.end(), 10u);
   EXPECT_TRUE(s.leadingEdge());
 
-  // A word range that reaches the end-of-text character is logged and still applied.
+  // A word range that reaches the end-of-text character is logged and applied up to the character before it.
   pf::LogCapture log;
   s.adaptToRangePosition({5, 6}, true);
   EXPECT_TRUE(log.contains("adaptToRangePosition:Illegal word boundery"));
-  EXPECT_EQ(rangeOf(s), (pf::Range{5, 6}));
+  EXPECT_EQ(rangeOf(s), (pf::Range{5, 5}));
 }
 
 TEST(Selection, SnapshotKeepsTheSmartFlagSavedFormsDoNot) {

@@ -90,7 +90,7 @@ TEST(TextEditorDrawing, RangesMarkedTextAndWhereNothingIsDrawn) {
   // The marked text is drawn first, in light orange, the caret over it.
   f.editor->setIsFocused(true);
   f.editor->setSelectedRange({3, 0});
-  f.editor->setMarkedText(pf::String(u"ab"), {2, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"ab");
   records = f.draw(1);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].color, (pf::RGBAComponents{1.0f, 0.867f, 0.333f, 1}));

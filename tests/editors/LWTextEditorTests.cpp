@@ -159,3 +159,23 @@ TEST(TextEditor, LengthChangeReferenceFollowsAGrowingElementBefore) {
   EXPECT_THROW(f.editor->setLengthChangeReferencePointRange(*other), pf::Exception);
   EXPECT_EQ(f.editor->selectedRange(), (pf::Range{4, 0}));
 }
+
+// An attribute editor that changes the typing attributes through its owner changes what typing uses.
+TEST(TextEditor, AttributeEditorsShareTheTypingAttributes) {
+  EditorFixture f(u"abc");
+  LWAttributesEditorOwner& services = *f.editor;
+  EXPECT_EQ(services.nullStyleDictionaryForAttributesEditor(nullptr),
+            services.nullStyleMutableDictionaryForAttributesEditor(nullptr));
+  f.editor->setSelectedRange({3, 0});
+  services.nullStyleMutableDictionaryForAttributesEditor(nullptr)->setObject(pf::Number::withDouble(33),
+                                                                           kCharacterMainSizeKey);
+  f.type(u"x");
+  auto* size = dynamic_cast<pf::Number*>(
+      f.string->skankyGetMutableAttributedString()->attributeAtIndex(kCharacterMainSizeKey, 3).get());
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->doubleValue(), 33);
+  // Asking for the model to edit tells the owner first.
+  const int edits = f.owner.edits;
+  EXPECT_EQ(services.stringModelForAttributesEditor(true, nullptr), f.model.get());
+  EXPECT_EQ(f.owner.edits, edits + 1);
+}

@@ -57,10 +57,18 @@ TEST(TextEditorTyping, TypedQuotes) {
   for (const Case& c : cases) {
     QuotesDefaults defaults(c.enabled, c.curly ? &curly : nullptr);
     EditorFixture f;
-    f.editor->userDefaultsChanged();
     f.type(c.typed);
     EXPECT_EQ(f.text(), c.expected) << c.enabled << c.curly;
   }
+  // The editor keeps the options it read until the defaults change.
+  EditorFixture f;
+  f.type(u"\uF41F ");
+  {
+    QuotesDefaults defaults(true, &curly);
+    f.type(u"\uF41F ");
+  }
+  f.type(u"\uF41F");
+  EXPECT_EQ(f.text(), u"\" \u201C \"");
 }
 
 TEST(TextEditorTyping, ARunOfTypingIsOneUndoStepAndAClickSplitsIt) {
@@ -167,11 +175,11 @@ TEST(TextEditorTyping, AThreeStepCompositionIsOneUndoStep) {
   RecordingInputManager input;
   EditorFixture f(u"x");
   f.editor->setSelectedRange({1, 0});
-  f.editor->setMarkedText(pf::String(u"k"), {1, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"k");
   f.beat();
-  f.editor->setMarkedText(pf::String(u"ka"), {2, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"ka");
   f.beat();
-  f.editor->setMarkedText(pf::String(u"kan"), {3, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"kan");
   f.beat();
   EXPECT_EQ(f.text(), u"xkan");
   EXPECT_EQ(f.editor->markedRange(), (pf::Range{1, 3}));
@@ -188,7 +196,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xy"), {2, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xy");
     f.type(u"z");  // replaces the marked text and ends the composition
     EXPECT_EQ(f.text(), u"azb");
     EXPECT_FALSE(f.editor->hasMarkedText());
@@ -196,7 +204,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xy"), {2, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xy");
     f.editor->abortMarkedText();
     EXPECT_EQ(f.text(), u"ab");
     EXPECT_TRUE(f.editor->selection().isCaretAt(1));
@@ -204,7 +212,7 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
   {
     EditorFixture f(u"ab");
     f.editor->setSelectedRange({1, 0});
-    f.editor->setMarkedText(pf::String(u"xyz"), {3, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"xyz");
     f.editor->userClicked(2, true, 1, false, 0);  // inside: kept, the selection reported relative to it
     f.editor->userReleasedMouseButton();
     EXPECT_TRUE(f.editor->hasMarkedText());
@@ -220,9 +228,9 @@ TEST(TextEditorTyping, CompositionEndsByTypingAbortOrAClickOutside) {
     // A composition over a selected word replaces it; an empty marked string ends the composition.
     EditorFixture f(u"one two");
     f.editor->setSelectedRange({4, 3});
-    f.editor->setMarkedText(pf::String(u"x"), {1, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"x");
     EXPECT_EQ(f.text(), u"one x");
-    f.editor->setMarkedText(pf::String(u""), {0, 0}, pf::NotFoundRange, nullptr);
+    f.mark(u"");
     EXPECT_EQ(f.text(), u"one ");
     EXPECT_FALSE(f.editor->hasMarkedText());
   }
@@ -239,7 +247,7 @@ TEST(TextEditorTyping, AReadOnlyTextTakesNoKeystroke) {
   f.editor->deleteBackward();
   f.editor->deleteForward();
   f.editor->insertStringAtSelection(pf::String(u"y"));
-  f.editor->setMarkedText(pf::String(u"z"), {1, 0}, pf::NotFoundRange, nullptr);
+  f.mark(u"z");
   f.editor->typeString(pf::String(u"w"), {0, 1}, nullptr);
   EXPECT_EQ(f.text(), u"abc");
   EXPECT_FALSE(f.editor->hasMarkedText());

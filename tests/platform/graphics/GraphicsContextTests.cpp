@@ -47,6 +47,31 @@ TEST(GraphicsContext, StateStackColoursAndRectangles) {
   EXPECT_TRUE(pixel(*context, 10, 0).empty());
 }
 
+// White painted with the difference blend mode inverts what lies under it (a caret visible on any background);
+// without edge smoothing a fill on half pixels covers whole pixels or none. Both last until the state is restored.
+TEST(GraphicsContext, DifferenceBlendAndAntialiasingOff) {
+  auto context = pf::GraphicsContext::imageContext(10, 10);
+  context->setFillColor(1, 1, 1, 1);
+  context->fillRect(pf::Rect(0, 0, 10, 10));
+  context->setFillColor(0, 0, 1, 1);
+  context->fillRect(pf::Rect(0, 0, 5, 10));  // left half blue, right half white
+  context->saveGState();
+  context->setBlendMode(pf::BlendMode::Difference);
+  context->setShouldAntialias(false);
+  context->setFillColor(1, 1, 1, 1);
+  context->fillRect(pf::Rect(2.5f, 0, 5, 10));
+  context->restoreGState();
+  EXPECT_TRUE(near(pixel(*context, 4, 5), {255, 255, 0, 255}, 0));  // blue inverted
+  EXPECT_TRUE(near(pixel(*context, 6, 5), {0, 0, 0, 255}, 0));      // white inverted
+  EXPECT_TRUE(near(pixel(*context, 1, 5), {0, 0, 255, 255}, 0));    // untouched
+  const std::vector<int> edge = pixel(*context, 2, 5);               // half covered: all or nothing
+  EXPECT_TRUE(near(edge, {0, 0, 255, 255}, 0) || near(edge, {255, 255, 0, 255}, 0));
+  // Restored: a normal fill paints over.
+  context->setFillColor(1, 0, 0, 1);
+  context->fillRect(pf::Rect(0, 0, 10, 10));
+  EXPECT_TRUE(near(pixel(*context, 6, 5), {255, 0, 0, 255}));
+}
+
 TEST(GraphicsContext, DrawsImagesIntoRectanglesAtAnOpacity) {
   auto quadImage = pf::Image::withData(toData(makePNG(quad(false))));
   ASSERT_TRUE(quadImage);
