@@ -18,6 +18,7 @@
 
 #include "editing/LWTypographerQuotesOptions.h"
 #include "editing/model/LWStringModel.h"
+#include "editors/text/LWArrowMovementsHelper.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWMarkedText.h"
 #include "editors/text/LWSelection.h"
@@ -45,7 +46,8 @@ class LWTextEditor : public pf::Object,
                      public LWMarkedTextOwner,
                      public LWBackgroundDrawer,
                      public LWAttributesEditorOwner,
-                     public LWModularElementLengthChangeNotificationClient {
+                     public LWModularElementLengthChangeNotificationClient,
+                     public LWArrowMovementsHelperOwner {
  public:
   explicit LWTextEditor(LWTextEditorOwner* owner);
   ~LWTextEditor() override;
@@ -249,7 +251,64 @@ class LWTextEditor : public pf::Object,
   LWChangeAuthor* changeAuthor() const;
   LWStrikeContainerProvider* containerProvider() const;
 
-  // Caret movement and visual movement through laid-out lines (LWTextEditorMovement.cpp).
+  // Caret movement and visual movement through laid-out lines (LWTextEditorMovement.cpp). Direction codes: 1 right,
+  // 2 left, 3 up, 4 down. A move that leaves the text, or enters a table, is first offered to the owner.
+  void moveInDirection(int32_t direction, bool extend);
+  void moveOneWordInDirection(int32_t direction, bool extend);
+  void moveToPargraphEdge(bool toStart, bool extend);
+  void moveToLineEdgeLeft(bool extend);
+  void moveToLineEdgeRight(bool extend);
+  void moveToDocumentBegining(bool extend);
+  void moveToDocumentEnd(bool extend);
+  void deleteWordBackward();
+  void deleteWordForward();
+  // The end of the selection a move starts from.
+  LWCharacterEdge getEndCharacterEdgeForDirection(int32_t direction, bool useHint);
+  LWCharacterEdge getEndCharacterEdgeForHorizontal(bool horizontal, bool rightOrDown, bool useHint);
+  // A moved edge kept out of indivisible runs and before the end of the text.
+  LWCharacterEdge quantizeCharacterEdge(LWCharacterEdge edge, LWCharacterEdge afterMovingFrom);
+  void setSelectionCharacterEdge(LWCharacterEdge edge);
+  void extendSelectionToCharacterEdge(LWCharacterEdge edge);
+  // The movement commands as the key bindings name them: forward and backward are the visual right and left, the
+  // beginning and end of a line its left and right ends.
+  void moveRight() { moveInDirection(1, false); }
+  void moveLeft() { moveInDirection(2, false); }
+  void moveUp() { moveInDirection(3, false); }
+  void moveDown() { moveInDirection(4, false); }
+  void moveForwardAndModifySelection() { moveInDirection(1, true); }
+  void moveBackwardAndModifySelection() { moveInDirection(2, true); }
+  void moveRightAndModifySelection() { moveForwardAndModifySelection(); }
+  void moveLeftAndModifySelection() { moveBackwardAndModifySelection(); }
+  void moveUpAndModifySelection() { moveInDirection(3, true); }
+  void moveDownAndModifySelection() { moveInDirection(4, true); }
+  void moveWordForward() { moveOneWordInDirection(1, false); }
+  void moveWordBackward() { moveOneWordInDirection(2, false); }
+  void moveWordRight() { moveWordForward(); }
+  void moveWordLeft() { moveWordBackward(); }
+  void moveWordForwardAndModifySelection() { moveOneWordInDirection(1, true); }
+  void moveWordBackwardAndModifySelection() { moveOneWordInDirection(2, true); }
+  void moveWordRightAndModifySelection() { moveWordForwardAndModifySelection(); }
+  void moveWordLeftAndModifySelection() { moveWordBackwardAndModifySelection(); }
+  void moveToBeginningOfParagraph() { moveToPargraphEdge(true, false); }
+  void moveToEndOfParagraph() { moveToPargraphEdge(false, false); }
+  void moveParagraphBackwardAndModifySelection() { moveToPargraphEdge(true, true); }
+  void moveParagraphForwardAndModifySelection() { moveToPargraphEdge(false, true); }
+  void moveToBeginningOfLine() { moveToLineEdgeLeft(false); }
+  void moveToEndOfLine() { moveToLineEdgeRight(false); }
+  void moveToBeginningOfLineAndModifySelection() { moveToLineEdgeLeft(true); }
+  void moveToEndOfLineAndModifySelection() { moveToLineEdgeRight(true); }
+  void moveToBeginningOfDocument() { moveToDocumentBegining(false); }
+  void moveToEndOfDocument() { moveToDocumentEnd(false); }
+  void moveToBeginningOfDocumentAndModifySelection() { moveToDocumentBegining(true); }
+  void moveToEndOfDocumentAndModifySelection() { moveToDocumentEnd(true); }
+  void moveForward() {}
+  void moveBackward() {}
+  // The helper that moves through the laid-out lines, made on first use; the editor is its owner.
+  LWArrowMovementsHelper& arrowMovementsHelper();
+  // LWArrowMovementsHelperOwner: the editor's string, and the line of the container the owner's provider gives.
+  LWPlainStringModel* plainStringModel() override { return stringModel(); }
+  LWContainerLine getLineAtOffset(uint32_t offset, uint32_t& containerOffset, uint32_t& offsetCorrection,
+                                  int32_t& lengthCorrection) override;
 
  private:
   bool relevantContainer(const LWStrikeBox& box) const;
@@ -299,4 +358,8 @@ class LWTextEditor : public pf::Object,
   int32_t spellAsYouTypeMode_ = 0;
   bool spellAsYouTypeModeValid_ = false;
   pf::NotificationCenter::Token defaultsObserver_ = 0;
+  // The moves' shared steps (LWTextEditorMovement.cpp).
+  void moveToLineEdge(bool right, bool extend);
+  void applyMovedEdge(LWCharacterEdge edge, bool extend);
+  pf::Ref<LWArrowMovementsHelper> arrowMovementsHelper_;
 };

@@ -66,6 +66,8 @@ class LWTextEditorOwner {
   virtual bool stepOutOfTextEditor(LWTextEditor*, int32_t /*direction*/, bool /*extend*/, bool /*selectAll*/) {
     return false;
   }
+  // True when editing moved into the table cell of the location (a move reached a table in the text).
+  virtual bool stepIntoTableLocation(LWTextLocationEdge /*location*/, LWTextEditor*) { return false; }
   // The owner adjusts text before it is inserted.
   virtual void filterMutableAttributedStringForInsertion(pf::MutableAttributedString&, LWTextEditor*) {}
   virtual void showLockedStyleSetAlertForTextEditor(LWTextEditor*) {}

@@ -159,6 +159,15 @@ class LWLayoutLine : public virtual pf::Object {
   virtual bool layoutLineRTL() const { return false; }
 };
 
+// A line of a box of lines found by a text offset, for moving the caret through the laid-out lines: the line
+// (borrowed from the box), its index in the box and the offset of its first character counted from the box's start.
+struct LWContainerLine {
+  LWLayoutLine* line = nullptr;
+  size_t index = 0;
+  uint32_t lineOffset = 0;
+  explicit operator bool() const { return line != nullptr; }
+};
+
 // Answers the page number fields of lines.
 class LWPageInfoProvider {
  public:

@@ -339,6 +339,26 @@ LWLineStrike::Caret LWLineStrike::caretForOffset(uint32_t offset) const {
   return caret;
 }
 
+std::vector<LWLineStrike::CharacterEdgeX> LWLineStrike::characterEdgePositions() const {
+  // Characters no word holds stand at the left slop, as their carets do.
+  float left = 0, right = 0;
+  getLeftSlop(left, right);
+  std::vector<CharacterEdgeX> out(length_, CharacterEdgeX{origin().x + left, origin().x + left});
+  for (const LWLineWord& w : words_) {
+    const float width = w.width();
+    float before = 0;
+    for (uint32_t i = 0; i < w.length(); i++) {
+      const uint32_t at = w.location + i;
+      const float after = before + w.advances[i];
+      if (at < length_)
+        out[at] = w.rtl() ? CharacterEdgeX{origin().x + w.x + width - before, origin().x + w.x + width - after}
+                          : CharacterEdgeX{origin().x + w.x + before, origin().x + w.x + after};
+      before = after;
+    }
+  }
+  return out;
+}
+
 LWLineHit LWLineStrike::hitWord(const LWLineWord& w, float x) const {
   const uint32_t start = parameters_.location + w.location;
   float local = x - w.x;

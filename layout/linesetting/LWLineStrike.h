@@ -241,6 +241,12 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     float primary = 0, secondary = 0;
   };
   Caret caretForOffset(uint32_t offset) const;
+  // The x of both edges of every character of the line in one pass, as getCharacterEdgePosition places them: for
+  // character i, the leading edge (location + i, leading) and the trailing edge (location + i + 1, trailing).
+  struct CharacterEdgeX {
+    float leading = 0, trailing = 0;
+  };
+  std::vector<CharacterEdgeX> characterEdgePositions() const;
   // The character under a line-local point: nothing when the point is outside every character.
   std::optional<LWLineHit> characterAtPoint(pf::Point point) const;
   // Where a click lands: always an offset inside [location, location + length].

@@ -36,6 +36,16 @@ uint32_t LWNoteFrame::logicalOffset() const {
   return o > prefix_ ? o - prefix_ : 0;
 }
 
+LWContainerLine LWNoteFrame::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+                                               int32_t& lengthCorrection) const {
+  LWContainerLine line = LWRenderLineBox::lineStrikeAtOffset(offset + prefix_, offsetCorrection, lengthCorrection);
+  if (isFirstFrame_) {
+    offsetCorrection = prefix_;
+    if (line && line.index == 0) lengthCorrection = -int32_t(prefix_);
+  }
+  return line;
+}
+
 uint32_t LWNoteFrame::logicalLength() const {
   if (!isFirstFrame_) return boxLogicalLength();
   uint32_t n = boxLogicalLength();

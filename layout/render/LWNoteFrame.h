@@ -24,6 +24,10 @@ class LWNoteFrame final : public LWRenderLineBox {
 
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
+  // At offset + the prefix; in the first frame the offset correction is the prefix, and its first line is the
+  // prefix shorter in the note's text.
+  LWContainerLine lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+                                     int32_t& lengthCorrection) const override;
   // A click in the symbol or at the note's start lands at offset 0, leading edge.
   LWLineHit hitTestContainer(pf::Point point, bool adjustForClick) const override;
   bool clickIsInsideSymbol(pf::Point point) const;

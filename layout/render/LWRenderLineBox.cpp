@@ -13,13 +13,16 @@
 #include "layout/render/LWTableRenderLine.h"
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 
 LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
     : box_(box), lines_(std::move(lines)), logicalOffset_(logicalOffset) {
   tops_.reserve(lines_.size());
+  starts_.reserve(lines_.size());
   for (size_t i = 0; i < lines_.size(); ++i) {
     tops_.push_back(contentHeight_);
+    starts_.push_back(logicalLength_);
     contentHeight_ += lines_[i]->lineHeight();
     logicalLength_ += lines_[i]->logicalLength();
   }
@@ -34,6 +37,18 @@ void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
     tops_[i] = contentHeight_;
     contentHeight_ += heightOf(i);
   }
+}
+
+LWContainerLine LWRenderLineBox::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+                                                   int32_t& lengthCorrection) const {
+  offsetCorrection = 0;
+  lengthCorrection = 0;
+  if (offset < logicalOffset_ || offset - logicalOffset_ >= logicalLength_) return {};
+  const uint32_t r = offset - logicalOffset_;
+  // The last line starting at or before r; empty lines share their start with the line after them.
+  const size_t i = size_t(std::upper_bound(starts_.begin(), starts_.end(), r) - starts_.begin()) - 1;
+  PF_DEBUG_ASSERT(r - starts_[i] < lines_[i]->logicalLength());
+  return {lines_[i].get(), i, starts_[i]};
 }
 
 void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {

@@ -40,6 +40,12 @@ class LWRenderLineBox : public pf::Object {
   virtual uint32_t logicalOffset() const { return logicalOffset_; }
   virtual uint32_t logicalLength() const { return logicalLength_; }
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
+  // The line that holds the character at offset (in the numbering of logicalOffset()), none when the box does not
+  // hold it. The corrections map the line's offsets onto the text's: a model offset m is at line offset
+  // m + offsetCorrection - logicalOffset(), and the line is lengthCorrection characters longer in the text than in
+  // the box. Both are 0 but in a note's first frame, whose first line begins with the note's symbol.
+  virtual LWContainerLine lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+                                             int32_t& lengthCorrection) const;
   // Height of the stacked lines (they may be taller than the box).
   float contentHeight() const { return contentHeight_; }
   // The bottom of line i in box coordinates.
@@ -101,6 +107,7 @@ class LWRenderLineBox : public pf::Object {
   pf::Rect box_;
   std::vector<pf::Ref<LWLayoutLine>> lines_;
   std::vector<float> tops_;  // each line's distance from the box top
+  std::vector<uint32_t> starts_;  // each line's first character, from the box's start
   std::vector<float> slots_;
   std::vector<pf::Ref<LWRevisionMarkRange>> revisionMarks_;
   std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines_;

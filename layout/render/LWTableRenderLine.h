@@ -9,6 +9,8 @@ class LWTableRenderLine final : public LWLayoutLine, public LWRenderableLine {
   LWTableRenderLine(pf::Ref<LWRenderedTable> table, uint32_t flags, bool rtl);
 
   LWRenderedTable* renderedTable() const { return table_.get(); }
+  // The band stands in a right-to-left paragraph.
+  bool lineIsRTL() const { return rtl_; }
   void setHeightRoundingExtra(float extra) { extra_ = extra; }
   float heightRoundingExtra() const { return extra_; }
 

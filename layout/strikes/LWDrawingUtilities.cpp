@@ -84,6 +84,11 @@ int LWNoteSpecsCompare(LWNoteSpec a, LWNoteSpec b) {
   return 0;
 }
 
+LWCharacterRectsArray::LWCharacterRectsArray(std::vector<Record> records) : records_(std::move(records)) {
+  std::stable_sort(records_.begin(), records_.end(),
+                   [](const Record& a, const Record& b) { return a.leftX + a.rightX < b.leftX + b.rightX; });
+}
+
 void LWCharacterRectsArray::addCharacterRect(const Record& record) {
   const float mid = (record.leftX + record.rightX) / 2;
   // The records are kept in midpoint order: the first with a greater midpoint by binary search.

@@ -76,6 +76,10 @@ class LWCharacterRectsArray final : public pf::Object {
     LWCharacterEdge right;
     float rightX;
   };
+  LWCharacterRectsArray() = default;
+  // The records of a whole line at once, put in midpoint order by one stable sort: the order addCharacterRect gives
+  // when they are added one by one, for the cost of a sort.
+  explicit LWCharacterRectsArray(std::vector<Record> records);
   // Before the first record whose midpoint is greater, else at the end.
   void addCharacterRect(const Record& record);
   uint32_t count() const { return uint32_t(records_.size()); }

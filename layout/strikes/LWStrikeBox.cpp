@@ -274,3 +274,14 @@ void LWStrikeBox::collectRenderingChangesInWrappableInlines(const LWStrikeBox& p
     added--;
   }
 }
+
+LWContainerLine LWStrikeBox::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+                                               int32_t& lengthCorrection) const {
+  offsetCorrection = 0;
+  lengthCorrection = 0;
+  if (!strikes_ || offset < logicalOffset() || offset - logicalOffset() >= logicalLength()) return {};
+  LWLineStrike* line = strikes_->lineStrikeAtOffset(offset);
+  if (!line) return {};
+  // A line's range is its parent's numbering: the root strike's children count from the box's start.
+  return {line, 0, line->logicalOffset()};
+}

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "layout/layout/LWLayoutProtocols.h"
 #include "layout/strikes/LWRevisionMarkRange.h"
 #include "layout/strikes/LWStrike.h"
 
@@ -92,6 +93,8 @@ class LWStrikeBox : public pf::Object {
   pf::Range logicalRange() const { return {logicalOffset(), logicalLength()}; }
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
   LWStrike* strikeAtOffset(uint32_t offset) const { return strikes_ ? strikes_->strikeAtOffset(offset) : nullptr; }
+  // The line strike that holds the offset, its offset counted from the box's start; both corrections 0.
+  LWContainerLine lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection, int32_t& lengthCorrection) const;
 
   // In box coordinates.
   std::vector<pf::Rect> getSelectionRectsForRange(pf::Range range, bool leadingEdge, bool unifyHeight) const;

@@ -299,6 +299,31 @@ TEST_F(ShapedLines, MixedHebrewEnglishLineDrawsItsRunsInVisualOrder) {
   EXPECT_GT(runs[0]->glyphs.size(), 5u);
 }
 
+TEST_F(ShapedLines, EdgePositionsOfEveryCharacterAgreeWithTheCarets) {
+  // A right-to-left paragraph with an English run, pointed Hebrew (zero-width marks) and a justified first line.
+  add(u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD abc ", inFont("Ezra SIL", "Regular", 14));
+  add(u"hello world and more words ", plain());
+  add(u"\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD \u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5", inFont("Ezra SIL", "Regular", 14));
+  LWParagraphGlyphs p = shape(1);
+  LWParagraphSettings settings;
+  settings.frameWidth = 160;
+  settings.rtl = true;
+  settings.alignment = LWLineAlignJustified;
+  std::vector<LWSetLine> lines = LWSetParagraph(p, settings);
+  ASSERT_GT(lines.size(), 1u);
+  for (const LWSetLine& set : lines) {
+    LWLineStrike& line = *set.strike;
+    line.layout();
+    const std::vector<LWLineStrike::CharacterEdgeX> x = line.characterEdgePositions();
+    ASSERT_EQ(x.size(), line.length());
+    for (uint32_t i = 0; i < line.length(); i++) {
+      const uint32_t at = line.location() + i;
+      EXPECT_EQ(x[i].leading, line.getCharacterEdgePosition({at, true}).x) << at;
+      EXPECT_EQ(x[i].trailing, line.getCharacterEdgePosition({at + 1, false}).x) << at;
+    }
+  }
+}
+
 TEST_F(ShapedLines, JustifiedArabicStretchesJoinsWithTatweelGlyphs) {
   for (int i = 0; i < 6; i++)
     add(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 ", inFont("Amiri", "Regular", 16));

@@ -653,6 +653,25 @@ TEST(CharacterRects, OrderedByMidpointAndNearestEdges) {
   EXPECT_EQ(pf::make<LWCharacterRectsArray>()->edgeForPosition(3), (LWCharacterEdge{pf::NotFound, true}));
 }
 
+TEST(CharacterRects, AWholeLineAtOnceKeepsTheOrderOfAddingOneByOne) {
+  // Runs in both directions, zero-width characters and equal midpoints, which keep the order they came in.
+  std::vector<LWCharacterRectsArray::Record> records;
+  const float xs[][2] = {{0, 8}, {8, 8}, {30, 22}, {22, 14}, {14, 14}, {30, 38}, {38, 38}, {38, 38}, {46, 38}, {4, 4}};
+  for (uint32_t i = 0; i < std::size(xs); i++) {
+    const bool ltr = xs[i][0] <= xs[i][1];
+    records.push_back(ltr ? LWCharacterRectsArray::Record{{i, true}, xs[i][0], {i + 1, false}, xs[i][1]}
+                          : LWCharacterRectsArray::Record{{i + 1, false}, xs[i][1], {i, true}, xs[i][0]});
+  }
+  auto oneByOne = pf::make<LWCharacterRectsArray>();
+  for (const auto& r : records) oneByOne->addCharacterRect(r);
+  auto atOnce = pf::make<LWCharacterRectsArray>(records);
+  ASSERT_EQ(atOnce->count(), oneByOne->count());
+  for (uint32_t i = 0; i < atOnce->count(); i++) {
+    EXPECT_EQ(atOnce->rectAtIndex(i).left, oneByOne->rectAtIndex(i).left) << i;
+    EXPECT_EQ(atOnce->rectAtIndex(i).right, oneByOne->rectAtIndex(i).right) << i;
+  }
+}
+
 TEST(CursorRects, ClippedToTheLimitAndKnownTypesOnly) {
   struct Target final : LWCursorRectTarget {
     std::vector<LWCursorRect> added;

@@ -163,6 +163,41 @@ TEST(NoteFrame, OffsetsShiftedByThePrefix) {
   EXPECT_FALSE(next->clickIsInsideSymbol({1, 5}));
 }
 
+TEST(NoteFrame, TheLineOfAnOffsetWithTheCorrectionsOfTheSymbol) {
+  auto note = pf::make<rnd::TextNote>(pf::make<rnd::FootnoteStream>().get(), "x", 100);
+  // The first frame: lines of 10 (the symbol's 2 and 8 of the note), an empty one and 6; offsets of the note.
+  Lines lines{pf::make<LWBlankRenderLine>(10, 10), pf::make<LWBlankRenderLine>(10, 0), pf::make<LWBlankRenderLine>(10, 6)};
+  auto first = pf::make<LWNoteFrame>(pf::Rect{0, 0, 100, 30}, lines, 0, note.get(), true, 2);
+  struct Case {
+    uint32_t offset;
+    size_t index;
+    uint32_t lineOffset;
+    int32_t lengthCorrection;
+  };
+  for (const Case& c : {Case{0, 0, 0, -2}, Case{7, 0, 0, -2}, Case{8, 2, 10, 0}, Case{13, 2, 10, 0}}) {
+    uint32_t offsetCorrection = 99;
+    int32_t lengthCorrection = 99;
+    LWContainerLine line = first->lineStrikeAtOffset(c.offset, offsetCorrection, lengthCorrection);
+    ASSERT_TRUE(line) << c.offset;
+    EXPECT_EQ(line.index, c.index) << c.offset;
+    EXPECT_EQ(line.lineOffset, c.lineOffset) << c.offset;
+    EXPECT_EQ(offsetCorrection, 2u);
+    EXPECT_EQ(lengthCorrection, c.lengthCorrection) << c.offset;
+  }
+  uint32_t offsetCorrection = 0;
+  int32_t lengthCorrection = 0;
+  EXPECT_FALSE(first->lineStrikeAtOffset(14, offsetCorrection, lengthCorrection));  // past the frame
+  // A later frame: no corrections; its offsets are the note's from the frame's start on.
+  auto next = pf::make<LWNoteFrame>(pf::Rect{0, 0, 100, 10}, Lines{pf::make<LWBlankRenderLine>(10, 12)}, 18,
+                                    note.get(), false, 2);
+  LWContainerLine line = next->lineStrikeAtOffset(20, offsetCorrection, lengthCorrection);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line.lineOffset, 0u);
+  EXPECT_EQ(offsetCorrection, 0u);
+  EXPECT_EQ(lengthCorrection, 0);
+  EXPECT_FALSE(next->lineStrikeAtOffset(15, offsetCorrection, lengthCorrection));  // before the frame
+}
+
 TEST(HooterColumn, ClipsOnlyWhenTheTextIsTaller) {
   for (float text : {55.0f, 30.0f}) {
     auto box = pf::make<LWHooterColumn>(pf::Rect{0, 0, 100, 40}, blankLines({text}), 0);
