@@ -30,9 +30,12 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWImageData;
+class LWInlineImage;
 class LWTextLanguage;
 class LWUndoManager;
 
@@ -201,6 +204,39 @@ class LWTextEditor : public pf::Object,
   void userDragged(uint32_t offset, bool leadingEdge);
   void userReleasedMouseButton();
 
+  // ---- Clipboard (LWTextEditorClipboard.cpp) ----
+  void copyToPasteboard(pf::Pasteboard& pasteboard);
+  void copyToPasteboard(pf::Pasteboard& pasteboard, bool plainTextOnly, bool appendSectionBreakAtEOT);
+  void copyCitationToPasteboard(pf::Pasteboard& pasteboard);
+  pf::String convertTavrenStringToPlainText(const pf::AttributedString& text, bool containesParagraphBreaks);
+  bool selectionIsCitation() const;
+  bool canCut();
+  void cutToPasteboard(pf::Pasteboard& pasteboard);
+  // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).
+  pf::Range clear();
+  // The best form the pasteboard offers; select: the pasted text or image is selected afterwards.
+  bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
+  bool pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  bool pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
+  static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
+  // The menu actions, on the general pasteboard.
+  void copy();
+  void cut();
+  void paste();
+  void tavrenCopyPlainText();
+  void tavrenPasteCharacterAttributes() { pasteAttributesOfKind(0); }
+  void tavrenPasteParagraphAttributes() { pasteAttributesOfKind(1); }
+  void tavrenPasteListAttributes() { pasteAttributesOfKind(2); }
+  void tavrenPastePlainText() { pasteAttributesOfKind(3); }
+  bool pasteAttributesOfKind(int32_t kind);
+
+  // ---- Inserting objects (LWTextEditorInsertion.cpp) ----
+  bool canInsertCitations() const;
+  bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
+  bool insertInlineImageAtSelectionWithImageData(const pf::Ref<LWImageData>& imageData, bool select);
+
   // ---- Length-change reference ----
   pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
   void setLengthChangeReferencePointRange(const LWDocumentTextRange& range) override;
@@ -322,6 +358,12 @@ class LWTextEditor : public pf::Object,
   void selectInserted(pf::Range inserted, bool select, bool clearTypingSequance);
   void spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger);
   void removeSpellingMarksForOffset(uint32_t offset);
+  // Pasting's shared steps (LWTextEditorClipboard.cpp).
+  void insertPastedText(pf::MutableAttributedString& text, bool select);
+  void addSmartSpaces(const pf::Pasteboard& pasteboard, pf::MutableAttributedString& text,
+                      bool afterOnlyWithoutFinalBreak);
+  void alertUser(const pf::String& message);
+  void adjustAutotitleLengthsForPaste(pf::MutableAttributedString& text);
 
   // In the order they were installed.
   std::vector<std::pair<pf::String, pf::Ref<LWAttributesEditor>>> attributeEditors_;
