@@ -232,6 +232,14 @@ class LWTextEditor : public pf::Object,
   void tavrenPastePlainText() { pasteAttributesOfKind(3); }
   bool pasteAttributesOfKind(int32_t kind);
 
+  // ---- Spelling marks (LWTextEditorSpelling.cpp) ----
+  // The word of letters at the offset, or the one ending there; NotFoundRange when neither.
+  pf::Range getWordRelevantToOffset(uint32_t offset) const;
+  // Checks the word there and marks its misspelling (without undo and without reflow).
+  void setSpellingMarksForOffset(uint32_t offset);
+  void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
+  bool selectionIsSingleMissplelledWord();
+
   // ---- Inserting objects (LWTextEditorInsertion.cpp) ----
   bool canInsertCitations() const;
   bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
@@ -364,6 +372,8 @@ class LWTextEditor : public pf::Object,
                       bool afterOnlyWithoutFinalBreak);
   void alertUser(const pf::String& message);
   void adjustAutotitleLengthsForPaste(pf::MutableAttributedString& text);
+  // The misspelled range of a word in the text, NotFoundRange when it is correct or cannot be checked.
+  pf::Range misspelledRangeOfWord(pf::Range word, bool allowAmpersand);
 
   // In the order they were installed.
   std::vector<std::pair<pf::String, pf::Ref<LWAttributesEditor>>> attributeEditors_;
