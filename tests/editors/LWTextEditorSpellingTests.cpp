@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWSpellingMarks.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWTextLanguage.h"
@@ -13,6 +14,16 @@ using namespace edtest;
 
 namespace {
 
+// The learned-words list lives where the application says; here in the test's folder.
+class LearnedWordsDelegate final : public LWEditGlobalDelegate {
+ public:
+  explicit LearnedWordsDelegate(std::filesystem::path path) : path_(std::move(path)) {}
+  std::filesystem::path learnedWordListFilePath() override { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 bool markedAt(const EditorFixture& f, uint32_t offset) {
   return f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kCharacterSpellingKey, offset) !=
          nullptr;
@@ -20,9 +31,10 @@ bool markedAt(const EditorFixture& f, uint32_t offset) {
 
 }  // namespace
 
-// Disabled: in this fixture the typed space does not yet mark the word (the check answers correct); to be found.
-TEST(TextEditorSpelling, DISABLED_AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
+TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
   tavren_test::TempDir dir;
+  LearnedWordsDelegate delegate(dir / "Learned Spellings.xml");
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
   pf::SpellChecker::setSharedSpellChecker(pf::make<pf::SpellChecker>(dir / "learned.txt"));
   const int32_t oldMode = LWTextEditor::defaultSpellAsYouTypeMode();
   LWTextEditor::setDefaultSpellAsYouTypeMode(1);
@@ -52,12 +64,22 @@ TEST(TextEditorSpelling, DISABLED_AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
     f.type(u" ");
     EXPECT_EQ(markedAt(f, 0), c.marked);
     if (c.marked) {
-      // Typing into the word again unmarks it.
+      // Typing into the word again (one of its own letters) unmarks it.
       f.editor->setSelectedRange({2, 0});
-      f.type(u"x");
+      const char16_t letter[] = {c.typed[0], 0};
+      f.type(letter);
       EXPECT_FALSE(markedAt(f, 0));
+      // The caret leaving the word marks it again.
+      f.editor->setSelectedRange({0, 0});
+      f.editor->updateSpellingMarksForMoveFrom(3, 0);
+      EXPECT_FALSE(markedAt(f, 0));  // back inside the same word: unchanged
+      f.editor->setSpellingMarksForOffset(3);
+      EXPECT_TRUE(markedAt(f, 0));
+      f.editor->setSelectedRange({0, 3});
+      EXPECT_FALSE(f.editor->selectionIsSingleMissplelledWord());  // part of the word only
     }
   }
   LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
   pf::SpellChecker::setSharedSpellChecker(nullptr);
+  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
