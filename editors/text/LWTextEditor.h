@@ -240,6 +240,17 @@ class LWTextEditor : public pf::Object,
   void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
   bool selectionIsSingleMissplelledWord();
 
+  // ---- Contextual actions and validation (LWContextualActions.cpp) ----
+  // Selects what the click is on unless it falls inside the selection, then the actions that fit the selection.
+  pf::Ref<pf::Array> buildContextualActionArrayAtCharacterEdge(LWCharacterEdge edge);
+  // Whether one of the editor's own menu actions (by its selector name) may be performed now.
+  bool validateAction(const pf::String& action);
+  bool selectionIsAutotitle() const;
+  bool selectionIsHyperlink() const;
+  bool selectionIsNoteReference() const;
+  // The selected reference, bookmark or cross-reference-target autotitle; null when the selection is none.
+  pf::Object* selectionIsAnXRefItem() const;
+
   // ---- Inserting objects (LWTextEditorInsertion.cpp) ----
   bool canInsertCitations() const;
   bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
@@ -372,6 +383,8 @@ class LWTextEditor : public pf::Object,
                       bool afterOnlyWithoutFinalBreak);
   void alertUser(const pf::String& message);
   void adjustAutotitleLengthsForPaste(pf::MutableAttributedString& text);
+  // The selection is exactly the run of objects under the key at its lower offset.
+  bool selectionIsRunOfKey(const pf::String& key) const;
   // The misspelled range of a word in the text, NotFoundRange when it is correct or cannot be checked.
   pf::Range misspelledRangeOfWord(pf::Range word, bool allowAmpersand);
 
