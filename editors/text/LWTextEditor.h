@@ -36,6 +36,7 @@
 
 class LWImageData;
 class LWInlineImage;
+class LWSortingOptions;
 class LWTextLanguage;
 class LWUndoManager;
 
@@ -239,6 +240,20 @@ class LWTextEditor : public pf::Object,
   void setSpellingMarksForOffset(uint32_t offset);
   void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
   bool selectionIsSingleMissplelledWord();
+  // The spelling commands of the contextual menu, and the check of the words of the selection.
+  void tavrenCorrectSpelling(const pf::String& guess);
+  void tavrenIgnoreSpelling();
+  void tavrenLearnSpelling();
+  void checkSpellingInSelection();
+
+  // ---- Sorting the selection (LWTextEditorSorting.cpp) ----
+  bool canSort() const;
+  // 1 paragraphs where paragraphs are allowed, else 0 words.
+  int32_t preferredSortItemDelimiter() const;
+  void sortSelectionWithOptions(const LWSortingOptions& options);
+  // The selection cut into text sort items, in text order; empty for a caret.
+  pf::Ref<pf::Array> fetchSelectedSortItemsWithOptions(const LWSortingOptions& options);
+  void applySortItemsOnSelection(const pf::Array& sorted);
 
   // ---- Contextual actions and validation (LWContextualActions.cpp) ----
   // Selects what the click is on unless it falls inside the selection, then the actions that fit the selection.

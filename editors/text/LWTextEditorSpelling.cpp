@@ -1,6 +1,8 @@
 // Spell-as-you-type: a word is checked when typing ends it or the caret leaves it, and unmarked while the caret is
 // in it. A misspelling is the character attribute "characterSpellingKey", set and removed without undo and without
 // reflow; the lines draw it from their spelling marks.
+#include <algorithm>
+
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWSpellCheckerAdditions.h"
 #include "editors/text/LWTextEditor.h"
@@ -116,4 +118,45 @@ bool LWTextEditor::selectionIsSingleMissplelledWord() {
   const pf::Range word = getWordRelevantToOffset(selection_->lowerOffset());
   if (word != selection_->asNSRange()) return false;
   return misspelledRangeOfWord(word, true).length > 0;
+}
+
+// ---- Spelling commands -------------------------------------------------------------------------------------------
+
+void LWTextEditor::tavrenCorrectSpelling(const pf::String& guess) {
+  if (!guess.isNull()) replaceSelectionWithString(guess);
+}
+
+void LWTextEditor::tavrenIgnoreSpelling() {
+  const pf::String word = getSelectionAsString();
+  pf::SpellChecker* checker = pf::SpellChecker::sharedSpellChecker();
+  if (word.isEmpty() || !checker) return;
+  try {
+    checker->ignoreWord(word, owner_ ? owner_->spellDocumentTagForTextEditor(this) : 0);
+  } catch (const pf::Exception& e) {
+    pf::log(pf::String(u"LWTextEditor: the spelling service failed: ") + pf::String::fromUTF8(e.what()));
+    return;
+  }
+  removeSpellingMarksForOffset(selection_->lowerOffset());
+}
+
+void LWTextEditor::tavrenLearnSpelling() {
+  const pf::String word = getSelectionAsString();
+  if (word.isEmpty()) return;
+  LWTextLanguage* language = selectionLanguage();
+  if (!language || language->spellingLanguage().isEmpty()) return;
+  LWSpellCheckerAdditions::tavrenLearnWord(word, language->spellingLanguage());
+  removeSpellingMarksForOffset(selection_->lowerOffset());
+}
+
+void LWTextEditor::checkSpellingInSelection() {
+  LWStringModel* model = attributedStringModel();
+  if (!model || !allowSpellingMarks_) return;
+  const pf::Range selected = selection_->asNSRange();
+  const uint32_t start = std::min(model->getWordRangeAtOffset(selected.location).location, selected.location);
+  const uint32_t end = std::max(model->getWordRangeAtOffset(selected.max()).max(), selected.max());
+  const pf::Range range{start, std::min(end, model->length()) - start};
+  model->checkSpellingInRange(range, owner_ ? owner_->spellDocumentTagForTextEditor(this) : 0, true, true, true);
+  model->flushChangesWithoutUndo();
+  model->demageRenderingAtRange(range);
+  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
 }

@@ -77,6 +77,12 @@ TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
       EXPECT_TRUE(markedAt(f, 0));
       f.editor->setSelectedRange({0, 3});
       EXPECT_FALSE(f.editor->selectionIsSingleMissplelledWord());  // part of the word only
+      // Learned, the word is no longer misspelt, and its mark goes.
+      f.editor->setSelectedRange(f.editor->getWordRelevantToOffset(1));
+      EXPECT_TRUE(f.editor->selectionIsSingleMissplelledWord());
+      f.editor->tavrenLearnSpelling();
+      EXPECT_FALSE(f.editor->selectionIsSingleMissplelledWord());
+      EXPECT_FALSE(markedAt(f, 0));
     }
   }
   LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
