@@ -36,6 +36,8 @@
 
 class LWImageData;
 class LWInlineImage;
+class LWNote;
+class LWNoteStream;
 class LWSortingOptions;
 class LWTextLanguage;
 class LWUndoManager;
@@ -270,6 +272,19 @@ class LWTextEditor : public pf::Object,
   bool canInsertCitations() const;
   bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
   bool insertInlineImageAtSelectionWithImageData(const pf::Ref<LWImageData>& imageData, bool select);
+  void inserDateAtSelection(pf::Ref<pf::Object> date);
+  void insertBookmarkAtSelection(pf::Ref<pf::Object> bookmark);
+  void insertCustomInlineAtSelection(pf::Ref<pf::Object> element, bool select);
+  // The new note, kept by the text; null where notes may not stand.
+  pf::Ref<LWNote> insertNoteFromStream(LWNoteStream* stream, pf::Ref<pf::Object> direction);
+  // One table character per row, between paragraph breaks (one before only in the middle of a paragraph); answers
+  // the offset of the first table character, NotFound where tables may not stand. rows: cell texts, or null.
+  uint32_t insertTableAtSelection(int32_t rowCount, int32_t columnCount, bool isRTL,
+                                  const std::vector<std::vector<pf::Ref<pf::AttributedString>>>* rows = nullptr);
+  // The selected paragraphs as table rows, tab-separated pieces as cells.
+  void makeTableFromSelection();
+  // The selection made a section of its own: section breaks before and after it where there are none.
+  void makeSectionFromSelection();
 
   // ---- Length-change reference ----
   pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
@@ -400,6 +415,8 @@ class LWTextEditor : public pf::Object,
   void adjustAutotitleLengthsForPaste(pf::MutableAttributedString& text);
   // The selection is exactly the run of objects under the key at its lower offset.
   bool selectionIsRunOfKey(const pf::String& key) const;
+  bool insertObjectCharacterAtSelection(char16_t character, const pf::String& key, pf::Ref<pf::Object> object,
+                                        bool select);
   // The misspelled range of a word in the text, NotFoundRange when it is correct or cannot be checked.
   pf::Range misspelledRangeOfWord(pf::Range word, bool allowAmpersand);
 
