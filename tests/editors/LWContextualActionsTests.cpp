@@ -14,15 +14,6 @@ using namespace edtest;
 
 namespace {
 
-class LearnedWordsDelegate final : public LWEditGlobalDelegate {
- public:
-  explicit LearnedWordsDelegate(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path learnedWordListFilePath() override { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 pf::Ref<pf::MutableAttributedString> englishText(const std::u16string& units) {
   auto language = LWTextLanguage::languageWithName("English", "en-contextual-test", 0, "en_US", pf::String());
   auto text = pf::make<pf::MutableAttributedString>();
@@ -40,10 +31,7 @@ const pf::Ref<pf::Object> kSeparator = LWContextualActionSeparator();
 }  // namespace
 
 TEST(ContextualActions, ArraysFitWhatTheClickSelects) {
-  tavren_test::TempDir dir;
-  LearnedWordsDelegate delegate(dir / "Learned Spellings.xml");
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
-  pf::SpellChecker::setSharedSpellChecker(pf::make<pf::SpellChecker>(dir / "learned.txt"));
+  SpellingSetup spelling;
 
   // A correct word: the click selects it, and only the dictionary look-up is offered.
   {
@@ -87,8 +75,6 @@ TEST(ContextualActions, ArraysFitWhatTheClickSelects) {
         array({LWContextualActionItem("Edit Note", "editSelectedNote:", self), kSeparator}).get()))
         << actions->description().utf8();
   }
-  pf::SpellChecker::setSharedSpellChecker(nullptr);
-  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
 
 TEST(ContextualActions, ValidationOfTheEditorsOwnActions) {

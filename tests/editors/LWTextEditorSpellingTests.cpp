@@ -14,16 +14,6 @@ using namespace edtest;
 
 namespace {
 
-// The learned-words list lives where the application says; here in the test's folder.
-class LearnedWordsDelegate final : public LWEditGlobalDelegate {
- public:
-  explicit LearnedWordsDelegate(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path learnedWordListFilePath() override { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 bool markedAt(const EditorFixture& f, uint32_t offset) {
   return f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kCharacterSpellingKey, offset) !=
          nullptr;
@@ -32,10 +22,7 @@ bool markedAt(const EditorFixture& f, uint32_t offset) {
 }  // namespace
 
 TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
-  tavren_test::TempDir dir;
-  LearnedWordsDelegate delegate(dir / "Learned Spellings.xml");
-  LWEditGlobalDelegateManager::setDelegate(&delegate);
-  pf::SpellChecker::setSharedSpellChecker(pf::make<pf::SpellChecker>(dir / "learned.txt"));
+  SpellingSetup spelling;
   const int32_t oldMode = LWTextEditor::defaultSpellAsYouTypeMode();
   LWTextEditor::setDefaultSpellAsYouTypeMode(1);
   struct Case {
@@ -86,6 +73,4 @@ TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
     }
   }
   LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
-  pf::SpellChecker::setSharedSpellChecker(nullptr);
-  LWEditGlobalDelegateManager::setDelegate(nullptr);
 }
