@@ -207,6 +207,15 @@ class LWTextEditor : public pf::Object,
   void userDragged(uint32_t offset, bool leadingEdge);
   void userReleasedMouseButton();
 
+  // ---- Drops (LWTextEditorDrop.cpp) ----
+  bool characterEdgeInsideSelection(LWCharacterEdge edge) const;
+  // The pasteboard pasted at the edge and selected; false, and the selection kept, when nothing could be pasted.
+  bool userDroppedPasteboard(pf::Pasteboard* pasteboard, LWCharacterEdge edge, bool citationDrop,
+                             uint32_t citationGroupIndex);
+  // The selection dragged to another edge of this text, through the drag pasteboard: copied there, and with move
+  // taken from where it was, as one undo step. False, with the text unchanged, when the drop is refused.
+  bool userDraggedSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
+
   // ---- Clipboard (LWTextEditorClipboard.cpp) ----
   void copyToPasteboard(pf::Pasteboard& pasteboard);
   void copyToPasteboard(pf::Pasteboard& pasteboard, bool plainTextOnly, bool appendSectionBreakAtEOT);
