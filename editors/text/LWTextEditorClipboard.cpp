@@ -63,6 +63,22 @@ pf::String stringOfUTF16DataWithByteOrderMark(const pf::Data* data) {
   return pf::String(out);
 }
 
+// A file URI's path with its %XX escapes decoded (a broken escape is kept as it stands).
+std::string percentDecoded(const std::string& uriPath) {
+  std::string out;
+  out.reserve(uriPath.size());
+  auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (size_t i = 0; i < uriPath.size(); ++i) {
+    if (uriPath[i] == '%' && i + 2 < uriPath.size() && hex(uriPath[i + 1]) >= 0 && hex(uriPath[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(uriPath[i + 1]) * 16 + hex(uriPath[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(uriPath[i]);
+    }
+  }
+  return out;
+}
+
 // The object of one key of a dictionary archived on a pasteboard; null when the data is no such archive.
 pf::Ref<pf::Object> unarchivedPasteboardObject(const pf::Data& data, const char* key,
                                                pf::Ref<LWXMLObjectBuilding> builder,
@@ -98,7 +114,7 @@ pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard,
     // The first local file of the list.
     const std::string list = pasteboard.stringForType(str(pf::PasteboardTypeFileNames)).utf8();
     std::string path = list.substr(0, list.find_first_of("\r\n"));
-    if (path.rfind("file://", 0) == 0) path = path.substr(7);
+    if (path.rfind("file://", 0) == 0) path = percentDecoded(path.substr(7));
     if (path.empty() || path.front() != '/') return refuse("The pasted item is not a local image file.");
     pf::Ref<LWImageData> data = LWImageData::initWithFilePath(pf::String::fromUTF8(path));
     if (!data) return refuse("The image file \"" + path + "\" cannot be read.");

@@ -193,6 +193,28 @@ TEST(TextEditorClipboard, PastedImagesAreCheckedBeforeTheyGoIn) {
   EXPECT_EQ(f.text(), std::u16string(u"a") + kLWInlineImageCharacter + u"b");
   EXPECT_EQ(owner.alerts.size(), 1u);
 
+  // An image file named in a file list (its name escaped as a URI) goes in; a file that is no image is refused.
+  tavren_test::TempDir dir;
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"a picture.png", png}, {"not.png", "text"}}) {
+    FILE* file = fopen((dir / name).c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+  }
+  auto fileList = [&](const std::string& escaped) {
+    pb.declareTypes({str(pf::PasteboardTypeFileNames)});
+    pb.setString(pf::String::fromUTF8("file://" + dir.path().string() + "/" + escaped + "\r\n"),
+                 str(pf::PasteboardTypeFileNames));
+  };
+  fileList("not.png");
+  f.editor->setSelectedRange({0, 0});
+  EXPECT_FALSE(f.editor->pasteFromPasteboard(&pb, false));
+  EXPECT_EQ(owner.alerts.size(), 2u);
+  fileList("a%20picture.png");
+  EXPECT_TRUE(f.editor->pasteFromPasteboard(&pb, false));
+  EXPECT_EQ(f.text(), std::u16string(1, kLWInlineImageCharacter) + u"a" + kLWInlineImageCharacter + u"b");
+  f.editor->setSelectedRange({0, 1});
+  f.editor->clear();
+
   // A copy of the image travels in the own form and comes back as an image with its bytes.
   f.editor->setSelectedRange({1, 1});
   pf::MemoryPasteboard copied;
