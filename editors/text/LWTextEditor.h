@@ -233,7 +233,8 @@ class LWTextEditor : public pf::Object,
   bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
   static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
-  // The menu actions, on the general pasteboard.
+  // The menu actions, on the general pasteboard (the object copy stays reachable beside the menu's copy).
+  using pf::Object::copy;
   void copy();
   void cut();
   void paste();

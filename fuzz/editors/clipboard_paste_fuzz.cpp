@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto editor = pf::make<LWTextEditor>(&owner);
     editor->setStringModelProvider(model.get(), styled, styled, false, styled, styled, true);
     editor->startWorking();
-    editor->setSelectedRange({4, data[0] >> 7});
+    editor->setSelectedRange({4, uint32_t(data[0] >> 7)});
     editor->pasteFromPasteboard(&pasteboard, data[0] & 0x40);
     const uint32_t length = model->length();
     check(length > 0 && model->getCharacterAtIndex(length - 1) == 0x0003, "the end-of-text character is not last");
