@@ -318,14 +318,18 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
     // The changed row is the only line set again: the table's other rows stand as they were.
-    if (e.tableCell) EXPECT_LE(after->linesRequested - after->linesReused, 1u);
+    if (e.tableCell) {
+      EXPECT_LE(after->linesRequested - after->linesReused, 1u);
+    }
     // A long paragraph is shaped by stretches: a fresh layout shapes it about once, an edit only the stretch of the
     // lines set anew (up to the first that comes out as before), with a stretch's context around them.
     if (e.longParagraph) {
       EXPECT_LT(fresh->unitsShaped, text.length() + text.length() / 4);
       const uint32_t setAnew = after->linesRequested - after->linesReused;
       EXPECT_LT(after->unitsShaped, setAnew * 100 + 3000) << setAnew;
-      if (e.inLongParagraph > 0 && delta == 1 && !e.shapedWhole) EXPECT_LT(after->unitsShaped, 4000u);
+      if (e.inLongParagraph > 0 && delta == 1 && !e.shapedWhole) {
+        EXPECT_LT(after->unitsShaped, 4000u);
+      }
     }
   }
 }
