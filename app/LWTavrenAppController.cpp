@@ -372,7 +372,7 @@ void LWTavrenAppController::chooseAndOpenDocument() {
   QFileDialog dialog(QApplication::activeWindow(), localized("Open"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(localized("Tavren documents (*.tavren *.tavtem *.ttem);;All files (*)"));
+  dialog.setNameFilter(localized("Tavren documents (*.tavren *.tavtem *.ttem);;Documents to import (*.rtf *.txt *.text *.opml *.doc *.docx *.odt *.fodt *.html *.htm);;All files (*)"));
   std::filesystem::path chosen;
   // A package document is a folder: entering one chooses it.
   connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& dir) {

@@ -14,6 +14,7 @@
 
 #include "document/LWDocumentBibliography.h"
 #include "editing/LWEditDictionaryAdditions.h"
+#include "interchange/LWDocumentImport.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "layout/LWTavrenLayoutStartup.h"
@@ -399,7 +400,24 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   auto document = pf::make<LWTavrenDocument>();
   document->setAlertPresenter(borrowedPresenter);
   pf::Ref<pf::Error> failure;
-  if (!document->readFromPath(path, type, &failure)) {
+  if (type == kBinaryDocumentType && LWImportKindOfPath(path) != LWImportKind::Unknown) {
+    // RTF, plain text, OPML and the office formats become a new untitled document; the file stays as it is.
+    std::string message;
+    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, LWImportOptions(), &message);
+    if (!imported) {
+      document->setAlertPresenter(nullptr);
+      return fail(message == "cancelled" ? std::string("the import was cancelled") : message, nullptr);
+    }
+    pf::Ref<pf::FileWrapper> package = imported->fileWrapperOfType(pf::String(kPackageDocumentType), nullptr, true,
+                                                                   &failure);
+    if (!package || !document->readFromTavrenPackageFileWrapper(package, &failure)) {
+      document->setAlertPresenter(nullptr);
+      return fail(failure ? failure->localizedDescription().utf8() : std::string(), failure);
+    }
+    document->setFileType(pf::String(kPackageDocumentType));
+    document->setFileURL(std::filesystem::path());
+    document->importedFileName_ = pf::String::fromUTF8(path.stem().string());
+  } else if (!document->readFromPath(path, type, &failure)) {
     document->setAlertPresenter(nullptr);
     std::string reason;
     if (failure && failure->userInfo())
@@ -877,7 +895,7 @@ bool LWTavrenDocument::saveDocumentAs(const std::filesystem::path& path, pf::Ref
 }
 
 pf::String LWTavrenDocument::displayName() const {
-  if (fileURL().empty()) return pf::localizedString("Untitled");
+  if (fileURL().empty()) return importedFileName_.isNull() ? pf::localizedString("Untitled") : importedFileName_;
   return pf::String::fromUTF8(fileURL().stem().string());
 }
 

@@ -112,7 +112,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   ~LWTavrenDocument() override;
   // The document read from the file at path; null with *error set when it cannot be read (the error's failure
   // reason names the file and why). An empty type is found from the file: a folder is a package, a zip archive a
-  // zipped package, anything else an older binary document. Nothing is ever written over the file.
+  // zipped package, a file of a kind the import knows (RTF, plain text, OPML, office formats, by extension) a new
+  // untitled document of its contents, anything else an older binary document. Nothing is ever written over the file.
   static pf::Ref<LWTavrenDocument> documentWithContentsOfFile(const std::filesystem::path& path,
                                                              const pf::String& type, pf::Ref<pf::Error>* error,
                                                              LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
@@ -397,6 +398,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::TextInputClient* inputClient_ = nullptr;
   bool editingEnabled_ = true;
   std::vector<LWTavrenDocumentClient*> clients_;
+  // The name of the file an untitled document was imported from (shown until it is saved).
+  pf::String importedFileName_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;
   pf::Ref<LWTextModelLayout> layout_;

@@ -2,6 +2,7 @@
 
 #include "editing/LWStringEditing.h"
 #include "editors/elements/LWKnobs.h"
+#include "editors/text/LWContextualActions.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFillType.h"
@@ -14,10 +15,7 @@
 namespace {
 
 pf::Ref<pf::Dictionary> actionItem(const char* title, const char* selector) {
-  auto item = pf::make<pf::MutableDictionary>();
-  item->setObject(pf::make<pf::StringObject>(pf::String(title)), pf::String("title"));
-  item->setObject(pf::make<pf::StringObject>(pf::String(selector)), pf::String("selector"));
-  return item;
+  return LWContextualActionItem(title, selector);
 }
 
 }  // namespace
@@ -214,13 +212,12 @@ pf::Ref<pf::Array> LWInlineElementEditor::buildContextualActionArray() const {
   auto actions = pf::make<pf::MutableArray>();
   actions->addObject(actionItem("Edit image", "editImage:"));
   actions->addObject(actionItem("Insert image...", "tavrenInsertImage:"));
-  actions->addObject(pf::make<pf::Dictionary>());
+  actions->addObject(LWContextualActionSeparator());
   LWInlineImage* element = elementModel();
   if (element && !element->xRefTargetID().isEmpty()) {
-    pf::Ref<pf::MutableDictionary> jump = actionItem("Jump to Reference", "jumpToXRefReference:")->mutableCopy();
-    jump->setObject(pf::make<pf::StringObject>(element->xRefTargetID()), pf::String("represented-object"));
-    actions->addObject(jump);
-    actions->addObject(pf::make<pf::Dictionary>());
+    actions->addObject(LWContextualActionItem("Jump to Reference", "jumpToXRefReference:", nullptr,
+                                              pf::make<pf::StringObject>(element->xRefTargetID())));
+    actions->addObject(LWContextualActionSeparator());
   }
   return actions;
 }

@@ -366,6 +366,9 @@ void LWTextEditor::willChangeSelection() {
 
 void LWTextEditor::didChangeSelection() {
   verifyMarkedText();
+  // A word is checked when the caret leaves it and unmarked when the caret enters it.
+  if (allowSpellingMarks_ && spellAsYouTypeMode() != 0)
+    updateSpellingMarksForMoveFrom(selectionLowerOffsetBeforeMove_, selection_->lowerOffset());
 }
 
 // ---- Typing attributes -------------------------------------------------------------------------------------------

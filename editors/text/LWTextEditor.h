@@ -30,9 +30,15 @@
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWImageData;
+class LWInlineImage;
+class LWNote;
+class LWNoteStream;
+class LWSortingOptions;
 class LWTextLanguage;
 class LWUndoManager;
 
@@ -201,6 +207,95 @@ class LWTextEditor : public pf::Object,
   void userDragged(uint32_t offset, bool leadingEdge);
   void userReleasedMouseButton();
 
+  // ---- Drops (LWTextEditorDrop.cpp) ----
+  bool characterEdgeInsideSelection(LWCharacterEdge edge) const;
+  // The pasteboard pasted at the edge and selected; false, and the selection kept, when nothing could be pasted.
+  bool userDroppedPasteboard(pf::Pasteboard* pasteboard, LWCharacterEdge edge, bool citationDrop,
+                             uint32_t citationGroupIndex);
+  // The selection dragged to another edge of this text, through the drag pasteboard: copied there, and with move
+  // taken from where it was, as one undo step. False, with the text unchanged, when the drop is refused.
+  bool userDraggedSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
+
+  // ---- Clipboard (LWTextEditorClipboard.cpp) ----
+  void copyToPasteboard(pf::Pasteboard& pasteboard);
+  void copyToPasteboard(pf::Pasteboard& pasteboard, bool plainTextOnly, bool appendSectionBreakAtEOT);
+  void copyCitationToPasteboard(pf::Pasteboard& pasteboard);
+  pf::String convertTavrenStringToPlainText(const pf::AttributedString& text, bool containesParagraphBreaks);
+  bool selectionIsCitation() const;
+  bool canCut();
+  void cutToPasteboard(pf::Pasteboard& pasteboard);
+  // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).
+  pf::Range clear();
+  // The best form the pasteboard offers; select: the pasted text or image is selected afterwards.
+  bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
+  bool pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  bool pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
+  void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
+  static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
+  // The menu actions, on the general pasteboard (the object copy stays reachable beside the menu's copy).
+  using pf::Object::copy;
+  void copy();
+  void cut();
+  void paste();
+  void tavrenCopyPlainText();
+  void tavrenPasteCharacterAttributes() { pasteAttributesOfKind(0); }
+  void tavrenPasteParagraphAttributes() { pasteAttributesOfKind(1); }
+  void tavrenPasteListAttributes() { pasteAttributesOfKind(2); }
+  void tavrenPastePlainText() { pasteAttributesOfKind(3); }
+  bool pasteAttributesOfKind(int32_t kind);
+
+  // ---- Spelling marks (LWTextEditorSpelling.cpp) ----
+  // The word of letters at the offset, or the one ending there; NotFoundRange when neither.
+  pf::Range getWordRelevantToOffset(uint32_t offset) const;
+  // Checks the word there and marks its misspelling (without undo and without reflow).
+  void setSpellingMarksForOffset(uint32_t offset);
+  void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
+  bool selectionIsSingleMissplelledWord();
+  // The spelling commands of the contextual menu, and the check of the words of the selection.
+  void tavrenCorrectSpelling(const pf::String& guess);
+  void tavrenIgnoreSpelling();
+  void tavrenLearnSpelling();
+  void checkSpellingInSelection();
+
+  // ---- Sorting the selection (LWTextEditorSorting.cpp) ----
+  bool canSort() const;
+  // 1 paragraphs where paragraphs are allowed, else 0 words.
+  int32_t preferredSortItemDelimiter() const;
+  void sortSelectionWithOptions(const LWSortingOptions& options);
+  // The selection cut into text sort items, in text order; empty for a caret.
+  pf::Ref<pf::Array> fetchSelectedSortItemsWithOptions(const LWSortingOptions& options);
+  void applySortItemsOnSelection(const pf::Array& sorted);
+
+  // ---- Contextual actions and validation (LWContextualActions.cpp) ----
+  // Selects what the click is on unless it falls inside the selection, then the actions that fit the selection.
+  pf::Ref<pf::Array> buildContextualActionArrayAtCharacterEdge(LWCharacterEdge edge);
+  // Whether one of the editor's own menu actions (by its selector name) may be performed now.
+  bool validateAction(const pf::String& action);
+  bool selectionIsAutotitle() const;
+  bool selectionIsHyperlink() const;
+  bool selectionIsNoteReference() const;
+  // The selected reference, bookmark or cross-reference-target autotitle; null when the selection is none.
+  pf::Object* selectionIsAnXRefItem() const;
+
+  // ---- Inserting objects (LWTextEditorInsertion.cpp) ----
+  bool canInsertCitations() const;
+  bool insertInlineImageAtSelectionWithImage(const pf::Ref<LWInlineImage>& image, bool select);
+  bool insertInlineImageAtSelectionWithImageData(const pf::Ref<LWImageData>& imageData, bool select);
+  void inserDateAtSelection(pf::Ref<pf::Object> date);
+  void insertBookmarkAtSelection(pf::Ref<pf::Object> bookmark);
+  void insertCustomInlineAtSelection(pf::Ref<pf::Object> element, bool select);
+  // The new note, kept by the text; null where notes may not stand.
+  pf::Ref<LWNote> insertNoteFromStream(LWNoteStream* stream, pf::Ref<pf::Object> direction);
+  // One table character per row, between paragraph breaks (one before only in the middle of a paragraph); answers
+  // the offset of the first table character, NotFound where tables may not stand. rows: cell texts, or null.
+  uint32_t insertTableAtSelection(int32_t rowCount, int32_t columnCount, bool isRTL,
+                                  const std::vector<std::vector<pf::Ref<pf::AttributedString>>>* rows = nullptr);
+  // The selected paragraphs as table rows, tab-separated pieces as cells.
+  void makeTableFromSelection();
+  // The selection made a section of its own: section breaks before and after it where there are none.
+  void makeSectionFromSelection();
+
   // ---- Length-change reference ----
   pf::Ref<LWDocumentTextRange> getLengthChangeReferencePointRange() override;
   void setLengthChangeReferencePointRange(const LWDocumentTextRange& range) override;
@@ -322,6 +417,18 @@ class LWTextEditor : public pf::Object,
   void selectInserted(pf::Range inserted, bool select, bool clearTypingSequance);
   void spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger);
   void removeSpellingMarksForOffset(uint32_t offset);
+  // Pasting's shared steps (LWTextEditorClipboard.cpp).
+  void insertPastedText(pf::MutableAttributedString& text, bool select);
+  void addSmartSpaces(const pf::Pasteboard& pasteboard, pf::MutableAttributedString& text,
+                      bool afterOnlyWithoutFinalBreak);
+  void alertUser(const pf::String& message);
+  void adjustAutotitleLengthsForPaste(pf::MutableAttributedString& text);
+  // The selection is exactly the run of objects under the key at its lower offset.
+  bool selectionIsRunOfKey(const pf::String& key) const;
+  bool insertObjectCharacterAtSelection(char16_t character, const pf::String& key, pf::Ref<pf::Object> object,
+                                        bool select);
+  // The misspelled range of a word in the text, NotFoundRange when it is correct or cannot be checked.
+  pf::Range misspelledRangeOfWord(pf::Range word, bool allowAmpersand);
 
   // In the order they were installed.
   std::vector<std::pair<pf::String, pf::Ref<LWAttributesEditor>>> attributeEditors_;

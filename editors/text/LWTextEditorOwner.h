@@ -70,6 +70,8 @@ class LWTextEditorOwner {
   virtual bool stepIntoTableLocation(LWTextLocationEdge /*location*/, LWTextEditor*) { return false; }
   // The owner adjusts text before it is inserted.
   virtual void filterMutableAttributedStringForInsertion(pf::MutableAttributedString&, LWTextEditor*) {}
+  // The owner shows the person a message (a pasted image that cannot be read).
+  virtual void showAlertForTextEditor(const pf::String& /*message*/, LWTextEditor*) {}
   virtual void showLockedStyleSetAlertForTextEditor(LWTextEditor*) {}
   virtual bool editStyle(LWStyle*, LWStyleSet*, LWTextEditor*) { return false; }
 };

@@ -378,14 +378,4 @@ void LWTextEditor::userReleasedMouseButton() {
 
 // ---- Spelling marks at the caret ---------------------------------------------------------------------------------
 
-void LWTextEditor::spellingTriggerAtOffset(uint32_t, bool) {
-  // The word or paragraph that ended is checked by the document's spelling pass.
-  triggerSpellingMarksUpdate();
-}
 
-void LWTextEditor::removeSpellingMarksForOffset(uint32_t offset) {
-  LWStringModel* model = attributedStringModel();
-  if (!model || !allowSpellingMarks_) return;
-  const pf::Range word = model->getWordRangeAtOffset(offset > 0 ? offset - 1 : 0);
-  if (word.length) model->removeSpellingMarksInRange(word);
-}

@@ -832,6 +832,9 @@ LWLineProviderImp::ParagraphSource LWTextModelLayoutContext::paragraphSource() {
     LWTextModelParagraph(p, resolver, s, g);
     shapingMainText_ = outer;
   };
+  source.longParagraph = [this](const pf::AttributedString& text, const LWParagraphUnits& units) {
+    if (&text == model_->text()) longParagraphs_.record(units);
+  };
   source.note = [this](pf::Object* object) { return layoutNoteFor(object); };
   source.table = [this](pf::Object* object) { return tablePieceFor(object); };
   source.finishLine = LWFinishTextModelLine;
@@ -911,8 +914,9 @@ void showPageNumbers(LWParagraphGlyphs& shaped, const pf::AttributedString& text
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
                           LWParagraphSettings& settings, LWParagraphGlyphs& glyphs) {
   const pf::AttributedString& text = *paragraph.text;
-  const uint32_t start = paragraph.range.location, length = paragraph.range.length;
-  pf::Ref<pf::Dictionary> attributes = attributesAt(text, start);
+  // The glyphs cover the paragraph, or the stretch of a long paragraph asked for; its attributes are its start's.
+  const uint32_t start = paragraph.shaped().location, length = paragraph.shaped().length;
+  pf::Ref<pf::Dictionary> attributes = attributesAt(text, paragraph.range.location);
   auto effective = pf::make<LWEffectiveParagraphAttributes>(attributes.get());
   settings.rtl = effective->direction == 1;
   settings.alignment = uint8_t(std::clamp(effective->alignment, 0, 3));
@@ -923,7 +927,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   settings.lineSpacingNumber = effective->lineSpacingNumber > 0 ? effective->lineSpacingNumber : 1;
   settings.spaceBefore = effective->spaceBefore;
   settings.spaceAfter = effective->spaceAfter;
-  settings.hyphenation = dynamic_cast<LWHyphenationDictionary*>(effective->hyphenator.get());
+  LWSetParagraphHyphenation(*effective, settings);
   // A list paragraph's first line shows the level's symbol; the engine numbers the items.
   if (effective->currListLevelAttributes) {
     settings.listLevelAttributes = effective->currListLevelAttributes;
@@ -935,7 +939,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   // where the following lines start; each with its leader.
   settings.tabs = LWTabStopsOf(effective->effectiveTabs());
 
-  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver);
+  LWParagraphGlyphs shaped = LWShapeParagraph(text, start, *effective, resolver, nullptr, nullptr, start + length);
   showPageNumbers(shaped, text, paragraph.pageInfo);
   // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
   glyphs = LWParagraphGlyphs();
@@ -1006,6 +1010,42 @@ struct KeepRoom {
   }
 };
 
+// The hyphen where a line or segment breaks inside a word, after the character before the break: a glyph of that
+// character's run font (the maqaf when the line setter asked for one and the font has it, else the hyphen), taking
+// the room the line setter gave it. Settled after the character's own room; where no glyph can be shown the room
+// stays empty.
+struct EndHyphen {
+  LWLineWord& w;
+  std::u16string& text;
+  float& pending;
+  LWFont* font;
+  float advance;
+  bool maqaf;
+  ~EndHyphen() {
+    if (advance <= 0) return;
+    uint16_t glyph = LWGlypherNoGlyph;
+    char16_t shown = maqaf ? u'\u05BE' : u'-';
+    if (font && w.font && font->getCGFont() == w.font) {
+      glyph = font->getGlyphID(shown);
+      if ((glyph == LWGlypherNoGlyph || glyph == 0) && maqaf) {
+        shown = u'-';
+        glyph = font->getGlyphID(shown);
+      }
+    }
+    if (glyph != LWGlypherNoGlyph && glyph != 0) {
+      w.glyphs.push_back(glyph);
+      w.glyphAdvances.push_back(advance);
+      text.push_back(shown);
+    } else if (w.rtl()) {
+      pending += advance;
+    } else if (w.glyphAdvances.empty()) {
+      w.glyphStart += advance;
+    } else {
+      w.glyphAdvances.back() += advance;
+    }
+  }
+};
+
 // A tab that shows a leader fills its room with whole leader glyphs of the run's font: flush with the tab's end
 // left to right, from its left edge right to left. The glyphs show the leader's character, so the leader is text
 // in the PDF. Answers whether the tab got glyphs.
@@ -1043,7 +1083,8 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
 
 }  // namespace
 
-void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart) {
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart,
+                           const std::vector<LWLineHyphen>& hyphens) {
   const GGGlyphBuffer* buffer = paragraph.glyphs.get();
   if (!buffer) return;
   const uint32_t lineStart = line.location(), lineLength = line.logicalLength();
@@ -1083,9 +1124,13 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   LWGlypher* lastGlypher = nullptr;
   LWFont* lastFont = nullptr;
   std::vector<LWTatweel> tatweels;  // shaped once per font and size
+  std::vector<uint32_t> firstOfOld;  // the first new word of each old one, so that a cut line's segments follow
+  firstOfOld.reserve(line.wordCount() + 1);
+  size_t nextHyphen = 0;
   for (size_t o = 0; o < line.wordCount(); o++) {
     const LWLineWords::Word old = line.word(o);
     const size_t firstNew = words.size();
+    firstOfOld.push_back(uint32_t(firstNew));
     for (uint32_t i = 0; i < old.length(); i++) {
       const uint32_t at = old.location() + i;
       const GGGlyph* g = fontOf(at);
@@ -1179,12 +1224,19 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       }
       LWLineWord& w = words.back();
       const float advance = old.advance(i);
+      // A character a hyphen follows also holds the hyphen's room.
+      while (nextHyphen < hyphens.size() && hyphens[nextHyphen].offset < at) nextHyphen++;
+      const bool hyphenHere = nextHyphen < hyphens.size() && hyphens[nextHyphen].offset == at;
+      const float hyphen = hyphenHere ? std::clamp(hyphens[nextHyphen].advance, 0.0f, std::max(0.0f, advance)) : 0.0f;
+      const bool maqaf = hyphenHere && hyphens[nextHyphen].maqaf;
+      const float room = advance - hyphen;
       w.advances.push_back(advance);
       const uint32_t paragraphIndex = lineStart + at - paragraphStart;
       const char32_t c = paragraph.text[paragraphIndex];
       if (c == 0xF40E && run && run->characterInsertionDeletionType)
         w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
-      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), advance};
+      const EndHyphen endsHyphen{w, texts.back(), rooms.back(), font ? font : lastFont, hyphen, maqaf};
+      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), room};
       if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
       // A letter or mark without a glyph of its own (a ligature's later component) is still the run's text; the
       // system's own private-use characters (object and layout characters) are not.
@@ -1206,7 +1258,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
           shown += glyph.fGlyphX.fFloat;
         }
         if (w.glyphs.size() > firstGlyph) {
-          w.glyphAdvances.back() += advance - shown;
+          w.glyphAdvances.back() += room - shown;
           const pf::String& shown = stringGlypher->string();
           for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
         }
@@ -1224,7 +1276,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         if (inlineText && glyph.fGlyphUnicode >= 0x20 && glyph.fGlyphUnicode <= 0x10FFFF) appendCharacter(glyph.fGlyphUnicode);
       }
       if (w.glyphs.size() > firstGlyph) {
-        const float extra = advance - shown;
+        const float extra = room - shown;
         if (extra > 0.01f && font && LWKashidaAllowedAfter(paragraph.text, paragraphIndex)) {
           // Justification stretched the join after an Arabic letter: tatweels fill it, so the letters stay joined.
           auto known = std::find_if(tatweels.begin(), tatweels.end(), [&](const LWTatweel& t) {
@@ -1264,7 +1316,8 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
     }
     if (!w.font) w.glyphs.clear();
   }
-  line.setWords(std::move(words));
+  firstOfOld.push_back(uint32_t(words.size()));
+  line.setWords(std::move(words), firstOfOld);
   line.calcAndSetLineHeight(false, 0, 0, false);
   line.layout();
 }
@@ -1411,6 +1464,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
+  layout.unitsShaped = provider->unitsShaped();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
   // Lines on kept pages count as given by the previous layout; only the pages laid out again are read.
@@ -1580,11 +1634,13 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
                                                uint32_t pageLimit) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
+  // In a long paragraph only the stretch whose text changed is damaged.
+  const LWTextModelDemage demage = layout->context->longParagraphs().narrow(*layout->context->model()->text(), edit);
   layout->pageMap = previous.pageMap;
   if (layout->pageMap) layout->pageMap->applyDemage(demage);
   carryPageNumberFields(previous, *layout, demage);

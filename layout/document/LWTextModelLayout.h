@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layout/document/LWLongParagraphFingerprints.h"
 #include "layout/document/LWTextModelMarkup.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "layout/layout/LWLayoutSettings.h"
@@ -104,6 +105,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // Lines asked for, and of them the lines the cache answered.
   uint32_t requests() const { return requests_; }
   uint32_t reused() const { return reused_; }
+  // UTF-16 units shaped so far (a long paragraph counts only the stretches shaped).
+  uint64_t unitsShaped() const { return lines_->unitsShaped(); }
   pf::Ref<LWLayoutLine> lineForOffset(uint32_t offset, LWNoteState* noteState, LWLayoutLine* lastLine,
                                        LWPageInfoProvider* pageInfo, bool mayBeRandom, uint32_t* lineFlags) override;
   // A line inside the wrapping zones of its place (null: none): cut around the page's floating elements, or a skip
@@ -242,6 +245,8 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
 
   // The line provider's source over a text of this document.
   LWLineProviderImp::ParagraphSource paragraphSource();
+  // The main text's long paragraphs as last shaped: a relayout narrows an edit's damage with them.
+  LWLongParagraphFingerprints& longParagraphs() { return longParagraphs_; }
   // The lines of an attributed text (a note's, a header's) set for the width; page-number fields show the page's.
   std::vector<pf::Ref<LWLineStrike>> setTextLines(const pf::AttributedString& text, float width,
                                                   LWPageInfoProvider* pageInfo = nullptr);
@@ -262,6 +267,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   pf::Ref<LWAutotitleMap> autotitleMap_;
   bool shapingMainText_ = false;
   std::unordered_map<const LWAutotitle*, pf::Range> titleRanges_;
+  LWLongParagraphFingerprints longParagraphs_;
 };
 
 // Installs the note hooks of layout: a note's change empties its layout cache slots or marks them stale.
@@ -272,7 +278,10 @@ void LWInstallTextModelNoteHooks();
 void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGenerationResolver* resolver,
                           LWParagraphSettings& settings, LWParagraphGlyphs& glyphs);
 // Gives the line's runs the fonts, glyphs, colours and underlines of the shaped paragraph, split where they change.
-void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart);
+// Plain lines and lines cut by wrapping zones alike (a cut line's segments keep their words). Each hyphen (in offset
+// order) is shown after its character, in that character's word's font, in the room the line setter gave it.
+void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart,
+                           const std::vector<LWLineHyphen>& hyphens);
 
 // The render source of a document's pages.
 class LWTextModelRenderSource final : public LWRenderPageSource {
@@ -313,6 +322,8 @@ class LWTextModelLayout final : public pf::Object {
   // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by
   // the line cache or kept).
   uint32_t linesRequested = 0, linesReused = 0;
+  // UTF-16 units of the main text the last pass shaped.
+  uint64_t unitsShaped = 0;
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;

@@ -202,6 +202,17 @@ void GG_RemoveGlyphs(GGGlyphBuffer* buffer, uint32_t index, uint32_t n) {
   GG_ResetCharacterToGlyphOffsetCache(buffer);
 }
 
+void GG_ReplaceGlyphs(GGGlyphBuffer* buffer, uint32_t from, uint32_t to, const GGGlyph* glyphs, uint32_t n) {
+  to = std::min(to, buffer->count);
+  from = std::min(from, to);
+  const uint32_t tail = buffer->count - to;
+  if (n > to - from) GG_ReserveGlyphs(buffer, n - (to - from));
+  std::memmove(static_cast<void*>(buffer->glyphs + from + n), buffer->glyphs + to, sizeof(GGGlyph) * tail);
+  std::memcpy(static_cast<void*>(buffer->glyphs + from), glyphs, sizeof(GGGlyph) * n);
+  buffer->count = from + n + tail;
+  GG_ResetCharacterToGlyphOffsetCache(buffer);
+}
+
 void GG_ShortenToLength(GGGlyphBuffer* buffer, uint32_t n) {
   if (n > buffer->count) {
     pf::log("GG_ShortenToLength: Bad length");

@@ -62,6 +62,8 @@ void GG_SetAttributes(GGGlyphBuffer* buffer, GRARunTable* table, bool owns);
 GGGlyphBuffer* GG_PackRangeWithAttributes(const GGGlyphBuffer* buffer, uint32_t start, uint32_t end, bool dropInline);
 GGGlyphBuffer* GG_PackWithAttributes(const GGGlyphBuffer* buffer);
 void GG_RemoveGlyphs(GGGlyphBuffer* buffer, uint32_t index, uint32_t n);
+// Replaces the records [from, to) with the n records of glyphs (from another buffer), moving the rest once.
+void GG_ReplaceGlyphs(GGGlyphBuffer* buffer, uint32_t from, uint32_t to, const GGGlyph* glyphs, uint32_t n);
 void GG_ShortenToLength(GGGlyphBuffer* buffer, uint32_t n);
 void GG_RemoveAllGlyphs(GGGlyphBuffer* buffer);
 void GG_InsertGlyphSlots(GGGlyphBuffer* buffer, uint32_t index, uint16_t n);

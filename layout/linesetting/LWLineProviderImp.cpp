@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/layout/LWNoteState.h"
@@ -112,27 +113,38 @@ bool LWLineProviderImp::wouldHaveBeenTableAtOffset(uint32_t offset) const {
   return tablePieceAt(offset) != nullptr;
 }
 
-void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo) {
+void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine) {
   uint32_t start = offset;
   if (lastParagraphStartValid_ && lastParagraphStart_ <= offset &&
       findParagraphEnd(*text_, lastParagraphStart_) > offset) {
     start = lastParagraphStart_;
   } else {
-    while (start > 0) {
-      char16_t c = text_->characterAtIndex(start - 1);
-      if (LWUDBCharacterIsParagraphBreak(c)) break;
-      start--;
+    // Back to the paragraph's start, a block of units at a time.
+    char16_t block[1024];
+    bool found = false;
+    while (start > 0 && !found) {
+      const uint32_t n = std::min<uint32_t>(start, uint32_t(std::size(block)));
+      text_->getCharacters(block, pf::Range{start - n, n});
+      uint32_t i = n;
+      while (i > 0 && !LWUDBCharacterIsParagraphBreak(block[i - 1])) i--;
+      found = i > 0;
+      start -= n - i;
     }
   }
   paragraphStart_ = start;
   paragraphEnd_ = std::max(findParagraphEnd(*text_, start), std::min(offset + 1, text_->length()));
   LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_}, text_.get(), pageInfo};
-  if (source_.paragraph) {
-    settings_ = defaults_;
-    glyphs_ = LWParagraphGlyphs();
-    source_.paragraph(paragraph, settings_, glyphs_);
-  } else {
-    settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  // A long paragraph of the document's road is shaped by stretches when its text allows it.
+  stretched_ = false;
+  units_ = LWParagraphUnits();
+  if (source_.paragraph && paragraphEnd_ - paragraphStart_ >= kLWLongParagraphLength) {
+    units_.text = text_.get();
+    units_.start = paragraphStart_;
+    units_.units.resize(paragraphEnd_ - paragraphStart_);
+    text_->getCharacters(units_.units.data(), paragraph.range);
+    stretched_ = LWParagraphShapesByStretches(units_.units.data(), uint32_t(units_.units.size()));
+    if (stretched_ && source_.longParagraph) source_.longParagraph(*text_, units_);
+    if (!stretched_) units_ = LWParagraphUnits();
   }
   // Flags of the paragraph's last line by its break; a page-style or section break takes no space after.
   const char16_t breakCharacter = paragraphEnd_ > paragraphStart_ ? text_->characterAtIndex(paragraphEnd_ - 1) : 0;
@@ -146,19 +158,94 @@ void LWLineProviderImp::loadParagraph(uint32_t offset, LWPageInfoProvider* pageI
     default: breakFlags_ = kLWLineLastOfParagraph; break;
   }
   spaceAfterGiven_ = breakCharacter != kLWPageStyleBreakCharacter && breakCharacter != kLWSectionBreakCharacter;
-  if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
-  if (!source_.paragraph) glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
   loaded_ = true;
   paragraphLoads_++;
+  if (stretched_) {
+    stretchLength_ = kLWFirstStretchLength;
+    factsKnown_ = false;
+    loadStretch(offset, pageInfo, lastLine);
+    return;
+  }
+  if (source_.paragraph) {
+    settings_ = defaults_;
+    glyphs_ = LWParagraphGlyphs();
+    source_.paragraph(paragraph, settings_, glyphs_);
+  } else {
+    settings_ = settingsSource_ ? settingsSource_(*text_, start) : defaults_;
+  }
+  if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
+  if (!source_.paragraph) glyphs_ = LWLineProviderParagraphGlyphs(paragraph, *font_, fontSize_, settings_.rtl);
+  glyphsStart_ = paragraphStart_;
+  glyphsEnd_ = keepEnd_ = paragraphEnd_;
+  unitsShaped_ += paragraphEnd_ - paragraphStart_;
   lines_.clear();
   setLinesFrom(paragraphStart_, true);
+}
+
+void LWLineProviderImp::loadStretch(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine) {
+  const float margin = continuationMarginAfter(lastLine, offset);
+  for (;;) {
+    const LWParagraphStretch stretch = LWStretchForLine(units_, offset, stretchLength_);
+    // Each next stretch of the run reaches further, so that a paragraph laid out whole takes few stretches.
+    stretchLength_ = std::min(stretchLength_ * 2, kLWLongestStretch);
+    LWLineProviderParagraph paragraph{{paragraphStart_, paragraphEnd_ - paragraphStart_},
+                                      text_.get(),
+                                      pageInfo,
+                                      {stretch.start, stretch.end - stretch.start}};
+    settings_ = defaults_;
+    glyphs_ = LWParagraphGlyphs();
+    source_.paragraph(paragraph, settings_, glyphs_);
+    if (columnWidth_ > 0) settings_.frameWidth = columnWidth_;
+    takeParagraphFacts(stretch, pageInfo);
+    glyphsStart_ = stretch.start;
+    glyphsEnd_ = stretch.end;
+    keepEnd_ = stretch.keepEnd;
+    unitsShaped_ += stretch.end - stretch.start;
+    lines_.clear();
+    setLinesFrom(offset, offset == paragraphStart_, margin);
+    // A stretch too short for a whole line (a word longer than it) is taken again longer.
+    if ((!lines_.empty() && lines_.front()->location() == offset) || stretch.end >= paragraphEnd_) return;
+    stretchLength_ = std::max(stretchLength_, (stretch.end - offset) * 2);
+  }
+}
+
+void LWLineProviderImp::takeParagraphFacts(const LWParagraphStretch& stretch, LWPageInfoProvider* pageInfo) {
+  if (!factsKnown_) {
+    // Always the same stretch, whichever the layout asks for first.
+    const LWParagraphStretch first = LWStretchForLine(units_, paragraphStart_, 4 * kLWStretchContext);
+    LWParagraphGlyphs head;
+    if (stretch.start == first.start && stretch.end == first.end) {
+      head.ascent = glyphs_.ascent, head.descent = glyphs_.descent, head.leading = glyphs_.leading;
+      head.hyphenAdvance = glyphs_.hyphenAdvance;
+    } else {
+      LWParagraphSettings settings = defaults_;
+      source_.paragraph({{paragraphStart_, paragraphEnd_ - paragraphStart_},
+                         text_.get(),
+                         pageInfo,
+                         {first.start, first.end - first.start}},
+                        settings, head);
+      unitsShaped_ += first.end - first.start;
+    }
+    factAscent_ = head.ascent, factDescent_ = head.descent, factLeading_ = head.leading;
+    factHyphenAdvance_ = head.hyphenAdvance;
+    factsKnown_ = true;
+  }
+  glyphs_.ascent = factAscent_, glyphs_.descent = factDescent_, glyphs_.leading = factLeading_;
+  glyphs_.hyphenAdvance = factHyphenAdvance_;
+}
+
+float LWLineProviderImp::continuationMarginAfter(LWLayoutLine* lastLine, uint32_t offset) const {
+  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  return previous && previous->location() >= paragraphStart_ && previous->location() < offset
+             ? previous->nextStartMargin()
+             : -1;
 }
 
 void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin) {
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
                               [offset](const pf::Ref<LWLineStrike>& l) { return l->location() >= offset; }),
                lines_.end());
-  const uint32_t base = paragraphStart_;
+  const uint32_t base = glyphsStart_;
   auto setText = [&](uint32_t a, uint32_t b) {
     if (a >= b) return;
     LWParagraphGlyphs piece;
@@ -184,7 +271,14 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     for (size_t k = 0; k < set.size(); k++) {
       LWLineStrike& line = *set[k].strike;
       line.setLogicalOffset(a + set[k].start);
-      if (source_.finishLine) source_.finishLine(line, glyphs_, paragraphStart_);
+      // A stretch keeps only the lines that end well inside it.
+      if (line.location() + line.logicalLength() > keepEnd_) break;
+      if (source_.finishLine) {
+        std::vector<LWLineHyphen> hyphens;
+        if (set[k].hyphenAdvance > 0 && set[k].length > 0)
+          hyphens.push_back({set[k].length - 1, set[k].hyphenAdvance, set[k].maqaf});
+        source_.finishLine(line, glyphs_, glyphsStart_, hyphens);
+      }
       uint32_t flags = line.lineFlags() & ~uint32_t(kLWLineFirstOfParagraph | kLWLineLastOfParagraph);
       if (first && k == 0) flags |= kLWLineFirstOfParagraph;
       if (last && k + 1 == set.size()) flags |= kLWLineLastOfParagraph;
@@ -194,7 +288,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
   };
   // Tables stand in bands of their own; the text around them is set as pieces of the paragraph.
   uint32_t pieceStart = offset;
-  for (uint32_t i = offset; i < paragraphEnd_; i++) {
+  for (uint32_t i = offset; i < glyphsEnd_; i++) {
     if (glyphs_.text[i - base] != kLWTableCharacter) continue;
     LWLayoutTablePiece* piece = tablePieceAt(i);
     if (!piece) {
@@ -202,6 +296,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
       continue;
     }
     setText(pieceStart, i);
+    if (i >= keepEnd_) break;
     pf::Ref<LWLineStrike> band = tableLine(i, *piece);
     uint32_t flags = band->lineFlags();
     if (i == paragraphStart_ && paragraphStart) flags |= kLWLineFirstOfParagraph;
@@ -210,7 +305,7 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
     lines_.push_back(band);
     pieceStart = i + 1;
   }
-  setText(pieceStart, paragraphEnd_);
+  if (pieceStart < glyphsEnd_) setText(pieceStart, glyphsEnd_);
   // The paragraph's break decides what its last line asks of layout.
   if (!lines_.empty() && lines_.back()->location() + lines_.back()->logicalLength() == paragraphEnd_) {
     LWLineStrike& last = *lines_.back();
@@ -221,9 +316,9 @@ void LWLineProviderImp::setLinesFrom(uint32_t offset, bool paragraphStart, float
 }
 
 pf::Ref<LWLineStrike> LWLineProviderImp::tableLine(uint32_t offset, LWLayoutTablePiece& piece) {
-  const uint32_t base = paragraphStart_;
+  const uint32_t base = glyphsStart_;
   auto sameTable = [&](uint32_t i) {
-    if (i < paragraphStart_ || i >= paragraphEnd_ || glyphs_.text[i - base] != kLWTableCharacter) return false;
+    if (i < glyphsStart_ || i >= glyphsEnd_ || glyphs_.text[i - base] != kLWTableCharacter) return false;
     LWLayoutTablePiece* other = tablePieceAt(i);
     return other && other->tableIdentification() == piece.tableIdentification();
   };
@@ -252,11 +347,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::tableBand(uint32_t offset, LWLayoutTabl
 
 pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LWLineWrappingZones& zones,
                                                        LWLayoutLine* lastLine) {
-  const uint32_t base = paragraphStart_;
+  const uint32_t base = glyphsStart_;
   const bool first = offset == paragraphStart_;
   // The text up to the next table: a table never stands beside wrapped objects.
   uint32_t limit = offset;
-  while (limit < paragraphEnd_ && glyphs_.text[limit - base] != kLWTableCharacter) limit++;
+  while (limit < glyphsEnd_ && glyphs_.text[limit - base] != kLWTableCharacter) limit++;
   LWParagraphGlyphs piece;
   piece.text = glyphs_.text.substr(0, limit - base);
   piece.advances.assign(glyphs_.advances.begin(), glyphs_.advances.begin() + (limit - base));
@@ -279,6 +374,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                   : settings_.startMargin;
   std::vector<LWLineWord> words;
   std::vector<LWLineSegment> segments;
+  std::vector<LWLineHyphen> hyphens;
   uint32_t at = offset;
   bool ended = false;
   float used = 0;
@@ -301,6 +397,8 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
         w.location += at - offset;
         words.push_back(std::move(w));
       }
+      if (set.hyphenAdvance > 0 && set.length > 0)
+        hyphens.push_back({at - offset + set.length - 1, set.hyphenAdvance, set.maqaf});
       at += set.length;
       used += set.textWidth;
       ended = set.forced || at >= limit;
@@ -332,14 +430,15 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
                                                settings_.listLevel, settings_.listStartAt));
   line->calcAndSetLineHeight(false, 0, 0, false);
   line->layout();
+  if (source_.finishLine) source_.finishLine(*line, glyphs_, glyphsStart_, hyphens);
   return line;
 }
 
 void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState) const {
   LWLineNotes notes;
   const uint32_t start = line.location(), end = start + line.length();
-  for (uint32_t k = std::max(start, paragraphStart_); k < end && k < paragraphEnd_; k++) {
-    if (glyphs_.text[k - paragraphStart_] != kLWNoteCharacter) continue;
+  for (uint32_t k = std::max(start, glyphsStart_); k < end && k < glyphsEnd_; k++) {
+    if (glyphs_.text[k - glyphsStart_] != kLWNoteCharacter) continue;
     pf::Ref<pf::Object> value = text_->attributeAtIndex(noteKey(), k);
     auto* note = dynamic_cast<LWLayoutNote*>(value.get());
     if (!note && source_.note && value) note = source_.note(value.get());
@@ -375,7 +474,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
   } else {
     if (!loaded_ || offset < paragraphStart_ || offset >= paragraphEnd_) {
       if (mayBeRandom) lastParagraphStartValid_ = false;
-      loadParagraph(offset, pageInfo);
+      loadParagraph(offset, pageInfo, lastLine);
+    } else if (stretched_ && (offset >= keepEnd_ ||
+                              (glyphsStart_ > paragraphStart_ && offset < glyphsStart_ + kLWStretchContext))) {
+      // A long paragraph's line outside the stretch shaped: the stretch for it.
+      loadStretch(offset, pageInfo, lastLine);
     }
     if (zones && zones->isSkipZone()) {
       float height = zones->skipZoneHeight();
@@ -385,6 +488,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
       line = LWLineStrike::buildSkipLine(offset, height, columnWidth_, tableHere);
     } else if (zones && zones->segmentCount() > 0) {
       line = segmentedLine(offset, *zones, lastLine);
+      // A cut line reaching past what a long paragraph's stretch keeps is set from the stretch for its offset.
+      if (stretched_ && keepEnd_ < paragraphEnd_ && line->location() + line->logicalLength() > keepEnd_) {
+        loadStretch(offset, pageInfo, lastLine);
+        line = segmentedLine(offset, *zones, lastLine);
+      }
       resolveNotes(*line, noteState);
       if (noteState) noteState->restoreState();
     } else {
@@ -394,11 +502,11 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
       // to (a line placed in a column is never handed out a second time, since layout sets heights on it): set the
       // rest of the paragraph anew from there.
       if (at == lines_.end() || (*at)->location() != offset || (*at)->retainCount() > 1) {
-        auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
-        setLinesFrom(offset, offset == paragraphStart_,
-                     previous && previous->location() >= paragraphStart_ && previous->location() < offset
-                         ? previous->nextStartMargin()
-                         : -1);
+        // A long paragraph's stretch ends a context's length before its end: the stretch for the offset.
+        if (stretched_)
+          loadStretch(offset, pageInfo, lastLine);
+        else
+          setLinesFrom(offset, offset == paragraphStart_, continuationMarginAfter(lastLine, offset));
         at = std::lower_bound(lines_.begin(), lines_.end(), offset, byStart);
       }
       if (at == lines_.end()) {

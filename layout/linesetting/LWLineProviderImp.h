@@ -10,6 +10,7 @@
 #include "layout/layout/LWLayoutProtocols.h"
 #include "layout/linesetting/LWLineSetter.h"
 #include "layout/linesetting/LWLineStrike.h"
+#include "layout/linesetting/LWParagraphStretches.h"
 #include "layout/linesetting/LWWrappingZones.h"
 #include "platform/foundation/AttributedString.h"
 
@@ -28,6 +29,9 @@ struct LWLineProviderParagraph {
   pf::Range range;                          // the paragraph, its break included
   const pf::AttributedString* text = nullptr;
   LWPageInfoProvider* pageInfo = nullptr;   // for page-number fields; may be null
+  // A long paragraph shaped by stretches: the stretch of the range asked for (empty: the whole paragraph).
+  pf::Range stretch{0, 0};
+  pf::Range shaped() const { return stretch.length ? stretch : range; }
 };
 
 // The paragraph's glyphs, one record per UTF-16 unit of the paragraph (the low half of a surrogate pair measures
@@ -48,13 +52,20 @@ class LWLineProviderImp final : public LWLineProvider {
   // A document's own road in place of the one-font stand-in: `paragraph` fills a paragraph's settings (starting
   // from the defaults) and its glyphs, one record per UTF-16 unit of the range; `note` answers the layout note of
   // the object a note character carries (null: none); `finishLine` (may be null) completes each line set from the
-  // paragraph, before its height is taken (the look of its runs).
+  // paragraph or cut by wrapping zones, before its height is taken (the look of its runs, and the hyphens where the
+  // line or one of its segments ends at a hyphenation point). Of a long paragraph (kLWLongParagraphLength
+  // units or more) `paragraph` is asked for stretches (`LWLineProviderParagraph::stretch`), one record per unit of
+  // the stretch, when the paragraph allows it; `longParagraph` (may be null) is told of each such paragraph when it
+  // is loaded, with its units.
   struct ParagraphSource {
     std::function<void(const LWLineProviderParagraph&, LWParagraphSettings&, LWParagraphGlyphs&)> paragraph;
+    std::function<void(const pf::AttributedString&, const LWParagraphUnits&)> longParagraph;
     std::function<LWLayoutNote*(pf::Object*)> note;
     // The table piece of the object a table character carries (null: none).
     std::function<LWLayoutTablePiece*(pf::Object*)> table;
-    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart)> finishLine;
+    std::function<void(LWLineStrike&, const LWParagraphGlyphs&, uint32_t paragraphStart,
+                       const std::vector<LWLineHyphen>& hyphens)>
+        finishLine;
   };
   LWLineProviderImp(pf::Ref<pf::AttributedString> text, ParagraphSource source, LWParagraphSettings defaults);
 
@@ -80,9 +91,18 @@ class LWLineProviderImp final : public LWLineProvider {
   // Paragraph loads so far (each sets the paragraph's lines once), and the lines kept (the current paragraph's).
   uint32_t paragraphLoads() const { return paragraphLoads_; }
   size_t keptLineCount() const { return lines_.size(); }
+  // Units shaped so far (a long paragraph counts only its stretches).
+  uint64_t unitsShaped() const { return unitsShaped_; }
 
  private:
-  void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo);
+  void loadParagraph(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine);
+  // Shapes the stretch of a long paragraph for the line at the offset and sets its lines.
+  void loadStretch(uint32_t offset, LWPageInfoProvider* pageInfo, LWLayoutLine* lastLine);
+  // What a long paragraph's lines take from the paragraph as a whole (the metrics of words without glyph runs, the
+  // hyphen's advance): read once per load from the stretch at its start, so every stretch sets alike.
+  void takeParagraphFacts(const LWParagraphStretch& stretch, LWPageInfoProvider* pageInfo);
+  // The margin the line at the offset starts at when it continues the paragraph after lastLine (below 0: none).
+  float continuationMarginAfter(LWLayoutLine* lastLine, uint32_t offset) const;
   // Sets the paragraph's lines from the offset; a continuation starts at continuationMargin (below 0: the
   // paragraph's start margin).
   void setLinesFrom(uint32_t offset, bool paragraphStart, float continuationMargin = -1);
@@ -100,8 +120,16 @@ class LWLineProviderImp final : public LWLineProvider {
   ParagraphSource source_;
   float columnWidth_ = 0;
 
-  // The current paragraph: its range, settings, glyphs and lines (by start offset, ascending).
+  // The current paragraph: its range, settings, glyphs and lines (by start offset, ascending). The glyphs cover
+  // [glyphsStart_, glyphsEnd_): the paragraph, or the stretch of a long one, whose lines are kept up to keepEnd_.
   uint32_t paragraphStart_ = 0, paragraphEnd_ = 0;
+  uint32_t glyphsStart_ = 0, glyphsEnd_ = 0, keepEnd_ = 0;
+  bool stretched_ = false;
+  LWParagraphUnits units_;
+  uint32_t stretchLength_ = kLWFirstStretchLength;
+  bool factsKnown_ = false;
+  float factAscent_ = 0, factDescent_ = 0, factLeading_ = 0, factHyphenAdvance_ = 0;
+  uint64_t unitsShaped_ = 0;
   bool loaded_ = false;
   LWParagraphSettings settings_;
   LWParagraphGlyphs glyphs_;

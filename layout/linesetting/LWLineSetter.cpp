@@ -284,7 +284,11 @@ class Setter {
     x = 0;
     for (float w : advances) x += w;
     x += terminate(tab, start, end, advances, x, available);
-    if (line.hyphenated && end > start) advances[end - start - 1] += hyphenAfter(end - 1);
+    if (line.hyphenated && end > start) {
+      line.hyphenAdvance = hyphenAfter(end - 1);
+      line.maqaf = maqafAfter(end - 1);
+      advances[end - start - 1] += line.hyphenAdvance;
+    }
     const bool endsParagraph = end == n_ && isParagraphEnd(p_.text[n_ - 1]);
     treatWhitespace(line, start, end, advances, available, endsParagraph || end == n_);
     line.nextStartMargin = nextStartMargin_;

@@ -87,11 +87,21 @@ struct LWParagraphSettings {
   LWInlineContainerFactory* inlineContainers = nullptr;
 };
 
+// A hyphen shown after a character of a line where the line setter broke at a hyphenation point: the character's
+// offset from the line's start, the hyphen's room in the character's advance, and whether it is the maqaf.
+struct LWLineHyphen {
+  uint32_t offset = 0;
+  float advance = 0;
+  bool maqaf = false;
+};
+
 struct LWSetLine {
   uint32_t start = 0, length = 0;
   std::vector<float> advances;  // final advances of the line's characters (tabs, justification and the end hyphen)
   uint32_t kashidas = 0;        // joins stretched by justification
   bool hyphenated = false;      // ends in a hyphen (a soft hyphen or a hyphenation point)
+  float hyphenAdvance = 0;      // hyphenated: the room of the hyphen in the last character's advance
+  bool maqaf = false;           // hyphenated: the hyphen shown is the maqaf
   uint32_t hyphenationLimitIndex = 0;  // hyphenated lines in a row ending with this one (hyphenation points only)
   bool forced = false;          // ends in a forced line break
   float textWidth = 0;          // advance of the line without its trailing white space

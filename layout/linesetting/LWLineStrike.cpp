@@ -272,7 +272,15 @@ const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
   return rare_ ? rare_->tabLeaders : none;
 }
 
-void LWLineStrike::setWords(std::vector<LWLineWord> words) {
+void LWLineStrike::setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld) {
+  if (isCut() && firstOfOld.size() == words_.size() + 1) {
+    for (LWLineSegment& segment : rare_->segments) {
+      const size_t first = std::min<size_t>(segment.firstWord, words_.size());
+      const size_t end = std::min<size_t>(first + segment.wordCount, words_.size());
+      segment.firstWord = firstOfOld[first];
+      segment.wordCount = firstOfOld[end] - firstOfOld[first];
+    }
+  }
   words_ = LWLineWords(std::move(words));
   length_ = 0;
   for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());

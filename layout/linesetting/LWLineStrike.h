@@ -295,8 +295,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     for (size_t i = 0; i < words_.size(); i++) sum += words_[i].width();
     return sum;
   }
-  // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out.
-  void setWords(std::vector<LWLineWord> words);
+  // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out. A cut
+  // line's segments follow their words when firstOfOld is given: the first new word made of each old one, and the
+  // new word count last.
+  void setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld = {});
 
   // The layout engine's view of the line.
   uint32_t logicalLength() const override { return length_; }

@@ -35,6 +35,18 @@ std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs) {
   return stops;
 }
 
+void LWSetParagraphHyphenation(const LWEffectiveParagraphAttributes& a, LWParagraphSettings& s) {
+  auto* hyphenator = dynamic_cast<LWHyphenatorImp*>(a.hyphenator.get());
+  if (!hyphenator) return;
+  s.hyphenation = hyphenator->dictionary();
+  s.hyphenationZone = hyphenator->hyphenationZone();
+  s.hyphenationLimit = hyphenator->hyphenationLimit();
+  s.owner = a.hyphenator;
+  s.hyphenationMinimumWordLength = hyphenator->minimumWordLength();
+  s.hyphenationMinimumBefore = hyphenator->minimumBeforeHyphen();
+  s.hyphenationMinimumAfter = hyphenator->minimumAfterHyphen();
+}
+
 LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& a, float frameWidth) {
   LWParagraphSettings s;
   s.frameWidth = frameWidth;
@@ -50,15 +62,7 @@ LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraph
   s.spaceAfter = a.spaceAfter;
   s.spaceBeforeAtTop = a.spaceBeforeAtTop;
   s.keepOptions = a.keepOptions;
-  if (auto* hyphenator = dynamic_cast<LWHyphenatorImp*>(a.hyphenator.get())) {
-    s.hyphenation = hyphenator->dictionary();
-    s.hyphenationZone = hyphenator->hyphenationZone();
-    s.hyphenationLimit = hyphenator->hyphenationLimit();
-    s.owner = a.hyphenator;
-    s.hyphenationMinimumWordLength = hyphenator->minimumWordLength();
-    s.hyphenationMinimumBefore = hyphenator->minimumBeforeHyphen();
-    s.hyphenationMinimumAfter = hyphenator->minimumAfterHyphen();
-  }
+  LWSetParagraphHyphenation(a, s);
   if (a.currListLevelAttributes) {
     s.listLevelAttributes = a.currListLevelAttributes;
     s.listLevel = a.currListLevel;

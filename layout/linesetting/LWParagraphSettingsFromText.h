@@ -13,6 +13,10 @@ class LWEffectiveTabs;
 // for combo and indent stops, where the paragraph's following lines start.
 std::vector<LWTabStop> LWTabStopsOf(const LWEffectiveTabs& tabs);
 
+// The style's hyphenator as the line setter takes it: dictionary, zone, limit and minimums (left as they are when
+// the paragraph is not hyphenated).
+void LWSetParagraphHyphenation(const LWEffectiveParagraphAttributes& attributes, LWParagraphSettings& settings);
+
 LWParagraphSettings LWParagraphSettingsFromAttributes(const LWEffectiveParagraphAttributes& attributes,
                                                      float frameWidth);
 

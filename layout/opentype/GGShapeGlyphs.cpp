@@ -235,12 +235,7 @@ int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32
   std::memcpy(static_cast<void*>(work->glyphs), b->glyphs + from, sizeof(GGGlyph) * n);
   work->count = n;
   const int32_t added = LWOTSubstituteRun(font, work, 0, n, script, language, mask);
-  const uint32_t tail = b->count - to;
-  if (added > 0) GG_ReserveGlyphs(b, uint32_t(added));
-  std::memmove(static_cast<void*>(b->glyphs + from + work->count), b->glyphs + to, sizeof(GGGlyph) * tail);
-  std::memcpy(static_cast<void*>(b->glyphs + from), work->glyphs, sizeof(GGGlyph) * work->count);
-  b->count = from + work->count + tail;
-  GG_ResetCharacterToGlyphOffsetCache(b);
+  GG_ReplaceGlyphs(b, from, to, work->glyphs, work->count);
   if (work->retainedObjects)
     for (const auto& object : *work->retainedObjects) GG_RetainGlypher(b, object.get());
   return added;

@@ -1,6 +1,7 @@
 #include "layout/opentype/LWOTEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct Context {
   uint16_t flag;
   const uint16_t* markSet;  // the mark filtering set, or null
   bool gsub;
+  // Glyphs of the paragraph outside c.buffer while a lookup writes into a second buffer (a multiple substitution
+  // never grows the paragraph past kMaxGlyphs).
+  uint32_t outside = 0;
   // Cursive attachment: the glyphs [chainStart, chainEnd] hang together, each attached to the next.
   uint32_t chainStart = 0;
   int64_t chainEnd = -1;
@@ -418,7 +422,7 @@ Applied gsubMultiple(Context& c, const uint16_t* st, uint32_t pos) {
   const uint16_t* sequence = sub(st, st[3 + k]);
   uint16_t n = sequence[0];
   // A sequence of none is not applied; nor is one that would grow the buffer past any real paragraph.
-  if (n == 0 || uint64_t(c.buffer->count) + n > kMaxGlyphs) return a;
+  if (n == 0 || uint64_t(c.buffer->count) + c.outside + n > kMaxGlyphs) return a;
   if (n >= 2) GG_OneToMany(c.buffer, pos, n);
   for (uint16_t j = 0; j < n; ++j) c.buffer->glyphs[pos + j].fGlyphGID = sequence[1 + j];
   refreshDefinitions(c, pos, n);
@@ -440,10 +444,11 @@ Applied gsubAlternate(Context& c, const uint16_t* st, uint32_t pos) {
   return a;
 }
 
-Applied gsubLigature(Context& c, const uint16_t* st, uint32_t pos, uint32_t windowEnd) {
-  Applied a;
+// The first ligature of the subtable whose components start at pos: the ligature's record and its last component
+// (null: none).
+const uint16_t* matchLigature(const Context& c, const uint16_t* st, uint32_t pos, uint32_t windowEnd, uint32_t* last) {
   uint16_t k = GetCoverageIndex(sub(st, st[1]), gid(c, pos));
-  if (k == LWOTNotCovered || k >= st[2]) return a;
+  if (k == LWOTNotCovered || k >= st[2]) return nullptr;
   const uint16_t* set = sub(st, st[3 + k]);
   for (uint16_t l = 0; l < set[0]; ++l) {
     const uint16_t* ligature = sub(set, set[1 + l]);
@@ -456,6 +461,17 @@ Applied gsubLigature(Context& c, const uint16_t* st, uint32_t pos, uint32_t wind
       matched = i < windowEnd && gid(c, i) == ligature[1 + j];
     }
     if (!matched) continue;
+    *last = i;
+    return ligature;
+  }
+  return nullptr;
+}
+
+Applied gsubLigature(Context& c, const uint16_t* st, uint32_t pos, uint32_t windowEnd) {
+  Applied a;
+  uint32_t i = 0;
+  if (const uint16_t* ligature = matchLigature(c, st, pos, windowEnd, &i)) {
+    const uint16_t n = ligature[1];
     uint32_t span = i - pos + 1;
     if (n > 1) {
       if (span == n) {
@@ -470,7 +486,6 @@ Applied gsubLigature(Context& c, const uint16_t* st, uint32_t pos, uint32_t wind
     a.applied = true;
     a.change = 1 - n;
     a.advance = span - n + 1;
-    return a;
   }
   return a;
 }
@@ -527,6 +542,80 @@ Applied applyGSUBSubtable(const LWGSUB& gsub, Context& c, uint16_t type, const u
   return Applied{};
 }
 
+// The buffers a lookup writes into instead of its own (one pair per thread, kept: applying a lookup allocates
+// nothing once they have grown to the paragraphs shaped).
+struct SecondBuffers {
+  GGGlyphBufferHeld out = GG_AllocHeld(), scratch = GG_AllocHeld();
+};
+SecondBuffers& secondBuffers() {
+  thread_local SecondBuffers buffers;
+  return buffers;
+}
+
+void copyGlyphs(GGGlyphBuffer* to, const GGGlyph* glyphs, uint32_t n) {
+  GG_ReserveGlyphs(to, n);
+  std::memcpy(static_cast<void*>(to->glyphs + to->count), glyphs, sizeof(GGGlyph) * n);
+  to->count += n;
+}
+
+// A multiple (2) or ligature (4) lookup over [from, to) of the buffer, written glyph by glyph into a second buffer
+// that then replaces the range with one move: each substitution works on a scratch copy of its own glyphs, so a
+// ligature never moves the glyphs after it and the lookup takes time linear in the range. Both look only forward
+// from the glyph they start at, so what is written is never read again. Answers the change in glyphs.
+int32_t applyIntoSecondBuffer(Context& c, const LWOTLayoutTable* t, uint16_t lookupIndex, uint16_t type,
+                              uint32_t from, uint32_t to) {
+  GGGlyphBuffer* buffer = c.buffer;
+  SecondBuffers& second = secondBuffers();
+  GGGlyphBuffer* out = second.out.get();
+  GGGlyphBuffer* scratch = second.scratch.get();
+  out->count = scratch->count = 0;
+  Context s = c;
+  s.buffer = scratch;
+  const uint16_t subtables = t->subtableCount(lookupIndex);
+  // Glyphs [from, pending) are written; those up to pos wait to be copied unchanged in one piece.
+  uint32_t pos = from, pending = from;
+  while (pos < to) {
+    uint32_t taken = 0;
+    if (t->lookupMayApply(lookupIndex, gid(c, pos)) && !skipped(c, pos)) {
+      for (uint16_t j = 0; j < subtables && !taken; ++j) {
+        if (!t->subtableMayApply(lookupIndex, j, gid(c, pos))) continue;
+        const uint16_t* st = t->subtable(lookupIndex, j);
+        uint32_t span = 1;
+        if (type == 4) {
+          uint32_t last = 0;
+          if (st[0] != 1 || !matchLigature(c, st, pos, to, &last)) continue;
+          span = last - pos + 1;
+        } else if (st[0] != 1) {
+          continue;
+        }
+        scratch->count = 0;
+        copyGlyphs(scratch, buffer->glyphs + pos, span);
+        s.outside = out->count + (pos - pending) + (buffer->count - pos - span);
+        const Applied a = type == 4 ? gsubLigature(s, st, 0, span) : gsubMultiple(s, st, 0);
+        if (!a.applied) continue;
+        copyGlyphs(out, buffer->glyphs + pending, pos - pending);
+        copyGlyphs(out, scratch->glyphs, scratch->count);
+        taken = span;
+        pending = pos + span;
+      }
+    }
+    pos += taken ? taken : 1;
+  }
+  if (pending == from) return 0;  // nothing substituted
+  copyGlyphs(out, buffer->glyphs + pending, to - pending);
+  const int32_t change = int32_t(int64_t(out->count) - (to - from));
+  GG_ReplaceGlyphs(buffer, from, to, out->glyphs, out->count);
+  return change;
+}
+
+// Whether a glyph of the range is part of a character's group of glyphs: merging and splitting such glyphs looks
+// at the group around them, which a scratch copy does not hold.
+bool holdsPartialGlyphs(const GGGlyphBuffer* buffer, uint32_t from, uint32_t to) {
+  for (uint32_t i = from; i < to; ++i)
+    if (buffer->glyphs[i].fGlyphIsPartial) return true;
+  return false;
+}
+
 }  // namespace
 
 int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuffer* buffer, uint32_t from,
@@ -551,6 +640,10 @@ int32_t LWGSUB_ApplyLookup(const LWGSUB& gsub, uint16_t lookupIndex, GGGlyphBuff
     return 0;
   }
   if (type < 1 || type > 6) return 0;
+  // A lookup over a whole range (no context outside it) that merges or splits glyphs writes into a second buffer.
+  if ((type == 2 || type == 4) && windowStart == from && windowEnd == to && to - std::min(from, to) >= 2 &&
+      !holdsPartialGlyphs(buffer, from, to))
+    return applyIntoSecondBuffer(c, t, lookupIndex, type, from, to);
   int32_t change = 0;
   for (uint32_t pos = from; int64_t(pos) < int64_t(to) + change && pos < buffer->count; ++pos) {
     if (!t->lookupMayApply(lookupIndex, gid(c, pos)) || skipped(c, pos)) continue;

@@ -222,14 +222,19 @@ pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::
   // Paragraphs end where the line provider ends them: at a carriage return or a break character.
   auto isEnd = [](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); };
   std::u16string_view units = text.view();
+  // The paragraph found last: many references in one long paragraph find it once.
+  uint32_t lastStart = 1, lastEnd = 0;
   for (const pf::String& key : buildRefreshList(isRelative)) {
     const Item* item = xRefItemForKey(key);
     if (!item || item->inNote) continue;
     uint32_t at = std::min<uint32_t>(LWTextLocationRootOffset(item->location), uint32_t(units.size()));
+    if (at >= lastStart && at < lastEnd) continue;
     uint32_t start = at, end = at;
     while (start > 0 && !isEnd(units[start - 1])) --start;
     while (end < units.size() && !isEnd(units[end])) ++end;
     if (end < units.size()) ++end;  // the paragraph's end belongs to it
+    lastStart = start;
+    lastEnd = end;
     ranges->addRefreshRange({start, std::max<uint32_t>(end - start, 1)});
   }
   return ranges;

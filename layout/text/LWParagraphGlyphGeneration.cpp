@@ -46,16 +46,18 @@ class Generator {
       : text_(text), length_(text.length()), glyphs_(glyphs),
         inlineAccess_(inlineAccess), resolver_(resolver), cache_(LWEffectiveCharacterAttributesCache::shared()) {}
 
-  uint32_t paragraph(uint32_t offset, int32_t direction) {
+  // Pushes the paragraph from offset, up to its break or to limit, whichever comes first.
+  uint32_t paragraph(uint32_t offset, int32_t direction, uint32_t limit = UINT32_MAX) {
+    limit = limit_ = std::min(limit, length_);
     GG_ResetForCharacterPushing(glyphs_, direction);
     if (inlineAccess_) inlineAccess_->clear();
     window_.clear();
     windowStart_ = offset;
     uint32_t paragraphEnd = 0;
-    while (offset < length_) {
+    while (offset < limit) {
       pf::Range range;
       pf::Ref<pf::Dictionary> attributes = text_.attributesAtIndex(offset, &range);
-      uint32_t runEnd = std::min<uint64_t>(uint64_t(range.location) + range.length, length_);
+      uint32_t runEnd = std::min<uint64_t>(uint64_t(range.location) + range.length, limit);
       if (runEnd <= offset) runEnd = offset + 1;
       // A run is pushed only up to the paragraph's break, where pushing stops anyway.
       if (offset >= paragraphEnd) paragraphEnd = paragraphEndFrom(offset);
@@ -305,16 +307,17 @@ class Generator {
     }
     return window_.data() + (offset - windowStart_);
   }
-  // The offset just past the paragraph break at or after the offset (the text's end when none).
+  // The offset just past the paragraph break at or after the offset (the limit, or the text's end, when none).
   uint32_t paragraphEndFrom(uint32_t offset) {
-    for (uint32_t i = offset; i < length_; ++i)
+    for (uint32_t i = offset; i < limit_; ++i)
       if (LWUDBCharacterIsParagraphBreak(units(i, 1)[0])) return i + 1;
-    return length_;
+    return limit_;
   }
   static constexpr uint32_t kWindowBlock = 1024;
 
   const pf::AttributedString& text_;
   const uint32_t length_;
+  uint32_t limit_ = UINT32_MAX;
   std::u16string window_;
   uint32_t windowStart_ = 0;
   GGGlyphBuffer* glyphs_;
@@ -329,10 +332,10 @@ class Generator {
 
 uint32_t GG_GetParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_t offset, int32_t direction,
                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
-                                       LWGlyphGenerationResolver* resolver) {
+                                       LWGlyphGenerationResolver* resolver, uint32_t limit) {
   LWUDB_Initialize();
   Generator generator(text, glyphs, inlineAccess, resolver);
-  uint32_t end = generator.paragraph(offset, direction);
+  uint32_t end = generator.paragraph(offset, direction, limit);
   GG_ShapeGlyphs(glyphs, &text, resolver);
   return end;
 }
@@ -438,10 +441,10 @@ LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const
 LWParagraphGlyphs LWShapeParagraph(const pf::AttributedString& text, uint32_t offset,
                                    const LWEffectiveParagraphAttributes& paragraphAttributes,
                                    LWGlyphGenerationResolver* resolver, LWInlineAccessString* inlineAccess,
-                                   uint32_t* paragraphEnd) {
+                                   uint32_t* paragraphEnd, uint32_t limit) {
   std::shared_ptr<GGGlyphBuffer> buffer(GG_Alloc(), GG_Dispose);
   const int32_t direction = paragraphAttributes.direction == 1 ? 3 : 0;
-  uint32_t end = GG_GetParagraphGlyphsAtOffset(text, offset, direction, buffer.get(), inlineAccess, resolver);
+  uint32_t end = GG_GetParagraphGlyphsAtOffset(text, offset, direction, buffer.get(), inlineAccess, resolver, limit);
   if (paragraphEnd) *paragraphEnd = end;
   LWParagraphGlyphs p = LWParagraphGlyphsFromBuffer(buffer.get(), text, pf::Range{offset, end - offset});
   p.glyphs = std::move(buffer);

@@ -54,10 +54,11 @@ class LWGlyphGenerationResolver {
 inline constexpr const char16_t* LWUnresolvedInlineText = u"<#???#>";
 
 // Fills glyphs with the paragraph that starts at offset and shapes it; answers the offset just after the paragraph
-// (after its paragraph break, or the text length). direction: 0 left-to-right paragraph, 3 right-to-left.
+// (after its paragraph break, or the text length). direction: 0 left-to-right paragraph, 3 right-to-left. With a
+// limit, only the stretch before it is pushed and shaped (a stretch of a long paragraph, see LWParagraphStretches.h).
 uint32_t GG_GetParagraphGlyphsAtOffset(const pf::AttributedString& text, uint32_t offset, int32_t direction,
                                        GGGlyphBuffer* glyphs, LWInlineAccessString* inlineAccess,
-                                       LWGlyphGenerationResolver* resolver);
+                                       LWGlyphGenerationResolver* resolver, uint32_t limit = UINT32_MAX);
 
 // Pushes UTF-16 units [0, count) with one effective-attribute run: surrogate pairs become one record covering two
 // units, every other unit (a lone surrogate too) one record. Record offsets are offsetBase + the unit's index. With
@@ -77,8 +78,10 @@ LWParagraphGlyphs LWParagraphGlyphsFromBuffer(const GGGlyphBuffer* glyphs, const
                                               pf::Range paragraph);
 
 // The paragraph of text that starts at offset, shaped in the direction of its effective paragraph attributes.
-// paragraphEnd (may be null) receives the offset after the paragraph.
+// paragraphEnd (may be null) receives the offset after the paragraph. With a limit, only the stretch [offset,
+// limit) of the paragraph is shaped (offset and limit at safe breaks, LWParagraphStretches.h).
 LWParagraphGlyphs LWShapeParagraph(const pf::AttributedString& text, uint32_t offset,
                                    const LWEffectiveParagraphAttributes& paragraphAttributes,
                                    LWGlyphGenerationResolver* resolver = nullptr,
-                                   LWInlineAccessString* inlineAccess = nullptr, uint32_t* paragraphEnd = nullptr);
+                                   LWInlineAccessString* inlineAccess = nullptr, uint32_t* paragraphEnd = nullptr,
+                                   uint32_t limit = UINT32_MAX);

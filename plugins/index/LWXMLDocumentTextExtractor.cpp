@@ -79,6 +79,7 @@ const LWXMLDocumentTextExtractor::Rule* LWXMLDocumentTextExtractor::ruleForEleme
 bool LWXMLDocumentTextExtractor::parserDidStartElement(LWXMLParser&, const pf::String& name, pf::Dictionary*) {
   const Rule* rule = ruleForElement(name);
   stack_.push_back(rule);
+  if (std::strcmp(rule->element, "p") == 0) openParagraphs_++;
   if (rule->characterArray) variables_.emplace_back();
   return true;
 }
@@ -87,7 +88,8 @@ bool LWXMLDocumentTextExtractor::parserDidEndElement(LWXMLParser&, const pf::Str
   if (stack_.empty()) return true;
   const Rule* rule = stack_.back();
   if (rule->addReturn) mainText_.push_back(u'\n');
-  if (rule->addCharacter) mainText_.push_back(rule->addCharacter);
+  if (rule->addCharacter && openParagraphs_ > 0) mainText_.push_back(rule->addCharacter);
+  if (std::strcmp(rule->element, "p") == 0) openParagraphs_--;
   stack_.pop_back();
   return true;
 }
@@ -111,6 +113,7 @@ pf::Ref<pf::Dictionary> LWXMLDocumentTextExtractor::extractDocumentDictionary() 
   mainText_.clear();
   variables_.clear();
   stack_.clear();
+  openParagraphs_ = 0;
   for (int i = 0; i < 3; ++i) {
     collected_[i].clear();
     hasCollected_[i] = false;

@@ -79,4 +79,6 @@ class LWXMLDocumentTextExtractor : public pf::Object, private LWEXMParserDelegat
   std::u16string collected_[3];  // keywords, category, comments
   bool hasCollected_[3] = {false, false, false};
   std::vector<const Rule*> stack_;
+  // Open paragraphs: a tab element outside text (a saved view setting of the same name) adds nothing.
+  uint32_t openParagraphs_ = 0;
 };

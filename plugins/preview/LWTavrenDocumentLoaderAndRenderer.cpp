@@ -184,7 +184,9 @@ pf::Array* LWTavrenDocumentLoaderAndRenderer::plannedPages() {
   auto pages = pf::make<pf::MutableArray>();
   if (textModel_) {
     resolver_ = std::make_shared<PreviewResolver>(creationDate_, openingDate_);
-    layout_ = LWLayOutTextModel(textModel_, paperSize(), resolver_.get(), false, pageMap_);
+    layout_ = plannedPageLimit_
+                  ? LWLayOutTextModelFirstPages(textModel_, paperSize(), plannedPageLimit_, resolver_.get(), pageMap_)
+                  : LWLayOutTextModel(textModel_, paperSize(), resolver_.get(), false, pageMap_);
     for (const pf::Ref<LWPlannedPage>& page : layout_->pages) pages->addObject(page);
     lastFlowPageCount_ = uint32_t(layout_->pages.size());
   }

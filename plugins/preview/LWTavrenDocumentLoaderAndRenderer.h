@@ -69,6 +69,9 @@ class LWTavrenDocumentLoaderAndRenderer final : public pf::Object {
 
   // The planned pages of the whole document, laid out on the first call and kept.
   pf::Array* plannedPages();
+  // Before the first plannedPages(): only the first pages are laid out (0: the whole document). A thumbnail shows
+  // the first page: the rest of a long document (or of a long paragraph) is never shaped nor set.
+  void setPlannedPageLimit(uint32_t pages) { plannedPageLimit_ = pages; }
   uint32_t lastFlowPageCount() const { return lastFlowPageCount_; }
   // The size of the first page in points; 100 by 100 when there is none.
   pf::Size firstPageSize();
@@ -90,6 +93,7 @@ class LWTavrenDocumentLoaderAndRenderer final : public pf::Object {
   pf::Ref<LWTavrenDocumentInfo> documentInfo_;
   pf::Ref<LWPageMap> pageMap_;
   pf::Ref<pf::Array> plannedPages_;
+  uint32_t plannedPageLimit_ = 0;
   pf::Ref<LWTextModelLayout> layout_;
   // Answers the layout's date fields; kept as long as the layout, whose pages ask it again when drawn.
   std::shared_ptr<LWGlyphGenerationResolver> resolver_;

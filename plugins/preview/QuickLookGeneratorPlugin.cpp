@@ -282,6 +282,8 @@ int32_t GenerateThumbnailForURL(void* instance, TavrenPreviewRequest* request, c
     }
     pf::Ref<LWTavrenDocumentLoaderAndRenderer> loader =
         LWTavrenDocumentLoaderAndRenderer::initWithFilePath(path, pf::String(contentTypeUTI ? contentTypeUTI : ""));
+    // The thumbnail draws the first page: only it is laid out.
+    loader->setPlannedPageLimit(1);
     pf::GraphicsContext* context = tavren_preview::thumbnailContextOfRequest(request, loader->firstPageSize());
     if (!context) {
       failRequest(request, "the thumbnail is too large");

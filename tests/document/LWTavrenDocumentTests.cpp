@@ -370,6 +370,38 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
   EXPECT_FALSE(untitled->saveDocument(&error));
 }
 
+TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
+  // RTF and plain text become new documents named after the file; saving asks for a place of its own.
+  struct Case {
+    std::filesystem::path file;
+    std::u16string starts;
+  };
+  const Case cases[] = {
+      {tavren_test::fixturesDir() / "interchange" / "notes.rtf", u"First"},
+      {tavren_test::fixturesDir() / "interchange" / "plain.txt", u"First line of plain text."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto before = std::filesystem::last_write_time(c.file);
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(c.file, pf::String(), &error);
+    ASSERT_TRUE(document) << (error ? error->localizedDescription().utf8() : "");
+    EXPECT_TRUE(document->fileURL().empty());
+    EXPECT_EQ(document->displayName(), pf::String::fromUTF8(c.file.stem().string()));
+    EXPECT_EQ(chars(*document).rfind(c.starts, 0), 0u);
+    EXPECT_GT(chars(*document).size(), 1u);
+    EXPECT_FALSE(document->saveDocument(&error));
+    document->ensureLaidOut();
+    EXPECT_GE(document->pageCount(), 1u);
+    const std::filesystem::path saved = dir / (c.file.stem().string() + ".tavren");
+    ASSERT_TRUE(document->saveDocumentAs(saved, &error)) << (error ? error->localizedDescription().utf8() : "");
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(chars(*reopened), chars(*document));
+    EXPECT_EQ(std::filesystem::last_write_time(c.file), before);
+  }
+}
+
 TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveClearsIt) {
   LWTavrenDocument::setClearsWhenSaving(true);
   auto document = pf::make<LWTavrenDocument>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "model/styles/LWStyleSet.h"
@@ -18,6 +19,8 @@
 #include "layout/strikes/LWStrikeBox.h"
 #include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "platform/foundation/ManualRunLoop.h"
+#include "platform/spelling/SpellChecker.h"
+#include "support/TestEnvironment.h"
 
 namespace edtest {
 
@@ -129,6 +132,30 @@ struct OneBoxProvider : LWStrikeContainerProvider {
   }
   pf::Ref<LWStrikeBox> box;
   LWTextEditorView* view = nullptr;
+};
+
+// The shared spell checker over the system's dictionaries, with the learned words in a folder of the test's own;
+// both are taken down again at the end.
+class LearnedWordsDelegate final : public LWEditGlobalDelegate {
+ public:
+  explicit LearnedWordsDelegate(std::filesystem::path path) : path_(std::move(path)) {}
+  std::filesystem::path learnedWordListFilePath() override { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct SpellingSetup {
+  tavren_test::TempDir dir;
+  LearnedWordsDelegate delegate{dir / "Learned Spellings.xml"};
+  SpellingSetup() {
+    LWEditGlobalDelegateManager::setDelegate(&delegate);
+    pf::SpellChecker::setSharedSpellChecker(pf::make<pf::SpellChecker>(dir / "learned.txt"));
+  }
+  ~SpellingSetup() {
+    pf::SpellChecker::setSharedSpellChecker(nullptr);
+    LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
 };
 
 }  // namespace edtest

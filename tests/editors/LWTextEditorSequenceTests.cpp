@@ -42,8 +42,10 @@ TEST(TextEditorSequences, RandomEditingKeepsSelectionAndTextWhole) {
       ASSERT_EQ(f.string->characterAtIndex(n - 1), u'\u0003') << "seed " << seed << " step " << step;
       const LWSelection& s = f.editor->selection();
       ASSERT_LE(s.higherOffset(), n - 1) << "seed " << seed << " step " << step << " operation " << operation << " at " << at;
-      if (f.editor->hasMarkedText())
-        ASSERT_LE(f.editor->markedRange().max(), n - 1) << "seed " << seed << " step " << step << " operation " << operation;
+      if (f.editor->hasMarkedText()) {
+        ASSERT_LE(f.editor->markedRange().max(), n - 1) << "seed " << seed << " step " << step << " operation "
+                                                        << operation;
+      }
       ASSERT_EQ(f.editor->triggerNestingLevel(), 0);
     }
   }

@@ -2,8 +2,9 @@
 // indexer and storage open: a package folder, or the zipped package when OUT ends in ".zip" or "--zipped" is given.
 // With "--table-and-image PICTURE.png" the document also holds a table (after its tenth paragraph) and the picture
 // placed on its first page: the sample document the application ships is made so. PARAGRAPHS 0 writes a document
-// of one empty paragraph.
-//   generate_mixed_document OUT [PARAGRAPHS [SEED]] [--zipped] [--table-and-image PICTURE.png]
+// of one empty paragraph. With "--one-paragraph MIB" the document is instead one paragraph of MIB mebi-characters (a
+// phrase over and over: the zipped package stays small), the thumbnailer's long-paragraph case.
+//   generate_mixed_document OUT [PARAGRAPHS [SEED]] [--zipped] [--table-and-image PICTURE.png] [--one-paragraph MIB]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,16 +22,25 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   bool zipped = false;
   std::string picture;
+  long oneParagraphMiB = 0;
   for (int i = 1; i < argc; i++) {
     if (std::string(argv[i]) == "--zipped")
       zipped = true;
+    else if (std::string(argv[i]) == "--one-paragraph" && i + 1 < argc)
+      oneParagraphMiB = std::strtol(argv[++i], nullptr, 10);
     else if (std::string(argv[i]) == "--table-and-image" && i + 1 < argc)
       picture = argv[++i];
     else
       args.push_back(argv[i]);
   }
   if (args.empty() || args.size() > 3) {
-    std::fprintf(stderr, "usage: %s OUT [PARAGRAPHS [SEED]] [--zipped] [--table-and-image PICTURE.png]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s OUT [PARAGRAPHS [SEED]] [--zipped] [--table-and-image PICTURE.png] [--one-paragraph MIB]\n",
+                 argv[0]);
+    return 2;
+  }
+  if (oneParagraphMiB < 0 || oneParagraphMiB > 512) {
+    std::fprintf(stderr, "the one paragraph must be 0 to 512 MiB\n");
     return 2;
   }
   const std::string& out = args[0];
@@ -41,11 +51,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "paragraph count must be 0 to 1000000\n");
     return 2;
   }
-  const std::vector<mixeddoc::Paragraph> doc = mixeddoc::generate(count, seed);
+  const std::vector<mixeddoc::Paragraph> doc = mixeddoc::generate(oneParagraphMiB ? 0 : count, seed);
   preview_test::Document document;
   size_t chars = 0, notes = 0;
   // No paragraphs: one empty paragraph with the document's styles (the factory default template is made so).
-  if (count == 0) document.addParagraph(u"");
+  if (oneParagraphMiB) {
+    const std::u16string phrase = u"The long paragraph goes on and on past every page the thumbnail shows. ";
+    std::u16string text;
+    const size_t length = size_t(oneParagraphMiB) << 20;
+    text.reserve(length);
+    while (text.size() < length) text += phrase;
+    text.resize(length);
+    document.addParagraph(text);
+    chars = text.size() + 1;
+    count = 1;
+  } else if (count == 0) {
+    document.addParagraph(u"");
+  }
   size_t index = 0;
   for (const mixeddoc::Paragraph& p : doc) {
     if (!picture.empty() && index++ == 10) document.addTable(4);

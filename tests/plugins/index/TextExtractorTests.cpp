@@ -87,6 +87,7 @@ TEST(TextExtractor, SchemeOfElements) {
   const Case cases[] = {
       {"<r><p><c>ab</c></p><p><c>cd</c></p></r>", "ab\ncd\n"},
       {"<r><p><c>a<tab>dropped</tab>b</c></p></r>", "a\tb\n"},
+      {"<r><view-options><tab value='no'/></view-options><p><c>a</c><tab/><c>b</c></p></r>", "a\tb\n"},
       {"<r><p>outside<c>in</c></p></r>", "in\n"},
       {"<r><p><c>x<autotitle>Table 2</autotitle>y<citation>Ref</citation></c></p></r>", "xTable 2\nyRef\n\n"},
       {"<r><table><cell><p><c>1</c></p></cell><cell><p><c>2</c></p></cell></table></r>", "1\n\n2\n\n"},

@@ -239,3 +239,60 @@ TEST(PageDrawing, AnArabicWordInAJustifiedLineStaysJoined) {
   EXPECT_LT(committee1->xMin - the1->xMax, 3.5);
   EXPECT_GT(committee2->xMin - the2->xMax, committee1->xMin - the1->xMax + 1);
 }
+
+TEST(PageDrawing, AHyphenatedLineEndShowsItsHyphenFlushWithTheEdge) {
+  // A narrow justified paragraph broken inside words, by the style's hyphenation or at soft hyphens: each such line
+  // ends in a hyphen, drawn as text in the room the line setter gave it, so every justified line ends at the same
+  // right edge.
+  for (const char* name : {"hyphenated", "soft-hyphen"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::vector<Word> all = words(previewPDF(dir, name));
+    const Word* first = find(all, "Internationalization");
+    ASSERT_TRUE(first);
+    std::vector<const Word*> lineEnds;  // the last word of each line but the paragraph's last
+    for (size_t i = 0; i + 1 < all.size(); i++)
+      if (all[i + 1].yMin > all[i].yMax - 1) lineEnds.push_back(&all[i]);
+    ASSERT_GE(lineEnds.size(), 2u);
+    int hyphenated = 0;
+    for (const Word* w : lineEnds) {
+      if (w->text.size() > 1 && w->text.back() == '-') hyphenated++;
+      EXPECT_NEAR(w->xMax, lineEnds[0]->xMax, 0.5) << w->text;
+    }
+    EXPECT_GE(hyphenated, 2);
+    // The word after a hyphenated end goes on as the next line's first word, with no hyphen of its own.
+    for (size_t i = 0; i + 1 < all.size(); i++)
+      if (all[i].text.back() == '-' && all[i + 1].yMin > all[i].yMax - 1) {
+        EXPECT_NEAR(all[i + 1].xMin, first->xMin, 0.5) << all[i + 1].text;
+        EXPECT_NE(all[i + 1].text.front(), '-');
+      }
+  }
+}
+
+TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
+  // A justified, hyphenated paragraph round a floating image 80 by 60 points at (250, 92) from the page's top left
+  // with 6 points of room about it: the lines cut by the image show their words left and right of it, none on it,
+  // and the page's text is the paragraph's, with the hyphens of broken words where segments and lines end.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "wrapped-image");
+  const std::vector<Word> all = words(pdf);
+  ASSERT_FALSE(all.empty());
+  std::string shown;
+  for (const Word& w : all) shown += (shown.empty() ? "" : " ") + w.text;
+  for (size_t at; (at = shown.find("- ")) != std::string::npos;) shown.erase(at, 2);
+  EXPECT_EQ(shown,
+            "alpha bravo charlie delta echo foxtrot golf hotel india juliett kilo lima mike november oscar papa quebec "
+            "romeo sierra tango uniform victor whiskey xray yankee zulu internationalization standardization "
+            "documentation extraordinarily comprehensive considerations responsibilities unquestionably "
+            "characteristically telecommunications apple banana cherry damson elderberry fig grape hazelnut");
+  int left = 0, right = 0;
+  for (const Word& w : all) {
+    const bool besideImage = w.yMax > 92 && w.yMin < 152;
+    if (!besideImage) continue;
+    EXPECT_TRUE(w.xMax <= 244.5 || w.xMin >= 335.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+    left += w.xMax <= 244.5;
+    right += w.xMin >= 335.5;
+  }
+  EXPECT_GE(left, 4);
+  EXPECT_GE(right, 4);
+}

@@ -16,6 +16,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "plugins/preview/LWTavrenDocumentLoaderAndRenderer.h"
 #include "plugins/preview/PreviewTestSupport.h"
 #include "plugins/preview/QuickLookGeneratorPlugin.h"
@@ -328,3 +329,30 @@ TEST(PreviewerData, MimeTypesAndThumbnailerEntry) {
   EXPECT_NE(entry.find("application/x-tavren-document;"), std::string::npos);
 }
 
+
+// A document of one paragraph far longer than a page: the thumbnail lays out only the first page, shaping and
+// setting the paragraph only as far as it goes, so it is made within a memory budget that the whole paragraph
+// would pass (the budget holds in builds without sanitizers).
+TEST(PreviewerCommand, ALongParagraphIsThumbnailedWithinTheBudget) {
+  TempDir dir;
+  preview_test::Document document;
+  const std::u16string phrase = u"The long paragraph goes on and on past every page the thumbnail shows. ";
+  std::u16string text;
+  while (text.size() < (size_t(2) << 20)) text += phrase;
+  document.addParagraph(text);
+  ASSERT_TRUE(document.writeZippedPackage(dir / "long.tavren"));
+
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "long.tavren", TAVREN_ZPACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(loader->textModel(), nullptr) << loader->failureReason().utf8();
+  loader->setPlannedPageLimit(1);
+  ASSERT_NE(loader->plannedPages(), nullptr);
+  EXPECT_GE(loader->plannedPages()->count(), 1u);
+  EXPECT_LE(loader->plannedPages()->count(), 2u);
+  pf::Ref<pf::GraphicsContext> context = pf::GraphicsContext::imageContext(60, 85);
+  EXPECT_TRUE(loader->renderToThumbnailContext(*context));
+
+  CommandResult png = run(previewer() + " --memory 192 --thumbnail 128 " + quoted(dir / "long.tavren") + " " +
+                          quoted(dir / "long.png"));
+  EXPECT_EQ(png.status, 0) << png.output;
+  EXPECT_GT(std::filesystem::file_size(dir / "long.png"), 0u);
+}

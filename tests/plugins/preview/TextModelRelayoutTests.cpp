@@ -141,6 +141,10 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     bool facingPages = false;
     // The row of the next table that the table edit changes.
     uint32_t tableRowIndex = 2;
+    // Where in the long paragraph's added words the edit falls (0: before them, 1: at their end).
+    double inLongParagraph = 0;
+    // The edit makes the long paragraph one that is shaped whole.
+    bool shapedWhole = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -198,16 +202,29 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"lines lost before a page break", 0.5, erase(60), true, true, false, false, false, false, nullptr, true},
       // Facing pages mirror their margins: pages that would change sides are laid out again, those that keep
       // their sides are kept.
-      {"a page break typed before another, facing pages", 0.5, insert(u"\f"), true, false, false, false, false,
-       false, nullptr, true, nullptr, true},
+      {"a page break typed before another, facing pages", 0.5, insert(u"\f"), true, false, false, false, false, false,
+       nullptr, true, nullptr, true},
       {"two page breaks typed before another, facing pages", 0.5, insert(u"\f\f"), true, true, false, false, false,
        false, nullptr, true, nullptr, true},
       {"a long paragraph typed in", 0.5, insert(u"q"), true, true, true, false, true},
       {"a long paragraph loses a character", 0.5, erase(1), true, true, true, false, true},
+      {"a long paragraph typed in at its middle", 0.5, insert(u"q"), true, true, true, false, true, false, nullptr,
+       false, nullptr, false, 2, 0.5},
+      {"a long paragraph loses a character at its middle", 0.5, erase(1), true, true, true, false, true, false, nullptr,
+       false, nullptr, false, 2, 0.5},
+      {"a long paragraph loses a word at its middle", 0.5, erase(5), true, true, true, false, true, false, nullptr,
+       false, nullptr, false, 2, 0.5},
+      {"a long paragraph typed in at its end", 0.5, insert(u"q"), true, true, true, false, true, false, nullptr, false,
+       nullptr, false, 2, 1},
+      {"a long paragraph loses a character at its end", 0.5, erase(1), true, true, true, false, true, false, nullptr,
+       false, nullptr, false, 2, 1},
+      // An embedding reaches to the paragraph's end: the paragraph is shaped whole again.
+      {"a long paragraph gains an embedding at its middle", 0.5, insert(u"\u202B"), true, true, true, false, true,
+       false, nullptr, false, nullptr, false, 2, 0.5, true},
       // A table's row is set alone; the rows around it stand as they were.
       {"a table cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r2c0q"},
-      {"a table's first cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r0c0q", false,
-       nullptr, false, 0},
+      {"a table's first cell typed in", 0.5, nullptr, true, true, false, false, false, false, "r0c0q", false, nullptr,
+       false, 0},
       {"a table cell grows", 0.5, nullptr, true, false, false, false, false, false,
        "r2c0 with words enough to wrap twice"},
       {"a table cell shrinks", 0.5, nullptr, true, false, false, false, false, false, "r2c0", false,
@@ -224,12 +241,14 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     // The paragraph of the next footnote reference (every edit works in one).
     while (middle < text.length() && text.characterAtIndex(middle) != u'\uF600') middle++;
     auto [start, end] = paragraphAround(text, middle);
+    uint32_t editAt = start + 3;
     if (e.longParagraph) {
       std::u16string words;
       for (int i = 0; i < 220; i++) words += u" the flock turns over the mudflats and settles again";
       text.insertAttributedString(
           *pf::make<pf::AttributedString>(pf::String(words.c_str()), text.attributesAtIndex(start + 3)), start + 3);
       end += uint32_t(words.size());
+      editAt += uint32_t(double(words.size() - 8) * e.inLongParagraph);
     }
     if (e.pageBreakTakenOut) {
       ASSERT_GT(start, 0u);
@@ -279,7 +298,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       delta = 0;
       demage = LWTextModelDemage{int32_t(before), int32_t(end), delta, 0};
     } else {
-      delta = e.change(text, start + 3);
+      delta = e.change(text, editAt);
       demage = LWTextModelDemage{int32_t(start), int32_t(end), delta, 0};
     }
 
@@ -299,7 +318,19 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
     // The changed row is the only line set again: the table's other rows stand as they were.
-    if (e.tableCell) EXPECT_LE(after->linesRequested - after->linesReused, 1u);
+    if (e.tableCell) {
+      EXPECT_LE(after->linesRequested - after->linesReused, 1u);
+    }
+    // A long paragraph is shaped by stretches: a fresh layout shapes it about once, an edit only the stretch of the
+    // lines set anew (up to the first that comes out as before), with a stretch's context around them.
+    if (e.longParagraph) {
+      EXPECT_LT(fresh->unitsShaped, text.length() + text.length() / 4);
+      const uint32_t setAnew = after->linesRequested - after->linesReused;
+      EXPECT_LT(after->unitsShaped, setAnew * 100 + 3000) << setAnew;
+      if (e.inLongParagraph > 0 && delta == 1 && !e.shapedWhole) {
+        EXPECT_LT(after->unitsShaped, 4000u);
+      }
+    }
   }
 }
 

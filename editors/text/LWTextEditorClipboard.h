@@ -1,0 +1,35 @@
+#pragma once
+// The clipboard forms of the text editor (LWTextEditorClipboard.cpp) besides the platform's string, RTF, file-name
+// and image forms, and the helpers that turn a pasteboard into the form one paste command wants.
+
+#include <cstdint>
+
+#include "platform/foundation/Pasteboard.h"
+
+class LWImageData;
+class LWStyleEnvironment;
+
+// Text in the own rich-text archive form.
+inline const char* const LWTavrenAttributedStringPasteboardType = "LWTavrenAttributedStringXML";
+// One kind of attributes, keys in their XML names, archived as a package.
+inline const char* const LWTavrenCharacterAttributesPasteboardType = "LWTavrenCharacterAttributesXML";
+inline const char* const LWTavrenParagraphAttributesPasteboardType = "LWTavrenParagraphAttributesXML";
+inline const char* const LWTavrenListAttributesPasteboardType = "LWTavrenListAttributesXML";
+// One citation ({"citation": the citation}), an inline image ({"image": ...}), image bytes ({"image-data": ...}).
+inline const char* const LWTavrenCitationPasteboardType = "LWTavrenCitationPasteboardType";
+inline const char* const LWTavrenImagePasteboardType = "LWTavrenImagePasteboardType";
+inline const char* const LWTavrenImageDataPasteboardType = "LWTavrenImageDataPasteboardType";
+// Empty data: the copied selection was a whole-word selection.
+inline const char* const LWSmartPastePasteboardType = "NeXT smart paste pasteboard type";
+// The pasteboard the attribute and plain-text paste commands build their one form on.
+inline const char* const LWPrivatePasteboardName = "Tavren private pasteboard";
+
+// The pasteboard a paste of one kind reads: 0 character, 1 paragraph, 2 list attributes, 3 plain text. One that
+// already holds the kind's attributes is answered itself; the attributes of copied text's first character, or its
+// plain string, are put on the private pasteboard; null when the pasteboard holds nothing of the kind.
+pf::Pasteboard* LWConvertedPasteboardWithType(pf::Pasteboard& pasteboard, int32_t kind,
+                                              LWStyleEnvironment* environment);
+
+// The image of a pasteboard's first image form or image file, checked to decode. Null when there is none, or with
+// *message set when the bytes or the file cannot be read as an image.
+pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard, pf::String* message);

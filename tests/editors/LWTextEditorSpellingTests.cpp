@@ -1,0 +1,76 @@
+// Spell-as-you-type through the system's dictionaries: a word is marked when the space after it is typed, in
+// English and in Hebrew; a correct word and a word of digits are not; typing into a marked word unmarks it.
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "editing/LWEditGlobalDelegate.h"
+#include "editing/LWSpellingMarks.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWTextLanguage.h"
+#include "platform/spelling/SpellChecker.h"
+#include "support/TestEnvironment.h"
+
+using namespace edtest;
+
+namespace {
+
+bool markedAt(const EditorFixture& f, uint32_t offset) {
+  return f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kCharacterSpellingKey, offset) !=
+         nullptr;
+}
+
+}  // namespace
+
+TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
+  SpellingSetup spelling;
+  const int32_t oldMode = LWTextEditor::defaultSpellAsYouTypeMode();
+  LWTextEditor::setDefaultSpellAsYouTypeMode(1);
+  struct Case {
+    const char* spelling;
+    const char16_t* typed;
+    bool marked;
+  } cases[] = {
+      {"en_US", u"wrold", true},
+      {"en_US", u"world", false},
+      {"en_US", u"12345", false},
+      {"he", u"\u05E9\u05DC\u05D5\u05DD", false},             // shalom
+      {"he", u"\u05E9\u05DC\u05D5\u05DD\u05E7\u05E7", true},  // not a word
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pf::String(c.typed).utf8());
+    auto language = LWTextLanguage::languageWithName("Test", pf::String(c.spelling) + "-spelling-test", 0,
+                                                     c.spelling, pf::String());
+    auto text = pf::make<pf::MutableAttributedString>();
+    text->appendAttributedString(pf::AttributedString(
+        pf::String(u"\u0003"), pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                                   {kTextLanguageKey, pf::Ref<pf::Object>(language)}})));
+    EditorFixture f(u"", text);
+    f.editor->userDefaultsChanged();
+    f.type(c.typed);
+    EXPECT_FALSE(markedAt(f, 0));  // not while the word is being typed
+    f.type(u" ");
+    EXPECT_EQ(markedAt(f, 0), c.marked);
+    if (c.marked) {
+      // Typing into the word again (one of its own letters) unmarks it.
+      f.editor->setSelectedRange({2, 0});
+      const char16_t letter[] = {c.typed[0], 0};
+      f.type(letter);
+      EXPECT_FALSE(markedAt(f, 0));
+      // The caret leaving the word marks it again.
+      f.editor->setSelectedRange({0, 0});
+      f.editor->updateSpellingMarksForMoveFrom(3, 0);
+      EXPECT_FALSE(markedAt(f, 0));  // back inside the same word: unchanged
+      f.editor->setSpellingMarksForOffset(3);
+      EXPECT_TRUE(markedAt(f, 0));
+      f.editor->setSelectedRange({0, 3});
+      EXPECT_FALSE(f.editor->selectionIsSingleMissplelledWord());  // part of the word only
+      // Learned, the word is no longer misspelt, and its mark goes.
+      f.editor->setSelectedRange(f.editor->getWordRelevantToOffset(1));
+      EXPECT_TRUE(f.editor->selectionIsSingleMissplelledWord());
+      f.editor->tavrenLearnSpelling();
+      EXPECT_FALSE(f.editor->selectionIsSingleMissplelledWord());
+      EXPECT_FALSE(markedAt(f, 0));
+    }
+  }
+  LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
+}
