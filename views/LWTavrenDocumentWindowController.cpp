@@ -138,14 +138,9 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
     if (!shown || !shown->modelNote()) return false;
     part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
   } else if (hit.isHooterType()) {
-    const bool header = hit.kind == LWRenderDocumentPart::Header;
-    const int32_t type = header ? LWDocumentPart::kDPHeader : LWDocumentPart::kDPFooter;
-    // A header or footer is entered by a double click; inside it a single click places the caret.
-    const bool inside = current && current->type() == type && current->pageIndex() == hit.pageIndex &&
-                        current->pageType() == hit.pageType;
-    if (clickCount < 2 && !inside) return false;
-    part = header ? LWDocumentPart::documentPartWithHeader(hit.pageIndex, hit.pageType, hit.rangeStart)
-                  : LWDocumentPart::documentPartWithFooter(hit.pageIndex, hit.pageType, hit.rangeStart);
+    // Headers and footers are not entered from the window yet: an edited header or footer is written back as page
+    // attributes, which the document file cannot hold yet, so the edit would be lost on saving.
+    return false;
   } else {
     return false;
   }

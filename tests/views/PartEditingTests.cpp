@@ -140,47 +140,26 @@ class PartEditingTests : public QObject {
     document_->typeStringAtSelection(pf::String(u"x"));
   }
 
-  void aDoubleClickEntersAHeaderAndItsEditIsWrittenBackWhenTheMainTextIsClicked() {
+  void clicksInAHeaderOrFooterStayInTheMainText() {
     // The first page that draws a header (else a footer) with text in it.
     LWPageView* page = nullptr;
     LWRenderLineBox* frame = nullptr;
-    int32_t kind = 0;
     for (auto k : {LWRenderDocumentPart::Header, LWRenderDocumentPart::Footer})
       for (int32_t i = 0; !frame && size_t(i) < view_->pageViews().size(); ++i)
         for (const auto& [p, f] : view_->framesOfPart(k, i, nullptr))
           if (!f->lines().empty() && !frame) {
             page = p;
             frame = f;
-            kind = k;
           }
     QVERIFY2(frame, "the sample draws a header or a footer");
-    const int32_t partType = kind == LWRenderDocumentPart::Header ? LWDocumentPart::kDPHeader : LWDocumentPart::kDPFooter;
     const QPoint point = pointInFrame(*page, *frame, frame->logicalOffset() + 1);
     QVERIFY2(!point.isNull(), std::to_string(frame->logicalOffset()).c_str());
     // A single click in the header stays in the main text.
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    // Nor does a double click: their edits could not be saved yet.
     QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, point);
-    QCOMPARE(currentPartType(*document_), partType);
-    const pf::Ref<LWDocumentPart> header = document_->getCurrentEditorDocumentPart(nullptr);
-    auto resolved = [&] {
-      return std::u16string(
-          resolveHooterStringForHooterDocumentPart(*document_->textModel()->text(), *header, nullptr, nullptr)
-              ->string()
-              .view());
-    };
-    const std::u16string before = resolved();
-    QTest::keyClicks(view_, "Hd");
-    settle();
-    QCOMPARE(resolved(), before);  // the copy holds it until the header is left
-    const int away = kind == LWRenderDocumentPart::Header ? 200 : -200;
-    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(point.x(), point.y() + away));
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
-    QVERIFY(resolved() != before);
-    QVERIFY(resolved().find(u"Hd") != std::u16string::npos);
-    document_->undo();
-    QCOMPARE(currentPartType(*document_), partType);
-    QCOMPARE(document_->currentEventResponderEditor(), document_->multipartEditor()->hooterEditor());
   }
 };
 
