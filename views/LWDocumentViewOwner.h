@@ -28,9 +28,6 @@ class LWPageViewOwner {
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
 };
 
-// The range an input method names when it replaces none.
-inline constexpr uint32_t kLWNotFoundRangeLocation = 0x7FFFFFFF;
-
 class LWNote;
 
 class LWDocumentViewOwner : public LWPageViewOwner {
@@ -50,7 +47,7 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void setMarkedText(const pf::String&, pf::Range /*selectedRange*/, pf::Range /*replacementRange*/) {}
   virtual void unmarkText() {}
   virtual bool hasMarkedText() const { return false; }
-  virtual pf::Range markedRange() const { return {kLWNotFoundRangeLocation, 0}; }
+  virtual pf::Range markedRange() const { return {pf::NotFound, 0}; }
   virtual pf::Range selectedRange() const { return {0, 0}; }
   virtual pf::String getStringOfRange(pf::Range) const { return {}; }
   // The length of the editor's text (0 without an editor).

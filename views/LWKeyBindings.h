@@ -23,9 +23,6 @@ class LWKeyBindings {
   static Qt::KeyboardModifiers significantModifiers(Qt::KeyboardModifiers modifiers);
   // The command of a key, or null when the key types its text.
   static const char* commandForKey(int key, Qt::KeyboardModifiers modifiers);
-  static const char* commandForEvent(const QKeyEvent& event) {
-    return commandForKey(event.key(), event.modifiers());
-  }
   // The command that replaces the key's text (see above), or null.
   static const char* overridingCommandForKey(int key, Qt::KeyboardModifiers modifiers);
   static const std::vector<LWKeyBinding>& rows();
@@ -33,13 +30,10 @@ class LWKeyBindings {
 
 // The modifier bits of a key or mouse event as the editors read them.
 enum : uint32_t {
-  kLWCapsLockKeyMask = 0x10000,
   kLWShiftKeyMask = 0x20000,
   kLWControlKeyMask = 0x40000,
   kLWAlternateKeyMask = 0x80000,
   kLWCommandKeyMask = 0x100000,
-  // Shift, Control, Option, Command: an event with none of them has no modifier.
-  kLWAnyModifierMask = 0x1E0000,
 };
 // Qt's modifiers in those bits: Control, the shortcut key here, is the Command bit; Meta the Control bit.
 uint32_t LWModifierFlagsFromQt(Qt::KeyboardModifiers modifiers);

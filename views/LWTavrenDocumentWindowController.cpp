@@ -85,7 +85,7 @@ bool LWTavrenDocumentWindowController::hasMarkedText() const {
 
 pf::Range LWTavrenDocumentWindowController::markedRange() const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
-  return editor && editor->hasMarkedText() ? editor->markedRange() : pf::Range{kLWNotFoundRangeLocation, 0};
+  return editor && editor->hasMarkedText() ? editor->markedRange() : pf::Range{pf::NotFound, 0};
 }
 
 pf::Range LWTavrenDocumentWindowController::selectedRange() const {
@@ -131,21 +131,14 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
 
 bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
                                                    int32_t clickCount) {
-  pf::Ref<LWDocumentPart> part;
+  // Only notes are entered from the window: an edited header or footer is written back as page attributes, which
+  // the document file cannot hold yet, so the edit would be lost on saving.
+  if (hit.kind != LWRenderDocumentPart::Note) return false;
+  auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
+  if (!shown || !shown->modelNote()) return false;
+  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  if (hit.kind == LWRenderDocumentPart::Note) {
-    auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
-    if (!shown || !shown->modelNote()) return false;
-    part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
-  } else if (hit.isHooterType()) {
-    // Headers and footers are not entered from the window yet: an edited header or footer is written back as page
-    // attributes, which the document file cannot hold yet, so the edit would be lost on saving.
-    return false;
-  } else {
-    return false;
-  }
-  const bool samePart = current && current->type() == part->type() && current->note() == part->note() &&
-                        (!part->isHooterType() || current->pageIndex() == part->pageIndex());
+  const bool samePart = current && current->type() == part->type() && current->note() == part->note();
   if (samePart) {
     // Inside the part the click goes to its editor (word and paragraph clicks included).
     if (LWTextEditor* editor = document_->currentEventResponderEditor()) {

@@ -907,7 +907,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
 
 void LWTextDocumentView::addEventToQueue(const QKeyEvent& event) {
   if (keyEventQueue_.empty()) firstEventTime_ = clock_.elapsed();
-  keyEventQueue_.push_back({event.key(), event.modifiers(), event.text(), event.isAutoRepeat()});
+  keyEventQueue_.push_back({event.key(), event.modifiers(), event.text()});
 }
 
 void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
@@ -1005,7 +1005,7 @@ void LWTextDocumentView::interpretKey(const QueuedKey& key) {
     return;
   }
   if (LWKeyBindings::significantModifiers(key.modifiers) & (Qt::ControlModifier | Qt::MetaModifier)) return;
-  insertText(text, {kLWNotFoundRangeLocation, 0});
+  insertText(text, {pf::NotFound, 0});
 }
 
 bool LWTextDocumentView::handleSmartQuoteKeyDown(const QKeyEvent& event) {
@@ -1018,13 +1018,13 @@ bool LWTextDocumentView::handleSmartQuoteKeyDown(const QKeyEvent& event) {
     if ((m & Qt::AltModifier) || !quote) return false;
     flushEventQueue();
     insertText(event.key() == Qt::Key_QuoteDbl ? QStringLiteral("\"") : QStringLiteral("'"),
-               {kLWNotFoundRangeLocation, 0});
+               {pf::NotFound, 0});
     return true;
   }
   if (text != QStringLiteral("\"") && text != QStringLiteral("'")) return false;
   flushEventQueue();
   replaceWithReplacementQuote_ = true;
-  insertText(text, {kLWNotFoundRangeLocation, 0});
+  insertText(text, {pf::NotFound, 0});
   return true;
 }
 
@@ -1035,7 +1035,7 @@ void LWTextDocumentView::insertText(const QString& typed, pf::Range replacementR
     else if (text == QStringLiteral("'")) text = QString(QChar(kReplacementSingleQuote));
   }
   replaceWithReplacementQuote_ = false;
-  if (replacementRange.location == kLWNotFoundRangeLocation) {
+  if (replacementRange.location == pf::NotFound) {
     insertedTextBuffer_ += text;
     if (!bufferInsertedText_) flushInsertedTextBuffer();
     return;
@@ -1093,7 +1093,7 @@ bool LWTextDocumentView::performOwnCommand(const char* name) {
   if (command == "insertDirectionBreakingSpace:" || command == "insertSoftHyphen:") {
     flushEventQueue();
     insertText(QString(QChar(command == "insertSoftHyphen:" ? char16_t(0x00AD) : char16_t(0xF500))),
-               {kLWNotFoundRangeLocation, 0});
+               {pf::NotFound, 0});
     return true;
   }
   if (command == "undo:" || command == "redo:") {
@@ -1115,7 +1115,7 @@ void LWTextDocumentView::inputMethodEvent(QInputMethodEvent* event) {
   const pf::String preedit(event->preeditString().toStdU16String());
   if (!event->commitString().isEmpty()) {
     // A commit replaces the composition, or the range the input method names relative to the selection.
-    pf::Range range{kLWNotFoundRangeLocation, 0};
+    pf::Range range{pf::NotFound, 0};
     if (owner_->hasMarkedText()) {
       range = owner_->markedRange();
     } else if (event->replacementLength() > 0) {
@@ -1130,7 +1130,7 @@ void LWTextDocumentView::inputMethodEvent(QInputMethodEvent* event) {
     for (const QInputMethodEvent::Attribute& a : event->attributes())
       if (a.type == QInputMethodEvent::Cursor) cursor = uint32_t(std::clamp<int>(a.start, 0, int(cursor)));
     if (owner_->editingEnabled())
-      owner_->setMarkedText(preedit, {cursor, 0}, {kLWNotFoundRangeLocation, 0});
+      owner_->setMarkedText(preedit, {cursor, 0}, {pf::NotFound, 0});
   }
   event->accept();
 }

@@ -241,7 +241,6 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
-    bool autoRepeat;
   };
   void addEventToQueue(const QKeyEvent& event);
   void interpretKey(const QueuedKey& key);

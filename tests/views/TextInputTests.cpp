@@ -19,7 +19,7 @@ class RecordingOwner final : public LWDocumentViewOwner {
   std::vector<std::string> calls;
   bool editing = true;
   bool breaks = true;
-  pf::Range marked{kLWNotFoundRangeLocation, 0};
+  pf::Range marked{pf::NotFound, 0};
   pf::Range selection{10, 0};
 
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage&) override { return nullptr; }
@@ -28,7 +28,7 @@ class RecordingOwner final : public LWDocumentViewOwner {
   void typeStringAtSelection(const pf::String& s) override { calls.push_back("type " + s.utf8()); }
   void typeStringInRange(const pf::String& s, pf::Range r) override {
     calls.push_back("replace " + std::to_string(r.location) + "+" + std::to_string(r.length) + " " + s.utf8());
-    marked = {kLWNotFoundRangeLocation, 0};
+    marked = {pf::NotFound, 0};
   }
   void deleteTextForward(bool forward, bool, uint32_t count) override {
     calls.push_back(std::string(forward ? "delete forward " : "delete back ") + std::to_string(count));
@@ -41,10 +41,10 @@ class RecordingOwner final : public LWDocumentViewOwner {
   }
   void setMarkedText(const pf::String& s, pf::Range sel, pf::Range) override {
     calls.push_back("mark " + s.utf8() + " @" + std::to_string(sel.location));
-    marked = s.length() ? pf::Range{selection.location, s.length()} : pf::Range{kLWNotFoundRangeLocation, 0};
+    marked = s.length() ? pf::Range{selection.location, s.length()} : pf::Range{pf::NotFound, 0};
   }
   void unmarkText() override { calls.push_back("unmark"); }
-  bool hasMarkedText() const override { return marked.location != kLWNotFoundRangeLocation; }
+  bool hasMarkedText() const override { return marked.location != pf::NotFound; }
   pf::Range markedRange() const override { return marked; }
   pf::Range selectedRange() const override { return selection; }
   bool performTextCommand(const char* command) override {
