@@ -70,7 +70,10 @@ std::string percentDecoded(const std::string& uriPath) {
   auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
   for (size_t i = 0; i < uriPath.size(); ++i) {
     if (uriPath[i] == '%' && i + 2 < uriPath.size() && hex(uriPath[i + 1]) >= 0 && hex(uriPath[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(uriPath[i + 1]) * 16 + hex(uriPath[i + 2])));
+      const char c = static_cast<char>(hex(uriPath[i + 1]) * 16 + hex(uriPath[i + 2]));
+      // A NUL would end the path early and name another file: such a path names none.
+      if (c == '\0') return std::string();
+      out.push_back(c);
       i += 2;
     } else {
       out.push_back(uriPath[i]);
@@ -409,19 +412,27 @@ void LWTextEditor::filterMutableAttributedStringForPaste(pf::MutableAttributedSt
   else if (!citations)
     flatten = kFlattenCitations;
   if (flatten) flattenDiggingPlaces(text, flatten);
-  auto deleteAll = [&](char16_t c) {
+  // Removes every character the test picks; the stretches kept are copied once, so a paste full of removed
+  // characters costs its length, not its length times their count.
+  auto removeWhere = [&](auto picked) {
     const pf::String s = text.string();
-    // From the end, so offsets before stay valid: one pass whatever the count.
-    for (uint32_t i = s.length(); i-- > 0;)
-      if (s[i] == c) text.deleteCharacters(pf::Range{i, 1});
+    const uint32_t n = s.length();
+    uint32_t first = 0;
+    while (first < n && !picked(s[first])) first++;
+    if (first == n) return;
+    auto kept = pf::make<pf::MutableAttributedString>();
+    uint32_t start = 0;
+    for (uint32_t k = first; k < n; ++k) {
+      if (!picked(s[k])) continue;
+      if (k > start) kept->appendAttributedString(*text.attributedSubstring(pf::Range{start, k - start}));
+      start = k + 1;
+    }
+    if (n > start) kept->appendAttributedString(*text.attributedSubstring(pf::Range{start, n - start}));
+    text.setAttributedString(*kept);
   };
-  if (!allowNormalInlines_) deleteAll(kBookmarkCharacter);
-  if (!allowCustomInlines_) deleteAll(kCustomInlineCharacter);
-  if (!allowParagraphs_) {
-    const pf::String s = text.string();
-    for (uint32_t i = s.length(); i-- > 0;)
-      if (LWUDBCharacterIsParagraphBreak(s[i])) text.deleteCharacters(pf::Range{i, 1});
-  }
+  if (!allowNormalInlines_) removeWhere([](char16_t c) { return c == kBookmarkCharacter; });
+  if (!allowCustomInlines_) removeWhere([](char16_t c) { return c == kCustomInlineCharacter; });
+  if (!allowParagraphs_) removeWhere([](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); });
   if (owner_) owner_->filterMutableAttributedStringForInsertion(text, this);
 }
 
