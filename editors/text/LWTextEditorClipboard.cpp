@@ -17,6 +17,7 @@
 #include "interchange/LWDocumentImport.h"
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWImageData.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr char16_t kBookmarkCharacter = 0xF6FB;
-constexpr char16_t kCustomInlineCharacter = 0xF701;
 // The digging places of flattening: every object kind, and citations alone.
 constexpr uint32_t kFlattenEverything = 127;
 constexpr uint32_t kFlattenCitations = 8;
@@ -430,8 +429,8 @@ void LWTextEditor::filterMutableAttributedStringForPaste(pf::MutableAttributedSt
     if (n > start) kept->appendAttributedString(*text.attributedSubstring(pf::Range{start, n - start}));
     text.setAttributedString(*kept);
   };
-  if (!allowNormalInlines_) removeWhere([](char16_t c) { return c == kBookmarkCharacter; });
-  if (!allowCustomInlines_) removeWhere([](char16_t c) { return c == kCustomInlineCharacter; });
+  if (!allowNormalInlines_) removeWhere([](char16_t c) { return c == kLWBookmarkCharacter; });
+  if (!allowCustomInlines_) removeWhere([](char16_t c) { return c == kLWCustomInlineCharacter; });
   if (!allowParagraphs_) removeWhere([](char16_t c) { return LWUDBCharacterIsParagraphBreak(c); });
   if (owner_) owner_->filterMutableAttributedStringForInsertion(text, this);
 }

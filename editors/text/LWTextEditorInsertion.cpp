@@ -73,11 +73,11 @@ bool LWTextEditor::insertObjectCharacterAtSelection(char16_t character, const pf
 }
 
 void LWTextEditor::inserDateAtSelection(pf::Ref<pf::Object> date) {
-  if (allowNormalInlines_) insertObjectCharacterAtSelection(0xF6FC, kInlineDateKey, std::move(date), false);
+  if (allowNormalInlines_) insertObjectCharacterAtSelection(kLWDateCharacter, kInlineDateKey, std::move(date), false);
 }
 
 void LWTextEditor::insertBookmarkAtSelection(pf::Ref<pf::Object> bookmark) {
-  if (allowNormalInlines_) insertObjectCharacterAtSelection(0xF6FB, kInlineBookmarkKey, std::move(bookmark), false);
+  if (allowNormalInlines_) insertObjectCharacterAtSelection(kLWBookmarkCharacter, kInlineBookmarkKey, std::move(bookmark), false);
 }
 
 void LWTextEditor::insertCustomInlineAtSelection(pf::Ref<pf::Object> element, bool select) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char16_t kTableCharacter = 0xF400;
-
 bool isLetterWordRole(int32_t role) {
   return role == 8 || role == 12 || role == 13 || role == 14 || role == 15 || role == 17;
 }
@@ -98,7 +96,7 @@ pf::Ref<pf::Array> LWTextEditor::fetchSelectedSortItemsWithOptions(const LWSorti
       }
       default: {
         pf::Range paragraph = model->getParagraphRangeAtOffset(itemStart);
-        while (paragraph.max() < end && text[paragraph.max()] == kTableCharacter) {
+        while (paragraph.max() < end && text[paragraph.max()] == kLWTableCharacter) {
           const pf::Range next = model->getParagraphRangeAtOffset(paragraph.max());
           if (next.max() <= paragraph.max()) break;
           paragraph = pf::Range{paragraph.location, next.max() - paragraph.location};
