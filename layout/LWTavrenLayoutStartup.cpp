@@ -17,6 +17,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/storage/LWTavrenXMLTextCodings.h"
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
+#include "model/text/LWLayoutStringAdditions.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void installEffectiveAttributesHooks() {
     return pf::Ref<LWSpreadPartAttributes>(pf::make<LWEffectivePageAttributes>(a)->spreadPartAttributesForPageType(pageType));
   };
   hooks.autotitleModelLength = &LWAutotitleCalculateStringModelLength;
+  // The model's run lengths (document reading, track changes) are measured the same way.
+  LWSetAutotitleModelLengthCalculator(&LWAutotitleCalculateStringModelLength);
   hooks.textHeight = [](const pf::Dictionary* a) {
     auto attributes = pf::make<LWEffectiveCharacterAttributes>(a, 1.0f);
     return attributes->fontMetrics.ascent + attributes->fontMetrics.descent + attributes->fontMetrics.leading;

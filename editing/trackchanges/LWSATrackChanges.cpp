@@ -13,6 +13,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -121,23 +122,6 @@ uint32_t getInsertOffsetForReplaceInRange(const pf::AttributedString& text, pf::
   return run.max() < range.max() ? run.max() : range.max();
 }
 
-namespace {
-LWAutotitleModelLengthCalculator gAutotitleModelLengthCalculator = nullptr;
-}  // namespace
-
-void LWSetAutotitleModelLengthCalculator(LWAutotitleModelLengthCalculator calculator) {
-  gAutotitleModelLengthCalculator = calculator;
-}
-
-uint32_t LWAutotitleModelLength(const pf::AttributedString& title, const LWAutotitleFormat* format,
-                                uint32_t oldModelLength, uint32_t oldTitleLength) {
-  if (gAutotitleModelLengthCalculator)
-    return gAutotitleModelLengthCalculator(title, format, oldModelLength, oldTitleLength);
-  if (!format || !format->containsTitleElement()) return oldModelLength;
-  const int64_t length = int64_t(oldModelLength) + int64_t(title.length()) - int64_t(oldTitleLength);
-  return length < 1 ? 1 : uint32_t(length);
-}
-
 const std::vector<pf::String>& LWHooterTextKeysForTrackChanges() {
   static const std::vector<pf::String> keys{kOddHeaderTextOverride,       kOddFooterTextOverride,
                                             kEvenHeaderTextOverride,      kEvenFooterTextOverride,
@@ -224,7 +208,7 @@ uint32_t transformInlineTexts(Pass& pass, uint32_t offset, const pf::Dictionary&
     pf::Ref<pf::AttributedString> changed =
         transform(*title, kLWInlineLocationAutotitle, format && format->containsTitleElement());
     if (changed.get() == title) return run.max();
-    const uint32_t length = LWAutotitleModelLength(*changed, format, autotitle->modelStringLength(), title->length());
+    const uint32_t length = LWCalculateAutotitleModelLength(changed.get(), format);
     auto model = autotitle->autotitleByReplacingAttributedTitle(*changed, length)
                      ->modelString(pass.current().attributesAtIndex(offset).get(), 0, 0, false);
     pass.edit().replaceCharacters(run, *model);

@@ -60,14 +60,6 @@ pf::Ref<pf::AttributedString> attributedStringByAcceptingOrRejectingAllRevisions
     LWElementLengthChangeNotificationClient* client, LWStyleSet* styleSet, LWAutotitleSetup* setup,
     bool digInAutotitles, bool digInHooters);
 
-// The length of an autotitle's run for a title in a format: measured by line setting, which installs its
-// calculator at start-up. Without one, a run changes by as much as its title when the format shows the title.
-using LWAutotitleModelLengthCalculator = uint32_t (*)(const pf::AttributedString& title, const LWAutotitleFormat* format,
-                                                      uint32_t oldModelLength, uint32_t oldTitleLength);
-void LWSetAutotitleModelLengthCalculator(LWAutotitleModelLengthCalculator calculator);
-uint32_t LWAutotitleModelLength(const pf::AttributedString& title, const LWAutotitleFormat* format,
-                                uint32_t oldModelLength, uint32_t oldTitleLength);
-
 // Whether the text or anything nested in it carries a change record.
 bool containsTrackedChanges(const pf::AttributedString& text, bool digInHooters);
 
