@@ -151,12 +151,14 @@ void LWRTFFontManager::removeDefaultFont(const pf::String& rtfName) {
 }
 
 bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel) {
+  if (std::all_of(table.begin(), table.end(), [](const auto& e) { return bool(e.second.font); })) return true;
   loadFontMappingTable();
   LWFontManager& catalogue = LWFontManager::fontManager();
   std::vector<LWRTFFontMatchingRow> rows;
   rows.reserve(table.size());
   bool anyUnmatched = false;
   for (auto& [number, entry] : table) {
+    if (entry.font) continue;
     LWRTFFontMatchingRow row;
     row.rtfName = entry.name;
     row.fontNumber = number;
@@ -164,6 +166,7 @@ bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, 
       row.font = remembered;
       row.changesMapping = true;
       row.rememberedFont = remembered;
+      row.mappedFont = remembered;
     } else {
       pf::String family, face;
       if (catalogue.getFontFamilyWithRTFFontName(&family, &face, entry.name, entry.type, isCocoaRTF) &&
@@ -186,6 +189,16 @@ bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, 
       std::sort(rows.begin(), rows.end(), [](const LWRTFFontMatchingRow& a, const LWRTFFontMatchingRow& b) {
         return a.rtfName.caseInsensitiveCompare(b.rtfName) == pf::OrderedAscending;
       });
+      // The bracket is closed however the panel ends, so that held-back files are never left waiting.
+      struct Bracket {
+        const std::function<void()>& didEnd;
+        ~Bracket() {
+          if (didEnd) didEnd();
+        }
+      };
+      if (panelWillShow_) panelWillShow_();
+      const std::function<void()> didEnd = panelDidEnd_;
+      Bracket bracket{didEnd};
       result = panel_->runFontMatchingPanel(rows);
     } else {
       pf::log("RTF: no font-matching panel; fonts are matched by name");
@@ -194,8 +207,10 @@ bool LWRTFFontManager::resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, 
   if (result) {
     for (LWRTFFontMatchingRow& row : rows) {
       if (row.changesMapping) {
-        if (row.rememberedFont) addDefaultFont(row.rtfName, *row.font);
-        else removeDefaultFont(row.rtfName);
+        // A mapping kept as it was stays as stored: its family may not be installed here, and the font standing in
+        // for it must not replace it.
+        if (!row.rememberedFont) removeDefaultFont(row.rtfName);
+        else if (!sameFont(row.font.get(), row.mappedFont.get())) addDefaultFont(row.rtfName, *row.font);
       }
       auto it = table.find(row.fontNumber);
       if (it != table.end()) it->second.font = row.font ? row.font : fallbackFont();

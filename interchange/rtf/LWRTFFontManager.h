@@ -10,6 +10,7 @@
 // resolution goes on as if it had not been asked for.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -38,6 +39,8 @@ struct LWRTFFontMatchingRow {
   // (rememberedFont null).
   bool changesMapping = false;
   pf::Ref<LWCharacterFont> rememberedFont;
+  // The font a remembered mapping gave the name (its family may stand in for one that is not installed), or null.
+  pf::Ref<LWCharacterFont> mappedFont;
   // No installed font matched the name (drawn in red).
   bool unmatched = false;
   int32_t fontNumber = 0;
@@ -68,6 +71,12 @@ class LWRTFFontManager final : public pf::Object {
   static LWRTFFontManager* sharedManager();
 
   void setPanel(LWRTFFontMatchingPanel* panelBorrowed) { panel_ = panelBorrowed; }
+  // What the application does around the panel: before it shows (hide the splash window, hold back further RTF
+  // files) and after it is answered or the reading fails (let them open). Either may be empty.
+  void setPanelBracket(std::function<void()> willShow, std::function<void()> didEnd) {
+    panelWillShow_ = std::move(willShow);
+    panelDidEnd_ = std::move(didEnd);
+  }
   LWRTFFontMatchingPanel* panel() const { return panel_; }
   int32_t importHandling() const;
   void setImportHandling(int32_t handling);
@@ -82,7 +91,8 @@ class LWRTFFontManager final : public pf::Object {
   void removeDefaultFont(const pf::String& rtfName);
   size_t mappingCount() const { return mappings_.size(); }
 
-  // Gives every entry its font; false when the person cancelled the panel (then no entry is changed).
+  // Gives every entry that has no font yet its font (entries resolved before are left as they are, and with none
+  // left nothing is asked); false when the person cancelled the panel (then no entry is changed).
   // blockPanel: the panel is never shown (text pasted or dropped).
   bool resolveFontTable(LWRTFFontTable& table, bool isCocoaRTF, bool blockPanel);
 
@@ -93,6 +103,7 @@ class LWRTFFontManager final : public pf::Object {
   void reindex();
 
   LWRTFFontMatchingPanel* panel_ = nullptr;
+  std::function<void()> panelWillShow_, panelDidEnd_;
   bool loaded_ = false, changed_ = false;
   std::vector<Mapping> mappings_;
   std::unordered_map<std::u16string, size_t> byName_;

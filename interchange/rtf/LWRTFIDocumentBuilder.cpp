@@ -499,7 +499,8 @@ void LWRTFIDocumentBuilder::finishDestination(State& f) {
   }
   switch (code) {
     case kFontTable:
-      resolveFontTable();
+      // Resolved once, when a font is first needed, so that every font table of the file is asked about together.
+      fontTablePending_ = true;
       break;
     case kFootnote: case kEndnote:
       finishNote(f);
@@ -665,6 +666,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
 }
 
 pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s) {
+  if (fontTablePending_) resolveFontTable();
   if (s.resolved) return s.resolved;
   if (!s.unresolvedFont) {
     s.unresolvedFont = defaultFont_;
@@ -860,6 +862,7 @@ void LWRTFIDocumentBuilder::characterWord(int32_t value, int32_t extra, int32_t 
   const bool off = used && p == 0;
   switch (value) {
     case 0: {
+      if (fontTablePending_) resolveFontTable();
       auto it = fontTable_.find(p);
       if (it != fontTable_.end() && it->second.font && it->second.font != s.unresolvedFont) {
         s.unresolvedFont = it->second.font;
@@ -1642,6 +1645,7 @@ void LWRTFIDocumentBuilder::finishPicture(State& f) {
 // Fonts --------------------------------------------------------------------------------------------------------------
 
 void LWRTFIDocumentBuilder::resolveFontTable() {
+  fontTablePending_ = false;
   if (!LWRTFFontManager::sharedManager()->resolveFontTable(fontTable_, isCocoaRTF_, blockFontMatchingPanel_))
     throw pf::Exception("LWRTFUserCaneled", "User Canceled");
   defaultFontEncoding_ = encoding_;
@@ -1655,6 +1659,7 @@ void LWRTFIDocumentBuilder::resolveFontTable() {
 }
 
 void LWRTFIDocumentBuilder::finishedParsing() {
+  if (fontTablePending_) resolveFontTable();
   State& s = *currState_;
   if (s.table->tableState == 4) flushTable(s);
   terminateSection(true);

@@ -171,6 +171,7 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   int32_t forcedEncoding_ = kNoForcedEncoding;
   int32_t encoding_ = 3;
   bool isCocoaRTF_ = false, hasTrackChanges_ = false, blockFontMatchingPanel_ = false;
+  bool fontTablePending_ = false;  // a font table was read and its new entries are not resolved yet
   bool documentHasFacingPages_ = false;
   pf::Ref<LWCharacterFont> defaultFont_;
   int32_t defaultFontEncoding_ = 3;

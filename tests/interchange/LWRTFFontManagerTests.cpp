@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "interchange/InterchangeTestSupport.h"
+#include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
+#include "interchange/rtf/LWRTFIDocumentBuilder.h"
+#include "interchange/rtf/LWRTFParser.h"
+#include "model/styles/LWStyleSet.h"
 #include "platform/foundation/FileUtilities.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "model/values/LWCharacterFont.h"
@@ -184,6 +188,69 @@ TEST_F(LWRTFFontManagerTest, ConverterUsesRememberedMappings) {
       font = dynamic_cast<LWCharacterFont*>(style->attributeForKey(kCharacterMainFontKey, 0));
   ASSERT_TRUE(font);
   EXPECT_EQ(font->family().utf8(), "Liberation Serif");
+}
+
+// A file's fonts are resolved once: two font tables are asked about in one panel, entries already resolved are not
+// asked about again, and a cancel still ends the reading.
+TEST_F(LWRTFFontManagerTest, FontTablesOfOneFileAreResolvedOnce) {
+  manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
+  const std::string rtf =
+      "{\\rtf1{\\fonttbl{\\f0\\froman Times New Roman;}}{\\fonttbl{\\f1\\fswiss Liberation Sans;}}"
+      "\\f0 One {\\f1 two.}\\par}";
+  auto set = LWStyleSet::styleSetWithName("Read");
+  auto builder = pf::make<LWRTFIDocumentBuilder>(set.get());
+  LWRTFParser(rtf, builder.get(), nullptr).parseRTF();
+  EXPECT_EQ(panel.shown, 1);
+  EXPECT_EQ(panel.names, (std::vector<std::string>{"Liberation Sans", "Times New Roman"}));
+
+  // Entries that already have a font get no row; with none left nothing is asked.
+  LWRTFFontTable t = table();
+  t[1].font = LWCharacterFont::characterFontWithFamily("Liberation Sans", "Regular");
+  pf::Ref<LWCharacterFont> kept = t[1].font;
+  ASSERT_TRUE(manager->resolveFontTable(t, false, false));
+  EXPECT_EQ(panel.names, (std::vector<std::string>{"Times New Roman"}));
+  EXPECT_EQ(t[1].font, kept);
+  ASSERT_TRUE(manager->resolveFontTable(t, false, false));
+  EXPECT_EQ(panel.shown, 2) << "nothing left to resolve";
+
+  panel.script = [](auto&) { return false; };
+  auto cancelled = pf::make<LWRTFIDocumentBuilder>(set.get());
+  try {
+    LWRTFParser(rtf, cancelled.get(), nullptr).parseRTF();
+    ADD_FAILURE() << "a cancelled panel ends the reading";
+  } catch (const pf::Exception& e) {
+    EXPECT_EQ(e.name().utf8(), "LWRTFUserCaneled");
+  }
+  EXPECT_EQ(panel.shown, 3);
+}
+
+// A remembered family that is not installed is drawn with a stand-in, but the mapping keeps the family it names.
+TEST_F(LWRTFFontManagerTest, RememberedFamilyNotInstalledIsKept) {
+  // The mapping as another machine (where the family is installed) stored it.
+  auto mapping = pf::make<pf::MutableDictionary>();
+  mapping->setObject(pf::box("Old Face"), pf::String("rtfFont"));
+  mapping->setObject(pf::box("Nowhere Serif"), pf::String("family"));
+  mapping->setObject(pf::box("Bold"), pf::String("face"));
+  auto mappings = pf::make<pf::MutableArray>();
+  mappings->addObject(mapping);
+  ASSERT_TRUE(LWApplicationSupportResourceManager::sharedManager()->saveResource(
+      mappings.get(), "RTFFontMappingTable", 1, "Font Mappings", "RTF Font Mappings", "plist"));
+
+  manager->setImportHandling(LWRTFFontManager::kAlwaysShowPanel);
+  LWRTFFontTable t;
+  t[0] = LWRTFFontTableEntry{pf::String("Old Face"), 1, 3, nullptr};
+  ASSERT_TRUE(manager->resolveFontTable(t, false, false));
+  ASSERT_EQ(panel.flagged, std::vector<bool>{false}) << "a remembered name is never flagged";
+  ASSERT_TRUE(t[0].font);
+  pf::Ref<pf::Object> stored = LWApplicationSupportResourceManager::sharedManager()->loadResourceWithKey(
+      "RTFFontMappingTable", 1, "Font Mappings", "RTF Font Mappings", "plist", false);
+  auto* array = dynamic_cast<pf::Array*>(stored.get());
+  ASSERT_TRUE(array);
+  ASSERT_EQ(array->count(), 1u);
+  auto* kept = dynamic_cast<pf::Dictionary*>(array->objectAtIndex(0));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(pf::stringValue(kept->objectForKey("family")).utf8(), "Nowhere Serif");
+  EXPECT_EQ(pf::stringValue(kept->objectForKey("face")).utf8(), "Bold");
 }
 
 }  // namespace
