@@ -1,7 +1,9 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "ui/features/LWRTFFontMatchingDialog.h"
+#include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
@@ -38,14 +41,18 @@ LWTavrenApplicationDelegate::LWTavrenApplicationDelegate() {
   // The document class's defaults (autosave and backup keys) are in place before the launch reads them.
   LWTavrenDocument::registerDefaults();
   LWEditGlobalDelegateManager::setDelegate(this);
+  previousAlertHandler_ = pf::installQtAlertHandler();
   defaultsToken_ = pf::NotificationCenter::defaultCenter().addObserver(
       this, pf::UserDefaultsDidChangeNotification, nullptr, [this](const pf::Notification&) { userDefaultsChanged(); });
 }
 
 LWTavrenApplicationDelegate::~LWTavrenApplicationDelegate() {
-  if (fontMatchingPanel_ && LWRTFFontManager::sharedManager()->panel() == fontMatchingPanel_.get())
+  if (fontMatchingPanel_ && LWRTFFontManager::sharedManager()->panel() == fontMatchingPanel_.get()) {
     LWRTFFontManager::sharedManager()->setPanel(nullptr);
+    LWRTFFontManager::sharedManager()->setPanelBracket(nullptr, nullptr);
+  }
   pf::NotificationCenter::defaultCenter().removeObserver(this);
+  pf::setAlertHandler(std::move(previousAlertHandler_));
   if (autosaveTimer_) autosaveTimer_->invalidate();
   if (autoBackupTimer_) autoBackupTimer_->invalidate();
   if (LWEditGlobalDelegateManager::delegateIfSet() == this) LWEditGlobalDelegateManager::setDelegate(nullptr);
@@ -91,6 +98,17 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   step("LWRTFFontManager sharedManager", [this] {
     fontMatchingPanel_ = std::make_unique<LWRTFFontMatchingDialog>();
     LWRTFFontManager::sharedManager()->setPanel(fontMatchingPanel_.get());
+    // While the panel is up the splash is gone and other RTF files wait; they open once the reading that asked
+    // has finished.
+    LWRTFFontManager::sharedManager()->setPanelBracket(
+        [this] {
+          hideSplash();
+          LWTavrenDocument::setRTFOpeningBlock(LWTavrenDocument::rtfOpeningBlock() + 1);
+        },
+        [] {
+          LWTavrenDocument::setRTFOpeningBlock(std::max(LWTavrenDocument::rtfOpeningBlock() - 1, 0));
+          QTimer::singleShot(0, qApp, [] { LWTavrenDocumentController::sharedDocumentController()->openHeldBackDocuments(); });
+        });
   });
   if (splashScreen_) {
     step("waitForDismissal", [this] {

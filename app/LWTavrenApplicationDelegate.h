@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "editing/LWEditGlobalDelegate.h"
+#include "platform/foundation/Alert.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/RunLoop.h"
@@ -76,6 +77,7 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   pf::Ref<LWSplashScreen> splashScreen_;
   // The RTF font manager's panel.
   std::unique_ptr<LWRTFFontMatchingDialog> fontMatchingPanel_;
+  std::function<void(const pf::Alert&)> previousAlertHandler_;
   pf::Ref<pf::Timer> autosaveTimer_;
   int64_t autosaveInterval_ = 0;
   pf::Ref<pf::Timer> autoBackupTimer_;

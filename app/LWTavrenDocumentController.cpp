@@ -10,6 +10,7 @@
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "platform/ui/LWQtStrings.h"
 #include "document/LWTavrenDocument.h"
+#include "interchange/LWDocumentImport.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -221,6 +222,11 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFil
       *error = errorWithReason(DocumentErrorDomain, 2, pf::String(), "The file does not exist.");
     return nullptr;
   }
+  if (LWTavrenDocument::rtfOpeningBlock() && LWImportKindOfPath(file) == LWImportKind::RTF) {
+    if (std::find(heldBack_.begin(), heldBack_.end(), file) == heldBack_.end()) heldBack_.push_back(file);
+    if (error) *error = nullptr;
+    return nullptr;
+  }
   pf::Ref<LWAppDocument> document = makeDocumentWithContentsOfFile(file, typeForContentsOfFile(file), error);
   if (!document) return nullptr;
   addDocument(document.get());
@@ -232,11 +238,19 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFil
 pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentPresentingErrors(const fs::path& path) {
   pf::Ref<pf::Error> error;
   pf::Ref<LWAppDocument> document = openDocumentWithContentsOfFile(path, true, &error);
+  if (!document && !error) return nullptr;  // held back, or refused without a reason to tell
   if (!document) {
     const QString name = QString::fromStdString(path.filename().string());
     presentError(error.get(), localized("The document could not be opened:").append(" “").append(name).append("”."));
   }
   return document;
+}
+
+void LWTavrenDocumentController::openHeldBackDocuments() {
+  if (LWTavrenDocument::rtfOpeningBlock()) return;
+  std::vector<fs::path> waiting;
+  waiting.swap(heldBack_);
+  for (const fs::path& path : waiting) openDocumentPresentingErrors(path);
 }
 
 void LWTavrenDocumentController::presentError(const pf::Error* error, const QString& operation) {

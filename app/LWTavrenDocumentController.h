@@ -91,6 +91,10 @@ class LWTavrenDocumentController : public pf::Object {
                                                         pf::Ref<pf::Error>* error = nullptr);
   // Opens the file; on failure shows the alert naming the file and the reason.
   pf::Ref<LWAppDocument> openDocumentPresentingErrors(const std::filesystem::path& path);
+  // RTF files asked for while the font-matching panel of another is up wait here (opening one answers null
+  // without an error) and open, with their alerts, when openHeldBackDocuments runs after the panel is answered.
+  const std::vector<std::filesystem::path>& heldBackDocuments() const { return heldBack_; }
+  void openHeldBackDocuments();
   pf::Ref<LWAppDocument> makeDocumentWithContentsOfFile(const std::filesystem::path& path, const pf::String& type,
                                                         pf::Ref<pf::Error>* error);
 
@@ -119,4 +123,5 @@ class LWTavrenDocumentController : public pf::Object {
   std::function<void()> chooser_;
   std::function<void(const QString&, const QString&)> alertPresenter_;
   std::vector<pf::Ref<LWAppDocument>> documents_;
+  std::vector<std::filesystem::path> heldBack_;
 };

@@ -173,6 +173,13 @@ void LWTavrenDocument::reregisterDefaultsForTesting() {
   registerDefaults();
 }
 
+namespace {
+int32_t gRTFOpeningBlock = 0;
+}  // namespace
+
+void LWTavrenDocument::setRTFOpeningBlock(int32_t block) { gRTFOpeningBlock = block; }
+int32_t LWTavrenDocument::rtfOpeningBlock() { return gRTFOpeningBlock; }
+
 int32_t LWTavrenDocument::changedStylesMatchingMethod() {
   return int32_t(defaults().integerForKey("LWChangedStylesMatchingMethodPrefKey"));
 }
@@ -397,6 +404,10 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
   if (type.isNull()) return fail("no such document", nullptr);
+  if (gRTFOpeningBlock && type == kBinaryDocumentType && LWImportKindOfPath(path) == LWImportKind::RTF) {
+    setError(error, nullptr);
+    return nullptr;
+  }
   auto document = pf::make<LWTavrenDocument>();
   document->setAlertPresenter(borrowedPresenter);
   pf::Ref<pf::Error> failure;
@@ -406,7 +417,12 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
     pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, LWImportOptions(), &message);
     if (!imported) {
       document->setAlertPresenter(nullptr);
-      return fail(message == "cancelled" ? std::string("the import was cancelled") : message, nullptr);
+      if (message == "cancelled") {
+        // The person cancelled the font-matching panel: a cancellation, which no alert reports.
+        setError(error, pf::make<pf::Error>(pf::String(pf::CocoaErrorDomain), 3072, nullptr));
+        return nullptr;
+      }
+      return fail(message, nullptr);
     }
     pf::Ref<pf::FileWrapper> package = imported->fileWrapperOfType(pf::String(kPackageDocumentType), nullptr, true,
                                                                    &failure);

@@ -119,6 +119,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
                                                              LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
   // The type of a document file as found from its contents (see above); the null string when there is no file.
   static pf::String typeOfFile(const std::filesystem::path& path);
+  // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
+  // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.
+  static void setRTFOpeningBlock(int32_t block);
+  static int32_t rtfOpeningBlock();
 
   // The style set of new documents: the application's default (through the editing layer's global delegate), else
   // a built-in set of one style of each kind.

@@ -1,13 +1,14 @@
 #include "features/bibliography/LWBibliographyScanJob.h"
 
 #include "features/bibliography/LWBibliographyLink.h"
+#include "platform/foundation/Alert.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 
 void LWBibliographyScanJobClient::bibliographyScanJobShowProblem(LWBibliographyScanJob*, const pf::String& title,
                                                                  const pf::String& message) {
-  pf::log(pf::String("%@: %@"), title, message);
+  pf::runAlert(pf::Alert{title, message, pf::localizedString(pf::String("OK"))});
 }
 
 LWBibliographyScanJob::LWBibliographyScanJob(int32_t type, LWBibliographyScanJobClient* clientBorrowed,

@@ -32,7 +32,7 @@ class LWBibliographyScanJobClient {
                                             const std::vector<pf::String>* xmlRecords, char bracketCharacter,
                                             bool superscript, bool partialEncloseEnabled, bool forceRenderAsFinal,
                                             bool applyBibliography, const std::vector<uint8_t>& bibliographyRTFData) = 0;
-  // A scan that came back with a problem ("Scan Problem"); logged unless the client shows it.
+  // A scan that came back with a problem: by default the alert "Scan Problem" with the message and "OK".
   virtual void bibliographyScanJobShowProblem(LWBibliographyScanJob* job, const pf::String& title,
                                               const pf::String& message);
 };

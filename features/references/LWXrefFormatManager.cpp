@@ -7,6 +7,7 @@
 #include "foundation/xml/LWXMLUnarchiver.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "platform/foundation/Alert.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Localization.h"
@@ -105,12 +106,20 @@ pf::Ref<LWReferenceFormat> LWXrefFormatManager::referenceFormatNamed(const pf::S
 }
 
 bool LWXrefFormatManager::saveReferenceFormat(const LWReferenceFormat* format, const pf::String& name) const {
+  if (!format) return false;
+  // A name that cannot be a file name or a write that fails: the file that was there is left whole.
+  auto failed = [] {
+    pf::runAlert(pf::Alert{pf::localizedString(pf::String("Can't save Reference Format")),
+                           pf::localizedString(pf::String("Could not save the Reference Format.")),
+                           pf::localizedString(pf::String("OK"))});
+    return false;
+  };
   std::filesystem::path path = pathForName(name);
-  if (path.empty() || !format) return false;
+  if (path.empty()) return failed();
   pf::Ref<pf::Data> data = archivedFormatData(format, name);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  if (!data || !pf::writeFileAtomically(path, *data)) return false;
+  if (!data || !pf::writeFileAtomically(path, *data)) return failed();
   pf::NotificationCenter::defaultCenter().postNotification(
       pf::String(LWreferenceFormatNotificationReferenceFormatAddedOrChanged), const_cast<LWXrefFormatManager*>(this));
   return true;

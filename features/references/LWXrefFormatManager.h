@@ -30,7 +30,8 @@ class LWXrefFormatManager final : public pf::Object {
   // The format of that file named after it; null when the file is missing or unreadable, or the name unsafe.
   pf::Ref<LWReferenceFormat> referenceFormatNamed(const pf::String& name, LWStyleEnvironment* styleEnvironment) const;
   // Writes the format under the name atomically and posts the notification; false (nothing posted, the old file
-  // untouched) when the name cannot be a file name or the write fails: the caller tells the user.
+  // untouched) when the name cannot be a file name or the write fails, which shows the alert "Can't save
+  // Reference Format".
   bool saveReferenceFormat(const LWReferenceFormat* format, const pf::String& name) const;
   bool referenceFormatWithNameExists(const pf::String& name) const;
   pf::String defaultReferenceFormatName() const;

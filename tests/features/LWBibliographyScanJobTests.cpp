@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Alert.h"
 #include "MockReferenceManager.h"
 #include "RecordingScanJobClient.h"
 #include "features/bibliography/LWBibliographyLink.h"
@@ -126,10 +127,18 @@ TEST_F(LWBibliographyScanJobTest, ScanVerifiesFirstThenResolvesAndBuildsTheBibli
   Client partly;
   partly.citations = {citation("Smith 2000", mock::xmlRecord(mock::records()[0])),
                       citation("Nobody 1900", mock::xmlRecord(mock::records()[0]))};
+  std::vector<pf::Alert> alerts;
+  auto previous = pf::setAlertHandler([&](const pf::Alert& a) { alerts.push_back(a); });
   start(LWBibliographyScanJob::kScan, partly);
   transport.runLoop();
-  EXPECT_EQ(partly.appliedFinals.size(), 2u);
-  EXPECT_NE(partly.problem.utf8().find("could not be found"), std::string::npos);
+  pf::setAlertHandler(previous);
+  EXPECT_EQ(partly.appliedFinals.size(), 2u) << "what came back is applied before the alert";
+  EXPECT_EQ(partly.done, 1);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].title.utf8(), "Scan Problem");
+  EXPECT_EQ(alerts[0].informativeText.utf8(),
+            "Some citations could not be found in the reference database. The bibliography may be incomplete.");
+  EXPECT_EQ(alerts[0].button.utf8(), "OK");
 }
 
 TEST_F(LWBibliographyScanJobTest, VerifyWithEveryCitationVerifiedEndsAtOnce) {

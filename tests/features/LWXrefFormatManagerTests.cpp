@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "features/references/LWXrefFormatManager.h"
+#include "platform/foundation/Alert.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -90,6 +91,35 @@ TEST_F(LWXrefFormatManagerTest, DefaultFormatNameIsPageNumberUntilSet) {
   manager.setDefaultReferenceFormatName(pf::String("Title on page"));
   EXPECT_EQ(manager.defaultReferenceFormatName(), "Title on page");
   pf::UserDefaults::standardUserDefaults()->removeObjectForKey(pf::String(LWDefaultReferenceFormatPreferenceKey));
+}
+
+// A save that fails shows the alert, posts nothing and leaves what was at the file's place as it was.
+TEST_F(LWXrefFormatManagerTest, FailedSaveShowsTheAlertAndLosesNothing) {
+  std::vector<pf::Alert> alerts;
+  auto previous = pf::setAlertHandler([&](const pf::Alert& a) { alerts.push_back(a); });
+  int posted = 0;
+  auto token = pf::NotificationCenter::defaultCenter().addObserver(
+      nullptr, pf::String(LWreferenceFormatNotificationReferenceFormatAddedOrChanged), nullptr,
+      [&](const pf::Notification&) { ++posted; });
+  // The place of "Held" is taken by a folder holding a file: the atomic replace cannot go through.
+  const fs::path held = LWXrefFormatManager::pathForName(pf::String("Held"));
+  fs::create_directories(held);
+  tavren_test::writeFile(held / "keep.txt", "kept");
+  const size_t before = std::distance(fs::directory_iterator(LWXrefFormatManager::formatsFolder()), {});
+  EXPECT_FALSE(manager.saveReferenceFormat(titleAndPage("x").get(), pf::String("Held")));
+  EXPECT_FALSE(manager.saveReferenceFormat(titleAndPage("x").get(), pf::String("../escape")));
+  pf::setAlertHandler(previous);
+  pf::NotificationCenter::defaultCenter().removeObserverToken(token);
+  ASSERT_EQ(alerts.size(), 2u);
+  for (const pf::Alert& a : alerts) {
+    EXPECT_EQ(a.title.utf8(), "Can't save Reference Format");
+    EXPECT_EQ(a.informativeText.utf8(), "Could not save the Reference Format.");
+    EXPECT_EQ(a.button.utf8(), "OK");
+  }
+  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(tavren_test::readFile(held / "keep.txt"), "kept");
+  EXPECT_EQ(size_t(std::distance(fs::directory_iterator(LWXrefFormatManager::formatsFolder()), {})), before)
+      << "no temporary file left behind";
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ class RecordingScanJobClient final : public LWBibliographyScanJobClient, public 
     appliedBibliography = applyBibliography;
     bibliography.assign(rtf.begin(), rtf.end());
   }
-  void bibliographyScanJobShowProblem(LWBibliographyScanJob*, const pf::String&, const pf::String& message) override {
+  void bibliographyScanJobShowProblem(LWBibliographyScanJob* job, const pf::String& title,
+                                      const pf::String& message) override {
     problem = message;
+    LWBibliographyScanJobClient::bibliographyScanJobShowProblem(job, title, message);
   }
   void scanJobDone(LWBibliographyScanJob* job) override {
     ++done;
