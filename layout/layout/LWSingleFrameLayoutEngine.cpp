@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include "layout/layout/LWNoteState.h"
+#include "layout/linesetting/LWLineStrike.h"
 #include "layout/linesetting/LWListSymbol.h"
+#include "layout/render/LWTextRenderLine.h"
+#include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 
@@ -96,6 +99,27 @@ bool LWSingleFrameLayoutEngine::handleWrappableInlinesWithLine(LWLayoutLine* L, 
     any = true;
   }
   return any;
+}
+
+pf::Ref<LWStrike> LWSingleFrameLayoutEngine::strikeOfLines(const LWLineList& lines, pf::Range logicalRange) {
+  if (lines.empty()) return nullptr;
+  std::vector<pf::Ref<LWStrike>> strikes;
+  strikes.reserve(lines.size());
+  for (const pf::Ref<LWLayoutLine>& line : lines) {
+    if (auto* strike = dynamic_cast<LWLineStrike*>(line.get()))
+      strikes.push_back(pf::Ref<LWStrike>(strike));
+    else if (auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get()))
+      strikes.push_back(pf::Ref<LWStrike>(rendered->strike()));
+  }
+  return pf::make<LWVerticalStrikeCluster>(std::move(strikes), logicalRange);
+}
+
+pf::Ref<LWStrike> LWSingleFrameLayoutEngine::buildFrameStrike() {
+  // The frame's text starts at offset 0.
+  pf::Ref<LWStrike> strike = strikeOfLines(lines_, pf::Range{0, frameCharacterCount_});
+  lines_.clear();
+  if (strike) strike->layout();
+  return strike;
 }
 
 float LWSingleFrameLayoutEngine::frameHeight() const {

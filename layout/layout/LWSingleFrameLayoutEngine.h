@@ -9,6 +9,7 @@
 #include "platform/foundation/Object.h"
 
 class LWNoteState;
+class LWStrike;
 
 // Lines grouped for the frame's line chunks: a plain run of lines, or the lines set beside a row of images.
 struct LWFrameLineGroup {
@@ -33,6 +34,11 @@ class LWSingleFrameLayoutEngine final : public pf::Object {
   LWLineList takeLines() { return std::move(lines_); }
   // The lines as they go into line chunks: one plain group without images, else a group per wrapping section.
   std::vector<LWFrameLineGroup> buildLineGroups() const;
+  // The lines placed, handed over as one strike that stacks them from the frame's top (null without lines).
+  pf::Ref<LWStrike> buildFrameStrike();
+  // Lines as one vertical cluster over the text range, not yet stacked (null for none); the lines keep their text
+  // offsets.
+  static pf::Ref<LWStrike> strikeOfLines(const LWLineList& lines, pf::Range logicalRange);
 
   float frameWidth() const { return frameWidth_; }
   // The greater of the text's height and the lowest image.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/layout/LWSingleFrameLayoutEngine.h"
 #include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWTextRenderLine.h"
@@ -92,18 +93,9 @@ void LW_Old_FrameSetter::flushCurrentNote() {
 }
 
 pf::Ref<LWStrike> LW_Old_FrameSetter::buildFrameStrike() {
-  if (mainLines_.empty()) return nullptr;
   // The lines stay at their text offsets: the line source may answer them again. The cluster carries the frame's
   // range of the text.
-  std::vector<pf::Ref<LWStrike>> strikes;
-  strikes.reserve(mainLines_.size());
-  for (const pf::Ref<LWLayoutLine>& line : mainLines_) {
-    if (auto* strike = dynamic_cast<LWLineStrike*>(line.get()))
-      strikes.push_back(pf::Ref<LWStrike>(strike));
-    else if (auto* rendered = dynamic_cast<LWTextRenderLine*>(line.get()))
-      strikes.push_back(pf::Ref<LWStrike>(rendered->strike()));
-  }
-  auto cluster = pf::make<LWVerticalStrikeCluster>(std::move(strikes), pf::Range{firstLineOffset_, mainLength_});
+  pf::Ref<LWStrike> cluster = LWSingleFrameLayoutEngine::strikeOfLines(mainLines_, pf::Range{firstLineOffset_, mainLength_});
   mainLines_.clear();
   return cluster;
 }
