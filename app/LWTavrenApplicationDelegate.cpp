@@ -107,7 +107,8 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
         },
         [] {
           LWTavrenDocument::setRTFOpeningBlock(std::max(LWTavrenDocument::rtfOpeningBlock() - 1, 0));
-          QTimer::singleShot(0, qApp, [] { LWTavrenDocumentController::sharedDocumentController()->openHeldBackDocuments(); });
+          QTimer::singleShot(0, qApp,
+                             [] { LWTavrenDocumentController::sharedDocumentController()->openHeldBackDocuments(); });
         });
   });
   if (splashScreen_) {

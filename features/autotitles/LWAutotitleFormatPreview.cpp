@@ -1,5 +1,7 @@
 #include "features/autotitles/LWAutotitleFormatPreview.h"
 
+#include <algorithm>
+
 #include "features/autotitles/LWAutotitleFormatPreviewSample.h"
 #include "layout/document/LWFrameTextLayout.h"
 #include "model/document/LWTavrenDocumentSetup.h"
@@ -7,6 +9,12 @@
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Values.h"
+
+namespace {
+pf::Ref<pf::Object> directionObject(bool isRTL) {
+  return pf::Ref<pf::Object>(isRTL ? LWParagraphDirection::rightToLeft() : LWParagraphDirection::leftToRight());
+}
+}  // namespace
 
 LWAutotitleFormatPreview::LWAutotitleFormatPreview(pf::Rect bounds) : bounds_(bounds) {}
 
@@ -39,9 +47,7 @@ void LWAutotitleFormatPreview::setIsRTL(bool isRTL) {
   if (isRTL == isRTL_) return;
   isRTL_ = isRTL;
   if (!text_ || text_->length() == 0) return;
-  text_->addAttribute(kParagraphDirectionKey,
-                      pf::Ref<pf::Object>(isRTL ? LWParagraphDirection::rightToLeft() : LWParagraphDirection::leftToRight()),
-                      pf::Range{0, text_->length()});
+  text_->addAttribute(kParagraphDirectionKey, directionObject(isRTL), pf::Range{0, text_->length()});
   layoutText();
 }
 
@@ -71,12 +77,11 @@ void LWAutotitleFormatPreview::layoutPlainText() {
   if (pf::Ref<LWCharacterFont> font = LWCharacterFont::characterFontWithFamily("Lucida Grande", "Regular", true))
     attributes->setObject(font, kCharacterMainFontKey);
   attributes->setObject(pf::Number::withFloat(13), kCharacterMainSizeKey);
-  attributes->setObject(
-      pf::Ref<pf::Object>(isRTL_ ? LWParagraphDirection::rightToLeft() : LWParagraphDirection::leftToRight()),
-      kParagraphDirectionKey);
+  attributes->setObject(directionObject(isRTL_), kParagraphDirectionKey);
   auto plain = pf::make<pf::AttributedString>(text_->string(), attributes);
-  plainStrike_ = LWLayOutTextInFrame(*plain, std::max(bounds_.size.width - 4, 0.0f), this, this, nullptr, styleSet_.get()).strike;
-  if (plainStrike_) plainStrike_->translate(0, std::max(bounds_.size.height - 4, 0.0f) - plainStrike_->advance().height);
+  const float width = std::max(bounds_.size.width - 4, 0.0f), height = std::max(bounds_.size.height - 4, 0.0f);
+  plainStrike_ = LWLayOutTextInFrame(*plain, width, this, this, nullptr, styleSet_.get()).strike;
+  if (plainStrike_) plainStrike_->translate(0, height - plainStrike_->advance().height);
 }
 
 void LWAutotitleFormatPreview::drawRect(pf::GraphicsContext& context, const pf::Rect& dirty) {

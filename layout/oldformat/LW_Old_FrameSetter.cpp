@@ -95,7 +95,8 @@ void LW_Old_FrameSetter::flushCurrentNote() {
 pf::Ref<LWStrike> LW_Old_FrameSetter::buildFrameStrike() {
   // The lines stay at their text offsets: the line source may answer them again. The cluster carries the frame's
   // range of the text.
-  pf::Ref<LWStrike> cluster = LWSingleFrameLayoutEngine::strikeOfLines(mainLines_, pf::Range{firstLineOffset_, mainLength_});
+  pf::Ref<LWStrike> cluster =
+      LWSingleFrameLayoutEngine::strikeOfLines(mainLines_, pf::Range{firstLineOffset_, mainLength_});
   mainLines_.clear();
   return cluster;
 }
