@@ -400,6 +400,13 @@ TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
     EXPECT_EQ(chars(*reopened), chars(*document));
     EXPECT_EQ(std::filesystem::last_write_time(c.file), before);
   }
+  // While another RTF file's font panel is up, RTF files are refused without an error; other kinds still open.
+  LWTavrenDocument::setRTFOpeningBlock(1);
+  pf::Ref<pf::Error> error;
+  EXPECT_FALSE(LWTavrenDocument::documentWithContentsOfFile(cases[0].file, pf::String(), &error));
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(LWTavrenDocument::documentWithContentsOfFile(cases[1].file, pf::String(), &error));
+  LWTavrenDocument::setRTFOpeningBlock(0);
 }
 
 TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveClearsIt) {
