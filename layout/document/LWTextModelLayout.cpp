@@ -1467,6 +1467,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.unitsShaped = provider->unitsShaped();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  layout.sidePagesScanned = columns->sideScanPages();
   // Lines on kept pages count as given by the previous layout; only the pages laid out again are read.
   const size_t pages = layout.pages.size();
   const size_t kept = size_t(layout.pagesKeptBefore) + layout.pagesKeptAfter;

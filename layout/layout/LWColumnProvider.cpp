@@ -270,18 +270,35 @@ bool LWColumnProviderImp::keptPagesMayFollow(const std::vector<pf::Ref<LWPlanned
   // Lines that show page numbers or the page count would show others.
   if ((numberShift != 0 || now->pageIndex() != index) && pageNumbersShown) return false;
   if ((numberShift & 1) == 0) return true;
-  // Pages that change sides look alike on either side, and no blank page or raised number depends on the side,
-  // up to the range that numbers its pages anew.
-  for (size_t i = index; i < pages.size(); i++) {
+  return keptPagesLookAlikeOnEitherSide(pages, index);
+}
+
+bool LWColumnProviderImp::keptPagesLookAlikeOnEitherSide(const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                                                          size_t index) {
+  // The run asks at page after page of the same previous plan, each further on: a scan that went past the page
+  // asked for without meeting a page that refuses gave the answer for it too (only the page scanned from is
+  // exempt from the range checks, and the pages between passed them), so every page is scanned once a run.
+  if (sideScan_.pages == &pages && index > sideScan_.from && index < sideScan_.stop) return sideScan_.answer;
+  bool answer = true;
+  size_t i = index;
+  for (; i < pages.size(); i++) {
     const LWPlannedPage& page = *pages[i];
     const LWNewPageModel& m = *page.pageModel();
-    if (page.isBlank() || !m.looksAlikeOnEitherSide() || startsOnASide(page)) return false;
+    if (page.isBlank() || !m.looksAlikeOnEitherSide() || startsOnASide(page)) {
+      answer = false;
+      break;
+    }
     if (i > index && m.isFirstPageInRange()) {
-      if (m.settings().pageRangeStartOn != kLWPageRangeStartAny) return false;
+      if (m.settings().pageRangeStartOn != kLWPageRangeStartAny) {
+        answer = false;
+        break;
+      }
       if (m.settings().restartNumbering) break;
     }
   }
-  return true;
+  sideScan_ = SideScan{&pages, index, i, answer};
+  sideScanPages_ += i - index + (i < pages.size());
+  return answer;
 }
 
 bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
