@@ -219,17 +219,13 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
   LWPlannedColumn* previous = page.entry().previousColumn.get();
   if (previous && previous != lastColumnOf(*pages[index - 1])) return false;
   pageProvider_->pageProviderStart();
-  for (size_t i = 0; i < index; i++) {
-    if (i + 16 < index) __builtin_prefetch(pages[i + 16].get());
-    if (i + 8 < index) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
-    LWNewPageModel* m = pages[i]->pageModel();
-    if (!pageProvider_->continueWithKeptPage(m, m->pageRangeStart())) {
-      // Cannot happen while the map follows the text; the run starts over from the beginning.
-      pageProvider_->pageProviderStart();
-      return false;
-    }
+  if (!pageProvider_->pageMap().continueWithKeptPagesUpTo(pages, index)) {
+    // Cannot happen while the map follows the text; the run starts over from the beginning.
+    pageProvider_->pageProviderStart();
+    return false;
   }
   plannedPages_.assign(pages.begin(), pages.begin() + std::ptrdiff_t(index));
+  firstRunPage_ = index;
   currentPage_ = plannedPages_.back().get();
   const uint32_t offset = page.logicalOffset();
   currentColumnOffset_ = page.entry().sectionStart;
@@ -337,21 +333,47 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   // after the change).
   const uint32_t keptStart = pages[index]->logicalOffset();
   const uint32_t currentRangeStart = now->pageRangeStart();
-  for (size_t i = index; i < pages.size(); i++) {
-    // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
-    if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
-    if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
-    LWPlannedPage* page = pages[i].get();
-    LWNewPageModel* m = page->pageModel();
-    if (i > index || !samePlace) {
-      // A kept page's model that the run handed out again (to a page that now holds a copy) is as it was.
-      map.restoreBeforeRun(*m);
-      const uint32_t r = m->pageRangeStart();
-      const uint32_t start = i > index && r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
-      if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+  const bool sameIndex = now->pageIndex() == index;
+  // The change's move, held once: the kept pages and their models take it when next read. The run's own pages and
+  // models stand where they stand after it already.
+  LWOffsetMoves* moves = map.offsetMoves();
+  if (delta != 0 && moves) {
+    const uint32_t nowNext = samePlace ? now->nextPageLogicalOffset() : 0;
+    moves->add(movedFrom, delta);
+    for (size_t i = firstRunPage_; i < plannedPages_.size(); i++) {
+      plannedPages_[i]->takeMovesAsSet();
+      plannedPages_[i]->pageModel()->takeMovesAsSet();
     }
-    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom);
-    plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+    if (samePlace) {
+      // Handed out by the run, which set its number and place but not yet where the next page starts.
+      now->takeMovesAsSet();
+      now->setNextPageLogicalOffset(uint32_t(int64_t(nowNext) + delta));
+    }
+  }
+  // Pages that keep their places, indexes and numbers in ranges that start where they started go on without a
+  // step per page.
+  const bool inPlace = samePlace && sameIndex && numberShift == 0 &&
+                       (index + 1 >= pages.size() || pages[index + 1]->pageModel()->isFirstPageInRange() ||
+                        pages[index + 1]->pageModel()->pageRangeStart() == currentRangeStart);
+  if (inPlace) {
+    if (!map.continueWithKeptPagesToTheEnd(pages, index)) return false;
+    plannedPages_.insert(plannedPages_.end(), pages.begin() + std::ptrdiff_t(index), pages.end());
+  } else {
+    for (size_t i = index; i < pages.size(); i++) {
+      // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
+      if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
+      if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
+      LWPlannedPage* page = pages[i].get();
+      LWNewPageModel* m = page->pageModel();
+      if (i > index || !samePlace) {
+        // A kept page's model that the run handed out again (to a page that now holds a copy) is as it was.
+        map.restoreBeforeRun(*m);
+        const uint32_t r = m->pageRangeStart();
+        const uint32_t start = i > index && r > uint32_t(int64_t(keptStart) + delta) ? r : currentRangeStart;
+        if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+      }
+      plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+    }
   }
   currentPage_ = plannedPages_.back().get();
   currentFlachta_ = currentPage_->flachtas().empty() ? nullptr : currentPage_->flachtas().back().get();

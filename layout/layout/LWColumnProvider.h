@@ -125,6 +125,8 @@ class LWColumnProviderImp final : public LWColumnProvider {
   LWPlannedColumn* previousColumn_ = nullptr;
   bool didCrossPagesForPreviousColumn_ = false;
   std::vector<pf::Ref<LWPlannedPage>> plannedPages_;
+  // The first of plannedPages_ that the run laid out (those before it were kept from the previous plan).
+  size_t firstRunPage_ = 0;
   float maxNoteHeightPercent_ = 50;
   float footnoteDeviderHeight_ = 0, bottomnoteDeviderHeight_ = 0, endnoteDeviderHeight_ = 0;
   // The last side scan: from the page at `from` up to `stop` (the page that refused, the range that numbers anew or

@@ -54,6 +54,13 @@ size_t pagesWaitingForMove(const LWTextModelLayout& layout) {
                               [](const pf::Ref<LWPlannedPage>& page) { return page->waitsForMove(); }));
 }
 
+// Kept pages whose models have not taken the moves of the change yet (counted without reading them).
+size_t pageModelsWaitingForMove(const LWTextModelLayout& layout) {
+  return size_t(std::count_if(layout.pages.begin(), layout.pages.end(), [](const pf::Ref<LWPlannedPage>& page) {
+    return page->pageModel()->waitsForMoves();
+  }));
+}
+
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
 // their bands and lines are.
 std::string pagesDump(const LWTextModelLayout& layout) {
@@ -309,11 +316,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     if (e.keepsPagesAfter && delta != 0) {
       EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
+      // Pages that keep their places and numbers go on without a step per page: their models are not written.
+      if (!e.autotitles && after->pages.size() == before->pages.size()) {
+        EXPECT_GE(pageModelsWaitingForMove(*after), after->pagesKeptAfter - 1);
+      }
     }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
     EXPECT_EQ(columnsWaitingForMove(*after), 0u);
     EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(pageModelsWaitingForMove(*after), 0u);
     EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
