@@ -339,8 +339,14 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   LWOffsetMoves* moves = map.offsetMoves();
   if (delta != 0 && moves) {
     const uint32_t nowNext = samePlace ? now->nextPageLogicalOffset() : 0;
+    // Pages kept before the change lie before it; only where blank pages share the change's place could one of
+    // them reach its end: those stand where they stand after the move too.
+    size_t before = firstRunPage_;
+    while (before > 0 && (plannedPages_[before - 1]->logicalOffset() >= movedFrom ||
+                          plannedPages_[before - 1]->pageModel()->nextPageLogicalOffset() >= movedFrom))
+      before--;
     moves->add(movedFrom, delta);
-    for (size_t i = firstRunPage_; i < plannedPages_.size(); i++) {
+    for (size_t i = before; i < plannedPages_.size(); i++) {
       plannedPages_[i]->takeMovesAsSet();
       plannedPages_[i]->pageModel()->takeMovesAsSet();
     }
