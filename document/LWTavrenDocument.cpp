@@ -732,6 +732,15 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   if (layout_ && previous && previous->citationMap && layout_->citationMap &&
       !layout_->citationMap->hasSameCitationsAsOtherMap(previous->citationMap.get()))
     citationsChanged_ = true;
+  if (previous && previous != layout_) {
+    spentLayouts_.push_back(std::move(previous));
+    if (!releaseSpentLayouts_)
+      releaseSpentLayouts_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder + 1,
+                                                             {pf::DefaultRunLoopMode}, [this] {
+                                                               releaseSpentLayouts_ = 0;
+                                                               spentLayouts_.clear();
+                                                             });
+  }
   _isFlowingText = false;
   _textFlowTrigger = false;
   _needToUpdateCursors = true;

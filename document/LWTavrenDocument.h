@@ -411,6 +411,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Date> creationDateCache_;
   pf::Ref<pf::Timer> autosaveInPlaceTimer_;
   pf::RunLoop::PerformToken completion_ = 0;
+  // Layouts a relayout spent, released on the next pass of the run loop rather than on the keystroke that spent
+  // them (their replaced pages and lines are freed there).
+  std::vector<pf::Ref<LWTextModelLayout>> spentLayouts_;
+  pf::RunLoop::PerformToken releaseSpentLayouts_ = 0;
   uint32_t pagesPerPass_ = kPagesPerPass;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;

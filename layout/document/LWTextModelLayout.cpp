@@ -1467,6 +1467,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   layout.unitsShaped = provider->unitsShaped();
   layout.pagesKeptBefore = uint32_t(engine->keptPagesBefore());
   layout.pagesKeptAfter = uint32_t(engine->keptPagesAfter());
+  layout.sidePagesScanned = columns->sideScanPages();
   // Lines on kept pages count as given by the previous layout; only the pages laid out again are read.
   const size_t pages = layout.pages.size();
   const size_t kept = size_t(layout.pagesKeptBefore) + layout.pagesKeptAfter;
@@ -1649,9 +1650,13 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->revisionMarks = previous.revisionMarks;
   // A markup of another display mode than the last run's counts other autotitles: nothing is kept.
   const bool modeChanged = layout->context->autotitleMap()->trackChangesDisplayMode() != displayModeOf(*layout);
+  // A change of the whole text (a style its paragraphs share) keeps no line: it is laid out as a fresh layout is.
+  const bool wholeText =
+      demage.start <= 0 && int64_t(demage.end) + demage.delta >= int64_t(layout->context->model()->text()->length());
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &previous.pages);
-  const bool keepPages = !modeChanged && !demageTouchesAutotitles(*layout->context, demage);
-  runLayout(*layout, modeChanged ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage, pageLimit);
+  const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
+  runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
+            pageLimit);
   layout->passes = 1;
   if (previous.pages.size() == layout->pages.size())
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);

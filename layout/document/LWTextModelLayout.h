@@ -327,6 +327,9 @@ class LWTextModelLayout final : public pf::Object {
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
+  // Pages of the previous layout the last relayout read to learn whether pages under another number parity look
+  // alike on either side (each at most once or twice a run).
+  uint64_t sidePagesScanned = 0;
   // Main-text lines of the plan's pages (a relayout counts only the pages it replaced and laid out).
   uint64_t mainFrameLines = 0;
   // The offsets of the text's page-number and page-count fields, in order (known after the first relayout; each

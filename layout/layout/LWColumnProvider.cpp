@@ -219,17 +219,13 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
   LWPlannedColumn* previous = page.entry().previousColumn.get();
   if (previous && previous != lastColumnOf(*pages[index - 1])) return false;
   pageProvider_->pageProviderStart();
-  for (size_t i = 0; i < index; i++) {
-    if (i + 16 < index) __builtin_prefetch(pages[i + 16].get());
-    if (i + 8 < index) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
-    LWNewPageModel* m = pages[i]->pageModel();
-    if (!pageProvider_->continueWithKeptPage(m, m->pageRangeStart())) {
-      // Cannot happen while the map follows the text; the run starts over from the beginning.
-      pageProvider_->pageProviderStart();
-      return false;
-    }
+  if (!pageProvider_->pageMap().continueWithKeptPagesUpTo(pages, index)) {
+    // Cannot happen while the map follows the text; the run starts over from the beginning.
+    pageProvider_->pageProviderStart();
+    return false;
   }
   plannedPages_.assign(pages.begin(), pages.begin() + std::ptrdiff_t(index));
+  firstRunPage_ = index;
   currentPage_ = plannedPages_.back().get();
   const uint32_t offset = page.logicalOffset();
   currentColumnOffset_ = page.entry().sectionStart;
@@ -270,18 +266,35 @@ bool LWColumnProviderImp::keptPagesMayFollow(const std::vector<pf::Ref<LWPlanned
   // Lines that show page numbers or the page count would show others.
   if ((numberShift != 0 || now->pageIndex() != index) && pageNumbersShown) return false;
   if ((numberShift & 1) == 0) return true;
-  // Pages that change sides look alike on either side, and no blank page or raised number depends on the side,
-  // up to the range that numbers its pages anew.
-  for (size_t i = index; i < pages.size(); i++) {
+  return keptPagesLookAlikeOnEitherSide(pages, index);
+}
+
+bool LWColumnProviderImp::keptPagesLookAlikeOnEitherSide(const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                                                          size_t index) {
+  // The run asks at page after page of the same previous plan, each further on: a scan that went past the page
+  // asked for without meeting a page that refuses gave the answer for it too (only the page scanned from is
+  // exempt from the range checks, and the pages between passed them), so every page is scanned once a run.
+  if (sideScan_.pages == &pages && index > sideScan_.from && index < sideScan_.stop) return sideScan_.answer;
+  bool answer = true;
+  size_t i = index;
+  for (; i < pages.size(); i++) {
     const LWPlannedPage& page = *pages[i];
     const LWNewPageModel& m = *page.pageModel();
-    if (page.isBlank() || !m.looksAlikeOnEitherSide() || startsOnASide(page)) return false;
+    if (page.isBlank() || !m.looksAlikeOnEitherSide() || startsOnASide(page)) {
+      answer = false;
+      break;
+    }
     if (i > index && m.isFirstPageInRange()) {
-      if (m.settings().pageRangeStartOn != kLWPageRangeStartAny) return false;
+      if (m.settings().pageRangeStartOn != kLWPageRangeStartAny) {
+        answer = false;
+        break;
+      }
       if (m.settings().restartNumbering) break;
     }
   }
-  return true;
+  sideScan_ = SideScan{&pages, index, i, answer};
+  sideScanPages_ += i - index + (i < pages.size());
+  return answer;
 }
 
 bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
@@ -320,21 +333,53 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   // after the change).
   const uint32_t keptStart = pages[index]->logicalOffset();
   const uint32_t currentRangeStart = now->pageRangeStart();
-  for (size_t i = index; i < pages.size(); i++) {
-    // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
-    if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
-    if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
-    LWPlannedPage* page = pages[i].get();
-    LWNewPageModel* m = page->pageModel();
-    if (i > index || !samePlace) {
-      // A kept page's model that the run handed out again (to a page that now holds a copy) is as it was.
-      map.restoreBeforeRun(*m);
-      const uint32_t r = m->pageRangeStart();
-      const uint32_t start = i > index && r > keptStart ? uint32_t(int64_t(r) + delta) : currentRangeStart;
-      if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+  const bool sameIndex = now->pageIndex() == index;
+  // The change's move, held once: the kept pages and their models take it when next read. The run's own pages and
+  // models stand where they stand after it already.
+  LWOffsetMoves* moves = map.offsetMoves();
+  if (delta != 0 && moves) {
+    const uint32_t nowNext = samePlace ? now->nextPageLogicalOffset() : 0;
+    // Pages kept before the change lie before it; only where blank pages share the change's place could one of
+    // them reach its end: those stand where they stand after the move too.
+    size_t before = firstRunPage_;
+    while (before > 0 && (plannedPages_[before - 1]->logicalOffset() >= movedFrom ||
+                          plannedPages_[before - 1]->pageModel()->nextPageLogicalOffset() >= movedFrom))
+      before--;
+    moves->add(movedFrom, delta);
+    for (size_t i = before; i < plannedPages_.size(); i++) {
+      plannedPages_[i]->takeMovesAsSet();
+      plannedPages_[i]->pageModel()->takeMovesAsSet();
     }
-    if (delta != 0) page->moveLogicalOffsets(delta, movedFrom);
-    plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+    if (samePlace) {
+      // Handed out by the run, which set its number and place but not yet where the next page starts.
+      now->takeMovesAsSet();
+      now->setNextPageLogicalOffset(uint32_t(int64_t(nowNext) + delta));
+    }
+  }
+  // Pages that keep their places, indexes and numbers in ranges that start where they started go on without a
+  // step per page.
+  const bool inPlace = samePlace && sameIndex && numberShift == 0 &&
+                       (index + 1 >= pages.size() || pages[index + 1]->pageModel()->isFirstPageInRange() ||
+                        pages[index + 1]->pageModel()->pageRangeStart() == currentRangeStart);
+  if (inPlace) {
+    if (!map.continueWithKeptPagesToTheEnd(pages, index)) return false;
+    plannedPages_.insert(plannedPages_.end(), pages.begin() + std::ptrdiff_t(index), pages.end());
+  } else {
+    for (size_t i = index; i < pages.size(); i++) {
+      // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
+      if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
+      if (i + 8 < pages.size()) __builtin_prefetch(pages[i + 8]->pageModel(), 1);
+      LWPlannedPage* page = pages[i].get();
+      LWNewPageModel* m = page->pageModel();
+      if (i > index || !samePlace) {
+        // A kept page's model that the run handed out again (to a page that now holds a copy) is as it was.
+        map.restoreBeforeRun(*m);
+        const uint32_t r = m->pageRangeStart();
+        const uint32_t start = i > index && r > uint32_t(int64_t(keptStart) + delta) ? r : currentRangeStart;
+        if (!pageProvider_->continueWithKeptPage(m, start)) return false;
+      }
+      plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+    }
   }
   currentPage_ = plannedPages_.back().get();
   currentFlachta_ = currentPage_->flachtas().empty() ? nullptr : currentPage_->flachtas().back().get();

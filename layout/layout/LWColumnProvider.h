@@ -90,6 +90,9 @@ class LWColumnProviderImp final : public LWColumnProvider {
   bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
                                       uint32_t movedFrom, uint32_t endOffset) override;
 
+  // Pages of the previous plan the side checks of keptPagesMayFollow read in this run (each at most twice).
+  size_t sideScanPages() const { return sideScanPages_; }
+
   pf::String getPageNumberString() override;
   // The total is not known while the run lasts.
   pf::String getTotalPageNumberString() override { return pf::String("#"); }
@@ -105,6 +108,9 @@ class LWColumnProviderImp final : public LWColumnProvider {
   bool addFlachta(LWEngineStateSnapshot* snapshot, bool firstInSection);
   void openFirstColumn();
   void addBlankPage(uint32_t offset);
+  // Whether the previous plan's pages from index on look alike on either side up to the range that numbers its
+  // pages anew (see keptPagesMayFollow).
+  bool keptPagesLookAlikeOnEitherSide(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index);
 
   pf::Ref<LWLayoutSettingsSource> settings_;
   pf::Ref<LWPageProvider> pageProvider_;
@@ -119,6 +125,17 @@ class LWColumnProviderImp final : public LWColumnProvider {
   LWPlannedColumn* previousColumn_ = nullptr;
   bool didCrossPagesForPreviousColumn_ = false;
   std::vector<pf::Ref<LWPlannedPage>> plannedPages_;
+  // The first of plannedPages_ that the run laid out (those before it were kept from the previous plan).
+  size_t firstRunPage_ = 0;
   float maxNoteHeightPercent_ = 50;
   float footnoteDeviderHeight_ = 0, bottomnoteDeviderHeight_ = 0, endnoteDeviderHeight_ = 0;
+  // The last side scan: from the page at `from` up to `stop` (the page that refused, the range that numbers anew or
+  // the end), and its answer.
+  struct SideScan {
+    const std::vector<pf::Ref<LWPlannedPage>>* pages = nullptr;
+    size_t from = 0, stop = 0;
+    bool answer = false;
+  };
+  SideScan sideScan_;
+  size_t sideScanPages_ = 0;
 };

@@ -182,6 +182,8 @@ class LWEngineStateSnapshot : public pf::Object {
   virtual void didCrossPages() = 0;
   // The state of a page kept after a text change: its text offsets move by delta.
   virtual void moveLogicalOffsets(int32_t delta) { (void)delta; }
+  // The text offset the state stood at.
+  virtual uint32_t logicalOffset() const { return 0; }
 };
 
 class LWNoteState;

@@ -143,6 +143,12 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     }
     if (pushLine(L.get(), mainLogicalOffset_, f, h, c, s)) afterPlacingLine(L.get(), f);
   }
+  if (hasPreviousPlan_) {
+    // The previous plan's pages the run replaced never move again: their lines may stand on the run's pages.
+    const auto& P = *previousPagesBorrowed_;
+    for (size_t i = keptBefore_, end = rejoined ? rejoinIndex_ : P.size(); i < end && i < P.size(); i++)
+      P[i]->leaveMoves();
+  }
   if (stoppedAtPageLimit_) {
     // The first pages are final; the rest of the run is left undone.
   } else if (rejoined) {

@@ -43,6 +43,7 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
         flow_(flow) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
   void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
+  uint32_t logicalOffset() const override { return flow_.offset; }
   LWNoteState* noteState() const { return noteState_.get(); }
   LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }

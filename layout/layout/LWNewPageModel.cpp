@@ -25,9 +25,16 @@ pf::Ref<LWNewPageModel> LWNewPageModel::copyForAnotherPage() const {
   copy->pageNumber_ = pageNumber_;
   copy->pageTotal_ = pageTotal_;
   copy->pageIndex_ = pageIndex_;
-  copy->pageRangeStart_ = pageRangeStart_;
-  copy->nextPageLogicalOffset_ = nextPageLogicalOffset_;
+  copy->pageRangeStart_ = pageRangeStart();
+  copy->nextPageLogicalOffset_ = nextPageLogicalOffset();
+  copy->followMoves(moves_.get());
   return copy;
+}
+
+void LWNewPageModel::takeMoves() const {
+  nextPageLogicalOffset_ = moves_->follow(nextPageLogicalOffset_, movesTaken_);
+  pageRangeStart_ = moves_->follow(pageRangeStart_, movesTaken_);
+  movesTaken_ = moves_->count();
 }
 
 void LWNewPageModel::limitMarginsWithLimit(float L, float* f, float* s) {
@@ -78,7 +85,7 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
   HooterCache& h = hooters_[footer ? 1 : 0];
   if (h.column) {
     if (h.containsPageTotal && total != h.lastPageTotal) h.column = nullptr;
-    else if (h.containsAutotitles && map && !map->approveTitles(h.titles, h.numbers, nextPageLogicalOffset_))
+    else if (h.containsAutotitles && map && !map->approveTitles(h.titles, h.numbers, nextPageLogicalOffset()))
       h.column = nullptr;
     if (h.column) return h.column.get();
   }
@@ -90,7 +97,7 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
   h.containsAutotitles = false;
   if (text && makeLineProvider) {
     // Autotitle references in a running head resolve to the titles in force at the end of the page.
-    if (map) map->enterReferenceStateForOffset(nextPageLogicalOffset_, this);
+    if (map) map->enterReferenceStateForOffset(nextPageLogicalOffset(), this);
     pf::Ref<LWLineProvider> provider = makeLineProvider(*text, map);
     auto engine = pf::make<LWSingleFrameLayoutEngine>(width, provider.get(), this);
     engine->runLayout(nullptr);
@@ -98,7 +105,7 @@ LWPlannedHooter* LWNewPageModel::generateHooter(bool footer, int32_t total, LWAu
     column->box = pf::Size{width, engine->frameHeight()};
     if (map) {
       h.containsAutotitles = map->exitReferenceState();
-      if (h.containsAutotitles) map->writeTitles(h.titles, h.numbers, nextPageLogicalOffset_);
+      if (h.containsAutotitles) map->writeTitles(h.titles, h.numbers, nextPageLogicalOffset());
     }
   } else {
     column->box = pf::Size{width, 0};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include "layout/layout/LWLayoutSettings.h"
+#include "layout/layout/LWOffsetMoves.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -56,10 +57,34 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   bool isFirstPageInRange() const { return isFirstPageInRange_; }
   int32_t pageNumber() const { return pageNumber_; }
   void setPageNumber(int32_t n);
-  uint32_t pageRangeStart() const { return pageRangeStart_; }
-  void setPageRangeStart(uint32_t o) { pageRangeStart_ = o; }
-  uint32_t nextPageLogicalOffset() const { return nextPageLogicalOffset_; }
-  void setNextPageLogicalOffset(uint32_t o) { nextPageLogicalOffset_ = o; }
+  uint32_t pageRangeStart() const {
+    settleMoves();
+    return pageRangeStart_;
+  }
+  void setPageRangeStart(uint32_t o) {
+    settleMoves();
+    pageRangeStart_ = o;
+  }
+  uint32_t nextPageLogicalOffset() const {
+    settleMoves();
+    return nextPageLogicalOffset_;
+  }
+  void setNextPageLogicalOffset(uint32_t o) {
+    settleMoves();
+    nextPageLogicalOffset_ = o;
+  }
+  // The journal of offset moves the model follows (its page map's); the model has taken every move in it so far.
+  void followMoves(LWOffsetMoves* moves) {
+    moves_ = pf::Ref<LWOffsetMoves>(moves);
+    movesTaken_ = moves ? moves->count() : 0;
+  }
+  LWOffsetMoves* offsetMoves() const { return moves_.get(); }
+  // The run set the model's offsets where they stand after its own move: every move so far counts as taken.
+  void takeMovesAsSet() {
+    if (moves_) movesTaken_ = moves_->count();
+  }
+  // Whether moves wait for the model to be read.
+  bool waitsForMoves() const { return moves_ && movesTaken_ < moves_->count(); }
   int32_t numberType() const { return settings_.numberType; }
   bool isOddPage() const { return (pageNumber_ & 1) != 0; }
   bool isLeftHandPage() const { return rtlBinding_ ? isOddPage() : !isOddPage(); }
@@ -87,22 +112,33 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   pf::Ref<LWNewPageModel> copyForAnotherPage() const;
   // Whether the page's content and its header and footer zones stand alike on odd and even pages.
   bool looksAlikeOnEitherSide() const { return !margins_.facingPages && !settings_.differentOddAndEven; }
-  // The number and next-page offset the model had before the run in progress (counted by the page map) handed it
+  // The number and offsets the model had before the run in progress (counted by the page map) handed it
   // out again, kept for a page of an earlier run that goes on holding it; its own number while the run did not.
   void rememberBeforeRun(uint32_t run) {
+    settleMoves();
     numberBeforeRun_ = pageNumber_;
     nextOffsetBeforeRun_ = nextPageLogicalOffset_;
+    rangeStartBeforeRun_ = pageRangeStart_;
+    movesTakenBeforeRun_ = movesTaken_;
     handedOutInRun_ = run;
   }
   void restoreBeforeRun(uint32_t run) {
     if (handedOutInRun_ != run) return;
     setPageNumber(numberBeforeRun_);
+    // The offset as it stood then, with the moves it had taken then (the run's own move is still to come).
     nextPageLogicalOffset_ = nextOffsetBeforeRun_;
+    pageRangeStart_ = rangeStartBeforeRun_;
+    movesTaken_ = movesTakenBeforeRun_;
     handedOutInRun_ = 0;
   }
   int32_t numberBeforeRun(uint32_t run) const { return handedOutInRun_ == run ? numberBeforeRun_ : pageNumber_; }
 
  private:
+  void settleMoves() const {
+    if (moves_ && movesTaken_ < moves_->count()) takeMoves();
+  }
+  void takeMoves() const;
+
   struct HooterCache {
     pf::Ref<LWPlannedHooter> column;
     bool containsPageTotal = false;
@@ -121,9 +157,13 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
   int32_t pageTotal_ = 0;
   uint32_t pageIndex_ = 0;
   uint32_t indexInPageRange_;
-  uint32_t pageRangeStart_ = 0;
+  mutable uint32_t pageRangeStart_ = 0;
   bool isFirstPageInRange_;
-  uint32_t nextPageLogicalOffset_ = 0;
+  mutable uint32_t nextPageLogicalOffset_ = 0;
+  pf::Ref<LWOffsetMoves> moves_;
+  mutable uint32_t movesTaken_ = 0;
+  uint32_t rangeStartBeforeRun_ = 0;
+  uint32_t movesTakenBeforeRun_ = 0;
   int32_t numberBeforeRun_ = 0;
   uint32_t nextOffsetBeforeRun_ = 0;
   uint32_t handedOutInRun_ = 0;

@@ -1,10 +1,11 @@
 #include "layout/layout/LWPageMap.h"
 
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 
-LWPageMap::LWPageMap() : pageRanges_(pf::make<LWOffsetMappedArray>()) {}
+LWPageMap::LWPageMap() : pageRanges_(pf::make<LWOffsetMappedArray>()), moves_(pf::make<LWOffsetMoves>()) {}
 
 void LWPageMap::setRTLBinding(bool rtl) {
   if (rtl == rtlBinding_) return;
@@ -30,7 +31,7 @@ void LWPageMap::startPageIteration() {
 void LWPageMap::startNewPageRangeAt(uint32_t offset, const LWPageSettings& settings) {
   auto* range = static_cast<LWPageRange*>(pageRanges_->objectAtOffset(offset));
   if (!range) {
-    auto made = pf::make<LWPageRange>(settings, rtlBinding_);
+    auto made = pf::make<LWPageRange>(settings, rtlBinding_, moves_.get());
     pageRanges_->setObject(made.get(), offset);
     range = made.get();
   }
@@ -79,6 +80,75 @@ bool LWPageMap::continueWithKeptPage(LWNewPageModel* model, uint32_t rangeStart)
   currPageNumber_ = model->pageNumber() + 1;
   model->setPageIndex(currPgaeIndex_++);
   model->setPageRangeStart(rangeStart);
+  return true;
+}
+
+uint32_t LWPageMap::indexOfRange(const LWPageRange* range) const {
+  uint32_t i = 0;
+  while (i < pageRanges_->count() && pageRanges_->objectAtIndex(i) != range) i++;
+  return i;
+}
+
+bool LWPageMap::continueWithKeptPagesUpTo(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end) {
+  if (end == 0 || end > pages.size()) return false;
+  LWNewPageModel* last = pages[end - 1]->pageModel();
+  auto* range = static_cast<LWPageRange*>(pageRanges_->objectAtOffset(last->pageRangeStart()));
+  const uint32_t at = last->indexInPageRange();
+  if (!range || at >= range->pageModels().size() || range->pageModels()[at].get() != last) return false;
+  const uint32_t rangeIndex = indexOfRange(range);
+#ifndef NDEBUG
+  {
+    // The ranges hold the kept pages' models in their order.
+    size_t i = 0;
+    for (uint32_t r = 0; r <= rangeIndex; r++) {
+      auto* each = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(r));
+      const size_t count = r < rangeIndex ? each->pageModels().size() : at + 1;
+      for (size_t k = 0; k < count; k++, i++)
+        PF_DEBUG_ASSERT(i < end && pages[i]->pageModel() == each->pageModels()[k].get());
+    }
+    PF_DEBUG_ASSERT(i == end);
+  }
+#endif
+  for (uint32_t r = 0; r < rangeIndex; r++) static_cast<LWPageRange*>(pageRanges_->objectAtIndex(r))->continueToTheEnd();
+  currPageRange_ = range;
+  currPageRangeStart_ = pageRanges_->offsetAtIndex(rangeIndex);
+  range->startPageIteration();
+  range->skipTo(at + 1);
+  numberShift_ = 0;
+  currPageNumber_ = last->pageNumber() + 1;
+  currPgaeIndex_ = last->pageIndex() + 1;
+  return true;
+}
+
+bool LWPageMap::continueWithKeptPagesToTheEnd(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t from) {
+  if (!currPageRange_) return false;
+#ifndef NDEBUG
+  {
+    // The ranges hold the kept pages' models in their order: the current one from its iterator on (its first kept
+    // page handed out already), the later ones whole.
+    uint32_t at = currPageRange_->iterator();
+    uint32_t range = indexOfRange(currPageRange_);
+    size_t i = from + 1;
+    for (; range < pageRanges_->count(); range++, at = 0) {
+      auto* r = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(range));
+      for (; at < r->pageModels().size(); at++, i++)
+        PF_DEBUG_ASSERT(i < pages.size() && pages[i]->pageModel() == r->pageModels()[at].get());
+    }
+    PF_DEBUG_ASSERT(i == pages.size());
+  }
+#else
+  (void)pages, (void)from;
+#endif
+  LWNewPageModel* last = currPageRange_->continueToTheEnd();
+  for (uint32_t i = indexOfRange(currPageRange_) + 1; i < pageRanges_->count(); i++) {
+    currPageRange_ = static_cast<LWPageRange*>(pageRanges_->objectAtIndex(i));
+    currPageRangeStart_ = pageRanges_->offsetAtIndex(i);
+    if (LWNewPageModel* m = currPageRange_->continueToTheEnd()) last = m;
+  }
+  if (last) {
+    currPageNumber_ = last->pageNumber() + 1;
+    currPgaeIndex_ = last->pageIndex() + 1;
+  }
   return true;
 }
 

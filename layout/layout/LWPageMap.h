@@ -3,6 +3,7 @@
 // the ranges in order and numbers them; between runs it follows text changes (ranges inside a change are dropped,
 // later ones move) and answers the page model of a page index or of a text offset.
 #include "layout/layout/LWPageRange.h"
+#include "layout/layout/LWPlannedPage.h"
 #include "foundation/containers/LWOffsetMappedArray.h"
 #include "platform/foundation/Object.h"
 
@@ -40,6 +41,18 @@ class LWPageMap final : public pf::Object {
   // A kept page's model that the run handed out again takes back its number and next-page offset.
   void restoreBeforeRun(LWNewPageModel& model) const { model.restoreBeforeRun(run_); }
 
+  // The pages kept after the change of the run in progress follow from the run's page that the range handed out
+  // last, which is the first of them, at their places and under their numbers, in this and every later range: the
+  // ranges hand out every model from their iterators on without a step per page. pages/from: the kept pages, for
+  // the debug check that the ranges hold their models in that order. NO when no range is under way.
+  bool continueWithKeptPagesToTheEnd(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t from);
+  // A run that resumes after the previous plan's pages [0, end) goes on from them as they stand (their places,
+  // indexes, numbers): the ranges before the last of them are handed out whole, its own up to it, without a step
+  // per page. NO when the map does not hold that page's model.
+  bool continueWithKeptPagesUpTo(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t end);
+  // The journal of offset moves the map's page models and the plans' pages follow.
+  LWOffsetMoves* offsetMoves() const { return moves_.get(); }
+
   uint32_t rangeCount() const { return pageRanges_->count(); }
   uint32_t rangeStartAtIndex(uint32_t i) const { return pageRanges_->offsetAtIndex(i); }
   LWPageRange* pageRangeForOffset(uint32_t offset) const;
@@ -48,7 +61,11 @@ class LWPageMap final : public pf::Object {
   LWNewPageModel* pageModelForOffset(uint32_t offset) const;
 
  private:
+  // The place of the range among the map's ranges (ranges are few).
+  uint32_t indexOfRange(const LWPageRange* range) const;
+
   pf::Ref<LWOffsetMappedArray> pageRanges_;
+  pf::Ref<LWOffsetMoves> moves_;
   bool rtlBinding_ = false;
   LWPageRange* currPageRange_ = nullptr;
   uint32_t currPageRangeStart_ = 0;

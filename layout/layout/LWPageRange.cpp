@@ -7,6 +7,7 @@ LWNewPageModel* LWPageRange::getNextPage() {
   uint32_t k = static_cast<uint32_t>(pageModels_.size());
   pf::Rect bounds(0, 0, settings_.pageSize.width, settings_.pageSize.height);
   pageModels_.push_back(pf::make<LWNewPageModel>(bounds, settings_.margins, rtlBinding_, settings_, k, k == 0));
+  pageModels_.back()->followMoves(moves_);
   ++pageIterator_;
   return pageModels_.back().get();
 }

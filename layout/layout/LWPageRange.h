@@ -1,12 +1,16 @@
 #pragma once
 // A run of pages under one page style, starting where a page-style break put it. It keeps the page models it made
 // in earlier runs, so a run that lays the same pages out again gets the same page model objects back.
+#include <algorithm>
+
 #include "layout/layout/LWNewPageModel.h"
 #include "platform/foundation/Object.h"
 
 class LWPageRange final : public pf::Object {
  public:
-  LWPageRange(const LWPageSettings& settings, bool rtlBinding) : settings_(settings), rtlBinding_(rtlBinding) {}
+  // moves: the journal of offset moves the range's page models follow (null: none).
+  LWPageRange(const LWPageSettings& settings, bool rtlBinding, LWOffsetMoves* moves = nullptr)
+      : settings_(settings), rtlBinding_(rtlBinding), moves_(moves) {}
 
   const LWPageSettings& settings() const { return settings_; }
   const std::vector<pf::Ref<LWNewPageModel>>& pageModels() const { return pageModels_; }
@@ -35,10 +39,20 @@ class LWPageRange final : public pf::Object {
   bool appendKeptPage(LWNewPageModel* model);
   // Forgets the models the run did not reach.
   void stopPageIteration();
+  // The run goes on after the stored models before `at`, handed out as they stand.
+  void skipTo(uint32_t at) { pageIterator_ = std::min<uint32_t>(at, uint32_t(pageModels_.size())); }
+  // The run goes on with every model from the iterator on as it stands (pages kept after a change at their
+  // places); answers the last model handed out (null: none).
+  LWNewPageModel* continueToTheEnd() {
+    reached_ = true;
+    pageIterator_ = uint32_t(pageModels_.size());
+    return pageModels_.empty() ? nullptr : pageModels_.back().get();
+  }
 
  private:
   LWPageSettings settings_;
   bool rtlBinding_;
+  LWOffsetMoves* moves_;
   std::vector<pf::Ref<LWNewPageModel>> pageModels_;
   uint32_t pageIterator_ = 0;
   bool reached_ = false;

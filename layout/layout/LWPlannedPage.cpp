@@ -46,16 +46,17 @@ void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> 
   }
 }
 
-void LWPlannedPage::moveLogicalOffsets(int32_t delta, uint32_t movedFrom) {
-  pendingDelta_ += delta;
-  pageModel_->setNextPageLogicalOffset(uint32_t(int64_t(pageModel_->nextPageLogicalOffset()) + delta));
-  if (entry_.sectionStart >= movedFrom) entry_.sectionStart = uint32_t(int64_t(entry_.sectionStart) + delta);
-}
-
 void LWPlannedPage::settleMove() const {
-  // Moves add up: offsets are whole positions and every move keeps them inside the text.
-  const auto delta = int32_t(pendingDelta_);
-  pendingDelta_ = 0;
+  // The page's first offset decides which moves reach it (a kept page lies wholly after its change, a page kept
+  // before a change wholly before it); the bands and the entry state move alike by what they add up to.
+  const uint32_t from = movesTaken_;
+  movesTaken_ = moves_->count();
+  uint32_t start = 0;
+  if (!flachtas_.empty()) start = flachtas_.front()->logicalOffset();
+  else if (auto* state = entry_.snapshot.get()) start = state->logicalOffset();
+  const auto delta = int32_t(int64_t(moves_->follow(start, from)) - start);
+  entry_.sectionStart = moves_->follow(entry_.sectionStart, from);
+  if (delta == 0) return;
   for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
 }

@@ -18,7 +18,9 @@ class LWPlannedPage final : public pf::Object {
     pf::Ref<LWPlannedColumn> previousColumn;
   };
 
-  explicit LWPlannedPage(LWNewPageModel* model) : pageModel_(model) {}
+  // The page follows the offset moves its model follows, from those made after it on.
+  explicit LWPlannedPage(LWNewPageModel* model)
+      : pageModel_(model), moves_(model ? model->offsetMoves() : nullptr), movesTaken_(moves_ ? moves_->count() : 0) {}
   const Entry& entry() const {
     settle();
     return entry_;
@@ -27,13 +29,18 @@ class LWPlannedPage final : public pf::Object {
     settle();
     entry_ = std::move(entry);
   }
-  // A page of a previous run kept after a text change: its columns (their lines when next read), its page model's
-  // next-page offset and its entry move by delta (the entry's section start only when at or after movedFrom, the
-  // end of the change). Only the page and its model are written here; its bands, columns and entry state take the
-  // move when the page is next read, so a relayout that keeps thousands of pages does not visit them.
-  void moveLogicalOffsets(int32_t delta, uint32_t movedFrom);
-  // Whether a move waits for the page to be read.
-  bool waitsForMove() const { return pendingDelta_ != 0; }
+  // Pages of a previous run kept after a text change move with it through the journal of offset moves (see
+  // LWOffsetMoves): when the page is next read, its bands, columns (their lines when next read) and entry state take
+  // every move made since it last did whose start its first offset reaches, and the entry's section start the
+  // moves it reaches itself. A relayout that keeps thousands of pages writes none of them.
+  // Whether moves wait for the page to be read.
+  bool waitsForMove() const { return moves_ && movesTaken_ < moves_->count(); }
+  // The run set the page where it stands after its own move: every move so far counts as taken.
+  void takeMovesAsSet() const {
+    if (moves_ && movesTaken_ != LWOffsetMoves::kDetached) movesTaken_ = moves_->count();
+  }
+  // A page the run replaced leaves the journal: it never moves again (its lines may stand on the run's pages).
+  void leaveMoves() const { movesTaken_ = LWOffsetMoves::kDetached; }
 
   LWNewPageModel* pageModel() const { return pageModel_.get(); }
   // The page takes a copy of its model (a kept page goes on holding the model).
@@ -69,17 +76,18 @@ class LWPlannedPage final : public pf::Object {
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
 
  private:
-  // Applies a move recorded by moveLogicalOffsets and not yet taken by the bands and the entry state.
+  // Applies the moves not yet taken by the bands and the entry state.
   void settle() const {
-    if (pendingDelta_ != 0) settleMove();
+    if (moves_ && movesTaken_ < moves_->count()) settleMove();
   }
   void settleMove() const;
 
-  mutable int64_t pendingDelta_ = 0;
   pf::Ref<LWNewPageModel> pageModel_;
+  pf::Ref<LWOffsetMoves> moves_;
+  mutable uint32_t movesTaken_ = 0;
   std::vector<pf::Ref<LWPlannedFlachta>> flachtas_;
   bool isBlank_ = false;
   std::vector<pf::Ref<LWFloatingElement>> floatingElements_;
   std::vector<LWWrapZone> wrapZones_;
-  Entry entry_;
+  mutable Entry entry_;
 };

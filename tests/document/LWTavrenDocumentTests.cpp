@@ -190,9 +190,16 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   ASSERT_EQ(recorder.changes.size(), 1u);
   EXPECT_EQ(recorder.changes[0], (LWTavrenDocumentPageChange{pages, pages, 0, pages}));
 
-  // A character typed on the last page: at most one layout pass (no references), the pages before it kept.
+  // A character typed on the last page: at most one layout pass (no references), the pages before it kept. The
+  // spent layout is released on the next pass of the run loop, not by the keystroke.
   const uint32_t end = document->textModel()->text()->length() - 10;
+  pf::Ref<LWTextModelLayout> spent(document->lastLayout());
   type(*document, u"y", end);
+  EXPECT_NE(document->lastLayout(), spent.get());
+  EXPECT_GT(spent->retainCount(), 1u);
+  loop.runPass(pf::DefaultRunLoopMode);
+  EXPECT_EQ(spent->retainCount(), 1u);
+  spent = nullptr;
   ASSERT_EQ(recorder.changes.size(), 2u);
   const LWTavrenDocumentPageChange change = recorder.changes[1];
   EXPECT_EQ(change.pageCount, pages);

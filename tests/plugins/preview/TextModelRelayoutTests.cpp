@@ -12,6 +12,7 @@
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
+#include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
@@ -51,6 +52,13 @@ size_t columnsWaitingForMove(const LWTextModelLayout& layout) {
 size_t pagesWaitingForMove(const LWTextModelLayout& layout) {
   return size_t(std::count_if(layout.pages.begin(), layout.pages.end(),
                               [](const pf::Ref<LWPlannedPage>& page) { return page->waitsForMove(); }));
+}
+
+// Kept pages whose models have not taken the moves of the change yet (counted without reading them).
+size_t pageModelsWaitingForMove(const LWTextModelLayout& layout) {
+  return size_t(std::count_if(layout.pages.begin(), layout.pages.end(), [](const pf::Ref<LWPlannedPage>& page) {
+    return page->pageModel()->waitsForMoves();
+  }));
 }
 
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
@@ -308,11 +316,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     if (e.keepsPagesAfter && delta != 0) {
       EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
+      // Pages that keep their places and numbers go on without a step per page: their models are not written.
+      if (!e.autotitles && after->pages.size() == before->pages.size()) {
+        EXPECT_GE(pageModelsWaitingForMove(*after), after->pagesKeptAfter - 1);
+      }
     }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
     EXPECT_EQ(columnsWaitingForMove(*after), 0u);
     EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(pageModelsWaitingForMove(*after), 0u);
     EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
@@ -371,6 +384,36 @@ TEST(TextModelRelayout, SuccessiveEditsOfUnreadPagesMatchAFreshLayout) {
   EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
   EXPECT_EQ(pagesWaitingForMove(*layout), 0u);
   EXPECT_EQ(layout->mainFrameLines, fresh->mainFrameLines);
+}
+
+// A page break typed early moves every later page to the other side until a section that starts on an odd page
+// takes the move back: every page from a later page break on refuses the rejoin (that section starts on a side),
+// and the pages of the previous layout are read for it once, not once per page laid out again.
+TEST(TextModelRelayout, PagesThatWouldChangeSidesAreReadOnceARun) {
+  preview_test::Document document = relayoutDocument(480, false);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * 0.85)).first;
+  text.replaceCharacters(pf::Range{opening - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\uF502"), text.attributesAtIndex(opening - 1)));
+  text.addAttribute(kSectionStartOnKey,
+                    pf::Ref<pf::Object>(LWSectionStartOn::sectionStartOnWithValue(kLWSectionStartOddPage)),
+                    pf::Range{opening, text.length() - opening});
+  // The pages after a page break halfway start where they started.
+  const uint32_t later = paragraphAround(text, text.length() / 2).first;
+  text.replaceCharacters(pf::Range{later - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+  pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(before->pages.size(), 40u);
+  auto [start, end] = paragraphAround(text, uint32_t(double(text.length()) * 0.2));
+  text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(start + 3)),
+                              start + 3);
+  pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(end), 1, 0});
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+  EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
+  EXPECT_GT(after->sidePagesScanned, 0u);
+  EXPECT_LE(after->sidePagesScanned, 2 * before->pages.size());
 }
 
 // A chapter turned into a section renumbers every later chapter: every line after the change shows what a fresh
