@@ -711,3 +711,43 @@ TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
   // The header is still the current part, on a fresh copy of what was written.
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
 }
+
+TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  pf::Ref<LWDocumentPart> footer = LWDocumentPart::documentPartWithFooter(1, 1, 0);
+  auto resolved = [](LWTavrenDocument& d, const LWDocumentPart& part) {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), part, nullptr, nullptr)->string().view());
+  };
+  const std::u16string headerBefore = resolved(*document, *header);
+  const std::u16string footerBefore = resolved(*document, *footer);
+  const std::u16string mainBefore = chars(*document);
+
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Kept head "));
+  // A direct switch to the footer writes the header back.
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *footer, 0));
+  document->typeStringAtSelection(pf::String(u"Kept foot "));
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  const std::filesystem::path file = dir / "hooters.tavren";
+  {
+    pf::LogCapture log;
+    ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+    for (const pf::String& line : log.lines()) EXPECT_EQ(line.utf8().find("no XML coding"), std::string::npos) << line.utf8();
+  }
+
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(resolved(*reopened, *header), u"Kept head " + headerBefore);
+  EXPECT_EQ(resolved(*reopened, *footer), u"Kept foot " + footerBefore);
+  EXPECT_EQ(chars(*reopened), mainBefore);
+  // The texts come back as document texts: ending in U+0003 with their paragraph style.
+  const pf::Ref<pf::AttributedString> text =
+      resolveHooterStringForHooterDocumentPart(*reopened->textModel()->text(), *header, nullptr, nullptr);
+  ASSERT_GT(text->length(), 0u);
+  EXPECT_EQ(text->string().view().back(), u'\u0003');
+  EXPECT_NE(text->attributeAtIndex(kParagraphStyleKey, 0), nullptr);
+}
