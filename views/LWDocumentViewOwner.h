@@ -73,8 +73,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                              pf::Range& /*range*/, bool& /*leadingEdge*/) const {
     return false;
   }
-  // A click in a note, header or footer frame at an offset of its text. False when the part is not entered (a
-  // header or footer is entered by a double click; once in it, single clicks place the caret).
+  // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
+  // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {
     return false;
   }

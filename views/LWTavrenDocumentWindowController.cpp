@@ -1,5 +1,7 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
+#include <QMessageBox>
+
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -129,17 +131,28 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
   return true;
 }
 
+// The document part a note, header or footer frame shows; null for any other hit.
+static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
+  switch (hit.kind) {
+    case LWRenderDocumentPart::Note: {
+      auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
+      if (!shown || !shown->modelNote()) return nullptr;
+      return LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+    }
+    case LWRenderDocumentPart::Header:
+      return LWDocumentPart::documentPartWithHeader(hit.pageIndex, hit.pageType, hit.rangeStart);
+    case LWRenderDocumentPart::Footer:
+      return LWDocumentPart::documentPartWithFooter(hit.pageIndex, hit.pageType, hit.rangeStart);
+    default: return nullptr;
+  }
+}
+
 bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
                                                    int32_t clickCount) {
-  // Only notes are entered from the window: an edited header or footer is written back as page attributes, which
-  // the document file cannot hold yet, so the edit would be lost on saving.
-  if (hit.kind != LWRenderDocumentPart::Note) return false;
-  auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
-  if (!shown || !shown->modelNote()) return false;
-  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+  const pf::Ref<LWDocumentPart> part = documentPartOfFrameHit(hit);
+  if (!part) return false;
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  const bool samePart = current && current->type() == part->type() && current->note() == part->note();
-  if (samePart) {
+  if (current && current->isEqualToDocumentPart(part.get())) {
     // Inside the part the click goes to its editor (word and paragraph clicks included).
     if (LWTextEditor* editor = document_->currentEventResponderEditor()) {
       editor->userClicked(std::min(offset, editor->textLength()), true, clickCount, false, 0);
@@ -148,11 +161,22 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
       return true;
     }
   }
+  // Any click enters the part with the caret where it landed; a header or footer being left writes its edits back.
   return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+}
+
+void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
+  if (!window_) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(displayName().utf8()),
+                              QString::fromStdString(message.utf8()), QMessageBox::Ok, window_);
+  box->setObjectName("LWEditorAlert");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
 }
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {

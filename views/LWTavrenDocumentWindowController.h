@@ -87,6 +87,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
+  void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
  private:
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);

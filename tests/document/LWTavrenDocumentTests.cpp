@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "support/TestEnvironment.h"
@@ -710,6 +711,28 @@ TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
   EXPECT_EQ(text.rfind(u"Saved ", 0), 0u);
   // The header is still the current part, on a fresh copy of what was written.
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+}
+
+// What the editors tell the user reaches the document's window.
+TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  struct Client final : LWTavrenDocumentClient {
+    std::vector<std::string> alerts;
+    void documentShowAlert(LWTavrenDocument&, const pf::String& message) override { alerts.push_back(message.utf8()); }
+  } client;
+  document->addClient(&client);
+  pf::MemoryPasteboard pasteboard;
+  pasteboard.declareTypes({pf::String(pf::PasteboardTypePNG)});
+  const std::string garbage = "\x89PNG\r\n\x1a\n not really";
+  pasteboard.setData(pf::Data(garbage.data(), garbage.size()), pf::String(pf::PasteboardTypePNG));
+  {
+    pf::LogCapture log;
+    EXPECT_FALSE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  }
+  document->removeClient(&client);
+  ASSERT_EQ(client.alerts.size(), 1u);
+  EXPECT_EQ(client.alerts[0].rfind("The pasted image cannot be read", 0), 0u) << client.alerts[0];
 }
 
 TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {
