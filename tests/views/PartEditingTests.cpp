@@ -115,8 +115,16 @@ class PartEditingTests : public QObject {
     settle();
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
     QVERIFY(document_->currentEventResponderEditor()->selectedRange().location > 3u);
+    const std::optional<pf::Rect> below = view_->caretRect();
+    QVERIFY(below.has_value());
     QTest::keyClick(view_, Qt::Key_Up);
     settle();
+    // Up goes to the edge of the line above nearest to the caret's x (no goal column is kept from one press to the
+    // next): the same column, one line higher.
+    const std::optional<pf::Rect> above = view_->caretRect();
+    QVERIFY(above.has_value());
+    QVERIFY2(std::abs(above->minX() - below->minX()) < 8, qPrintable(QString("%1 %2").arg(above->minX()).arg(below->minX())));
+    QVERIFY(above->minY() < below->minY());
 
     // A click in the main text leaves the note; undo brings the caret back into it.
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 150));
