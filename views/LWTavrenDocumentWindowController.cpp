@@ -4,6 +4,8 @@
 
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "editors/elements/LWInlineElementEditor.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -163,6 +165,65 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
   }
   // Any click enters the part with the caret where it landed; a header or footer being left writes its edits back.
   return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
+}
+
+// --- Inline images in the main text.
+
+bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation& location, int32_t) {
+  if (!LWTextLocationIsInlineLocation(location) || location.inlineLocationType != kLWInlineLocationInlineElement ||
+      LWTextLocationInTable(location))
+    return false;
+  uint32_t selected = 0;
+  if (selectedInlineElementOffset(selected) && selected == LWTextLocationRootOffset(location)) return true;
+  return document_->selectTextLocationRange(LWTextLocationRangeMake(location, 0), *LWDocumentPart::mainColumnPart(), 0);
+}
+
+bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& offset) const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element || element->wrappable()) return false;
+  const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isMainColumn()) return false;
+  const LWTextLocation location = element->inlineElementTextLocation();
+  if (LWTextLocationInTable(location)) return false;
+  offset = LWTextLocationRootOffset(location);
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::selectedInlineElementKeepsProportions() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  return !element || element->shouldConstrainProportions();
+}
+
+pf::Size LWTavrenDocumentWindowController::selectedInlineElementSize() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineImage* image = element ? element->elementModel() : nullptr;
+  return image ? image->boundsWithBleed() : pf::Size{0, 0};
+}
+
+void LWTavrenDocumentWindowController::beginInlineElementResize() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+    element->beginDirectManipulationSession();
+}
+
+void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element) return;
+  // The new size is laid out at once, and the knobs follow the image.
+  document_->disableTriggers();
+  element->setElementFrameSize(size);
+  document_->enableTriggers();
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::endInlineElementResize() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+    element->endDirectManipulationSession();
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
