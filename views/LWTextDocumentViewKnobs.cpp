@@ -26,13 +26,11 @@ std::optional<pf::Rect> LWTextDocumentView::selectedImageRect(LWPageView** page)
   const std::vector<pf::Rect> rects = selectionRectsOnPage(*view, {offset, 1}, true);
   if (rects.empty()) return std::nullopt;
   if (page) *page = view;
-  // The character's box is as wide as the image and as high as its line: the image stands on the line's bottom.
+  // The character's box is as wide as the image and as high as its line, whose ascent the image makes when it is
+  // the line's tallest object: the image hangs from the line's top.
   pf::Rect frame = rects.front();
   const pf::Size size = owner_->selectedInlineElementSize();
-  if (size.height > 0 && size.height < frame.size.height) {
-    frame.origin.y = frame.maxY() - size.height;
-    frame.size.height = size.height;
-  }
+  if (size.height > 0 && size.height < frame.size.height) frame.size.height = size.height;
   return frame;
 }
 

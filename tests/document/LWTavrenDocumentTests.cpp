@@ -713,6 +713,40 @@ TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
 }
 
+// Undoing a header's write-back and its typing and redoing the typing leaves an edit that saving writes.
+TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto resolved = [&](LWTavrenDocument& d) {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
+  };
+  const std::u16string before = resolved(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Again "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  // Into a footnote, typing there.
+  LWNote* note = firstNote(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 0));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->typeStringAtSelection(pf::String(u"Qz"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPNote);
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  document->undo();
+  EXPECT_EQ(document->currentEventResponderEditor()->textLength(), uint32_t(before.size()));
+  document->redo();
+  const std::filesystem::path file = dir / "redone.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(resolved(*reopened), u"Again " + before);
+}
+
 // What the editors tell the user reaches the document's window.
 TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();

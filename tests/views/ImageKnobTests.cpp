@@ -151,7 +151,7 @@ class ImageKnobTests : public QObject {
                                          *LWDocumentPart::mainColumnPart(), 0);
     }
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier,
-                      widgetPoint({character.midX(), character.maxY() - before.height / 2}));
+                      widgetPoint({character.midX(), character.minY() + before.height / 2}));
     LWInlineElementEditor* element = document_->multipartEditor()->currentElementEditor();
     QVERIFY2(element, "a click on the image selects it");
     const std::optional<pf::Rect> frame = view_->selectedImageRect();

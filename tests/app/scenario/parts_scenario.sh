@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Editing a header and a footnote in place under Xvfb, driven with xdotool as a person would: open a copy of the
-# sample whose pages carry a running head, double-click the head and type before it, click into the first footnote
-# and type there, undo both (the caret goes back into the footnote, then into the header: it blinks there), redo
+# sample whose pages carry a running head and whose text starts with a red image, double-click the head and type
+# before it, click into the first footnote and type there, select the image and drag its top-right knob, undo all
+# three (the image gets its size back and stays selected, the caret goes back into the footnote, then into the
+# header: it blinks there), redo
 # the header edit, save with Ctrl+S and quit; then reopen the saved file, look at it and check with the previewer
 # that the header edit was kept. Screenshots of each step are kept in OUT.
 #   parts_scenario.sh TAVREN PREVIEWER SAMPLE OUT
@@ -24,8 +26,16 @@ s = s[:head] + "<header-visible value='yes'/>" + s[head + len("<header-visible v
 text = s.index("<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>", odd)
 old = "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>"
 s = s[:text] + "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'>Running head</c></p></header-text>" + s[text + len(old):]
+# A red inline image of 60 by 40 points at the start of the main text's first span.
+text = s.index('<document-text>')
+span = s.index('>', s.index('<c ', text)) + 1
+image = ("<image><image-data><image-ref>IMG-9</image-ref><extension-hint>png</extension-hint></image-data>"
+         "<fitting-type value='scale'/><frame-width value='60'/><frame-height value='40'/><scale-x value='1'/>"
+         "<scale-y value='1'/><offset-x value='0'/><offset-y value='0'/><constrain-proportions value='yes'/></image>")
+s = s[:span] + image + s[span:]
 open(path, 'w', encoding='utf-8').write(s)
 PY
+convert -size 60x40 xc:'#ff0000' "$work/Parts.tavren/Images/IMG-9.png"
 
 # Where the previewer's PDF puts the running head and the first footnote's last word on the first page.
 words() {  # words PDF: "xMin yMin xMax yMax word" of the first page, one a line
@@ -41,8 +51,10 @@ PY
 read -r page_w page_h < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
 words "$work/page.pdf" >"$work/words.txt"
 read -r hx0 hy0 hx1 hy1 _ < <(grep ' Running$' "$work/words.txt") || fail "no running head on the first page"
-# The footnote: the lowest words of the page (no footer is shown).
-read -r nx0 ny0 nx1 ny1 _ < <(sort -k4 -g -r "$work/words.txt" | head -1) || fail "no footnote on the first page"
+# The first footnote: its first line ends (on the left) in the Arabic word "يوم" (the PDF's words run right to left).
+read -r nx0 ny0 nx1 ny1 _ < <(awk '$5 == "موي" && $1 < 80' "$work/words.txt" | sort -k2 -g -r | head -1) ||
+  fail "no footnote on the first page"
+nx0=300 nx1=400
 
 start_x_server
 
@@ -87,18 +99,47 @@ sleep 0.3
 xdotool type --delay 80 "XY"
 ppm=$(screenshot note-typed)
 
-# 4. Undo the footnote typing: the caret is back in the footnote. Undo the header typing: back in the header.
+# 4. Click on the red image: it is selected (blue knobs). Drag its top-right knob up and right.
+red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
+knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
+read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+ppm=$(screenshot image-selected)
+knobs "$ppm" >/dev/null || fail "no knobs around the selected image"
+xdotool mousemove $((ix + iw - 2)) $((iy + 2)) mousedown 1
+for i in $(seq 1 25); do xdotool mousemove $((ix + iw - 2 + i)) $((iy + 2 - i)); sleep 0.02; done
+xdotool mouseup 1
+ppm=$(screenshot image-resized)
+read -r _ _ rw rh < <(red "$ppm") || fail "the image is gone after the resize"
+[ "$rw" -gt $((iw + 10)) ] || fail "the image was not resized by its knob ($iw -> $rw pixels wide)"
+
+# 5. Undo the resize: the image has its size again and is still selected. Undo the footnote typing: the caret is
+# back in the footnote. Undo the header typing: back in the header.
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot image-undone)
+read -r _ _ uw uh < <(red "$ppm") || fail "the image is gone after undoing the resize"
+[ "$uw" -le $((iw + 1)) ] || fail "undo did not take the resize back ($uw pixels wide, was $iw)"
+knobs "$ppm" >/dev/null || fail "the image is not selected after undoing its resize"
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot note-undone)
 blinks "$note_x" "$note_y" || fail "no caret in the footnote after undoing its typing"
+# Leaving the header wrote its copy back; undoing that first brings the caret back into the header, whose copy
+# still shows the typing; the next undo takes the typing.
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot header-reentered)
+blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its write-back"
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot header-undone)
 [ "$(dark_at "$ppm" "$head_x" "$head_y")" -lt "$head_typed" ] || fail "the header typing was not undone"
 blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its typing"
 
-# 5. Redo the header typing, save and quit.
+# 6. Redo the header typing, save and quit.
 xdotool key --clearmodifiers ctrl+shift+z
 ppm=$(screenshot header-redone)
+[ "$(dark_at "$ppm" "$head_x" "$head_y")" -ge "$head_typed" ] || fail "the header typing was not redone"
+# Leave the header with a click in the main text (the red image's line, right of it).
+xdotool mousemove $((ix + iw + 40)) $((iy + ih - 4)) click 1
+ppm=$(screenshot header-left)
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 screenshot saved >/dev/null
@@ -108,7 +149,7 @@ if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 
-# 6. Reopen the saved file: the head carries the edit; so does the previewer's first page, and the footnote does
+# 7. Reopen the saved file: the head carries the edit; so does the previewer's first page, and the footnote does
 # not carry the undone typing.
 "$tavren" "$work/Parts.tavren" >>"$out/tavren.log" 2>&1 &
 app_pid=$!
