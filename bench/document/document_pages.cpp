@@ -133,14 +133,22 @@ void BM_DrawEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TypedCharacter(benchmark::State& state) {
+// The document read once and laid out, shared by the benchmarks that edit it; null (the benchmark skipped) when it
+// cannot be read.
+LWTavrenDocument* laidOutDocument(benchmark::State& state) {
   static pf::Ref<LWTavrenDocument> document =
       LWTavrenDocument::documentWithContentsOfFile(documentFile(), pf::String(), nullptr);
   if (!document) {
     state.SkipWithError("the document cannot be read");
-    return;
+    return nullptr;
   }
   document->ensureLaidOut();
+  return document.get();
+}
+
+void BM_TypedCharacter(benchmark::State& state) {
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
   LWString& string = *document->textModel()->textWrapper();
   const uint32_t at = string.paragraphStartAtOffset(string.length() / 2) + 3;
   pf::Ref<pf::AttributedString> character = pf::make<pf::AttributedString>(
@@ -167,13 +175,8 @@ BENCHMARK(BM_TypedCharacter)->Unit(benchmark::kMillisecond)->Iterations(200);
 // selection path (the switch and its deferred work, layout included); median and 99th percentile of the round
 // trip as counters. Target: under 5 ms.
 void BM_MainTextToFootnoteAndBack(benchmark::State& state) {
-  static pf::Ref<LWTavrenDocument> document =
-      LWTavrenDocument::documentWithContentsOfFile(documentFile(), pf::String(), nullptr);
-  if (!document) {
-    state.SkipWithError("the document cannot be read");
-    return;
-  }
-  document->ensureLaidOut();
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
   const pf::AttributedString& text = *document->textModel()->text();
   pf::Ref<LWNote> note;
   uint32_t noteOffset = 0;
