@@ -536,7 +536,31 @@ bool LWTavrenDocument::rtlBinding() const { return pageMap_ && pageMap_->rtlBind
 
 pf::Ref<LWRenderedPage> LWTavrenDocument::renderedPage(uint32_t index) {
   if (index >= pageCount()) return nullptr;
+  passOverridingHooterToLayout(nullptr);
   return LWRenderTextModelPage(*layout_, index);
+}
+
+void LWTavrenDocument::passOverridingHooterToLayout(LWTavrenDocumentPageChange* change) {
+  if (!layout_) return;
+  LWTextModelLayout::OverridingHooter hooter;
+  if (multipartEditor_)
+    hooter.text = pf::Ref<pf::AttributedString>(
+        multipartEditor_->getOverridingHooter(&hooter.pageIndex, &hooter.isHeader, nullptr));
+  if (!hooter.text) hooter.pageIndex = -1;
+  if (change) {
+    for (const int32_t page : {overridingHooterPage_, hooter.pageIndex}) {
+      if (page < 0 || uint32_t(page) >= lastFlowPageCount_) continue;
+      if (change->firstDamagedPage >= change->endDamagedPage) {
+        change->firstDamagedPage = uint32_t(page);
+        change->endDamagedPage = uint32_t(page) + 1;
+      } else {
+        change->firstDamagedPage = std::min(change->firstDamagedPage, uint32_t(page));
+        change->endDamagedPage = std::max(change->endDamagedPage, uint32_t(page) + 1);
+      }
+    }
+    overridingHooterPage_ = hooter.pageIndex;
+  }
+  layout_->overridingHooter = std::move(hooter);
 }
 
 bool LWTavrenDocument::drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context,
@@ -729,6 +753,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     change.firstDamagedPage = 0;
     change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);
   }
+  passOverridingHooterToLayout(&change);
   if (layout_ && previous && previous->citationMap && layout_->citationMap &&
       !layout_->citationMap->hasSameCitationsAsOtherMap(previous->citationMap.get()))
     citationsChanged_ = true;

@@ -92,6 +92,8 @@ class LWTavrenDocumentClient {
   // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
   // come into view (it moved by a keystroke, a command or a click).
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  // A message of the editors for the user.
+  virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
 };
 
 class LWTavrenDocument : public LWTavrenDocumentStorage,
@@ -362,6 +364,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) override { return focusAfterSwitch_; }
   LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) override { return xrefMap(); }
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
+  void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
@@ -380,6 +383,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void observeNotifications();
   void doStatusAdjust();
   void flowText(uint32_t firstPagesOnly = 0, bool goOn = false);
+  // The header or footer being edited goes to the layout, which draws its page from it; its page (and the page of
+  // the one edited before) is drawn again.
+  void passOverridingHooterToLayout(LWTavrenDocumentPageChange* change);
   void scheduleLayoutContinuation();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
@@ -418,6 +424,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   uint32_t pagesPerPass_ = kPagesPerPass;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
+  // The page whose header or footer the last layout run drew from the copy being edited (-1: none).
+  int32_t overridingHooterPage_ = -1;
   uint32_t layoutRuns_ = 0;
   int64_t changeCount_ = 0;
 

@@ -313,3 +313,8 @@ int32_t LWTavrenDocument::selectedPageTypeForMultipartEditor(LWMultipartEditor*)
 void LWTavrenDocument::showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {
   pf::log("The style set is locked: its styles cannot be changed");
 }
+
+void LWTavrenDocument::showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) {
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) client->documentShowAlert(*this, message);
+}

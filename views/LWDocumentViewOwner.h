@@ -73,11 +73,23 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                              pf::Range& /*range*/, bool& /*leadingEdge*/) const {
     return false;
   }
-  // A click in a note, header or footer frame at an offset of its text. False when the part is not entered (a
-  // header or footer is entered by a double click; once in it, single clicks place the caret).
+  // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
+  // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {
     return false;
   }
+  // --- Inline images: selecting one and resizing it by its knobs.
+  // A click on an inline image of the main text selects it for its element editor; false when nothing changed.
+  virtual bool clickOnInlineElement(const LWTextLocation& /*location*/, int32_t /*clickCount*/) { return false; }
+  // The main-text offset of the inline image being edited, whose knobs are drawn; false when none is.
+  virtual bool selectedInlineElementOffset(uint32_t& /*offset*/) const { return false; }
+  virtual bool selectedInlineElementKeepsProportions() const { return true; }
+  // Its size with its bleed, in points.
+  virtual pf::Size selectedInlineElementSize() const { return {0, 0}; }
+  // One knob drag: begin, any number of sizes (points), end; it is one undo step.
+  virtual void beginInlineElementResize() {}
+  virtual void resizeInlineElement(pf::Size /*size*/) {}
+  virtual void endInlineElementResize() {}
 
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}

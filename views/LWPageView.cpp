@@ -293,6 +293,16 @@ void LWPageView::setCaretVisible(bool visible) {
   if (caret_ && !selectionRects_.empty()) update(repaintArea({selectionRects_.back()}, frame_, scale_));
 }
 
+void LWPageView::setKnobRects(std::vector<pf::Rect> rects) {
+  if (rects.size() == knobRects_.size() &&
+      std::equal(rects.begin(), rects.end(), knobRects_.begin(),
+                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
+    return;
+  const QRect old = repaintArea(knobRects_, frame_, scale_);
+  knobRects_ = std::move(rects);
+  update(old | repaintArea(knobRects_, frame_, scale_));
+}
+
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return;
@@ -334,5 +344,18 @@ void LWPageView::paintEvent(QPaintEvent* event) {
     QRectF bar = toWidget(selectionRects_.back(), frame_, s);
     bar.setWidth(std::max(1.0, std::round(s)));
     painter.fillRect(bar, Qt::black);
+  }
+  // A selected image: a thin blue line inside its frame and the knob squares.
+  if (!knobRects_.empty()) {
+    const QColor blue(51, 102, 204);
+    painter.setPen(QPen(blue, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(toWidget(knobRects_[0], frame_, s).adjusted(0.5, 0.5, -0.5, -0.5));
+    for (size_t i = 1; i < knobRects_.size(); ++i) {
+      const QRectF knob = toWidget(knobRects_[i], frame_, s);
+      painter.fillRect(knob, blue);
+      painter.setPen(QPen(Qt::white, 1));
+      painter.drawRect(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
   }
 }

@@ -108,6 +108,9 @@ class LWPageView final : public QWidget, public LWRenderView {
   bool showsCaret() const { return caret_; }
   // The caret blinks: hidden phases draw the selection without it.
   void setCaretVisible(bool visible);
+  // The frame of a selected image and its four knobs, in the document view's points (frame first); empty: none.
+  void setKnobRects(std::vector<pf::Rect> rects);
+  const std::vector<pf::Rect>& knobRects() const { return knobRects_; }
 
   // LWRenderView: the render tree asks its page to be drawn again.
   void setNeedsDisplay() override { invalidatePage(); }
@@ -138,6 +141,7 @@ class LWPageView final : public QWidget, public LWRenderView {
   uint64_t pictureKey_;
   uint64_t partialRedraws_ = 0;
   std::vector<pf::Rect> selectionRects_;
+  std::vector<pf::Rect> knobRects_;
   bool caret_ = false;
   bool caretVisible_ = true;
 };

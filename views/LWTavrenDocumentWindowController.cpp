@@ -1,7 +1,11 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
+#include <QMessageBox>
+
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "editors/elements/LWInlineElementEditor.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -129,17 +133,28 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
   return true;
 }
 
+// The document part a note, header or footer frame shows; null for any other hit.
+static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
+  switch (hit.kind) {
+    case LWRenderDocumentPart::Note: {
+      auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
+      if (!shown || !shown->modelNote()) return nullptr;
+      return LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+    }
+    case LWRenderDocumentPart::Header:
+      return LWDocumentPart::documentPartWithHeader(hit.pageIndex, hit.pageType, hit.rangeStart);
+    case LWRenderDocumentPart::Footer:
+      return LWDocumentPart::documentPartWithFooter(hit.pageIndex, hit.pageType, hit.rangeStart);
+    default: return nullptr;
+  }
+}
+
 bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
                                                    int32_t clickCount) {
-  // Only notes are entered from the window: an edited header or footer is written back as page attributes, which
-  // the document file cannot hold yet, so the edit would be lost on saving.
-  if (hit.kind != LWRenderDocumentPart::Note) return false;
-  auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
-  if (!shown || !shown->modelNote()) return false;
-  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+  const pf::Ref<LWDocumentPart> part = documentPartOfFrameHit(hit);
+  if (!part) return false;
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  const bool samePart = current && current->type() == part->type() && current->note() == part->note();
-  if (samePart) {
+  if (current && current->isEqualToDocumentPart(part.get())) {
     // Inside the part the click goes to its editor (word and paragraph clicks included).
     if (LWTextEditor* editor = document_->currentEventResponderEditor()) {
       editor->userClicked(std::min(offset, editor->textLength()), true, clickCount, false, 0);
@@ -148,11 +163,81 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
       return true;
     }
   }
+  // Any click enters the part with the caret where it landed; a header or footer being left writes its edits back.
   return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
+}
+
+// --- Inline images in the main text.
+
+bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation& location, int32_t) {
+  if (!LWTextLocationIsInlineLocation(location) || location.inlineLocationType != kLWInlineLocationInlineElement ||
+      LWTextLocationInTable(location))
+    return false;
+  uint32_t selected = 0;
+  if (selectedInlineElementOffset(selected) && selected == LWTextLocationRootOffset(location)) return true;
+  return document_->selectTextLocationRange(LWTextLocationRangeMake(location, 0), *LWDocumentPart::mainColumnPart(), 0);
+}
+
+bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& offset) const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element || element->wrappable()) return false;
+  const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isMainColumn()) return false;
+  const LWTextLocation location = element->inlineElementTextLocation();
+  if (LWTextLocationInTable(location)) return false;
+  offset = LWTextLocationRootOffset(location);
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::selectedInlineElementKeepsProportions() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  return !element || element->shouldConstrainProportions();
+}
+
+pf::Size LWTavrenDocumentWindowController::selectedInlineElementSize() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineImage* image = element ? element->elementModel() : nullptr;
+  return image ? image->boundsWithBleed() : pf::Size{0, 0};
+}
+
+void LWTavrenDocumentWindowController::beginInlineElementResize() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+    element->beginDirectManipulationSession();
+}
+
+void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element) return;
+  // The new size is laid out at once, and the knobs follow the image.
+  document_->disableTriggers();
+  element->setElementFrameSize(size);
+  document_->enableTriggers();
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::endInlineElementResize() {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+    element->endDirectManipulationSession();
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
+}
+
+void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, const pf::String& message) {
+  if (!window_) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(displayName().utf8()),
+                              QString::fromStdString(message.utf8()), QMessageBox::Ok, window_);
+  box->setObjectName("LWEditorAlert");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
 }
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {

@@ -75,6 +75,13 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool partSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note, pf::Range& range,
                      bool& leadingEdge) const override;
   bool clickInPart(const LWRenderDocumentPart& part, uint32_t offset, int32_t clickCount) override;
+  bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
+  bool selectedInlineElementOffset(uint32_t& offset) const override;
+  bool selectedInlineElementKeepsProportions() const override;
+  pf::Size selectedInlineElementSize() const override;
+  void beginInlineElementResize() override;
+  void resizeInlineElement(pf::Size size) override;
+  void endInlineElementResize() override;
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) override {
     document_->clickInMainText(edge, clickCount, modifierFlags);
   }
@@ -87,6 +94,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
+  void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
  private:
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);

@@ -882,6 +882,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   for (LWPageView* page : selectionPages_)
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
+  updateKnobs();
   // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
   const bool moved = caretPage != caretPage_ || !previousCaret || !caretRect_ ||
                      previousCaret->origin != caretRect_->origin || previousCaret->size != caretRect_->size;
@@ -1175,9 +1176,11 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   flushEventQueue();
   setFocus(Qt::MouseFocusReason);
   const pf::Point point = pointOf(event->position());
+  if (pressOnKnob(point, event->modifiers())) return;
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
   const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  if (part && pressOnInlineElement(*part, edge, clicks)) return;
   if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
       LWTextLocationIsPlainLocation(edge.location) &&
       owner_->clickInPart(*part, LWTextLocationEdgeGetCharacterEdge(edge).fOffset, clicks)) {
@@ -1194,11 +1197,13 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
+  if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   owner_->dragInMainText(hitTestDocument(pointOf(event->position()), LWRenderDocumentPart::mainColumnPart()));
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && releaseKnob()) return;
   if (!tracking_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   tracking_ = false;
   if (owner_) owner_->mouseReleasedInMainText();

@@ -164,6 +164,11 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void updateSelectionDrawing(bool scrollToShow);
   // The caret's rectangle in this view's points (y down), or none when the caret is not on a laid-out page.
   std::optional<pf::Rect> caretRect() const { return caretRect_; }
+  // The selected inline image of the main text in this view's points (y down) and its page view; none when no image
+  // is being edited or it is not laid out.
+  std::optional<pf::Rect> selectedImageRect(LWPageView** page = nullptr);
+  // Draws the knobs around the selected image (and takes them off the page that showed them before).
+  void updateKnobs();
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
   std::vector<pf::Rect> selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge);
   // The selection rectangles of a range of a frame's text (a caret: true once it is placed).
@@ -266,4 +271,18 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
+
+  // Selecting an inline image and dragging its knobs.
+  bool pressOnInlineElement(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int clickCount);
+  bool pressOnKnob(pf::Point point, Qt::KeyboardModifiers modifiers);
+  bool dragKnob(pf::Point point);
+  bool releaseKnob();
+  struct KnobDrag {
+    uint32_t corner;
+    pf::Point grab;  // from the pointer to the dragged corner, in flipped (y up) points
+    bool keepProportions;
+    pf::Rect frame;  // at the press, flipped: the size follows the pointer's way from there
+  };
+  std::optional<KnobDrag> knobDrag_;
+  LWPageView* knobPage_ = nullptr;
 };

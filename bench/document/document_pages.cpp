@@ -7,6 +7,7 @@
 //     page first scrolls into view (median and 99th percentile per page as counters; target under 16 ms);
 //   - typing: one character typed into the middle paragraph and laid out again through the document's deferred
 //     text flow, with the pages to draw again (median and 99th percentile as counters);
+//   - a click into a footnote and back into the main text, through the document;
 //   - an empty new document made and its one page drawn.
 // The resident memory after drawing every page is reported as a counter.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,9 @@
 #include "bench/support/BenchMixedPackage.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
+#include "model/notes/LWNote.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/graphics/GraphicsContext.h"
 
@@ -129,14 +133,22 @@ void BM_DrawEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TypedCharacter(benchmark::State& state) {
+// The document read once and laid out, shared by the benchmarks that edit it; null (the benchmark skipped) when it
+// cannot be read.
+LWTavrenDocument* laidOutDocument(benchmark::State& state) {
   static pf::Ref<LWTavrenDocument> document =
       LWTavrenDocument::documentWithContentsOfFile(documentFile(), pf::String(), nullptr);
   if (!document) {
     state.SkipWithError("the document cannot be read");
-    return;
+    return nullptr;
   }
   document->ensureLaidOut();
+  return document.get();
+}
+
+void BM_TypedCharacter(benchmark::State& state) {
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
   LWString& string = *document->textModel()->textWrapper();
   const uint32_t at = string.paragraphStartAtOffset(string.length() / 2) + 3;
   pf::Ref<pf::AttributedString> character = pf::make<pf::AttributedString>(
@@ -158,6 +170,36 @@ void BM_TypedCharacter(benchmark::State& state) {
   state.counters["layout_passes"] = document->lastLayoutPasses();
 }
 BENCHMARK(BM_TypedCharacter)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A click into a footnote of the middle of the document and back into the main text, through the document's own
+// selection path (the switch and its deferred work, layout included); median and 99th percentile of the round
+// trip as counters. Target: under 5 ms.
+void BM_MainTextToFootnoteAndBack(benchmark::State& state) {
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
+  const pf::AttributedString& text = *document->textModel()->text();
+  pf::Ref<LWNote> note;
+  uint32_t noteOffset = 0;
+  for (uint32_t i = text.length() / 2; i < text.length() && !note; ++i)
+    if ((note = pf::Ref<LWNote>(pf::cast<LWNote>(text.attributeAtIndex(kInlineNoteKey, i).get())))) noteOffset = i;
+  if (!note) {
+    state.SkipWithError("no footnote in the second half");
+    return;
+  }
+  const pf::Ref<LWDocumentPart> notePart = LWDocumentPart::documentPartWithNote(note);
+  const pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(1), 0), *notePart, 0);
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(noteOffset + 1), 0), *main, 0);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  state.counters["median_ms"] = percentile(times, 0.5);
+  state.counters["p99_ms"] = percentile(times, 0.99);
+  state.counters["pages"] = document->pageCount();
+}
+BENCHMARK(BM_MainTextToFootnoteAndBack)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_NewEmptyDocument(benchmark::State& state) {
   for (auto _ : state) {

@@ -32,6 +32,12 @@ void encodeWithLWXMLCoder(const pf::Dictionary& dictionary, LWXMLEncoder& coder)
   coder.encodeDictionary(&dictionary, nullptr);
 }
 
+namespace {
+LWXMLAttributedStringEncoding attributedStringEncoding = nullptr;
+}  // namespace
+
+void LWXMLSetAttributedStringEncoding(LWXMLAttributedStringEncoding encoding) { attributedStringEncoding = encoding; }
+
 bool encodeObjectWithLWXMLCoder(const pf::Object* object, LWXMLEncoder& coder) {
   if (!object) return false;
   if (auto coding = dynamic_cast<const LWXMLCoding*>(object)) {
@@ -44,6 +50,8 @@ bool encodeObjectWithLWXMLCoder(const pf::Object* object, LWXMLEncoder& coder) {
     encodeWithLWXMLCoder(*array, coder);
   } else if (auto dictionary = dynamic_cast<const pf::Dictionary*>(object)) {
     encodeWithLWXMLCoder(*dictionary, coder);
+  } else if (auto string = dynamic_cast<const pf::AttributedString*>(object); string && attributedStringEncoding) {
+    attributedStringEncoding(*string, coder);
   } else {
     pf::log("encodeObject: no XML coding for %@", object->description());
     return false;

@@ -1327,15 +1327,13 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
 namespace {
 
 std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context, LWNewPageModel& page, float width,
-                                               bool header) {
-  LWSpreadPartSettings part = page.spreadPart();
-  if (!(header ? part.hasHeader : part.hasFooter)) return {};
-  pf::AttributedString* text = (header ? part.headerText : part.footerText).get();
+                                               const pf::AttributedString* text) {
   if (!text || text->length() == 0) return {};
   std::vector<pf::Ref<LWLayoutLine>> lines;
   // Each line with the containers of the hyperlinks, references and citations it shows (their PDF links); a running
   // head's autotitle is no target (its destination is the title's place in the text).
-  auto containers = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(text), &context);
+  auto containers =
+      pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(text)), &context);
   for (pf::Ref<LWLineStrike>& line : context.setRunningHeadLines(*text, width, page))
     lines.push_back(containers->withContainers(line, false));
   return lines;
@@ -1343,12 +1341,20 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
 
 }  // namespace
 
+const pf::AttributedString* LWTextModelRenderSource::hooterTextOf(LWNewPageModel& page, bool header) const {
+  LWSpreadPartSettings part = page.spreadPart();
+  if (!(header ? part.hasHeader : part.hasFooter)) return nullptr;
+  if (overridingText_ && overridingIsHeader_ == header && overridingPage_ == int32_t(page.pageIndex()))
+    return overridingText_;
+  return (header ? part.headerText : part.footerText).get();
+}
+
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, true);
+  return hooterLines(*context_, page, width, hooterTextOf(page, true));
 }
 
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, false);
+  return hooterLines(*context_, page, width, hooterTextOf(page, false));
 }
 
 LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {
@@ -1704,7 +1710,8 @@ void layOutLinesOfPage(LWTextModelLayoutContext& context, LWPlannedPage& page) {
 pf::Ref<LWRenderedPage> LWRenderTextModelPage(LWTextModelLayout& layout, size_t pageIndex) {
   if (pageIndex >= layout.pages.size()) return {};
   layOutLinesOfPage(*layout.context, *layout.pages[pageIndex]);
-  LWTextModelRenderSource source(layout.context.get());
+  const LWTextModelLayout::OverridingHooter& hooter = layout.overridingHooter;
+  LWTextModelRenderSource source(layout.context.get(), hooter.text.get(), hooter.pageIndex, hooter.isHeader);
   pf::Ref<LWRenderedPage> page = LWMakeRenderedPage(*layout.pages[pageIndex], source, &layout.post.numberingChanged);
   if (page && layout.revisionMarks) page->renderRevisionMarks(*layout.revisionMarks);
   return page;

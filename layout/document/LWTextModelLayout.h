@@ -286,7 +286,11 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
 // The render source of a document's pages.
 class LWTextModelRenderSource final : public LWRenderPageSource {
  public:
-  explicit LWTextModelRenderSource(LWTextModelLayoutContext* context) : context_(context) {}
+  // overriding: a header or footer being edited, or null.
+  explicit LWTextModelRenderSource(LWTextModelLayoutContext* context, const pf::AttributedString* overridingText = nullptr,
+                                   int32_t overridingPage = -1, bool overridingIsHeader = false)
+      : context_(context), overridingText_(overridingText), overridingPage_(overridingPage),
+        overridingIsHeader_(overridingIsHeader) {}
   std::vector<pf::Ref<LWLayoutLine>> headerLines(LWNewPageModel& page, float width) override;
   std::vector<pf::Ref<LWLayoutLine>> footerLines(LWNewPageModel& page, float width) override;
   LWRGBColor pageColor(const LWNewPageModel& page) override;
@@ -301,7 +305,12 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
  private:
+  const pf::AttributedString* hooterTextOf(LWNewPageModel& page, bool header) const;
+
   pf::Ref<LWTextModelLayoutContext> context_;
+  const pf::AttributedString* overridingText_;
+  int32_t overridingPage_;
+  bool overridingIsHeader_;
 };
 
 // A laid-out document.
@@ -317,6 +326,13 @@ class LWTextModelLayout final : public pf::Object {
   LWRevisionMarksProvider* revisionMarks = nullptr;
   // How the pages show tracked changes (LWSetTextModelMarkup); null: plainly.
   pf::Ref<LWTextModelMarkup> markup;
+  // A header or footer being edited in its page: that page draws this text in place of its page attributes' text.
+  struct OverridingHooter {
+    pf::Ref<pf::AttributedString> text;
+    int32_t pageIndex = -1;
+    bool isHeader = false;
+  };
+  OverridingHooter overridingHooter;
   // The page ranges of the text, kept to follow its changes.
   pf::Ref<LWPageMap> pageMap;
   // Lines the last pass asked for or kept on kept pages, and of them the lines a previous layout gave (answered by

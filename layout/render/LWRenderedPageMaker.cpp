@@ -91,7 +91,7 @@ pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSour
   auto rendered = pf::make<LWRenderedPage>(
       pf::Rect{0, 0, paper.size.width, paper.size.height}, content, source.pageColor(model),
       source.backgroundImage(model), int32_t(model.pageIndex()), model.indexInPageRange(), model.pageRangeStart(),
-      model.isLeftHandPage() ? 1 : 0, std::move(header), std::move(footer), std::move(bands),
+      model.pageType(), std::move(header), std::move(footer), std::move(bands),
       source.floatingElements(model));
   rendered->positionSubContainers();
   return rendered;

@@ -1,6 +1,8 @@
 #include "model/storage/LWTavrenXMLTextCodings.h"
 
+#include "foundation/xml/LWXMLCodingAdditions.h"
 #include "model/objects/LWFloatingElements.h"
+#include "model/storage/LWTavrenXMLAttributedStringAdditions.h"
 #include "model/storage/LWTavrenXMLStringDecoder.h"
 #include "model/storage/LWTavrenXMLStringEncoder.h"
 #include "model/storage/LWTavrenXMLTextCompatibility.h"
@@ -56,6 +58,7 @@ const LWModelTextCoding kRichTextCoding{richEncode, richBuilder, richDecode, ric
 
 void LWTavrenXMLInstallTextCodings() {
   LWSetModelTextCoding(&kRichTextCoding);
+  LWXMLSetAttributedStringEncoding(&LWTavrenXMLEncodeAttributedString);
   LWTavrenXMLStringDecoder::setFloatingElementsBuilder(&LWFloatingElementsContainer::xmlBuilder);
   LWSpreadPartAttributes::setTextCoding(
       {[](LWXMLEncoder& coder, const pf::AttributedString& text) {
@@ -72,6 +75,7 @@ void LWTavrenXMLInstallTextCodings() {
 
 void LWTavrenXMLRemoveTextCodings() {
   LWSetModelTextCoding(nullptr);
+  LWXMLSetAttributedStringEncoding(nullptr);
   LWSpreadPartAttributes::setTextCoding({});
   LWTavrenXMLStringDecoder::setFloatingElementsBuilder(nullptr);
 }

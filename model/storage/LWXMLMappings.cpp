@@ -6,6 +6,7 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLNSNumberBuilder.h"
 #include "foundation/xml/LWXMLNSStringBuilder.h"
+#include "model/storage/LWTavrenXMLAttributedStringAdditions.h"
 #include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWListStyle.h"
 #include "model/styles/LWNoteStyle.h"
@@ -207,31 +208,31 @@ const std::vector<LWXMLMapping>& page_xmlMappings() {
       {kOddHeaderVisibleOverride, "odd-header-visible", &LWBool::xmlBuilder},
       {kOddHeaderHeightOverride, "odd-header-height", &LWFloat::xmlBuilder},
       {kOddAutoHeaderHeightOverride, "odd-auto-header-height", &LWBool::xmlBuilder},
-      {kOddHeaderTextOverride, "odd-header-text", nullptr},
+      {kOddHeaderTextOverride, "odd-header-text", &LWTavrenXMLHooterTextBuilder},
       {kOddFooterVisibleOverride, "odd-footer-visible", &LWBool::xmlBuilder},
       {kOddFooterHeightOverride, "odd-footer-height", &LWFloat::xmlBuilder},
       {kOddAutoFooterHeightOverride, "odd-auto-footer-height", &LWBool::xmlBuilder},
-      {kOddFooterTextOverride, "odd-footer-text", nullptr},
+      {kOddFooterTextOverride, "odd-footer-text", &LWTavrenXMLHooterTextBuilder},
       {kEvenBackgroundColorKey, "even-background-color", &LWXMLColor::xmlBuilder},
       {kEvenBackgroundImageKey, "even-background-image", &LWPageBackgroundImage::xmlBuilder},
       {kEvenHeaderVisibleOverride, "even-header-visible", &LWBool::xmlBuilder},
       {kEvenHeaderHeightOverride, "even-header-height", &LWFloat::xmlBuilder},
       {kEvenAutoHeaderHeightOverride, "even-auto-header-height", &LWBool::xmlBuilder},
-      {kEvenHeaderTextOverride, "even-header-text", nullptr},
+      {kEvenHeaderTextOverride, "even-header-text", &LWTavrenXMLHooterTextBuilder},
       {kEvenFooterVisibleOverride, "even-footer-visible", &LWBool::xmlBuilder},
       {kEvenFooterHeightOverride, "even-footer-height", &LWFloat::xmlBuilder},
       {kEvenAutoFooterHeightOverride, "even-auto-footer-height", &LWBool::xmlBuilder},
-      {kEvenFooterTextOverride, "even-footer-text", nullptr},
+      {kEvenFooterTextOverride, "even-footer-text", &LWTavrenXMLHooterTextBuilder},
       {kFirstPageBackgroundColorKey, "first-page-background-color", &LWXMLColor::xmlBuilder},
       {kFirstPageBackgroundImageKey, "first-page-background-image", &LWPageBackgroundImage::xmlBuilder},
       {kFirstPageHeaderVisibleOverride, "first-page-header-visible", &LWBool::xmlBuilder},
       {kFirstPageHeaderHeightOverride, "first-page-header-height", &LWFloat::xmlBuilder},
       {kFirstPageAutoHeaderHeightOverride, "first-auto-page-header-height", &LWBool::xmlBuilder},
-      {kFirstPageHeaderTextOverride, "first-page-header-text", nullptr},
+      {kFirstPageHeaderTextOverride, "first-page-header-text", &LWTavrenXMLHooterTextBuilder},
       {kFirstPageFooterVisibleOverride, "first-page-footer-visible", &LWBool::xmlBuilder},
       {kFirstPageFooterHeightOverride, "first-page-footer-height", &LWFloat::xmlBuilder},
       {kFirstPageAutoFooterHeightOverride, "first-page-auto-footer-height", &LWBool::xmlBuilder},
-      {kFirstPageFooterTextOverride, "first-page-footer-text", nullptr},
+      {kFirstPageFooterTextOverride, "first-page-footer-text", &LWTavrenXMLHooterTextBuilder},
       {kPageStyleTypeOverride_deprecated, "page-style-type", &LWPageStyleType::xmlBuilder},
       {kFirstHeaderVisibleOverride_deprecated, "first-header-visible", &LWBool::xmlBuilder},
       {kFirstFooterVisibleOverride_deprecated, "first-footer-visible", &LWBool::xmlBuilder},

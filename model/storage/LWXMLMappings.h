@@ -41,7 +41,7 @@ extern const pf::String kDSBackgroundColorKey;
 struct LWXMLMapping {
   pf::String key;                                // the model key
   pf::String xmlName;                            // the XML element name
-  pf::Ref<LWXMLObjectBuilding> (*builder)();     // makes the builder that reads the value; null when none exists yet
+  pf::Ref<LWXMLObjectBuilding> (*builder)();     // makes the builder that reads the value
 };
 
 const std::vector<LWXMLMapping>& character_xmlMappings();

@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "support/TestEnvironment.h"
@@ -724,4 +725,100 @@ TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
   EXPECT_EQ(text.rfind(u"Saved ", 0), 0u);
   // The header is still the current part, on a fresh copy of what was written.
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+}
+
+// Undoing a header's write-back and its typing and redoing the typing leaves an edit that saving writes.
+TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto resolved = [&](LWTavrenDocument& d) {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
+  };
+  const std::u16string before = resolved(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Again "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  // Into a footnote, typing there.
+  LWNote* note = firstNote(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note)), 0));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->typeStringAtSelection(pf::String(u"Qz"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPNote);
+  document->undo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  document->undo();
+  EXPECT_EQ(document->currentEventResponderEditor()->textLength(), uint32_t(before.size()));
+  document->redo();
+  const std::filesystem::path file = dir / "redone.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(resolved(*reopened), u"Again " + before);
+}
+
+// What the editors tell the user reaches the document's window.
+TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  struct Client final : LWTavrenDocumentClient {
+    std::vector<std::string> alerts;
+    void documentShowAlert(LWTavrenDocument&, const pf::String& message) override { alerts.push_back(message.utf8()); }
+  } client;
+  document->addClient(&client);
+  pf::MemoryPasteboard pasteboard;
+  pasteboard.declareTypes({pf::String(pf::PasteboardTypePNG)});
+  const std::string garbage = "\x89PNG\r\n\x1a\n not really";
+  pasteboard.setData(pf::Data(garbage.data(), garbage.size()), pf::String(pf::PasteboardTypePNG));
+  {
+    pf::LogCapture log;
+    EXPECT_FALSE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  }
+  document->removeClient(&client);
+  ASSERT_EQ(client.alerts.size(), 1u);
+  EXPECT_EQ(client.alerts[0].rfind("The pasted image cannot be read", 0), 0u) << client.alerts[0];
+}
+
+TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  pf::Ref<LWDocumentPart> footer = LWDocumentPart::documentPartWithFooter(1, 1, 0);
+  auto resolved = [](LWTavrenDocument& d, const LWDocumentPart& part) {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), part, nullptr, nullptr)->string().view());
+  };
+  const std::u16string headerBefore = resolved(*document, *header);
+  const std::u16string footerBefore = resolved(*document, *footer);
+  const std::u16string mainBefore = chars(*document);
+
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Kept head "));
+  // A direct switch to the footer writes the header back.
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *footer, 0));
+  document->typeStringAtSelection(pf::String(u"Kept foot "));
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  const std::filesystem::path file = dir / "hooters.tavren";
+  {
+    pf::LogCapture log;
+    ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+    for (const pf::String& line : log.lines()) EXPECT_EQ(line.utf8().find("no XML coding"), std::string::npos) << line.utf8();
+  }
+
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(resolved(*reopened, *header), u"Kept head " + headerBefore);
+  EXPECT_EQ(resolved(*reopened, *footer), u"Kept foot " + footerBefore);
+  EXPECT_EQ(chars(*reopened), mainBefore);
+  // The texts come back as document texts: ending in U+0003 with their paragraph style.
+  const pf::Ref<pf::AttributedString> text =
+      resolveHooterStringForHooterDocumentPart(*reopened->textModel()->text(), *header, nullptr, nullptr);
+  ASSERT_GT(text->length(), 0u);
+  EXPECT_EQ(text->string().view().back(), u'\u0003');
+  EXPECT_NE(text->attributeAtIndex(kParagraphStyleKey, 0), nullptr);
 }

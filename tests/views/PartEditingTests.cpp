@@ -1,6 +1,7 @@
 // Editing notes, headers and footers in the window, offscreen: a click in a footnote frame of the sample document
-// puts the caret there and keys type into the note; a double click in a header enters it, a click in the main text
-// writes the edit back into the page attributes, and undo returns the caret to the part where the change was made.
+// puts the caret there and keys type into the note; a click in a header enters it, the page shows the typing, a click
+// in the main text writes the edit back into the page attributes, and undo returns the caret to the part where the
+// change was made.
 #include <QtTest>
 
 #include <filesystem>
@@ -114,8 +115,16 @@ class PartEditingTests : public QObject {
     settle();
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
     QVERIFY(document_->currentEventResponderEditor()->selectedRange().location > 3u);
+    const std::optional<pf::Rect> below = view_->caretRect();
+    QVERIFY(below.has_value());
     QTest::keyClick(view_, Qt::Key_Up);
     settle();
+    // Up goes to the edge of the line above nearest to the caret's x (no goal column is kept from one press to the
+    // next): the same column, one line higher.
+    const std::optional<pf::Rect> above = view_->caretRect();
+    QVERIFY(above.has_value());
+    QVERIFY2(std::abs(above->minX() - below->minX()) < 8, qPrintable(QString("%1 %2").arg(above->minX()).arg(below->minX())));
+    QVERIFY(above->minY() < below->minY());
 
     // A click in the main text leaves the note; undo brings the caret back into it.
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 150));
@@ -140,26 +149,94 @@ class PartEditingTests : public QObject {
     document_->typeStringAtSelection(pf::String(u"x"));
   }
 
-  void clicksInAHeaderOrFooterStayInTheMainText() {
-    // The first page that draws a header (else a footer) with text in it.
+  // The first page frame of a header (or footer) that shows text, from page index `from` on.
+  bool hooterFrame(LWRenderDocumentPart::Kind kind, int32_t from, LWPageView*& page, LWRenderLineBox*& frame,
+                   int32_t& pageIndex) {
+    for (int32_t i = from; size_t(i) < view_->pageViews().size(); ++i)
+      for (const auto& [p, f] : view_->framesOfPart(kind, i, nullptr))
+        if (!f->lines().empty()) {
+          page = p;
+          frame = f;
+          pageIndex = i;
+          return true;
+        }
+    return false;
+  }
+  // The characters the page's header frame shows.
+  uint32_t shownHeaderLength(int32_t pageIndex) {
+    LWRenderedPage* rendering = view_->pageViews()[size_t(pageIndex)]->pageRendering();
+    return rendering && rendering->headerFrame() ? rendering->headerFrame()->logicalLength() : 0;
+  }
+
+  // A click enters a header; the page shows the typing at once; a click in the main text writes the copy back under
+  // the key of the page kind that shows it; undo returns the caret to the header.
+  void aClickInAHeaderEntersItAndTheEditShowsAndIsWrittenBackUnderItsPageKind_data() {
+    QTest::addColumn<int32_t>("fromPage");
+    QTest::addColumn<QString>("key");
+    // The first page's own header (different first page on); a later right-hand page's, the odd pages' one.
+    QTest::newRow("first page") << 0 << "firstPageHeaderTextOverride";
+    QTest::newRow("later right-hand page") << 2 << "oddHeaderTextOverride";
+  }
+  void aClickInAHeaderEntersItAndTheEditShowsAndIsWrittenBackUnderItsPageKind() {
+    QFETCH(int32_t, fromPage);
+    QFETCH(QString, key);
     LWPageView* page = nullptr;
     LWRenderLineBox* frame = nullptr;
-    for (auto k : {LWRenderDocumentPart::Header, LWRenderDocumentPart::Footer})
-      for (int32_t i = 0; !frame && size_t(i) < view_->pageViews().size(); ++i)
-        for (const auto& [p, f] : view_->framesOfPart(k, i, nullptr))
-          if (!f->lines().empty() && !frame) {
-            page = p;
-            frame = f;
-          }
-    QVERIFY2(frame, "the sample draws a header or a footer");
+    int32_t pageIndex = -1;
+    if (fromPage > 0) {
+      // Every later page shows the odd pages' header (odd and even pages alike).
+      LWString& main = *document_->textModel()->textWrapper();
+      const pf::Range all{0, 1};
+      main.startModification();
+      LWStringApplyPageAttribute(main, kDifferentOddAndEvenPagesOverride, pf::Ref<pf::Object>(LWBool::no()), all,
+                                 nullptr);
+      LWStringApplyPageAttribute(main, kOddHeaderVisibleOverride, pf::Ref<pf::Object>(LWBool::yes()), all, nullptr);
+      LWStringApplyPageAttribute(
+          main, kOddHeaderTextOverride,
+          pf::make<pf::AttributedString>(pf::String(u"Odd head\u0003"),
+                                         main.skankyGetMutableAttributedString()->attributesAtIndex(0)),
+          all, nullptr);
+      main.endModification();
+      document_->lwUndoManager()->reset();
+      document_->ensureLaidOut();
+    }
+    QVERIFY2(hooterFrame(LWRenderDocumentPart::Header, fromPage, page, frame, pageIndex), "a header with text");
+    const uint32_t shownBefore = shownHeaderLength(pageIndex);
     const QPoint point = pointInFrame(*page, *frame, frame->logicalOffset() + 1);
-    QVERIFY2(!point.isNull(), std::to_string(frame->logicalOffset()).c_str());
-    // A single click in the header stays in the main text.
+    QVERIFY(!point.isNull());
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPHeader));
+    QCOMPARE(document_->currentEventResponderEditor(), document_->multipartEditor()->hooterEditor());
+    QCOMPARE(document_->getCurrentEditorDocumentPart(nullptr)->pageIndex(), pageIndex);
+    QVERIFY(view_->caretRect().has_value());
+    QTest::keyClick(view_, Qt::Key_Home);
+    QTest::keyClicks(view_, "Hd");
+    settle();
+    // The page draws the copy being edited.
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
+    const pf::String pageKey = pf::String::fromUTF8(key.toStdString());
+    const pf::AttributedString& main = *document_->textModel()->text();
+    QVERIFY(!main.attributeAtIndex(pageKey, 0) ||
+            std::u16string(pf::cast<pf::AttributedString>(main.attributeAtIndex(pageKey, 0).get())->string().view())
+                    .rfind(u"Hd", 0) != 0);
+
+    // A click in the main text leaves the header and writes the copy back.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 300));
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
-    // Nor does a double click: their edits could not be saved yet.
-    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, point);
-    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
+    auto* written = pf::cast<pf::AttributedString>(document_->textModel()->text()->attributeAtIndex(pageKey, 0).get());
+    QVERIFY(written);
+    QVERIFY(std::u16string(written->string().view()).rfind(u"Hd", 0) == 0);
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
+
+    // One undo takes the typing and its write-back: the caret is back in the header where the typing began, the
+    // page attributes and the page as they were.
+    document_->undo();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPHeader));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, 0u);
+    QCOMPARE(document_->currentEventResponderEditor()->textLength(), shownBefore);
+    auto* restored = pf::cast<pf::AttributedString>(document_->textModel()->text()->attributeAtIndex(pageKey, 0).get());
+    QVERIFY(!restored || std::u16string(restored->string().view()).rfind(u"Hd", 0) != 0);
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore);
   }
 };
 

@@ -5,6 +5,8 @@
   probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
   probe_screenshot.py blank SHOT.ppm X Y W H       prints "blank" when the rectangle is one flat colour, else "drawn"
   probe_screenshot.py pitch SHOT.ppm X Y W H       the median distance in pixels between the tops of text lines
+  probe_screenshot.py colour SHOT.ppm R G B        "x y w h" bounding the pixels of that colour (within 24 in each
+                                                   channel); fails when there are none
 """
 import sys
 
@@ -101,6 +103,21 @@ def pitch(img, x, y, w, h):
     return gaps[len(gaps) // 2] if gaps else 0
 
 
+def colour_box(img, r, g, b, tolerance=24):
+    w, h, px = img
+    xs, ys = [], []
+    for y in range(h):
+        row = px[y * w * 3:(y + 1) * w * 3]
+        for x in range(w):
+            i = x * 3
+            if abs(row[i] - r) <= tolerance and abs(row[i + 1] - g) <= tolerance and abs(row[i + 2] - b) <= tolerance:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -112,6 +129,11 @@ def main(argv):
         print(dark(img, *map(int, argv[3:7])))
     elif argv[1] == 'pitch':
         print(pitch(img, *map(int, argv[3:7])))
+    elif argv[1] == 'colour':
+        box = colour_box(img, *map(int, argv[3:6]))
+        if not box:
+            raise SystemExit(1)
+        print(*box)
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:

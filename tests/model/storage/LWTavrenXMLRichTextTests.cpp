@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -293,6 +295,41 @@ TEST(LWTavrenXMLRichText, AFailedWriteRaisesAndLeavesTheTextAsItWas) {
   add(*noParagraphStyle, u"x", with(*plain(s), {{kParagraphStyleKey, nullptr}}));
   EXPECT_THROW(textXML(*noParagraphStyle, 2), pf::Exception);
   EXPECT_NO_THROW(textXML(*noParagraphStyle, 0));
+}
+
+// Header and footer texts held as page attributes travel in the page overrides as rich text; an element that a
+// writer without that coding left empty reads as no override at all.
+TEST(LWTavrenXMLRichText, HeaderAndFooterTextsAmongPageAttributesRoundTripAndEmptyElementsReadAsNone) {
+  RichTextSetup setup;
+  Styles s;
+  // Texts of paragraphs and characters only.
+  auto paragraphs = with(*plain(s), {{kSectionStyleKey, nullptr}, {kColumnOrderKey, nullptr}, {kPageStyleKey, nullptr}});
+  auto header = pf::make<pf::MutableAttributedString>();
+  add(*header, u"Head\rline\u0003", paragraphs);
+  auto footer = pf::make<pf::MutableAttributedString>();
+  add(*footer, u"\u0003", paragraphs);
+  auto t = pf::make<pf::MutableAttributedString>();
+  add(*t, u"x\u0003", with(*plain(s), {{kOddHeaderTextOverride, header}, {kFirstPageFooterTextOverride, footer}}));
+  const std::string xml = textXML(*t, kDocumentWrite);
+  EXPECT_NE(xml.find("<odd-header-text><p "), std::string::npos) << xml;
+  auto back = readTextXML(xml, kDocumentRead);
+  ASSERT_NE(back, nullptr) << xml;
+  auto* headerBack = dynamic_cast<pf::AttributedString*>(back->attributeAtIndex(kOddHeaderTextOverride, 0).get());
+  ASSERT_NE(headerBack, nullptr) << xml;
+  EXPECT_TRUE(deeplyEqual(*header, *headerBack)) << xml;
+  // An empty footer text is a paragraph of its own and stays an override.
+  auto* footerBack = dynamic_cast<pf::AttributedString*>(back->attributeAtIndex(kFirstPageFooterTextOverride, 0).get());
+  ASSERT_NE(footerBack, nullptr) << xml;
+  EXPECT_EQ(footerBack->string(), pf::String(u"\u0003"));
+
+  const size_t from = xml.find("<odd-header-text>");
+  const size_t to = xml.find("</odd-header-text>") + std::strlen("</odd-header-text>");
+  for (const std::string empty : {"<odd-header-text/>", "<odd-header-text></odd-header-text>"}) {
+    auto old = readTextXML(xml.substr(0, from) + empty + xml.substr(to), kDocumentRead);
+    ASSERT_NE(old, nullptr) << empty;
+    EXPECT_EQ(old->attributeAtIndex(kOddHeaderTextOverride, 0), nullptr) << empty;
+    EXPECT_NE(old->attributeAtIndex(kFirstPageFooterTextOverride, 0), nullptr) << empty;
+  }
 }
 
 // The pool and root of a hand-written document text around body.

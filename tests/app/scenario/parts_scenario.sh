@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Editing a header and a footnote in place under Xvfb, driven with xdotool as a person would: open a copy of the
+# sample whose pages carry a running head and whose text starts with a red image, double-click the head and type
+# before it, click into the first footnote and type there, select the image and drag its top-right knob, undo all
+# three (the image gets its size back and stays selected, the caret goes back into the footnote, then into the
+# header: it blinks there), redo
+# the header edit, save with Ctrl+S and quit; then reopen the saved file, look at it and check with the previewer
+# that the header edit was kept. Screenshots of each step are kept in OUT.
+#   parts_scenario.sh TAVREN PREVIEWER SAMPLE OUT
+set -euo pipefail
+tavren=$1 previewer=$2 sample=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+# The document: the sample with a visible running head on odd pages (every page: odd and even pages alike).
+cp -r "$sample" "$work/Parts.tavren"
+python3 - "$work/Parts.tavren/main.xml" <<'PY'
+import sys
+path = sys.argv[1]
+s = open(path, encoding='utf-8').read()
+odd = s.index('<odd-attributes')
+head = s.index("<header-visible value='no'/>", odd)
+s = s[:head] + "<header-visible value='yes'/>" + s[head + len("<header-visible value='no'/>"):]
+text = s.index("<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>", odd)
+old = "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>"
+s = s[:text] + "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'>Running head</c></p></header-text>" + s[text + len(old):]
+# A red inline image of 60 by 40 points at the start of the main text's first span.
+text = s.index('<document-text>')
+span = s.index('>', s.index('<c ', text)) + 1
+image = ("<image><image-data><image-ref>IMG-9</image-ref><extension-hint>png</extension-hint></image-data>"
+         "<fitting-type value='scale'/><frame-width value='60'/><frame-height value='40'/><scale-x value='1'/>"
+         "<scale-y value='1'/><offset-x value='0'/><offset-y value='0'/><constrain-proportions value='yes'/></image>")
+s = s[:span] + image + s[span:]
+open(path, 'w', encoding='utf-8').write(s)
+PY
+convert -size 60x40 xc:'#ff0000' "$work/Parts.tavren/Images/IMG-9.png"
+
+# Where the previewer's PDF puts the running head and the first footnote's last word on the first page.
+words() {  # words PDF: "xMin yMin xMax yMax word" of the first page, one a line
+  pdftotext -bbox -f 1 -l 1 "$1" "$work/words.html"
+  python3 - "$work/words.html" <<'PY'
+import re, sys
+for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
+                     open(sys.argv[1], encoding='utf-8').read()):
+    print(*m.groups())
+PY
+}
+"$previewer" --pdf "$work/Parts.tavren" "$work/page.pdf" --limit 1 >/dev/null
+read -r page_w page_h < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
+words "$work/page.pdf" >"$work/words.txt"
+read -r hx0 hy0 hx1 hy1 _ < <(grep ' Running$' "$work/words.txt") || fail "no running head on the first page"
+# The first footnote: its first line ends (on the left) in the Arabic word "يوم" (the PDF's words run right to left).
+read -r nx0 ny0 nx1 ny1 _ < <(awk '$5 == "موي" && $1 < 80' "$work/words.txt" | sort -k2 -g -r | head -1) ||
+  fail "no footnote on the first page"
+nx0=300 nx1=400
+
+start_x_server
+
+# 1. Open the document.
+"$tavren" "$work/Parts.tavren" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Parts 120) || fail "no window for the document"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+ppm=$(screenshot opened)
+read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"
+at() {  # at X Y: the screen point of a PDF point of the first page
+  python3 -c "s=$pw/$page_w; print(int($px+$1*s), int($py+$2*s))"
+}
+read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")
+read -r note_x note_y < <(at "($nx0+$nx1)/2" "($ny0+$ny1)/2")
+blinks() {  # blinks X Y: whether the caret blinks near the point (some of six shots show more dark pixels)
+  local counts=() i
+  for i in 1 2 3 4 5 6; do
+    import -window root -crop 160x30+$(($1 - 80))+$(($2 - 15)) "$work/blink-$i.png"
+    convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+    counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 160 30)")
+    sleep 0.25
+  done
+  read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
+  [ "$most" -gt "$fewest" ]
+}
+dark_at() { probe dark "$1" $(($2 - 80)) $(($3 - 15)) 160 30; }
+head_before=$(dark_at "$ppm" "$head_x" "$head_y")
+
+# 2. Double-click the running head, go to its start and type there.
+xdotool mousemove "$head_x" "$head_y" click --repeat 2 --delay 120 1
+sleep 0.5
+xdotool key Home
+xdotool type --delay 80 "Edited "
+ppm=$(screenshot header-typed)
+head_typed=$(dark_at "$ppm" "$head_x" "$head_y")
+[ "$head_typed" -gt "$head_before" ] || fail "the header shows no typing ($head_before -> $head_typed dark pixels)"
+
+# 3. Click into the footnote and type there.
+xdotool mousemove "$note_x" "$note_y" click 1
+sleep 0.3
+xdotool type --delay 80 "XY"
+ppm=$(screenshot note-typed)
+
+# 4. Click on the red image: it is selected (blue knobs). Drag its top-right knob up and right.
+red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
+knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
+read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+ppm=$(screenshot image-selected)
+knobs "$ppm" >/dev/null || fail "no knobs around the selected image"
+xdotool mousemove $((ix + iw - 2)) $((iy + 2)) mousedown 1
+for i in $(seq 1 25); do xdotool mousemove $((ix + iw - 2 + i)) $((iy + 2 - i)); sleep 0.02; done
+xdotool mouseup 1
+ppm=$(screenshot image-resized)
+read -r _ _ rw rh < <(red "$ppm") || fail "the image is gone after the resize"
+[ "$rw" -gt $((iw + 10)) ] || fail "the image was not resized by its knob ($iw -> $rw pixels wide)"
+
+# 5. Undo the resize: the image has its size again and is still selected. Undo the footnote typing: the caret is
+# back in the footnote. Undo the header typing: back in the header.
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot image-undone)
+read -r _ _ uw uh < <(red "$ppm") || fail "the image is gone after undoing the resize"
+[ "$uw" -le $((iw + 1)) ] || fail "undo did not take the resize back ($uw pixels wide, was $iw)"
+knobs "$ppm" >/dev/null || fail "the image is not selected after undoing its resize"
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot note-undone)
+blinks "$note_x" "$note_y" || fail "no caret in the footnote after undoing its typing"
+# Leaving the header wrote its copy back; undoing that first brings the caret back into the header, whose copy
+# still shows the typing; the next undo takes the typing.
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot header-reentered)
+blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its write-back"
+xdotool key --clearmodifiers ctrl+z
+ppm=$(screenshot header-undone)
+[ "$(dark_at "$ppm" "$head_x" "$head_y")" -lt "$head_typed" ] || fail "the header typing was not undone"
+blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its typing"
+
+# 6. Redo the header typing, save and quit.
+xdotool key --clearmodifiers ctrl+shift+z
+ppm=$(screenshot header-redone)
+[ "$(dark_at "$ppm" "$head_x" "$head_y")" -ge "$head_typed" ] || fail "the header typing was not redone"
+# Leave the header with a click in the main text (the red image's line, right of it).
+xdotool mousemove $((ix + iw + 40)) $((iy + ih - 4)) click 1
+ppm=$(screenshot header-left)
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot saved >/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait "$app_pid" || fail "tavren exited with status $?"
+app_pid=
+
+# 7. Reopen the saved file: the head carries the edit; so does the previewer's first page, and the footnote does
+# not carry the undone typing.
+"$tavren" "$work/Parts.tavren" >>"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Parts 120) || fail "no window for the reopened document"
+screenshot reopened >/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+app_pid=
+"$previewer" --pdf "$work/Parts.tavren" "$work/saved.pdf" --limit 1 >/dev/null
+words "$work/saved.pdf" >"$work/saved-words.txt"
+cp "$work/words.txt" "$work/saved-words.txt" "$out/"; cp -r "$work/Parts.tavren" "$out/"
+grep -q ' Edited$' "$work/saved-words.txt" || fail "the saved header lost its edit"
+if grep -q 'XY' "$work/saved-words.txt"; then fail "the undone footnote typing was saved"; fi
+echo "parts scenario passed; screenshots in $out"

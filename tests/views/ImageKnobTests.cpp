@@ -1,0 +1,191 @@
+// Resizing an inline image by its knobs in the window, offscreen: a click on the sample's image selects it, its
+// frame and four knobs are drawn over its page, a drag of a corner knob over fifty moves resizes it as one undo
+// step, and undo brings back the size with the image still selected. The resize geometry as a table.
+#include <QtTest>
+
+#include <filesystem>
+
+#include "editors/elements/LWInlineElementEditor.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
+#include "platform/graphics/ImageFixtures.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Log.h"
+#include "views/LWPageView.h"
+#include "views/LWResizeGeometry.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+// The first inline image of the main text and its offset.
+LWInlineImage* firstImage(LWTavrenDocument& document, uint32_t& offset) {
+  const pf::AttributedString& text = *document.textModel()->text();
+  for (uint32_t i = 0; i < text.length(); ++i)
+    if (auto* image = pf::cast<LWInlineImage>(text.attributeAtIndex(kInlineElementObjectKey, i).get())) {
+      offset = i;
+      return image;
+    }
+  return nullptr;
+}
+
+bool sameRect(const pf::Rect& a, const pf::Rect& b) {
+  auto near = [](float x, float y) { return std::abs(x - y) < 0.01f; };
+  return near(a.origin.x, b.origin.x) && near(a.origin.y, b.origin.y) && near(a.size.width, b.size.width) &&
+         near(a.size.height, b.size.height);
+}
+
+}  // namespace
+
+class ImageKnobTests : public QObject {
+  Q_OBJECT
+
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWTextDocumentView* view_ = nullptr;
+
+  QPoint widgetPoint(pf::Point p) const {
+    const double s = view_->zoomScale();
+    return QPoint(int(std::lround(p.x * s)), int(std::lround(p.y * s)));
+  }
+
+ private slots:
+  void resizeGeometry_data() {
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("corner");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QRectF>("limit");
+    QTest::addColumn<QRectF>("expected");
+    QTest::newRow("corner 1 free") << QRectF(0, 0, 100, 50) << QPointF(150, 80) << 1 << false << QRectF()
+                                   << QRectF(0, 0, 150, 80);
+    QTest::newRow("corner 1 kept") << QRectF(0, 0, 100, 50) << QPointF(150, 80) << 1 << true << QRectF()
+                                   << QRectF(0, 0, 150, 75);
+    QTest::newRow("corner 0") << QRectF(0, 0, 100, 50) << QPointF(40, 60) << 0 << false << QRectF()
+                              << QRectF(40, 0, 60, 60);
+    QTest::newRow("past the opposite corner") << QRectF(10, 10, 100, 50) << QPointF(-50, 100) << 3 << false
+                                              << QRectF() << QRectF(10, 58, 2, 2);
+    QTest::newRow("kept, minimum through the width") << QRectF(0, 0, 100, 50) << QPointF(-10, -10) << 1 << true
+                                                     << QRectF() << QRectF(0, 0, 2, 1);
+    QTest::newRow("zero-height limit is none") << QRectF(0, 0, 100, 50) << QPointF(20, 20) << 1 << false
+                                               << QRectF(50, 0, 500, 0) << QRectF(0, 0, 20, 20);
+    // A fixed left edge outside the limit: the rectangle keeps reaching into it.
+    QTest::newRow("limited") << QRectF(0, 0, 100, 50) << QPointF(20, 20) << 1 << false << QRectF(50, 0, 500, 500)
+                             << QRectF(0, 0, 50, 20);
+    QTest::newRow("no corner") << QRectF(1, 2, 3, 4) << QPointF(9, 9) << 4 << false << QRectF()
+                               << QRectF(1, 2, 3, 4);
+  }
+  void resizeGeometry() {
+    QFETCH(QRectF, rect);
+    QFETCH(QPointF, point);
+    QFETCH(int, corner);
+    QFETCH(bool, keep);
+    QFETCH(QRectF, limit);
+    QFETCH(QRectF, expected);
+    auto r = [](const QRectF& q) { return pf::Rect{float(q.x()), float(q.y()), float(q.width()), float(q.height())}; };
+    pf::LogCapture log;
+    const pf::Rect got = ResizeRectCornerToPoint(r(rect), {float(point.x()), float(point.y())}, uint32_t(corner), keep,
+                                                 r(limit), 0, 2);
+    QVERIFY2(sameRect(got, r(expected)), qPrintable(QString("%1 %2 %3 %4").arg(got.origin.x).arg(got.origin.y)
+                                                        .arg(got.size.width).arg(got.size.height)));
+    QCOMPARE(log.contains(pf::String("ResizeRectCornerToPoint - kRPNone")), corner == 4);
+  }
+  void cornersAndPlacing() {
+    const pf::Rect r{10, 20, 30, 40};
+    const pf::Point expected[] = {{10, 60}, {40, 60}, {10, 20}, {40, 20}, {0, 0}};
+    for (uint32_t c = 0; c < 5; ++c) QVERIFY(LWRectCornerPoint(r, c == 4 ? 5 : c) == expected[c]);
+    QCOMPARE(LWConstrainRectToBounds({500, 10}, {20, 20}, {0, 0, 400, 400}, 1).origin.x, 399.f);
+    QCOMPARE(LWConstrainRectToBounds({-100, 10}, {20, 20}, {0, 0, 400, 400}, 1).origin.x, -19.f);
+  }
+
+  void init() {
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren", pf::String(),
+        &error);
+    QVERIFY(document_);
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    window_->resize(900, 1200);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    view_ = window_->documentView();
+    view_->setFocus();
+    QTRY_VERIFY(!view_->pageViews().empty());
+    // An image of 60 by 40 points at the start of the second paragraph.
+    using namespace imagefixtures;
+    const pf::AttributedString& text = *document_->textModel()->text();
+    const uint32_t at = uint32_t(text.string().view().find(u'\u000D')) + 1;
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    auto data = LWImageData::imageDataWithData(toData(makePNG(solid(12, 8, {200, 40, 40, 255}))), "png", "Red");
+    QVERIFY(document_->currentEventResponderEditor()->insertInlineImageAtSelectionWithImage(
+        LWInlineImage::initScalingInlineImageWithImageData(data, pf::Size{60, 40}, 0), false));
+    document_->ensureLaidOut();
+    document_->lwUndoManager()->reset();
+  }
+  void cleanup() {
+    delete window_;
+    window_ = nullptr;
+    document_ = nullptr;
+  }
+
+  void aKnobDragOfFiftyMovesResizesTheImageInOneUndoStep() {
+    uint32_t offset = 0;
+    LWInlineImage* image = firstImage(*document_, offset);
+    QVERIFY2(image, "the sample holds an inline image");
+    const pf::Size before = image->boundsWithBleed();
+    QVERIFY(!view_->selectedImageRect());
+
+    // Select the image: a click on the middle of its character.
+    int32_t index = 0, column = 0;
+    QVERIFY(view_->findPage(&index, &column, offset));
+    LWPageView* page = view_->pageViews()[size_t(index)];
+    pf::Rect character{};
+    {
+      // The character's box, from the main text's selection of it.
+      document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 1),
+                                         *LWDocumentPart::mainColumnPart(), 0);
+      QVERIFY(!page->selectionRects().empty());
+      character = page->selectionRects().front();
+      document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                         *LWDocumentPart::mainColumnPart(), 0);
+    }
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier,
+                      widgetPoint({character.midX(), character.minY() + before.height / 2}));
+    LWInlineElementEditor* element = document_->multipartEditor()->currentElementEditor();
+    QVERIFY2(element, "a click on the image selects it");
+    const std::optional<pf::Rect> frame = view_->selectedImageRect();
+    QVERIFY(frame);
+    QCOMPARE(page->knobRects().size(), size_t(5));
+
+    // Drag the top-right knob up and right over fifty moves.
+    const pf::Point knob{frame->maxX() - 2, frame->minY() + 2};
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint(knob));
+    for (int i = 1; i <= 50; ++i) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(widgetPoint({knob.x + i * 0.6f, knob.y - i * 0.6f})),
+                       view_->mapToGlobal(QPointF(widgetPoint({knob.x + i * 0.6f, knob.y - i * 0.6f}))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &move);
+    }
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint({knob.x + 30, knob.y - 30}));
+    uint32_t now = 0;
+    LWInlineImage* resized = firstImage(*document_, now);
+    QCOMPARE(now, offset);
+    const pf::Size after = resized->boundsWithBleed();
+    QVERIFY2(after.width > before.width + 20, qPrintable(QString("%1 -> %2").arg(before.width).arg(after.width)));
+    // The proportions stay.
+    QVERIFY(std::abs(after.width / after.height - before.width / before.height) < 0.02f);
+    // The knobs follow the image.
+    QVERIFY(view_->selectedImageRect() && view_->selectedImageRect()->size.width > frame->size.width + 20);
+
+    // One undo takes the whole drag back; the image stays selected.
+    document_->undo();
+    LWInlineImage* undone = firstImage(*document_, now);
+    QCOMPARE(undone->boundsWithBleed().width, before.width);
+    QCOMPARE(undone->boundsWithBleed().height, before.height);
+    QVERIFY(document_->multipartEditor()->currentElementEditor());
+  }
+};
+
+QTEST_MAIN(ImageKnobTests)
+#include "ImageKnobTests.moc"
