@@ -16,7 +16,7 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWNoteFrame.h"
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWTextRenderLine.h"
@@ -565,7 +565,7 @@ void LWTextDocumentView::paintEvent(QPaintEvent* event) {
 // --- Hit testing, containers and page lookup ---------------------------------------------------------------------
 
 std::optional<LWRenderDocumentPart> LWTextDocumentView::deepHitTest(pf::Point point, LWTextLocationEdge* edge,
-                                                                    LWRenderLineBox** mostDeepContainer,
+                                                                    LWStrikeBox** mostDeepContainer,
                                                                     LWTableHitTestResult* tableResult,
                                                                     bool ignoreNonTextElements) {
   if (edge) *edge = LWTextLocationEdgeMake(LWTextLocationMakeNotFound(), true);
@@ -608,7 +608,7 @@ LWCharacterEdge LWTextDocumentView::hitTestDocument(pf::Point point, const LWRen
   return LWTextLocationEdgeGetCharacterEdge(page->hitTestPageViewPoint(point, part, false, nullptr, nullptr));
 }
 
-LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
+LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
   *pageIndex = 0;
   *columnIndex = 0;
   if (pageViews_.empty()) return nullptr;
@@ -647,7 +647,7 @@ LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* colum
   const uint32_t columns = rendering ? rendering->columnCount() : 0;
   for (uint32_t c = 0; c < columns; ++c) {
     LWRenderedColumn* column = rendering->columnAtIndex(c);
-    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    LWStrikeBox* frame = column ? column->mainFrame() : nullptr;
     if (frame && frame->logicalEnd() > offset) {
       *columnIndex = int32_t(c);
       return frame;
@@ -668,10 +668,10 @@ LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* colum
   return nullptr;
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
+LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
   int32_t page = 0, column = 0;
-  LWRenderLineBox* frame = findPage(&page, &column, offset);
-  auto holds = [offset](LWRenderLineBox* box) {
+  LWStrikeBox* frame = findPage(&page, &column, offset);
+  auto holds = [offset](LWStrikeBox* box) {
     if (!box) return false;
     for (const auto& element : box->wrappableInlines())
       if (element->offset() == offset) return true;
@@ -700,7 +700,7 @@ LWRenderLineBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrapp
   }
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
+LWStrikeBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
   for (LWPageView* view : pageViews_) {
     if (!view->pagePlan() || !view->pagePlan()->hasNoteFrameOfNote(note)) continue;
     LWRenderedPage* rendering = view->pageRendering();
@@ -711,7 +711,7 @@ LWRenderLineBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* 
   return nullptr;
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerForNoteWrappableInline(const LWLayoutNote* note,
+LWStrikeBox* LWTextDocumentView::strikeContainerForNoteWrappableInline(const LWLayoutNote* note,
                                                                           uint32_t offset) {
   bool met = false;
   for (LWPageView* view : pageViews_) {
@@ -741,82 +741,41 @@ LWRenderedPage* LWTextDocumentView::getRenderedPageWithIndex(int32_t pageIndex) 
 
 // --- The selection over the pages -------------------------------------------------------------------------------
 
-namespace {
-
-// The line strike that draws a laid-out line of a box (a line cut around wrapping zones draws through one too).
-const LWLineStrike* lineStrikeOf(const LWLayoutLine* line) {
-  if (auto* strike = dynamic_cast<const LWLineStrike*>(line)) return strike;
-  if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(line)) return segmented->strike();
-  return nullptr;
-}
-
-}  // namespace
-
 std::vector<pf::Rect> LWTextDocumentView::selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge) {
   std::vector<pf::Rect> rects;
   LWRenderedPage* rendering = page.pageRendering();
   if (!rendering) return rects;
   for (uint32_t c = 0; c < rendering->columnCount(); ++c) {
     LWRenderedColumn* column = rendering->columnAtIndex(c);
-    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    LWStrikeBox* frame = column ? column->mainFrame() : nullptr;
     if (frame && appendSelectionRectsInFrame(page, *frame, range, leadingEdge, rects)) break;
   }
   return rects;
 }
 
-bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWRenderLineBox& frameRef, pf::Range range,
+bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWStrikeBox& frame, pf::Range range,
                                                      bool leadingEdge, std::vector<pf::Rect>& rects) {
-  LWRenderLineBox* frame = &frameRef;
-  const uint32_t end = range.location + range.length;
-  {
-    const uint32_t frameStart = frame->logicalOffset(), frameEnd = frame->logicalEnd();
-    if (range.length == 0 ? (range.location < frameStart || range.location > frameEnd)
-                          : (end <= frameStart || range.location >= frameEnd))
-      return false;
-    const auto& lines = frame->lines();
-    uint32_t lineStart = frameStart;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const uint32_t length = lines[i]->logicalLength(), lineEnd = lineStart + length;
-      const LWLineStrike* strike = lineStrikeOf(lines[i].get());
-      bool take;
-      if (range.length == 0) {
-        // A caret at a line's end stands on that line when it trails, or when no line follows it in the frame.
-        take = range.location >= lineStart &&
-               (range.location < lineEnd || (range.location == lineEnd && (!leadingEdge || i + 1 == lines.size())));
-      } else {
-        take = range.location < lineEnd && end > lineStart;
-      }
-      if (take && strike) {
-        const uint32_t base = strike->location();
-        const uint32_t from = std::max(range.location, lineStart), to = std::min(end, lineEnd);
-        std::vector<pf::Rect> local =
-            range.length == 0 ? strike->getSelectionRegion({base + (range.location - lineStart), 0}, leadingEdge, false)
-                              : strike->getSelectionRegion({base + (from - lineStart), to - from}, true, true);
-        const pf::Point lineOrigin = strike->origin();
-        for (pf::Rect r : local) {
-          // Line coordinates (y up from the line's bottom) into the page view's, then into this view's.
-          pf::Point bottomLeft{r.minX() - lineOrigin.x + frame->insetLeft(), r.minY() - lineOrigin.y + frame->lineBottom(i)};
-          frame->getViewTranslation(bottomLeft);
-          const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
-          rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
-        }
-        if (range.length == 0) return true;
-      }
-      lineStart = lineEnd;
-    }
+  bool caret = false;
+  const bool unify = range.length != 0;
+  for (const pf::Rect& r : frame.getSelectionRectsForRange(range, unify || leadingEdge, unify, &caret)) {
+    // Box coordinates (y up) into the page view's, then into this view's.
+    pf::Point bottomLeft = r.origin;
+    frame.getViewTranslation(bottomLeft);
+    const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
+    rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
   }
-  return false;
+  return caret;
 }
 
-std::vector<std::pair<LWPageView*, LWRenderLineBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
+std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                                        int32_t pageIndex,
                                                                                        const LWNote* note) {
-  std::vector<std::pair<LWPageView*, LWRenderLineBox*>> frames;
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> frames;
   if (kind == LWRenderDocumentPart::Header || kind == LWRenderDocumentPart::Footer) {
     LWPageView* page = getPageViewWithIndex(pageIndex);
     LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
-    LWRenderLineBox* frame = !rendering ? nullptr
-                             : kind == LWRenderDocumentPart::Header ? static_cast<LWRenderLineBox*>(rendering->headerFrame())
+    LWStrikeBox* frame = !rendering ? nullptr
+                             : kind == LWRenderDocumentPart::Header ? static_cast<LWStrikeBox*>(rendering->headerFrame())
                                                                     : rendering->footerFrame();
     if (frame) frames.emplace_back(page, frame);
   } else if (kind == LWRenderDocumentPart::Note && note) {

@@ -33,7 +33,7 @@ class PartEditingTests : public QObject {
 
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
   // The widget point of the caret at an offset of a frame's text, with the frame's page scrolled into view.
-  QPoint pointInFrame(LWPageView& page, LWRenderLineBox& frame, uint32_t offset) {
+  QPoint pointInFrame(LWPageView& page, LWStrikeBox& frame, uint32_t offset) {
     std::vector<pf::Rect> rects;
     view_->appendSelectionRectsInFrame(page, frame, {offset, 0}, false, rects);
     if (rects.empty()) return {};
@@ -41,7 +41,7 @@ class PartEditingTests : public QObject {
     return QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s)));
   }
   // The first laid-out note frame of the document, with its page and the model note it shows.
-  bool firstNoteFrame(LWPageView*& page, LWRenderLineBox*& frame, LWNote*& note) {
+  bool firstNoteFrame(LWPageView*& page, LWStrikeBox*& frame, LWNote*& note) {
     for (LWPageView* view : view_->pageViews()) {
       LWRenderedPage* rendering = view->pageRendering();
       for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
@@ -92,7 +92,7 @@ class PartEditingTests : public QObject {
 
   void aClickInAFootnoteTypesIntoTheNoteAndUndoReturnsTheCaretToIt() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     LWNote* note = nullptr;
     QVERIFY(firstNoteFrame(page, frame, note));
     const std::u16string before = noteText(*note);
@@ -128,7 +128,7 @@ class PartEditingTests : public QObject {
 
   void closingTheWindowLeavesTheNoteBeingEdited() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     LWNote* note = nullptr;
     QVERIFY(firstNoteFrame(page, frame, note));
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*page, *frame, 1));
@@ -143,7 +143,7 @@ class PartEditingTests : public QObject {
   void clicksInAHeaderOrFooterStayInTheMainText() {
     // The first page that draws a header (else a footer) with text in it.
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     for (auto k : {LWRenderDocumentPart::Header, LWRenderDocumentPart::Footer})
       for (int32_t i = 0; !frame && size_t(i) < view_->pageViews().size(); ++i)
         for (const auto& [p, f] : view_->framesOfPart(k, i, nullptr))
