@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWPlannedColumn.h"
+#include "layout/layout/LWPlannedFlachta.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/render/LWHooterColumn.h"
@@ -322,9 +324,14 @@ void LWTextDocumentView::updateShownPages() {
   }
   for (LWPageView* view : shownPages_)
     if (std::find(wanted.begin(), wanted.end(), view) == wanted.end()) view->hide();
-  for (LWPageView* view : wanted)
+  bool newlyShown = false;
+  for (LWPageView* view : wanted) {
+    newlyShown = newlyShown || std::find(shownPages_.begin(), shownPages_.end(), view) == shownPages_.end();
     if (view->isHidden()) view->show();
+  }
   shownPages_ = std::move(wanted);
+  // A selected range is drawn on the pages that came into view.
+  if (newlyShown && selectionIsRange_) updateSelectionDrawing(false);
 }
 
 uint32_t LWTextDocumentView::rowAtY(float y) const {
@@ -608,10 +615,8 @@ LWCharacterEdge LWTextDocumentView::hitTestDocument(pf::Point point, const LWRen
   return LWTextLocationEdgeGetCharacterEdge(page->hitTestPageViewPoint(point, part, false, nullptr, nullptr));
 }
 
-LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
-  *pageIndex = 0;
-  *columnIndex = 0;
-  if (pageViews_.empty()) return nullptr;
+std::optional<size_t> LWTextDocumentView::pageIndexOfOffset(uint32_t offset) const {
+  if (pageViews_.empty()) return std::nullopt;
   // The page whose plan starts at or before the offset, passing over empty pages that start where it does.
   const size_t count = pageViews_.size();
   size_t low = 0, high = count;
@@ -638,11 +643,21 @@ LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnInd
     }
   }
   if (!found) found = low > 0 ? low - 1 : 0;
-  if (!found || *found >= count) {
+  if (*found >= count) return std::nullopt;
+  return found;
+}
+
+LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
+  *pageIndex = 0;
+  *columnIndex = 0;
+  if (pageViews_.empty()) return nullptr;
+  const std::optional<size_t> found = pageIndexOfOffset(offset);
+  if (!found) {
     pf::log("LWTextDocumentView: findPage:column:forOffset: couldn't find page for offset %d", int32_t(offset));
     return nullptr;
   }
   *pageIndex = int32_t(*found);
+  const size_t count = pageViews_.size();
   LWRenderedPage* rendering = pageViews_[*found]->pageRendering();
   const uint32_t columns = rendering ? rendering->columnCount() : 0;
   for (uint32_t c = 0; c < columns; ++c) {
@@ -679,25 +694,26 @@ LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappable
   };
   if (holds(frame)) return frame;
   if (!frame) return nullptr;
-  // Backwards from that column: an image may be placed in a frame before the one its character ends in.
-  while (true) {
-    if (column > 0) {
-      --column;
-    } else {
-      do {
-        if (page == 0) {
-          pf::log("strikeContainerProviderGetContainerForWrappableInline: couldn't find page for offset %d",
-                  int32_t(offset));
-          return nullptr;
-        }
-        --page;
-      } while (!pageViews_[size_t(page)]->pageRendering() ||
-               pageViews_[size_t(page)]->pageRendering()->columnCount() == 0);
-      column = int32_t(pageViews_[size_t(page)]->pageRendering()->columnCount()) - 1;
-    }
-    LWRenderedColumn* c = pageViews_[size_t(page)]->pageRendering()->columnAtIndex(uint32_t(column));
-    if (c && holds(c->mainFrame())) return c->mainFrame();
+  // Backwards from that page: an image may be placed in a frame before the one its character ends in. The plans
+  // tell which page holds it; only that page is rendered.
+  auto plannedHere = [offset](const LWPlannedPage* plan) {
+    if (!plan) return false;
+    for (const auto& band : plan->flachtas())
+      for (const auto& planned : band->columns())
+        if (const LWWrappableInlinesContainer* inlines = planned->wrappableInlines())
+          for (const auto& element : inlines->inlines())
+            if (element->lineOffset() + element->offsetInLine() == offset) return true;
+    return false;
+  };
+  for (int32_t p = page; p >= 0; --p) {
+    if (!plannedHere(pageViews_[size_t(p)]->pagePlan())) continue;
+    LWRenderedPage* rendering = pageViews_[size_t(p)]->pageRendering();
+    for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+      if (LWRenderedColumn* in = rendering->columnAtIndex(c); in && holds(in->mainFrame())) return in->mainFrame();
+    break;
   }
+  pf::log("strikeContainerProviderGetContainerForWrappableInline: couldn't find page for offset %d", int32_t(offset));
+  return nullptr;
 }
 
 LWStrikeBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
@@ -821,13 +837,20 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
     }
   }
   if (shown && !pageViews_.empty()) {
-    // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it).
+    // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it). A
+    // range is drawn on the pages shown now; the others get theirs as they come into view.
     int32_t first = 0, column = 0, last = 0;
-    findPage(&first, &column, range.location);
-    last = first;
-    if (range.length) findPage(&last, &column, range.location + range.length - 1);
+    if (range.length) {
+      // By the plans: no page is rendered to find where the range starts and ends.
+      first = int32_t(pageIndexOfOffset(range.location).value_or(0));
+      last = int32_t(pageIndexOfOffset(range.location + range.length - 1).value_or(size_t(first)));
+    } else {
+      findPage(&first, &column, range.location);
+      last = first;
+    }
     for (int32_t i = first; i <= last && size_t(i) < pageViews_.size(); ++i) {
       LWPageView* page = pageViews_[size_t(i)];
+      if (range.length && std::find(shownPages_.begin(), shownPages_.end(), page) == shownPages_.end()) continue;
       std::vector<pf::Rect> rects = selectionRectsOnPage(*page, range, leading);
       if (rects.empty()) continue;
       if (range.length == 0) {
@@ -841,6 +864,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   for (LWPageView* page : selectionPages_)
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
+  selectionIsRange_ = shown && range.length != 0;
   // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
   const bool moved = caretPage != caretPage_ || !previousCaret || !caretRect_ ||
                      previousCaret->origin != caretRect_->origin || previousCaret->size != caretRect_->size;

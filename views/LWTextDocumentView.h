@@ -146,6 +146,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   LWCharacterEdge hitTestDocument(pf::Point point, const LWRenderDocumentPart& part);
   // The main-text frame that holds the offset, with its page and column index; null (logged) when none does.
   LWStrikeBox* findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset);
+  // The page whose plan holds the offset (no page is rendered); none without pages.
+  std::optional<size_t> pageIndexOfOffset(uint32_t offset) const;
   LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) {
     int32_t page, column;
     return findPage(&page, &column, offset);
@@ -261,6 +263,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool replaceWithReplacementQuote_ = false;
   // The selection as drawn: the pages that show part of it, and the caret.
   std::vector<LWPageView*> selectionPages_;
+  bool selectionIsRange_ = false;  // the main text's selection is a range (drawn on the shown pages only)
   std::optional<pf::Rect> caretRect_;
   LWPageView* caretPage_ = nullptr;
   QTimer blinkTimer_;

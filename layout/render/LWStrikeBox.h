@@ -22,7 +22,6 @@ class LWLineNumberingAttributes;
 class LWSuperContainer;
 class LWRenderView;
 class LWRefreshRegion;
-
 class LWStrikeBox;
 
 // The line strike a laid-out line is drawn with (a segmented line's own strike); null for a table band or a line
@@ -66,8 +65,8 @@ class LWStrikeBox : public pf::Object {
   virtual uint32_t logicalLength() const { return logicalLength_; }
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
   pf::Range logicalRange() const { return {logicalOffset(), logicalLength()}; }
-  // The line strike of the line that holds the character at offset (in the numbering of logicalOffset()) asked for
-  // the strike at that character (a glyph run); null when the box does not hold it or the line has no strike.
+  // The strike that shows the character at offset (in the box's own numbering, from boxLogicalOffset()), as the
+  // line's strike answers it; null when the box does not hold it or the line has no strike.
   LWStrike* strikeAtOffset(uint32_t offset) const;
   // Selection rectangles of a range (a caret: an empty range) in box coordinates, offsets in the numbering of
   // logicalOffset(). A caret at a line's end stands on that line when it trails, or when no line follows it in the
