@@ -1,28 +1,13 @@
 #include "views/LWMainTextContainers.h"
 
 #include "layout/document/LWTextModelLayout.h"
-#include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWNoteFrame.h"
-#include "layout/render/LWTextRenderLine.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "views/LWTextDocumentView.h"
 
-const LWStrikeBox* LWMainTextContainers::boxForFrame(LWRenderLineBox* frame) {
+const LWStrikeBox* LWMainTextContainers::boxForFrame(LWStrikeBox* frame) {
   if (!frame) return nullptr;
-  auto it = boxes_.find(frame);
-  if (it != boxes_.end()) return it->second.box.get();
-  // The text lines of the frame (a table band has no line strike and is left out), in the text's numbering.
-  std::vector<pf::Ref<LWStrike>> lines;
-  for (const auto& line : frame->lines()) {
-    LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line.get());
-    if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) strike = segmented->strike();
-    if (strike) lines.push_back(pf::Ref<LWStrike>(strike));
-  }
-  auto cluster = pf::make<LWVerticalStrikeCluster>(std::move(lines), pf::Range{0, frame->logicalEnd()});
-  auto box = pf::make<LWStrikeBox>(frame->box(), cluster);
-  const LWStrikeBox* result = box.get();
-  boxes_.emplace(frame, Kept{pf::Ref<LWRenderLineBox>(frame), std::move(box)});
-  return result;
+  boxes_.emplace(frame, pf::Ref<LWStrikeBox>(frame));
+  return frame;
 }
 
 const LWStrikeBox* LWMainTextContainers::strikeContainerProviderGetContainerForOffset(uint32_t offset) {
@@ -34,9 +19,7 @@ const LWStrikeBox* LWMainTextContainers::strikeContainerProviderGetContainerForW
 }
 
 bool LWMainTextContainers::isRelevantContainer(const LWStrikeBox& container) {
-  for (const auto& [frame, kept] : boxes_)
-    if (kept.box.get() == &container) return true;
-  return false;
+  return boxes_.count(&container) != 0;
 }
 
 void LWMainTextContainers::refresh() {
@@ -58,11 +41,8 @@ const LWStrikeBox* LWMainTextContainers::strikeContainerForNote(const LWNote& no
 }
 
 bool LWMainTextContainers::isNoteFrameOfNote(const LWStrikeBox& container, const LWNote& note) {
-  for (const auto& [frame, kept] : boxes_)
-    if (kept.box.get() == &container) {
-      auto* noteFrame = dynamic_cast<const LWNoteFrame*>(frame);
-      auto* shown = noteFrame ? dynamic_cast<const LWTextModelNote*>(noteFrame->note()) : nullptr;
-      return shown && shown->modelNote() == &note;
-    }
-  return false;
+  if (!boxes_.count(&container)) return false;
+  auto* noteFrame = dynamic_cast<const LWNoteFrame*>(&container);
+  auto* shown = noteFrame ? dynamic_cast<const LWTextModelNote*>(noteFrame->note()) : nullptr;
+  return shown && shown->modelNote() == &note;
 }

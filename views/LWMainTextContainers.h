@@ -1,15 +1,13 @@
 #pragma once
-// The main text's containers as its editor asks for them: for an offset, a strike box over the lines of the main
-// frame of the document view's page that shows it. The boxes are made when first asked for and kept until the
-// pages are handed over again (the view clears them); each holds the frame it was made from, so a frame's address
-// is never taken for another's while its box is kept. The lines keep the text's own numbering: a box counts from
-// offset 0 and its lines hold their text offsets.
+// The main text's containers as its editor asks for them: for an offset, the main frame (a strike box of the
+// render tree) of the document view's page that shows it. Every box handed out is kept until the pages are handed
+// over again (the view clears them), so a box's address is never taken for another's while an editor may hold it.
 
 #include <unordered_map>
 
 #include "editors/multipart/LWRenderedPageContainer.h"
 #include "editors/text/LWStrikeContainerProvider.h"
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 
 class LWTextDocumentView;
 
@@ -32,11 +30,7 @@ class LWMainTextContainers final : public LWStrikeContainerProvider, public LWRe
   size_t keptBoxCount() const { return boxes_.size(); }
 
  private:
-  const LWStrikeBox* boxForFrame(LWRenderLineBox* frame);
-  struct Kept {
-    pf::Ref<LWRenderLineBox> frame;
-    pf::Ref<LWStrikeBox> box;
-  };
+  const LWStrikeBox* boxForFrame(LWStrikeBox* frame);
   LWTextDocumentView* view_;
-  std::unordered_map<const LWRenderLineBox*, Kept> boxes_;
+  std::unordered_map<const LWStrikeBox*, pf::Ref<LWStrikeBox>> boxes_;
 };

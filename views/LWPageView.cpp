@@ -242,7 +242,7 @@ pf::Point LWPageView::localPointToDocumentView(pf::Point point) const {
 }
 
 std::optional<LWRenderDocumentPart> LWPageView::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                                    LWRenderLineBox** container) {
+                                                                    LWStrikeBox** container) {
   if (container) *container = nullptr;
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return std::nullopt;
@@ -251,7 +251,7 @@ std::optional<LWRenderDocumentPart> LWPageView::pixelToDocumentPart(pf::Point po
 
 LWTextLocationEdge LWPageView::hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
                                                     LWTableHitTestResult* tableResult,
-                                                    LWRenderLineBox** mostDeepContainer) {
+                                                    LWStrikeBox** mostDeepContainer) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return LWTextLocationEdge{};

@@ -20,7 +20,7 @@
 
 class LWPlannedPage;
 class LWRenderedPage;
-class LWRenderLineBox;
+class LWStrikeBox;
 class LWPageViewOwner;
 namespace pf {
 class GraphicsContext;
@@ -95,11 +95,11 @@ class LWPageView final : public QWidget, public LWRenderView {
   // The document part under the point, and the box that shows it; none outside every part (the rendering is made
   // when needed).
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                          LWRenderLineBox** container);
+                                                          LWStrikeBox** container);
   // The caret position in the part nearest the point (adjusted for a click); deep: into cells and inline texts. An
   // all-zero edge without a rendering.
   LWTextLocationEdge hitTestPageViewPoint(pf::Point point, const LWRenderDocumentPart& part, bool deep,
-                                          LWTableHitTestResult* tableResult, LWRenderLineBox** mostDeepContainer);
+                                          LWTableHitTestResult* tableResult, LWStrikeBox** mostDeepContainer);
 
   // --- The selection drawn over the page: rectangles in the document view's points, and whether the last is a
   // caret (drawn as a bar). Set by the document view; an empty list draws nothing.

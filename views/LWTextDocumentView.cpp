@@ -12,11 +12,13 @@
 #include <cmath>
 
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/layout/LWPlannedColumn.h"
+#include "layout/layout/LWPlannedFlachta.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWNoteFrame.h"
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWTextRenderLine.h"
@@ -322,9 +324,14 @@ void LWTextDocumentView::updateShownPages() {
   }
   for (LWPageView* view : shownPages_)
     if (std::find(wanted.begin(), wanted.end(), view) == wanted.end()) view->hide();
-  for (LWPageView* view : wanted)
+  bool newlyShown = false;
+  for (LWPageView* view : wanted) {
+    newlyShown = newlyShown || std::find(shownPages_.begin(), shownPages_.end(), view) == shownPages_.end();
     if (view->isHidden()) view->show();
+  }
   shownPages_ = std::move(wanted);
+  // A selected range is drawn on the pages that came into view.
+  if (newlyShown && selectionIsRange_) updateSelectionDrawing(false);
 }
 
 uint32_t LWTextDocumentView::rowAtY(float y) const {
@@ -565,7 +572,7 @@ void LWTextDocumentView::paintEvent(QPaintEvent* event) {
 // --- Hit testing, containers and page lookup ---------------------------------------------------------------------
 
 std::optional<LWRenderDocumentPart> LWTextDocumentView::deepHitTest(pf::Point point, LWTextLocationEdge* edge,
-                                                                    LWRenderLineBox** mostDeepContainer,
+                                                                    LWStrikeBox** mostDeepContainer,
                                                                     LWTableHitTestResult* tableResult,
                                                                     bool ignoreNonTextElements) {
   if (edge) *edge = LWTextLocationEdgeMake(LWTextLocationMakeNotFound(), true);
@@ -608,10 +615,8 @@ LWCharacterEdge LWTextDocumentView::hitTestDocument(pf::Point point, const LWRen
   return LWTextLocationEdgeGetCharacterEdge(page->hitTestPageViewPoint(point, part, false, nullptr, nullptr));
 }
 
-LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
-  *pageIndex = 0;
-  *columnIndex = 0;
-  if (pageViews_.empty()) return nullptr;
+std::optional<size_t> LWTextDocumentView::pageIndexOfOffset(uint32_t offset) const {
+  if (pageViews_.empty()) return std::nullopt;
   // The page whose plan starts at or before the offset, passing over empty pages that start where it does.
   const size_t count = pageViews_.size();
   size_t low = 0, high = count;
@@ -638,16 +643,26 @@ LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* colum
     }
   }
   if (!found) found = low > 0 ? low - 1 : 0;
-  if (!found || *found >= count) {
+  if (*found >= count) return std::nullopt;
+  return found;
+}
+
+LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset) {
+  *pageIndex = 0;
+  *columnIndex = 0;
+  if (pageViews_.empty()) return nullptr;
+  const std::optional<size_t> found = pageIndexOfOffset(offset);
+  if (!found) {
     pf::log("LWTextDocumentView: findPage:column:forOffset: couldn't find page for offset %d", int32_t(offset));
     return nullptr;
   }
   *pageIndex = int32_t(*found);
+  const size_t count = pageViews_.size();
   LWRenderedPage* rendering = pageViews_[*found]->pageRendering();
   const uint32_t columns = rendering ? rendering->columnCount() : 0;
   for (uint32_t c = 0; c < columns; ++c) {
     LWRenderedColumn* column = rendering->columnAtIndex(c);
-    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    LWStrikeBox* frame = column ? column->mainFrame() : nullptr;
     if (frame && frame->logicalEnd() > offset) {
       *columnIndex = int32_t(c);
       return frame;
@@ -668,10 +683,10 @@ LWRenderLineBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* colum
   return nullptr;
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
+LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
   int32_t page = 0, column = 0;
-  LWRenderLineBox* frame = findPage(&page, &column, offset);
-  auto holds = [offset](LWRenderLineBox* box) {
+  LWStrikeBox* frame = findPage(&page, &column, offset);
+  auto holds = [offset](LWStrikeBox* box) {
     if (!box) return false;
     for (const auto& element : box->wrappableInlines())
       if (element->offset() == offset) return true;
@@ -679,28 +694,29 @@ LWRenderLineBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrapp
   };
   if (holds(frame)) return frame;
   if (!frame) return nullptr;
-  // Backwards from that column: an image may be placed in a frame before the one its character ends in.
-  while (true) {
-    if (column > 0) {
-      --column;
-    } else {
-      do {
-        if (page == 0) {
-          pf::log("strikeContainerProviderGetContainerForWrappableInline: couldn't find page for offset %d",
-                  int32_t(offset));
-          return nullptr;
-        }
-        --page;
-      } while (!pageViews_[size_t(page)]->pageRendering() ||
-               pageViews_[size_t(page)]->pageRendering()->columnCount() == 0);
-      column = int32_t(pageViews_[size_t(page)]->pageRendering()->columnCount()) - 1;
-    }
-    LWRenderedColumn* c = pageViews_[size_t(page)]->pageRendering()->columnAtIndex(uint32_t(column));
-    if (c && holds(c->mainFrame())) return c->mainFrame();
+  // Backwards from that page: an image may be placed in a frame before the one its character ends in. The plans
+  // tell which page holds it; only that page is rendered.
+  auto plannedHere = [offset](const LWPlannedPage* plan) {
+    if (!plan) return false;
+    for (const auto& band : plan->flachtas())
+      for (const auto& planned : band->columns())
+        if (const LWWrappableInlinesContainer* inlines = planned->wrappableInlines())
+          for (const auto& element : inlines->inlines())
+            if (element->lineOffset() + element->offsetInLine() == offset) return true;
+    return false;
+  };
+  for (int32_t p = page; p >= 0; --p) {
+    if (!plannedHere(pageViews_[size_t(p)]->pagePlan())) continue;
+    LWRenderedPage* rendering = pageViews_[size_t(p)]->pageRendering();
+    for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+      if (LWRenderedColumn* in = rendering->columnAtIndex(c); in && holds(in->mainFrame())) return in->mainFrame();
+    break;
   }
+  pf::log("strikeContainerProviderGetContainerForWrappableInline: couldn't find page for offset %d", int32_t(offset));
+  return nullptr;
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
+LWStrikeBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote) {
   for (LWPageView* view : pageViews_) {
     if (!view->pagePlan() || !view->pagePlan()->hasNoteFrameOfNote(note)) continue;
     LWRenderedPage* rendering = view->pageRendering();
@@ -711,7 +727,7 @@ LWRenderLineBox* LWTextDocumentView::strikeContainerForNote(const LWLayoutNote* 
   return nullptr;
 }
 
-LWRenderLineBox* LWTextDocumentView::strikeContainerForNoteWrappableInline(const LWLayoutNote* note,
+LWStrikeBox* LWTextDocumentView::strikeContainerForNoteWrappableInline(const LWLayoutNote* note,
                                                                           uint32_t offset) {
   bool met = false;
   for (LWPageView* view : pageViews_) {
@@ -741,82 +757,41 @@ LWRenderedPage* LWTextDocumentView::getRenderedPageWithIndex(int32_t pageIndex) 
 
 // --- The selection over the pages -------------------------------------------------------------------------------
 
-namespace {
-
-// The line strike that draws a laid-out line of a box (a line cut around wrapping zones draws through one too).
-const LWLineStrike* lineStrikeOf(const LWLayoutLine* line) {
-  if (auto* strike = dynamic_cast<const LWLineStrike*>(line)) return strike;
-  if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(line)) return segmented->strike();
-  return nullptr;
-}
-
-}  // namespace
-
 std::vector<pf::Rect> LWTextDocumentView::selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge) {
   std::vector<pf::Rect> rects;
   LWRenderedPage* rendering = page.pageRendering();
   if (!rendering) return rects;
   for (uint32_t c = 0; c < rendering->columnCount(); ++c) {
     LWRenderedColumn* column = rendering->columnAtIndex(c);
-    LWRenderLineBox* frame = column ? column->mainFrame() : nullptr;
+    LWStrikeBox* frame = column ? column->mainFrame() : nullptr;
     if (frame && appendSelectionRectsInFrame(page, *frame, range, leadingEdge, rects)) break;
   }
   return rects;
 }
 
-bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWRenderLineBox& frameRef, pf::Range range,
+bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWStrikeBox& frame, pf::Range range,
                                                      bool leadingEdge, std::vector<pf::Rect>& rects) {
-  LWRenderLineBox* frame = &frameRef;
-  const uint32_t end = range.location + range.length;
-  {
-    const uint32_t frameStart = frame->logicalOffset(), frameEnd = frame->logicalEnd();
-    if (range.length == 0 ? (range.location < frameStart || range.location > frameEnd)
-                          : (end <= frameStart || range.location >= frameEnd))
-      return false;
-    const auto& lines = frame->lines();
-    uint32_t lineStart = frameStart;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const uint32_t length = lines[i]->logicalLength(), lineEnd = lineStart + length;
-      const LWLineStrike* strike = lineStrikeOf(lines[i].get());
-      bool take;
-      if (range.length == 0) {
-        // A caret at a line's end stands on that line when it trails, or when no line follows it in the frame.
-        take = range.location >= lineStart &&
-               (range.location < lineEnd || (range.location == lineEnd && (!leadingEdge || i + 1 == lines.size())));
-      } else {
-        take = range.location < lineEnd && end > lineStart;
-      }
-      if (take && strike) {
-        const uint32_t base = strike->location();
-        const uint32_t from = std::max(range.location, lineStart), to = std::min(end, lineEnd);
-        std::vector<pf::Rect> local =
-            range.length == 0 ? strike->getSelectionRegion({base + (range.location - lineStart), 0}, leadingEdge, false)
-                              : strike->getSelectionRegion({base + (from - lineStart), to - from}, true, true);
-        const pf::Point lineOrigin = strike->origin();
-        for (pf::Rect r : local) {
-          // Line coordinates (y up from the line's bottom) into the page view's, then into this view's.
-          pf::Point bottomLeft{r.minX() - lineOrigin.x + frame->insetLeft(), r.minY() - lineOrigin.y + frame->lineBottom(i)};
-          frame->getViewTranslation(bottomLeft);
-          const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
-          rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
-        }
-        if (range.length == 0) return true;
-      }
-      lineStart = lineEnd;
-    }
+  bool caret = false;
+  const bool unify = range.length != 0;
+  for (const pf::Rect& r : frame.getSelectionRectsForRange(range, unify || leadingEdge, unify, &caret)) {
+    // Box coordinates (y up) into the page view's, then into this view's.
+    pf::Point bottomLeft = r.origin;
+    frame.getViewTranslation(bottomLeft);
+    const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
+    rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
   }
-  return false;
+  return caret;
 }
 
-std::vector<std::pair<LWPageView*, LWRenderLineBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
+std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                                        int32_t pageIndex,
                                                                                        const LWNote* note) {
-  std::vector<std::pair<LWPageView*, LWRenderLineBox*>> frames;
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> frames;
   if (kind == LWRenderDocumentPart::Header || kind == LWRenderDocumentPart::Footer) {
     LWPageView* page = getPageViewWithIndex(pageIndex);
     LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
-    LWRenderLineBox* frame = !rendering ? nullptr
-                             : kind == LWRenderDocumentPart::Header ? static_cast<LWRenderLineBox*>(rendering->headerFrame())
+    LWStrikeBox* frame = !rendering ? nullptr
+                             : kind == LWRenderDocumentPart::Header ? static_cast<LWStrikeBox*>(rendering->headerFrame())
                                                                     : rendering->footerFrame();
     if (frame) frames.emplace_back(page, frame);
   } else if (kind == LWRenderDocumentPart::Note && note) {
@@ -862,13 +837,20 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
     }
   }
   if (shown && !pageViews_.empty()) {
-    // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it).
+    // The pages from the one of the selection's start to the one of its end (a caret: the page that shows it). A
+    // range is drawn on the pages shown now; the others get theirs as they come into view.
     int32_t first = 0, column = 0, last = 0;
-    findPage(&first, &column, range.location);
-    last = first;
-    if (range.length) findPage(&last, &column, range.location + range.length - 1);
+    if (range.length) {
+      // By the plans: no page is rendered to find where the range starts and ends.
+      first = int32_t(pageIndexOfOffset(range.location).value_or(0));
+      last = int32_t(pageIndexOfOffset(range.location + range.length - 1).value_or(size_t(first)));
+    } else {
+      findPage(&first, &column, range.location);
+      last = first;
+    }
     for (int32_t i = first; i <= last && size_t(i) < pageViews_.size(); ++i) {
       LWPageView* page = pageViews_[size_t(i)];
+      if (range.length && std::find(shownPages_.begin(), shownPages_.end(), page) == shownPages_.end()) continue;
       std::vector<pf::Rect> rects = selectionRectsOnPage(*page, range, leading);
       if (rects.empty()) continue;
       if (range.length == 0) {
@@ -883,6 +865,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
   updateKnobs();
+  selectionIsRange_ = shown && range.length != 0;
   // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
   const bool moved = caretPage != caretPage_ || !previousCaret || !caretRect_ ||
                      previousCaret->origin != caretRect_->origin || previousCaret->size != caretRect_->size;

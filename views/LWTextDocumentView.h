@@ -31,7 +31,7 @@
 class LWNote;
 class LWPlannedPage;
 class LWPageView;
-class LWRenderLineBox;
+class LWStrikeBox;
 class LWRenderedPage;
 class LWMainTextContainers;
 class LWLayoutNote;
@@ -139,22 +139,24 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The document part under the point with the caret position in it (into cells, notes, headers, footers and the
   // texts of inline elements), the deepest box and the table hit test; none off every page's parts.
   std::optional<LWRenderDocumentPart> deepHitTest(pf::Point point, LWTextLocationEdge* edge,
-                                                  LWRenderLineBox** mostDeepContainer,
+                                                  LWStrikeBox** mostDeepContainer,
                                                   LWTableHitTestResult* tableResult, bool ignoreNonTextElements);
   // The character edge of the part nearest the point: above the pages the first page's main text, below them the
   // last page's; beside the pages offset 0.
   LWCharacterEdge hitTestDocument(pf::Point point, const LWRenderDocumentPart& part);
   // The main-text frame that holds the offset, with its page and column index; null (logged) when none does.
-  LWRenderLineBox* findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset);
-  LWRenderLineBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) {
+  LWStrikeBox* findPage(int32_t* pageIndex, int32_t* columnIndex, uint32_t offset);
+  // The page whose plan holds the offset (no page is rendered); none without pages.
+  std::optional<size_t> pageIndexOfOffset(uint32_t offset) const;
+  LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) {
     int32_t page, column;
     return findPage(&page, &column, offset);
   }
   // The main frame, at or before the frame of the offset, whose wrappable images hold the one anchored at offset.
-  LWRenderLineBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset);
+  LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset);
   // The note frame that shows the note's text at offset, and the one holding its wrappable image at offset.
-  LWRenderLineBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
-  LWRenderLineBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);
+  LWStrikeBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
+  LWStrikeBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);
   LWRenderedPage* getRenderedPageWithIndex(int32_t pageIndex);
   // The main text's containers for its editor (strike boxes over the frames), kept until the next hand-over.
   LWMainTextContainers* mainTextContainers() const { return mainTextContainers_.get(); }
@@ -172,10 +174,10 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
   std::vector<pf::Rect> selectionRectsOnPage(LWPageView& page, pf::Range range, bool leadingEdge);
   // The selection rectangles of a range of a frame's text (a caret: true once it is placed).
-  bool appendSelectionRectsInFrame(LWPageView& page, LWRenderLineBox& frame, pf::Range range, bool leadingEdge,
+  bool appendSelectionRectsInFrame(LWPageView& page, LWStrikeBox& frame, pf::Range range, bool leadingEdge,
                                    std::vector<pf::Rect>& rects);
   // The frames that show a header or footer of a page, or a note (in page order).
-  std::vector<std::pair<LWPageView*, LWRenderLineBox*>> framesOfPart(LWRenderDocumentPart::Kind kind,
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                      int32_t pageIndex, const LWNote* note);
 
   // --- Keyboard and text input.
@@ -266,6 +268,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool replaceWithReplacementQuote_ = false;
   // The selection as drawn: the pages that show part of it, and the caret.
   std::vector<LWPageView*> selectionPages_;
+  bool selectionIsRange_ = false;  // the main text's selection is a range (drawn on the shown pages only)
   std::optional<pf::Rect> caretRect_;
   LWPageView* caretPage_ = nullptr;
   QTimer blinkTimer_;

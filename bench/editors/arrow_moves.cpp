@@ -64,7 +64,7 @@ struct Line300 final : LWArrowMovementsHelperOwner {
   LWPlainStringModel* plainStringModel() override { return strings.get(); }
   LWContainerLine getLineAtOffset(uint32_t offset, uint32_t& containerOffset, uint32_t& offsetCorrection,
                                   int32_t& lengthCorrection) override {
-    LWRenderLineBox* box = page->flachtas()[0]->columns()[0]->mainFrame();
+    LWStrikeBox* box = page->flachtas()[0]->columns()[0]->mainFrame();
     containerOffset = box->logicalOffset();
     return box->lineStrikeAtOffset(offset, offsetCorrection, lengthCorrection);
   }

@@ -1,6 +1,6 @@
 #include "editors/elements/LWElementRunContainerProvider.h"
 
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 
 template <class Visit>
 void LWElementRunContainerProvider::walk(Visit&& visit) {

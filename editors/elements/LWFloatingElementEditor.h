@@ -10,7 +10,7 @@
 #include "editing/LWEditableTextModel.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "layout/render/LWRenderedPage.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/parts/LWDocumentTextRange.h"
 

@@ -4,6 +4,7 @@
 #include "editors/elements/LWKnobs.h"
 #include "editors/text/LWContextualActions.h"
 #include "foundation/runtime/LWUndoManager.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFillType.h"
 #include "model/values/LWFrameType.h"
@@ -78,7 +79,7 @@ const LWStrikeBox* LWInlineElementEditor::getElementFrameAndContainer(pf::Rect* 
   if (!containerProvider_) return nullptr;
   if (wrappable_) {
     const LWStrikeBox* box = containerProvider_->strikeContainerProviderGetContainerForWrappableInline(offset());
-    LWWrappableInlineRendering* rendering = box ? box->wrappableInlineForOffset(offset()) : nullptr;
+    LWWrappableInlineElementRendering* rendering = box ? box->wrappableInlineForOffset(offset()) : nullptr;
     if (!rendering) return nullptr;
     if (frame) *frame = rendering->frame();
     return box;
@@ -280,7 +281,7 @@ bool LWInlineElementEditor::frameInContainer(const LWStrikeBox& box, pf::Rect* f
   if (!containerProvider_ || !containerProvider_->isRelevantContainer(box)) return false;
   if (wrappable_) {
     LWInlineImage* element = elementModel();
-    LWWrappableInlineRendering* rendering =
+    LWWrappableInlineElementRendering* rendering =
         element ? box.wrappableInlineWithIdentification(element->iiIdentification()) : nullptr;
     if (!rendering) return false;
     *frame = rendering->frame();

@@ -14,7 +14,7 @@
 #include "editors/elements/LWInlineElementAdaptor.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "editors/text/LWStrikeContainerProvider.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/foundation/Collections.h"
 

@@ -88,8 +88,7 @@ LWArrowMovementsHelper::Line LWArrowMovementsHelper::lineAtOffset(uint32_t offse
     line.table = band;
     line.rtl = band->lineIsRTL();
   } else {
-    line.strike = dynamic_cast<LWLineStrike*>(found.line);
-    if (auto* segmented = dynamic_cast<LWTextRenderLine*>(found.line)) line.strike = segmented->strike();
+    line.strike = LWLineStrikeOfLine(found.line);
     if (line.strike) {
       line.strike->layout();
       line.rtl = line.strike->lineIsRTL();

@@ -13,7 +13,7 @@
 #include "editing/model/LWStringModel.h"
 #include "foundation/geometry/LWCharacterEdge.h"
 #include "foundation/text/LWTextLocation.h"
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "platform/foundation/Object.h"
 

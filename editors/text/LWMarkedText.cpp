@@ -1,7 +1,7 @@
 #include "editors/text/LWMarkedText.h"
 
 #include "editors/text/LWStrikeContainerProvider.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GraphicsContext.h"
 

@@ -5,7 +5,7 @@
 
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Values.h"
 #include "platform/graphics/GraphicsContext.h"

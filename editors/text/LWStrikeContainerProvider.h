@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "editing/model/LWStringModel.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/Range.h"
 
 // The view side of a container, in the coordinates of the view that shows it (y grows upwards, as in the render

@@ -25,7 +25,7 @@
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "foundation/geometry/LWCharacterEdge.h"
-#include "layout/strikes/LWStrikeBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -12,6 +12,7 @@
 #include "layout/layout/LWColumnProvider.h"
 #include "layout/layout/LWLineCache.h"
 #include "layout/linesetting/LWGlyphRunWords.h"
+#include "layout/linesetting/LWLineChunkImp.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "layout/linesetting/LWParagraphSettingsFromText.h"
 #include "layout/layout/LWLayoutStyleSettings.h"
@@ -77,29 +78,6 @@ struct CharacterGlyphs {
   uint32_t first = 0, end = 0;
 };
 
-// A line of a note's text as a chunk the render tree draws: the line with the containers of its inline objects
-// (references, citations, hyperlinks), or the bare line when it shows none.
-class NoteLineChunk final : public LWLineChunk, public LWRenderableChunk {
- public:
-  NoteLineChunk(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown)
-      : line_(std::move(line)), shown_(std::move(shown)) {}
-  float calcChunkHeight(bool firstInFrame, float previousSpaceAfter) override {
-    return line_->calcChunkHeight(firstInFrame, previousSpaceAfter);
-  }
-  uint32_t logicalLength() const override { return line_->logicalLength(); }
-  uint32_t lineChunkFlags() const override {
-    return line_->lineChunkFlags() | (shown_->layoutLineFlags() & (kLWLineXRef | kLWLineCitations | kLWLineHyperlinks));
-  }
-  bool lastChunkOfParagraph() const override { return line_->lastChunkOfParagraph(); }
-  float spaceAfter() const override { return line_->spaceAfter(); }
-  float lastLineHeight() const override { return line_->lastLineHeight(); }
-  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return {shown_}; }
-
- private:
-  pf::Ref<LWLineStrike> line_;
-  pf::Ref<LWLayoutLine> shown_;
-};
-
 }  // namespace
 
 // --- Note streams and notes ---
@@ -147,7 +125,11 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       if (inFirstParagraph) laid.firstParagraphHeight += h;
       if (line->lastChunkOfParagraph()) inFirstParagraph = false;
       laid.totalHeight += h;
-      laid.chunks.push_back(pf::make<NoteLineChunk>(line, containers->withContainers(line)));
+      // Each line is a chunk of its own (a note's text anchors no wrappable images).
+      auto chunk = pf::make<LWLineChunkImp>(0.0f, std::vector<LWChunkInline>{}, 0.0f,
+                                            LWLineOffset{line->location(), line->secondaryOffset()});
+      chunk->addLine(line, containers->withContainers(line));
+      laid.chunks.push_back(chunk);
     }
     showsReferences_ = false;
     for (uint32_t at = 0; at < text->length() && !showsReferences_;) {
@@ -964,6 +946,7 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   glyphs.descent = shaped.descent;
   glyphs.leading = shaped.leading;
   glyphs.hyphenAdvance = shaped.hyphenAdvance;
+  glyphs.hebrewHyphenAdvance = shaped.hebrewHyphenAdvance;
   glyphs.glyphs = shaped.glyphs;
   // Index the glyphs by character once, so each line set from the paragraph reads only its own.
   if (const GGGlyphBuffer* buffer = glyphs.glyphs.get()) {

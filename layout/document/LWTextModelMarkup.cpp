@@ -58,7 +58,7 @@ LWLineStrike* strikeOf(LWLayoutLine* line) {
 // Where the change at a text offset lies in a box: the bottom of its line at the caret before it, in page
 // coordinates, and the height of the line's baseline. A change past the box's last line sits on that line's end.
 bool placeInBox(const PageBox& b, uint32_t offset, pf::Point& point, float& tick) {
-  const LWRenderLineBox& box = *b.box;
+  const LWStrikeBox& box = *b.box;
   const auto& lines = box.lines();
   if (lines.empty()) return false;
   const uint32_t laidOut = offset + b.prefix;

@@ -21,8 +21,10 @@ LWLineChunkImp::LWLineChunkImp(float position, std::vector<LWChunkInline> inline
       position_(position),
       inlinesBottom_(inlinesBottom) {}
 
-void LWLineChunkImp::addLine(pf::Ref<LWLineStrike> line) {
-  const uint32_t flags = line->layoutLineFlags();
+void LWLineChunkImp::addLine(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown) {
+  if (!shown) shown = line;
+  // The drawn line knows the inline objects it shows.
+  const uint32_t flags = line->layoutLineFlags() | shown->layoutLineFlags();
   if (lines_.empty()) {
     if (flags & kLWLineFirstOfParagraph) flags_ |= kLWLineFirstOfParagraph;
     firstLineHeight_ = line->lineHeight();
@@ -31,6 +33,7 @@ void LWLineChunkImp::addLine(pf::Ref<LWLineStrike> line) {
   logicalLength_ += line->logicalLength();
   flags_ |= flags & (kLWLineXRef | kLWLineCitations | kLWLineHyperlinks);
   lines_.push_back(std::move(line));
+  shown_.push_back(std::move(shown));
 }
 
 bool LWLineChunkImp::lastChunkOfParagraph() const {

@@ -1,7 +1,8 @@
 #pragma once
-// A group of lines laid out together around wrappable inline images, placed by the layout engine as one unit: its
-// height never leaves the anchored images hanging out of it. Vertical positions grow downwards in the frame the
-// chunk was laid out in.
+// A group of lines laid out together, placed by the layout engine as one unit: a note's lines, each with the
+// containers of its inline objects as it is drawn, and the wrappable inline images anchored to them. Its height
+// never leaves the anchored images hanging out of it. Vertical positions grow downwards in the frame the chunk was
+// laid out in.
 
 #include <vector>
 
@@ -21,12 +22,13 @@ float LWResolveChunkHeight(float position, float inlinesBottom, float linesHeigh
 // The first line's height changes to the new one and the chunk's bottom stays: the position moves down by old - new.
 void LWCalculateChunkParams(float& linesHeight, float& firstLineHeight, float& position, float newFirstLineHeight);
 
-class LWLineChunkImp final : public LWLineChunk {
+class LWLineChunkImp final : public LWLineChunk, public LWRenderableChunk {
  public:
   LWLineChunkImp(float position, std::vector<LWChunkInline> inlines, float inlinesBottom,
                  LWLineOffset nominalLineOffset);
 
-  void addLine(pf::Ref<LWLineStrike> line);
+  // shown: the line as it is drawn (the line with the containers of its inline objects); none: the line itself.
+  void addLine(pf::Ref<LWLineStrike> line, pf::Ref<LWLayoutLine> shown = {});
 
   bool lastChunkOfParagraph() const override;
   LWLineStrike* lastLineOfChunk() const { return lines_.empty() ? nullptr : lines_.back().get(); }
@@ -53,6 +55,8 @@ class LWLineChunkImp final : public LWLineChunk {
   bool hasInlines() const { return !inlines_.empty(); }
   // The anchored images moved to a chunk placed at the position; answers the lowest bottom (0 without images).
   float renderChunkInlines(std::vector<pf::Rect>& frames, float position) const;
+  // The lines as they are drawn.
+  std::vector<pf::Ref<LWLayoutLine>> chunkLines() const override { return shown_; }
 
   float position() const { return position_; }
   float linesHeight() const { return linesHeight_; }
@@ -66,5 +70,6 @@ class LWLineChunkImp final : public LWLineChunk {
   float firstLineHeight_ = 0, linesHeight_ = 0;
   float inlinesBottom_;
   std::vector<pf::Ref<LWLineStrike>> lines_;
+  std::vector<pf::Ref<LWLayoutLine>> shown_;
   uint32_t flags_ = 0;
 };

@@ -8,7 +8,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
-class LWRenderLineBox;
+class LWStrikeBox;
 
 // A floating element is a cross-reference target under its picture's target id.
 class LWFloatingElementRendering final : public pf::Object, public LWXRefTargetRendering {

@@ -1,12 +1,12 @@
 #pragma once
 // The box of a page's header or footer. It remembers the height it was made with and clips its drawing to the box
 // when its text is taller.
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 
-class LWHooterColumn final : public LWRenderLineBox {
+class LWHooterColumn final : public LWStrikeBox {
  public:
   LWHooterColumn(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
-      : LWRenderLineBox(box, std::move(lines), logicalOffset), unadjustedHeight_(box.size.height) {}
+      : LWStrikeBox(box, std::move(lines), logicalOffset), unadjustedHeight_(box.size.height) {}
 
   float unadjustedHeight() const { return unadjustedHeight_; }
   bool isFooter() const { return isFooter_; }
@@ -19,10 +19,10 @@ class LWHooterColumn final : public LWRenderLineBox {
       // The clip keeps room for the revision bars before the box.
       const pf::Rect b = box();
       context.clipToRect(pf::Rect(b.origin.x - 8, b.origin.y, b.size.width + 8, b.size.height));
-      LWRenderLineBox::drawInRect(rect, context, options);
+      LWStrikeBox::drawInRect(rect, context, options);
       context.restoreGState();
     } else {
-      LWRenderLineBox::drawInRect(rect, context, options);
+      LWStrikeBox::drawInRect(rect, context, options);
     }
   }
 

@@ -7,7 +7,7 @@
 LWNoteFrame::LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t laidOutOffset,
                          LWLayoutNote* note, bool isFirstFrame, uint32_t prefixCharacterCount,
                          pf::Ref<LWDivider> divider)
-    : LWRenderLineBox(box, std::move(lines), laidOutOffset),
+    : LWStrikeBox(box, std::move(lines), laidOutOffset),
       note_(note),
       isFirstFrame_(isFirstFrame),
       prefix_(prefixCharacterCount),
@@ -17,7 +17,7 @@ LWNoteFrame::LWNoteFrame(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines,
 
 void LWNoteFrame::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                              const LWRenderDrawOptions& options) const {
-  LWRenderLineBox::drawInRect(rect, context, options);
+  LWStrikeBox::drawInRect(rect, context, options);
   if (!divider_) return;
   const pf::Rect b = box();
   divider_->drawInContext(context, {b.origin.x, b.origin.y + b.size.height - divider_->height()}, options.onScreen,
@@ -38,7 +38,7 @@ uint32_t LWNoteFrame::logicalOffset() const {
 
 LWContainerLine LWNoteFrame::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
                                                int32_t& lengthCorrection) const {
-  LWContainerLine line = LWRenderLineBox::lineStrikeAtOffset(offset + prefix_, offsetCorrection, lengthCorrection);
+  LWContainerLine line = LWStrikeBox::lineStrikeAtOffset(offset + prefix_, offsetCorrection, lengthCorrection);
   if (isFirstFrame_) {
     offsetCorrection = prefix_;
     if (line && line.index == 0) lengthCorrection = -int32_t(prefix_);
@@ -53,14 +53,14 @@ uint32_t LWNoteFrame::logicalLength() const {
 }
 
 LWLineHit LWNoteFrame::hitTestContainer(pf::Point point, bool adjustForClick) const {
-  LWLineHit hit = LWRenderLineBox::hitTestContainer(point, adjustForClick);
+  LWLineHit hit = LWStrikeBox::hitTestContainer(point, adjustForClick);
   bool leading = hit.leading || hit.offset <= prefix_;
   return {std::max(hit.offset, prefix_) - prefix_, leading};
 }
 
 LWTextLocationEdge LWNoteFrame::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
-                                                     LWRenderLineBox** mostDeepContainer) const {
-  LWTextLocationEdge edge = LWRenderLineBox::deepHitTestContainer(point, tableResult, mostDeepContainer);
+                                                     LWStrikeBox** mostDeepContainer) const {
+  LWTextLocationEdge edge = LWStrikeBox::deepHitTestContainer(point, tableResult, mostDeepContainer);
   uint32_t root = LWTextLocationRootOffset(edge.location);
   if (root < prefix_) {
     if (!LWTextLocationIsPlainLocation(edge.location)) {
@@ -76,5 +76,5 @@ LWTextLocationEdge LWNoteFrame::deepHitTestContainer(pf::Point point, LWTableHit
 }
 
 bool LWNoteFrame::clickIsInsideSymbol(pf::Point point) const {
-  return isFirstFrame_ && LWRenderLineBox::hitTestContainer(point, false).offset < prefix_;
+  return isFirstFrame_ && LWStrikeBox::hitTestContainer(point, false).offset < prefix_;
 }

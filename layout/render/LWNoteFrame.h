@@ -2,10 +2,10 @@
 // One note, or the part of it that fits in one column, in a column's note area. Its lines are laid out from the
 // note's text with the symbol prefix in front; to everything outside, the frame shows the note's own text: offsets
 // in and out are shifted by the prefix, which is not part of the frame's logical range.
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWContainerStrike.h"
 
-class LWNoteFrame final : public LWRenderLineBox {
+class LWNoteFrame final : public LWStrikeBox {
  public:
   // prefixCharacterCount: characters of the symbol prefix (the symbol, and a tab after it when there is one).
   // divider: the rule above the column's first notes of a kind (null: none); its height is the top of the box and
@@ -33,7 +33,7 @@ class LWNoteFrame final : public LWRenderLineBox {
   bool clickIsInsideSymbol(pf::Point point) const;
   // The box's deep answer in the note's own offsets: a point in the symbol lands at the note's start, leading edge.
   LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
-                                          LWRenderLineBox** mostDeepContainer) const override;
+                                          LWStrikeBox** mostDeepContainer) const override;
 
  private:
   pf::Ref<LWLayoutNote> note_;

@@ -15,7 +15,7 @@
 #include "platform/foundation/Log.h"
 
 LWRenderedColumn::LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBackgroundColor> backgroundColor,
-                                   pf::Ref<LWRenderLineBox> mainFrame, NoteFrames footnotes, NoteFrames bottomnotes,
+                                   pf::Ref<LWStrikeBox> mainFrame, NoteFrames footnotes, NoteFrames bottomnotes,
                                    NoteFrames endnotes, uint32_t nominalLogicalOffset)
     : LWRenderedLevel(bounds, "LWRenderedColumn"), flags_(flags), backgroundColor_(std::move(backgroundColor)),
       nominalLogicalOffset_(nominalLogicalOffset) {
@@ -26,7 +26,7 @@ LWRenderedColumn::LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBac
 }
 
 LWRenderedColumn::~LWRenderedColumn() {
-  forEachFrame([](LWRenderLineBox* f) { f->setSuperContainer(nullptr); });
+  forEachFrame([](LWStrikeBox* f) { f->setSuperContainer(nullptr); });
 }
 
 template <class F>
@@ -36,7 +36,7 @@ void LWRenderedColumn::forEachFrame(F f) const {
     for (const auto& frame : *list) f(frame.get());
 }
 
-void LWRenderedColumn::setMainFrame(pf::Ref<LWRenderLineBox> frame) {
+void LWRenderedColumn::setMainFrame(pf::Ref<LWStrikeBox> frame) {
   mainFrame_ = std::move(frame);
   if (mainFrame_) mainFrame_->setSuperContainer(this);
 }
@@ -93,7 +93,7 @@ void LWRenderedColumn::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCon
       context.fillRect({x, -1, 1, H + 2});
     }
   }
-  forEachFrame([&](LWRenderLineBox* f) {
+  forEachFrame([&](LWStrikeBox* f) {
     context.saveGState();
     f->drawInRect(r, context, options);
     context.restoreGState();
@@ -101,7 +101,7 @@ void LWRenderedColumn::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCon
 }
 
 std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Point point, bool,
-                                                                    LWRenderLineBox** container) {
+                                                                    LWStrikeBox** container) {
   if (container) *container = nullptr;
   const pf::Point local = toLocal(point);
   const float y = local.y;
@@ -121,11 +121,11 @@ std::optional<LWRenderDocumentPart> LWRenderedColumn::pixelToDocumentPart(pf::Po
 }
 
 LWTextLocationEdge LWRenderedColumn::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                         bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                         bool adjustForClick, LWStrikeBox** mostDeepContainer,
                                                          bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   const pf::Point p = toLocal(point);
-  LWRenderLineBox* frame = nullptr;
+  LWStrikeBox* frame = nullptr;
   LWTextLocationEdge fallback = LWTextLocationEdgeMake(LWTextLocationMakePlain(0), true);
   if (part.kind == LWRenderDocumentPart::MainColumn) {
     frame = mainFrame_.get();
@@ -151,7 +151,7 @@ uint32_t LWRenderedColumn::logicalLength() const { return mainFrame_ ? mainFrame
 void LWRenderedColumn::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) {
   if (!(flags_ & kLWColumnHasLinks)) return;
   const pf::Point t = translatedBy(translation);
-  forEachFrame([&](LWRenderLineBox* f) { f->setupPDFAnchorsAndLinks(context, t); });
+  forEachFrame([&](LWStrikeBox* f) { f->setupPDFAnchorsAndLinks(context, t); });
 }
 
 const std::vector<pf::Ref<LWLineNumberRendering>>& LWRenderedColumn::lineNumberRenderings(

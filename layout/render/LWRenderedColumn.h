@@ -25,13 +25,13 @@ class LWRenderedColumn final : public LWRenderedLevel {
  public:
   using NoteFrames = std::vector<pf::Ref<LWNoteFrame>>;
   LWRenderedColumn(pf::Rect bounds, int32_t flags, pf::Ref<LWBackgroundColor> backgroundColor,
-                   pf::Ref<LWRenderLineBox> mainFrame, NoteFrames footnotes, NoteFrames bottomnotes,
+                   pf::Ref<LWStrikeBox> mainFrame, NoteFrames footnotes, NoteFrames bottomnotes,
                    NoteFrames endnotes, uint32_t nominalLogicalOffset);
   ~LWRenderedColumn() override;
 
   int32_t flags() const { return flags_; }
-  LWRenderLineBox* mainFrame() const { return mainFrame_.get(); }
-  void setMainFrame(pf::Ref<LWRenderLineBox> frame);
+  LWStrikeBox* mainFrame() const { return mainFrame_.get(); }
+  void setMainFrame(pf::Ref<LWStrikeBox> frame);
   const NoteFrames& footnoteFrames() const { return footnotes_; }
   const NoteFrames& bottomnoteFrames() const { return bottomnotes_; }
   const NoteFrames& endnoteFrames() const { return endnotes_; }
@@ -46,9 +46,9 @@ class LWRenderedColumn final : public LWRenderedLevel {
   void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                            const LWRenderDrawOptions& options) override;
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                    LWRenderLineBox** container) override;
+                                                    LWStrikeBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWStrikeBox** mostDeepContainer, bool deep = false,
                                          LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;
@@ -69,7 +69,7 @@ class LWRenderedColumn final : public LWRenderedLevel {
 
   int32_t flags_;
   pf::Ref<LWBackgroundColor> backgroundColor_;
-  pf::Ref<LWRenderLineBox> mainFrame_;
+  pf::Ref<LWStrikeBox> mainFrame_;
   NoteFrames footnotes_, bottomnotes_, endnotes_;
   uint32_t nominalLogicalOffset_;
   std::optional<std::vector<pf::Ref<LWLineNumberRendering>>> lineNumberRenderings_;

@@ -113,7 +113,7 @@ void LWRenderedFlachta::drawContainerInRect(const pf::Rect& rect, pf::GraphicsCo
 }
 
 std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                                     LWRenderLineBox** container) {
+                                                                     LWStrikeBox** container) {
   if (container) *container = nullptr;
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column) return std::nullopt;
@@ -121,7 +121,7 @@ std::optional<LWRenderDocumentPart> LWRenderedFlachta::pixelToDocumentPart(pf::P
 }
 
 LWTextLocationEdge LWRenderedFlachta::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                          bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                          bool adjustForClick, LWStrikeBox** mostDeepContainer,
                                                           bool deep, LWTableHitTestResult* tableResult) {
   LWRenderedColumn* column = pixelToColumn(point);
   if (!column && !columns_.empty()) column = columns_.front().get();

@@ -44,9 +44,9 @@ class LWRenderedFlachta final : public LWRenderedLevel {
   void drawContainerInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                            const LWRenderDrawOptions& options) override;
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                    LWRenderLineBox** container) override;
+                                                    LWStrikeBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWStrikeBox** mostDeepContainer, bool deep = false,
                                          LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;

@@ -271,7 +271,7 @@ LWRenderView* LWRenderedPage::getViewAndTranslateOrigin(pf::Point& point) {
 }
 
 std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                                  LWRenderLineBox** container) {
+                                                                  LWStrikeBox** container) {
   if (container) *container = nullptr;
   pf::Point p = toLocal(point);
   for (size_t i = floatingElements_.size(); i-- > 0;) {
@@ -301,7 +301,7 @@ std::optional<LWRenderDocumentPart> LWRenderedPage::pixelToDocumentPart(pf::Poin
 }
 
 LWTextLocationEdge LWRenderedPage::hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point,
-                                                       bool adjustForClick, LWRenderLineBox** mostDeepContainer,
+                                                       bool adjustForClick, LWStrikeBox** mostDeepContainer,
                                                        bool deep, LWTableHitTestResult* tableResult) {
   if (mostDeepContainer) *mostDeepContainer = nullptr;
   pf::Point p{point.x - bounds_.origin.x - contentBounds_.origin.x,
@@ -409,7 +409,7 @@ void LWRenderedPage::collectRenderingChanges(const LWRenderedPage* old, LWRefres
 
 void LWRenderedPage::forEachTextBox(LWRevisionMarksProvider* provider,
                                     const std::function<void(const TextBox&)>& f) const {
-  auto plain = [](const LWRenderLineBox& box) {
+  auto plain = [](const LWStrikeBox& box) {
     return LWTextLocationRangeMakeFromNSRange({box.logicalOffset(), box.logicalLength()});
   };
   auto hooter = [&](LWHooterColumn* h, bool header) {
@@ -427,7 +427,7 @@ void LWRenderedPage::forEachTextBox(LWRevisionMarksProvider* provider,
     for (const auto& column : band->columns()) {
       const pf::Point origin{contentBounds_.origin.x + band->bounds().origin.x + column->bounds().origin.x,
                              contentBounds_.origin.y + band->bounds().origin.y + column->bounds().origin.y};
-      if (LWRenderLineBox* main = column->mainFrame())
+      if (LWStrikeBox* main = column->mainFrame())
         f(TextBox{main,
                   provider ? pf::make<LWDocumentTextRange>(LWDocumentPart::mainColumnPart(), plain(*main)) : nullptr,
                   origin, 0});

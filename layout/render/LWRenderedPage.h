@@ -56,7 +56,7 @@ class LWRenderedPage final : public LWRenderedLevel {
   struct DeepHit {
     LWRenderDocumentPart part;
     LWTextLocationEdge edge;
-    LWRenderLineBox* container = nullptr;
+    LWStrikeBox* container = nullptr;
     LWTableHitTestResult table;
   };
   std::optional<DeepHit> deepHitTest(pf::Point point);
@@ -79,7 +79,7 @@ class LWRenderedPage final : public LWRenderedLevel {
   // footnotes, bottom notes and endnotes), the footer. With a provider, each box comes with its document text range
   // and a note frame whose note the provider does not know is passed over; without one, the range is null.
   struct TextBox {
-    LWRenderLineBox* box;
+    LWStrikeBox* box;
     pf::Ref<LWDocumentTextRange> range;
     pf::Point ownerOrigin;  // the origin of the box's owner, relative to the page's lower-left corner
     uint32_t prefix;        // characters before the text's offset 0 in the box's lines (a note's symbol)
@@ -100,9 +100,9 @@ class LWRenderedPage final : public LWRenderedLevel {
   // Pages are drawn through drawPage.
   void drawContainerInRect(const pf::Rect&, pf::GraphicsContext&, const LWRenderDrawOptions&) override {}
   std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                    LWRenderLineBox** container) override;
+                                                    LWStrikeBox** container) override;
   LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                         LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                         LWStrikeBox** mostDeepContainer, bool deep = false,
                                          LWTableHitTestResult* tableResult = nullptr) override;
   uint32_t logicalOffset() const override;
   uint32_t logicalLength() const override;

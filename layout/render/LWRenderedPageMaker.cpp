@@ -24,12 +24,12 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
                                      pf::Ref<LWBackgroundColor> background, LWRenderPageSource& source) {
   const LWColumnStatus& status = planned.columnStatus();
   float width = status.fWidth;
-  pf::Ref<LWRenderLineBox> main;
+  pf::Ref<LWStrikeBox> main;
   if (!planned.mainFrameLines().empty()) {
     std::vector<pf::Ref<LWLayoutLine>> lines(planned.mainFrameLines().begin(), planned.mainFrameLines().end());
     float h = 0;
     for (auto& l : lines) h += l->lineHeight();
-    main = pf::make<LWRenderLineBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
+    main = pf::make<LWStrikeBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
   }
   LWRenderedColumn::NoteFrames notes[3];
   bool links = status.fHasXRef || status.fHasHyperlinks;

@@ -8,7 +8,7 @@ LWRenderedTableCell::LWRenderedTableCell(LWGridRect gridRect, std::vector<pf::Re
                                          pf::Ref<LWBackgroundColor> background, const Borders& borders, pf::Rect box,
                                          const Padding& padding, int32_t verticalAlignment, bool hasXRef,
                                          bool hasHyperlinks, bool hasCitations)
-    : LWRenderLineBox(box, std::move(lines), 0), gridRect_(gridRect), background_(std::move(background)),
+    : LWStrikeBox(box, std::move(lines), 0), gridRect_(gridRect), background_(std::move(background)),
       borders_(borders), padding_(padding), verticalAlignment_(verticalAlignment),
       cellContentHeight_(box.size.height), hasXRef_(hasXRef), hasHyperlinks_(hasHyperlinks),
       hasCitations_(hasCitations) {
@@ -53,7 +53,7 @@ void LWRenderedTableCell::drawInRect(const pf::Rect& rect, pf::GraphicsContext& 
     return;
   context.saveGState();
   if (background_ && background_->setInContext(&context)) context.fillRect(b);
-  LWRenderLineBox::drawInRect(rect, context, options);
+  LWStrikeBox::drawInRect(rect, context, options);
   context.restoreGState();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // One cell of a rendered table piece: a box of the cell's laid-out lines in grid coordinates, with its padding,
 // vertical alignment, background and six borders (four edges, two diagonals).
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "foundation/geometry/LWGridGeometry.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWCellBorder.h"
 
-class LWRenderedTableCell final : public LWRenderLineBox {
+class LWRenderedTableCell final : public LWStrikeBox {
  public:
   struct Borders {
     pf::Ref<LWCellBorder> top, bottom, left, right, rtlDiagonal, ltrDiagonal;

@@ -12,7 +12,7 @@
 #include "platform/foundation/Range.h"
 #include "platform/graphics/GraphicsContext.h"
 
-class LWRenderLineBox;
+class LWStrikeBox;
 
 // The view a page is shown in, as the render tree sees it (the page views of the application implement it).
 class LWRenderView {
@@ -32,11 +32,11 @@ class LWSuperContainer {
                                    const LWRenderDrawOptions& options) = 0;
   // The document part under a point (in this level's parent coordinates) and the box that shows it.
   virtual std::optional<LWRenderDocumentPart> pixelToDocumentPart(pf::Point point, bool ignoreNonTextElements,
-                                                            LWRenderLineBox** container) = 0;
+                                                            LWStrikeBox** container) = 0;
   // The caret position nearest to a point inside the document part; deep: into table cells (the table hit test
   // goes to tableResult).
   virtual LWTextLocationEdge hitTestDocumentPart(const LWRenderDocumentPart& part, pf::Point point, bool adjustForClick,
-                                                 LWRenderLineBox** mostDeepContainer, bool deep = false,
+                                                 LWStrikeBox** mostDeepContainer, bool deep = false,
                                                  LWTableHitTestResult* tableResult = nullptr) = 0;
   virtual uint32_t logicalOffset() const = 0;
   virtual uint32_t logicalLength() const = 0;

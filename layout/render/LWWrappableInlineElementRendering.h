@@ -5,7 +5,7 @@
 #include "layout/render/LWRenderableLine.h"
 #include "platform/foundation/Object.h"
 
-class LWRenderLineBox;
+class LWStrikeBox;
 
 class LWWrappableInlineElementRendering final : public pf::Object {
  public:
@@ -17,8 +17,8 @@ class LWWrappableInlineElementRendering final : public pf::Object {
   uint32_t offset() const { return offset_; }
   uint32_t wiIdentification() const { return wiIdentification_; }
   LWInlineImageRendering* imageRendering() const { return imageRendering_.get(); }
-  LWRenderLineBox* container() const { return container_; }
-  void setContainer(LWRenderLineBox* box) { container_ = box; }
+  LWStrikeBox* container() const { return container_; }
+  void setContainer(LWStrikeBox* box) { container_ = box; }
   void setFrameOrigin(pf::Point origin) { frame_.origin = origin; }
 
   void drawInRect(const pf::Rect&, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const {
@@ -33,5 +33,5 @@ class LWWrappableInlineElementRendering final : public pf::Object {
   pf::Ref<LWInlineImageRendering> imageRendering_;
   pf::Rect frame_;
   uint32_t offset_, wiIdentification_;
-  LWRenderLineBox* container_ = nullptr;
+  LWStrikeBox* container_ = nullptr;
 };

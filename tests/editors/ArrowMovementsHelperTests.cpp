@@ -56,7 +56,7 @@ struct LaidOutText final : LWArrowMovementsHelperOwner {
     for (const auto& page : pages)
       for (const auto& band : page->flachtas())
         for (const auto& column : band->columns()) {
-          LWRenderLineBox* box = column->mainFrame();
+          LWStrikeBox* box = column->mainFrame();
           if (!box || offset < box->logicalOffset() || offset >= box->logicalEnd()) continue;
           containerOffset = box->logicalOffset();
           return box->lineStrikeAtOffset(offset, offsetCorrection, lengthCorrection);

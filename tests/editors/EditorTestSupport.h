@@ -16,8 +16,7 @@
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/InputManager.h"
-#include "layout/strikes/LWStrikeBox.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/spelling/SpellChecker.h"
 #include "support/TestEnvironment.h"
@@ -104,9 +103,20 @@ struct EditorFixture {
   pf::Ref<LWTextEditor> editor;
 };
 
-// One box that shows the whole text, every character 10 points wide on one line.
-struct Line final : LWStrike {
+// One line that shows the whole text, every character 10 points wide.
+struct Line final : LWStrike, LWLayoutLine {
   explicit Line(pf::Range range) : LWStrike(range) { setSize({10.0f * range.length, 12}); }
+  uint32_t logicalLength() const override { return strikeLogicalLength(); }
+  uint32_t layoutLineFlags() const override { return 0; }
+  uint32_t layoutLineKeepOptions() const override { return 0; }
+  uint32_t layoutLineIndexInParagraph() const override { return 0; }
+  void setIndexInParagraph(uint32_t) override {}
+  float calcLineHeight(bool, float, bool) const override { return 12; }
+  float calcAndSetLineHeight(bool, float, bool) override { return 12; }
+  float lineHeight() const override { return 12; }
+  float spaceAfter() const override { return 0; }
+  const LWLineNotes& getLineNotes() const override { return notes; }
+  LWLineNotes notes;
   LWCharacterEdge hitTestStrike(pf::Point p, bool) const override {
     return {logicalOffset() + uint32_t(std::max(0.0f, p.x) / 10), true};
   }
@@ -119,10 +129,8 @@ struct Line final : LWStrike {
 // A box at the view's origin showing the whole text on one line.
 struct OneBoxProvider : LWStrikeContainerProvider {
   explicit OneBoxProvider(uint32_t length) {
-    auto lines = pf::make<LWVerticalStrikeCluster>(std::vector<pf::Ref<LWStrike>>{pf::make<Line>(pf::Range{0, length})},
-                                                   pf::Range{0, length});
-    lines->layout();
-    box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 1000, 12), lines);
+    box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 1000, 12),
+                                std::vector<pf::Ref<LWLayoutLine>>{pf::make<Line>(pf::Range{0, length})}, 0);
   }
   const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t) override { return box.get(); }
   bool isRelevantContainer(const LWStrikeBox& container) override { return &container == box.get(); }

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/text/LWSelection.h"
-#include "layout/strikes/LWStrikeBox.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SequentialArchiver.h"
 #include "platform/foundation/SequentialUnarchiver.h"

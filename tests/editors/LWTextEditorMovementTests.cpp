@@ -14,8 +14,7 @@
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedFlachta.h"
 #include "layout/render/LWRenderedPage.h"
-#include "layout/strikes/LWStrikeBox.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
+#include "layout/render/LWStrikeBox.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
@@ -58,17 +57,11 @@ struct MovingEditor {
     model = document.model();
     layout = LWLayOutTextModel(model, pf::Size{595, 842});
     page = LWRenderTextModelPage(*layout, 0);
-    std::vector<pf::Ref<LWStrike>> lines;
+    std::vector<pf::Ref<LWLayoutLine>> lines;
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns())
-        for (const auto& line : column->mainFrame()->lines()) {
-          LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line.get());
-          if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line.get())) strike = segmented->strike();
-          if (strike) lines.push_back(pf::Ref<LWStrike>(strike));
-        }
-    const uint32_t length = model->text()->length();
-    auto cluster = pf::make<LWVerticalStrikeCluster>(std::move(lines), pf::Range{0, length});
-    provider.box = pf::make<LWStrikeBox>(pf::Rect{0, 0, 451, 700}, cluster);
+        for (const auto& line : column->mainFrame()->lines()) lines.push_back(line);
+    provider.box = pf::make<LWStrikeBox>(pf::Rect{0, 0, 451, 700}, std::move(lines), 0);
     loopInstallation = std::make_unique<pf::ScopedCurrentRunLoop>(&loop);
     undo = pf::make<LWUndoManager>(nullptr, false);
     string = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(model->text()), undo.get(), true, false);

@@ -99,7 +99,7 @@ class EmptyMaster final : public LWStrikeContainerProvider {
     return box.get();
   }
   bool isRelevantContainer(const LWStrikeBox&) override { return false; }
-  pf::Ref<LWStrikeBox> box = pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 20}, nullptr);
+  pf::Ref<LWStrikeBox> box = pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 20}, std::vector<pf::Ref<LWLayoutLine>>{}, 0);
   int asked = 0;
 };
 

@@ -20,7 +20,9 @@ class Pages final : public LWRenderedPageContainer {
   bool isNoteFrameOfNote(const LWStrikeBox& box, const LWNote& note) override {
     return strikeContainerForNote(note, 0) == &box;
   }
-  pf::Ref<LWStrikeBox> box() { return pf::make<LWStrikeBox>(pf::Rect{0, 0, 10, 10}, nullptr); }
+  pf::Ref<LWStrikeBox> box() {
+    return pf::make<LWStrikeBox>(pf::Rect{0, 0, 10, 10}, std::vector<pf::Ref<LWLayoutLine>>{}, 0);
+  }
   pf::Ref<LWStrikeBox> frames[2][2] = {{box(), box()}, {box(), box()}};
   pf::Ref<LWStrikeBox> noteFrames[2] = {box(), box()};
   const LWNote* first = nullptr;

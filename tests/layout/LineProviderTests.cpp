@@ -24,8 +24,7 @@
 #include "model/values/LWTabGroup.h"
 #include "model/values/LWTabType.h"
 #include "layout/strikes/LWContainerStrike.h"
-#include "layout/strikes/LWStrikeBox.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
+#include "layout/render/LWStrikeBox.h"
 #include "tests/layout/layout/SyntheticLines.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Log.h"
@@ -534,10 +533,12 @@ TEST(LineProvider, MixedHebrewArabicEnglishLineInAStrikeBox) {
     ASSERT_EQ(set.size(), 1u);
     pf::Ref<LWLineStrike> line = set[0].strike;
     line->setLogicalOffset(0);
-    auto cluster = pf::make<LWVerticalStrikeCluster>(std::vector<pf::Ref<LWStrike>>{line},
-                                                     pf::Range{200, line->logicalLength()});
-    cluster->layout();
-    auto box = pf::make<LWStrikeBox>(pf::Rect(50, 50, 400, line->lineHeight()), cluster);
+    auto box = pf::make<LWStrikeBox>(pf::Rect(50, 50, 400, line->lineHeight()),
+                                     std::vector<pf::Ref<LWLayoutLine>>{line}, 200);
+    auto hitAt = [&](pf::Point p) {
+      const LWLineHit hit = box->hitTestContainer(p, true);
+      return LWCharacterEdge{hit.offset, hit.leading};
+    };
     const float y = 50 + line->lineHeight() / 2;
     std::vector<int16_t> levels(text.size());
     for (const LWLineWord& w : line->words())
@@ -550,9 +551,8 @@ TEST(LineProvider, MixedHebrewArabicEnglishLineInAStrikeBox) {
       const bool odd = levels[i] & 1;
       const float leadingSide = odd ? right : left, trailingSide = odd ? left : right;
       const float quarter = (trailingSide - leadingSide) / 4;
-      EXPECT_EQ(box->hitTestContainer({leadingSide + quarter, y}, true), (LWCharacterEdge{200 + i, true}))
-          << rtl << " " << i;
-      LWCharacterEdge after = box->hitTestContainer({trailingSide - quarter, y}, true);
+      EXPECT_EQ(hitAt({leadingSide + quarter, y}), (LWCharacterEdge{200 + i, true})) << rtl << " " << i;
+      LWCharacterEdge after = hitAt({trailingSide - quarter, y});
       EXPECT_EQ(after.fOffset, 200 + i + 1) << rtl << " " << i;
       // (Past the last character a click may land on the paragraph end's leading edge: the same caret.)
       if (i + 2 < text.size()) {
@@ -571,9 +571,9 @@ TEST(LineProvider, MixedHebrewArabicEnglishLineInAStrikeBox) {
         EXPECT_NE(lead[0].minX(), trail[0].minX());
       }
     }
-    // Outside the box: nothing.
-    EXPECT_TRUE(LWCharacterEdgeIsNotFound(box->hitTestContainer({49, y}, true)));
-    EXPECT_TRUE(LWCharacterEdgeIsNotFound(box->hitTestContainer({100, 49}, true)));
+    // Below the box its end (trailing), above it its start (leading).
+    EXPECT_EQ(hitAt({100, 49}), (LWCharacterEdge{200 + line->logicalLength(), false}));
+    EXPECT_EQ(hitAt({100, 51 + line->lineHeight()}), (LWCharacterEdge{200, true}));
   }
 }
 

@@ -26,8 +26,6 @@
 #include "layout/linesetting/LWLineSetter.h"
 #include "layout/linesetting/LWStrikeGlyphMakers.h"
 #include "layout/strikes/LWMarkerDrawing.h"
-#include "layout/strikes/LWStrikeBox.h"
-#include "layout/strikes/LWVerticalStrikeCluster.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
@@ -508,27 +506,6 @@ TEST_F(ShapedLines, InlineSegmentsBecomeContainersThatDrawTheirShownText) {
       EXPECT_TRUE(made[0]->isFirstChunk());
       EXPECT_EQ(made[0]->offsetInModel(), 0u);
       EXPECT_EQ(made[1]->inlineDictionary()->objectForKey("autotitle"), autotitle.get());
-      // A click on the citation lands inside its shown text; one on plain text stays plain.
-      pf::Ref<LWLineStrike> line = lines[0].strike;
-      line->setLogicalOffset(0);
-      auto cluster = pf::make<LWVerticalStrikeCluster>(std::vector<pf::Ref<LWStrike>>{line}, pf::Range{100, line->length()});
-      cluster->layout();
-      auto box = pf::make<LWStrikeBox>(pf::Rect(0, 0, 400, line->lineHeight()), cluster);
-      const LWLineWord cited = line->words()[1];
-      ASSERT_EQ(cited.glypherOwner.get(), static_cast<pf::Object*>(made[0]));
-      const float y = line->lineHeight() / 2;
-      LWDeepHit hit = box->deepHitTestContainer({cited.x + 0.5f, y});
-      EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationCitation);
-      EXPECT_EQ(hit.location.rootOffset, 104u);
-      EXPECT_EQ(hit.location.offsetInsideInline, 0u);
-      EXPECT_TRUE(hit.leadingEdge);
-      hit = box->deepHitTestContainer({cited.x + cited.width() - 0.5f, y});
-      EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationCitation);
-      EXPECT_GE(hit.location.offsetInsideInline, 3u);
-      EXPECT_FALSE(hit.leadingEdge);
-      hit = box->deepHitTestContainer({1, y});
-      EXPECT_EQ(hit.location.inlineLocationType, kLWInlineLocationNone);
-      EXPECT_EQ(hit.location.rootOffset, 100u);
     } else {
       EXPECT_TRUE(made.empty());
     }

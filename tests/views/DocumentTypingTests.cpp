@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <memory>
 
 #include "editing/LWString.h"
 #include "storage/LWTavrenDocumentStorage.h"
@@ -194,6 +195,33 @@ class DocumentTypingTests : public QObject {
     QVERIFY(after);
     QCOMPARE(containers.keptBoxCount(), size_t(1));
     QCOMPARE(after->logicalEnd(), end + 1);
+  }
+
+  void aSelectedRangeIsDrawnOnThePagesInView() {
+    // A document of many pages, all of it selected: the pages between the ends that are out of view are not
+    // marked (nor rendered for it); a page gets its part of the selection when it comes into view.
+    preview_test::Document long_;
+    for (int i = 0; i < 480; i++) long_.addMixedParagraph(i, kEnglish);
+    const std::filesystem::path path = std::filesystem::path(folder_.path().toStdString()) / "long.tavren";
+    QVERIFY(long_.writePackage(path));
+    pf::Ref<pf::Error> error;
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    window->resize(900, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LWTextDocumentView* view = window->documentView();
+    const auto& pages = view->pageViews();
+    QVERIFY2(pages.size() >= 6, qPrintable(QString::number(pages.size())));
+    LWPageView* middle = pages[pages.size() / 2];
+    document->mainTextEditor()->setSelectedRange({0, uint32_t(textOf(*document).size()) - 1});
+    QTRY_VERIFY(!pages.front()->selectionRects().empty());
+    QVERIFY(middle->selectionRects().empty());
+    // No image is anchored there: the plans say so.
+    QVERIFY(!view->strikeContainerProviderGetContainerForWrappableInline(middle->pagePlan()->logicalOffset() + 1));
+    view->scrollToPage(int32_t(pages.size() / 2), false);
+    QTRY_VERIFY(!middle->selectionRects().empty());
   }
 
   void inputMethodCompositionAndCommit() {

@@ -34,7 +34,7 @@ class PartEditingTests : public QObject {
 
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
   // The widget point of the caret at an offset of a frame's text, with the frame's page scrolled into view.
-  QPoint pointInFrame(LWPageView& page, LWRenderLineBox& frame, uint32_t offset) {
+  QPoint pointInFrame(LWPageView& page, LWStrikeBox& frame, uint32_t offset) {
     std::vector<pf::Rect> rects;
     view_->appendSelectionRectsInFrame(page, frame, {offset, 0}, false, rects);
     if (rects.empty()) return {};
@@ -42,7 +42,7 @@ class PartEditingTests : public QObject {
     return QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s)));
   }
   // The first laid-out note frame of the document, with its page and the model note it shows.
-  bool firstNoteFrame(LWPageView*& page, LWRenderLineBox*& frame, LWNote*& note) {
+  bool firstNoteFrame(LWPageView*& page, LWStrikeBox*& frame, LWNote*& note) {
     for (LWPageView* view : view_->pageViews()) {
       LWRenderedPage* rendering = view->pageRendering();
       for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
@@ -93,7 +93,7 @@ class PartEditingTests : public QObject {
 
   void aClickInAFootnoteTypesIntoTheNoteAndUndoReturnsTheCaretToIt() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     LWNote* note = nullptr;
     QVERIFY(firstNoteFrame(page, frame, note));
     const std::u16string before = noteText(*note);
@@ -137,7 +137,7 @@ class PartEditingTests : public QObject {
 
   void closingTheWindowLeavesTheNoteBeingEdited() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     LWNote* note = nullptr;
     QVERIFY(firstNoteFrame(page, frame, note));
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*page, *frame, 1));
@@ -150,7 +150,7 @@ class PartEditingTests : public QObject {
   }
 
   // The first page frame of a header (or footer) that shows text, from page index `from` on.
-  bool hooterFrame(LWRenderDocumentPart::Kind kind, int32_t from, LWPageView*& page, LWRenderLineBox*& frame,
+  bool hooterFrame(LWRenderDocumentPart::Kind kind, int32_t from, LWPageView*& page, LWStrikeBox*& frame,
                    int32_t& pageIndex) {
     for (int32_t i = from; size_t(i) < view_->pageViews().size(); ++i)
       for (const auto& [p, f] : view_->framesOfPart(kind, i, nullptr))
@@ -181,7 +181,7 @@ class PartEditingTests : public QObject {
     QFETCH(int32_t, fromPage);
     QFETCH(QString, key);
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     int32_t pageIndex = -1;
     if (fromPage > 0) {
       // Every later page shows the odd pages' header (odd and even pages alike).

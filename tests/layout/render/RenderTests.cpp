@@ -35,8 +35,8 @@ Lines blankLines(std::initializer_list<float> heights) {
 }
 
 pf::Ref<LWRenderedColumn> column(float width, float height, float mainHeight = 0) {
-  pf::Ref<LWRenderLineBox> main;
-  if (mainHeight > 0) main = pf::make<LWRenderLineBox>(pf::Rect{0, 0, width, mainHeight}, blankLines({mainHeight}), 0);
+  pf::Ref<LWStrikeBox> main;
+  if (mainHeight > 0) main = pf::make<LWStrikeBox>(pf::Rect{0, 0, width, mainHeight}, blankLines({mainHeight}), 0);
   return pf::make<LWRenderedColumn>(pf::Rect{0, 0, width, height}, 0, pf::Ref<LWBackgroundColor>(), main,
                                     LWRenderedColumn::NoteFrames{}, LWRenderedColumn::NoteFrames{},
                                     LWRenderedColumn::NoteFrames{}, 7);
@@ -107,7 +107,7 @@ TEST(RenderedColumn, NoteFramesStackAndHitTests) {
   auto frame = [](LWLayoutNote* n, float h) {
     return pf::make<LWNoteFrame>(pf::Rect{0, 0, 100, h}, blankLines({h}), 0, n, true, 2);
   };
-  auto main = pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 300}, blankLines({100, 100, 100}), 40);
+  auto main = pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 300}, blankLines({100, 100, 100}), 40);
   auto col = pf::make<LWRenderedColumn>(pf::Rect{0, 0, 100, 500}, 0, pf::Ref<LWBackgroundColor>(), main,
                                         LWRenderedColumn::NoteFrames{frame(note1.get(), 20), frame(note2.get(), 30)},
                                         LWRenderedColumn::NoteFrames{frame(note2.get(), 25)},
@@ -119,7 +119,7 @@ TEST(RenderedColumn, NoteFramesStackAndHitTests) {
   EXPECT_EQ(col->bottomnoteFrames()[0]->box().origin.y, 135);
   EXPECT_EQ(main->box().origin.y, 200);
 
-  LWRenderLineBox* hit = nullptr;
+  LWStrikeBox* hit = nullptr;
   // A blank first frame: the click lands at its start, inside the symbol.
   auto part = col->pixelToDocumentPart({50, 10}, false, &hit);
   ASSERT_TRUE(part);
@@ -210,30 +210,30 @@ TEST(HooterColumn, ClipsOnlyWhenTheTextIsTaller) {
 }
 
 
-TEST(RenderLineBox, RedrawByLineIdentity) {
+TEST(StrikeBox, RedrawByLineIdentity) {
   Lines lines = blankLines({10, 10, 10});
-  auto before = pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0);
+  auto before = pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 30}, lines, 0);
   // The same lines at the same place: nothing.
   auto region = pf::make<LWRefreshRegion>();
-  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, lines, 0)->collectRenderingChanges(before.get(), *region);
+  pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 30}, lines, 0)->collectRenderingChanges(before.get(), *region);
   pf::Rect mark;
   bool whole = false;
   EXPECT_FALSE(region->rectangleToMark(mark, whole));
   // The last line removed: only its old place.
   region = pf::make<LWRefreshRegion>();
-  pf::make<LWRenderLineBox>(pf::Rect{0, 0, 100, 30}, Lines{lines[0], lines[1]}, 0)
+  pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 30}, Lines{lines[0], lines[1]}, 0)
       ->collectRenderingChanges(before.get(), *region);
   EXPECT_EQ(region->refreshRect().origin.y, 0);
   EXPECT_EQ(region->refreshRect().size.height, 10);
   // A line inserted at the top: every line below moved.
   region = pf::make<LWRefreshRegion>();
   Lines inserted{pf::make<LWBlankRenderLine>(10, 10), lines[0], lines[1], lines[2]};
-  pf::make<LWRenderLineBox>(pf::Rect{0, -10, 100, 40}, inserted, 0)->collectRenderingChanges(before.get(), *region);
+  pf::make<LWStrikeBox>(pf::Rect{0, -10, 100, 40}, inserted, 0)->collectRenderingChanges(before.get(), *region);
   EXPECT_EQ(region->refreshRect().origin.y, -10);
   EXPECT_EQ(region->refreshRect().size.height, 40);
 }
 
-TEST(RenderLineBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
+TEST(StrikeBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
   // "abc" then an image set as one character, 40 wide; a wrapped image over the box's right part.
   LWLineWord text;
   text.advances = {10, 10, 10};
@@ -249,7 +249,7 @@ TEST(RenderLineBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
   line->calcAndSetLineHeight(false, 0, 0, false);
   line->layout();
   const float h = line->lineHeight();
-  auto box = pf::make<LWRenderLineBox>(pf::Rect{10, 100, 200, h}, Lines{pf::Ref<LWLayoutLine>(line.get())}, 50);
+  auto box = pf::make<LWStrikeBox>(pf::Rect{10, 100, 200, h}, Lines{pf::Ref<LWLayoutLine>(line.get())}, 50);
   LWInlineImageSettings settings;
   settings.boundsWithBleed = settings.frameSize = {30, h};
   box->setWrappableInlines({pf::make<LWWrappableInlineElementRendering>(
@@ -276,9 +276,82 @@ TEST(RenderLineBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
   EXPECT_EQ(LWTextLocationRootOffset(inNote.location), 1u);
 }
 
-TEST(RenderLineBox, RevisionBarsBesideTheMarkedLines) {
+// What the editors ask of the boxes the pages are drawn from: selection rectangles and carets in box coordinates
+// (a table band between the lines takes its place in the stack), the strike at an offset, the selection drawn behind
+// and over the lines.
+TEST(StrikeBox, SelectionsCaretsAndStrikesForTheEditors) {
+  auto lineOf = [](uint32_t length) {
+    LWLineWord text;
+    text.advances.assign(length, 10);
+    text.ascent = 8;
+    text.descent = 2;
+    text.background = pf::RGBAComponents{1, 0, 0, 1};
+    auto line = pf::make<LWLineStrike>(std::vector<LWLineWord>{text}, LWLineParameters{});
+    line->calcAndSetLineHeight(false, 0, 0, false);
+    line->layout();
+    return line;
+  };
+  auto first = lineOf(3), second = lineOf(4);
+  const float h = first->lineHeight();
+  // The lines keep their own numbering (here from 0); the box counts from 50: "abc", a 20-point band, "defg".
+  Lines lines{first, pf::make<LWBlankRenderLine>(20, 0), second};
+  auto box = pf::make<LWStrikeBox>(pf::Rect{10, 100, 200, 2 * h + 20}, lines, 50);
+  EXPECT_EQ(box->logicalRange(), (pf::Range{50, 7}));
+  struct Row {
+    pf::Range range;
+    bool leading;
+    std::vector<pf::Rect> rects;
+    bool caret;
+  };
+  const float top = 2 * h + 20 - h;  // the first line's bottom in the box
+  const Row rows[] = {
+      {{51, 2}, true, {pf::Rect{10, top, 20, h}}, false},
+      // Across the band: a rectangle in each text line, the second one under the band.
+      {{52, 3}, true, {pf::Rect{20, top, 10, h}, pf::Rect{0, 0, 20, h}}, false},
+      // A caret at the first line's end stands there when it trails, on the next line when it leads.
+      {{53, 0}, false, {pf::Rect{30, top, 1, h}}, true},
+      {{53, 0}, true, {pf::Rect{0, 0, 1, h}}, true},
+      // At the box's end only a trailing caret has a place; a leading one is taken by the last line (the search
+      // ends there) but gets no rectangle.
+      {{57, 0}, false, {pf::Rect{40, 0, 1, h}}, true},
+      {{57, 0}, true, {}, true},
+      {{58, 0}, true, {}, false},
+      {{40, 5}, true, {}, false},
+  };
+  for (const Row& r : rows) {
+    bool caret = false;
+    std::vector<pf::Rect> got = box->getSelectionRectsForRange(r.range, r.leading, r.range.length != 0, &caret);
+    EXPECT_EQ(got, r.rects) << r.range.location << "+" << r.range.length << " " << r.leading;
+    EXPECT_EQ(caret, r.caret) << r.range.location << "+" << r.range.length;
+  }
+  EXPECT_EQ(box->getGlyphOriginAtOffset(54), (pf::Point{10, 0}));
+  EXPECT_EQ(box->strikeAtOffset(55), static_cast<LWStrike*>(second.get()));
+  EXPECT_EQ(box->strikeAtOffset(57), nullptr);
+
+  // The editor's selection behind the lines and over them, in box coordinates.
+  struct Drawer final : LWBackgroundDrawer {
+    void drawBackgroundForObject(const LWStrikeBox&, pf::GraphicsContext& c, bool) override {
+      c.setFillColor(0, 0, 1, 1);
+      c.fillRect(pf::Rect(0, 0, 1, 1));
+    }
+    void drawForegroundForObject(const LWStrikeBox&, pf::GraphicsContext& c, bool) override {
+      c.setFillColor(0, 1, 1, 1);
+      c.fillRect(pf::Rect(0, 0, 1, 1));
+    }
+  } drawer;
+  box->setBackgroundDrawer(&drawer);
+  auto context = pf::GraphicsContext::recordingContext();
+  box->drawInRect(pf::Rect(0, 0, 1000, 1000), *context, LWRenderDrawOptions{});
+  std::vector<pf::RGBAComponents> colors;
+  for (const pf::DrawingRecord& r : context->recorder()->records()) colors.push_back(r.color);
+  const pf::RGBAComponents behind{0, 0, 1, 1}, run{1, 0, 0, 1}, over{0, 1, 1, 1};
+  EXPECT_EQ(colors, (std::vector<pf::RGBAComponents>{behind, run, run, over}));
+  EXPECT_EQ(context->recorder()->records().front().bounds(), pf::Rect(10, 100, 1, 1));
+}
+
+TEST(StrikeBox, RevisionBarsBesideTheMarkedLines) {
   // Three lines of 10 points and 10 characters from offset 100, the box 20 points in.
-  auto box = pf::make<LWRenderLineBox>(pf::Rect{20, 0, 100, 30}, blankLines({10, 10, 10}), 100);
+  auto box = pf::make<LWStrikeBox>(pf::Rect{20, 0, 100, 30}, blankLines({10, 10, 10}), 100);
   struct Row {
     uint32_t start, length;
     std::optional<pf::Rect> bar;
@@ -474,7 +547,7 @@ TEST(RenderedPage, FloatingElementsLastAndGuides) {
 
 TEST(RenderedPage, PointsToDocumentParts) {
   PageFixture f;
-  LWRenderLineBox* box = nullptr;
+  LWStrikeBox* box = nullptr;
   // Content starts at (50, 50): header 330..350, bands 230..330 and 130..230, footer 50..70.
   EXPECT_FALSE(f.page->pixelToDocumentPart({100, 380}, false, &box));               // top margin
   EXPECT_EQ(f.page->pixelToDocumentPart({100, 340}, false, &box)->kind, LWRenderDocumentPart::Header);
@@ -494,7 +567,7 @@ TEST(RenderedPage, PointsToDocumentParts) {
   struct View final : LWRenderView {} view;
   f.page->setView(&view);
   f.page->setPageBoundsOrigin({1000, 2000});
-  LWRenderLineBox* main = f.page->columnAtIndex(1)->mainFrame();
+  LWStrikeBox* main = f.page->columnAtIndex(1)->mainFrame();
   pf::Point q{0, 0};
   EXPECT_EQ(main->getViewTranslation(q), &view);
   EXPECT_EQ(q.x, 1000 + 50);
@@ -593,7 +666,7 @@ TEST(LineNumbering, PlacedBesideTheColumn) {
   for (int i = 0; i < 3; ++i)
     lines.push_back(pf::make<LWTextRenderLine>(LWSystemFontLine(pf::String::fromUTF8("x"), {}), 0));
   state->processColumn(lines);
-  auto main = pf::make<LWRenderLineBox>(pf::Rect{50, 0, 100, 60}, lines, 0);
+  auto main = pf::make<LWStrikeBox>(pf::Rect{50, 0, 100, 60}, lines, 0);
   auto col = pf::make<LWRenderedColumn>(pf::Rect{0, 0, 200, 60}, 0, pf::Ref<LWBackgroundColor>(), main,
                                         LWRenderedColumn::NoteFrames{}, LWRenderedColumn::NoteFrames{},
                                         LWRenderedColumn::NoteFrames{}, 0);
@@ -950,7 +1023,7 @@ TEST_F(RenderedDocument, TheTableCrossesAPage) {
   std::set<int32_t> pagesWithTable;
   for (const auto& page : *pages_)
     for (uint32_t i = 0; i < page->columnCount(); ++i)
-      if (LWRenderLineBox* box = page->columnAtIndex(i)->mainFrame())
+      if (LWStrikeBox* box = page->columnAtIndex(i)->mainFrame())
         for (const auto& line : box->lines())
           if (dynamic_cast<LWTableRenderLine*>(line.get())) pagesWithTable.insert(page->pageIndex());
   EXPECT_GE(pagesWithTable.size(), 2u);
@@ -1039,7 +1112,7 @@ TEST_F(RenderedDocument, RevisionBarsDrawnIntoThePDF) {
   std::vector<float> lefts;
   const LWRenderedFlachta& band = *first.flachtas()[0];
   for (const auto& column : band.columns())
-    if (LWRenderLineBox* main = column->mainFrame())
+    if (LWStrikeBox* main = column->mainFrame())
       lefts.push_back(first.contentBounds().origin.x + band.bounds().origin.x + column->bounds().origin.x +
                       main->box().origin.x);
   ASSERT_FALSE(lefts.empty());
@@ -1059,7 +1132,7 @@ TEST_F(RenderedDocument, HitTestsOnRenderedPages) {
   LWRenderedFlachta& band = *first.flachtas()[0];
   float y = content.origin.y + band.bounds().origin.y + col->mainFrame()->box().origin.y +
             col->mainFrame()->box().size.height - 3;
-  LWRenderLineBox* box = nullptr;
+  LWStrikeBox* box = nullptr;
   auto part = first.pixelToDocumentPart({content.origin.x + 1, y}, false, &box);
   ASSERT_TRUE(part);
   EXPECT_EQ(part->kind, LWRenderDocumentPart::MainColumn);
@@ -1085,7 +1158,7 @@ TEST_F(RenderedDocument, DeepHitTestsGoIntoTableCells) {
   LWRenderedPage& page = *(*pages_)[0];
   LWRenderedColumn* col = page.columnAtIndex(0);
   ASSERT_NE(col, nullptr);
-  LWRenderLineBox& box = *col->mainFrame();
+  LWStrikeBox& box = *col->mainFrame();
   size_t band = 0;
   while (band < box.lines().size() && !dynamic_cast<LWTableRenderLine*>(box.lines()[band].get())) ++band;
   ASSERT_LT(band, box.lines().size());
@@ -1099,7 +1172,7 @@ TEST_F(RenderedDocument, DeepHitTestsGoIntoTableCells) {
               content.origin.y + f.bounds().origin.y + col->bounds().origin.y + box.box().origin.y +
                   box.lineBottom(band) + cell1.origin.y + cell1.size.height / 2};
   LWTableHitTestResult result;
-  LWRenderLineBox* deepest = nullptr;
+  LWStrikeBox* deepest = nullptr;
   LWTextLocationEdge e =
       page.hitTestDocumentPart(LWRenderDocumentPart::mainColumnPart(), p, true, &deepest, true, &result);
   EXPECT_EQ(result.kind, LWTableHitTestResult::Cell);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,6 +268,30 @@ TEST(PageDrawing, AHyphenatedLineEndShowsItsHyphenFlushWithTheEdge) {
         EXPECT_NE(all[i + 1].text.front(), '-');
       }
   }
+}
+
+TEST(PageDrawing, AHebrewLineBrokenAtASoftHyphenEndsInAMaqaf) {
+  // A narrow justified right-to-left paragraph of Hebrew words with soft hyphens: a line broken inside a word shows
+  // the maqaf (U+05BE), measured in the line like a hyphen, so each line's end stands at the same left edge.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "maqaf"));
+  ASSERT_FALSE(all.empty());
+  const std::string maqaf = "\xD6\xBE";
+  // Each line's left end, by its top; the paragraph's last line is not justified.
+  std::map<int, double> lineLeft;
+  for (const Word& w : all) {
+    auto [it, added] = lineLeft.emplace(int(std::lround(w.yMin)), w.xMin);
+    if (!added) it->second = std::min(it->second, w.xMin);
+  }
+  ASSERT_GE(lineLeft.size(), 5u);
+  lineLeft.erase(std::prev(lineLeft.end()));
+  int broken = 0;
+  for (const Word& w : all) {
+    EXPECT_EQ(w.text.find('-'), std::string::npos) << w.text;
+    broken += w.text.find(maqaf) != std::string::npos;
+  }
+  EXPECT_GE(broken, 3);
+  for (const auto& [top, left] : lineLeft) EXPECT_NEAR(left, lineLeft.begin()->second, 0.5) << "line at " << top;
 }
 
 TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {

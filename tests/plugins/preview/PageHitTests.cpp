@@ -31,7 +31,7 @@ LWLineStrike* strikeOf(const LWLayoutLine* line) {
 }
 
 // Every line of a box (and of the cells of its table bands); origin: the corner of the box's owner.
-void visitBox(const LWRenderLineBox& box, pf::Point origin, const LineVisitor& visit) {
+void visitBox(const LWStrikeBox& box, pf::Point origin, const LineVisitor& visit) {
   const auto* note = dynamic_cast<const LWNoteFrame*>(&box);
   const uint32_t prefix = note && note->isFirstFrame() ? note->prefixCharacterCount() : 0;
   for (size_t i = 0; i < box.lines().size(); i++) {

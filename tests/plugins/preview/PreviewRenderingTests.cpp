@@ -213,7 +213,7 @@ TEST(TextModelLayout, RenderedPagesTakeTheirRevisionMarks) {
   EXPECT_TRUE(plain->columnAtIndex(0)->mainFrame()->revisionMarkRanges().empty());
   layout->revisionMarks = &provider;
   pf::Ref<LWRenderedPage> marked = LWRenderTextModelPage(*layout, 0);
-  LWRenderLineBox* main = marked->columnAtIndex(0)->mainFrame();
+  LWStrikeBox* main = marked->columnAtIndex(0)->mainFrame();
   ASSERT_EQ(main->revisionMarkRanges().size(), 1u);
   EXPECT_EQ(main->revisionBarRects(false).size(), 1u);
   layout->revisionMarks = nullptr;

@@ -120,7 +120,7 @@ uint32_t offsetOf(const LWTextModel& model, const std::u16string& what) {
 }
 
 // The index of the line of a box that holds the text offset.
-size_t lineOf(const LWRenderLineBox& box, uint32_t offset) {
+size_t lineOf(const LWStrikeBox& box, uint32_t offset) {
   uint32_t start = box.boxLogicalOffset();
   for (size_t i = 0; i < box.lines().size(); ++i) {
     start += box.lines()[i]->logicalLength();
@@ -170,7 +170,7 @@ TEST(TrackChangesMarkup, RevisionBarsStandBesideTheChangedLinesOnlyWhenMarksAreS
   LWSetTextModelMarkup(*layout, kLWTrackChangesHilightRevisionMarks);
   pf::Ref<LWRenderedPage> page = LWRenderTextModelPage(*layout, 0);
   LWRenderedColumn* column = page->columnAtIndex(0);
-  LWRenderLineBox* main = column->mainFrame();
+  LWStrikeBox* main = column->mainFrame();
   const auto& marks = main->revisionMarkRanges();
   // The insertion and the deletion are apart (plain text between them): two strong marks; the formatting change is
   // weak; the note's character carries no change of its own.
@@ -358,7 +358,7 @@ TEST(TrackChangesMarkup, AnnotationsArePlacedAtTheirChangesAndFollowTheAuthorsMa
 
   // Each sits at the bottom of its line, at the caret before the change, in page coordinates: the insertion and the
   // deletion on one line or the deletion lower, the formatting lower still, the footnote at the foot of the page.
-  LWRenderLineBox* main = page->columnAtIndex(0)->mainFrame();
+  LWStrikeBox* main = page->columnAtIndex(0)->mainFrame();
   const pf::Rect content = page->contentBounds();
   const pf::Point a = locations[0]->locationInPage(), d = locations[1]->locationInPage(),
                   f = locations[2]->locationInPage(), n = locations[3]->locationInPage();

@@ -1,4 +1,4 @@
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -16,7 +16,7 @@
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 
-LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
+LWStrikeBox::LWStrikeBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset)
     : box_(box), lines_(std::move(lines)), logicalOffset_(logicalOffset) {
   tops_.reserve(lines_.size());
   starts_.reserve(lines_.size());
@@ -28,9 +28,91 @@ LWRenderLineBox::LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>
   }
 }
 
-LWRenderLineBox::~LWRenderLineBox() = default;
+LWStrikeBox::~LWStrikeBox() {
+  for (auto& i : inlines_)
+    if (i->container() == this) i->setContainer(nullptr);
+}
 
-void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
+LWLineStrike* LWLineStrikeOfLine(const LWLayoutLine* line) {
+  if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(line)) return segmented->strike();
+  return const_cast<LWLineStrike*>(dynamic_cast<const LWLineStrike*>(line));
+}
+
+namespace {
+
+// The strike that answers for a line's characters: a line strike (a segmented line's own), or a line that is a
+// strike itself; none for a table band.
+LWStrike* strikeOfLine(const LWLayoutLine* line) {
+  if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(line)) return segmented->strike();
+  return const_cast<LWStrike*>(dynamic_cast<const LWStrike*>(line));
+}
+
+}  // namespace
+
+LWStrike* LWStrikeBox::strikeAtOffset(uint32_t offset) const {
+  uint32_t offsetCorrection = 0;
+  int32_t lengthCorrection = 0;
+  const LWContainerLine found = LWStrikeBox::lineStrikeAtOffset(offset, offsetCorrection, lengthCorrection);
+  LWStrike* strike = found ? strikeOfLine(found.line) : nullptr;
+  // The line's strike counts in its own numbering, from its location.
+  return strike ? strike->strikeAtOffset(strike->logicalOffset() + (offset - logicalOffset_ - found.lineOffset))
+                : nullptr;
+}
+
+std::vector<pf::Rect> LWStrikeBox::getSelectionRectsForRange(pf::Range range, bool leadingEdge, bool unifyHeight,
+                                                             bool* caretFound) const {
+  std::vector<pf::Rect> rects;
+  if (caretFound) *caretFound = false;
+  const uint32_t end = range.location + range.length;
+  const uint32_t frameStart = logicalOffset(), frameEnd = logicalEnd();
+  if (range.length == 0 ? (range.location < frameStart || range.location > frameEnd)
+                        : (end <= frameStart || range.location >= frameEnd))
+    return rects;
+  uint32_t lineStart = frameStart;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const uint32_t length = lines_[i]->logicalLength(), lineEnd = lineStart + length;
+    const LWStrike* strike = strikeOfLine(lines_[i].get());
+    const bool take = range.length == 0 ? range.location >= lineStart &&
+                                              (range.location < lineEnd ||
+                                               (range.location == lineEnd && (!leadingEdge || i + 1 == lines_.size())))
+                                        : range.location < lineEnd && end > lineStart;
+    if (take && strike) {
+      // The line's strike counts from its location; its rectangles stand at its origin.
+      const uint32_t base = strike->logicalOffset();
+      const uint32_t from = std::max(range.location, lineStart), to = std::min(end, lineEnd);
+      const pf::Point lineOrigin = strike->origin();
+      for (pf::Rect r : strike->getSelectionRegion({base + (from - lineStart), to - from}, leadingEdge, unifyHeight)) {
+        r.origin = {r.minX() - lineOrigin.x + insetLeft_, r.minY() - lineOrigin.y + lineBottom(i)};
+        rects.push_back(r);
+      }
+      if (range.length == 0) {
+        if (caretFound) *caretFound = true;
+        return rects;
+      }
+    }
+    lineStart = lineEnd;
+  }
+  return rects;
+}
+
+pf::Point LWStrikeBox::getGlyphOriginAtOffset(uint32_t offset) const {
+  const std::vector<pf::Rect> rects = getSelectionRectsForRange({offset, 1}, true, true);
+  return rects.empty() ? pf::Point{0, 0} : rects.front().origin;
+}
+
+LWWrappableInlineElementRendering* LWStrikeBox::wrappableInlineForOffset(uint32_t offset) const {
+  for (const auto& w : inlines_)
+    if (w->offset() == offset) return w.get();
+  return nullptr;
+}
+
+LWWrappableInlineElementRendering* LWStrikeBox::wrappableInlineWithIdentification(uint32_t identification) const {
+  for (const auto& w : inlines_)
+    if (w->wiIdentification() == identification) return w.get();
+  return nullptr;
+}
+
+void LWStrikeBox::setLineSlots(std::vector<float> slots) {
   slots_ = slots.size() == lines_.size() ? std::move(slots) : std::vector<float>{};
   contentHeight_ = 0;
   for (size_t i = 0; i < lines_.size(); ++i) {
@@ -39,7 +121,7 @@ void LWRenderLineBox::setLineSlots(std::vector<float> slots) {
   }
 }
 
-LWContainerLine LWRenderLineBox::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
+LWContainerLine LWStrikeBox::lineStrikeAtOffset(uint32_t offset, uint32_t& offsetCorrection,
                                                    int32_t& lengthCorrection) const {
   offsetCorrection = 0;
   lengthCorrection = 0;
@@ -51,12 +133,14 @@ LWContainerLine LWRenderLineBox::lineStrikeAtOffset(uint32_t offset, uint32_t& o
   return {lines_[i].get(), i, starts_[i]};
 }
 
-void LWRenderLineBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
+void LWStrikeBox::setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines) {
+  for (auto& i : inlines_)
+    if (i->container() == this) i->setContainer(nullptr);
   inlines_ = std::move(inlines);
   for (auto& i : inlines_) i->setContainer(this);
 }
 
-void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& context,
+void LWStrikeBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& context,
                                 const LWRenderDrawOptions& options) const {
   // Lines wholly above or below the rect are skipped: a redraw of a stripe touches few lines.
   for (size_t i = 0; i < lines_.size(); ++i) {
@@ -68,7 +152,7 @@ void LWRenderLineBox::drawLines(const pf::Rect& rect, pf::GraphicsContext& conte
   }
 }
 
-std::vector<pf::Rect> LWRenderLineBox::revisionBarRects(bool strong) const {
+std::vector<pf::Rect> LWStrikeBox::revisionBarRects(bool strong) const {
   std::vector<pf::Rect> out;
   if (revisionMarks_.empty() || lines_.empty()) return out;
   // Each line's text stretch, from the box's offset on. The lines count the laid-out text, the marks the text's own
@@ -101,7 +185,7 @@ std::vector<pf::Rect> LWRenderLineBox::revisionBarRects(bool strong) const {
   return out;
 }
 
-void LWRenderLineBox::drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const {
+void LWStrikeBox::drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext& context) const {
   if (revisionMarks_.empty()) return;
   // Weak bars first, strong ones over them.
   for (bool strong : {false, true}) {
@@ -118,10 +202,22 @@ void LWRenderLineBox::drawRevisionBars(const pf::Rect& rect, pf::GraphicsContext
   }
 }
 
-void LWRenderLineBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
+void LWStrikeBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& context,
                                  const LWRenderDrawOptions& options) const {
   drawRevisionBars(rect, context);
+  if (backgroundDrawer_) {
+    context.saveGState();
+    context.translate(box_.origin.x, box_.origin.y);
+    backgroundDrawer_->drawBackgroundForObject(*this, context, options.onScreen);
+    context.restoreGState();
+  }
   drawLines(rect, context, options);
+  if (backgroundDrawer_) {
+    context.saveGState();
+    context.translate(box_.origin.x, box_.origin.y);
+    backgroundDrawer_->drawForegroundForObject(*this, context, options.onScreen);
+    context.restoreGState();
+  }
   if (inlines_.empty()) return;
   context.saveGState();
   context.translate(box_.origin.x, box_.origin.y);
@@ -133,7 +229,7 @@ void LWRenderLineBox::drawInRect(const pf::Rect& rect, pf::GraphicsContext& cont
   context.restoreGState();
 }
 
-std::optional<size_t> LWRenderLineBox::lineIndexAtPoint(pf::Point point) const {
+std::optional<size_t> LWStrikeBox::lineIndexAtPoint(pf::Point point) const {
   float y = point.y - box_.origin.y;
   for (size_t i = 0; i < lines_.size(); ++i) {
     float bottom = lineBottom(i);
@@ -142,7 +238,7 @@ std::optional<size_t> LWRenderLineBox::lineIndexAtPoint(pf::Point point) const {
   return std::nullopt;
 }
 
-LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick) const {
+LWLineHit LWStrikeBox::hitTestContainer(pf::Point point, bool adjustForClick) const {
   // The stack of lines: below it the end, above it the start, else the line whose band holds the point.
   float x = point.x - box_.origin.x - insetLeft_, y = point.y - box_.origin.y;
   float stackTop = box_.size.height - insetTop_;
@@ -164,7 +260,7 @@ LWLineHit LWRenderLineBox::hitTestContainer(pf::Point point, bool adjustForClick
   return {logicalOffset_ + logicalLength_, false};
 }
 
-void LWRenderLineBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
+void LWStrikeBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point translation) const {
   for (size_t i = 0; i < lines_.size(); ++i)
     if (auto* line = dynamic_cast<const LWRenderableLine*>(lines_[i].get()))
       line->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x + insetLeft_,
@@ -173,7 +269,7 @@ void LWRenderLineBox::setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::
     element->setupPDFAnchorsAndLinks(context, {translation.x + box_.origin.x, translation.y + box_.origin.y});
 }
 
-void LWRenderLineBox::performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap,
+void LWStrikeBox::performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap* citationMap,
                                                int32_t offsetTranslation) {
   uint32_t offset = logicalOffset_;
   for (auto& l : lines_) {
@@ -183,7 +279,7 @@ void LWRenderLineBox::performPostRenderingPass(LWXRefMap* xrefMap, LWCitationMap
   }
 }
 
-void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attributes,
+void LWStrikeBox::renderLineNumbers(const LWLineNumberingAttributes* attributes,
                                         std::vector<pf::Ref<LWLineNumberRendering>>& out) const {
   if (!attributes) return;
   for (size_t i = 0; i < lines_.size(); ++i) {
@@ -194,13 +290,13 @@ void LWRenderLineBox::renderLineNumbers(const LWLineNumberingAttributes* attribu
   }
 }
 
-void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefreshRegion& region) const {
+void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* old, LWRefreshRegion& region) const {
   if (!old || typeid(*old) != typeid(*this)) {
     region.invalidateRect(box_);
     if (old) region.invalidateRect(old->box_);
     return;
   }
-  auto lineRect = [](const LWRenderLineBox& b, size_t i) {
+  auto lineRect = [](const LWStrikeBox& b, size_t i) {
     return pf::Rect{b.box_.origin.x, b.box_.origin.y + b.lineBottom(i), b.box_.size.width, b.heightOf(i)};
   };
   size_t k = std::min(lines_.size(), old->lines_.size());
@@ -221,15 +317,15 @@ void LWRenderLineBox::collectRenderingChanges(const LWRenderLineBox* old, LWRefr
   for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
 }
 
-LWRenderView* LWRenderLineBox::getViewTranslation(pf::Point& point) const {
+LWRenderView* LWStrikeBox::getViewTranslation(pf::Point& point) const {
   point.x += box_.origin.x;
   point.y += box_.origin.y;
   return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
 }
 
-LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
-                                                         LWRenderLineBox** mostDeepContainer) const {
-  if (mostDeepContainer) *mostDeepContainer = const_cast<LWRenderLineBox*>(this);
+LWTextLocationEdge LWStrikeBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
+                                                         LWStrikeBox** mostDeepContainer) const {
+  if (mostDeepContainer) *mostDeepContainer = const_cast<LWStrikeBox*>(this);
   if (tableResult) *tableResult = LWTableHitTestResult{};
   // An image the text wraps around, over everything of the box.
   const pf::Point inBox{point.x - box_.origin.x, point.y - box_.origin.y};
@@ -241,9 +337,7 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
     for (size_t k = 0; k < *i; ++k) offset += lines_[k]->logicalLength();
     // An image set in the line like a character: the location of its character.
     const LWLayoutLine* laid = lines_[*i].get();
-    const LWLineStrike* strike = dynamic_cast<const LWLineStrike*>(laid);
-    if (auto* segmented = dynamic_cast<const LWTextRenderLine*>(laid)) strike = segmented->strike();
-    if (strike) {
+    if (const LWLineStrike* strike = LWLineStrikeOfLine(laid)) {
       const float x = point.x - box_.origin.x - insetLeft_;
       for (size_t k = 0; k < strike->wordCount(); k++) {
         const LWLineWords::Word w = strike->word(k);
@@ -285,7 +379,7 @@ LWTextLocationEdge LWRenderLineBox::deepHitTestContainer(pf::Point point, LWTabl
       if (hit.kind != LWTableHitTestResult::Outside && hit.cellIndex < table.cells().size()) {
         LWRenderedTableCell* cell = table.cells()[hit.cellIndex].get();
         // The cell answers as deep (an inline location inside it stays one), packed into the table's location.
-        LWRenderLineBox* deepest = nullptr;
+        LWStrikeBox* deepest = nullptr;
         LWTextLocationEdge inCell =
             cell->deepHitTestContainer({p.x - table.gridOrigin().x, p.y - table.gridOrigin().y}, nullptr, &deepest);
         if (mostDeepContainer) *mostDeepContainer = cell;

@@ -1,13 +1,17 @@
 #pragma once
-// A box of laid-out lines stacked from its top down: a column's main text, a note frame, a header or footer, a
-// table cell. The box is a rectangle in its owner's coordinates (y up); its lines hang from the box's top edge.
-// It draws its lines and the wrappable images of its text, answers clicks through its stack of lines, writes the
-// PDF anchors and links of its lines and makes the line-number renderings of the lines that show a number.
+// The rectangle of one text area: a column's main text, a note frame, a header or footer, a table cell. The box is
+// a rectangle in its owner's coordinates (y up); its lines hang from the box's top edge, stacked from the top down.
+// It draws its lines and the wrappable images of its text (with the active editor's selection behind and over
+// them), answers clicks, selection rectangles and carets through its stack of lines, writes the PDF anchors and
+// links of its lines and makes the line-number renderings of the lines that show a number. The editors ask the same
+// boxes the pages are drawn from.
+#include <optional>
 #include <vector>
 
 #include "layout/render/LWRenderableLine.h"
 #include "layout/render/LWTableHitTestResult.h"
 #include "layout/strikes/LWRevisionMarkRange.h"
+#include "layout/strikes/LWStrike.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -18,16 +22,36 @@ class LWLineNumberingAttributes;
 class LWSuperContainer;
 class LWRenderView;
 class LWRefreshRegion;
+class LWStrikeBox;
 
-class LWRenderLineBox : public pf::Object {
+// The line strike a laid-out line is drawn with (a segmented line's own strike); null for a table band or a line
+// that draws nothing.
+LWLineStrike* LWLineStrikeOfLine(const LWLayoutLine* line);
+
+// The active editor: draws the selection behind and over a box's text and adds its own cursor rectangles. It is
+// called with the context translated to the box's origin.
+class LWBackgroundDrawer {
+ public:
+  virtual ~LWBackgroundDrawer() = default;
+  virtual void drawBackgroundForObject(const LWStrikeBox& box, pf::GraphicsContext& context, bool onScreen) = 0;
+  virtual void drawForegroundForObject(const LWStrikeBox& box, pf::GraphicsContext& context, bool onScreen) = 0;
+  virtual void addCursorRects(LWCursorRectTarget&, const LWStrikeBox&, pf::Point /*viewTranslation*/) {}
+};
+
+class LWStrikeBox : public pf::Object {
  public:
   // lines: top to bottom; logicalOffset: the text offset of the first line.
-  LWRenderLineBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset);
-  ~LWRenderLineBox() override;
+  LWStrikeBox(pf::Rect box, std::vector<pf::Ref<LWLayoutLine>> lines, uint32_t logicalOffset);
+  ~LWStrikeBox() override;
 
   pf::Rect box() const { return box_; }
   void setBoxOrigin(pf::Point origin) { box_.origin = origin; }
   void setBoxHeight(float height) { box_.size.height = height; }
+  pf::Point getOrigin() const { return box_.origin; }
+  pf::Size getBounds() const { return box_.size; }
+  void limitBoxHeight(float height) {
+    if (height < box_.size.height) box_.size.height = height;
+  }
   const std::vector<pf::Ref<LWLayoutLine>>& lines() const { return lines_; }
   LWSuperContainer* superContainer() const { return superContainer_; }
   // Adds the box's origin (and those above it) to the point; answers the view the box is shown in, or null.
@@ -40,6 +64,17 @@ class LWRenderLineBox : public pf::Object {
   virtual uint32_t logicalOffset() const { return logicalOffset_; }
   virtual uint32_t logicalLength() const { return logicalLength_; }
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
+  pf::Range logicalRange() const { return {logicalOffset(), logicalLength()}; }
+  // The strike that shows the character at offset (in the box's own numbering, from boxLogicalOffset()), as the
+  // line's strike answers it; null when the box does not hold it or the line has no strike.
+  LWStrike* strikeAtOffset(uint32_t offset) const;
+  // Selection rectangles of a range (a caret: an empty range) in box coordinates, offsets in the numbering of
+  // logicalOffset(). A caret at a line's end stands on that line when it trails, or when no line follows it in the
+  // box; *caretFound tells whether a line took the caret.
+  std::vector<pf::Rect> getSelectionRectsForRange(pf::Range range, bool leadingEdge, bool unifyHeight,
+                                                  bool* caretFound = nullptr) const;
+  // The origin of the first rectangle of (offset, 1); zero when there is none.
+  pf::Point getGlyphOriginAtOffset(uint32_t offset) const;
   // The line that holds the character at offset (in the numbering of logicalOffset()), none when the box does not
   // hold it. The corrections map the line's offsets onto the text's: a model offset m is at line offset
   // m + offsetCorrection - logicalOffset(), and the line is lengthCorrection characters longer in the text than in
@@ -69,8 +104,15 @@ class LWRenderLineBox : public pf::Object {
 
   void setWrappableInlines(std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines);
   const std::vector<pf::Ref<LWWrappableInlineElementRendering>>& wrappableInlines() const { return inlines_; }
+  LWWrappableInlineElementRendering* wrappableInlineForOffset(uint32_t offset) const;
+  LWWrappableInlineElementRendering* wrappableInlineWithIdentification(uint32_t identification) const;
 
-  // Draws the lines and wrappable images that meet the rect (owner coordinates).
+  // The editor that draws its selection behind and over the box's text (not retained); none by default.
+  LWBackgroundDrawer* backgroundDrawer() const { return backgroundDrawer_; }
+  void setBackgroundDrawer(LWBackgroundDrawer* drawer) { backgroundDrawer_ = drawer; }
+
+  // Draws the revision bars, the background drawer's part behind the text, the lines, its part over them and the
+  // wrappable images, as far as they meet the rect (owner coordinates).
   virtual void drawInRect(const pf::Rect& rect, pf::GraphicsContext& context, const LWRenderDrawOptions& options) const;
   // A click at a point in owner coordinates: a text offset of the box's text with its edge. Below the lines the
   // end (trailing), above them the start (leading).
@@ -81,7 +123,7 @@ class LWRenderLineBox : public pf::Object {
   // A click on an autotitle, citation or hyperlink goes into its text: an inline location (the segment's first
   // character, the offset in the text it shows; an autotitle's counted from its title). A cell's answer is deep too.
   virtual LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
-                                                  LWRenderLineBox** mostDeepContainer) const;
+                                                  LWStrikeBox** mostDeepContainer) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.
@@ -92,7 +134,7 @@ class LWRenderLineBox : public pf::Object {
   // What must be redrawn when this box replaces the previous one at the same place: lines that are the very same
   // objects at the same height from the top cost nothing; a table band compares its table; every other line is
   // redrawn at its old and its new place. In owner coordinates.
-  virtual void collectRenderingChanges(const LWRenderLineBox* previous, LWRefreshRegion& region) const;
+  virtual void collectRenderingChanges(const LWStrikeBox* previous, LWRefreshRegion& region) const;
   void renderLineNumbers(const LWLineNumberingAttributes* attributes,
                          std::vector<pf::Ref<LWLineNumberRendering>>& out) const;
 
@@ -115,4 +157,5 @@ class LWRenderLineBox : public pf::Object {
   float contentHeight_ = 0;
   float insetLeft_ = 0, insetTop_ = 0;
   LWSuperContainer* superContainer_ = nullptr;
+  LWBackgroundDrawer* backgroundDrawer_ = nullptr;
 };
