@@ -419,8 +419,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   uint32_t replaceAllRegexInSelection(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes,
                                       uint16_t options, uint16_t matchLocation, const LWRegexGroup* replaceRegex,
                                       const pf::Dictionary* replaceAttributes, LWOperationProgressNotifier* progress);
-  // Selects the next (or previous) run of highlighted text; false when there is none.
-  bool selectNextMarkedText(bool backwards);
+  // Selects the next (or previous) run of text highlighted with the marker type (any marker when null), wrapping
+  // around once; false, with a beep, when there is none.
+  bool findMarkedTextOfType(const pf::Object* markerType, bool backwards);
   // The selected text of the current editor (empty for an empty selection or an element).
   pf::String getSelectionAsString();
   // The string of the part the editor is in.

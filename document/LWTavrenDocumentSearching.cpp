@@ -27,6 +27,7 @@
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWTextLocationQueries.h"
+#include "platform/foundation/Beep.h"
 
 namespace {
 
@@ -599,13 +600,39 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
 
 // --- Highlighted text -----------------------------------------------------------------------------------------------
 
-bool LWTavrenDocument::selectNextMarkedText(bool backwards) {
+bool LWTavrenDocument::findMarkedTextOfType(const pf::Object* markerType, bool backwards) {
   if (!textModel() || !textModel()->text() || !multipartEditor()) return false;
+  const pf::AttributedString& main = *textModel()->text();
   LWTextLocationRange range{};
   pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&range);
-  pf::Ref<LWDocumentPart> foundPart;
-  const LWTextLocationRange found = LWFindNextMarkedText(*textModel()->text(), range, part.get(), &foundPart,
-                                                         backwards, textModel()->autotitleSetup());
-  if (!foundPart) return false;
-  return selectTextLocationRange(found, *foundPart, 3);
+  bool wrapped = false;
+  // Each run found moves the search on; a search that passes its start again after wrapping ends.
+  for (uint32_t guard = 0; guard <= main.length() + 1; ++guard) {
+    pf::Ref<LWDocumentPart> foundPart;
+    const LWTextLocationRange found =
+        LWFindNextMarkedText(main, range, part.get(), &foundPart, backwards, textModel()->autotitleSetup());
+    if (!foundPart) {
+      if (wrapped) break;
+      wrapped = true;
+      part = LWDocumentPart::mainColumnPart();
+      range = LWTextLocationRangeMake(LWTextLocationMakePlain(backwards ? main.length() : 0), 0);
+      continue;
+    }
+    bool wanted = !markerType;
+    if (!wanted) {
+      const pf::AttributedString* text = &main;
+      if (foundPart->type() == LWDocumentPart::kDPNote && foundPart->note() && foundPart->note()->text())
+        text = foundPart->note()->text();
+      pf::Ref<pf::AttributedString> enclosing = attributedStringEnclosingTextLocation(*text, found.location);
+      const uint32_t offset = LWTextLocationGetFineOffset(found.location);
+      wanted = enclosing && offset < enclosing->length() &&
+               enclosing->borrowedAttributeAtIndex(kMarkerKey, offset) == markerType;
+    }
+    if (wanted) return selectTextLocationRange(found, *foundPart, 3);
+    part = foundPart;
+    range = backwards ? LWTextLocationRangeMake(found.location, 0)
+                      : LWTextLocationRangeMake(LWTextLocationRangeGetLocationAfter(found), 0);
+  }
+  pf::beep();
+  return false;
 }

@@ -17,6 +17,7 @@
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWMarkerType.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "storage/StorageTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -233,6 +234,24 @@ TEST_F(Searching, ALongSearchRunsInSlicesThatCanBeCancelled) {
   EXPECT_FALSE(document->lastSearchWasCut());
   EXPECT_GT(slices, 1);
   EXPECT_EQ(where(*document).second.location.rootOffset, mainText(*document).find(u"here."));
+}
+
+TEST_F(Searching, MarkedTextOfATypeIsFoundWrappingAroundOnce) {
+  auto document = open();
+  pf::MutableAttributedString& text = *document->textModel()->textWrapper()->skankyGetMutableAttributedString();
+  text.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), pf::Range{0, 5});
+  text.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(3)), pf::Range{6, 5});
+  pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(8), 0), *main, 0));
+  // "Hello" (marker 2) lies before the caret: found after the wrap; any marker finds "world" from there.
+  EXPECT_TRUE(document->findMarkedTextOfType(LWMarkerType::markerTypeWithValue(2), false));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 0u);
+  EXPECT_EQ(where(*document).second.length, 5u);
+  EXPECT_TRUE(document->findMarkedTextOfType(nullptr, false));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 6u);
+  EXPECT_TRUE(document->findMarkedTextOfType(nullptr, true));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 0u);
+  EXPECT_FALSE(document->findMarkedTextOfType(LWMarkerType::markerTypeWithValue(5), false));
 }
 
 }  // namespace
