@@ -1,0 +1,47 @@
+// The Edit menu's find commands: the find panel (one for the application) and the commands it runs on the front
+// document. Find Next and Find Previous are enabled while the find field holds a pattern and a document is in
+// front; Use Selection for Find while the front document has a selection.
+#include "app/LWAppDocument.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
+#include "ui/find/LWNewFindPanel.h"
+
+LWTavrenDocument* LWTavrenAppController::frontTavrenDocument() {
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  LWAppDocument* front = documents ? documents->currentDocument() : nullptr;
+  return front ? front->tavrenDocument() : nullptr;
+}
+
+LWNewFindPanel* LWTavrenAppController::findPanel() {
+  if (!findPanel_) {
+    findPanel_ = new LWNewFindPanel;
+    findPanel_->setFrontDocumentProvider([] { return frontTavrenDocument(); });
+  }
+  return findPanel_;
+}
+
+void LWTavrenAppController::installFindCommands() {
+  struct Row {
+    const char* action;
+    void (*perform)(LWNewFindPanel&);
+    bool (*validate)(LWNewFindPanel&, LWTavrenDocument&);
+  };
+  static const Row rows[] = {
+      {"showFindPanel:", [](LWNewFindPanel& p) { p.showPanel(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return !p.isSearching(); }},
+      {"findNext:", [](LWNewFindPanel& p) { p.findNextButton(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return p.canFind(); }},
+      {"findPrevious:", [](LWNewFindPanel& p) { p.findPreviousButton(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return p.canFind(); }},
+      {"useSelectionForFind:", [](LWNewFindPanel& p) { p.useSelectionForFind(); },
+       [](LWNewFindPanel& p, LWTavrenDocument& d) { return !p.isSearching() && !d.getSelectionAsString().isEmpty(); }},
+  };
+  for (const Row& row : rows) {
+    setHandler(row.action, [this, perform = row.perform](QAction*) { perform(*findPanel()); });
+    setValidator(row.action, [this, validate = row.validate] {
+      LWTavrenDocument* document = frontTavrenDocument();
+      return document && validate(*findPanel(), *document);
+    });
+  }
+}
