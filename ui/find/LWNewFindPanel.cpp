@@ -99,9 +99,12 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setAccessibleName("Find panel");
   auto* layout = new QVBoxLayout(this);
 
-  auto makeButton = [this](const char* title, const char* name, auto slot) {
-    // An ampersand in a title is shown, not taken as a mnemonic.
-    auto* button = new QPushButton(localized(title).replace("&", "&&"), this);
+  // A button's title with its access key (Alt and the letter) marked; an ampersand of the title itself is shown.
+  auto makeButton = [this](const char* title, const char* name, auto slot, QChar key = QChar()) {
+    QString text = localized(title).replace("&", "&&");
+    if (!key.isNull())
+      if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
+    auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAccessibleName(name);
     button->setAutoDefault(false);
@@ -178,11 +181,11 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   auto* commands = new QHBoxLayout;
   saveFindActionButton_ = makeButton("Save…", "saveFindActionButton", [this] { saveFindActionButton(); });
   loadFindActionButton_ = makeButton("Load…", "loadFindActionButton", [this] { loadFindActionButton(); });
-  replaceAll_ = makeButton("Replace All", "replaceAll", [this] { replaceAll(); });
-  replaceButton_ = makeButton("Replace", "replaceButton", [this] { replaceButton(); });
-  replaceAndFind_ = makeButton("Replace & Find", "replaceAndFind", [this] { replaceAndFind(); });
-  findPreviousButton_ = makeButton("Previous", "findPreviousButton", [this] { findPreviousButton(); });
-  findNextButton_ = makeButton("Next", "findNextButton", [this] { findNextButton(); });
+  replaceAll_ = makeButton("Replace All", "replaceAll", [this] { replaceAll(); }, 'A');
+  replaceButton_ = makeButton("Replace", "replaceButton", [this] { replaceButton(); }, 'R');
+  replaceAndFind_ = makeButton("Replace & Find", "replaceAndFind", [this] { replaceAndFind(); }, 'F');
+  findPreviousButton_ = makeButton("Previous", "findPreviousButton", [this] { findPreviousButton(); }, 'P');
+  findNextButton_ = makeButton("Next", "findNextButton", [this] { findNextButton(); }, 'N');
   findNextButton_->setDefault(true);
   for (QPushButton* b : {saveFindActionButton_, loadFindActionButton_}) commands->addWidget(b);
   commands->addStretch(1);

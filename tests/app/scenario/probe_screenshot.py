@@ -5,6 +5,7 @@
   probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
   probe_screenshot.py blank SHOT.ppm X Y W H       prints "blank" when the rectangle is one flat colour, else "drawn"
   probe_screenshot.py pitch SHOT.ppm X Y W H       the median distance in pixels between the tops of text lines
+  probe_screenshot.py differ SHOT.ppm OTHER.ppm X Y W H   the number of pixels of the rectangle that differ
 """
 import sys
 
@@ -101,6 +102,10 @@ def pitch(img, x, y, w, h):
     return gaps[len(gaps) // 2] if gaps else 0
 
 
+def differ(img, other, x, y, w, h):
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if pixel(img, xx, yy) != pixel(other, xx, yy))
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -112,6 +117,8 @@ def main(argv):
         print(dark(img, *map(int, argv[3:7])))
     elif argv[1] == 'pitch':
         print(pitch(img, *map(int, argv[3:7])))
+    elif argv[1] == 'differ':
+        print(differ(img, read_ppm(argv[3]), *map(int, argv[4:8])))
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:
