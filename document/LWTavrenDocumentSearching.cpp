@@ -455,38 +455,45 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
                                                                                       pf::Range{position, 0});
       const uint32_t start = styleRange.location;
       // The odd page's texts first, then the even and the first page's where they differ from those already
-      // scanned: a page type that shows another's text is that text.
-      std::vector<const pf::AttributedString*> scanned;
+      // scanned: a page type that shows another's text is that text. All are read before any is changed.
+      struct Hooter {
+        int32_t pageType;
+        bool header;
+        pf::Ref<pf::AttributedString> text;
+      };
+      std::vector<Hooter> hooters;
       for (int32_t pageType : {1, 2, 0}) {
         for (bool header : {true, false}) {
           pf::Ref<LWSpreadPartAttributes> spread = spreadPart(text().attributesAtIndex(start).get(), pageType);
           if (!spread) continue;
           LWBool* has = header ? spread->hasHeader() : spread->hasFooter();
-          const pf::AttributedString* hooterText = header ? spread->headerText() : spread->footerText();
+          pf::AttributedString* hooterText = header ? spread->headerText() : spread->footerText();
           if (!has || !has->boolValue() || !hooterText ||
-              std::find(scanned.begin(), scanned.end(), hooterText) != scanned.end())
+              std::any_of(hooters.begin(), hooters.end(), [&](const Hooter& h) { return h.text.get() == hooterText; }))
             continue;
-          scanned.push_back(hooterText);
-          if (!hasMatch(*hooterText, LWMatchLocationDocumentText, nullptr)) continue;
-          // The text is changed in a header or footer copy over the copied main text, which writes it back as
-          // the page attribute of the whole page-style range.
-          pf::Ref<LWDocumentPart> part = header ? LWDocumentPart::documentPartWithHeader(0, pageType, start)
-                                                : LWDocumentPart::documentPartWithFooter(0, pageType, start);
-          auto target = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(ensureCopy()), nullptr, true, false);
-          auto adaptor = pf::make<LWHooterAdaptor>(target, part, nullptr, nullptr);
-          pf::Ref<pf::MutableAttributedString> changed =
-              adaptor->textWrapper()->skankyGetMutableAttributedString()->mutableCopy();
-          const uint32_t n = LWReplaceAllInAttributedString(*changed, regex, searchAttributes, options,
-                                                            LWMatchLocationDocumentText, replaceRegex,
-                                                            replaceAttributes, false, nullptr, nullptr, author,
-                                                            timeStamp, hideDeletions);
-          if (!n) continue;
-          adaptor->textWrapper()->setStringWithUndo(*changed);
-          adaptor->applyChanges();
-          noteReplacement(part, LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
-                          LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
-          count += n;
+          hooters.push_back({pageType, header, pf::Ref<pf::AttributedString>(hooterText)});
         }
+      }
+      for (const Hooter& hooter : hooters) {
+        if (!hasMatch(*hooter.text, LWMatchLocationDocumentText, nullptr)) continue;
+        // The text is changed in a header or footer copy over the copied main text, which writes it back as the
+        // page attribute of the whole page-style range.
+        pf::Ref<LWDocumentPart> part = hooter.header
+                                           ? LWDocumentPart::documentPartWithHeader(0, hooter.pageType, start)
+                                           : LWDocumentPart::documentPartWithFooter(0, hooter.pageType, start);
+        auto target = pf::make<LWString>(pf::Ref<pf::MutableAttributedString>(ensureCopy()), nullptr, true, false);
+        auto adaptor = pf::make<LWHooterAdaptor>(target, part, nullptr, nullptr);
+        pf::Ref<pf::MutableAttributedString> changed =
+            adaptor->textWrapper()->skankyGetMutableAttributedString()->mutableCopy();
+        const uint32_t n = LWReplaceAllInAttributedString(*changed, regex, searchAttributes, options,
+                                                          LWMatchLocationDocumentText, replaceRegex, replaceAttributes,
+                                                          false, nullptr, nullptr, author, timeStamp, hideDeletions);
+        if (!n) continue;
+        adaptor->textWrapper()->setStringWithUndo(*changed);
+        adaptor->applyChanges();
+        noteReplacement(part, LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                        LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0));
+        count += n;
       }
       position = std::max(styleRange.location + styleRange.length, position + 1);
       phase.progress(double(position) / std::max<uint32_t>(1, text().length()));
