@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "bench/support/BenchMixedPackage.h"
@@ -48,7 +49,7 @@ LWTavrenDocument& document() {
     const uint32_t end = d->textModel()->text()->length() - 2;
     d->typeStringInRange(" zebra", pf::Range{end, 0});
     d->ensureLaidOut();
-    d->lwUndoManager()->closeAllOpenGroups();
+    d->lwUndoManager()->reset();
     return d;
   }();
   return *doc;
@@ -91,10 +92,20 @@ void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {
   auto part = word("part");
   uint32_t count = 0;
   bool oneStep = true;
+  double replaceSeconds = 0, layoutSeconds = 0;
   for (auto _ : state) {
     const uint32_t before = doc.textModel()->text()->length();
+    // The command's own bracket is held open around it, so the relayout (which runs when the outermost bracket
+    // closes) is timed on its own.
+    const auto t0 = std::chrono::steady_clock::now();
+    doc.disableTriggers();
     count = doc.replaceAllRegex(chapter.get(), nullptr, 0, kEverywhere, part.get(), nullptr, nullptr, false);
+    const auto t1 = std::chrono::steady_clock::now();
+    doc.enableTriggers();
     doc.ensureLaidOut();
+    const auto t2 = std::chrono::steady_clock::now();
+    replaceSeconds += std::chrono::duration<double>(t1 - t0).count();
+    layoutSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
     // One undo step puts every occurrence back.
     doc.undo();
@@ -105,6 +116,9 @@ void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {
   if (!oneStep) state.SkipWithError("replace all was not one undo step");
   state.counters["replaced"] = count;
   state.counters["pages"] = doc.pageCount();
+  // The two halves of the time: the replacements (one undo step), and laying the changed document out again.
+  state.counters["replace_ms"] = replaceSeconds * 1000 / double(state.iterations());
+  state.counters["relayout_ms"] = layoutSeconds * 1000 / double(state.iterations());
 }
 
 BENCHMARK(BM_DocumentFindNextLiteral)->Unit(benchmark::kMillisecond);
