@@ -5,15 +5,13 @@
 //     flattened main text;
 //   - replace all of a common word (thousands of matches in the main text and the notes) with its relayout: the
 //     document's pages laid out again after the change (target under 1 s), checked to be one undo step.
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "bench/support/BenchMixedPackage.h"
+#include "bench/support/BenchPCRE2.h"
 #include "bench/support/RatioReporter.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
@@ -71,19 +69,7 @@ void BM_DocumentFindNextLiteral(benchmark::State& state) {
 }
 
 void BM_DocumentFindNextLiteralPCRE2(benchmark::State& state) {
-  const pf::String text = document().textModel()->text()->string();
-  int error;
-  PCRE2_SIZE offset;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(u"zebra"), 5, PCRE2_UTF | PCRE2_CASELESS, &error, &offset, nullptr);
-  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
-  for (auto _ : state) {
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.length(), 0, 0, match, nullptr);
-    if (rc <= 0) state.SkipWithError("not found");
-    benchmark::DoNotOptimize(rc);
-  }
-  pcre2_match_data_free(match);
-  pcre2_code_free(code);
+  runPCRE2Search(state, document().textModel()->text()->string(), u"zebra", 5, PCRE2_CASELESS);
 }
 
 void BM_DocumentReplaceAllCommonWordWithRelayout(benchmark::State& state) {

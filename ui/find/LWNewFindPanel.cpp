@@ -27,11 +27,9 @@
 
 namespace {
 
+using ElementRow = LWNewFindPanel::ElementRow;
+
 // The find field's element menu: title and a prototype of each element.
-struct ElementRow {
-  const char* title;
-  pf::Ref<LWRegex> (*make)();
-};
 const ElementRow SearchElementRows[] = {
     {"Or", [] { return pf::Ref<LWRegex>(LWRegexOr::regexor()); }},
     {"Any character", [] { return pf::Ref<LWRegex>(LWRegexAnyCharacter::anyCharacter()); }},
@@ -237,19 +235,24 @@ void LWNewFindPanel::setCaption(const char* text, bool beep) {
 
 // --- Element menus ----------------------------------------------------------------------------------------------
 
-void LWNewFindPanel::buildSearchElementMenu() {
-  searchMenu_ = new QMenu(this);
-  searchMenu_->setObjectName("search_insertElementMenu");
-  searchMenu_->addSection(localized("Insert element"));
-  for (const ElementRow& row : SearchElementRows) {
-    QAction* item = searchMenu_->addAction(localized(row.title));
+template <size_t N>
+QMenu* LWNewFindPanel::makeElementMenu(const char* name, LWRegexEditor* field, const ElementRow (&rows)[N]) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(name);
+  menu->addSection(localized("Insert element"));
+  for (const ElementRow& row : rows) {
+    QAction* item = menu->addAction(localized(row.title));
     item->setObjectName(row.title);
-    auto make = row.make;
-    connect(item, &QAction::triggered, this, [this, make] {
-      search_field->setFocus();
-      search_field->insertElementAtSelection(make());
+    connect(item, &QAction::triggered, this, [field, make = row.make] {
+      field->setFocus();
+      field->insertElementAtSelection(make());
     });
   }
+  return menu;
+}
+
+void LWNewFindPanel::buildSearchElementMenu() {
+  searchMenu_ = makeElementMenu("search_insertElementMenu", search_field, SearchElementRows);
   searchMenu_->addSeparator();
   customMenu_ = searchMenu_->addMenu(localized("Custom"));
   customMenu_->setObjectName("Custom");
@@ -285,18 +288,7 @@ void LWNewFindPanel::buildSearchElementMenu() {
 }
 
 void LWNewFindPanel::buildReplaceElementMenu() {
-  replaceMenu_ = new QMenu(this);
-  replaceMenu_->setObjectName("replace_insertElementMenu");
-  replaceMenu_->addSection(localized("Insert element"));
-  for (const ElementRow& row : ReplaceElementRows) {
-    QAction* item = replaceMenu_->addAction(localized(row.title));
-    item->setObjectName(row.title);
-    auto make = row.make;
-    connect(item, &QAction::triggered, this, [this, make] {
-      replace_field->setFocus();
-      replace_field->insertElementAtSelection(make());
-    });
-  }
+  replaceMenu_ = makeElementMenu("replace_insertElementMenu", replace_field, ReplaceElementRows);
   replace_insertElement->setMenu(replaceMenu_);
 }
 

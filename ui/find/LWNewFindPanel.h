@@ -66,6 +66,12 @@ class LWNewFindPanel final : public QWidget {
   bool canFind() const;
   bool isSearching() const { return searching_; }
 
+  // One item of an element menu: its title and a prototype of its element.
+  struct ElementRow {
+    const char* title;
+    pf::Ref<LWRegex> (*make)();
+  };
+
   pf::Ref<LWFindAction> getFindAction() const;
   void setFindAction(const LWFindAction& action);
   const pf::String& findActionName() const { return findActionName_; }
@@ -78,6 +84,8 @@ class LWNewFindPanel final : public QWidget {
   void find(bool backwards);
   bool runFind(LWTavrenDocument& document, bool backwards);
   void setCaption(const char* text, bool beep);
+  template <size_t N>
+  QMenu* makeElementMenu(const char* name, LWRegexEditor* field, const ElementRow (&rows)[N]);
   void buildSearchElementMenu();
   void buildReplaceElementMenu();
   void adjustGroupButtons();

@@ -219,24 +219,20 @@ void LWRegexEditor::deleteForward() {
   deleteRange(pf::Range{caret_, 1});
 }
 
-void LWRegexEditor::groupSelection() {
+// Group and ungroup work on the selection snapped to whole elements of one group; an empty selection beeps.
+void LWRegexEditor::editSelection(pf::Ref<LWRegexGroup> (*operation)(const LWRegexGroup&, const LWRegexPosition&,
+                                                                      pf::Range)) {
   const pf::Range selection = quantizedSelection();
   pf::Range positions{};
   pf::Ref<LWRegexPosition> path =
       selection.length ? LWRegexPositionRangeForStringRepresentationRange(*regex_, selection, &positions) : nullptr;
   if (!path) return QApplication::beep();
-  edit(LWRegexByGrouping(*regex_, *path, positions), selection.location);
-  setSelectedRange(pf::Range{selection.location, 0});
+  edit(operation(*regex_, *path, positions), selection.location);
 }
 
-void LWRegexEditor::ungroupSelection() {
-  const pf::Range selection = quantizedSelection();
-  pf::Range positions{};
-  pf::Ref<LWRegexPosition> path =
-      selection.length ? LWRegexPositionRangeForStringRepresentationRange(*regex_, selection, &positions) : nullptr;
-  if (!path) return QApplication::beep();
-  edit(LWRegexByUngrouping(*regex_, *path, positions), selection.location);
-}
+void LWRegexEditor::groupSelection() { editSelection(LWRegexByGrouping); }
+
+void LWRegexEditor::ungroupSelection() { editSelection(LWRegexByUngrouping); }
 
 pf::Ref<LWRegexGroup> LWRegexEditor::extractSelectedRegex() const {
   const pf::Range selection = quantizedSelection();

@@ -13,6 +13,7 @@
 #include "platform/foundation/Range.h"
 
 class LWRegexInlineGlyph;
+class LWRegexPosition;
 
 class LWRegexEditor final : public QWidget {
   Q_OBJECT
@@ -79,6 +80,7 @@ class LWRegexEditor final : public QWidget {
   void moveCaret(uint32_t to, bool extend);
   pf::Range quantizedSelection() const;
   void deleteRange(pf::Range range);
+  void editSelection(pf::Ref<LWRegexGroup> (*operation)(const LWRegexGroup&, const LWRegexPosition&, pf::Range));
 
   pf::Ref<LWRegexGroup> regex_;
   pf::Ref<pf::MutableAttributedString> representation_;
