@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -396,17 +395,41 @@ bool LWNewFindPanel::canFind() const { return !searching_ && !search_field->rege
 
 template <class F>
 auto LWNewFindPanel::withSliceHook(LWTavrenDocument& document, F&& command) {
-  // Between slices of a long search the window answers; Escape in the panel stops the search.
+  // Between slices of a long search the windows redraw and answer; what a person types or clicks meanwhile is
+  // held back (the search walks the text as it was), but Escape stops the search.
+  struct HoldInput final : QObject {
+    LWNewFindPanel* panel;
+    explicit HoldInput(LWNewFindPanel* p) : panel(p) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      switch (event->type()) {
+        case QEvent::KeyPress:
+          if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) panel->cancelRequested_ = true;
+          return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::Close: return true;
+        default: return false;
+      }
+    }
+  } hold(this);
   searching_ = true;
   cancelRequested_ = false;
-  pf::Ref<LWTavrenDocument> hold(&document);
-  QPointer<LWNewFindPanel> self(this);
-  document.setSearchSliceHook([self] {
+  pf::Ref<LWTavrenDocument> keep(&document);
+  qApp->installEventFilter(&hold);
+  document.setSearchSliceHook([this] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return self && !self->cancelRequested_;
+    return !cancelRequested_;
   });
   auto result = command();
   document.setSearchSliceHook(nullptr);
+  qApp->removeEventFilter(&hold);
   searching_ = false;
   return result;
 }
@@ -482,17 +505,8 @@ void LWNewFindPanel::useSelectionForFind() {
 }
 
 void LWNewFindPanel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && searching_) {
-    cancelRequested_ = true;
-    return;
-  }
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !searching_) return findNextButton();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return findNextButton();
   QWidget::keyPressEvent(event);
-}
-
-void LWNewFindPanel::closeEvent(QCloseEvent* event) {
-  cancelRequested_ = true;
-  QWidget::closeEvent(event);
 }
 
 // --- Find actions and custom expressions ------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // and the commands that save and load find actions and add custom find expressions. The application controller
 // owns the one instance and tells it which document is in front.
 //
-// A long search runs in slices; between slices the panel lets the window answer, and Escape (or closing the panel)
-// stops the search.
+// A long search runs in slices; between slices the windows redraw, what is typed or clicked meanwhile is held back,
+// and Escape stops the search.
 
 #include <QPointer>
 #include <QWidget>
@@ -78,7 +78,6 @@ class LWNewFindPanel final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void find(bool backwards);

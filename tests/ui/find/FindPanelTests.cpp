@@ -182,6 +182,29 @@ class FindPanelTests : public QObject {
     QVERIFY2(badgePixels > 50, qPrintable(QString::number(badgePixels)));
   }
 
+  void escapeStopsALongSearchAndWhatIsTypedMeanwhileIsHeldBack() {
+    std::u16string runs;
+    for (int i = 0; i < 100; ++i) runs += u"aaaaaaaaaaaaaaaaaaaaaaaa ";
+    document_->typeStringAtSelection(pf::String(runs));
+    const std::u16string before = mainText(*document_);
+    // (a*)*b over runs of "a"s, in small slices: without the stop it would run for many thousands of slices.
+    auto manyA = LWRegexGroup::groupWithElements(
+        {pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, "", false, true, false, 0, 0,
+        true);
+    panel_->searchField()->setRegex(LWRegexGroup::groupWithElements(
+        {manyA, LWRegexLiteral::literalWithString("b")}, "", false, true, false, 1, 1, true));
+    document_->setSearchSliceSteps(1000);
+    // A letter typed into the document, then Escape, while the search runs.
+    QTimer::singleShot(20, [this] {
+      QCoreApplication::postEvent(window_->documentView(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+      QCoreApplication::postEvent(panel_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Search stopped"));
+    QVERIFY(!panel_->isSearching());
+    QCOMPARE(mainText(*document_), before);
+  }
+
   void aSavedFindActionLoadsBackIntoThePanel() {
     QTest::keyClicks(panel_->searchField(), "twice");
     QTest::keyClicks(panel_->replaceField(), "two times");
