@@ -334,11 +334,7 @@ bool LWTavrenDocument::replaceWithRegex(const LWRegexGroup* replaceRegex, const 
   pf::Ref<pf::AttributedString> source = editor->stringForDocumentPart(*part);
   if (!source) return false;
   // The match was found in the innermost string it lies in: a nested element's visible text or a cell's contents.
-  if (!LWTextLocationIsPlainLocation(range.location)) {
-    const pf::String inner = innerString(*source, range.location);
-    pf::Ref<pf::MutableAttributedString> copy = pf::make<pf::MutableAttributedString>(inner);
-    source = copy;
-  }
+  if (!LWTextLocationIsPlainLocation(range.location)) source = attributedStringAtTextLocation(*source, range.location);
   LWTextEditor* responder = editor->currentEventResponderEditor();
   if (!responder) return false;
   LWChangeAuthor* author = editor->changeAuthor();
