@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "app/LWAppDocument.h"
+#include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
@@ -21,6 +22,7 @@ LWNewFindPanel* LWTavrenAppController::findPanel() {
   if (!findPanel_) {
     findPanel_ = new LWNewFindPanel;
     findPanel_->setFrontDocumentProvider([] { return frontTavrenDocument(); });
+    findPanel_->progressNotifier = [] { return static_cast<LWOperationProgressNotifier*>(LWProgressPanel::sharedPanel()); };
     // Find Next and Find Previous follow the find field.
     connect(findPanel_->searchField(), &LWRegexEditor::regexChanged, this, [this] { validateMenus(); });
   }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "document/LWTavrenDocument.h"
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
@@ -443,15 +444,24 @@ bool LWNewFindPanel::runFind(LWTavrenDocument& document, bool backwards) {
   });
 }
 
-void LWNewFindPanel::find(bool backwards) {
-  if (searching_) return;
+LWTavrenDocument* LWNewFindPanel::documentToSearch(const char* whyNot) {
+  if (searching_) return nullptr;
   LWTavrenDocument* document = getFrontDocument();
-  if (!document || search_field->regex()->isEmpty() || matchLocation() == 0)
-    return setCaption("Find field empty or no search location specified", true);
-  if (runFind(*document, backwards))
+  if (document && !search_field->regex()->isEmpty() && matchLocation() != 0) return document;
+  setCaption(whyNot, true);
+  return nullptr;
+}
+
+void LWNewFindPanel::captionAfterFind(LWTavrenDocument& document, bool found) {
+  if (found)
     setCaption("", false);
   else
-    setCaption(document->lastSearchWasCut() ? "Search stopped" : "Nothing found", true);
+    setCaption(document.lastSearchWasCut() ? "Search stopped" : "Nothing found", true);
+}
+
+void LWNewFindPanel::find(bool backwards) {
+  if (LWTavrenDocument* document = documentToSearch("Find field empty or no search location specified"))
+    captionAfterFind(*document, runFind(*document, backwards));
 }
 
 void LWNewFindPanel::replaceButton() {
@@ -466,27 +476,24 @@ void LWNewFindPanel::replaceButton() {
 }
 
 void LWNewFindPanel::replaceAndFind() {
-  if (searching_) return;
-  LWTavrenDocument* document = getFrontDocument();
-  if (!document || search_field->regex()->isEmpty() || matchLocation() == 0)
-    return setCaption("Find field empty", true);
+  LWTavrenDocument* document = documentToSearch("Find field empty");
+  if (!document) return;
   pf::Ref<pf::Dictionary> attributes = resolvedReplaceAttributes(document);
   document->replaceWithRegex(replace_field->regex(), attributes.get());
-  if (runFind(*document, false))
-    setCaption("", false);
-  else
-    setCaption(document->lastSearchWasCut() ? "Search stopped" : "Nothing found", true);
+  captionAfterFind(*document, runFind(*document, false));
 }
 
 void LWNewFindPanel::replaceAll() {
-  if (searching_) return;
-  LWTavrenDocument* document = getFrontDocument();
-  if (!document || search_field->regex()->isEmpty() || matchLocation() == 0)
-    return setCaption("Find or Replace field empty", true);
+  LWTavrenDocument* document = documentToSearch("Find or Replace field empty");
+  if (!document) return;
   pf::Ref<pf::Dictionary> find = resolvedFindAttributes(document);
   pf::Ref<pf::Dictionary> replace = resolvedReplaceAttributes(document);
+  // The application's progress panel follows the phases of a long replacement.
+  LWOperationProgressNotifier* progress = progressNotifier ? progressNotifier() : nullptr;
+  if (progress) progress->operationDidStart(fromQString(localized("Replace all")));
   const uint32_t count = document->replaceAllRegex(search_field->regex(), find.get(), matchOptions(), matchLocation(),
-                                                   replace_field->regex(), replace.get(), nullptr, false);
+                                                   replace_field->regex(), replace.get(), progress, false);
+  if (progress) progress->operationDidFinish();
   if (count > 0)
     searchResultCaption->setText(localized("%d Replaced").replace("%d", QString::number(count)));
   else

@@ -14,6 +14,7 @@
 
 #include "find/actions/LWFindAction.h"
 
+class LWOperationProgressNotifier;
 class LWRegexEditor;
 class LWTavrenDocument;
 class QCheckBox;
@@ -32,6 +33,8 @@ class LWNewFindPanel final : public QWidget {
   // The front document (null when none); the panel asks it at every command.
   void setFrontDocumentProvider(std::function<LWTavrenDocument*()> provider) { frontDocument_ = std::move(provider); }
   LWTavrenDocument* getFrontDocument() const { return frontDocument_ ? frontDocument_() : nullptr; }
+  // The shared progress panel replace all reports to; none when null.
+  std::function<LWOperationProgressNotifier*()> progressNotifier;
   // Asks the person for a name (title, initial name); an empty answer cancels. Replaced by tests.
   std::function<pf::String(const QString& title, const pf::String& initial)> askForName;
   // Asks whether an existing file of that name is to be replaced (title, text). Replaced by tests.
@@ -81,6 +84,9 @@ class LWNewFindPanel final : public QWidget {
 
  private:
   void find(bool backwards);
+  // The front document when the find field holds a pattern and a place is chosen; else the caption says why.
+  LWTavrenDocument* documentToSearch(const char* whyNot);
+  void captionAfterFind(LWTavrenDocument& document, bool found);
   bool runFind(LWTavrenDocument& document, bool backwards);
   void setCaption(const char* text, bool beep);
   template <size_t N>
