@@ -10,6 +10,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
+class LWTavrenDocument;
 class QWidget;
 
 class LWAppDocument : public pf::Object {
@@ -27,6 +28,8 @@ class LWAppDocument : public pf::Object {
   // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
   virtual bool respondsToAction(const QString& action) const = 0;
   virtual void performAction(const QString& action) = 0;
+  // The document object behind it (the find commands run on it); null for documents that have none.
+  virtual LWTavrenDocument* tavrenDocument() const { return nullptr; }
 };
 
 class LWDocumentMaker {

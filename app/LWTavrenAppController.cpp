@@ -11,6 +11,7 @@
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
 #include "app/LWProgressPanel.h"
+#include "ui/find/LWNewFindPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
 #include "platform/foundation/Log.h"
@@ -101,6 +102,8 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Find…", "showFindPanel:", QKeySequence::Find},
     {"Edit", "Find Next", "findNext:", QKeySequence::FindNext},
+    {"Edit", "Find Previous", "findPrevious:", QKeySequence::FindPrevious},
+    {"Edit", "Use Selection for Find", "useSelectionForFind:", QKeySequence::UnknownKey, "Ctrl+E"},
     {"Edit", "", ""},
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
@@ -190,10 +193,12 @@ LWTavrenAppController::LWTavrenAppController() {
     if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
   });
   setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
+  installFindCommands();
 }
 
 LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
+  delete findPanel_.data();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 
@@ -205,6 +210,10 @@ LWTavrenAppController* LWTavrenAppController::sharedController() {
 
 void LWTavrenAppController::setHandler(const QString& action, std::function<void(QAction*)> perform) {
   handlers_.insert(action, std::move(perform));
+}
+
+void LWTavrenAppController::setValidator(const QString& action, std::function<bool()> validate) {
+  validators_.insert(action, std::move(validate));
 }
 
 QAction* LWTavrenAppController::addItem(QMenu* menu, const QString& title, const QString& action,
@@ -223,6 +232,7 @@ bool LWTavrenAppController::answersAction(const QString& action) const {
   if (!handlers_.contains(action)) return false;
   // Commands on the front document need one.
   if (action == "performClose:" || action == "performMiniaturize:") return documents->currentDocument() != nullptr;
+  if (auto it = validators_.find(action); it != validators_.end()) return it.value()();
   return true;
 }
 

@@ -16,6 +16,8 @@
 #include "platform/foundation/Object.h"
 
 class LWAboutPanel;
+class LWNewFindPanel;
+class LWTavrenDocument;
 class LWProgressPanel;
 class QAction;
 class QMenu;
@@ -64,6 +66,8 @@ class LWTavrenAppController : public QObject {
   QAction* addItem(QMenu* menu, const QString& title, const QString& action, const QKeySequence& key = {});
   // Handlers of the application's own commands (the end of the responder chain).
   void setHandler(const QString& action, std::function<void(QAction*)> perform);
+  // When a handled command can run now (its item is enabled); without one it always can.
+  void setValidator(const QString& action, std::function<bool()> validate);
   // Whether someone answers action now, and sending it.
   bool answersAction(const QString& action) const;
   void sendAction(const QString& action, QAction* sender = nullptr);
@@ -82,11 +86,16 @@ class LWTavrenAppController : public QObject {
   void showAboutPanel();
   LWAboutPanel* aboutPanel() const { return aboutPanel_.get(); }
   LWProgressPanel* rtfOpeningProgressNotifier();
+  // The one find panel (made on first use) and the document in front, which its commands run on.
+  LWNewFindPanel* findPanel();
+  static LWTavrenDocument* frontTavrenDocument();
 
  private:
   void buildMainMenu();
   void chooseAndOpenDocument();
   void validateMenu(QMenu* menu);
+  // The Edit menu's find commands (LWTavrenAppControllerFind.cpp).
+  void installFindCommands();
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
@@ -102,6 +111,8 @@ class LWTavrenAppController : public QObject {
   QMenu* openTemplateSubmenu_ = nullptr;
   QList<QMenu*> mainMenus_;
   QHash<QString, std::function<void(QAction*)>> handlers_;
+  QHash<QString, std::function<bool()>> validators_;
+  QPointer<LWNewFindPanel> findPanel_;
   bool interfaceIsRTL_ = false;
   bool built_ = false;
   pf::Ref<LWAboutPanel> aboutPanel_;

@@ -36,6 +36,7 @@ class OpenDocument final : public LWAppDocument {
     return document_->displayName();
   }
   QWidget* window() const override { return window_; }
+  LWTavrenDocument* tavrenDocument() const override { return window_ ? document_.get() : nullptr; }
 
   void showWindows() override {
     if (!window_) makeWindow();

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,11 +44,15 @@
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "storage/LWTavrenDocumentStorage.h"
+#include "find/regex/LWRegexGroup.h"
+#include "find/search/LWDocumentSearch.h"
 
 class LWTavrenDocument;
 class LWAuthorColor;
 class LWDocumentBibliography;
 class LWStyleSet;
+class LWOperationProgressNotifier;
+class LWRegexGroup;
 namespace pf {
 class GraphicsContext;
 }
@@ -94,6 +99,27 @@ class LWTavrenDocumentClient {
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
   // A message of the editors for the user.
   virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
+};
+
+// The last search, kept so that a repeated search goes on after its match and a following replace can check that
+// the selection is still that match; and the range a search inside the selection keeps to.
+struct LWTavrenDocumentSearchMemory {
+  bool lastSearchFailed = false;
+  pf::Ref<LWRegexGroup> lastExpression;
+  pf::Ref<pf::Dictionary> lastAttributes;
+  uint16_t lastOptions = 0;
+  uint16_t lastLocation = 0;
+  pf::Ref<LWDocumentPart> lastDocumentPart;
+  LWTextLocationRange lastLocationRange{};
+  bool hasLastMatch = false;
+  std::vector<pf::Range> lastMatch;
+
+  // The end of the range is kept as a distance from the end of its innermost string, so replacements inside the
+  // range leave it valid; the character after it checks that the text after the range did not change.
+  bool inSelectionOn = false;
+  LWTextLocation inSelectionStart{};
+  uint32_t inSelectionDistanceFromEnd = 0;
+  char16_t inSelectionNextCharacter = 0;
 };
 
 class LWTavrenDocument : public LWTavrenDocumentStorage,
@@ -369,6 +395,47 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
+  // --- Find and replace (LWTavrenDocumentSearching.cpp). A search walks the parts of the document in their order
+  // (main text, notes, headers, footers; backwards the reverse) from the current selection, selects the match in
+  // the part where it lies and remembers what was searched: repeated unchanged it goes on after the match, and after
+  // a failure the same search starts again at the top (backwards at the end). Matches in table cells are passed
+  // over while places in tables cannot be selected. A search runs in slices of work; between slices the slice hook
+  // is asked whether to go on (a window lets the person cancel there), and a search that used up its whole work
+  // limit stops as not found.
+  using SearchSliceHook = std::function<bool()>;
+  void setSearchSliceHook(SearchSliceHook hook) { searchSliceHook_ = std::move(hook); }
+  // The work of one slice, in matcher steps.
+  void setSearchSliceSteps(uint64_t steps) { searchSliceSteps_ = steps; }
+  static constexpr uint64_t kSearchSliceSteps = uint64_t(1) << 18;
+  static constexpr uint64_t kSearchWorkLimit = uint64_t(1) << 26;
+  // Finds, selects and remembers the next (or previous) match; false when there is none. With the selection bit of
+  // the location the search stays inside the range selected when it began.
+  bool findNextOccurrenceOfRegex(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
+                                 uint16_t matchLocation, bool backwards);
+  // Whether the last search stopped because the slice hook said so or its work limit ran out.
+  bool lastSearchWasCut() const { return searchCut_; }
+  // Replaces the last match when it is still the selection; false otherwise.
+  bool replaceWithRegex(const LWRegexGroup* replaceRegex, const pf::Dictionary* replaceAttributes);
+  // Replaces every match of the parts the location asks for (or, with its selection bit and not in a batch, inside
+  // the selection), putting every changed text back as one undo step, and answers how many were replaced. The
+  // first replaced range is selected before the change and the last after it, so undo returns to the first.
+  uint32_t replaceAllRegex(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes, uint16_t options,
+                           uint16_t matchLocation, const LWRegexGroup* replaceRegex,
+                           const pf::Dictionary* replaceAttributes, LWOperationProgressNotifier* progress,
+                           bool partOfBatch);
+  uint32_t replaceAllRegexInSelection(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes,
+                                      uint16_t options, uint16_t matchLocation, const LWRegexGroup* replaceRegex,
+                                      const pf::Dictionary* replaceAttributes, LWOperationProgressNotifier* progress);
+  // Selects the next (or previous) run of text highlighted with the marker type (any marker when null), wrapping
+  // around once; false, with a beep, when there is none.
+  bool findMarkedTextOfType(const pf::Object* markerType, bool backwards);
+  // The selected text of the current editor (empty for an empty selection or an element).
+  pf::String getSelectionAsString();
+  // The string of the part the editor is in.
+  pf::Ref<pf::AttributedString> attributedStringForCurrentDocumentPart();
+  // Whether a last match is remembered (replace can run).
+  bool hasLastMatch() const;
+
   // --- State the window restores and the views show.
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
@@ -394,6 +461,21 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
 
   class Resolver;
   std::unique_ptr<LWDocumentBibliography> bibliography_;
+  // What the last search was and where it left the selection.
+  std::unique_ptr<LWTavrenDocumentSearchMemory> search_;
+  SearchSliceHook searchSliceHook_;
+  bool searchCut_ = false;
+  uint64_t searchSliceSteps_ = kSearchSliceSteps;
+  LWTavrenDocumentSearchMemory& searchMemory();
+  LWDocumentSearchState calcCurrentSearchState(bool restart, bool backwards);
+  bool shouldRestartSearchFromTop(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
+                                  uint16_t matchLocation);
+  void didSearch(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
+                 uint16_t matchLocation, bool success, const std::vector<pf::Range>* match);
+  void didReplace();
+  bool runSearchInSlices(const std::function<bool(LWRegexWorkBudget*)>& slice);
+  std::vector<pf::Range> searchInSelection(const LWRegexGroup* regex, const pf::Dictionary* attributes,
+                                           uint16_t options, uint16_t matchLocation, bool backwards);
   // Commands (the document's own and those forwarded to the current editor), by action name.
   struct TextCommand;
   static const TextCommand* findTextCommand(const char* action);

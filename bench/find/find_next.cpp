@@ -2,13 +2,11 @@
 // the last paragraph, so the search crosses the whole text, beside PCRE2 on the same flattened text; and the nested
 // repetition (a*)*b over 100,000 "a"s, which must end within its work budget; and replace all of a common word.
 
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
-
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/support/BenchPCRE2.h"
 #include "bench/support/RatioReporter.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexGroup.h"
@@ -54,20 +52,7 @@ void BM_FindNextLiteralWholeWordIgnoringCaseAndDiacritics(benchmark::State& stat
   findNext(state, LWRegexIgnoreCase | LWRegexIgnoreDiacritics | LWRegexWholeWords);
 }
 
-void BM_FindNextLiteralPCRE2(benchmark::State& state) {
-  const pf::String& text = mixedDocument();
-  int error;
-  PCRE2_SIZE offset;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(u"zebra"), 5, PCRE2_UTF, &error, &offset, nullptr);
-  pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
-  for (auto _ : state) {
-    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.length(), 0, 0, match, nullptr);
-    if (rc <= 0) state.SkipWithError("not found");
-    benchmark::DoNotOptimize(rc);
-  }
-  pcre2_match_data_free(match);
-  pcre2_code_free(code);
-}
+void BM_FindNextLiteralPCRE2(benchmark::State& state) { runPCRE2Search(state, mixedDocument(), u"zebra", 5, 0); }
 
 // Replace all of a common word (one in every English sentence, thousands of matches) in the attributed text.
 void BM_ReplaceAllCommonWord(benchmark::State& state) {

@@ -147,6 +147,15 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
                           leadingCode < 0xD800;
   const char16_t leadingUnit = static_cast<char16_t>(leadingCode);
 
+  // Under ignore case or diacritics an ASCII first character still rules out most units without reading them
+  // normalised: other ASCII units, and the Hebrew, Arabic and Syriac blocks, whose letters and marks never read as
+  // ASCII.
+  const bool asciiLeading = leadingCode && leadingCode < 0x80 && !rawLeading;
+  auto cannotStart = [&](char16_t u) {
+    if (u < 0x80) return ((foldCase && u >= 'A' && u <= 'Z') ? u + 0x20u : uint32_t(u)) != leadingCode;
+    return u >= 0x0590 && u <= 0x08FF;
+  };
+
   uint32_t start = 0;
   try {
     if (!backwards) {
@@ -155,6 +164,9 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
           const char16_t* next = std::char_traits<char16_t>::find(units + start, end - start, leadingUnit);
           if (!next) break;
           start = static_cast<uint32_t>(next - units);
+        } else if (asciiLeading) {
+          while (start < end && cannotStart(units[start])) ++start;
+          if (start == end) break;
         }
         std::vector<pf::Range> r = attempt(start);
         if (!r.empty()) return r;

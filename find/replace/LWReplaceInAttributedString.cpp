@@ -228,7 +228,8 @@ uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const
                                         bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
                                         const std::function<void(const LWAutotitle&)>& onXRefTarget,
                                         LWChangeAuthor* author, double timeStamp, bool hideDeletions,
-                                        LWRegexWorkBudget* budget) {
+                                        LWRegexWorkBudget* budget, LWTextLocationRange* firstReplaced,
+                                        LWTextLocationRange* lastReplaced) {
   struct Found {
     LWTextLocation location;
     std::vector<pf::Range> match;
@@ -236,13 +237,29 @@ uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const
   std::vector<Found> found;
   LWSearchAllForRegex(
       root, findExpression, findAttributes, options, matchLocation, autotitleFlow,
-      [&](LWTextLocation location, std::vector<pf::Range>&& match) { found.push_back({location, std::move(match)}); },
+      [&](LWTextLocation location, std::vector<pf::Range>&& match) {
+        // An empty match would replace nothing found: the scan passes over it.
+        if (match[0].length) found.push_back({location, std::move(match)});
+      },
       budget);
-  // Edits after a place never move it: from the last match back, every location is still where it was found.
+  // Edits after a place never move it: from the last match back, every location is still where it was found. The
+  // last match's replacement is carried through the earlier edits to where it ends up.
   LWReplaceState state;
-  for (auto it = found.rbegin(); it != found.rend(); ++it)
-    LWReplaceCharactersInLocation(root, it->location, it->match, replaceExpression, replaceAttributes, state,
-                                  patchPagesAndSections, autotitleFlow, onXRefTarget, author, timeStamp,
-                                  hideDeletions);
+  LWTextLocationRange last{};
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    const int32_t delta =
+        LWReplaceCharactersInLocation(root, it->location, it->match, replaceExpression, replaceAttributes, state,
+                                      patchPagesAndSections, autotitleFlow, onXRefTarget, author, timeStamp,
+                                      hideDeletions);
+    const LWTextLocationRange replaced =
+        LWTextLocationRangeMake(it->location, uint32_t(int64_t(it->match[0].length) + delta));
+    if (it == found.rbegin())
+      last = replaced;
+    else
+      last = LWTextLocationRangeAdjustForChangeInRange(
+          last, LWTextLocationRangeMake(it->location, it->match[0].length), delta);
+    if (firstReplaced && it + 1 == found.rend()) *firstReplaced = replaced;
+  }
+  if (lastReplaced && !found.empty()) *lastReplaced = last;
   return static_cast<uint32_t>(found.size());
 }

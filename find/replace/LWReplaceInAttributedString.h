@@ -59,11 +59,14 @@ void LWApplyReplaceAttributes(pf::MutableAttributedString& text, const pf::Dicti
 
 // Replaces every match of `findExpression` in the parts of the string `matchLocation` asks for: every match is found
 // on the unedited text first, then replaced from the last back, so each replacement costs what it changes. Answers
-// how many were replaced.
+// how many were replaced. Empty matches are passed over. The replacements of the first and the last match, where
+// they stand after every edit, go to firstReplaced and lastReplaced when something was replaced.
 uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
                                         const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
                                         const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,
                                         bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
                                         const std::function<void(const LWAutotitle&)>& onXRefTarget,
                                         LWChangeAuthor* author, double timeStamp, bool hideDeletions,
-                                        LWRegexWorkBudget* budget = nullptr);
+                                        LWRegexWorkBudget* budget = nullptr,
+                                        LWTextLocationRange* firstReplaced = nullptr,
+                                        LWTextLocationRange* lastReplaced = nullptr);

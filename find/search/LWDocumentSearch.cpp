@@ -32,6 +32,7 @@ struct Walk {
   const std::function<void(const LWDocumentSearchFound&)>* each = nullptr;  // listing every match
 
   const pf::AttributedString& main() const { return *model.text(); }
+  bool exhausted() const { return budget && budget->exhausted; }
   uint32_t mainLength() const { return model.text() ? model.text()->length() : 0; }
 
   // Searches one string of a part from the state's location; a match of non-zero length is recorded with the part.
@@ -56,6 +57,11 @@ struct Walk {
       location = LWTextLocationMakePlain(text.length());
     std::vector<pf::Range> match =
         LWSearchForRegex(text, regex, attributes, options, &location, backwards, where, setup, budget);
+    if (exhausted()) {
+      // Out of work for this slice: the state stays in this part, at the start the search was trying.
+      state.location = location;
+      return false;
+    }
     if (match.empty() || match[0].length == 0) return false;
     state.location = location;
     if (found) {
@@ -97,6 +103,7 @@ struct Walk {
     }
     LWTextLocation character = backwards ? LWTextLocationAdaptFromBackwards(state.noteLocation) : state.noteLocation;
     pf::Ref<LWNote> note = noteAt(character);
+    const LWTextLocation atNote = state.noteLocation;
     if (backwards) state.noteLocation = LWTextLocationStepOneCharacter(state.noteLocation);
     const uint16_t where = LWDocumentSearchNoteMatchLocation(matchLocation);
     if (note && note->text()) {
@@ -105,6 +112,11 @@ struct Walk {
       part.note = note;
       part.noteCharacter = character;
       if (search(*note->text(), where, nullptr, std::move(part))) return true;
+      if (exhausted()) {
+        // The next slice meets this note again and goes on inside it.
+        state.noteLocation = atNote;
+        return false;
+      }
     }
     if (backwards) {
       state.noteLocation = LWTextLocationStepCharacters(state.noteLocation, -1);
@@ -147,6 +159,7 @@ struct Walk {
       part.pageType = state.pageType;
       part.pageIndex = pageIndex;
       if (search(*text, LWMatchLocationDocumentText, nullptr, std::move(part))) return true;
+      if (exhausted()) return false;
     }
     if (backwards) {
       if (state.pageType > 0) {
@@ -198,7 +211,7 @@ struct Walk {
       switch (state.phase) {
         case 0:
           if ((matchLocation & 0x35) && mainPhase()) return true;
-          if (backwards) return false;
+          if (exhausted() || backwards) return false;
           state.phase = 1;
           state.noteStreamIndex = 0;
           state.noteLocation = LWTextLocationMakePlain(0);
@@ -207,6 +220,7 @@ struct Walk {
         case 1:
           if (matchLocation & 0x32) {
             if (notePhase()) return true;
+            if (exhausted()) return false;
             if (state.phaseUnfinished) break;
           }
           if (backwards) {
@@ -224,6 +238,7 @@ struct Walk {
           const bool header = state.phase == 2;
           if (matchLocation & LWMatchLocationHeadersAndFooters) {
             if (hooterPhase(header)) return true;
+            if (exhausted()) return false;
             if (state.phaseUnfinished) break;
           }
           if (backwards) {
@@ -251,7 +266,7 @@ struct Walk {
         case 4: state.phase = 0; break;
         default: return false;
       }
-      if (budget && budget->exhausted) return false;
+      if (exhausted()) return false;
     }
   }
 };

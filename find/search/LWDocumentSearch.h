@@ -58,7 +58,8 @@ using LWDocumentSearchHooterOverride =
     std::function<pf::Ref<pf::AttributedString>(uint32_t pageRangeStart, int32_t pageType, bool header)>;
 
 // Runs the phases from the state until a match of non-zero length is found (true, with `found` filled and the state
-// at the match) or the walk ends (false). Does not wrap around.
+// at the match) or the walk ends (false). Does not wrap around. When the budget runs out the answer is false with
+// the budget exhausted and the state where the walk goes on: run again with a fresh budget to continue.
 bool LWDocumentSearchRun(const LWTextModel& model, const LWRegexGroup* regex, const pf::Dictionary* attributes,
                          uint16_t options, uint16_t matchLocation, bool backwards, LWDocumentSearchState& state,
                          LWDocumentSearchFound* found, const LWDocumentSearchPageLookup& pages = nullptr,

@@ -213,7 +213,11 @@ std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const 
         *location = LWTextLocationMakeByChangingFineOffset(at, match[0].location);
         return match;
       }
-      if (budget && budget->exhausted) return {};
+      if (budget && budget->exhausted) {
+        // The search goes on from the start it was trying, in the next slice of work.
+        *location = LWTextLocationMakeByChangingFineOffset(at, budget->resumeOffset);
+        return {};
+      }
     }
     at = LWTextLocationStepCharacters(at, backwards ? -int32_t(range.length) : int32_t(range.length));
   }

@@ -38,7 +38,7 @@ std::vector<pf::Range> LWSearchForRegexInRange(const pf::AttributedString& text,
 // text for LWMatchLocationDocumentText, autotitle titles for LWMatchLocationAutotitles outside table cells, citation
 // and hyperlink texts for their bits). On success `*location` is at the start of the match (in the segment's text)
 // and the match's ranges are answered, relative to that segment's string; else an empty array and `*location` is
-// left as it was.
+// left as it was, or, when the budget ran out, set where the search is to go on in a next slice.
 std::vector<pf::Range> LWSearchForRegex(const pf::AttributedString& root, const LWRegexGroup* regex,
                                         const pf::Dictionary* searched, uint16_t options, LWTextLocation* location,
                                         bool backwards, uint16_t matchLocation, const LWAutotitleSetup* autotitleSetup,

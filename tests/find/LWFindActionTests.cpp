@@ -363,11 +363,11 @@ TEST_F(FindFiles, TheToolSearchesNotesHeadersAndFootersInOrder) {
   EXPECT_EQ(cells, "6 4 (Table offset: " + std::to_string(fixture.tableOffset) +
                        ", cell: 0, offset inside cell: 6)\n7 4 (Table offset: " + std::to_string(fixture.tableOffset) +
                        ", cell: 1, offset inside cell: 7)\n");
-  // Replacing reaches the note; the header, which belongs to the page style, is left as it is.
+  // Replacing reaches the note and the running head (the document's replace all), each once.
   std::string replaced = tavren_test::commandOutput(tool + " --replace-all " + tavren_test::shellQuoted(dir / "own.findact") +
                                                         " " + in + " " + tavren_test::shellQuoted(dir / "out.tavren"),
                                                     &status);
-  EXPECT_EQ(replaced, "1 replaced\n");
+  EXPECT_TRUE(replaced.size() >= 11 && replaced.substr(replaced.size() - 11) == "2 replaced\n") << replaced;
   auto result = pf::make<LWTavrenDocumentStorage>(nullptr);
   ASSERT_TRUE(result->readFromPath(dir / "out.tavren", LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
   auto* note = pf::cast<LWNote>(result->textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, fixture.noteOffset));

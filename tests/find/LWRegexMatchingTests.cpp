@@ -45,6 +45,11 @@ TEST(LWRegexMatching, LiteralsUnderNormalisation) {
       {"ss", u"ß", LWRegexIgnoreCase, 0, 1},
       {"cat", u"Cat", 0, -1, 0},
       {"cat", u"CAT", LWRegexIgnoreCase, 0, 3},
+      // Starts passed over without reading them normalised: Hebrew and Arabic before the word, and characters
+      // outside those blocks that do read as its first letter.
+      {"zebra", u"\u05E9\u05B8\u05DC\u0645 ZEBRA", LWRegexIgnoreCase, 5, 5},
+      {"zebra", u"\u05E9\u0645 Z\u0301ebra", LWRegexIgnoreCase | LWRegexIgnoreDiacritics, 3, 6},
+      {"kelvin", u"\u05D0 \u212Aelvin", LWRegexIgnoreCase, 2, 6},
   };
   for (const Row& row : rows) {
     auto r = root({lit(row.pattern)});

@@ -4,13 +4,15 @@
 //   tavren-find --find ACTION IN          prints every match as "start length" lines (a match in a table cell or
 //                                         in an autotitle, citation or hyperlink text names where it lies)
 //   tavren-find --replace-all ACTION IN OUT   replaces every match and writes the document to OUT
-// The document is a package folder or a zipped package; OUT is written in the same form, atomically.
+// The document is a package folder or a zipped package; OUT is written in the same form, atomically. Replace all is
+// the document's own (as the find panel runs it).
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWString.h"
 #include "find/actions/LWFindAction.h"
@@ -23,6 +25,7 @@
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/ManualRunLoop.h"
 #include "model/styles/LWStyleSet.h"
 #include "storage/LWTavrenDocumentStorage.h"
 
@@ -66,7 +69,6 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "tavren-find: %s: %s\n", argv[3], error ? error->description().utf8().c_str() : "cannot read");
     return 1;
   }
-  LWString* text = document->textModel()->textWrapper();
   // The action's style names are read as the document's styles of those names.
   const LWStyleSet* styles = document->textModel()->styleSet();
   LWTextModel& model = *document->textModel();
@@ -94,31 +96,23 @@ int run(int argc, char** argv) {
                         });
     return 0;
   }
-  // Every match replaced where it lies: in the main text, then in the notes that hold one. Headers and footers are
-  // only searched: their texts belong to the page styles, which a find action does not change.
-  pf::Ref<pf::Dictionary> replaceAttributes = action->resolvedReplaceAttributes(styles);
-  uint32_t count = 0;
-  if (action->matchLocation() & 0x35)
-    count += LWReplaceAllInAttributedString(*text->skankyGetMutableAttributedString(), action->findExpression(),
-                                            findAttributes.get(), action->matchOptions(), action->matchLocation(),
-                                            action->replaceExpression(), replaceAttributes.get(), true,
-                                            model.autotitleSetup(), nullptr, nullptr, 0, false);
-  std::vector<pf::Ref<LWNote>> notes;
-  LWDocumentSearchAll(model, action->findExpression(), findAttributes.get(), action->matchOptions(),
-                      action->matchLocation() & ~(LWMatchLocationHeadersAndFooters | 0x5),
-                      [&](const LWDocumentSearchFound& found) {
-                        if (found.part == LWDocumentSearchFound::kNote &&
-                            (notes.empty() || notes.back() != found.note))
-                          notes.push_back(found.note);
-                      });
-  for (const pf::Ref<LWNote>& note : notes)
-    count += LWReplaceAllInAttributedString(*note->text(), action->findExpression(), findAttributes.get(),
-                                            action->matchOptions(),
-                                            LWDocumentSearchNoteMatchLocation(action->matchLocation()),
-                                            action->replaceExpression(), replaceAttributes.get(), false, nullptr,
-                                            nullptr, nullptr, 0, false);
+  // Every match replaced by the document's replace all, wherever the action's location asks: the main text with its
+  // cells and inline texts, the notes, the headers and footers (their texts as page attributes of each range).
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  pf::Ref<LWTavrenDocument> editable = LWTavrenDocument::documentWithContentsOfFile(in, pf::String(), &error);
+  if (!editable) {
+    std::fprintf(stderr, "tavren-find: %s: %s\n", argv[3], error ? error->description().utf8().c_str() : "cannot read");
+    return 1;
+  }
+  const LWStyleSet* editableStyles = editable->textModel()->styleSet();
+  pf::Ref<pf::Dictionary> searched = action->resolvedFindAttributes(editableStyles);
+  pf::Ref<pf::Dictionary> replaceAttributes = action->resolvedReplaceAttributes(editableStyles);
+  const uint32_t count = editable->replaceAllRegex(action->findExpression(), searched.get(), action->matchOptions(),
+                                                   action->matchLocation(), action->replaceExpression(),
+                                                   replaceAttributes.get(), nullptr, true);
   std::filesystem::path out(argv[4]);
-  if (!document->writeToPath(out, typeOf(in), &error)) {
+  if (!editable->writeToPath(out, typeOf(in), &error)) {
     std::fprintf(stderr, "tavren-find: %s: %s\n", argv[4], error ? error->description().utf8().c_str() : "cannot write");
     return 1;
   }

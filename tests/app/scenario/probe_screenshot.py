@@ -7,6 +7,7 @@
   probe_screenshot.py pitch SHOT.ppm X Y W H       the median distance in pixels between the tops of text lines
   probe_screenshot.py colour SHOT.ppm R G B        "x y w h" bounding the pixels of that colour (within 24 in each
                                                    channel); fails when there are none
+  probe_screenshot.py differ SHOT.ppm OTHER.ppm X Y W H   the number of pixels of the rectangle that differ
 """
 import sys
 
@@ -118,6 +119,10 @@ def colour_box(img, r, g, b, tolerance=24):
     return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
 
 
+def differ(img, other, x, y, w, h):
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if pixel(img, xx, yy) != pixel(other, xx, yy))
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -134,6 +139,8 @@ def main(argv):
         if not box:
             raise SystemExit(1)
         print(*box)
+    elif argv[1] == 'differ':
+        print(differ(img, read_ppm(argv[3]), *map(int, argv[4:8])))
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:

@@ -1,0 +1,58 @@
+// The Edit menu's find commands: the find panel (one for the application) and the commands it runs on the front
+// document. Find Next and Find Previous are enabled while the find field holds a pattern and a document is in
+// front; Use Selection for Find while the front document has a selection.
+#include <QGuiApplication>
+#include <QWindow>
+
+#include "app/LWAppDocument.h"
+#include "app/LWProgressPanel.h"
+#include "app/LWTavrenAppController.h"
+#include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
+#include "ui/find/LWNewFindPanel.h"
+#include "ui/find/LWRegexEditor.h"
+
+LWTavrenDocument* LWTavrenAppController::frontTavrenDocument() {
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  LWAppDocument* front = documents ? documents->currentDocument() : nullptr;
+  return front ? front->tavrenDocument() : nullptr;
+}
+
+LWNewFindPanel* LWTavrenAppController::findPanel() {
+  if (!findPanel_) {
+    findPanel_ = new LWNewFindPanel;
+    findPanel_->setFrontDocumentProvider([] { return frontTavrenDocument(); });
+    findPanel_->progressNotifier = [] { return static_cast<LWOperationProgressNotifier*>(LWProgressPanel::sharedPanel()); };
+    // Find Next and Find Previous follow the find field.
+    connect(findPanel_->searchField(), &LWRegexEditor::regexChanged, this, [this] { validateMenus(); });
+  }
+  return findPanel_;
+}
+
+void LWTavrenAppController::installFindCommands() {
+  struct Row {
+    const char* action;
+    void (*perform)(LWNewFindPanel&);
+    bool (*validate)(LWNewFindPanel&, LWTavrenDocument&);
+  };
+  static const Row rows[] = {
+      {"showFindPanel:", [](LWNewFindPanel& p) { p.showPanel(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return !p.isSearching(); }},
+      {"findNext:", [](LWNewFindPanel& p) { p.findNextButton(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return p.canFind(); }},
+      {"findPrevious:", [](LWNewFindPanel& p) { p.findPreviousButton(); },
+       [](LWNewFindPanel& p, LWTavrenDocument&) { return p.canFind(); }},
+      {"useSelectionForFind:", [](LWNewFindPanel& p) { p.useSelectionForFind(); },
+       [](LWNewFindPanel& p, LWTavrenDocument& d) { return !p.isSearching() && !d.getSelectionAsString().isEmpty(); }},
+  };
+  // The items follow the front document: validated again whenever another window becomes active.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::focusWindowChanged, this, [this] { validateMenus(); });
+  for (const Row& row : rows) {
+    setHandler(row.action, [this, perform = row.perform](QAction*) { perform(*findPanel()); });
+    setValidator(row.action, [this, validate = row.validate] {
+      LWTavrenDocument* document = frontTavrenDocument();
+      return document && validate(*findPanel(), *document);
+    });
+  }
+}

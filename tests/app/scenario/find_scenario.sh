@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Find and replace under Xvfb, driven with xdotool as a person would: open the sample document, open the find panel
+# with Ctrl+F, type a word, find it twice with Return (the selection moves on the page), Tab to the replace field,
+# type a replacement and press Replace All (Alt+A); undo with Ctrl+Z in the document window and save; Replace All
+# again and save. The indexer reads the saved file each time: the sample's text after the undo, the word gone after
+# the replacement.
+# Screenshots of each step are kept in OUT.
+#   find_scenario.sh TAVREN INDEXER SAMPLE OUT
+set -euo pipefail
+tavren=$1 indexer=$2 sample=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+text_of() {  # text_of FILE: the main text as the indexer reads it
+  "$indexer" "$1" | python3 -c 'import json, sys; print(json.load(sys.stdin)["textContent"])'
+}
+count_of() {  # count_of FILE WORD: how often the word stands in the text, in any case
+  text_of "$1" | python3 -c 'import sys; print(sys.stdin.read().lower().count(sys.argv[1]))' "$2"
+}
+
+cp -r "$sample" "$work/Chapters.tavren"
+text_of "$work/Chapters.tavren" >"$work/before.txt"
+before=$(count_of "$work/Chapters.tavren" chapter)
+[ "$before" -gt 10 ] || fail "the sample holds the word only $before times"
+
+start_x_server
+
+# 1. Open the sample and, with Ctrl+F, the find panel.
+"$tavren" "$work/Chapters.tavren" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Chapters 120) || fail "no window for the document"
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+ppm=$(screenshot opened)
+not_blank "$ppm" "$win"
+xdotool key --clearmodifiers ctrl+f
+panel=$(find_window '^Find$' 20) || fail "Ctrl+F showed no find panel"
+ppm=$(screenshot panel)
+not_blank "$ppm" "$panel"
+
+# 2. Type the word and find it twice: each Return selects the next occurrence, and the page shows it.
+xdotool type --delay 60 "chapter"
+xdotool key Return
+first=$(screenshot found-first)
+xdotool key Return
+second=$(screenshot found-second)
+read -r wx wy ww wh < <(window_rect "$win")
+read -r px py pw ph < <(window_rect "$panel")
+# Compared where the panel does not cover the window: the part of the window above the panel (the sample's first
+# occurrences stand at the top of its first page), or the whole window when the panel lies elsewhere.
+ch=$wh
+[ "$py" -gt "$wy" ] && [ "$py" -lt $((wy + wh)) ] && ch=$((py - wy))
+changed=$(probe differ "$first" "$second" "$wx" "$wy" "$ww" "$ch")
+[ "$changed" -gt 20 ] || fail "the second find changed nothing in the document window ($changed pixels)"
+
+# 3. Tab to the replace field, type the replacement, Replace All.
+xdotool key Tab Tab
+xdotool type --delay 60 "part"
+screenshot replace-typed >/dev/null
+xdotool key --clearmodifiers alt+a
+screenshot replaced >/dev/null
+
+# 4. One undo in the document window brings every occurrence back; saved, the text is the sample's. (Saving clears
+# the undo history, so the undo comes first.)
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers ctrl+z
+screenshot undone >/dev/null
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+text_of "$work/Chapters.tavren" >"$work/undone.txt"
+cmp -s "$work/before.txt" "$work/undone.txt" || fail "after one undo the text is not the sample's"
+
+# 5. Replace All again from the panel and save: the word is gone and the replacement stands in its place.
+xdotool windowactivate --sync "$panel" 2>/dev/null || xdotool windowfocus --sync "$panel"
+xdotool key --clearmodifiers alt+a
+screenshot replaced-again >/dev/null
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot saved >/dev/null
+after=$(count_of "$work/Chapters.tavren" chapter)
+[ "$after" -eq 0 ] || fail "after Replace All the word is still there $after times"
+parts_before=$(count_of "$sample" part)
+parts_after=$(count_of "$work/Chapters.tavren" part)
+[ "$parts_after" -ge $((parts_before + before)) ] || fail "the replacement is missing ($parts_after of $((parts_before + before)))"
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
+wait "$app_pid" || fail "tavren exited with status $?"
+app_pid=
+cp "$work/before.txt" "$work/undone.txt" "$out/"
+echo "find scenario passed ($before replaced, undone, replaced again); screenshots in $out"

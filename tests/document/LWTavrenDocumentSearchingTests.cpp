@@ -1,0 +1,257 @@
+// The document's find and replace commands over a small document with a note, a table and a running head.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWEffectiveAttributesAccess.h"
+#include "editing/LWString.h"
+#include "find/actions/LWFindAction.h"
+#include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexGroup.h"
+#include "find/regex/LWRegexLiteral.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/notes/LWNote.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWMarkerType.h"
+#include "platform/foundation/ManualRunLoop.h"
+#include "storage/StorageTestSupport.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Elements = std::vector<pf::Ref<LWRegex>>;
+pf::Ref<LWRegexGroup> root(Elements e) {
+  return LWRegexGroup::groupWithElements(std::move(e), "", false, true, false, 1, 1, true);
+}
+pf::Ref<LWRegexGroup> word(const char* s) { return root({LWRegexLiteral::literalWithString(s)}); }
+
+constexpr uint16_t kEverywhere =
+    LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
+
+struct Searching : ::testing::Test {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  storage_test::DocumentFixture fixture;
+
+  // The fixture's document ("Hello world, a selection here." ... a table ... "A note" + note "The note's own text" +
+  // " and the end"), the odd pages' header "own head", opened as a document from its file.
+  pf::Ref<LWTavrenDocument> open(const std::u16string& header = u"own head", uint32_t extraParagraphs = 0) {
+    LWTavrenLayoutStartup();
+    fixture.page->setOddAttributes(fixture.page->oddAttributes()
+                                       ->spreadPartWithFields({{LWSpreadPartAttributes::kHasHeader, LWBool::yes()},
+                                                               {LWSpreadPartAttributes::kHeaderText,
+                                                                fixture.nested(header)}})
+                                       .get());
+    auto storage = pf::make<LWTavrenDocumentStorage>(fixture.model(extraParagraphs));
+    pf::Ref<pf::Error> error;
+    const auto path = dir / "in.tavren";
+    EXPECT_TRUE(storage->writeToPath(path, LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+    auto document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+    EXPECT_TRUE(document);
+    document->ensureLaidOut();
+    return document;
+  }
+  static std::u16string mainText(LWTavrenDocument& document) {
+    return std::u16string(document.textModel()->text()->string().view());
+  }
+  static LWNote* noteOf(LWTavrenDocument& document, uint32_t offset) {
+    return pf::cast<LWNote>(document.textModel()->text()->borrowedAttributeAtIndex(kInlineNoteKey, offset));
+  }
+  static std::string headerText(LWTavrenDocument& document) {
+    auto* spreadPart = LWGetEffectiveAttributesHooks().spreadPart;
+    pf::Ref<LWSpreadPartAttributes> odd = spreadPart(document.textModel()->text()->attributesAtIndex(0).get(), 1);
+    return odd && odd->headerText() ? odd->headerText()->string().utf8() : "";
+  }
+  // Where the editor is: part type and range.
+  static std::pair<int32_t, LWTextLocationRange> where(LWTavrenDocument& document) {
+    LWTextLocationRange range{};
+    pf::Ref<LWDocumentPart> part = document.getCurrentEditorDocumentPart(&range);
+    return {part ? part->type() : 0, range};
+  }
+};
+
+TEST_F(Searching, FindNextGoesThroughTheMainTextTheNoteAndTheHeaderThenWrapsAround) {
+  auto document = open();
+  document->typeStringAtSelection("own ");
+  document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                    *LWDocumentPart::mainColumnPart(), 0);
+  auto own = word("own");
+  std::vector<int32_t> forwards;
+  for (int i = 0; i < 4; ++i)
+    forwards.push_back(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, false)
+                           ? where(*document).first
+                           : 0);
+  // The header is found on its page; after the last match the search fails once, and repeated unchanged it starts
+  // again at the top.
+  EXPECT_EQ(forwards, (std::vector<int32_t>{LWDocumentPart::kDPMainColumn, LWDocumentPart::kDPNote,
+                                            LWDocumentPart::kDPHeader, 0}));
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_EQ(where(*document).first, LWDocumentPart::kDPMainColumn);
+  EXPECT_EQ(where(*document).second.location.rootOffset, 0u);
+  EXPECT_EQ(where(*document).second.length, 3u);
+
+  // Backwards from the main text nothing else is visited: a miss, then the wrap starts at the last footer and comes
+  // back through the header and the note.
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, true));
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, true));
+  EXPECT_EQ(where(*document).first, LWDocumentPart::kDPHeader);
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, true));
+  EXPECT_EQ(where(*document).first, LWDocumentPart::kDPNote);
+
+  // With the from-the-top option a changed search starts at the top even from the note.
+  auto hello = word("hello");
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(hello.get(), nullptr, LWRegexIgnoreCase | LWRegexFromTop,
+                                                  kEverywhere, false));
+  EXPECT_EQ(where(*document).first, LWDocumentPart::kDPMainColumn);
+  EXPECT_EQ(where(*document).second.location.rootOffset, 4u);
+  // A pattern of zero-width elements alone is never selected.
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(root({LWRegexWordBoundary::wordBoundary()}).get(), nullptr, 0,
+                                                   kEverywhere, false));
+}
+
+TEST_F(Searching, SearchInTheSelectionStaysInsideTheRangeSelectedFirstAcrossReplacements) {
+  auto document = open();
+  // "word word word.\r" then two more words after it.
+  document->typeStringAtSelection("word a word b word.\rword, word.\r");
+  const uint16_t inSelection = LWMatchLocationDocumentText | LWMatchLocationSelection;
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 19),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  auto w = word("word");
+  auto longer = word("words");
+  std::vector<uint32_t> starts;
+  for (int i = 0; i < 5; ++i) {
+    const bool found = document->findNextOccurrenceOfRegex(w.get(), nullptr, 0, inSelection, false);
+    starts.push_back(found ? where(*document).second.location.rootOffset : 999);
+    // A longer replacement after each find keeps the search inside the first paragraph.
+    if (found && i < 3) EXPECT_TRUE(document->replaceWithRegex(longer.get(), nullptr));
+  }
+  // The three occurrences inside (each moved on by the longer replacements before it), a miss, then the wrap to
+  // the first one again.
+  EXPECT_EQ(starts, (std::vector<uint32_t>{0, 8, 16, 999, 0}));
+  EXPECT_EQ(mainText(*document).substr(0, 23), u"words a words b words.\r");
+  // Replace all inside a selection that ends in the middle of a word leaves a match that starts after it.
+  // "word, word.": the selection "word, " holds the start of the first only.
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(23), 6),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(document->replaceAllRegex(w.get(), nullptr, 0, inSelection, word("x").get(), nullptr, nullptr, false),
+            1u);
+  EXPECT_EQ(mainText(*document).substr(23, 9), u"x, word.\r");
+  // The selection follows the change: it still ends where it ended in the text after it.
+  EXPECT_EQ(where(*document).second.length, 3u);
+}
+
+TEST_F(Searching, ReplaceOnlyReplacesTheSelectedMatch) {
+  auto document = open();
+  auto own = word("own");
+  EXPECT_FALSE(document->replaceWithRegex(word("x").get(), nullptr));  // nothing found yet
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(own.get(), nullptr, 0, kEverywhere, false));
+  ASSERT_EQ(where(*document).first, LWDocumentPart::kDPNote);
+  // The person moved the selection: nothing is replaced.
+  LWTextLocationRange range = where(*document).second;
+  document->selectTextLocationRange(LWTextLocationRangeMake(range.location, 0),
+                                    *document->getCurrentEditorDocumentPart(&range), 0);
+  EXPECT_FALSE(document->replaceWithRegex(word("x").get(), nullptr));
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(own.get(), nullptr, LWRegexFromTop, kEverywhere, false));
+  EXPECT_TRUE(document->replaceWithRegex(word("very own").get(), nullptr));
+  EXPECT_EQ(noteOf(*document, fixture.noteOffset)->text()->string().utf8().substr(0, 24), "The note's very own text");
+}
+
+TEST_F(Searching, ReplaceAllIsOneUndoStepOverMainTextCellsNotesAndHeaders) {
+  auto document = open(u"own head", 20);
+  const std::u16string before = mainText(*document);
+  const std::string headerBefore = headerText(*document);
+  LWNote* noteBefore = noteOf(*document, uint32_t(before.find(u'\uF600')));
+  ASSERT_TRUE(noteBefore);
+  // "o" stands in the main text, the table's cells, the note and the header; replaced by "oo" it ends.
+  auto o = word("o");
+  const uint32_t count = document->replaceAllRegex(o.get(), nullptr, 0, kEverywhere, word("oo").get(), nullptr,
+                                                   nullptr, false);
+  const std::u16string after = mainText(*document);
+  EXPECT_GT(count, 40u);
+  EXPECT_NE(after.find(u"Helloo woorld"), std::u16string::npos);
+  EXPECT_EQ(headerText(*document).substr(0, 9), "oown head");
+  LWNote* noteAfter = noteOf(*document, uint32_t(after.find(u'\uF600')));
+  ASSERT_TRUE(noteAfter);
+  EXPECT_EQ(noteAfter->text()->string().utf8().substr(0, 21), "The noote's oown text");
+  // The original note was not touched: undo sets it back.
+  EXPECT_EQ(noteBefore->text()->string().utf8().substr(0, 19), "The note's own text");
+  // The selection is at the last replacement.
+  EXPECT_EQ(where(*document).first, LWDocumentPart::kDPMainColumn);
+
+  ASSERT_TRUE(document->canUndo());
+  document->undo();
+  EXPECT_EQ(mainText(*document), before);
+  EXPECT_EQ(headerText(*document), headerBefore);
+  EXPECT_EQ(noteOf(*document, uint32_t(before.find(u'\uF600'))), noteBefore);
+  EXPECT_FALSE(document->canUndo());
+  // Nothing found: nothing changes and no undo step.
+  EXPECT_EQ(document->replaceAllRegex(word("zzz").get(), nullptr, 0, kEverywhere, word("y").get(), nullptr, nullptr,
+                                      false),
+            0u);
+  EXPECT_FALSE(document->canUndo());
+  // Notes only: the main text keeps its words, the note changes, and undo still brings it back.
+  EXPECT_EQ(document->replaceAllRegex(word("own").get(), nullptr, 0, LWMatchLocationNotes, word("x").get(), nullptr,
+                                      nullptr, false),
+            1u);
+  EXPECT_EQ(mainText(*document).find(u"Hello world"), before.find(u"Hello world"));
+  document->undo();
+  EXPECT_EQ(noteOf(*document, uint32_t(before.find(u'\uF600'))), noteBefore);
+}
+
+TEST_F(Searching, ALongSearchRunsInSlicesThatCanBeCancelled) {
+  auto document = open();
+  document->typeStringAtSelection(pf::String(std::u16string(3000, u'a')));
+  // (a*)*b over thousands of "a"s: far more work than one slice.
+  auto manyA = LWRegexGroup::groupWithElements(
+      {pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, "", false, true, false, 0, 0,
+      true);
+  auto nested = root({manyA, LWRegexLiteral::literalWithString("b")});
+  int slices = 0;
+  document->setSearchSliceHook([&] { return ++slices < 3; });
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(nested.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_TRUE(document->lastSearchWasCut());
+  EXPECT_EQ(slices, 3);
+  // Left to itself it ends at its work limit, as not found.
+  document->setSearchSliceHook(nullptr);
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(nested.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_TRUE(document->lastSearchWasCut());
+  // Slices join up: a search that needs many slices still finds the full stop after the run of "a"s.
+  slices = 0;
+  document->setSearchSliceHook([&] { return ++slices < 1000; });
+  document->setSearchSliceSteps(500);
+  // ("here" or "zzz") then "." is tried at every start.
+  auto stop = root({LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("here"), LWRegexOr::regexor(),
+                                                     LWRegexLiteral::literalWithString("zzz")},
+                                                    "", false, true, false, 1, 1, true),
+                    LWRegexLiteral::literalWithString(".")});
+  EXPECT_TRUE(document->findNextOccurrenceOfRegex(stop.get(), nullptr, LWRegexFromTop, kEverywhere, false));
+  EXPECT_FALSE(document->lastSearchWasCut());
+  EXPECT_GT(slices, 1);
+  EXPECT_EQ(where(*document).second.location.rootOffset, mainText(*document).find(u"here."));
+}
+
+TEST_F(Searching, MarkedTextOfATypeIsFoundWrappingAroundOnce) {
+  auto document = open();
+  pf::MutableAttributedString& text = *document->textModel()->textWrapper()->skankyGetMutableAttributedString();
+  text.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), pf::Range{0, 5});
+  text.addAttribute(kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(3)), pf::Range{6, 5});
+  pf::Ref<LWDocumentPart> main = LWDocumentPart::mainColumnPart();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(8), 0), *main, 0));
+  // "Hello" (marker 2) lies before the caret: found after the wrap; any marker finds "world" from there.
+  EXPECT_TRUE(document->findMarkedTextOfType(LWMarkerType::markerTypeWithValue(2), false));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 0u);
+  EXPECT_EQ(where(*document).second.length, 5u);
+  EXPECT_TRUE(document->findMarkedTextOfType(nullptr, false));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 6u);
+  EXPECT_TRUE(document->findMarkedTextOfType(nullptr, true));
+  EXPECT_EQ(where(*document).second.location.rootOffset, 0u);
+  EXPECT_FALSE(document->findMarkedTextOfType(LWMarkerType::markerTypeWithValue(5), false));
+}
+
+}  // namespace

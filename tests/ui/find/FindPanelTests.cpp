@@ -1,0 +1,236 @@
+// The find panel over the sample document in its window, offscreen: a word typed into the find field is found
+// twice and each match selected, replace all changes every occurrence as one undo step, the place boxes follow the
+// selection box, and the pattern field draws its elements as badges.
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include <filesystem>
+
+#include "find/actions/LWFindAction.h"
+#include "find/actions/LWFindActionManager.h"
+#include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexRepresentation.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "ui/find/LWNewFindPanel.h"
+#include "ui/find/LWRegexEditor.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+#include "app/AppTestSupport.h"
+
+namespace {
+
+std::u16string mainText(LWTavrenDocument& document) {
+  return std::u16string(document.textModel()->text()->string().view());
+}
+
+size_t count(const std::u16string& text, const std::u16string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::u16string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+class FindPanelTests : public QObject {
+  Q_OBJECT
+
+  // Saved find actions go to a private application-support folder.
+  std::unique_ptr<apptest::FreshAccount> account_;
+  pf::Ref<LWTavrenDocument> document_;
+  LWDocumentWindow* window_ = nullptr;
+  LWNewFindPanel* panel_ = nullptr;
+
+  LWTextLocationRange selection() {
+    LWTextLocationRange range{};
+    document_->getCurrentEditorDocumentPart(&range);
+    return range;
+  }
+  QPushButton* button(const char* name) { return panel_->findChild<QPushButton*>(name); }
+  QCheckBox* box(const char* name) { return panel_->findChild<QCheckBox*>(name); }
+
+ private slots:
+  void init() {
+    account_ = std::make_unique<apptest::FreshAccount>();
+    pf::Ref<pf::Error> error;
+    document_ = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren", pf::String(),
+        &error);
+    QVERIFY(document_);
+    window_ = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
+    window_->resize(900, 1000);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    document_->ensureLaidOut();
+    panel_ = new LWNewFindPanel;
+    panel_->setFrontDocumentProvider([this] { return document_.get(); });
+    panel_->showPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(panel_));
+  }
+  void cleanup() {
+    delete panel_;
+    delete window_;
+    panel_ = nullptr;
+    window_ = nullptr;
+    document_ = nullptr;
+    account_.reset();
+  }
+
+  void aTypedWordIsFoundTwiceThenReplacedEverywhereInOneUndoStep() {
+    QTest::keyClicks(panel_->searchField(), "chapter");
+    QCOMPARE(panel_->searchField()->plainTextRepresentation().utf8(), std::string("chapter"));
+    QVERIFY(panel_->canFind());
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    const LWTextLocationRange first = selection();
+    QCOMPARE(first.length, 7u);
+    QCOMPARE(panel_->caption(), QString());
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    const LWTextLocationRange second = selection();
+    QCOMPARE(second.length, 7u);
+    QVERIFY(second.location.rootOffset > first.location.rootOffset);
+    QTest::mouseClick(button("findPreviousButton"), Qt::LeftButton);
+    QCOMPARE(selection().location.rootOffset, first.location.rootOffset);
+
+    const std::u16string before = mainText(*document_);
+    // Case is ignored by default: "Chapter" is replaced too.
+    const size_t occurrences = count(before, u"chapter") + count(before, u"Chapter");
+    QVERIFY(occurrences >= 10);
+    QTest::keyClicks(panel_->replaceField(), "part");
+    QTest::mouseClick(button("replaceAll"), Qt::LeftButton);
+    // Every one in the main text, and those in the notes and cells.
+    QVERIFY(panel_->caption().endsWith(" Replaced"));
+    QVERIFY(panel_->caption().section(' ', 0, 0).toULongLong() > occurrences);
+    QCOMPARE(count(mainText(*document_), u"chapter") + count(mainText(*document_), u"Chapter"), size_t(0));
+    QCOMPARE(count(mainText(*document_), u"part"), count(before, u"part") + occurrences);
+    // The selection is at the last replacement.
+    QCOMPARE(selection().length, 4u);
+    document_->undo();
+    QCOMPARE(mainText(*document_), before);
+
+    // A word that is nowhere: the caption says so.
+    panel_->searchField()->selectAll();
+    QTest::keyClicks(panel_->searchField(), "zzzq");
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Nothing found"));
+    QTest::mouseClick(button("replaceAll"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Nothing replaced"));
+  }
+
+  void thePlaceBoxesFollowTheSelectionBoxAndAnEmptySearchSaysWhy() {
+    // Every part box off: nothing to search.
+    for (const char* name : {"searchInside_mainText", "searchInside_notes", "searchInside_autotitles",
+                             "searchInside_headersAndFooters", "searchInside_citations", "searchInside_hyperlinks"})
+      box(name)->setChecked(false);
+    QTest::keyClicks(panel_->searchField(), "once");
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Find field empty or no search location specified"));
+    // The selection box forces main text on, notes and headers off, and disables them; unchecking restores them.
+    box("searchInside_notes")->setChecked(true);
+    box("searchInside_selection")->setChecked(true);
+    QVERIFY(box("searchInside_mainText")->isChecked() && !box("searchInside_mainText")->isEnabled());
+    QVERIFY(!box("searchInside_notes")->isChecked() && !box("searchInside_notes")->isEnabled());
+    QCOMPARE(panel_->matchLocation(), uint16_t(LWMatchLocationSelection | LWMatchLocationDocumentText));
+    box("searchInside_selection")->setChecked(false);
+    QVERIFY(!box("searchInside_mainText")->isChecked() && box("searchInside_mainText")->isEnabled());
+    QVERIFY(box("searchInside_notes")->isChecked());
+    // Use Selection for Find takes the document's selection and the default options.
+    panel_->setMatchOptions(LWRegexWholeWords);
+    QVERIFY(document_->findNextOccurrenceOfRegex(
+        LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString("Tuesday")}, "", false, true, false, 1, 1,
+                                        true).get(),
+        nullptr, 0, LWMatchLocationDocumentText, false));
+    panel_->useSelectionForFind();
+    QCOMPARE(panel_->searchField()->plainTextRepresentation().utf8(), std::string("Tuesday"));
+    QCOMPARE(panel_->matchOptions(), uint16_t(LWRegexIgnoreCase));
+    QCOMPARE(panel_->matchLocation() & LWMatchLocationNotes, int(LWMatchLocationNotes));
+  }
+
+  void elementsAreInsertedFromTheMenuAndDrawnAsBadges() {
+    LWRegexEditor* field = panel_->searchField();
+    QTest::keyClicks(field, "ab");
+    QMenu* menu = panel_->findChild<QMenu*>("search_insertElementMenu");
+    QVERIFY(menu);
+    for (QAction* item : menu->actions())
+      if (item->objectName() == "Digit") item->trigger();
+    QTest::keyClicks(field, "c");
+    QCOMPARE(field->plainTextRepresentation().utf8(), std::string("ab\\dc"));
+    const pf::AttributedString& shown = field->representation();
+    QCOMPARE(shown.string().characterAtIndex(2), kLWRegexGlyphCharacter);
+    auto* glyph = pf::cast<LWRegexInlineGlyph>(shown.borrowedAttributeAtIndex(kLWRegexCustomInlineKey, 2));
+    QVERIFY(glyph);
+    QCOMPARE(LWRegexEditor::badgeLabel(*glyph), QString("0-9"));
+    // Backspace deletes the last letter, then the badge as a whole; grouping a selection draws its brackets.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->plainTextRepresentation().utf8(), std::string("ab"));
+    field->selectAll();
+    field->groupSelection();
+    QVERIFY(field->representation().length() > 2);
+    for (QAction* item : menu->actions())
+      if (item->objectName() == "Any character") item->trigger();
+    // The panel as drawn, with the badges in the field: kept for the eye, probed for the badge colour.
+    QImage image = panel_->grab().toImage();
+    const QString out = qEnvironmentVariable("TAVREN_FIND_PANEL_SHOT");
+    if (!out.isEmpty()) image.save(out);
+    const QImage fieldImage = field->grab().toImage();
+    int badgePixels = 0;
+    for (int y = 0; y < fieldImage.height(); ++y)
+      for (int x = 0; x < fieldImage.width(); ++x)
+        if (fieldImage.pixelColor(x, y) == QColor(0xDD, 0xE8, 0xFF)) ++badgePixels;
+    QVERIFY2(badgePixels > 50, qPrintable(QString::number(badgePixels)));
+  }
+
+  void escapeStopsALongSearchAndWhatIsTypedMeanwhileIsHeldBack() {
+    std::u16string runs;
+    for (int i = 0; i < 100; ++i) runs += u"aaaaaaaaaaaaaaaaaaaaaaaa ";
+    document_->typeStringAtSelection(pf::String(runs));
+    const std::u16string before = mainText(*document_);
+    // (a*)*b over runs of "a"s, in small slices: without the stop it would run for many thousands of slices.
+    auto manyA = LWRegexGroup::groupWithElements(
+        {pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, "", false, true, false, 0, 0,
+        true);
+    panel_->searchField()->setRegex(LWRegexGroup::groupWithElements(
+        {manyA, LWRegexLiteral::literalWithString("b")}, "", false, true, false, 1, 1, true));
+    document_->setSearchSliceSteps(1000);
+    // A letter typed into the document, then Escape, while the search runs.
+    QTimer::singleShot(20, [this] {
+      QCoreApplication::postEvent(window_->documentView(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+      QCoreApplication::postEvent(panel_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Search stopped"));
+    QVERIFY(!panel_->isSearching());
+    QCOMPARE(mainText(*document_), before);
+  }
+
+  void aSavedFindActionLoadsBackIntoThePanel() {
+    QTest::keyClicks(panel_->searchField(), "twice");
+    QTest::keyClicks(panel_->replaceField(), "two times");
+    panel_->setMatchOptions(LWRegexWholeWords);
+    panel_->askForName = [](const QString& title, const pf::String&) {
+      return title == "Save Find Action" ? pf::String("Twice") : pf::String();
+    };
+    int asked = 0;
+    panel_->confirmReplace = [&](const QString&, const QString&) { return ++asked, false; };
+    panel_->saveFindActionButton();
+    QVERIFY(LWFindActionManager::findActions().existsWithName("Twice"));
+    // Saving again under the name asks first; cancelling keeps the file.
+    panel_->saveFindActionButton();
+    QCOMPARE(asked, 1);
+    panel_->searchField()->setRegex(nullptr);
+    panel_->setMatchOptions(0);
+    panel_->chooseName = [](const QString&, const std::vector<pf::String>& names) {
+      return names.empty() ? pf::String() : names.front();
+    };
+    panel_->loadFindActionButton();
+    QCOMPARE(panel_->searchField()->plainTextRepresentation().utf8(), std::string("twice"));
+    QCOMPARE(panel_->replaceField()->plainTextRepresentation().utf8(), std::string("two times"));
+    QCOMPARE(panel_->matchOptions(), uint16_t(LWRegexWholeWords));
+    QCOMPARE(panel_->findActionName().utf8(), std::string("Twice"));
+  }
+};
+
+QTEST_MAIN(FindPanelTests)
+#include "FindPanelTests.moc"
