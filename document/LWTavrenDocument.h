@@ -370,6 +370,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // actions for what the click selected, then the clipboard items and the insertion items; null when the editor
   // offers none (no menu at all). Building it may move the selection to the click.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
+  // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
+  pf::String selectHyperlinkAtOffset(uint32_t offset);
 
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }

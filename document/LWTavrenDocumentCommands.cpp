@@ -12,11 +12,14 @@
 #include "features/sorting/LWSortingOptions.h"
 #include "foundation/xml/LWXMLArchiver.h"
 #include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/references/LWReference.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Beep.h"
@@ -339,4 +342,23 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
   items->addObject(LWContextualActionItem("Insert table...", "tavrenInsertTable:"));
   items->addObject(LWContextualActionItem("Insert image...", "tavrenInsertImage:"));
   return items;
+}
+
+// --- Hyperlinks -----------------------------------------------------------------------------------------------------
+
+pf::String LWTavrenDocument::selectHyperlinkAtOffset(uint32_t offset) {
+  LWEditableTextModel* model = textModel();
+  LWTextEditor* editor = mainTextEditor();
+  if (!model || !model->text() || !editor || offset >= model->text()->length()) return {};
+  auto* link = dynamic_cast<LWHyperlink*>(model->text()->attributeAtIndex(kHyperlinkKey, offset).get());
+  if (!link) return {};
+  const pf::Range range = getHyperlinkRangeAtOffset(*model->text(), offset);
+  if (range.location != pf::NotFound && range.length) {
+    if (!multipartEditor_->isEditingMainFlow())
+      selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(range.location), 0),
+                              *LWDocumentPart::mainColumnPart(), 0);
+    editor->setSelectedRange(range);
+    tellSelectionChanged(false);
+  }
+  return link->urlString();
 }

@@ -190,6 +190,14 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
   static void installAccessibility();
 
+  // --- Clicks on hyperlinks and the context menu.
+  // A single click on a hyperlink selects it and opens its address after this delay, unless another click comes.
+  static constexpr int kFollowHyperlinkDelayMs = 250;
+  bool hyperlinkFollowPending() const { return followHyperlinkTimer_.isActive(); }
+  void cancelFollowingHyperlink() { followHyperlinkTimer_.stop(); }
+  // The context menu for a point of this view (points): the owner's menu at the main text's edge there.
+  QMenu* menuForPoint(pf::Point point);
+
  signals:
   // The visible part of the document changed (scrolling, a resize of the window, a zoom).
   void documentViewScrolled();
@@ -204,6 +212,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -266,4 +275,12 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
+  // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
+  int clickCountOf(const QMouseEvent& event);
+  bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
+  QElapsedTimer clickClock_;
+  QPointF lastClickPosition_;
+  int clickCount_ = 0;
+  QTimer followHyperlinkTimer_;
+  QString pendingHyperlink_;
 };
