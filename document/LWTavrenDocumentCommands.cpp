@@ -164,6 +164,8 @@ bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* re
   }
   // The object outlives the command even when the command drops the menu that held it.
   pf::Ref<pf::Object> hold(representedObject);
+  // A command ends the typing run before it, so that it is an undo step of its own.
+  editor->clearTypingSequance();
   disableTriggers();
   command->perform(*this, *editor, representedObject);
   enableTriggers();

@@ -213,6 +213,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -278,9 +279,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
-  QElapsedTimer clickClock_;
   QPointF lastClickPosition_;
   int clickCount_ = 0;
+  quint64 lastPressTimestamp_ = 0;
   QTimer followHyperlinkTimer_;
   QString pendingHyperlink_;
 };
