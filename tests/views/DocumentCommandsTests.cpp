@@ -392,15 +392,25 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
     const std::u16string before = textOf(*document_);
     clickAt(at + 3);
-    const QString bad = folder_.filePath("bad.png");
-    std::ofstream(bad.toStdString()) << "\x89PNG\r\n\x1a\n not really";
-    QEXPECT_FAIL("", "an image file with a PNG signature and no image is still taken (left open)", Abort);
-    QVERIFY(!controller_->insertImageFile(bad, true));
-    QCOMPARE(textOf(*document_), before);
-    QMessageBox* alert = window_->findChild<QMessageBox*>("LWImageRefusedAlert");
-    QVERIFY(alert);
-    QVERIFY(alert->text().contains("bad.png"));
-    alert->close();
+    // Refused with a message: bytes of no image kind, and a bitmap whose header reads but whose pixels do not.
+    QFile whole(png);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray truncated = whole.readAll().left(60);
+    const std::pair<const char*, QByteArray> bad[] = {{"bad.png", QByteArray("\x89PNG\r\n\x1a\n not really")},
+                                                      {"cut.png", truncated}};
+    for (const auto& [name, bytes] : bad) {
+      const QString path = folder_.filePath(name);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+      file.close();
+      QVERIFY2(!controller_->insertImageFile(path, true), name);
+      QCOMPARE(textOf(*document_), before);
+      QMessageBox* alert = window_->findChild<QMessageBox*>("LWImageRefusedAlert");
+      QVERIFY(alert);
+      QVERIFY(alert->text().contains(name));
+      delete alert;
+    }
     document_->undo();
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
   }
