@@ -1,6 +1,7 @@
 // The document's insertion, spelling and sorting commands and its context menu as data: what the Insert menu, the
 // Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
 // (one layout run, one undo step) at the selection of the editor that takes key actions.
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -326,21 +327,22 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
     item->setObject(std::move(subitems), str(LWContextualActionSubitemsKey));
     return pf::Ref<pf::Dictionary>(item);
   };
+  // Copy Special and Paste Special: the plain text and the three kinds of attributes.
+  auto special = [&](const char* verb) {
+    const std::string v(verb);
+    auto row = [&](const char* title, const char* what) {
+      const std::string selector = "tavren" + v + what + ":";
+      return LWContextualActionItem(title, selector.c_str());
+    };
+    return submenu({row("Plain text", "PlainText"), LWContextualActionSeparator(),
+                    row("Character attributes", "CharacterAttributes"),
+                    row("Paragraph attributes", "ParagraphAttributes"), row("List attributes", "ListAttributes")});
+  };
   items->addObject(LWContextualActionItem("Cut", "cut:"));
   items->addObject(LWContextualActionItem("Copy", "copy:"));
-  items->addObject(withSubitems("Copy Special",
-                                submenu({LWContextualActionItem("Plain text", "tavrenCopyPlainText:"),
-                                         LWContextualActionSeparator(),
-                                         LWContextualActionItem("Character attributes", "tavrenCopyCharacterAttributes:"),
-                                         LWContextualActionItem("Paragraph attributes", "tavrenCopyParagraphAttributes:"),
-                                         LWContextualActionItem("List attributes", "tavrenCopyListAttributes:")})));
+  items->addObject(withSubitems("Copy Special", special("Copy")));
   items->addObject(LWContextualActionItem("Paste", "paste:"));
-  items->addObject(withSubitems("Paste Special",
-                                submenu({LWContextualActionItem("Plain text", "tavrenPastePlainText:"),
-                                         LWContextualActionSeparator(),
-                                         LWContextualActionItem("Character attributes", "tavrenPasteCharacterAttributes:"),
-                                         LWContextualActionItem("Paragraph attributes", "tavrenPasteParagraphAttributes:"),
-                                         LWContextualActionItem("List attributes", "tavrenPasteListAttributes:")})));
+  items->addObject(withSubitems("Paste Special", special("Paste")));
   // The insertion items, where an editor takes key actions: a note of each stream, a table, an image.
   items->addObject(LWContextualActionSeparator());
   auto notes = pf::make<pf::MutableArray>();
