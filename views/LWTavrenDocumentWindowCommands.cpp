@@ -56,6 +56,11 @@ QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge ed
   return menu;
 }
 
+bool LWTavrenDocumentWindowController::answersAction(const QString& action) const {
+  return isTableCommand(action) || isImageCommand(action) ||
+         document_->respondsToDocumentCommand(action.toUtf8().constData());
+}
+
 bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();

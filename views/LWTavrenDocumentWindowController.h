@@ -95,8 +95,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   // the edit was cancelled; *isFloating is set to the placement chosen.
   using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;
   static void setImageEditorRunner(ImageEditorRunner runner);
-  // Menu commands by action name that need the window (dialogs) or the document's commands; respondsToAction
-  // answers whether the item is enabled now.
+  // Menu commands by action name that need the window (dialogs) or the document's commands: answersAction says
+  // which (the window's dialogs and the document's command rows), respondsToAction whether the item is enabled now
+  // (also for the current editor's own actions).
+  bool answersAction(const QString& action) const;
   bool respondsToAction(const QString& action);
   bool performAction(const QString& action, pf::Ref<pf::Object> representedObject = nullptr);
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
