@@ -11,6 +11,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 
 class QMenu;
@@ -104,6 +105,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
   void runInsertTableSheet();
   LWInsertTableSheet* insertTableSheet() const { return insertTableSheet_; }
+  // Insert Date: the sheet (made on first use, kept) opens over the window; its OK inserts the chosen date.
+  void runInsertDateSheet();
+  LWInsertDateSheet* insertDateSheet() const { return insertDateSheet_; }
   // Insert Image: the file dialog (non-native, image files) opens over the window; a chosen file is inserted.
   void runInsertImagePanel();
   // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
@@ -123,4 +127,5 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
+  QPointer<LWInsertDateSheet> insertDateSheet_;
 };
