@@ -37,15 +37,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using Clock = BenchClock;
+double ms(Clock::duration d) { return benchMilliseconds(d); }
+double percentile(std::vector<double> v, double p) { return benchPercentile(std::move(v), p); }
 
 std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("spelling-marks"); }
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 struct LearnedWords final : LWEditGlobalDelegate {
   std::filesystem::path path = std::filesystem::temp_directory_path() / "tavren-bench-learned.xml";

@@ -31,6 +31,7 @@
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tests/views/DocumentWindowTestSupport.h"
 #include "views/LWHyperlinkOpener.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -51,9 +52,7 @@ std::filesystem::path writeDocument(const std::filesystem::path& folder) {
   return document.writePackage(path) ? path : std::filesystem::path();
 }
 
-std::u16string textOf(LWTavrenDocument& document) {
-  return document.textModel()->textWrapper()->skankyGetMutableAttributedString()->string().u16();
-}
+using window_test::textOf;
 
 QStringList titlesOf(const QMenu& menu) {
   QStringList titles;
@@ -91,17 +90,7 @@ class DocumentCommandsTests : public QObject {
   LWTextEditor& editor() { return *document_->mainTextEditor(); }
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
   // The widget point inside a character of the main text (a quarter from its leading edge).
-  QPoint pointInsideCharacter(uint32_t offset) {
-    for (LWPageView* page : view_->pageViews()) {
-      const std::vector<pf::Rect> leading = view_->selectionRectsOnPage(*page, {offset, 0}, true);
-      const std::vector<pf::Rect> next = view_->selectionRectsOnPage(*page, {offset + 1, 0}, true);
-      if (leading.empty() || next.empty()) continue;
-      const double s = view_->zoomScale();
-      const float x = leading.front().minX() + 0.25f * (next.front().minX() - leading.front().minX());
-      return QPoint(int(std::lround(x * s)), int(std::lround(leading.front().midY() * s)));
-    }
-    return {};
-  }
+  QPoint pointInsideCharacter(uint32_t offset) { return window_test::pointInsideCharacter(*view_, offset); }
   void clickAt(uint32_t offset) {
     const QPoint point = pointInsideCharacter(offset);
     QVERIFY(!point.isNull());
