@@ -14,6 +14,7 @@
 #include "ui/find/LWNewFindPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
+#include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -108,6 +109,13 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
     {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "Find Next Misspelling", "checkSpelling:", QKeySequence::UnknownKey, "Ctrl+;"},
+    {"Edit", "Check Spelling in Selection", "tavrenCheckSpellingInSelection:"},
+    {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
+    {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
+    {"Edit", "", ""},
+    {"Edit", "Sort Ascending", "tavrenSort_sortAscending:"},
+    {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
     {"Insert", "Footnote", "insertFootnote:"},
@@ -194,6 +202,35 @@ LWTavrenAppController::LWTavrenAppController() {
   });
   setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
   installFindCommands();
+  installSpellingModeHandlers();
+}
+
+// --- The spell-as-you-type items ---------------------------------------------------------------------------------
+
+namespace {
+
+// The Edit menu's spelling modes, by the mode each sets.
+const char* const SpellingModeActions[] = {"dontCheckSpelling:", "checkSpellingPerWord:", "checkSpellingPerParagraph:"};
+
+}  // namespace
+
+void LWTavrenAppController::installSpellingModeHandlers() {
+  for (int32_t mode = 0; mode < 3; mode++)
+    setHandler(SpellingModeActions[mode], [this, mode](QAction*) {
+      // Open documents follow the user-defaults change themselves.
+      if (LWTextEditor::defaultSpellAsYouTypeMode() != mode) LWTextEditor::setDefaultSpellAsYouTypeMode(mode);
+      adjustSpellingMenu();
+    });
+}
+
+void LWTavrenAppController::adjustSpellingMenu() {
+  const int32_t mode = LWTextEditor::defaultSpellAsYouTypeMode();
+  if (mode < 0 || mode > 2) return;
+  for (int32_t i = 0; i < 3; i++)
+    if (QAction* item = itemForAction(SpellingModeActions[i])) {
+      item->setCheckable(true);
+      item->setChecked(i == mode);
+    }
 }
 
 LWTavrenAppController::~LWTavrenAppController() {
@@ -281,6 +318,7 @@ void LWTavrenAppController::awakeFromNib() {
   showMenu_->clear();
   buildShowMenuInMenu(showMenu_);
   buildOpenTemplateSubmenu();
+  adjustSpellingMenu();
   validateMenus();
 }
 

@@ -77,6 +77,8 @@ class LWTavrenAppController : public QObject {
   QAction* itemForAction(const QString& action) const;
 
   void buildShowMenuInMenu(QMenu* menu);
+  // The spelling-mode items: the current mode (the text editor's default) checked, the other two not.
+  void adjustSpellingMenu();
   void buildOpenTemplateSubmenu();
   void rebuildOpenRecentMenu();
   void rebuildWindowMenu();
@@ -92,6 +94,7 @@ class LWTavrenAppController : public QObject {
 
  private:
   void buildMainMenu();
+  void installSpellingModeHandlers();
   void chooseAndOpenDocument();
   void validateMenu(QMenu* menu);
   // The Edit menu's find commands (LWTavrenAppControllerFind.cpp).

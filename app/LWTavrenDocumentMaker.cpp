@@ -57,7 +57,8 @@ class OpenDocument final : public LWAppDocument {
     if (action == "undo:") return document_->canUndo();
     if (action == "redo:") return document_->canRedo();
     if (document_->respondsToTextCommand(action.toUtf8().constData())) return true;
-    return actions().contains(action);
+    if (actions().contains(action)) return true;
+    return windowCommandAnswers(action);
   }
 
   void performAction(const QString& action) override {
@@ -71,10 +72,20 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "saveDocumentAs:") save(true);
     else if (action == "undo:") document_->undo();
     else if (action == "redo:") document_->redo();
-    else document_->performTextCommand(action.toUtf8().constData());
+    else if (!document_->performTextCommand(action.toUtf8().constData())) performWindowCommand(action);
   }
 
  private:
+  // The insertion, spelling and sorting commands, validated by the window (its dialogs) and the document.
+  bool windowCommandAnswers(const QString& action) const {
+    auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
+    return controller && controller->answersAction(action) && controller->respondsToAction(action);
+  }
+  void performWindowCommand(const QString& action) {
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
+      if (controller->answersAction(action)) controller->performAction(action);
+  }
+
   static const QStringList& actions() {
     static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
                                      "saveDocumentAs:"};

@@ -29,6 +29,8 @@ class LWPageViewOwner {
 };
 
 class LWNote;
+class QMenu;
+class QWidget;
 
 class LWDocumentViewOwner : public LWPageViewOwner {
  public:
@@ -95,6 +97,16 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}
   virtual void dragInMainText(LWCharacterEdge) {}
   virtual void mouseReleasedInMainText() {}
+
+  // --- The context menu and hyperlinks of the main text.
+  // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
+  // move the selection to the click.
+  virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
+  // Selects the hyperlink at an offset of the main text and answers its address; the null string where none is.
+  virtual pf::String selectHyperlinkAtOffset(uint32_t) { return {}; }
+  // A double click on the inline image at an offset of the main text: its dialog, and the edited image in its
+  // place. False where no image is.
+  virtual bool editInlineImageAtOffset(uint32_t) { return false; }
 
   // Right-to-left binding: rows of pages are filled from the right.
   virtual bool documentBindingRTL() const = 0;

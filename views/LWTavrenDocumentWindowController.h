@@ -5,9 +5,16 @@
 // controller holds the document for as long as the window is open.
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWInsertDateSheet.h"
+#include "views/LWInsertTableSheet.h"
+
+class QMenu;
 
 class LWTavrenDocumentWindowController final : public QObject,
                                                public LWDocumentWindowOwner,
@@ -88,6 +95,31 @@ class LWTavrenDocumentWindowController final : public QObject,
   void dragInMainText(LWCharacterEdge edge) override { document_->dragInMainText(edge); }
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
 
+  // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
+  QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
+  pf::String selectHyperlinkAtOffset(uint32_t offset) override { return document_->selectHyperlinkAtOffset(offset); }
+  bool editInlineImageAtOffset(uint32_t offset) override;
+  // What edits an image (the image dialog, modal); tests install their own. Answers the edited copy, or null when
+  // the edit was cancelled; *isFloating is set to the placement chosen.
+  using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;
+  static void setImageEditorRunner(ImageEditorRunner runner);
+  // Menu commands by action name that need the window (dialogs) or the document's commands: answersAction says
+  // which (the window's dialogs and the document's command rows), respondsToAction whether the item is enabled now
+  // (also for the current editor's own actions).
+  bool answersAction(const QString& action) const;
+  bool respondsToAction(const QString& action);
+  bool performAction(const QString& action, pf::Ref<pf::Object> representedObject = nullptr);
+  // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
+  void runInsertTableSheet();
+  LWInsertTableSheet* insertTableSheet() const { return insertTableSheet_; }
+  // Insert Date: the sheet (made on first use, kept) opens over the window; its OK inserts the chosen date.
+  void runInsertDateSheet();
+  LWInsertDateSheet* insertDateSheet() const { return insertDateSheet_; }
+  // Insert Image: the file dialog (non-native, image files) opens over the window; a chosen file is inserted.
+  void runInsertImagePanel();
+  // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
+  bool insertImageFile(const QString& path, bool select);
+
   // LWTavrenDocumentClient
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
@@ -103,4 +135,6 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   bool pagesHandedOver_ = false;
+  QPointer<LWInsertTableSheet> insertTableSheet_;
+  QPointer<LWInsertDateSheet> insertDateSheet_;
 };

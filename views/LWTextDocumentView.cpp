@@ -4,6 +4,8 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -30,6 +32,7 @@
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
+#include "views/LWHyperlinkOpener.h"
 #include "views/LWKeyBindings.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -1162,7 +1165,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   if (pressOnKnob(point, event->modifiers())) return;
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  const int clicks = clickCountOf(*event);
+  // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
+  cancelFollowingHyperlink();
+  if (part && part->kind == LWRenderDocumentPart::MainColumn &&
+      (handleHyperlinkClick(edge, clicks, event->modifiers()) || handleInlineImageClick(edge, clicks))) {
+    tracking_ = false;
+    return;
+  }
   if (part && pressOnInlineElement(*part, edge, clicks)) return;
   if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
       LWTextLocationIsPlainLocation(edge.location) &&
@@ -1190,4 +1200,82 @@ void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (!tracking_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   tracking_ = false;
   if (owner_) owner_->mouseReleasedInMainText();
+}
+
+// --- Click counts, hyperlinks and the context menu ------------------------------------------------------------------
+
+void LWTextDocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A window system that sends the second press as well as the double click: the press was counted already.
+  if (event->timestamp() == lastPressTimestamp_) return event->accept();
+  mousePressEvent(event);
+}
+
+int LWTextDocumentView::clickCountOf(const QMouseEvent& event) {
+  // Presses close in time (the events' own times) and place count up to a triple click (a paragraph), then start
+  // again.
+  const bool near = (event.position() - lastClickPosition_).manhattanLength() <= QApplication::startDragDistance();
+  const quint64 interval = quint64(QApplication::doubleClickInterval());
+  if (clickCount_ > 0 && near && event.timestamp() >= lastPressTimestamp_ &&
+      event.timestamp() - lastPressTimestamp_ <= interval && clickCount_ < 3)
+    ++clickCount_;
+  else
+    clickCount_ = 1;
+  // A double click the window system reports alone is a second click all the same.
+  if (event.type() == QEvent::MouseButtonDblClick && clickCount_ < 2) clickCount_ = 2;
+  lastPressTimestamp_ = event.timestamp();
+  lastClickPosition_ = event.position();
+  return clickCount_;
+}
+
+bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks,
+                                              Qt::KeyboardModifiers modifiers) {
+  // A single plain click on a hyperlink selects it and opens it after a moment; Shift or Alt clicks, and double
+  // clicks, place the caret as in any text.
+  if (edge.location.inlineLocationType != kLWInlineLocationHyperlink || edge.location.inTable || clicks != 1 ||
+      (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
+    return false;
+  const pf::String address = owner_->selectHyperlinkAtOffset(edge.location.rootOffset);
+  if (address.isNull()) return false;
+  pendingHyperlink_ = QString::fromStdString(address.utf8());
+  if (!followHyperlinkTimer_.isSingleShot()) {
+    followHyperlinkTimer_.setSingleShot(true);
+    connect(&followHyperlinkTimer_, &QTimer::timeout, this, [this] {
+      if (!LWOpenHyperlinkAddress(pendingHyperlink_)) QApplication::beep();
+    });
+  }
+  followHyperlinkTimer_.start(kFollowHyperlinkDelayMs);
+  return true;
+}
+
+bool LWTextDocumentView::handleInlineImageClick(const LWTextLocationEdge& edge, int clicks) {
+  // A double click on an inline image of the main text edits it in its dialog.
+  const int32_t type = edge.location.inlineLocationType;
+  if (clicks != 2 || edge.location.inTable ||
+      (type != kLWInlineLocationInlineElement && type != kLWInlineLocationWrappableInline))
+    return false;
+  return owner_->editInlineImageAtOffset(edge.location.rootOffset);
+}
+
+QMenu* LWTextDocumentView::menuForPoint(pf::Point point) {
+  if (!owner_) return nullptr;
+  flushEventQueue();
+  cancelFollowingHyperlink();
+  LWTextLocationEdge edge;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  LWCharacterEdge character;
+  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
+    character = LWTextLocationEdgeGetCharacterEdge(edge);
+  else if (part && part->kind == LWRenderDocumentPart::MainColumn && !edge.location.inTable)
+    character = {edge.location.rootOffset, true};  // on an inline object: its own character
+  else
+    character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+  return owner_->menuForCharacterEdge(character, this);
+}
+
+void LWTextDocumentView::contextMenuEvent(QContextMenuEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  QMenu* menu = menuForPoint(pointOf(event->pos()));
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }

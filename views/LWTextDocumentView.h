@@ -197,6 +197,14 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
   static void installAccessibility();
 
+  // --- Clicks on hyperlinks and the context menu.
+  // A single click on a hyperlink selects it and opens its address after this delay, unless another click comes.
+  static constexpr int kFollowHyperlinkDelayMs = 250;
+  bool hyperlinkFollowPending() const { return followHyperlinkTimer_.isActive(); }
+  void cancelFollowingHyperlink() { followHyperlinkTimer_.stop(); }
+  // The context menu for a point of this view (points): the owner's menu at the main text's edge there.
+  QMenu* menuForPoint(pf::Point point);
+
  signals:
   // The visible part of the document changed (scrolling, a resize of the window, a zoom).
   void documentViewScrolled();
@@ -211,6 +219,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -288,4 +298,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   };
   std::optional<KnobDrag> knobDrag_;
   LWPageView* knobPage_ = nullptr;
+  // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
+  int clickCountOf(const QMouseEvent& event);
+  bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
+  bool handleInlineImageClick(const LWTextLocationEdge& edge, int clicks);
+  QPointF lastClickPosition_;
+  int clickCount_ = 0;
+  quint64 lastPressTimestamp_ = 0;
+  QTimer followHyperlinkTimer_;
+  QString pendingHyperlink_;
 };

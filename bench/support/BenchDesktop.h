@@ -7,8 +7,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/support/BenchMixedPackage.h"
 
@@ -21,6 +24,14 @@ inline std::filesystem::path desktopBenchMixedPackage(const char* name) {
     return out;
   }();
   return path;
+}
+
+// Milliseconds of a steady-clock duration, and the p-th percentile (0..1) of timings.
+using BenchClock = std::chrono::steady_clock;
+inline double benchMilliseconds(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double benchPercentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 inline int runDesktopBenchmarks(int argc, char** argv, const std::filesystem::path& package) {

@@ -33,15 +33,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using Clock = BenchClock;
+double ms(Clock::duration d) { return benchMilliseconds(d); }
+double percentile(std::vector<double> v, double p) { return benchPercentile(std::move(v), p); }
 
 std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("typing-latency"); }
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 // The window over the document, laid out, with the caret a few characters into the middle paragraph, in view.
 struct Window {

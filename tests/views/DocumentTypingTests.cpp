@@ -10,6 +10,7 @@
 #include "editing/LWString.h"
 #include "storage/LWTavrenDocumentStorage.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tests/views/DocumentWindowTestSupport.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -28,9 +29,7 @@ std::filesystem::path writeDocument(const std::filesystem::path& folder) {
   return document.writePackage(path) ? path : std::filesystem::path();
 }
 
-std::u16string textOf(LWTavrenDocument& document) {
-  return document.textModel()->textWrapper()->skankyGetMutableAttributedString()->string().u16();
-}
+using window_test::textOf;
 
 }  // namespace
 
@@ -47,15 +46,7 @@ class DocumentTypingTests : public QObject {
   // Keys wait in the view's batch until no further key follows.
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
   // The widget point a quarter of the way from a character's leading edge towards its trailing edge.
-  QPoint pointInsideCharacter(uint32_t offset) {
-    LWPageView* page = view_->pageViews().front();
-    const std::vector<pf::Rect> leading = view_->selectionRectsOnPage(*page, {offset, 0}, true);
-    const std::vector<pf::Rect> next = view_->selectionRectsOnPage(*page, {offset + 1, 0}, true);
-    if (leading.empty() || next.empty()) return {};
-    const double s = view_->zoomScale();
-    const float x = leading.front().minX() + 0.25f * (next.front().minX() - leading.front().minX());
-    return QPoint(int(std::lround(x * s)), int(std::lround(leading.front().midY() * s)));
-  }
+  QPoint pointInsideCharacter(uint32_t offset) { return window_test::pointInsideCharacter(*view_, offset); }
 
  private slots:
   void init() {

@@ -1,0 +1,151 @@
+// The window side of the document's commands: the context menu made from the document's rows, the Insert menu's
+// table sheet and image dialog, and the commands the document answers by name.
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "platform/ui/LWQtStrings.h"
+#include "model/objects/LWInlineImage.h"
+#include "views/LWContextualMenu.h"
+#include "views/LWInlineImageEditor.h"
+#include "views/LWInsertDateSheet.h"
+#include "views/LWInsertTableSheet.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+// The window's own commands (they run a dialog) and the names the menus give the document's commands.
+bool isTableCommand(const QString& action) { return action == "insertTable:" || action == "tavrenInsertTable:"; }
+bool isImageCommand(const QString& action) { return action == "insertImage:" || action == "tavrenInsertImage:"; }
+bool isDateCommand(const QString& action) { return action == "insertDate:" || action == "tavrenInsertDate:"; }
+
+LWTavrenDocumentWindowController::ImageEditorRunner& imageEditorRunner() {
+  static LWTavrenDocumentWindowController::ImageEditorRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+void LWTavrenDocumentWindowController::setImageEditorRunner(ImageEditorRunner runner) {
+  imageEditorRunner() = std::move(runner);
+}
+
+bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) {
+  LWInlineImage* shown = document_->inlineImageAtOffset(offset);
+  if (!shown || !document_->editingEnabled()) return false;
+  const pf::Ref<LWInlineImage> image(shown);
+  bool floating = false;
+  // The image stays where it is: it is not made a floating element from here.
+  pf::Ref<LWInlineImage> edited =
+      imageEditorRunner() ? imageEditorRunner()(*image, &floating)
+                          : LWInlineImageEditor::editImage(*image, &floating, document_->xrefMap(), false, window_);
+  if (edited) document_->replaceInlineImageAtOffset(offset, edited);
+  return true;
+}
+
+QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) {
+  pf::Ref<pf::Array> rows = document_->contextMenuItemsAtCharacterEdge(edge);
+  if (!rows) return nullptr;
+  auto* menu = new QMenu(parent);
+  menu->setObjectName("LWContextMenu");
+  LWAddItemsForContextualActions(
+      *menu, *rows, [this](const char* selector) { return respondsToAction(QString::fromUtf8(selector)); },
+      [this](const char* selector, pf::Ref<pf::Object> represented) {
+        performAction(QString::fromUtf8(selector), std::move(represented));
+      });
+  return menu;
+}
+
+bool LWTavrenDocumentWindowController::answersAction(const QString& action) const {
+  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) ||
+         document_->respondsToDocumentCommand(action.toUtf8().constData());
+}
+
+bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
+  if (isTableCommand(action)) return document_->canInsertTable();
+  if (isImageCommand(action)) return document_->canInsertImage();
+  if (isDateCommand(action)) return document_->canInsertDate();
+  return document_->validateDocumentCommand(action.toUtf8().constData());
+}
+
+bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::Ref<pf::Object> representedObject) {
+  if (isTableCommand(action)) {
+    runInsertTableSheet();
+    return true;
+  }
+  if (isImageCommand(action)) {
+    runInsertImagePanel();
+    return true;
+  }
+  if (isDateCommand(action)) {
+    runInsertDateSheet();
+    return true;
+  }
+  const QByteArray name = action.toUtf8();
+  if (document_->performDocumentCommand(name.constData(), representedObject.get())) return true;
+  // The current editor's own actions (the clipboard's) and the typing commands go through the document's names.
+  return document_->performTextCommand(name.constData());
+}
+
+void LWTavrenDocumentWindowController::runInsertTableSheet() {
+  if (!document_->canInsertTable() || !window_) return;
+  if (!insertTableSheet_) {
+    insertTableSheet_ = new LWInsertTableSheet(window_);
+    connect(insertTableSheet_, &QDialog::finished, this, [this](int result) {
+      // The selection may have moved meanwhile; a place where no table may stand now takes none.
+      if (result != QDialog::Accepted || !insertTableSheet_ || !document_->canInsertTable()) return;
+      document_->insertTable(insertTableSheet_->rowCount(), insertTableSheet_->columnCount(),
+                             insertTableSheet_->isRTL());
+      if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  insertTableSheet_->awakeFromNib();
+  insertTableSheet_->setWindowModality(Qt::WindowModal);
+  insertTableSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::runInsertDateSheet() {
+  if (!document_->canInsertDate() || !window_) return;
+  if (!insertDateSheet_) {
+    insertDateSheet_ = new LWInsertDateSheet(window_);
+    connect(insertDateSheet_, &QDialog::finished, this, [this](int result) {
+      if (result != QDialog::Accepted || !insertDateSheet_ || insertDateSheet_->getDateType() < 0) return;
+      document_->insertDate(insertDateSheet_->getDateType(), insertDateSheet_->getDateFormat());
+      if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  insertDateSheet_->prepareForShow();
+  insertDateSheet_->setWindowModality(Qt::WindowModal);
+  insertDateSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::runInsertImagePanel() {
+  if (!document_->canInsertImage() || !window_) return;
+  auto* dialog = new QFileDialog(window_, localized("Insert Image"));
+  dialog->setObjectName("LWInsertImagePanel");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  QStringList patterns;
+  for (const QByteArray& suffix : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(suffix);
+  patterns << "*.pdf";
+  dialog->setNameFilter(localized("Images") + " (" + patterns.join(' ') + ")");
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { insertImageFile(path, true); });
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->open();
+}
+
+bool LWTavrenDocumentWindowController::insertImageFile(const QString& path, bool select) {
+  pf::String message;
+  if (document_->insertImageAtPath(path.toStdString(), select, &message)) return true;
+  if (!message.isEmpty() && window_) {
+    auto* box = new QMessageBox(QMessageBox::Warning, localized("Tavren"), toQString(message), QMessageBox::Ok, window_);
+    box->setObjectName("LWImageRefusedAlert");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+  }
+  return false;
+}
