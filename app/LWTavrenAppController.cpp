@@ -96,7 +96,10 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Cut", "cut:", QKeySequence::Cut},
     {"Edit", "Copy", "copy:", QKeySequence::Copy},
+    {"Edit", "Copy Special", "copySpecial>"},
     {"Edit", "Paste", "paste:", QKeySequence::Paste},
+    {"Edit", "Paste Special", "pasteSpecial>"},
+    {"Edit", "Clear", "clear:"},
     {"Edit", "Select All", "selectAll:", QKeySequence::SelectAll},
     {"Edit", "", ""},
     {"Edit", "Find…", "showFindPanel:", QKeySequence::Find},
@@ -137,6 +140,20 @@ const MenuRow MainMenuRows[] = {
     {"Help", "", ""},
     {"Help", "About Tavren", "showAboutPanel:"},
     {"Help", "Check for Updates…", "checkForUpdates:"},
+};
+
+// The Copy Special and Paste Special submenus: title, copy action and paste action; an empty title is a separator.
+struct SpecialItem {
+  const char* title;
+  const char* copyAction;
+  const char* pasteAction;
+};
+const SpecialItem SpecialItems[] = {
+    {"Plain text", "tavrenCopyPlainText:", "tavrenPastePlainText:"},
+    {"", "", ""},
+    {"Character attributes", "tavrenCopyCharacterAttributes:", "tavrenPasteCharacterAttributes:"},
+    {"Paragraph attributes", "tavrenCopyParagraphAttributes:", "tavrenPasteParagraphAttributes:"},
+    {"List attributes", "tavrenCopyListAttributes:", "tavrenPasteListAttributes:"},
 };
 
 // The menus in menu-bar order: name, and title with its mnemonic.
@@ -299,6 +316,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "copySpecial>") buildCopySpecialSubmenu(sub);
+      if (action == "pasteSpecial>") buildPasteSpecialSubmenu(sub);
     } else {
       addItem(menu, localized(row.title), action, row.shortcut());
     }
@@ -306,6 +325,24 @@ void LWTavrenAppController::buildMainMenu() {
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
+}
+
+void LWTavrenAppController::buildCopySpecialSubmenu(QMenu* menu) {
+  for (const SpecialItem& row : SpecialItems) {
+    if (!*row.title) menu->addSeparator();
+    else addItem(menu, localized(row.title), row.copyAction);
+  }
+}
+
+void LWTavrenAppController::buildPasteSpecialSubmenu(QMenu* menu) {
+  for (const SpecialItem& row : SpecialItems) {
+    if (!*row.title) menu->addSeparator();
+    else addItem(menu, localized(row.title), row.pasteAction);
+  }
+}
+
+void LWTavrenAppController::validateEditMenu() {
+  if (editMenu_) validateMenu(editMenu_);
 }
 
 void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {

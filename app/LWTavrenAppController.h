@@ -69,10 +69,15 @@ class LWTavrenAppController : public QObject {
   void sendAction(const QString& action, QAction* sender = nullptr);
   // Enables exactly the items someone answers, in every menu (the main menu's update).
   void validateMenus();
+  // The Edit menu alone, after the selection changed.
+  void validateEditMenu();
   // The item of an action, for tests and scripted runs.
   QAction* itemForAction(const QString& action) const;
 
   void buildShowMenuInMenu(QMenu* menu);
+  // Plain text and the three kinds of attributes, to copy or to paste (the Edit menu's and the context menu's).
+  void buildCopySpecialSubmenu(QMenu* menu);
+  void buildPasteSpecialSubmenu(QMenu* menu);
   void buildOpenTemplateSubmenu();
   void rebuildOpenRecentMenu();
   void rebuildWindowMenu();

@@ -55,7 +55,8 @@ class OpenDocument final : public LWAppDocument {
     if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
     if (action == "undo:") return document_->canUndo();
     if (action == "redo:") return document_->canRedo();
-    if (document_->respondsToTextCommand(action.toUtf8().constData())) return true;
+    if (document_->respondsToTextCommand(action.toUtf8().constData()))
+      return document_->validateTextCommand(action.toUtf8().constData());
     return actions().contains(action);
   }
 
@@ -121,6 +122,11 @@ class OpenDocument final : public LWAppDocument {
     LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       window->setMenuBar(controller->makeMenuBar(window));
+    // What the Edit menu offers follows the selection (Copy wants a range), also for its keyboard shortcuts.
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
+      QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
+        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateEditMenu();
+      });
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
     window_ = window;

@@ -87,6 +87,8 @@ class LWTavrenDocumentClient {
   virtual void documentClearSpellingMarks(LWTavrenDocument&) {}
   // The edited state changed (saved, reverted, changed).
   virtual void documentEditedChanged(LWTavrenDocument&) {}
+  // An editor refused what the user asked and says why (the window shows it as a sheet).
+  virtual void documentShowsAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
   // The index of the page the view shows (for the page indicator); 0 without a view.
   virtual uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const { return 0; }
   // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
@@ -336,6 +338,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // word deletion). False when neither answers it; respondsToTextCommand says so without performing.
   bool performTextCommand(const char* action, const pf::String& representedObject = pf::String());
   bool respondsToTextCommand(const char* action) const;
+  // Whether the command can be performed now: the current editor validates it ("copy:" wants a range selected).
+  bool validateTextCommand(const char* action) const;
+  // A drop of a pasteboard at an edge of the current editor's text: pasted there and selected. The selection of
+  // that text dragged to another of its edges, through the drag's pasteboard: copied there, and with move taken
+  // from where it was in the same undo step. False (and the text as it was) when the drop is refused.
+  bool dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge);
+  bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
 
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }
@@ -358,6 +367,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool shouldFocusEditorAfterSwitchForMultipartEditor(LWMultipartEditor*) override { return focusAfterSwitch_; }
   LWXRefMap* xrefMapForMultipartEditor(LWMultipartEditor*) override { return xrefMap(); }
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
+  void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.

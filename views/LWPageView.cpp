@@ -293,6 +293,20 @@ void LWPageView::setCaretVisible(bool visible) {
   if (caret_ && !selectionRects_.empty()) update(repaintArea({selectionRects_.back()}, frame_, scale_));
 }
 
+void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
+  auto area = [this](const std::optional<pf::Rect>& r) {
+    // The bar is at least a pixel wide; 5 points around it are drawn again.
+    return r ? repaintArea({pf::Rect(r->minX() - 5, r->minY() - 5, r->width() + 10, r->height() + 10)}, frame_, scale_)
+             : QRect();
+  };
+  if (rect.has_value() == dropIndicator_.has_value() &&
+      (!rect || (rect->origin == dropIndicator_->origin && rect->size == dropIndicator_->size)))
+    return;
+  const QRect old = area(dropIndicator_);
+  dropIndicator_ = rect;
+  update(old | area(dropIndicator_));
+}
+
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
   if (!rendering) return;
@@ -333,6 +347,13 @@ void LWPageView::paintEvent(QPaintEvent* event) {
   if (caret_ && caretVisible_ && !selectionRects_.empty()) {
     QRectF bar = toWidget(selectionRects_.back(), frame_, s);
     bar.setWidth(std::max(1.0, std::round(s)));
+    painter.fillRect(bar, Qt::black);
+  }
+  if (dropIndicator_) {
+    // Opaque black without antialiasing, at least a pixel wide.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QRectF bar = toWidget(*dropIndicator_, frame_, s);
+    bar.setWidth(std::max(1.0, bar.width()));
     painter.fillRect(bar, Qt::black);
   }
 }

@@ -108,6 +108,9 @@ class LWPageView final : public QWidget, public LWRenderView {
   bool showsCaret() const { return caret_; }
   // The caret blinks: hidden phases draw the selection without it.
   void setCaretVisible(bool visible);
+  // Where a drag over the page would drop, in the document view's points (none: hidden); drawn as a black bar.
+  void setDropIndicatorRect(std::optional<pf::Rect> rect);
+  const std::optional<pf::Rect>& dropIndicatorRect() const { return dropIndicator_; }
 
   // LWRenderView: the render tree asks its page to be drawn again.
   void setNeedsDisplay() override { invalidatePage(); }
@@ -140,4 +143,5 @@ class LWPageView final : public QWidget, public LWRenderView {
   std::vector<pf::Rect> selectionRects_;
   bool caret_ = false;
   bool caretVisible_ = true;
+  std::optional<pf::Rect> dropIndicator_;
 };

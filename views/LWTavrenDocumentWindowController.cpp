@@ -1,5 +1,7 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
+#include <QMessageBox>
+
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -151,12 +153,66 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
   return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
 }
 
+bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterEdge edge) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor == document_->mainTextEditor() && editor->selection().isRange() &&
+         editor->characterEdgeInsideSelection(edge);
+}
+
+void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard& pasteboard) {
+  if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
+}
+
+bool LWTavrenDocumentWindowController::enterPartForDrop(const LWRenderDocumentPart& hit, LWCharacterEdge edge) {
+  const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
+  if (hit.kind == LWRenderDocumentPart::MainColumn) {
+    if (document_->currentEventResponderEditor() == document_->mainTextEditor()) return true;
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    return false;
+  }
+  auto* shown = hit.kind == LWRenderDocumentPart::Note ? dynamic_cast<const LWTextModelNote*>(hit.note) : nullptr;
+  if (!shown || !shown->modelNote()) return false;
+  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == shown->modelNote()) return true;
+  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), *part, 0);
+  return false;
+}
+
+bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+                                                      LWCharacterEdge edge) {
+  return enterPartForDrop(part, edge) && document_->dropPasteboardAtCharacterEdge(pasteboard, edge);
+}
+
+bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard,
+                                                                    const LWRenderDocumentPart& part,
+                                                                    LWCharacterEdge edge, bool move) {
+  // The selection moves only within its own text: a drag into a note, header or cell is refused, and the
+  // dragged text stays where it was.
+  if (part.kind != LWRenderDocumentPart::MainColumn ||
+      document_->currentEventResponderEditor() != document_->mainTextEditor())
+    return false;
+  return document_->dragSelectionToCharacterEdge(pasteboard, edge, move);
+}
+
+void LWTavrenDocumentWindowController::documentShowsAlert(LWTavrenDocument&, const pf::String& message) {
+  if (!window_) return;
+  // A sheet: the window waits for it, the application goes on.
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavren"), QString::fromStdString(message.utf8()),
+                              QMessageBox::Ok, window_);
+  box->setObjectName("LWEditingAlert");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::WindowModal);
+  box->open();
+}
+
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
 }
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
+  emit selectionChanged();
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,

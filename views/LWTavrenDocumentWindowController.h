@@ -80,6 +80,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   }
   void dragInMainText(LWCharacterEdge edge) override { document_->dragInMainText(edge); }
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
+  bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
+  void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
+  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
+  bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+                                    LWCharacterEdge edge, bool move) override;
 
   // LWTavrenDocumentClient
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
@@ -87,9 +92,18 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  // An editor's refusal, shown as a sheet on the window.
+  void documentShowsAlert(LWTavrenDocument&, const pf::String& message) override;
+
+ signals:
+  // The selection changed: the menus that depend on it are validated again.
+  void selectionChanged();
 
  private:
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
+  // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
+  // the edge) and false is answered.
+  bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller

@@ -72,6 +72,8 @@ class LWMultipartEditorOwner {
   virtual void showFirstPageOfType(int32_t /*pageType*/, LWMultipartEditor*) {}
   virtual bool editingEnabledForMultipartEditor(LWMultipartEditor*) { return true; }
   virtual void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) {}
+  // An editor refused what the user asked with a message (an image that cannot be read).
+  virtual void showAlertForMultipartEditor(const pf::String& /*message*/, LWMultipartEditor*) {}
   virtual bool editStyle(LWStyle*, LWStyleSet*, LWMultipartEditor*) { return false; }
   // Opens the image dialog for the inline element at a location of a part.
   virtual void editInlineElementInDocumentPart(const LWDocumentPart&, LWTextLocation, LWMultipartEditor*) {}
@@ -329,6 +331,9 @@ class LWMultipartEditor final : public pf::Object,
   void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
   void showLockedStyleSetAlertForTextEditor(LWTextEditor*) override {
     owner_->showLockedStyleSetAlertForMultipartEditor(this);
+  }
+  void showAlertForTextEditor(const pf::String& message, LWTextEditor*) override {
+    owner_->showAlertForMultipartEditor(message, this);
   }
   bool editStyle(LWStyle* style, LWStyleSet* styleSet, LWTextEditor*) override {
     return owner_->editStyle(style, styleSet, this);
