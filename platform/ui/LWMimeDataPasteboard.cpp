@@ -68,7 +68,8 @@ std::vector<pf::String> LWMimeDataPasteboard::typesOfMimeData(const QMimeData& m
     if (type == pf::PasteboardTypeRTF) held = held || mime.hasFormat(QLatin1String(AlternativeRTFMime));
     if (type == pf::PasteboardTypePNG) held = held || mime.hasImage();
     if (type == pf::PasteboardTypeFileNames) held = held || mime.hasUrls();
-    if (type == pf::PasteboardTypeString) held = held || mime.hasText();
+    // (Qt counts a list of files as text too; only real text is.)
+    if (type == pf::PasteboardTypeString) held = held || mime.hasFormat(QStringLiteral("text/plain"));
     if (held) types.push_back(type);
   }
   return types;
@@ -79,7 +80,8 @@ pf::Ref<pf::Data> LWMimeDataPasteboard::dataOfMimeData(const QMimeData& mime, co
   if (mime.hasFormat(name)) return dataOf(mime.data(name));
   if (type == pf::PasteboardTypeRTF && mime.hasFormat(QLatin1String(AlternativeRTFMime)))
     return dataOf(mime.data(QLatin1String(AlternativeRTFMime)));
-  if (type == pf::PasteboardTypeString && mime.hasText()) return dataOf(mime.text().toUtf8());
+  if (type == pf::PasteboardTypeString && mime.hasFormat(QStringLiteral("text/plain")))
+    return dataOf(mime.text().toUtf8());
   if (type == pf::PasteboardTypeFileNames && mime.hasUrls()) {
     QByteArray list;
     for (const QUrl& url : mime.urls()) list += url.toEncoded() + "\r\n";
