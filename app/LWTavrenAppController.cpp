@@ -341,10 +341,6 @@ void LWTavrenAppController::buildPasteSpecialSubmenu(QMenu* menu) {
   }
 }
 
-void LWTavrenAppController::validateEditMenu() {
-  if (editMenu_) validateMenu(editMenu_);
-}
-
 void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
   for (const ShowItem& row : ShowItems) {
     if (!*row.title) menu->addSeparator();

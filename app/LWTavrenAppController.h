@@ -69,8 +69,6 @@ class LWTavrenAppController : public QObject {
   void sendAction(const QString& action, QAction* sender = nullptr);
   // Enables exactly the items someone answers, in every menu (the main menu's update).
   void validateMenus();
-  // The Edit menu alone, after the selection changed.
-  void validateEditMenu();
   // The item of an action, for tests and scripted runs.
   QAction* itemForAction(const QString& action) const;
 

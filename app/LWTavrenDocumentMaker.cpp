@@ -122,10 +122,11 @@ class OpenDocument final : public LWAppDocument {
     LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       window->setMenuBar(controller->makeMenuBar(window));
-    // What the Edit menu offers follows the selection (Copy wants a range), also for its keyboard shortcuts.
+    // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
+    // their keyboard shortcuts, which a disabled item does not take.
     if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
       QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
-        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateEditMenu();
+        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
       });
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
