@@ -65,15 +65,18 @@ void BM_Paste100ParagraphsToPaint(benchmark::State& state) {
   // The caret a few characters into the middle paragraph, in view.
   const uint32_t at = string.paragraphStartAtOffset(string.length() / 2) + 3;
   const uint32_t lengthBefore = string.length();
-  std::vector<double> total;
+  std::vector<double> total, edit;
   for (auto _ : state) {
     editor->setSelectedRange({at, 0});
     view->updateSelectionDrawing(true);
     window->repaint();
     const auto start = Clock::now();
     document->performTextCommand("paste:");
+    const auto pasted = Clock::now();
     window->repaint();
     total.push_back(ms(Clock::now() - start));
+    // The paste with its layout run and hand-over; the rest is the paint.
+    edit.push_back(ms(pasted - start));
     state.PauseTiming();
     if (string.length() <= lengthBefore) state.SkipWithError("nothing was pasted");
     document->lwUndoManager()->idleBeat();
@@ -86,6 +89,7 @@ void BM_Paste100ParagraphsToPaint(benchmark::State& state) {
   state.counters["pasted_kb"] = kilobytes;
   state.counters["paste_to_paint_p50_ms"] = percentile(total, 0.5);
   state.counters["paste_to_paint_max_ms"] = percentile(total, 1.0);
+  state.counters["paste_and_layout_p50_ms"] = percentile(edit, 0.5);
   state.counters["pages"] = double(view->pageViews().size());
 }
 BENCHMARK(BM_Paste100ParagraphsToPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
