@@ -13,6 +13,8 @@
 #include "app/LWProgressPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
+#include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -108,6 +110,13 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
     {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "Find Next Misspelling", "checkSpelling:", QKeySequence::UnknownKey, "Ctrl+;"},
+    {"Edit", "Check Spelling in Selection", "tavrenCheckSpellingInSelection:"},
+    {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
+    {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
+    {"Edit", "", ""},
+    {"Edit", "Sort Ascending", "tavrenSort_sortAscending:"},
+    {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
     {"Insert", "Footnote", "insertFootnote:"},
@@ -140,20 +149,6 @@ const MenuRow MainMenuRows[] = {
     {"Help", "", ""},
     {"Help", "About Tavren", "showAboutPanel:"},
     {"Help", "Check for Updates…", "checkForUpdates:"},
-};
-
-// The Copy Special and Paste Special submenus: title, copy action and paste action; an empty title is a separator.
-struct SpecialItem {
-  const char* title;
-  const char* copyAction;
-  const char* pasteAction;
-};
-const SpecialItem SpecialItems[] = {
-    {"Plain text", "tavrenCopyPlainText:", "tavrenPastePlainText:"},
-    {"", "", ""},
-    {"Character attributes", "tavrenCopyCharacterAttributes:", "tavrenPasteCharacterAttributes:"},
-    {"Paragraph attributes", "tavrenCopyParagraphAttributes:", "tavrenPasteParagraphAttributes:"},
-    {"List attributes", "tavrenCopyListAttributes:", "tavrenPasteListAttributes:"},
 };
 
 // The menus in menu-bar order: name, and title with its mnemonic.
@@ -207,6 +202,35 @@ LWTavrenAppController::LWTavrenAppController() {
     if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
   });
   setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
+  installSpellingModeHandlers();
+}
+
+// --- The spell-as-you-type items ---------------------------------------------------------------------------------
+
+namespace {
+
+// The Edit menu's spelling modes, by the mode each sets.
+const char* const SpellingModeActions[] = {"dontCheckSpelling:", "checkSpellingPerWord:", "checkSpellingPerParagraph:"};
+
+}  // namespace
+
+void LWTavrenAppController::installSpellingModeHandlers() {
+  for (int32_t mode = 0; mode < 3; mode++)
+    setHandler(SpellingModeActions[mode], [this, mode](QAction*) {
+      // Open documents follow the user-defaults change themselves.
+      if (LWTextEditor::defaultSpellAsYouTypeMode() != mode) LWTextEditor::setDefaultSpellAsYouTypeMode(mode);
+      adjustSpellingMenu();
+    });
+}
+
+void LWTavrenAppController::adjustSpellingMenu() {
+  const int32_t mode = LWTextEditor::defaultSpellAsYouTypeMode();
+  if (mode < 0 || mode > 2) return;
+  for (int32_t i = 0; i < 3; i++)
+    if (QAction* item = itemForAction(SpellingModeActions[i])) {
+      item->setCheckable(true);
+      item->setChecked(i == mode);
+    }
 }
 
 LWTavrenAppController::~LWTavrenAppController() {
@@ -288,6 +312,7 @@ void LWTavrenAppController::awakeFromNib() {
   showMenu_->clear();
   buildShowMenuInMenu(showMenu_);
   buildOpenTemplateSubmenu();
+  adjustSpellingMenu();
   validateMenus();
 }
 
@@ -328,14 +353,14 @@ void LWTavrenAppController::buildMainMenu() {
 }
 
 void LWTavrenAppController::buildCopySpecialSubmenu(QMenu* menu) {
-  for (const SpecialItem& row : SpecialItems) {
+  for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
     if (!*row.title) menu->addSeparator();
     else addItem(menu, localized(row.title), row.copyAction);
   }
 }
 
 void LWTavrenAppController::buildPasteSpecialSubmenu(QMenu* menu) {
-  for (const SpecialItem& row : SpecialItems) {
+  for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
     if (!*row.title) menu->addSeparator();
     else addItem(menu, localized(row.title), row.pasteAction);
   }

@@ -76,6 +76,8 @@ class LWTavrenAppController : public QObject {
   // Plain text and the three kinds of attributes, to copy or to paste (the Edit menu's and the context menu's).
   void buildCopySpecialSubmenu(QMenu* menu);
   void buildPasteSpecialSubmenu(QMenu* menu);
+  // The spelling-mode items: the current mode (the text editor's default) checked, the other two not.
+  void adjustSpellingMenu();
   void buildOpenTemplateSubmenu();
   void rebuildOpenRecentMenu();
   void rebuildWindowMenu();
@@ -88,6 +90,7 @@ class LWTavrenAppController : public QObject {
 
  private:
   void buildMainMenu();
+  void installSpellingModeHandlers();
   void chooseAndOpenDocument();
   void validateMenu(QMenu* menu);
 

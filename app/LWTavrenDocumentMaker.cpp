@@ -57,7 +57,8 @@ class OpenDocument final : public LWAppDocument {
     if (action == "redo:") return document_->canRedo();
     if (document_->respondsToTextCommand(action.toUtf8().constData()))
       return document_->validateTextCommand(action.toUtf8().constData());
-    return actions().contains(action);
+    if (actions().contains(action)) return true;
+    return windowCommandAnswers(action);
   }
 
   void performAction(const QString& action) override {
@@ -71,10 +72,27 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "saveDocumentAs:") save(true);
     else if (action == "undo:") document_->undo();
     else if (action == "redo:") document_->redo();
-    else document_->performTextCommand(action.toUtf8().constData());
+    else if (!document_->performTextCommand(action.toUtf8().constData())) performWindowCommand(action);
   }
 
  private:
+  // The insertion, spelling and sorting commands, validated by the window (its dialogs) and the document.
+  bool windowCommandAnswers(const QString& action) const {
+    auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
+    return controller && isWindowCommand(action) && controller->respondsToAction(action);
+  }
+  void performWindowCommand(const QString& action) {
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
+      if (isWindowCommand(action)) controller->performAction(action);
+  }
+  static bool isWindowCommand(const QString& action) {
+    static const QStringList list = {"insertFootnote:", "insertEndnote:", "insertTable:", "insertImage:",
+                                     "insertDate:", "checkSpelling:", "tavrenLearnSpelling:", "tavrenIgnoreSpelling:",
+                                     "tavrenCheckSpellingInSelection:", "tavrenSort_sortAscending:",
+                                     "tavrenSort_sortDescending:"};
+    return list.contains(action);
+  }
+
   static const QStringList& actions() {
     static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
                                      "saveDocumentAs:"};

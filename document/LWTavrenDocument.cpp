@@ -243,9 +243,8 @@ void LWTavrenDocument::setDefaultSpreadMode(LWSpreadMode* mode) {
 }
 
 int32_t LWTavrenDocument::spellAsYouTypeDefault() {
-  // The text editor's default: spelling marks drawn while typing unless the user turned them off.
-  pf::Ref<pf::Object> value = defaults().objectForKey("LWSpellAsYouTypeMode");
-  return value ? int32_t(defaults().integerForKey("LWSpellAsYouTypeMode")) : 0;
+  // The text editor's default mode, which its editors read too.
+  return LWTextEditor::defaultSpellAsYouTypeMode();
 }
 
 // --- Creation and teardown.

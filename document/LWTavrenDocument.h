@@ -65,6 +65,21 @@ struct LWTavrenDocumentPageChange {
 
 // The window side of a document (its window, document view, palettes and menu), told what the document's deferred
 // work asks of it. Every operation is optional. Registered clients are not retained and must resign before they go.
+// The Copy Special and Paste Special submenus, of the Edit menu and of the context menu: title, copy action and
+// paste action of each item; an empty title is a separator.
+struct LWClipboardSpecialItem {
+  const char* title;
+  const char* copyAction;
+  const char* pasteAction;
+};
+inline constexpr LWClipboardSpecialItem LWClipboardSpecialItems[] = {
+    {"Plain text", "tavrenCopyPlainText:", "tavrenPastePlainText:"},
+    {"", "", ""},
+    {"Character attributes", "tavrenCopyCharacterAttributes:", "tavrenPasteCharacterAttributes:"},
+    {"Paragraph attributes", "tavrenCopyParagraphAttributes:", "tavrenPasteParagraphAttributes:"},
+    {"List attributes", "tavrenCopyListAttributes:", "tavrenPasteListAttributes:"},
+};
+
 class LWTavrenDocumentClient {
  public:
   virtual ~LWTavrenDocumentClient() = default;
@@ -346,6 +361,42 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge);
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
 
+  // --- Insertion, spelling and sorting commands and the context menu (LWTavrenDocumentCommands.cpp).
+  // Commands by action name with a represented object (a guess, a note stream, a target identifier): the Insert
+  // menu's notes and date, the spelling commands, the cross-reference jumps and the quick sorts. validate says
+  // whether an action may run now, also for the current editor's own actions (cut, copy, paste, attribute copies);
+  // perform answers false for an action it does not know and beeps for one that may not run now.
+  bool respondsToDocumentCommand(const char* action) const;
+  bool validateDocumentCommand(const char* action);
+  bool performDocumentCommand(const char* action, pf::Object* representedObject = nullptr);
+  // A footnote or endnote at the selection, with editing moved into it; false where none may stand (or the
+  // document has no stream of that placement).
+  bool canInsertNote(bool endnote);
+  bool insertNote(bool endnote);
+  pf::Ref<LWNote> insertNoteFromStream(LWTextEditor& editor, LWNoteStream& stream);
+  // A table of empty cells at the selection with the caret in its first cell; its first table character's offset,
+  // pf::NotFound where no table may stand.
+  bool canInsertTable();
+  uint32_t insertTable(int32_t rows, int32_t columns, bool isRTL);
+  // The image in the file at the selection, through the paste path of a copied image (select: the image ends
+  // selected). A file that is no readable image inserts nothing and gives a message for the user.
+  bool canInsertImage();
+  bool insertImageAtPath(const std::filesystem::path& path, bool select, pf::String* message);
+  // A date field of the document's creation or opening date in a date pattern.
+  bool insertDate(int32_t dateType, const pf::String& format);
+  // Selects the next misspelled word of the main text after the selection (from the start after a search that
+  // failed at this very selection); beeps and answers false when there is none.
+  bool selectNextMisspelledWord();
+  // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
+  static int32_t spellAsYouTypeMode();
+  static void setSpellAsYouTypeMode(int32_t mode);
+  // The context menu at a character edge of the current editor's text, as contextual-action rows: the editor's
+  // actions for what the click selected, then the clipboard items and the insertion items; null when the editor
+  // offers none (no menu at all). Building it may move the selection to the click.
+  pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
+  // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
+  pf::String selectHyperlinkAtOffset(uint32_t offset);
+
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }
   LWEditableTextModel* textModelForMultipartEditor(LWMultipartEditor*) override { return textModel(); }
@@ -397,6 +448,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // Commands (the document's own and those forwarded to the current editor), by action name.
   struct TextCommand;
   static const TextCommand* findTextCommand(const char* action);
+  struct DocumentCommand;
+  static const DocumentCommand* findDocumentCommand(const char* action);
+  bool lastSpellingScanFailed_ = false;
+  LWTextLocationRange lastFailedScanSelection_{};
   void tellSelectionChanged(bool scrollToShow);
   void snapshotEditingState(pf::UndoManager* manager) override;
   // Made for this main string: a replaced text model gets a new multipart editor.

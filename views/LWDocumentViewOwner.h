@@ -30,6 +30,8 @@ class LWPageViewOwner {
 };
 
 class LWNote;
+class QMenu;
+class QWidget;
 
 class LWDocumentViewOwner : public LWPageViewOwner {
  public:
@@ -98,6 +100,12 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                             bool /*move*/) {
     return false;
   }
+  // --- The context menu and hyperlinks of the main text.
+  // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
+  // move the selection to the click.
+  virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
+  // Selects the hyperlink at an offset of the main text and answers its address; the null string where none is.
+  virtual pf::String selectHyperlinkAtOffset(uint32_t) { return {}; }
 
   // Right-to-left binding: rows of pages are filled from the right.
   virtual bool documentBindingRTL() const = 0;

@@ -5,9 +5,14 @@
 // controller holds the document for as long as the window is open.
 
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWInsertTableSheet.h"
+
+class QMenu;
 
 class LWTavrenDocumentWindowController final : public QObject,
                                                public LWDocumentWindowOwner,
@@ -86,6 +91,21 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
 
+  // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
+  QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
+  pf::String selectHyperlinkAtOffset(uint32_t offset) override { return document_->selectHyperlinkAtOffset(offset); }
+  // Menu commands by action name that need the window (dialogs) or the document's commands; respondsToAction
+  // answers whether the item is enabled now.
+  bool respondsToAction(const QString& action);
+  bool performAction(const QString& action, pf::Ref<pf::Object> representedObject = nullptr);
+  // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
+  void runInsertTableSheet();
+  LWInsertTableSheet* insertTableSheet() const { return insertTableSheet_; }
+  // Insert Image: the file dialog (non-native, image files) opens over the window; a chosen file is inserted.
+  void runInsertImagePanel();
+  // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
+  bool insertImageFile(const QString& path, bool select);
+
   // LWTavrenDocumentClient
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
@@ -108,4 +128,5 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   bool pagesHandedOver_ = false;
+  QPointer<LWInsertTableSheet> insertTableSheet_;
 };

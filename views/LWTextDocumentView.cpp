@@ -7,6 +7,8 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
+#include "views/LWHyperlinkOpener.h"
 #include "views/LWKeyBindings.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -1182,7 +1185,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   const pf::Point point = pointOf(event->position());
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  const int clicks = clickCountOf(*event);
+  // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
+  cancelFollowingHyperlink();
+  if (part && part->kind == LWRenderDocumentPart::MainColumn &&
+      handleHyperlinkClick(edge, clicks, event->modifiers())) {
+    tracking_ = false;
+    return;
+  }
   if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
       LWTextLocationIsPlainLocation(edge.location) &&
       owner_->clickInPart(*part, LWTextLocationEdgeGetCharacterEdge(edge).fOffset, clicks)) {
@@ -1350,4 +1360,62 @@ void LWTextDocumentView::dropEvent(QDropEvent* event) {
   else
     event->ignore();
   setDropSpot(nullptr, std::nullopt);
+}
+
+// --- Click counts, hyperlinks and the context menu ------------------------------------------------------------------
+
+int LWTextDocumentView::clickCountOf(const QMouseEvent& event) {
+  // Presses close in time and place count up to a triple click (a paragraph), then start again.
+  const bool near = (event.position() - lastClickPosition_).manhattanLength() <= QApplication::startDragDistance();
+  if (clickClock_.isValid() && near && clickClock_.elapsed() <= QApplication::doubleClickInterval() && clickCount_ < 3)
+    ++clickCount_;
+  else
+    clickCount_ = event.type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  clickClock_.start();
+  lastClickPosition_ = event.position();
+  return clickCount_;
+}
+
+bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks,
+                                              Qt::KeyboardModifiers modifiers) {
+  // A single plain click on a hyperlink selects it and opens it after a moment; Shift or Alt clicks, and double
+  // clicks, place the caret as in any text.
+  if (edge.location.inlineLocationType != kLWInlineLocationHyperlink || edge.location.inTable || clicks != 1 ||
+      (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
+    return false;
+  const pf::String address = owner_->selectHyperlinkAtOffset(edge.location.rootOffset);
+  if (address.isNull()) return false;
+  pendingHyperlink_ = QString::fromStdString(address.utf8());
+  if (!followHyperlinkTimer_.isSingleShot()) {
+    followHyperlinkTimer_.setSingleShot(true);
+    connect(&followHyperlinkTimer_, &QTimer::timeout, this, [this] {
+      if (!LWOpenHyperlinkAddress(pendingHyperlink_)) QApplication::beep();
+    });
+  }
+  followHyperlinkTimer_.start(kFollowHyperlinkDelayMs);
+  return true;
+}
+
+QMenu* LWTextDocumentView::menuForPoint(pf::Point point) {
+  if (!owner_) return nullptr;
+  flushEventQueue();
+  cancelFollowingHyperlink();
+  LWTextLocationEdge edge;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  LWCharacterEdge character;
+  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
+    character = LWTextLocationEdgeGetCharacterEdge(edge);
+  else if (part && part->kind == LWRenderDocumentPart::MainColumn && !edge.location.inTable)
+    character = {edge.location.rootOffset, true};  // on an inline object: its own character
+  else
+    character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+  return owner_->menuForCharacterEdge(character, this);
+}
+
+void LWTextDocumentView::contextMenuEvent(QContextMenuEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  QMenu* menu = menuForPoint(pointOf(event->pos()));
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }

@@ -205,6 +205,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move);
   // The page that shows the drop indicator now (none while no drag is over the view).
   LWPageView* dropSpotPage() const { return dropSpotPage_; }
+  // --- Clicks on hyperlinks and the context menu.
+  // A single click on a hyperlink selects it and opens its address after this delay, unless another click comes.
+  static constexpr int kFollowHyperlinkDelayMs = 250;
+  bool hyperlinkFollowPending() const { return followHyperlinkTimer_.isActive(); }
+  void cancelFollowingHyperlink() { followHyperlinkTimer_.stop(); }
+  // The context menu for a point of this view (points): the owner's menu at the main text's edge there.
+  QMenu* menuForPoint(pf::Point point);
 
  signals:
   // The visible part of the document changed (scrolling, a resize of the window, a zoom).
@@ -224,6 +231,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -295,4 +303,12 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
   LWPageView* dropSpotPage_ = nullptr;
   bool dragContainsGoodStuff_ = false;
+  // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
+  int clickCountOf(const QMouseEvent& event);
+  bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
+  QElapsedTimer clickClock_;
+  QPointF lastClickPosition_;
+  int clickCount_ = 0;
+  QTimer followHyperlinkTimer_;
+  QString pendingHyperlink_;
 };

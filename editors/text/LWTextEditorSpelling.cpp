@@ -63,6 +63,8 @@ void LWTextEditor::setSpellingMarksForOffset(uint32_t offset) {
   const pf::Range misspelled = misspelledRangeOfWord(getWordRelevantToOffset(offset), true);
   if (misspelled.length == 0) return;
   model->setMisspelledRange(misspelled, true);
+  // The lines of the word are set again with their marks by the next layout run.
+  model->demageRenderingAtRange(misspelled);
   if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
 }
 
@@ -71,7 +73,9 @@ void LWTextEditor::removeSpellingMarksForOffset(uint32_t offset) {
   if (!model || !allowSpellingMarks_) return;
   const pf::Range word = getWordRelevantToOffset(offset);
   if (word.length == 0) return;
-  if (model->removeSpellingMarksInRange(word) && owner_) owner_->refreshTextMarkingsForTextEditor(this);
+  if (!model->removeSpellingMarksInRange(word)) return;
+  model->demageRenderingAtRange(word);
+  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
 }
 
 void LWTextEditor::spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger) {

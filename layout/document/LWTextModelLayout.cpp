@@ -32,6 +32,7 @@
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/render/LWRenderedTable.h"
 #include "layout/render/LWTableRenderLine.h"
+#include "layout/strikes/LWDrawingUtilities.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
@@ -1083,6 +1084,34 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
 
 }  // namespace
 
+namespace {
+
+// The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
+// when the line has none. The line lays them out with its words and draws them on screen only.
+pf::Ref<LWSpellingMarkArray> spellingMarksOfLine(const GGGlyphBuffer& buffer, const std::vector<CharacterGlyphs>& of) {
+  if (!buffer.runTable) return nullptr;
+  pf::Ref<LWSpellingMarkArray> marks;
+  uint32_t open = UINT32_MAX;
+  auto marked = [&](uint32_t i) {
+    if (!of[i].end) return open != UINT32_MAX;  // a character without glyphs goes with the one before it
+    const uint32_t run = buffer.glyphs[of[i].first].fGlyphRunIndex;
+    return run < buffer.runTable->count && buffer.runTable->records[run].spellingMark != 0;
+  };
+  const uint32_t count = uint32_t(of.size());
+  for (uint32_t i = 0; i <= count; i++) {
+    const bool on = i < count && marked(i);
+    if (on && open == UINT32_MAX) open = i;
+    if (!on && open != UINT32_MAX) {
+      if (!marks) marks = pf::make<LWSpellingMarkArray>();
+      marks->addMark(open, i);
+      open = UINT32_MAX;
+    }
+  }
+  return marks;
+}
+
+}  // namespace
+
 void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragraph, uint32_t paragraphStart,
                            const std::vector<LWLineHyphen>& hyphens) {
   const GGGlyphBuffer* buffer = paragraph.glyphs.get();
@@ -1319,6 +1348,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   firstOfOld.push_back(uint32_t(words.size()));
   line.setWords(std::move(words), firstOfOld);
   line.calcAndSetLineHeight(false, 0, 0, false);
+  line.setSpellingMarks(spellingMarksOfLine(*buffer, of));
   line.layout();
 }
 

@@ -1,0 +1,354 @@
+// The document's insertion, spelling and sorting commands and its context menu as data: what the Insert menu, the
+// Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
+// (one layout run, one undo step) at the selection of the editor that takes key actions.
+#include <string_view>
+#include <unordered_map>
+
+#include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWSpellingMarks.h"
+#include "editors/text/LWContextualActions.h"
+#include "editors/text/LWTextEditorClipboard.h"
+#include "features/sorting/LWSortingOptions.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "model/notes/LWNote.h"
+#include "model/objects/LWHyperlink.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineDate.h"
+#include "model/references/LWReference.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
+#include "model/textmodel/LWTextModel.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/Values.h"
+
+namespace {
+
+pf::String str(const char* s) { return pf::String::fromUTF8(s); }
+
+// The first note stream placed as footnotes (position 0) or endnotes (2); null when the document has none.
+LWNoteStream* noteStreamAt(LWEditableTextModel* model, int32_t position) {
+  LWNoteStreamContainer* container = model ? model->noteStreamContainer() : nullptr;
+  if (!container) return nullptr;
+  for (const pf::Ref<LWNoteStream>& stream : container->streams())
+    if (stream->notePosition() == position) return stream.get();
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Spell-as-you-type mode ---------------------------------------------------------------------------------------
+
+int32_t LWTavrenDocument::spellAsYouTypeMode() { return LWTextEditor::defaultSpellAsYouTypeMode(); }
+
+void LWTavrenDocument::setSpellAsYouTypeMode(int32_t mode) {
+  // Open documents and their editors follow the user-defaults change.
+  if (mode != LWTextEditor::defaultSpellAsYouTypeMode()) LWTextEditor::setDefaultSpellAsYouTypeMode(mode);
+}
+
+// --- Commands by action name ------------------------------------------------------------------------------------
+
+struct LWTavrenDocument::DocumentCommand {
+  const char* action;
+  // Whether the command may run now (the editor that takes key actions exists when it is asked).
+  bool (*valid)(LWTavrenDocument&, LWTextEditor&);
+  void (*perform)(LWTavrenDocument&, LWTextEditor&, pf::Object* representedObject);
+};
+
+const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(const char* action) {
+  using D = LWTavrenDocument;
+  using E = LWTextEditor;
+  static const DocumentCommand rows[] = {
+      {"insertFootnote:", [](D& d, E&) { return d.canInsertNote(false); },
+       [](D& d, E&, pf::Object*) { d.insertNote(false); }},
+      {"insertEndnote:", [](D& d, E&) { return d.canInsertNote(true); },
+       [](D& d, E&, pf::Object*) { d.insertNote(true); }},
+      // A note of the stream the context menu's Note submenu names.
+      {"tavrenInsertNoteOfStream:",
+       [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canInsertNote(); },
+       [](D& d, E& e, pf::Object* stream) {
+         if (auto* s = dynamic_cast<LWNoteStream*>(stream)) d.insertNoteFromStream(e, *s);
+       }},
+      {"insertDate:", [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canInsertDate(); },
+       [](D& d, E&, pf::Object*) {
+         d.insertDate(kLWDateTypeDocumentOpening, LWInlineDate::formatStringForLongDate());
+       }},
+      // Spelling: the contextual menu's guesses, ignore and learn; the next misspelling; the words of the selection.
+      {"tavrenCorrectSpelling:", [](D& d, E&) { return d.editingEnabled(); },
+       [](D&, E& e, pf::Object* guess) {
+         if (auto* s = dynamic_cast<pf::StringObject*>(guess)) e.tavrenCorrectSpelling(s->value());
+       }},
+      {"tavrenIgnoreSpelling:", [](D&, E& e) { return e.selectedRange().length > 0; },
+       [](D&, E& e, pf::Object*) { e.tavrenIgnoreSpelling(); }},
+      {"tavrenLearnSpelling:", [](D&, E& e) { return e.selectedRange().length > 0; },
+       [](D&, E& e, pf::Object*) { e.tavrenLearnSpelling(); }},
+      {"checkSpelling:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.selectNextMisspelledWord(); }},
+      {"tavrenCheckSpellingInSelection:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object*) {
+         if (d.spellAsYouTypeState() == 0) d.setSpellAsYouTypeMode(1);
+         if (LWTextEditor* editor = d.currentEventResponderEditor()) editor->checkSpellingInSelection();
+       }},
+      // Cross-reference jumps of the contextual menu.
+      {"jumpToXRefTarget:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object* target) {
+         if (auto* s = dynamic_cast<pf::StringObject*>(target)) d.multipartEditor()->navigateToTarget(s->value());
+       }},
+      {"jumpToXRefReference:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object* target) {
+         if (auto* s = dynamic_cast<pf::StringObject*>(target))
+           d.multipartEditor()->navigateToReferenceToTarget(s->value());
+       }},
+      {"jumpToNextSimilarReference:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object* reference) {
+         if (auto* r = dynamic_cast<LWReference*>(reference))
+           d.multipartEditor()->navigateToNextReferenceForTargetWithReference(*r);
+       }},
+      // The quick sorts of the selection, by the editor's preferred items.
+      {"tavrenSort_sortAscending:", [](D& d, E& e) { return d.editingEnabled() && e.canSort(); },
+       [](D&, E& e, pf::Object*) {
+         e.sortSelectionWithOptions(*LWSortingOptions::defaultAscendingSortOptions()->sortingOptionsBySettingSortDelimiterType(
+             e.preferredSortItemDelimiter()));
+       }},
+      {"tavrenSort_sortDescending:", [](D& d, E& e) { return d.editingEnabled() && e.canSort(); },
+       [](D&, E& e, pf::Object*) {
+         e.sortSelectionWithOptions(*LWSortingOptions::defaultDescendingSortOptions()->sortingOptionsBySettingSortDelimiterType(
+             e.preferredSortItemDelimiter()));
+       }},
+  };
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const DocumentCommand*> map;
+    for (const DocumentCommand& row : rows) map.emplace(row.action, &row);
+    return map;
+  }();
+  auto it = index.find(std::string_view(action));
+  return it == index.end() ? nullptr : it->second;
+}
+
+bool LWTavrenDocument::respondsToDocumentCommand(const char* action) const {
+  return findDocumentCommand(action) != nullptr;
+}
+
+bool LWTavrenDocument::validateDocumentCommand(const char* action) {
+  if (const DocumentCommand* command = findDocumentCommand(action)) {
+    LWTextEditor* editor = currentEventResponderEditor();
+    return editor && command->valid(*this, *editor);
+  }
+  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range), and the
+  // attribute copies, which the editor validates though nothing performs them yet.
+  if (respondsToTextCommand(action)) return validateTextCommand(action);
+  if (LWTextEditor* editor = currentEventResponderEditor()) {
+    static const char* const attributeCopies[] = {"tavrenCopyCharacterAttributes:", "tavrenCopyParagraphAttributes:",
+                                                  "tavrenCopyListAttributes:"};
+    for (const char* known : attributeCopies)
+      if (std::string_view(known) == action) return editor->validateAction(str(action));
+  }
+  return false;
+}
+
+bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* representedObject) {
+  const DocumentCommand* command = findDocumentCommand(action);
+  if (!command) return false;
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !command->valid(*this, *editor)) {
+    pf::beep();
+    return true;
+  }
+  // The object outlives the command even when the command drops the menu that held it.
+  pf::Ref<pf::Object> hold(representedObject);
+  disableTriggers();
+  command->perform(*this, *editor, representedObject);
+  enableTriggers();
+  tellSelectionChanged(true);
+  return true;
+}
+
+// --- Insertion ------------------------------------------------------------------------------------------------------
+
+bool LWTavrenDocument::canInsertNote(bool endnote) {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && editor->canInsertNote() && noteStreamAt(textModel(), endnote ? 2 : 0);
+}
+
+pf::Ref<LWNote> LWTavrenDocument::insertNoteFromStream(LWTextEditor& editor, LWNoteStream& stream) {
+  // The note's text follows the direction of the paragraph it is anchored in.
+  pf::Ref<LWNote> note = editor.insertNoteFromStream(&stream, nullptr);
+  if (!note) return nullptr;
+  // Editing moves into the new note.
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                          *LWDocumentPart::documentPartWithNote(note), 1);
+  return note;
+}
+
+bool LWTavrenDocument::insertNote(bool endnote) {
+  if (!canInsertNote(endnote)) return false;
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor) return false;
+  disableTriggers();
+  pf::Ref<LWNote> note = insertNoteFromStream(*editor, *noteStreamAt(textModel(), endnote ? 2 : 0));
+  enableTriggers();
+  tellSelectionChanged(true);
+  return bool(note);
+}
+
+bool LWTavrenDocument::canInsertTable() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && editor->canInsertTable();
+}
+
+uint32_t LWTavrenDocument::insertTable(int32_t rows, int32_t columns, bool isRTL) {
+  if (!canInsertTable() || rows < 1 || columns < 1) return pf::NotFound;
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor) return pf::NotFound;
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
+  disableTriggers();
+  const uint32_t offset = editor->insertTableAtSelection(rows, columns, isRTL);
+  enableTriggers();
+  // The caret stands in the first cell of the new table.
+  if (offset != pf::NotFound && part)
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(offset, 0, 0), 0), *part, 0);
+  tellSelectionChanged(true);
+  return offset;
+}
+
+bool LWTavrenDocument::canInsertImage() {
+  LWMultipartEditor* editor = multipartEditor();
+  return editingEnabled_ && editor && editor->canInsertImage();
+}
+
+bool LWTavrenDocument::insertImageAtPath(const std::filesystem::path& path, bool select, pf::String* message) {
+  if (!canInsertImage()) return false;
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWImageData> imageData = LWImageData::initWithFilePath(pf::String::fromUTF8(path.string()), &error);
+  // A file that is no image the program can draw inserts nothing and says why.
+  if (!imageData || !imageData->originalData() || !imageData->image()) {
+    if (message)
+      *message = pf::String::fromUTF8("The file \"" + path.filename().string() + "\" is not an image that can be read.");
+    return false;
+  }
+  // The image goes through the paste path of a copied image, over the application's private pasteboard.
+  pf::Pasteboard& pasteboard = pf::Pasteboard::named(str(LWPrivatePasteboardName));
+  const pf::String type = str(LWTavrenImageDataPasteboardType);
+  pasteboard.declareTypes({type});
+  pf::Ref<pf::Dictionary> root =
+      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{{str("image-data"), imageData}});
+  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(root.get()), type);
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor) return false;
+  disableTriggers();
+  const bool pasted = editor->pasteFromPasteboard(&pasteboard, select);
+  enableTriggers();
+  tellSelectionChanged(true);
+  return pasted;
+}
+
+bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
+  LWMultipartEditor* multipart = multipartEditor();
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editingEnabled_ || !multipart || !editor || !multipart->canInsertDate()) return false;
+  const uint32_t before = editor->textLength();
+  disableTriggers();
+  editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  enableTriggers();
+  tellSelectionChanged(true);
+  return editor->textLength() != before;
+}
+
+// --- Spelling -------------------------------------------------------------------------------------------------------
+
+bool LWTavrenDocument::selectNextMisspelledWord() {
+  LWTextEditor* editor = currentEventResponderEditor();
+  LWEditableTextModel* model = textModel();
+  if (!editor || !model || !model->text()) return false;
+  LWTextLocationRange selection{};
+  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
+  // The search runs in the main text; from another part, and after a failed search at this very place, it starts
+  // again at the beginning.
+  if (!part || !part->isMainColumn() ||
+      (lastSpellingScanFailed_ && LWTextLocationRangesEqual(selection, lastFailedScanSelection_)))
+    selection = LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0);
+  lastSpellingScanFailed_ = false;
+  LWTextLocationRange found{};
+  try {
+    found = LWSpellingMarks::checkSpellingStartingAtTextLocation(
+        *model->text(), LWTextLocationRangeGetLocationAfter(selection), spellDocumentTag, model->autotitleSetup());
+  } catch (const pf::Exception& e) {
+    pf::log(pf::String(u"checkSpelling: the spelling service failed: ") + pf::String::fromUTF8(e.what()));
+    return false;
+  }
+  if (found.location.rootOffset == pf::NotFound) {
+    lastSpellingScanFailed_ = true;
+    getCurrentEditorDocumentPart(&lastFailedScanSelection_);
+    pf::beep();
+    return false;
+  }
+  return selectTextLocationRange(found, *LWDocumentPart::mainColumnPart(), 3);
+}
+
+// --- The context menu as data -------------------------------------------------------------------------------------
+
+pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacterEdge edge) {
+  LWMultipartEditor* multipart = multipartEditor();
+  LWTextEditor* editor = multipart ? multipart->currentEventResponderEditor() : nullptr;
+  if (!editor) return nullptr;
+  disableTriggers();
+  pf::Ref<pf::Array> contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);
+  enableTriggers();
+  tellSelectionChanged(false);
+  if (!contextual) return nullptr;
+  auto items = pf::make<pf::MutableArray>();
+  for (uint32_t i = 0; i < contextual->count(); i++) items->addObject(pf::Ref<pf::Object>(contextual->objectAtIndex(i)));
+  auto special = [](bool paste) {
+    auto array = pf::make<pf::MutableArray>();
+    for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems)
+      array->addObject(*row.title ? LWContextualActionItem(row.title, paste ? row.pasteAction : row.copyAction)
+                                  : LWContextualActionSeparator());
+    return array;
+  };
+  auto withSubitems = [](const char* title, pf::Ref<pf::Array> subitems) {
+    auto item = pf::make<pf::MutableDictionary>();
+    item->setObject(pf::make<pf::StringObject>(pf::localizedString(title)), str(LWContextualActionTitleKey));
+    item->setObject(std::move(subitems), str(LWContextualActionSubitemsKey));
+    return pf::Ref<pf::Dictionary>(item);
+  };
+  items->addObject(LWContextualActionItem("Cut", "cut:"));
+  items->addObject(LWContextualActionItem("Copy", "copy:"));
+  items->addObject(withSubitems("Copy Special", special(false)));
+  items->addObject(LWContextualActionItem("Paste", "paste:"));
+  items->addObject(withSubitems("Paste Special", special(true)));
+  // The insertion items, where an editor takes key actions: a note of each stream, a table, an image.
+  items->addObject(LWContextualActionSeparator());
+  auto notes = pf::make<pf::MutableArray>();
+  if (LWNoteStreamContainer* container = textModel() ? textModel()->noteStreamContainer() : nullptr)
+    for (const pf::Ref<LWNoteStream>& stream : container->streams())
+      notes->addObject(LWContextualActionItemWithTitle(stream->name(), "tavrenInsertNoteOfStream:", nullptr, stream));
+  items->addObject(withSubitems("Note", notes));
+  items->addObject(LWContextualActionItem("Insert table...", "tavrenInsertTable:"));
+  items->addObject(LWContextualActionItem("Insert image...", "tavrenInsertImage:"));
+  return items;
+}
+
+// --- Hyperlinks -----------------------------------------------------------------------------------------------------
+
+pf::String LWTavrenDocument::selectHyperlinkAtOffset(uint32_t offset) {
+  LWEditableTextModel* model = textModel();
+  LWTextEditor* editor = mainTextEditor();
+  if (!model || !model->text() || !editor || offset >= model->text()->length()) return {};
+  auto* link = dynamic_cast<LWHyperlink*>(model->text()->attributeAtIndex(kHyperlinkKey, offset).get());
+  if (!link) return {};
+  const pf::Range range = getHyperlinkRangeAtOffset(*model->text(), offset);
+  if (range.location != pf::NotFound && range.length) {
+    if (!multipartEditor_->isEditingMainFlow())
+      selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(range.location), 0),
+                              *LWDocumentPart::mainColumnPart(), 0);
+    editor->setSelectedRange(range);
+    tellSelectionChanged(false);
+  }
+  return link->urlString();
+}

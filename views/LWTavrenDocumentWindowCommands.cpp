@@ -1,0 +1,100 @@
+// The window side of the document's commands: the context menu made from the document's rows, the Insert menu's
+// table sheet and image dialog, and the commands the document answers by name.
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "platform/ui/LWQtStrings.h"
+#include "views/LWContextualMenu.h"
+#include "views/LWInsertTableSheet.h"
+#include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTextDocumentView.h"
+
+namespace {
+
+// The window's own commands (they run a dialog) and the names the menus give the document's commands.
+bool isTableCommand(const QString& action) { return action == "insertTable:" || action == "tavrenInsertTable:"; }
+bool isImageCommand(const QString& action) { return action == "insertImage:" || action == "tavrenInsertImage:"; }
+
+}  // namespace
+
+QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) {
+  pf::Ref<pf::Array> rows = document_->contextMenuItemsAtCharacterEdge(edge);
+  if (!rows) return nullptr;
+  auto* menu = new QMenu(parent);
+  menu->setObjectName("LWContextMenu");
+  LWAddItemsForContextualActions(
+      *menu, *rows, [this](const char* selector) { return respondsToAction(QString::fromUtf8(selector)); },
+      [this](const char* selector, pf::Ref<pf::Object> represented) {
+        performAction(QString::fromUtf8(selector), std::move(represented));
+      });
+  return menu;
+}
+
+bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
+  if (isTableCommand(action)) return document_->canInsertTable();
+  if (isImageCommand(action)) return document_->canInsertImage();
+  return document_->validateDocumentCommand(action.toUtf8().constData());
+}
+
+bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::Ref<pf::Object> representedObject) {
+  if (isTableCommand(action)) {
+    runInsertTableSheet();
+    return true;
+  }
+  if (isImageCommand(action)) {
+    runInsertImagePanel();
+    return true;
+  }
+  const QByteArray name = action.toUtf8();
+  if (document_->performDocumentCommand(name.constData(), representedObject.get())) return true;
+  // The current editor's own actions (the clipboard's) and the typing commands go through the document's names.
+  return document_->performTextCommand(name.constData());
+}
+
+void LWTavrenDocumentWindowController::runInsertTableSheet() {
+  if (!document_->canInsertTable() || !window_) return;
+  if (!insertTableSheet_) {
+    insertTableSheet_ = new LWInsertTableSheet(window_);
+    connect(insertTableSheet_, &QDialog::finished, this, [this](int result) {
+      // The selection may have moved meanwhile; a place where no table may stand now takes none.
+      if (result != QDialog::Accepted || !insertTableSheet_ || !document_->canInsertTable()) return;
+      document_->insertTable(insertTableSheet_->rowCount(), insertTableSheet_->columnCount(),
+                             insertTableSheet_->isRTL());
+      if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  insertTableSheet_->awakeFromNib();
+  insertTableSheet_->setWindowModality(Qt::WindowModal);
+  insertTableSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::runInsertImagePanel() {
+  if (!document_->canInsertImage() || !window_) return;
+  auto* dialog = new QFileDialog(window_, localized("Insert Image"));
+  dialog->setObjectName("LWInsertImagePanel");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  QStringList patterns;
+  for (const QByteArray& suffix : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(suffix);
+  patterns << "*.pdf";
+  dialog->setNameFilter(localized("Images") + " (" + patterns.join(' ') + ")");
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { insertImageFile(path, true); });
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->open();
+}
+
+bool LWTavrenDocumentWindowController::insertImageFile(const QString& path, bool select) {
+  pf::String message;
+  if (document_->insertImageAtPath(path.toStdString(), select, &message)) return true;
+  if (!message.isEmpty() && window_) {
+    auto* box = new QMessageBox(QMessageBox::Warning, localized("Tavren"), toQString(message), QMessageBox::Ok, window_);
+    box->setObjectName("LWImageRefusedAlert");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+  }
+  return false;
+}
