@@ -63,8 +63,6 @@ struct LWTavrenDocumentPageChange {
   bool operator==(const LWTavrenDocumentPageChange&) const = default;
 };
 
-// The window side of a document (its window, document view, palettes and menu), told what the document's deferred
-// work asks of it. Every operation is optional. Registered clients are not retained and must resign before they go.
 // The Copy Special and Paste Special submenus, of the Edit menu and of the context menu: title, copy action and
 // paste action of each item; an empty title is a separator.
 struct LWClipboardSpecialItem {
@@ -80,6 +78,8 @@ inline constexpr LWClipboardSpecialItem LWClipboardSpecialItems[] = {
     {"List attributes", "tavrenCopyListAttributes:", "tavrenPasteListAttributes:"},
 };
 
+// The window side of a document (its window, document view, palettes and menu), told what the document's deferred
+// work asks of it. Every operation is optional. Registered clients are not retained and must resign before they go.
 class LWTavrenDocumentClient {
  public:
   virtual ~LWTavrenDocumentClient() = default;
