@@ -28,6 +28,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Values.h"
+#include "platform/graphics/Image.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* re
   }
   // The object outlives the command even when the command drops the menu that held it.
   pf::Ref<pf::Object> hold(representedObject);
+  // A command ends the typing run before it, so that it is an undo step of its own.
+  editor->clearTypingSequance();
   disableTriggers();
   command->perform(*this, *editor, representedObject);
   enableTriggers();
@@ -226,8 +229,14 @@ bool LWTavrenDocument::insertImageAtPath(const std::filesystem::path& path, bool
   if (!canInsertImage()) return false;
   pf::Ref<pf::Error> error;
   pf::Ref<LWImageData> imageData = LWImageData::initWithFilePath(pf::String::fromUTF8(path.string()), &error);
-  // A file that is no image the program can draw inserts nothing and says why.
-  if (!imageData || !imageData->originalData() || !imageData->image()) {
+  // A file that is no image the program can draw inserts nothing and says why: its bytes must be of a kind that
+  // is read, and a bitmap's pixels must decode (a damaged file would otherwise stand as the missing-image sign).
+  pf::Ref<pf::Image> image =
+      imageData && imageData->originalData()
+          ? pf::Image::withData(pf::Ref<pf::Data>(imageData->originalData()), imageData->fileExtension(), nullptr)
+          : nullptr;
+  const bool bitmap = image && !image->isVector() && !image->isPlaceholder();
+  if (!image || (bitmap && !image->surface())) {
     if (message)
       *message = pf::String::fromUTF8("The file \"" + path.filename().string() + "\" is not an image that can be read.");
     return false;

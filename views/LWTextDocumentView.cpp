@@ -1364,14 +1364,25 @@ void LWTextDocumentView::dropEvent(QDropEvent* event) {
 
 // --- Click counts, hyperlinks and the context menu ------------------------------------------------------------------
 
+void LWTextDocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A window system that sends the second press as well as the double click: the press was counted already.
+  if (event->timestamp() == lastPressTimestamp_) return event->accept();
+  mousePressEvent(event);
+}
+
 int LWTextDocumentView::clickCountOf(const QMouseEvent& event) {
-  // Presses close in time and place count up to a triple click (a paragraph), then start again.
+  // Presses close in time (the events' own times) and place count up to a triple click (a paragraph), then start
+  // again.
   const bool near = (event.position() - lastClickPosition_).manhattanLength() <= QApplication::startDragDistance();
-  if (clickClock_.isValid() && near && clickClock_.elapsed() <= QApplication::doubleClickInterval() && clickCount_ < 3)
+  const quint64 interval = quint64(QApplication::doubleClickInterval());
+  if (clickCount_ > 0 && near && event.timestamp() >= lastPressTimestamp_ &&
+      event.timestamp() - lastPressTimestamp_ <= interval && clickCount_ < 3)
     ++clickCount_;
   else
-    clickCount_ = event.type() == QEvent::MouseButtonDblClick ? 2 : 1;
-  clickClock_.start();
+    clickCount_ = 1;
+  // A double click the window system reports alone is a second click all the same.
+  if (event.type() == QEvent::MouseButtonDblClick && clickCount_ < 2) clickCount_ = 2;
+  lastPressTimestamp_ = event.timestamp();
   lastClickPosition_ = event.position();
   return clickCount_;
 }

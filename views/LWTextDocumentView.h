@@ -232,6 +232,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   friend class LWCenteringClipView;
@@ -306,9 +307,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
-  QElapsedTimer clickClock_;
   QPointF lastClickPosition_;
   int clickCount_ = 0;
+  quint64 lastPressTimestamp_ = 0;
   QTimer followHyperlinkTimer_;
   QString pendingHyperlink_;
 };

@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
+#include "platform/spelling/SpellChecker.h"
+#include "platform/ui/RunLoopQt.h"
 #include "editors/text/LWTextEditor.h"
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWRenderLineBox.h"
@@ -57,6 +61,13 @@ QAction* itemTitled(const QMenu& menu, const QString& title) {
   return nullptr;
 }
 
+// The learned words in the test's own folder, as the application keeps them in its support folder.
+class LearnedWordsDelegate final : public LWEditGlobalDelegate {
+ public:
+  std::filesystem::path path;
+  std::filesystem::path learnedWordListFilePath() override { return path; }
+};
+
 }  // namespace
 
 class DocumentCommandsTests : public QObject {
@@ -67,6 +78,9 @@ class DocumentCommandsTests : public QObject {
   LWDocumentWindow* window_ = nullptr;
   LWTextDocumentView* view_ = nullptr;
   LWTavrenDocumentWindowController* controller_ = nullptr;
+  LearnedWordsDelegate delegate_;
+  // The application's run loop: its idle beats close each undo step.
+  std::unique_ptr<pf::QtRunLoop> runLoop_;
 
   LWTextEditor& editor() { return *document_->mainTextEditor(); }
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
@@ -107,8 +121,21 @@ class DocumentCommandsTests : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    runLoop_ = std::make_unique<pf::QtRunLoop>();
+    LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching();
+  }
+  void cleanupTestCase() {
+    LWIdleBeatManager::sharedManager()->stopIdleBeat();
+    runLoop_.reset();
+  }
   void init() {
     QVERIFY(folder_.isValid());
+    delegate_.path = std::filesystem::path(folder_.path().toStdString()) / "Learned Spellings.xml";
+    std::filesystem::remove(delegate_.path);
+    LWEditGlobalDelegateManager::setDelegate(&delegate_);
+    pf::SpellChecker::setSharedSpellChecker(
+        pf::make<pf::SpellChecker>(std::filesystem::path(folder_.path().toStdString()) / "learned.txt"));
     LWTextEditor::setDefaultSpellAsYouTypeMode(1);
     const std::filesystem::path path = writeDocument(folder_.path().toStdString());
     QVERIFY(!path.empty());
@@ -138,6 +165,8 @@ class DocumentCommandsTests : public QObject {
     document_ = nullptr;
     LWSetHyperlinkOpener({});
     LWTextEditor::setDefaultSpellAsYouTypeMode(0);
+    pf::SpellChecker::setSharedSpellChecker(nullptr);
+    LWEditGlobalDelegateManager::setDelegate(nullptr);
   }
 
   // A misspelt word is marked on its laid-out line once the space after it is typed, in English and in Hebrew.
@@ -158,7 +187,6 @@ class DocumentCommandsTests : public QObject {
     view_->insertText(" ", {pf::NotFound, 0});
     settle();
     const auto marks = marksOfLineAt(start);
-    QEXPECT_FAIL("", "the spelling service needs the application's edit delegate, which this test does not install yet", Abort);
     QCOMPARE(marks.size(), size_t(1));
     QCOMPARE(marks.front().second - marks.front().first, uint32_t(word.size()));
     // A correct word after it adds no mark.
@@ -174,6 +202,7 @@ class DocumentCommandsTests : public QObject {
     clickAt(start);
     view_->insertText("wrold ", {pf::NotFound, 0});
     settle();
+    QTest::qWait(50);  // the typing's undo step closes with the next idle beats
     std::unique_ptr<QMenu> menu(menuAt(start + 1));
     QVERIFY(menu);
     // The click selected the word under it.
@@ -181,7 +210,6 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(editor().selectedRange().length, 5u);
     const QStringList titles = titlesOf(*menu);
     const int ignore = int(titles.indexOf("Ignore spelling"));
-    QEXPECT_FAIL("", "the spelling service needs the application's edit delegate, which this test does not install yet", Abort);
     QVERIFY2(ignore > 1, qPrintable(titles.join('|')));
     QVERIFY(titles.mid(0, ignore).contains("world"));
     QCOMPARE(titles[ignore - 1], QString("-"));
@@ -207,7 +235,6 @@ class DocumentCommandsTests : public QObject {
     clickAt(start);
     view_->insertText("tavrenish ", {pf::NotFound, 0});
     settle();
-    QEXPECT_FAIL("", "the spelling service needs the application's edit delegate, which this test does not install yet", Abort);
     QCOMPARE(marksOfLineAt(start).size(), size_t(1));
     std::unique_ptr<QMenu> menu(menuAt(start + 1));
     QVERIFY(menu);
@@ -285,10 +312,23 @@ class DocumentCommandsTests : public QObject {
     const std::u16string text = textOf(*document_);
     const uint32_t start = uint32_t(text.find(u"committee"));
     const QPoint point = pointInsideCharacter(start + 2);
-    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    // Presses as the window system sends them: the second one also as a double click, all close in time.
+    auto press = [&](QEvent::Type type, quint64 time) {
+      QMouseEvent event(type, QPointF(point), view_->mapToGlobal(QPointF(point)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      event.setTimestamp(time);
+      QApplication::sendEvent(view_, &event);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), view_->mapToGlobal(QPointF(point)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      release.setTimestamp(time + 1);
+      if (type != QEvent::MouseButtonDblClick) QApplication::sendEvent(view_, &release);
+    };
+    press(QEvent::MouseButtonPress, 100000);
+    press(QEvent::MouseButtonPress, 100100);
+    press(QEvent::MouseButtonDblClick, 100100);
     QCOMPARE(editor().selectedRange().location, start);
     QCOMPARE(editor().selectedRange().length, 9u);
-    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    press(QEvent::MouseButtonPress, 100200);
     const uint32_t paragraph = uint32_t(text.find(u"The committee"));
     QCOMPARE(editor().selectedRange().location, paragraph);
     QVERIFY(editor().selectedRange().length >= uint32_t(std::u16string(kEnglish).size()));
@@ -352,15 +392,25 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
     const std::u16string before = textOf(*document_);
     clickAt(at + 3);
-    const QString bad = folder_.filePath("bad.png");
-    std::ofstream(bad.toStdString()) << "\x89PNG\r\n\x1a\n not really";
-    QEXPECT_FAIL("", "an image file with a PNG signature and no image is still taken (left open)", Abort);
-    QVERIFY(!controller_->insertImageFile(bad, true));
-    QCOMPARE(textOf(*document_), before);
-    QMessageBox* alert = window_->findChild<QMessageBox*>("LWImageRefusedAlert");
-    QVERIFY(alert);
-    QVERIFY(alert->text().contains("bad.png"));
-    alert->close();
+    // Refused with a message: bytes of no image kind, and a bitmap whose header reads but whose pixels do not.
+    QFile whole(png);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray truncated = whole.readAll().left(60);
+    const std::pair<const char*, QByteArray> bad[] = {{"bad.png", QByteArray("\x89PNG\r\n\x1a\n not really")},
+                                                      {"cut.png", truncated}};
+    for (const auto& [name, bytes] : bad) {
+      const QString path = folder_.filePath(name);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+      file.close();
+      QVERIFY2(!controller_->insertImageFile(path, true), name);
+      QCOMPARE(textOf(*document_), before);
+      QMessageBox* alert = window_->findChild<QMessageBox*>("LWImageRefusedAlert");
+      QVERIFY(alert);
+      QVERIFY(alert->text().contains(name));
+      delete alert;
+    }
     document_->undo();
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
   }
