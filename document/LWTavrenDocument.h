@@ -390,7 +390,7 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
-  // The context menu at a character edge of the current editor's text, as contextual-action rows: the editor's
+  // The context menu at a character edge of the main text (editing moves there first), as contextual-action rows: the editor's
   // actions for what the click selected, then the clipboard items and the insertion items; null when the editor
   // offers none (no menu at all). Building it may move the selection to the click.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);

@@ -1,6 +1,8 @@
 // The document's insertion, spelling and sorting commands and its context menu as data: what the Insert menu, the
 // Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
 // (one layout run, one undo step) at the selection of the editor that takes key actions.
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -304,7 +306,14 @@ bool LWTavrenDocument::selectNextMisspelledWord() {
 
 pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacterEdge edge) {
   LWMultipartEditor* multipart = multipartEditor();
-  LWTextEditor* editor = multipart ? multipart->currentEventResponderEditor() : nullptr;
+  if (!multipart) return nullptr;
+  // The edge is the main text's: editing in another part moves there first.
+  if (!multipart->isEditingMainFlow() &&
+      !selectTextLocationRange(
+          LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(edge.fOffset, mainTextEditor()->textLength())), 0),
+          *LWDocumentPart::mainColumnPart(), 0))
+    return nullptr;
+  LWTextEditor* editor = multipart->currentEventResponderEditor();
   if (!editor) return nullptr;
   disableTriggers();
   pf::Ref<pf::Array> contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);

@@ -4,7 +4,7 @@
 //   - space_to_mark: typing the space after a misspelt word in a paragraph in the middle, from the key event to the
 //     window painted with the word's mark (the check, the layout run of the paragraph, the paint);
 //   - visible_page: every word of the visible page checked and marked, the page laid out and painted again with its
-//     marks (as after the spelling mode is switched on).
+//     marks (as after the spelling mode is switched on), with its parts: the check and the layout run.
 // Target: the marks of a visible page drawn within 5 ms of a keystroke.
 #include <benchmark/benchmark.h>
 
@@ -158,7 +158,7 @@ void BM_MarksOfTheVisiblePage(benchmark::State& state) {
                            ? pages[index + 1]->pagePlan()->logicalOffset()
                            : w.document->textModel()->textWrapper()->length();
   const pf::Range pageRange{begin, end - begin};
-  std::vector<double> times;
+  std::vector<double> times, check, layout;
   size_t marks = 0;
   for (auto _ : state) {
     LWString& string = *w.document->textModel()->textWrapper();
@@ -170,9 +170,13 @@ void BM_MarksOfTheVisiblePage(benchmark::State& state) {
     w.document->disableTriggers();
     w.document->mainTextEditor()->setSelectedRange(pageRange);
     w.document->mainTextEditor()->checkSpellingInSelection();
+    const auto checked = Clock::now();
     w.document->enableTriggers();
+    const auto laidOut = Clock::now();
     w.window->repaint();
     times.push_back(ms(Clock::now() - start));
+    check.push_back(ms(checked - start));
+    layout.push_back(ms(laidOut - checked));
     marks = 0;
     for (uint32_t at = pageRange.location; at < pageRange.max(); at++) marks += w.markedAt(at) ? 1 : 0;
   }
@@ -180,6 +184,9 @@ void BM_MarksOfTheVisiblePage(benchmark::State& state) {
   state.counters["marked_characters"] = double(marks);
   state.counters["visible_page_p50_ms"] = percentile(times, 0.5);
   state.counters["visible_page_p99_ms"] = percentile(times, 0.99);
+  // The parts: the words checked and marked, then the layout run of the page's paragraphs (the rest is the paint).
+  state.counters["check_p50_ms"] = percentile(check, 0.5);
+  state.counters["layout_p50_ms"] = percentile(layout, 0.5);
 }
 BENCHMARK(BM_MarksOfTheVisiblePage)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -347,6 +347,12 @@ class DocumentCommandsTests : public QObject {
     settle();
     LWTextEditor* note = document_->currentEventResponderEditor();
     QVERIFY(note->getStringOfRange({0, note->textLength()}).u16().find(u"See above.") != std::u16string::npos);
+    // A right click in the main text brings editing back there, the caret at the click (where the menu is made).
+    std::unique_ptr<QMenu> menu(menuAt(at + 3));
+    QVERIFY(menu);
+    QCOMPARE(document_->currentEventResponderEditor(), document_->mainTextEditor());
+    QCOMPARE(editor().selectedRange().length, 0u);
+    QVERIFY(editor().selectedRange().location >= at + 2 && editor().selectedRange().location <= at + 4);
     while (document_->canUndo()) document_->undo();
     QCOMPARE(textOf(*document_), before);
   }
