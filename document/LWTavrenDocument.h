@@ -396,6 +396,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);
+  // The inline image of the main text's character at offset (null where there is none), and its replacement by an
+  // edited image (one undo step).
+  LWInlineImage* inlineImageAtOffset(uint32_t offset);
+  bool replaceInlineImageAtOffset(uint32_t offset, const pf::Ref<LWInlineImage>& image);
 
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }

@@ -16,6 +16,7 @@
 #include "model/notes/LWNote.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/references/LWReference.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -369,4 +370,23 @@ pf::String LWTavrenDocument::selectHyperlinkAtOffset(uint32_t offset) {
     tellSelectionChanged(false);
   }
   return link->urlString();
+}
+
+// --- Inline images --------------------------------------------------------------------------------------------------
+
+LWInlineImage* LWTavrenDocument::inlineImageAtOffset(uint32_t offset) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text() || offset >= model->text()->length()) return nullptr;
+  return dynamic_cast<LWInlineImage*>(model->text()->attributeAtIndex(kInlineElementObjectKey, offset).get());
+}
+
+bool LWTavrenDocument::replaceInlineImageAtOffset(uint32_t offset, const pf::Ref<LWInlineImage>& image) {
+  LWTextEditor* editor = mainTextEditor();
+  LWStringModel* model = editor ? editor->attributedStringModel() : nullptr;
+  if (!editingEnabled_ || !image || !model || !inlineImageAtOffset(offset)) return false;
+  disableTriggers();
+  model->applyInlineAttribute(kInlineElementObjectKey, image, {offset, 1});
+  enableTriggers();
+  tellSelectionChanged(false);
+  return true;
 }

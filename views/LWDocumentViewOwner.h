@@ -106,6 +106,9 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
   // Selects the hyperlink at an offset of the main text and answers its address; the null string where none is.
   virtual pf::String selectHyperlinkAtOffset(uint32_t) { return {}; }
+  // A double click on the inline image at an offset of the main text: its dialog, and the edited image in its
+  // place. False where no image is.
+  virtual bool editInlineImageAtOffset(uint32_t) { return false; }
 
   // Right-to-left binding: rows of pages are filled from the right.
   virtual bool documentBindingRTL() const = 0;

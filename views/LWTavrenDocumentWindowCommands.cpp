@@ -6,7 +6,9 @@
 #include <QMessageBox>
 
 #include "platform/ui/LWQtStrings.h"
+#include "model/objects/LWInlineImage.h"
 #include "views/LWContextualMenu.h"
+#include "views/LWInlineImageEditor.h"
 #include "views/LWInsertTableSheet.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -17,7 +19,29 @@ namespace {
 bool isTableCommand(const QString& action) { return action == "insertTable:" || action == "tavrenInsertTable:"; }
 bool isImageCommand(const QString& action) { return action == "insertImage:" || action == "tavrenInsertImage:"; }
 
+LWTavrenDocumentWindowController::ImageEditorRunner& imageEditorRunner() {
+  static LWTavrenDocumentWindowController::ImageEditorRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+void LWTavrenDocumentWindowController::setImageEditorRunner(ImageEditorRunner runner) {
+  imageEditorRunner() = std::move(runner);
+}
+
+bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) {
+  LWInlineImage* shown = document_->inlineImageAtOffset(offset);
+  if (!shown || !document_->editingEnabled()) return false;
+  const pf::Ref<LWInlineImage> image(shown);
+  bool floating = false;
+  // The image stays where it is: it is not made a floating element from here.
+  pf::Ref<LWInlineImage> edited =
+      imageEditorRunner() ? imageEditorRunner()(*image, &floating)
+                          : LWInlineImageEditor::editImage(*image, &floating, document_->xrefMap(), false, window_);
+  if (edited) document_->replaceInlineImageAtOffset(offset, edited);
+  return true;
+}
 
 QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) {
   pf::Ref<pf::Array> rows = document_->contextMenuItemsAtCharacterEdge(edge);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
@@ -94,6 +95,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
   QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
   pf::String selectHyperlinkAtOffset(uint32_t offset) override { return document_->selectHyperlinkAtOffset(offset); }
+  bool editInlineImageAtOffset(uint32_t offset) override;
+  // What edits an image (the image dialog, modal); tests install their own. Answers the edited copy, or null when
+  // the edit was cancelled; *isFloating is set to the placement chosen.
+  using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;
+  static void setImageEditorRunner(ImageEditorRunner runner);
   // Menu commands by action name that need the window (dialogs) or the document's commands; respondsToAction
   // answers whether the item is enabled now.
   bool respondsToAction(const QString& action);

@@ -1189,7 +1189,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
   cancelFollowingHyperlink();
   if (part && part->kind == LWRenderDocumentPart::MainColumn &&
-      handleHyperlinkClick(edge, clicks, event->modifiers())) {
+      (handleHyperlinkClick(edge, clicks, event->modifiers()) || handleInlineImageClick(edge, clicks))) {
     tracking_ = false;
     return;
   }
@@ -1405,6 +1405,15 @@ bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, in
   }
   followHyperlinkTimer_.start(kFollowHyperlinkDelayMs);
   return true;
+}
+
+bool LWTextDocumentView::handleInlineImageClick(const LWTextLocationEdge& edge, int clicks) {
+  // A double click on an inline image of the main text edits it in its dialog.
+  const int32_t type = edge.location.inlineLocationType;
+  if (clicks != 2 || edge.location.inTable ||
+      (type != kLWInlineLocationInlineElement && type != kLWInlineLocationWrappableInline))
+    return false;
+  return owner_->editInlineImageAtOffset(edge.location.rootOffset);
 }
 
 QMenu* LWTextDocumentView::menuForPoint(pf::Point point) {

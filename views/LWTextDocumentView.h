@@ -307,6 +307,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);
+  bool handleInlineImageClick(const LWTextLocationEdge& edge, int clicks);
   QPointF lastClickPosition_;
   int clickCount_ = 0;
   quint64 lastPressTimestamp_ = 0;

@@ -21,6 +21,8 @@
 #include "layout/render/LWRenderLineBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/objects/LWHyperlink.h"
+#include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
@@ -386,7 +388,8 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(textOf(*document_), before);
   }
 
-  // An image file goes in as one image character; a file that is no image is refused with a message.
+  // An image file goes in as one image character and is edited by a double click; a file that is no image is refused
+  // with a message.
   void imagesAreInsertedAndUnreadableOnesRefused() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
     clickAt(at);
@@ -396,6 +399,28 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(image.save(png));
     QVERIFY(controller_->insertImageFile(png, true));
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
+    QTest::qWait(300);  // the insertion's undo step closes
+    // A double click on the image edits it in its dialog; the edited image takes its place, one undo step.
+    pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
+    QVERIFY(original);
+    pf::Ref<LWInlineImage> edited;
+    LWTavrenDocumentWindowController::setImageEditorRunner([&](const LWInlineImage& image, bool* floating) {
+      *floating = false;
+      edited = LWInlineImage::initScalingInlineImageWithImageData(pf::Ref<LWImageData>(image.imageData()),
+                                                                  pf::Size{32, 32}, 0);
+      return edited;
+    });
+    const QPoint onImage = pointInsideCharacter(at);
+    QVERIFY(!onImage.isNull());
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, onImage);
+    LWTavrenDocumentWindowController::setImageEditorRunner({});
+    QVERIFY(edited);
+    QCOMPARE(document_->inlineImageAtOffset(at), edited.get());
+    QTest::qWait(50);
+    document_->undo();
+    QCOMPARE(document_->inlineImageAtOffset(at), original.get());
+    document_->redo();
+    QCOMPARE(document_->inlineImageAtOffset(at), edited.get());
     const std::u16string before = textOf(*document_);
     clickAt(at + 3);
     // Refused with a message: bytes of no image kind, and a bitmap whose header reads but whose pixels do not.
@@ -417,7 +442,7 @@ class DocumentCommandsTests : public QObject {
       QVERIFY(alert->text().contains(name));
       delete alert;
     }
-    document_->undo();
+    while (document_->canUndo()) document_->undo();
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
   }
 
