@@ -79,18 +79,11 @@ class OpenDocument final : public LWAppDocument {
   // The insertion, spelling and sorting commands, validated by the window (its dialogs) and the document.
   bool windowCommandAnswers(const QString& action) const {
     auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_);
-    return controller && isWindowCommand(action) && controller->respondsToAction(action);
+    return controller && controller->answersAction(action) && controller->respondsToAction(action);
   }
   void performWindowCommand(const QString& action) {
     if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window_))
-      if (isWindowCommand(action)) controller->performAction(action);
-  }
-  static bool isWindowCommand(const QString& action) {
-    static const QStringList list = {"insertFootnote:", "insertEndnote:", "insertTable:", "insertImage:",
-                                     "insertDate:", "checkSpelling:", "tavrenLearnSpelling:", "tavrenIgnoreSpelling:",
-                                     "tavrenCheckSpellingInSelection:", "tavrenSort_sortAscending:",
-                                     "tavrenSort_sortDescending:"};
-    return list.contains(action);
+      if (controller->answersAction(action)) controller->performAction(action);
   }
 
   static const QStringList& actions() {

@@ -382,7 +382,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // selected). A file that is no readable image inserts nothing and gives a message for the user.
   bool canInsertImage();
   bool insertImageAtPath(const std::filesystem::path& path, bool select, pf::String* message);
-  // A date field of the document's creation or opening date in a date pattern.
+  // A date field of the document's creation or opening date in a date pattern, or today's date as text (type 0).
+  bool canInsertDate();
   bool insertDate(int32_t dateType, const pf::String& format);
   // Selects the next misspelled word of the main text after the selection (from the start after a search that
   // failed at this very selection); beeps and answers false when there is none.

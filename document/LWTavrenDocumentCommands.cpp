@@ -80,10 +80,6 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
        [](D& d, E& e, pf::Object* stream) {
          if (auto* s = dynamic_cast<LWNoteStream*>(stream)) d.insertNoteFromStream(e, *s);
        }},
-      {"insertDate:", [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canInsertDate(); },
-       [](D& d, E&, pf::Object*) {
-         d.insertDate(kLWDateTypeDocumentOpening, LWInlineDate::formatStringForLongDate());
-       }},
       // Spelling: the contextual menu's guesses, ignore and learn; the next misspelling; the words of the selection.
       {"tavrenCorrectSpelling:", [](D& d, E&) { return d.editingEnabled(); },
        [](D&, E& e, pf::Object* guess) {
@@ -260,13 +256,21 @@ bool LWTavrenDocument::insertImageAtPath(const std::filesystem::path& path, bool
   return pasted;
 }
 
-bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
+bool LWTavrenDocument::canInsertDate() {
   LWMultipartEditor* multipart = multipartEditor();
+  return editingEnabled_ && multipart && currentEventResponderEditor() && multipart->canInsertDate();
+}
+
+bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
   LWTextEditor* editor = currentEventResponderEditor();
-  if (!editingEnabled_ || !multipart || !editor || !multipart->canInsertDate()) return false;
+  if (!canInsertDate() || dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
   const uint32_t before = editor->textLength();
   disableTriggers();
-  editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  // Today's date goes in as text; the document's dates as date fields.
+  if (dateType == kLWDateTypeNone)
+    editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
+  else
+    editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
   enableTriggers();
   tellSelectionChanged(true);
   return editor->textLength() != before;

@@ -9,6 +9,7 @@
 #include "model/objects/LWInlineImage.h"
 #include "views/LWContextualMenu.h"
 #include "views/LWInlineImageEditor.h"
+#include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -18,6 +19,7 @@ namespace {
 // The window's own commands (they run a dialog) and the names the menus give the document's commands.
 bool isTableCommand(const QString& action) { return action == "insertTable:" || action == "tavrenInsertTable:"; }
 bool isImageCommand(const QString& action) { return action == "insertImage:" || action == "tavrenInsertImage:"; }
+bool isDateCommand(const QString& action) { return action == "insertDate:" || action == "tavrenInsertDate:"; }
 
 LWTavrenDocumentWindowController::ImageEditorRunner& imageEditorRunner() {
   static LWTavrenDocumentWindowController::ImageEditorRunner runner;
@@ -56,9 +58,15 @@ QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge ed
   return menu;
 }
 
+bool LWTavrenDocumentWindowController::answersAction(const QString& action) const {
+  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) ||
+         document_->respondsToDocumentCommand(action.toUtf8().constData());
+}
+
 bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
+  if (isDateCommand(action)) return document_->canInsertDate();
   return document_->validateDocumentCommand(action.toUtf8().constData());
 }
 
@@ -69,6 +77,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   if (isImageCommand(action)) {
     runInsertImagePanel();
+    return true;
+  }
+  if (isDateCommand(action)) {
+    runInsertDateSheet();
     return true;
   }
   const QByteArray name = action.toUtf8();
@@ -92,6 +104,21 @@ void LWTavrenDocumentWindowController::runInsertTableSheet() {
   insertTableSheet_->awakeFromNib();
   insertTableSheet_->setWindowModality(Qt::WindowModal);
   insertTableSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::runInsertDateSheet() {
+  if (!document_->canInsertDate() || !window_) return;
+  if (!insertDateSheet_) {
+    insertDateSheet_ = new LWInsertDateSheet(window_);
+    connect(insertDateSheet_, &QDialog::finished, this, [this](int result) {
+      if (result != QDialog::Accepted || !insertDateSheet_ || insertDateSheet_->getDateType() < 0) return;
+      document_->insertDate(insertDateSheet_->getDateType(), insertDateSheet_->getDateFormat());
+      if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  insertDateSheet_->prepareForShow();
+  insertDateSheet_->setWindowModality(Qt::WindowModal);
+  insertDateSheet_->open();
 }
 
 void LWTavrenDocumentWindowController::runInsertImagePanel() {

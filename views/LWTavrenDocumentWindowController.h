@@ -11,6 +11,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 
 class QMenu;
@@ -100,13 +101,18 @@ class LWTavrenDocumentWindowController final : public QObject,
   // the edit was cancelled; *isFloating is set to the placement chosen.
   using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;
   static void setImageEditorRunner(ImageEditorRunner runner);
-  // Menu commands by action name that need the window (dialogs) or the document's commands; respondsToAction
-  // answers whether the item is enabled now.
+  // Menu commands by action name that need the window (dialogs) or the document's commands: answersAction says
+  // which (the window's dialogs and the document's command rows), respondsToAction whether the item is enabled now
+  // (also for the current editor's own actions).
+  bool answersAction(const QString& action) const;
   bool respondsToAction(const QString& action);
   bool performAction(const QString& action, pf::Ref<pf::Object> representedObject = nullptr);
   // Insert Table: the sheet (made on first use, kept) opens over the window; its OK inserts the table.
   void runInsertTableSheet();
   LWInsertTableSheet* insertTableSheet() const { return insertTableSheet_; }
+  // Insert Date: the sheet (made on first use, kept) opens over the window; its OK inserts the chosen date.
+  void runInsertDateSheet();
+  LWInsertDateSheet* insertDateSheet() const { return insertDateSheet_; }
   // Insert Image: the file dialog (non-native, image files) opens over the window; a chosen file is inserted.
   void runInsertImagePanel();
   // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
@@ -135,4 +141,5 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
+  QPointer<LWInsertDateSheet> insertDateSheet_;
 };

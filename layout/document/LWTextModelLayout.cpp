@@ -1082,9 +1082,6 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
   return true;
 }
 
-}  // namespace
-
-namespace {
 
 // The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
 // when the line has none. The line lays them out with its words and draws them on screen only.

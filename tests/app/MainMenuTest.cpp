@@ -10,6 +10,7 @@
 #include "app/LWNotifyingMenu.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "editors/text/LWTextEditor.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -90,6 +91,19 @@ class MainMenuTest : public QObject {
     QCOMPARE(LWTavrenAppController::quickViewPreviewLimit(), int64_t(10));
     LWTavrenAppController::setQuickViewPreviewLimit(-1);
     QCOMPARE(LWTavrenAppController::quickViewPreviewLimit(), int64_t(-1));
+  }
+
+  // The spelling modes: each item sets the text editor's default mode, and only the current one is checked.
+  void spellingModeItemsSetTheModeAndCheckIt() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    const char* const items[] = {"dontCheckSpelling:", "checkSpellingPerWord:", "checkSpellingPerParagraph:"};
+    QVERIFY(controller.itemForAction(items[0])->isChecked());
+    for (int mode : {2, 1, 0}) {
+      controller.itemForAction(items[mode])->trigger();
+      QCOMPARE(LWTextEditor::defaultSpellAsYouTypeMode(), mode);
+      for (int i = 0; i < 3; i++) QCOMPARE(controller.itemForAction(items[i])->isChecked(), i == mode);
+    }
   }
 
   void notifyingMenusTellEveryClientBeforeShowing() {

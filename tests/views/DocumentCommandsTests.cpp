@@ -1,7 +1,9 @@
 // The document's commands through its window, offscreen: spelling marks drawn after a space, the context menu of a
 // misspelt word and a guess picked (one undo step), hyperlink clicks and the opener's argument vector, triple
 // clicks, and the Insert menu's notes, table sheet, images and date.
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
+#include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
@@ -29,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "views/LWHyperlinkOpener.h"
+#include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -446,12 +450,33 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
   }
 
-  // Page breaks and dates from the Insert menu, each one undo step.
-  void pageBreaksAndDatesAreOneStepEach() {
+  // The date sheet: a document date goes in as a date field, today's date as text; each one undo step.
+  void theDateSheetInsertsADateFieldOrText() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
     clickAt(at);
     const std::u16string before = textOf(*document_);
-    QVERIFY(controller_->performAction("insertDate:"));
+    QVERIFY(controller_->respondsToAction("insertDate:"));
+    controller_->performAction("insertDate:");
+    LWInsertDateSheet* sheet = controller_->insertDateSheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    QCOMPARE(sheet->formatPopup()->count(), 3);
+    sheet->kindList()->setCurrentRow(1);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
+    QTRY_VERIFY(!sheet->isVisible());
+    QCOMPARE(textOf(*document_)[at], char16_t(kLWDateCharacter));
+    QTest::qWait(300);
+    // Today's date as text, offered with the last choice of format.
+    controller_->performAction("insertDate:");
+    QTRY_VERIFY(sheet->isVisible());
+    QCOMPARE(sheet->getDateType(), int32_t(kLWDateTypeDocumentOpening));
+    sheet->kindList()->setCurrentRow(2);
+    const QString today = sheet->formatPopup()->currentText();
+    QTest::mouseClick(sheet->findChild<QPushButton*>("insertDate:"), Qt::LeftButton);
+    QTRY_VERIFY(!sheet->isVisible());
+    QVERIFY(textOf(*document_).find(today.toStdU16String()) != std::u16string::npos);
+    QTest::qWait(300);
+    document_->undo();
     QCOMPARE(textOf(*document_)[at], char16_t(kLWDateCharacter));
     document_->undo();
     QCOMPARE(textOf(*document_), before);

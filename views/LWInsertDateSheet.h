@@ -1,0 +1,32 @@
+#pragma once
+// The date-insertion dialog: which date (the document's creation date, its opening date, or today's date as plain
+// text) and in which format (the long date, the short date or the time of the user's locale, each shown with
+// today's sample). The last choice is offered again while the program runs.
+
+#include <QDialog>
+#include <vector>
+
+#include "platform/foundation/String.h"
+
+class QComboBox;
+class QListWidget;
+
+class LWInsertDateSheet final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit LWInsertDateSheet(QWidget* parent = nullptr);
+  // Fills the format menu with samples of today and selects the remembered choice.
+  void prepareForShow();
+  // The date type of the chosen row (1 creation, 2 opening, 0 today as text); -1 when none is chosen.
+  int32_t getDateType() const;
+  pf::String getDateFormat() const;
+
+  QListWidget* kindList() const { return kinds_; }
+  QComboBox* formatPopup() const { return formats_; }
+
+ private:
+  QListWidget* kinds_;
+  QComboBox* formats_;
+  std::vector<pf::String> patterns_;
+};
