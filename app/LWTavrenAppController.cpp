@@ -14,6 +14,7 @@
 #include "ui/find/LWNewFindPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -98,7 +99,10 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "", ""},
     {"Edit", "Cut", "cut:", QKeySequence::Cut},
     {"Edit", "Copy", "copy:", QKeySequence::Copy},
+    {"Edit", "Copy Special", "copySpecial>"},
     {"Edit", "Paste", "paste:", QKeySequence::Paste},
+    {"Edit", "Paste Special", "pasteSpecial>"},
+    {"Edit", "Clear", "clear:"},
     {"Edit", "Select All", "selectAll:", QKeySequence::SelectAll},
     {"Edit", "", ""},
     {"Edit", "Find…", "showFindPanel:", QKeySequence::Find},
@@ -347,6 +351,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
+      if (action == "copySpecial>") buildCopySpecialSubmenu(sub);
+      if (action == "pasteSpecial>") buildPasteSpecialSubmenu(sub);
     } else {
       addItem(menu, localized(row.title), action, row.shortcut());
     }
@@ -354,6 +360,20 @@ void LWTavrenAppController::buildMainMenu() {
   connect(openRecentMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildOpenRecentMenu);
   connect(windowMenu_, &QMenu::aboutToShow, this, &LWTavrenAppController::rebuildWindowMenu);
   rebuildOpenRecentMenu();
+}
+
+void LWTavrenAppController::buildCopySpecialSubmenu(QMenu* menu) {
+  for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
+    if (!*row.title) menu->addSeparator();
+    else addItem(menu, localized(row.title), row.copyAction);
+  }
+}
+
+void LWTavrenAppController::buildPasteSpecialSubmenu(QMenu* menu) {
+  for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
+    if (!*row.title) menu->addSeparator();
+    else addItem(menu, localized(row.title), row.pasteAction);
+  }
 }
 
 void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {

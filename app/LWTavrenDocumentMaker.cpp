@@ -56,7 +56,8 @@ class OpenDocument final : public LWAppDocument {
     if (action == "revertDocumentToSaved:") return !document_->fileURL().empty() && document_->isDocumentEdited();
     if (action == "undo:") return document_->canUndo();
     if (action == "redo:") return document_->canRedo();
-    if (document_->respondsToTextCommand(action.toUtf8().constData())) return true;
+    if (document_->respondsToTextCommand(action.toUtf8().constData()))
+      return document_->validateTextCommand(action.toUtf8().constData());
     if (actions().contains(action)) return true;
     return windowCommandAnswers(action);
   }
@@ -133,6 +134,12 @@ class OpenDocument final : public LWAppDocument {
     LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document_);
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       window->setMenuBar(controller->makeMenuBar(window));
+    // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
+    // their keyboard shortcuts, which a disabled item does not take.
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
+      QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
+        if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
+      });
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
     window_ = window;

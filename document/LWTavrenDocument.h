@@ -68,6 +68,21 @@ struct LWTavrenDocumentPageChange {
   bool operator==(const LWTavrenDocumentPageChange&) const = default;
 };
 
+// The Copy Special and Paste Special submenus, of the Edit menu and of the context menu: title, copy action and
+// paste action of each item; an empty title is a separator.
+struct LWClipboardSpecialItem {
+  const char* title;
+  const char* copyAction;
+  const char* pasteAction;
+};
+inline constexpr LWClipboardSpecialItem LWClipboardSpecialItems[] = {
+    {"Plain text", "tavrenCopyPlainText:", "tavrenPastePlainText:"},
+    {"", "", ""},
+    {"Character attributes", "tavrenCopyCharacterAttributes:", "tavrenPasteCharacterAttributes:"},
+    {"Paragraph attributes", "tavrenCopyParagraphAttributes:", "tavrenPasteParagraphAttributes:"},
+    {"List attributes", "tavrenCopyListAttributes:", "tavrenPasteListAttributes:"},
+};
+
 // The window side of a document (its window, document view, palettes and menu), told what the document's deferred
 // work asks of it. Every operation is optional. Registered clients are not retained and must resign before they go.
 class LWTavrenDocumentClient {
@@ -368,6 +383,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // word deletion). False when neither answers it; respondsToTextCommand says so without performing.
   bool performTextCommand(const char* action, const pf::String& representedObject = pf::String());
   bool respondsToTextCommand(const char* action) const;
+  // Whether the command can be performed now: the current editor validates it ("copy:" wants a range selected).
+  bool validateTextCommand(const char* action) const;
+  // A drop of a pasteboard at an edge of the current editor's text: pasted there and selected. The selection of
+  // that text dragged to another of its edges, through the drag's pasteboard: copied there, and with move taken
+  // from where it was in the same undo step. False (and the text as it was) when the drop is refused.
+  bool dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge);
+  bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move);
 
   // --- Insertion, spelling and sorting commands and the context menu (LWTavrenDocumentCommands.cpp).
   // Commands by action name with a represented object (a guess, a note stream, a target identifier): the Insert

@@ -140,15 +140,13 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
     LWTextEditor* editor = currentEventResponderEditor();
     return editor && command->valid(*this, *editor);
   }
-  // An action of the current editor (the clipboard's, the attribute copies): the editor's own validation.
+  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range), and the
+  // attribute copies, which the editor validates though nothing performs them yet.
+  if (respondsToTextCommand(action)) return validateTextCommand(action);
   if (LWTextEditor* editor = currentEventResponderEditor()) {
-    if (respondsToTextCommand(action)) return true;
-    static const char* const editorActions[] = {"copy:", "cut:", "clear:", "paste:", "tavrenCopyPlainText:",
-                                                "tavrenCopyCharacterAttributes:", "tavrenCopyParagraphAttributes:",
-                                                "tavrenCopyListAttributes:", "tavrenPastePlainText:",
-                                                "tavrenPasteCharacterAttributes:", "tavrenPasteParagraphAttributes:",
-                                                "tavrenPasteListAttributes:"};
-    for (const char* known : editorActions)
+    static const char* const attributeCopies[] = {"tavrenCopyCharacterAttributes:", "tavrenCopyParagraphAttributes:",
+                                                  "tavrenCopyListAttributes:"};
+    for (const char* known : attributeCopies)
       if (std::string_view(known) == action) return editor->validateAction(str(action));
   }
   return false;
@@ -329,9 +327,11 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
   if (!contextual) return nullptr;
   auto items = pf::make<pf::MutableArray>();
   for (uint32_t i = 0; i < contextual->count(); i++) items->addObject(pf::Ref<pf::Object>(contextual->objectAtIndex(i)));
-  auto submenu = [](std::initializer_list<pf::Ref<pf::Dictionary>> rows) {
+  auto special = [](bool paste) {
     auto array = pf::make<pf::MutableArray>();
-    for (const auto& row : rows) array->addObject(row);
+    for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems)
+      array->addObject(*row.title ? LWContextualActionItem(row.title, paste ? row.pasteAction : row.copyAction)
+                                  : LWContextualActionSeparator());
     return array;
   };
   auto withSubitems = [](const char* title, pf::Ref<pf::Array> subitems) {
@@ -340,22 +340,11 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
     item->setObject(std::move(subitems), str(LWContextualActionSubitemsKey));
     return pf::Ref<pf::Dictionary>(item);
   };
-  // Copy Special and Paste Special: the plain text and the three kinds of attributes.
-  auto special = [&](const char* verb) {
-    const std::string v(verb);
-    auto row = [&](const char* title, const char* what) {
-      const std::string selector = "tavren" + v + what + ":";
-      return LWContextualActionItem(title, selector.c_str());
-    };
-    return submenu({row("Plain text", "PlainText"), LWContextualActionSeparator(),
-                    row("Character attributes", "CharacterAttributes"),
-                    row("Paragraph attributes", "ParagraphAttributes"), row("List attributes", "ListAttributes")});
-  };
   items->addObject(LWContextualActionItem("Cut", "cut:"));
   items->addObject(LWContextualActionItem("Copy", "copy:"));
-  items->addObject(withSubitems("Copy Special", special("Copy")));
+  items->addObject(withSubitems("Copy Special", special(false)));
   items->addObject(LWContextualActionItem("Paste", "paste:"));
-  items->addObject(withSubitems("Paste Special", special("Paste")));
+  items->addObject(withSubitems("Paste Special", special(true)));
   // The insertion items, where an editor takes key actions: a note of each stream, a table, an image.
   items->addObject(LWContextualActionSeparator());
   auto notes = pf::make<pf::MutableArray>();

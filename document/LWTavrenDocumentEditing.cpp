@@ -44,6 +44,13 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
        },
        false},
       {"selectAll:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.selectAll(); }, false},
+      // The clipboard, on the general pasteboard (the window system's clipboard in the application).
+#define LW_EDITOR_COMMAND(name) {#name ":", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.name(); }}
+      LW_EDITOR_COMMAND(copy), LW_EDITOR_COMMAND(cut), LW_EDITOR_COMMAND(paste), LW_EDITOR_COMMAND(tavrenCopyPlainText),
+      LW_EDITOR_COMMAND(tavrenPastePlainText), LW_EDITOR_COMMAND(tavrenPasteCharacterAttributes),
+      LW_EDITOR_COMMAND(tavrenPasteParagraphAttributes), LW_EDITOR_COMMAND(tavrenPasteListAttributes),
+      {"clear:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.clear(); }},
+#undef LW_EDITOR_COMMAND
       // The Insert menu's breaks and characters (typed like keyboard input: one undo step).
       {"insertPageBreak:", [](LWTavrenDocument& d, LWTextEditor&, const pf::String&) { d.insertBreak(u'\f'); }},
       {"tavrenInsertBreak:",
@@ -277,6 +284,32 @@ void LWTavrenDocument::functionKey(int32_t key) {
 
 bool LWTavrenDocument::respondsToTextCommand(const char* action) const {
   return findTextCommand(action) != nullptr;
+}
+
+bool LWTavrenDocument::validateTextCommand(const char* action) const {
+  if (!findTextCommand(action)) return false;
+  LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  return editor && editor->validateAction(pf::String(action));
+}
+
+bool LWTavrenDocument::dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !editingEnabled()) return false;
+  disableTriggers();
+  const bool dropped = editor->userDroppedPasteboard(&pasteboard, edge, false, 0);
+  enableTriggers();
+  tellSelectionChanged(dropped);
+  return dropped;
+}
+
+bool LWTavrenDocument::dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || !editingEnabled()) return false;
+  disableTriggers();
+  const bool dropped = editor->userDraggedSelectionToCharacterEdge(pasteboard, edge, move);
+  enableTriggers();
+  tellSelectionChanged(dropped);
+  return dropped;
 }
 
 bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& representedObject) {

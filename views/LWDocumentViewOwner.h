@@ -7,6 +7,7 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
@@ -98,6 +99,19 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void dragInMainText(LWCharacterEdge) {}
   virtual void mouseReleasedInMainText() {}
 
+  // --- Drags and drops, at a character edge of a document part that the view hit-tested.
+  // Whether the edge lies inside the main text's selection (a press there may start a drag of the selection).
+  virtual bool characterEdgeInsideSelection(LWCharacterEdge) const { return false; }
+  // The selection written to a drag's pasteboard in every form.
+  virtual void copySelectionToPasteboard(pf::Pasteboard&) {}
+  // A drop from outside the view, and the selection dragged inside it (move, or copy). A drop on a part other than
+  // the one being edited switches editing there and is refused (the user drops again); a refused drop leaves the
+  // text as it was.
+  virtual bool dropPasteboard(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge) { return false; }
+  virtual bool dragSelectionToCharacterEdge(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge,
+                                            bool /*move*/) {
+    return false;
+  }
   // --- The context menu and hyperlinks of the main text.
   // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
   // move the selection to the click.

@@ -301,6 +301,18 @@ void LWPageView::setKnobRects(std::vector<pf::Rect> rects) {
   const QRect old = repaintArea(knobRects_, frame_, scale_);
   knobRects_ = std::move(rects);
   update(old | repaintArea(knobRects_, frame_, scale_));
+void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
+  auto area = [this](const std::optional<pf::Rect>& r) {
+    // The bar is at least a pixel wide; 5 points around it are drawn again.
+    return r ? repaintArea({pf::Rect(r->minX() - 5, r->minY() - 5, r->width() + 10, r->height() + 10)}, frame_, scale_)
+             : QRect();
+  };
+  if (rect.has_value() == dropIndicator_.has_value() &&
+      (!rect || (rect->origin == dropIndicator_->origin && rect->size == dropIndicator_->size)))
+    return;
+  const QRect old = area(dropIndicator_);
+  dropIndicator_ = rect;
+  update(old | area(dropIndicator_));
 }
 
 void LWPageView::paintEvent(QPaintEvent* event) {
@@ -357,5 +369,11 @@ void LWPageView::paintEvent(QPaintEvent* event) {
       painter.setPen(QPen(Qt::white, 1));
       painter.drawRect(knob.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+  if (dropIndicator_) {
+    // Opaque black without antialiasing, at least a pixel wide.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QRectF bar = toWidget(*dropIndicator_, frame_, s);
+    bar.setWidth(std::max(1.0, bar.width()));
+    painter.fillRect(bar, Qt::black);
   }
 }

@@ -111,6 +111,9 @@ class LWPageView final : public QWidget, public LWRenderView {
   // The frame of a selected image and its four knobs, in the document view's points (frame first); empty: none.
   void setKnobRects(std::vector<pf::Rect> rects);
   const std::vector<pf::Rect>& knobRects() const { return knobRects_; }
+  // Where a drag over the page would drop, in the document view's points (none: hidden); drawn as a black bar.
+  void setDropIndicatorRect(std::optional<pf::Rect> rect);
+  const std::optional<pf::Rect>& dropIndicatorRect() const { return dropIndicator_; }
 
   // LWRenderView: the render tree asks its page to be drawn again.
   void setNeedsDisplay() override { invalidatePage(); }
@@ -144,4 +147,5 @@ class LWPageView final : public QWidget, public LWRenderView {
   std::vector<pf::Rect> knobRects_;
   bool caret_ = false;
   bool caretVisible_ = true;
+  std::optional<pf::Rect> dropIndicator_;
 };

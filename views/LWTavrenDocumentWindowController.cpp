@@ -224,6 +224,46 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
     element->endDirectManipulationSession();
+bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterEdge edge) const {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  return editor && editor == document_->mainTextEditor() && editor->selection().isRange() &&
+         editor->characterEdgeInsideSelection(edge);
+}
+
+void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard& pasteboard) {
+  if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
+}
+
+bool LWTavrenDocumentWindowController::enterPartForDrop(const LWRenderDocumentPart& hit, LWCharacterEdge edge) {
+  const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
+  if (hit.kind == LWRenderDocumentPart::MainColumn) {
+    if (document_->currentEventResponderEditor() == document_->mainTextEditor()) return true;
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    return false;
+  }
+  auto* shown = hit.kind == LWRenderDocumentPart::Note ? dynamic_cast<const LWTextModelNote*>(hit.note) : nullptr;
+  if (!shown || !shown->modelNote()) return false;
+  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == shown->modelNote()) return true;
+  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
+  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), *part, 0);
+  return false;
+}
+
+bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+                                                      LWCharacterEdge edge) {
+  return enterPartForDrop(part, edge) && document_->dropPasteboardAtCharacterEdge(pasteboard, edge);
+}
+
+bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard,
+                                                                    const LWRenderDocumentPart& part,
+                                                                    LWCharacterEdge edge, bool move) {
+  // The selection moves only within its own text: a drag into a note, header or cell is refused, and the
+  // dragged text stays where it was.
+  if (part.kind != LWRenderDocumentPart::MainColumn ||
+      document_->currentEventResponderEditor() != document_->mainTextEditor())
+    return false;
+  return document_->dragSelectionToCharacterEdge(pasteboard, edge, move);
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
@@ -242,6 +282,7 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
+  emit selectionChanged();
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,

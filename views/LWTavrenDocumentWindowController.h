@@ -94,6 +94,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   }
   void dragInMainText(LWCharacterEdge edge) override { document_->dragInMainText(edge); }
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
+  bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
+  void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
+  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
+  bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+                                    LWCharacterEdge edge, bool move) override;
 
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
   QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
@@ -129,8 +134,15 @@ class LWTavrenDocumentWindowController final : public QObject,
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
+ signals:
+  // The selection changed: the menus that depend on it are validated again.
+  void selectionChanged();
+
  private:
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
+  // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
+  // the edge) and false is answered.
+  bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller

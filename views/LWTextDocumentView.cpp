@@ -1,6 +1,9 @@
 #include "views/LWTextDocumentView.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -29,6 +32,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
@@ -90,6 +94,7 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
   overlayView_->hide();
   connect(this, &LWTextDocumentView::documentViewScrolled, this, &LWTextDocumentView::updateShownPages);
   setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
   clock_.start();
   batchTimer_.setSingleShot(true);
   batchTimer_.setTimerType(Qt::PreciseTimer);
@@ -1181,25 +1186,168 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   LWCharacterEdge character;
-  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
+  const bool inMainText =
+      part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location);
+  if (inMainText)
     character = LWTextLocationEdgeGetCharacterEdge(edge);
   else
     character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+  const uint32_t modifiers = LWModifierFlagsFromQt(event->modifiers());
+  if (inMainText && clicks == 1 && !(event->modifiers() & Qt::ShiftModifier) &&
+      owner_->characterEdgeInsideSelection(character)) {
+    // Perhaps the start of a drag of the selection: the click waits for the pointer to move or the button to rise.
+    pendingSelectionDrag_ = true;
+    pressPosition_ = event->position();
+    pressEdge_ = character;
+    pressModifiers_ = modifiers;
+    return;
+  }
   tracking_ = true;
-  owner_->clickInMainText(character, clicks, LWModifierFlagsFromQt(event->modifiers()));
+  owner_->clickInMainText(character, clicks, modifiers);
 }
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
   if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
+  if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {
+    if ((event->position() - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
+      startSelectionDrag();
+    return;
+  }
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   owner_->dragInMainText(hitTestDocument(pointOf(event->position()), LWRenderDocumentPart::mainColumnPart()));
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && releaseKnob()) return;
+  if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
+    // No drag came of the press: it was a click in the selection.
+    pendingSelectionDrag_ = false;
+    if (owner_) {
+      owner_->clickInMainText(pressEdge_, 1, pressModifiers_);
+      owner_->mouseReleasedInMainText();
+    }
+    return;
+  }
   if (!tracking_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   tracking_ = false;
   if (owner_) owner_->mouseReleasedInMainText();
+}
+
+// --- Drags and drops ------------------------------------------------------------------------------------------------
+
+const std::vector<pf::String>& LWTextDocumentView::draggingTypes() {
+  static const std::vector<pf::String> types = [] {
+    std::vector<pf::String> list = pf::Pasteboard::imagePasteboardTypes();
+    for (const char* type : {"LWTavrenCitationPasteboardType", "TavrenExternalCitationPasteboardType",
+                             "CorePasteboardFlavorType 0x53524345", "LWTavrenAttributedStringXML",
+                             pf::PasteboardTypeRTF, pf::PasteboardTypeString, pf::PasteboardTypeFileNames})
+      list.emplace_back(type);
+    return list;
+  }();
+  return types;
+}
+
+pf::Rect LWTextDocumentView::adjustIndicatorRect(pf::Rect rect) {
+  auto whole = [](float v) {
+    const float kept = std::trunc(v);
+    return v - kept > 0.5f ? kept + 1 : kept;
+  };
+  return pf::Rect(whole(rect.minX()), whole(rect.minY()), rect.width(), whole(rect.height()));
+}
+
+std::optional<LWRenderDocumentPart> LWTextDocumentView::dropSpotAtPoint(pf::Point point, LWCharacterEdge* edge,
+                                                                        LWPageView** page,
+                                                                        std::optional<pf::Rect>* indicator) {
+  LWTextLocationEdge located;
+  LWRenderLineBox* container = nullptr;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &located, &container, nullptr, true);
+  LWPageView* shown = hitTestPoint(point);
+  if (!part || !shown || !LWTextLocationIsPlainLocation(located.location) ||
+      (part->kind != LWRenderDocumentPart::MainColumn && part->kind != LWRenderDocumentPart::Note))
+    return std::nullopt;
+  const LWCharacterEdge at = LWTextLocationEdgeGetCharacterEdge(located);
+  std::vector<pf::Rect> rects;
+  if (part->kind == LWRenderDocumentPart::MainColumn)
+    rects = selectionRectsOnPage(*shown, {at.fOffset, 0}, at.fLeadingEdge);
+  else if (container)
+    appendSelectionRectsInFrame(*shown, *container, {at.fOffset, 0}, at.fLeadingEdge, rects);
+  if (edge) *edge = at;
+  if (page) *page = shown;
+  if (indicator) *indicator = rects.empty() ? std::nullopt : std::optional<pf::Rect>(adjustIndicatorRect(rects.front()));
+  return part;
+}
+
+void LWTextDocumentView::setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator) {
+  if (dropSpotPage_ && dropSpotPage_ != page) dropSpotPage_->setDropIndicatorRect(std::nullopt);
+  dropSpotPage_ = indicator ? page : nullptr;
+  if (dropSpotPage_) dropSpotPage_->setDropIndicatorRect(indicator);
+}
+
+bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move) {
+  setDropSpot(nullptr, std::nullopt);
+  LWCharacterEdge edge{0, true};
+  std::optional<LWRenderDocumentPart> part = dropSpotAtPoint(point, &edge, nullptr, nullptr);
+  if (!part || !owner_) return false;
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(data);
+  if (fromThisView) return owner_->dragSelectionToCharacterEdge(*pasteboard, *part, edge, move);
+  return data && owner_->dropPasteboard(*pasteboard, *part, edge);
+}
+
+void LWTextDocumentView::startSelectionDrag() {
+  pendingSelectionDrag_ = false;
+  if (!owner_) return;
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>();
+  owner_->copySelectionToPasteboard(*pasteboard);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(pasteboard->makeMimeData());
+  // Moved inside this view, copied elsewhere (the other program decides what it takes).
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+void LWTextDocumentView::dragEnterEvent(QDragEnterEvent* event) {
+  setDropSpot(nullptr, std::nullopt);
+  const std::vector<pf::String> offered = LWMimeDataPasteboard::typesOfMimeData(*event->mimeData());
+  const auto& wanted = draggingTypes();
+  dragContainsGoodStuff_ = std::any_of(offered.begin(), offered.end(), [&](const pf::String& type) {
+    return std::find(wanted.begin(), wanted.end(), type) != wanted.end();
+  });
+  if (!dragContainsGoodStuff_ || !owner_ || !owner_->editingEnabled()) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void LWTextDocumentView::dragMoveEvent(QDragMoveEvent* event) {
+  LWCharacterEdge edge{0, true};
+  LWPageView* page = nullptr;
+  std::optional<pf::Rect> indicator;
+  std::optional<LWRenderDocumentPart> part = dragContainsGoodStuff_
+                                                 ? dropSpotAtPoint(pointOf(event->position()), &edge, &page, &indicator)
+                                                 : std::nullopt;
+  // The selection dragged onto itself goes nowhere.
+  const bool ontoItself = part && event->source() == this && part->kind == LWRenderDocumentPart::MainColumn &&
+                          owner_ && owner_->characterEdgeInsideSelection(edge);
+  if (!part || ontoItself) {
+    setDropSpot(nullptr, std::nullopt);
+    return event->ignore();
+  }
+  setDropSpot(page, indicator);
+  event->acceptProposedAction();
+}
+
+void LWTextDocumentView::dragLeaveEvent(QDragLeaveEvent*) {
+  setDropSpot(nullptr, std::nullopt);
+  dragContainsGoodStuff_ = false;
+}
+
+void LWTextDocumentView::dropEvent(QDropEvent* event) {
+  const bool good = dragContainsGoodStuff_;
+  dragContainsGoodStuff_ = false;
+  const bool fromThisView = event->source() == this;
+  if (good && performDrop(pointOf(event->position()), event->mimeData(), fromThisView,
+                          event->dropAction() == Qt::MoveAction))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+  setDropSpot(nullptr, std::nullopt);
 }
 
 // --- Click counts, hyperlinks and the context menu ------------------------------------------------------------------

@@ -38,6 +38,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
+class QMimeData;
 
 class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   Q_OBJECT
@@ -197,6 +198,20 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
   static void installAccessibility();
 
+  // --- Drags and drops. Text, images, files and citations are taken; the selection of the main text is dragged
+  // from a press inside it (moved, or copied with the platform's copy modifier).
+  static const std::vector<pf::String>& draggingTypes();
+  // The indicator's x, y and height to whole points (a fraction above one half rounds up); its width kept.
+  static pf::Rect adjustIndicatorRect(pf::Rect rect);
+  // Where a drop at the point lands: the main text or a note at a plain character edge, with the page that shows
+  // it and the indicator there. None onto headers, footers, cells, inline elements or beside the text.
+  std::optional<LWRenderDocumentPart> dropSpotAtPoint(pf::Point point, LWCharacterEdge* edge, LWPageView** page,
+                                                      std::optional<pf::Rect>* indicator);
+  // The drop of a drag at the point (this view's points): the selection dragged from this view (move or copy), or
+  // data from outside. False when it is refused.
+  bool performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move);
+  // The page that shows the drop indicator now (none while no drag is over the view).
+  LWPageView* dropSpotPage() const { return dropSpotPage_; }
   // --- Clicks on hyperlinks and the context menu.
   // A single click on a hyperlink selects it and opens its address after this delay, unless another click comes.
   static constexpr int kFollowHyperlinkDelayMs = 250;
@@ -219,6 +234,10 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -298,6 +317,15 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   };
   std::optional<KnobDrag> knobDrag_;
   LWPageView* knobPage_ = nullptr;
+  // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
+  bool pendingSelectionDrag_ = false;
+  QPointF pressPosition_;
+  LWCharacterEdge pressEdge_{0, true};
+  uint32_t pressModifiers_ = 0;
+  void startSelectionDrag();
+  void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
+  LWPageView* dropSpotPage_ = nullptr;
+  bool dragContainsGoodStuff_ = false;
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);

@@ -19,6 +19,7 @@
 #include "app/LWTavrenDocumentMaker.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/RunLoopQt.h"
 #include "views/LWZoomManager.h"
 
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   }
 
   pf::QtRunLoop runLoop;
+  // The general pasteboard is the window system's clipboard.
+  LWClipboardPasteboard::install();
   FirstPaintReporter reporter;
   if (reportFirstPaint) application.installEventFilter(&reporter);
   // The main interface: the document controller's defaults, then the controller and the delegate.
