@@ -301,6 +301,8 @@ void LWPageView::setKnobRects(std::vector<pf::Rect> rects) {
   const QRect old = repaintArea(knobRects_, frame_, scale_);
   knobRects_ = std::move(rects);
   update(old | repaintArea(knobRects_, frame_, scale_));
+}
+
 void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
   auto area = [this](const std::optional<pf::Rect>& r) {
     // The bar is at least a pixel wide; 5 points around it are drawn again.
@@ -369,6 +371,7 @@ void LWPageView::paintEvent(QPaintEvent* event) {
       painter.setPen(QPen(Qt::white, 1));
       painter.drawRect(knob.adjusted(0.5, 0.5, -0.5, -0.5));
     }
+  }
   if (dropIndicator_) {
     // Opaque black without antialiasing, at least a pixel wide.
     painter.setRenderHint(QPainter::Antialiasing, false);

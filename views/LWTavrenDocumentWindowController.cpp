@@ -224,6 +224,8 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
     element->endDirectManipulationSession();
+}
+
 bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterEdge edge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
   return editor && editor == document_->mainTextEditor() && editor->selection().isRange() &&
