@@ -1259,7 +1259,7 @@ std::optional<LWRenderDocumentPart> LWTextDocumentView::dropSpotAtPoint(pf::Poin
                                                                         LWPageView** page,
                                                                         std::optional<pf::Rect>* indicator) {
   LWTextLocationEdge located;
-  LWRenderLineBox* container = nullptr;
+  LWStrikeBox* container = nullptr;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &located, &container, nullptr, true);
   LWPageView* shown = hitTestPoint(point);
   if (!part || !shown || !LWTextLocationIsPlainLocation(located.location) ||

@@ -319,7 +319,7 @@ class ClipboardTests : public QObject {
   }
   void aDragMoveIntoTheNoteLeavesTheText() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     for (LWPageView* view : view_->pageViews())
       for (uint32_t c = 0; view->pageRendering() && c < view->pageRendering()->columnCount(); ++c)
         for (const pf::Ref<LWNoteFrame>& f : view->pageRendering()->columnAtIndex(c)->footnoteFrames())

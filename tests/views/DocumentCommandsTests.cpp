@@ -20,7 +20,7 @@
 #include "platform/ui/RunLoopQt.h"
 #include "editors/text/LWTextEditor.h"
 #include "layout/linesetting/LWLineStrike.h"
-#include "layout/render/LWRenderLineBox.h"
+#include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
