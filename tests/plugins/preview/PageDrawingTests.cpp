@@ -321,3 +321,70 @@ TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
   EXPECT_GE(left, 4);
   EXPECT_GE(right, 4);
 }
+
+TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
+  // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
+  // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
+  // left to right and right to left. The previewer finishes, and every line of the word stays inside the margins.
+  struct Case {
+    const char* name;
+    const char* fixture;
+    std::vector<std::pair<std::string, std::string>> edits;  // replaced in the fixture's main.xml
+    const char* letter;                                       // the word's letter, UTF-8
+    bool wholeWordShown;                                      // a table row of fixed height shows only its top
+  };
+  const std::string cyrillic = "\xD0\xB6", hebrew = "\xD7\x90";
+  auto word = [](const std::string& letter) {
+    std::string w;
+    for (int i = 0; i < 3000; i++) w += letter;
+    return w;
+  };
+  const std::vector<Case> cases = {
+      {"beside an image", "wrapped-image", {{"internationalization", word(cyrillic)}}, "\xD0\xB6", true},
+      {"beside an image, right to left",
+       "wrapped-image",
+       {{"internationalization", word(hebrew)}, {"<p style='ps-0'>", "<p style='ps-0' dir='rtl'>"}},
+       "\xD7\x90",
+       true},
+      {"a plain paragraph", "rtl-table", {{"Before the table.", word(cyrillic)}}, "\xD0\xB6", true},
+      {"narrow columns",
+       "rtl-table",
+       {{"Before the table.", word(cyrillic)}, {"<column-count value='1'/>", "<column-count value='5'/>"}},
+       "\xD0\xB6",
+       true},
+      {"a table cell", "rtl-table", {{">alpha<", ">" + word(cyrillic) + "<"}}, "\xD0\xB6", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path document = dir / "long-word";
+    std::filesystem::copy(fixture(c.fixture), document, std::filesystem::copy_options::recursive);
+    std::string xml = tavren_test::readFile(document / "main.xml");
+    for (const auto& [from, to] : c.edits) {
+      const size_t at = xml.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      xml.replace(at, from.size(), to);
+    }
+    tavren_test::writeFile(document / "main.xml", xml);
+    const std::filesystem::path pdf = dir / "long-word.pdf";
+    int status = -1;
+    const std::string output = tavren_test::commandOutput(
+        "timeout 120 " + std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + tavren_test::shellQuoted(document) + " " +
+            tavren_test::shellQuoted(pdf),
+        &status);
+    ASSERT_EQ(status, 0) << output;
+    size_t letters = 0;
+    for (const Word& w : words(pdf)) {
+      size_t count = 0;
+      for (size_t at = 0; (at = w.text.find(c.letter, at)) != std::string::npos; at += 2) count++;
+      if (count == 0) continue;
+      letters += count;
+      EXPECT_GE(w.xMin, 71.5) << w.xMin;
+      EXPECT_LE(w.xMax, 540.5) << w.xMax;
+    }
+    if (c.wholeWordShown)
+      EXPECT_EQ(letters, 3000u);
+    else
+      EXPECT_GT(letters, 20u);
+  }
+}
