@@ -325,34 +325,34 @@ TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
 TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
   // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
-  // left to right and right to left. The previewer finishes, and every line of the word stays inside the margins.
-  struct Case {
-    const char* name;
-    const char* fixture;
-    std::vector<std::pair<std::string, std::string>> edits;  // replaced in the fixture's main.xml
-    const char* letter;                                       // the word's letter, UTF-8
-    bool wholeWordShown;                                      // a table row of fixed height shows only its top
-  };
+  // left to right and right to left. The previewer finishes, and every line of the word stays inside the margins and
+  // its column or cell, off the image: the word is cut at a character wherever it is wider than its room.
   const std::string cyrillic = "\xD0\xB6", hebrew = "\xD7\x90";
   auto word = [](const std::string& letter) {
     std::string w;
     for (int i = 0; i < 3000; i++) w += letter;
     return w;
   };
+  struct Case {
+    const char* name;
+    const char* fixture;
+    std::vector<std::pair<std::string, std::string>> edits;  // replaced in the fixture's main.xml
+    std::string letter;                                       // the word's letter
+    float widest;                                             // the room of a line: column or cell
+    bool wholeWordShown;                                      // a table row of fixed height shows only its top
+  };
   const std::vector<Case> cases = {
-      {"beside an image", "wrapped-image", {{"internationalization", word(cyrillic)}}, "\xD0\xB6", true},
+      {"beside an image", "wrapped-image", {{"internationalization", word(cyrillic)}}, cyrillic, 451, true},
       {"beside an image, right to left",
        "wrapped-image",
        {{"internationalization", word(hebrew)}, {"<p style='ps-0'>", "<p style='ps-0' dir='rtl'>"}},
-       "\xD7\x90",
-       true},
-      {"a plain paragraph", "rtl-table", {{"Before the table.", word(cyrillic)}}, "\xD0\xB6", true},
+       hebrew, 451, true},
+      {"a plain paragraph", "rtl-table", {{"Before the table.", word(cyrillic)}}, cyrillic, 451, true},
       {"narrow columns",
        "rtl-table",
        {{"Before the table.", word(cyrillic)}, {"<column-count value='1'/>", "<column-count value='5'/>"}},
-       "\xD0\xB6",
-       true},
-      {"a table cell", "rtl-table", {{">alpha<", ">" + word(cyrillic) + "<"}}, "\xD0\xB6", false},
+       cyrillic, 80, true},
+      {"a table cell", "rtl-table", {{">alpha<", ">" + word(cyrillic) + "<"}}, cyrillic, 151, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,11 +376,15 @@ TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
     size_t letters = 0;
     for (const Word& w : words(pdf)) {
       size_t count = 0;
-      for (size_t at = 0; (at = w.text.find(c.letter, at)) != std::string::npos; at += 2) count++;
+      for (size_t at = 0; (at = w.text.find(c.letter, at)) != std::string::npos; at += c.letter.size()) count++;
       if (count == 0) continue;
       letters += count;
       EXPECT_GE(w.xMin, 71.5) << w.xMin;
-      EXPECT_LE(w.xMax, 540.5) << w.xMax;
+      EXPECT_LE(w.xMax, 523.5) << w.xMax;
+      EXPECT_LE(w.xMax - w.xMin, c.widest) << w.xMin << "-" << w.xMax;
+      // The wrapped image of the fixture, with its room about it, from the page's top left.
+      const bool onImage = w.page == 1 && w.yMax > 92 && w.yMin < 152 && w.xMax > 244.5 && w.xMin < 335.5;
+      EXPECT_FALSE(std::string(c.fixture) == "wrapped-image" && onImage) << w.xMin << "," << w.yMin;
     }
     if (c.wholeWordShown)
       EXPECT_EQ(letters, 3000u);
