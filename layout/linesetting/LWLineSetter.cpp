@@ -10,6 +10,7 @@
 #include "layout/fonts/LWFont.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Object.h"
 
 namespace {
@@ -54,6 +55,8 @@ class Setter {
     uint32_t hyphenatedInARow = 0;
     while (start < n_) {
       LWSetLine line = setLine(start, lines.empty(), hyphenatedInARow);
+      // The first character of a line is always taken (a word wider than the line is cut), so the loop ends.
+      PF_DEBUG_ASSERT(line.length > 0);
       hyphenatedInARow = line.hyphenationLimitIndex;
       start += line.length;
       lines.push_back(std::move(line));
