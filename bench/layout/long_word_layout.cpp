@@ -15,12 +15,12 @@
 #include "layout/linesetting/LWWrappingZones.h"
 #include "model/objects/LWImageData.h"
 #include "model/styles/LWParagraphStyle.h"
+#include "model/values/LWBool.h"
 #include "model/values/LWKeepLinesType.h"
 #include "model/values/LWLineSpacing.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphMargins.h"
 #include "model/values/LWTabGroup.h"
-#include "model/values/LWBool.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 
 namespace {
