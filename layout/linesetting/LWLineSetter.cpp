@@ -16,6 +16,8 @@
 namespace {
 
 constexpr char32_t kSoftHyphen = 0x00AD;
+// The longest word the dictionary is asked to hyphenate.
+constexpr uint32_t kLongestHyphenatedWord = 128;
 
 bool isForcedBreak(char32_t c) { return c == 0x2028 || c == U'\n' || c == 0x000B; }
 bool isParagraphEnd(char32_t c) { return c == 0x2029 || c == U'\r'; }
@@ -152,9 +154,12 @@ class Setter {
   uint32_t hyphenate(uint32_t start, uint32_t i, uint32_t after, const std::vector<float>& advances,
                      float available) const {
     if (!s_.hyphenation) return 0;
+    // A run of letters longer than any word is not hyphenated (it is cut at a character): the search stops there,
+    // so that each line of a long run costs what the line holds.
     uint32_t ws = i, we = i;
-    while (ws > start && LWUDBIsLetter(p_.text[ws - 1])) ws--;
-    while (we < n_ && LWUDBIsLetter(p_.text[we])) we++;
+    while (ws > start && LWUDBIsLetter(p_.text[ws - 1]) && i - ws <= kLongestHyphenatedWord) ws--;
+    while (we < n_ && LWUDBIsLetter(p_.text[we]) && we - ws <= kLongestHyphenatedWord) we++;
+    if (we - ws > kLongestHyphenatedWord) return 0;
     if (ws < after) return 0;
     uint32_t length = we - ws;
     const int32_t minimumLength = s_.hyphenationMinimumWordLength >= 0 ? s_.hyphenationMinimumWordLength

@@ -343,6 +343,8 @@ TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   };
   const std::vector<Case> cases = {
       {"beside an image", "wrapped-image", {{"internationalization", word(cyrillic)}}, cyrillic, 451, true},
+      // The fixture's paragraph is hyphenated: a run of letters longer than any word is cut, not hyphenated.
+      {"Latin letters beside an image", "wrapped-image", {{"internationalization", word("x")}}, "x", 451, true},
       {"beside an image, right to left",
        "wrapped-image",
        {{"internationalization", word(hebrew)}, {"<p style='ps-0'>", "<p style='ps-0' dir='rtl'>"}},
@@ -375,9 +377,14 @@ TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
     ASSERT_EQ(status, 0) << output;
     size_t letters = 0;
     for (const Word& w : words(pdf)) {
-      size_t count = 0;
-      for (size_t at = 0; (at = w.text.find(c.letter, at)) != std::string::npos; at += c.letter.size()) count++;
-      if (count == 0) continue;
+      // The word's pieces: words of the page made of its letter alone (a right-to-left line's text keeps the space
+      // that stands next to the piece).
+      const size_t first = w.text.find_first_not_of(' '), last = w.text.find_last_not_of(' ');
+      if (first == std::string::npos) continue;
+      const std::string text = w.text.substr(first, last + 1 - first);
+      size_t count = 0, at = 0;
+      for (; text.compare(at, c.letter.size(), c.letter) == 0; at += c.letter.size()) count++;
+      if (count == 0 || at != text.size()) continue;
       letters += count;
       EXPECT_GE(w.xMin, 71.5) << w.xMin;
       EXPECT_LE(w.xMax, 523.5) << w.xMax;
