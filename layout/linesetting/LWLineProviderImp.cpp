@@ -32,6 +32,9 @@ float widthOf(LWFont& font, float size, const pf::String& s) {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The least a line without text beside wrapped objects moves the text down.
+constexpr float kLWMinimumFreeLineHeight = 1;
+
 }  // namespace
 
 LWParagraphGlyphs LWLineProviderParagraphGlyphs(const LWLineProviderParagraph& paragraph, LWFont& font, float size,
@@ -405,6 +408,17 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
     }
     segment.wordCount = uint32_t(words.size()) - segment.firstWord;
     segments.push_back(segment);
+  }
+  // No segment beside the objects takes the next word: the line stays free of text and moves the text down by a
+  // line of the paragraph, so that every line set here advances (below the objects a word wider than the column
+  // is cut at a character).
+  if (at == offset && offset < limit) {
+    const float n = settings_.lineSpacingNumber;
+    float height = settings_.lineSpacingMethod == LWLineSpacingFixed
+                       ? n
+                       : n * (glyphs_.ascent + glyphs_.leading + glyphs_.descent);
+    if (!(height >= kLWMinimumFreeLineHeight)) height = kLWMinimumFreeLineHeight;
+    return LWLineStrike::buildSkipLine(offset, height, width, false);
   }
   LWLineParameters p;
   p.slop = width - used;

@@ -10,11 +10,14 @@
 #include "layout/fonts/LWFont.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Object.h"
 
 namespace {
 
 constexpr char32_t kSoftHyphen = 0x00AD;
+// The longest word the dictionary is asked to hyphenate.
+constexpr uint32_t kLongestHyphenatedWord = 128;
 
 bool isForcedBreak(char32_t c) { return c == 0x2028 || c == U'\n' || c == 0x000B; }
 bool isParagraphEnd(char32_t c) { return c == 0x2029 || c == U'\r'; }
@@ -54,6 +57,8 @@ class Setter {
     uint32_t hyphenatedInARow = 0;
     while (start < n_) {
       LWSetLine line = setLine(start, lines.empty(), hyphenatedInARow);
+      // The first character of a line is always taken (a word wider than the line is cut), so the loop ends.
+      PF_DEBUG_ASSERT(line.length > 0);
       hyphenatedInARow = line.hyphenationLimitIndex;
       start += line.length;
       lines.push_back(std::move(line));
@@ -149,9 +154,12 @@ class Setter {
   uint32_t hyphenate(uint32_t start, uint32_t i, uint32_t after, const std::vector<float>& advances,
                      float available) const {
     if (!s_.hyphenation) return 0;
+    // A run of letters longer than any word is not hyphenated (it is cut at a character): the search stops there,
+    // so that each line of a long run costs what the line holds.
     uint32_t ws = i, we = i;
-    while (ws > start && LWUDBIsLetter(p_.text[ws - 1])) ws--;
-    while (we < n_ && LWUDBIsLetter(p_.text[we])) we++;
+    while (ws > start && LWUDBIsLetter(p_.text[ws - 1]) && i - ws <= kLongestHyphenatedWord) ws--;
+    while (we < n_ && LWUDBIsLetter(p_.text[we]) && we - ws <= kLongestHyphenatedWord) we++;
+    if (we - ws > kLongestHyphenatedWord) return 0;
     if (ws < after) return 0;
     uint32_t length = we - ws;
     const int32_t minimumLength = s_.hyphenationMinimumWordLength >= 0 ? s_.hyphenationMinimumWordLength

@@ -321,3 +321,81 @@ TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
   EXPECT_GE(left, 4);
   EXPECT_GE(right, 4);
 }
+
+TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
+  // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
+  // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
+  // left to right and right to left. The previewer finishes, and every line of the word stays inside the margins and
+  // its column or cell, off the image: the word is cut at a character wherever it is wider than its room.
+  const std::string cyrillic = "\xD0\xB6", hebrew = "\xD7\x90";
+  auto word = [](const std::string& letter) {
+    std::string w;
+    for (int i = 0; i < 3000; i++) w += letter;
+    return w;
+  };
+  struct Case {
+    const char* name;
+    const char* fixture;
+    std::vector<std::pair<std::string, std::string>> edits;  // replaced in the fixture's main.xml
+    std::string letter;                                       // the word's letter
+    float widest;                                             // the room of a line: column or cell
+    bool wholeWordShown;                                      // a table row of fixed height shows only its top
+  };
+  const std::vector<Case> cases = {
+      {"beside an image", "wrapped-image", {{"internationalization", word(cyrillic)}}, cyrillic, 451, true},
+      // The fixture's paragraph is hyphenated: a run of letters longer than any word is cut, not hyphenated.
+      {"Latin letters beside an image", "wrapped-image", {{"internationalization", word("x")}}, "x", 451, true},
+      {"beside an image, right to left",
+       "wrapped-image",
+       {{"internationalization", word(hebrew)}, {"<p style='ps-0'>", "<p style='ps-0' dir='rtl'>"}},
+       hebrew, 451, true},
+      {"a plain paragraph", "rtl-table", {{"Before the table.", word(cyrillic)}}, cyrillic, 451, true},
+      {"narrow columns",
+       "rtl-table",
+       {{"Before the table.", word(cyrillic)}, {"<column-count value='1'/>", "<column-count value='5'/>"}},
+       cyrillic, 80, true},
+      {"a table cell", "rtl-table", {{">alpha<", ">" + word(cyrillic) + "<"}}, cyrillic, 151, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::filesystem::path document = dir / "long-word";
+    std::filesystem::copy(fixture(c.fixture), document, std::filesystem::copy_options::recursive);
+    std::string xml = tavren_test::readFile(document / "main.xml");
+    for (const auto& [from, to] : c.edits) {
+      const size_t at = xml.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      xml.replace(at, from.size(), to);
+    }
+    tavren_test::writeFile(document / "main.xml", xml);
+    const std::filesystem::path pdf = dir / "long-word.pdf";
+    int status = -1;
+    const std::string output = tavren_test::commandOutput(
+        "timeout 120 " + std::string(TAVREN_PREVIEWER_PATH) + " --pdf " + tavren_test::shellQuoted(document) + " " +
+            tavren_test::shellQuoted(pdf),
+        &status);
+    ASSERT_EQ(status, 0) << output;
+    size_t letters = 0;
+    for (const Word& w : words(pdf)) {
+      // The word's pieces: words of the page made of its letter alone (a right-to-left line's text keeps the space
+      // that stands next to the piece).
+      const size_t first = w.text.find_first_not_of(' '), last = w.text.find_last_not_of(' ');
+      if (first == std::string::npos) continue;
+      const std::string text = w.text.substr(first, last + 1 - first);
+      size_t count = 0, at = 0;
+      for (; text.compare(at, c.letter.size(), c.letter) == 0; at += c.letter.size()) count++;
+      if (count == 0 || at != text.size()) continue;
+      letters += count;
+      EXPECT_GE(w.xMin, 71.5) << w.xMin;
+      EXPECT_LE(w.xMax, 523.5) << w.xMax;
+      EXPECT_LE(w.xMax - w.xMin, c.widest) << w.xMin << "-" << w.xMax;
+      // The wrapped image of the fixture, with its room about it, from the page's top left.
+      const bool onImage = w.page == 1 && w.yMax > 92 && w.yMin < 152 && w.xMax > 244.5 && w.xMin < 335.5;
+      EXPECT_FALSE(std::string(c.fixture) == "wrapped-image" && onImage) << w.xMin << "," << w.yMin;
+    }
+    if (c.wholeWordShown)
+      EXPECT_EQ(letters, 3000u);
+    else
+      EXPECT_GT(letters, 20u);
+  }
+}
