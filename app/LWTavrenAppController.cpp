@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -315,9 +316,18 @@ QAction* LWTavrenAppController::itemForAction(const QString& action) const {
 
 void LWTavrenAppController::appendMainMenu(QMenu* menu) { mainMenus_.append(menu); }
 
+bool LWTavrenAppController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) validateMenus();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void LWTavrenAppController::awakeFromNib() {
   if (built_) return;
   built_ = true;
+  qApp->installEventFilter(this);
   buildMainMenu();
   showMenu_->clear();
   buildShowMenuInMenu(showMenu_);

@@ -95,6 +95,11 @@ class LWTavrenAppController : public QObject {
   LWNewFindPanel* findPanel();
   static LWTavrenDocument* frontTavrenDocument();
 
+ protected:
+  // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
+  // enabled, so that a command the front document answers now (Save after the first edit) is not refused.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void buildMainMenu();
   void installSpellingModeHandlers();

@@ -868,6 +868,8 @@ void LWTavrenDocument::undo() {
   if (editor) editor->clearTypingSequance();
   ++insideUndo;
   lwUndoManager()->undo();
+  // Leaving a header or footer wrote its edits back as a step of its own: the person undoes the edits with it.
+  if (multipartEditor_ && multipartEditor_->takeUndoneLoneHooterWriteBack() && canUndo()) lwUndoManager()->undo();
   --insideUndo;
   if (!multipartEditor_) return;
   if ((editor = multipartEditor_->currentEventResponderEditor())) editor->adpatToNewStringLength();

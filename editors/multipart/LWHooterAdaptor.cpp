@@ -57,24 +57,47 @@ bool LWHooterAdaptor::applyChanges() {
   const int32_t pageType = documentPart_->pageType();
   const bool header = documentPart_->type() == LWDocumentPart::kDPHeader;
 
-  documentString_->startModification();
+  pf::Ref<pf::MutableAttributedString> text;
   if (textChangeCount_ > 0) {
-    pf::Ref<pf::MutableAttributedString> text = textWrapper_->skankyGetMutableAttributedString()->mutableCopy();
+    text = textWrapper_->skankyGetMutableAttributedString()->mutableCopy();
     const pf::Range whole{0, text->length()};
     LWSpellingMarks::removeSpellingMarksInRange(*text, whole);
     removePageAttributesInRange(*text, whole);
+    // Changes that were all undone leave the text as the page attributes hold it: nothing to write, so no undo step
+    // (which would also end what could be redone).
+    pf::Ref<pf::AttributedString> written =
+        resolveHooterStringForHooterDocumentPart(document, *documentPart_, nullptr, nullptr);
+    if (written && written->isEqualToAttributedString(*text)) text = nullptr;
+  }
+  if (!text && heightChangeCount_ <= 0) {
+    textChangeCount_ = heightChangeCount_ = 0;
+    return false;
+  }
+  documentString_->startModification();
+  if (text)
     LWStringApplyPageAttribute(*documentString_, hooterTextOverrideKeyForPageType(pageType, header),
                                pf::Ref<pf::Object>(text), range, author);
-  }
   if (heightChangeCount_ > 0) {
     LWStringApplyPageAttribute(*documentString_, hooterHeightOverrideKeyForPageType(pageType, header),
                                LWFloat::floatWithNumber(hooterHeight_), range, author);
     LWStringApplyPageAttribute(*documentString_, hooterAutoHeightOverrideKeyForPageType(pageType, header),
                                pf::Ref<pf::Object>(autoHeight_ ? LWBool::yes() : LWBool::no()), range, author);
   }
+  // Undoing the write-back makes the copy's changes pending again, so that leaving or saving writes them once more.
+  setPendingChanges(0, 0);
   documentString_->endModification();
-  textChangeCount_ = heightChangeCount_ = 0;
   return true;
+}
+
+void LWHooterAdaptor::setPendingChanges(int32_t textChanges, int32_t heightChanges) {
+  if (undoManager_) {
+    pf::Ref<LWHooterAdaptor> self(this);
+    const int32_t text = textChangeCount_;
+    const int32_t height = heightChangeCount_;
+    undoManager_->willChange()->registerUndo(this, [self, text, height] { self->setPendingChanges(text, height); });
+  }
+  textChangeCount_ = textChanges;
+  heightChangeCount_ = heightChanges;
 }
 
 bool LWHooterAdaptor::setAutoHooterHeight(float height) {

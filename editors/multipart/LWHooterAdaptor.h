@@ -44,7 +44,8 @@ class LWHooterAdaptor final : public pf::Object, private LWStringClient {
 
   // The edited page's range moved: undoably names the new part.
   void changeDocumentPart(pf::Ref<LWDocumentPart> part);
-  // Writes pending changes back in one modification of the document string; false when there were none.
+  // Writes pending changes back in one modification of the document string; false when there were none (or the
+  // text is already what the page attributes hold). Undoing the write-back makes the changes pending again.
   bool applyChanges();
   // A height proposed by layout for an automatic header or footer: a fixed height only ever grows. Answers whether
   // it was taken; no undo step, the owner is not told.
@@ -56,6 +57,8 @@ class LWHooterAdaptor final : public pf::Object, private LWStringClient {
 
  private:
   void lwStringClientStringChanged(LWString* string, const LWDemageRecord& demage) override;
+  // Undoably sets the counts of changes not yet written back.
+  void setPendingChanges(int32_t textChanges, int32_t heightChanges);
 
   LWHooterAdaptorOwner* owner_;
   pf::Ref<LWString> documentString_;

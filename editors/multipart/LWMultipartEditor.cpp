@@ -137,6 +137,11 @@ void LWMultipartEditor::disableTriggers() {
 }
 
 void LWMultipartEditor::enableTriggers() {
+  if (loneWriteBackUndoing_) {
+    loneWriteBackUndoing_->enableUndoRegistration();
+    loneWriteBackUndoing_ = nullptr;
+    loneWriteBackUndone_ = true;
+  }
   if (lastState_) {
     pf::Ref<LWEditingState> state = std::move(lastState_);
     lastState_ = nullptr;
@@ -377,7 +382,37 @@ void LWMultipartEditor::applyHooterEditsBeforeLeaving(const LWDocumentPart* part
   // Written back while the header or footer is still current, so that undoing the write-back returns there.
   if (hooterAdaptor_ && hooterAdaptor_ != cached && !LWObjectsOrNilsEqual(part, currentDocumentPart_.get()) &&
       hooterAdaptor_->isDirty())
-    hooterAdaptor_->applyChanges();
+    writeBackHooter(*hooterAdaptor_);
+}
+
+bool LWMultipartEditor::writeBackHooter(LWHooterAdaptor& adaptor) {
+  LWUndoManager* manager = undoManager();
+  pf::UndoManager* steps = manager ? manager->undoManager() : nullptr;
+  if (!steps || steps->isUndoing() || steps->isRedoing()) return adaptor.applyChanges();
+  // The write-back opens a step of its own when none is open, or when the open one (a run of typing left open) is
+  // closed by the write-back's first change.
+  const bool noneOpen = steps->groupingLevel() == 0;
+  const size_t before = steps->undoCount();
+  if (!adaptor.applyChanges()) return false;
+  if (noneOpen || steps->undoCount() > before) {
+    // Registered last, so it runs first when the step is undone.
+    pf::Ref<LWMultipartEditor> self(this);
+    manager->willChange()->registerUndo(this, [self, steps] { self->undoingLoneHooterWriteBack(steps); });
+    manager->closeAllOpenGroups();
+  }
+  return true;
+}
+
+void LWMultipartEditor::undoingLoneHooterWriteBack(pf::UndoManager* undoManager) {
+  if (loneWriteBackUndoing_ || !undoManager->isUndoing()) return;
+  undoManager->disableUndoRegistration();
+  loneWriteBackUndoing_ = undoManager;
+}
+
+bool LWMultipartEditor::takeUndoneLoneHooterWriteBack() {
+  const bool undone = loneWriteBackUndone_;
+  loneWriteBackUndone_ = false;
+  return undone;
 }
 
 void LWMultipartEditor::setDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LWHooterAdaptor> cachedHooterAdaptor) {
@@ -387,7 +422,7 @@ void LWMultipartEditor::setDocumentPart(pf::Ref<LWDocumentPart> part, pf::Ref<LW
     // Pending edits of the header or footer being left are written back before its copy goes: an edit must not be
     // lost because the part was left by an undo or a direct switch rather than by a click.
     if (hooterAdaptor_ && hooterAdaptor_ != cachedHooterAdaptor && hooterAdaptor_->isDirty())
-      hooterAdaptor_->applyChanges();
+      writeBackHooter(*hooterAdaptor_);
     hooterAdaptor_ = nullptr;
   }
   currentDocumentPart_ = std::move(part);
@@ -564,7 +599,7 @@ void LWMultipartEditor::switchToInlineAtTextLocation(LWTextLocation location, pf
 bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part,
                                                 uint32_t scroll) {
   if (!part) return false;
-  if (hooterAdaptor_ && !currentDocumentPart_->isEqual(part.get()) && hooterAdaptor_->applyChanges()) {
+  if (hooterAdaptor_ && !currentDocumentPart_->isEqual(part.get()) && writeBackHooter(*hooterAdaptor_)) {
     if (part->isHooterType() && !owner_->verifyHooterExistsForDocumentPart(*part, this)) return false;
     if (part->type() == LWDocumentPart::kDPFloatingElement &&
         !owner_->pageRenderingForFloatingElementID(part->floatingElementID(), part->pageRangeStart(), this))
@@ -755,7 +790,7 @@ pf::AttributedString* LWMultipartEditor::getOverridingHooter(int32_t* pageIndex,
   return hooterAdaptor_->textWrapper()->skankyGetMutableAttributedString();
 }
 
-bool LWMultipartEditor::flushHooterEditing() { return hooterAdaptor_ && hooterAdaptor_->applyChanges(); }
+bool LWMultipartEditor::flushHooterEditing() { return hooterAdaptor_ && writeBackHooter(*hooterAdaptor_); }
 
 void LWMultipartEditor::deleteTextForward(bool forward, bool smart, uint32_t count) {
   if (LWTextEditor* editor = currentEventResponderEditor())

@@ -213,6 +213,10 @@ class LWMultipartEditor final : public pf::Object,
   void takeSnapshot(pf::UndoManager* undoManager) { _ensureState(nullptr, undoManager, false); }
   void restMarkedText();
   LWEditingState* pendingState() const { return lastState_.get(); }
+  // Whether the step just undone was only the write-back of a header or footer that was left (asked once: the
+  // answer is then forgotten). The document undoes the step before it too, so that the typing and its write-back go
+  // as one step.
+  bool takeUndoneLoneHooterWriteBack();
 
   // ---- Text of document parts ----
   LWEditableTextModel* textModel() const;
@@ -348,6 +352,10 @@ class LWMultipartEditor final : public pf::Object,
   LWStrikeContainerProvider* containerProviderOfCurrentPart() const;
   void bracketEmptyModification();
   void applyHooterEditsBeforeLeaving(const LWDocumentPart* part, const LWHooterAdaptor* cachedHooterAdaptor);
+  // Writes the header or footer copy back; whether anything was written. A write-back that opens an undo step of its
+  // own (the edits were an earlier step) is closed at once and marked as a lone write-back.
+  bool writeBackHooter(LWHooterAdaptor& adaptor);
+  void undoingLoneHooterWriteBack(pf::UndoManager* undoManager);
   void finishSwitch();
   void setHooterSettings(LWTextEditor& editor, LWStringModelProvider* provider);
   void switchToElement(bool wrappable, LWTextLocation location, pf::Ref<LWDocumentPart> part,
@@ -386,4 +394,8 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWInlineElementEditor> inlineEditor_;
   pf::Ref<LWInlineElementAdaptor> inlineAdaptor_;
   pf::Ref<LWEditingState> lastState_;
+  // While a lone write-back is undone, undo registration is off on this manager (its redo would only move the caret
+  // out of the header or footer again); back on when the undo's trigger bracket closes.
+  pf::UndoManager* loneWriteBackUndoing_ = nullptr;
+  bool loneWriteBackUndone_ = false;
 };

@@ -727,7 +727,7 @@ TEST_F(Document, SavingWritesAHeaderBeingEditedBackFirst) {
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
 }
 
-// Undoing a header's write-back and its typing and redoing the typing leaves an edit that saving writes.
+// Undoing a header's typing with its write-back and redoing the typing leaves an edit that saving writes.
 TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
@@ -748,11 +748,12 @@ TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   document->lwUndoManager()->closeAllOpenGroups();
   document->undo();
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPNote);
+  // The header typing and its write-back (leaving the header) go in one undo.
   document->undo();
   EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
-  document->undo();
   EXPECT_EQ(document->currentEventResponderEditor()->textLength(), uint32_t(before.size()));
   document->redo();
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
   const std::filesystem::path file = dir / "redone.tavren";
   ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
   pf::Ref<pf::Error> error;

@@ -28,6 +28,7 @@ TEST(HooterAdaptor, ApplyChangesWritesTheCopyBackOnceAcrossThePageStyleRange) {
   EXPECT_TRUE(adaptor->isDirty());
   EXPECT_EQ(footerText(d, 1), pf::String(u"Odd foot\u0003"));  // nothing written yet
 
+  d.closeGroups();
   EXPECT_TRUE(adaptor->applyChanges());
   EXPECT_FALSE(adaptor->applyChanges());
   EXPECT_EQ(footerText(d, 1), pf::String(u"XOdd foot\u0003"));
@@ -37,10 +38,31 @@ TEST(HooterAdaptor, ApplyChangesWritesTheCopyBackOnceAcrossThePageStyleRange) {
   EXPECT_EQ(first->string(), pf::String(u"XOdd foot\u0003"));
   EXPECT_EQ(d.model->text()->attributesAtIndex(0)->objectForKey(hooterTextOverrideKeyForPageType(2, false)), nullptr);
 
-  // One undo step puts the old footer back.
+  // One undo step puts the old footer back; the copy still holds the edit, which is pending again, so writing back
+  // (on leaving or saving) writes it once more.
   d.closeGroups();
   d.undo->undo();
   EXPECT_EQ(footerText(d, 1), pf::String(u"Odd foot\u0003"));
+  EXPECT_TRUE(adaptor->isDirty());
+  EXPECT_TRUE(adaptor->applyChanges());
+  EXPECT_EQ(footerText(d, 1), pf::String(u"XOdd foot\u0003"));
+}
+
+// An edit of the copy that was taken back again leaves nothing to write: no change, no undo step.
+TEST(HooterAdaptor, ACopyBackToWhatIsWrittenWritesNothing) {
+  TestDocument d(pf::String(u"One\rTwo\r\u0003"));
+  auto adaptor = pf::make<LWHooterAdaptor>(pf::Ref<LWString>(d.model->textWrapper()),
+                                           LWDocumentPart::documentPartWithFooter(1, 1, 4), d.undo.get(), nullptr);
+  LWStringInsertCharacters(*adaptor->textWrapper(), pf::String(u"X"), 0);
+  d.closeGroups();
+  d.undo->undo();
+  ASSERT_TRUE(adaptor->isDirty());
+  const size_t steps = d.undo->undoManager()->undoCount();
+  EXPECT_FALSE(adaptor->applyChanges());
+  EXPECT_FALSE(adaptor->isDirty());
+  d.closeGroups();
+  EXPECT_EQ(d.undo->undoManager()->undoCount(), steps);
+  EXPECT_TRUE(d.undo->undoManager()->canRedo());
 }
 
 TEST(HooterAdaptor, HeightChangeAloneLeavesTheTextOverride) {

@@ -9,6 +9,7 @@
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWString.h"
 #include "editing/LWStringEditing.h"
+#include "foundation/runtime/LWIdleBeatManager.h"
 #include "model/values/LWBool.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "model/notes/LWNote.h"
@@ -31,8 +32,14 @@ class PartEditingTests : public QObject {
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;
   LWTextDocumentView* view_ = nullptr;
+  QTemporaryDir dir_;
 
   void settle() { QTRY_COMPARE(view_->queuedKeyCount(), size_t(0)); }
+  // What the event loop does after each event: the idle beat, which closes the undo group the event opened.
+  void endOfEvent() {
+    settle();
+    LWIdleBeatManager::sharedManager()->idleBeat();
+  }
   // The widget point of the caret at an offset of a frame's text, with the frame's page scrolled into view.
   QPoint pointInFrame(LWPageView& page, LWStrikeBox& frame, uint32_t offset) {
     std::vector<pf::Rect> rects;
@@ -211,7 +218,7 @@ class PartEditingTests : public QObject {
     QVERIFY(view_->caretRect().has_value());
     QTest::keyClick(view_, Qt::Key_Home);
     QTest::keyClicks(view_, "Hd");
-    settle();
+    endOfEvent();
     // The page draws the copy being edited.
     QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
     const pf::String pageKey = pf::String::fromUTF8(key.toStdString());
@@ -222,6 +229,7 @@ class PartEditingTests : public QObject {
 
     // A click in the main text leaves the header and writes the copy back.
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, QPoint(int(view_->width() / 2), 300));
+    endOfEvent();
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPMainColumn));
     auto* written = pf::cast<pf::AttributedString>(document_->textModel()->text()->attributeAtIndex(pageKey, 0).get());
     QVERIFY(written);
@@ -237,6 +245,68 @@ class PartEditingTests : public QObject {
     auto* restored = pf::cast<pf::AttributedString>(document_->textModel()->text()->attributeAtIndex(pageKey, 0).get());
     QVERIFY(!restored || std::u16string(restored->string().view()).rfind(u"Hd", 0) != 0);
     QCOMPARE(shownHeaderLength(pageIndex), shownBefore);
+  }
+
+  // Typing in the header, then in a footnote, each its own event; two undos take both away (the header's typing and
+  // its write-back as one step), a redo brings the header typing back: the page shows it and saving, while the
+  // caret is still in the header, keeps it.
+  void aHeaderTypingRedoneAfterItsWriteBackWasUndoneIsShownAndSaved() {
+    LWPageView* page = nullptr;
+    LWRenderLineBox* frame = nullptr;
+    int32_t pageIndex = -1;
+    const std::filesystem::path file = std::filesystem::path(dir_.path().toStdString()) / "redone.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocumentAs(file, &error));
+    QVERIFY(hooterFrame(LWRenderDocumentPart::Header, 0, page, frame, pageIndex));
+    const uint32_t shownBefore = shownHeaderLength(pageIndex);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*page, *frame, frame->logicalOffset() + 1));
+    endOfEvent();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPHeader));
+    const pf::Ref<LWDocumentPart> header = document_->getCurrentEditorDocumentPart(nullptr);
+    QTest::keyClick(view_, Qt::Key_Home);
+    endOfEvent();
+    QTest::keyClicks(view_, "Hd");
+    endOfEvent();
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
+
+    LWPageView* notePage = nullptr;
+    LWRenderLineBox* noteFrame = nullptr;
+    LWNote* note = nullptr;
+    QVERIFY(firstNoteFrame(notePage, noteFrame, note));
+    const std::u16string noteBefore = noteText(*note);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInFrame(*notePage, *noteFrame, 1));
+    endOfEvent();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    QTest::keyClicks(view_, "Qz");
+    endOfEvent();
+
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(noteText(*note), noteBefore);
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
+    document_->undo();
+    endOfEvent();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPHeader));
+    QCOMPARE(document_->currentEventResponderEditor()->textLength(), shownBefore);
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore);
+    // An autosave here keeps the history; the redone typing makes the document edited again.
+    document_->performAutosave();
+
+    document_->redo();
+    endOfEvent();
+    QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPHeader));
+    QCOMPARE(document_->currentEventResponderEditor()->textLength(), shownBefore + 2);
+    QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
+
+    QVERIFY(document_->isDocumentEdited());
+    QVERIFY(document_->saveDocument(&error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    const std::u16string saved(
+        resolveHooterStringForHooterDocumentPart(*reopened->textModel()->text(), *header, nullptr, nullptr)
+            ->string()
+            .view());
+    QVERIFY2(saved.rfind(u"Hd", 0) == 0, qPrintable(QString::fromStdU16String(saved)));
   }
 };
 

@@ -3,9 +3,8 @@
 # sample whose pages carry a running head and whose text starts with a red image, double-click the head and type
 # before it, click into the first footnote and type there, select the image and drag its top-right knob, undo all
 # three (the image gets its size back and stays selected, the caret goes back into the footnote, then into the
-# header: it blinks there), redo
-# the header edit, save with Ctrl+S and quit; then reopen the saved file, look at it and check with the previewer
-# that the header edit was kept. Screenshots of each step are kept in OUT.
+# header: it blinks there), redo the header edit, save with Ctrl+S while the caret is still in the header and quit;
+# then reopen the saved file, look at it and check with the previewer that the header edit was kept. Screenshots of each step are kept in OUT.
 #   parts_scenario.sh TAVREN PREVIEWER SAMPLE OUT
 set -euo pipefail
 tavren=$1 previewer=$2 sample=$3 out=$4
@@ -123,23 +122,19 @@ knobs "$ppm" >/dev/null || fail "the image is not selected after undoing its res
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot note-undone)
 blinks "$note_x" "$note_y" || fail "no caret in the footnote after undoing its typing"
-# Leaving the header wrote its copy back; undoing that first brings the caret back into the header, whose copy
-# still shows the typing; the next undo takes the typing.
-xdotool key --clearmodifiers ctrl+z
-ppm=$(screenshot header-reentered)
-blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its write-back"
+# Leaving the header wrote its copy back; one undo takes the typing with its write-back and brings the caret back
+# into the header.
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot header-undone)
 [ "$(dark_at "$ppm" "$head_x" "$head_y")" -lt "$head_typed" ] || fail "the header typing was not undone"
 blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its typing"
 
-# 6. Redo the header typing, save and quit.
+# 6. Redo the header typing, save (the caret still in the header) and quit.
 xdotool key --clearmodifiers ctrl+shift+z
 ppm=$(screenshot header-redone)
 [ "$(dark_at "$ppm" "$head_x" "$head_y")" -ge "$head_typed" ] || fail "the header typing was not redone"
-# Leave the header with a click in the main text (the red image's line, right of it).
-xdotool mousemove $((ix + iw + 40)) $((iy + ih - 4)) click 1
-ppm=$(screenshot header-left)
+# Save while the caret is still in the header.
+blinks "$head_x" "$head_y" || fail "no caret in the header after redoing its typing"
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 screenshot saved >/dev/null
