@@ -7,6 +7,12 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+namespace {
+// How many lines may be asked for without the run getting further than it was before the zones beside them are
+// left out.
+constexpr uint32_t kStalledRoundsBeforeIgnoringZones = 4096;
+}  // namespace
+
 LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvider* columnProvider,
                                      std::vector<pf::Ref<LWLayoutNoteStream>> noteStreams)
     : lineProvider_(lineProvider), columnProvider_(columnProvider), noteStreams_(std::move(noteStreams)),
@@ -85,6 +91,9 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   if (!hasPreviousPlan_ || !resume()) columnProvider_->columnProviderStart(engineStateSnapshot().get());
   lineProvider_->setColumnWidth(columnProvider_->currentColumn()->columnWidth());
   uint32_t progressCounter = 0;
+  // Rounds since the run last got further: lines that the zones beside them turn away every time (table bands
+  // pulled back and offered again) are at last set across the column without them, so that every run ends.
+  uint32_t stalledRounds = 0, furthestOffset = mainLogicalOffset_;
   bool rejoined = false;
   stoppedAtPageLimit_ = false;
   while (mainLogicalOffset_ < n) {
@@ -113,6 +122,14 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     LWColumnStatus s = c->columnStatus();
     uint32_t f = 0;
     float top = s.fAdvance - s.fNoteAdvance;
+    if (mainLogicalOffset_ > furthestOffset || (mainLogicalOffset_ == furthestOffset && stalledRounds == 0)) {
+      furthestOffset = mainLogicalOffset_;
+      stalledRounds = 1;
+    } else {
+      stalledRounds++;
+    }
+    const bool ignoreZones = stalledRounds >= kStalledRoundsBeforeIgnoringZones;
+    if (ignoreZones) s.fHasWrappingZones = false;
     pf::Ref<LWLineWrappingZones> z = s.fHasWrappingZones ? c->probeForWrappingZone(top, 0) : nullptr;
     pf::Ref<LWLayoutLine> L = requestLine(false, &f, z.get());
     // New images change the column's zones: the same offset is asked for again.
@@ -127,7 +144,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
         h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
       }
     }
-    if (f & kLWLineTableRejected) {
+    if ((f & kLWLineTableRejected) && !ignoreZones) {
       pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, h);
       s = c->columnStatus();
       L = requestLine(false, &f, z3.get());

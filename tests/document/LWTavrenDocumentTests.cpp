@@ -637,6 +637,24 @@ int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range =
 
 }  // namespace
 
+// A table put in place of the first word of the paragraph beside the sample's wrapped image is laid out (the layout
+// once went round for ever placing its rows beside the image), and undo gives the text back.
+TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  const std::u16string before = chars(*document);
+  const uint32_t pages = document->pageCount();
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 5),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  document->insertTable(3, 3, false);
+  document->ensureLaidOut();
+  EXPECT_GE(document->pageCount(), pages);
+  document->undo();
+  document->ensureLaidOut();
+  EXPECT_EQ(chars(*document), before);
+  EXPECT_EQ(document->pageCount(), pages);
+}
+
 TEST_F(Document, TypingInAFootnoteChangesTheNoteAndUndoReturnsTheCaretToIt) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
