@@ -363,7 +363,7 @@ pf::String LWTavrenDocument::selectHyperlinkAtOffset(uint32_t offset) {
   LWEditableTextModel* model = textModel();
   LWTextEditor* editor = mainTextEditor();
   if (!model || !model->text() || !editor || offset >= model->text()->length()) return {};
-  auto* link = dynamic_cast<LWHyperlink*>(model->text()->attributeAtIndex(kHyperlinkKey, offset).get());
+  auto* link = dynamic_cast<LWHyperlink*>(model->text()->borrowedAttributeAtIndex(kHyperlinkKey, offset));
   if (!link) return {};
   const pf::Range range = getHyperlinkRangeAtOffset(*model->text(), offset);
   if (range.location != pf::NotFound && range.length) {
@@ -381,7 +381,7 @@ pf::String LWTavrenDocument::selectHyperlinkAtOffset(uint32_t offset) {
 LWInlineImage* LWTavrenDocument::inlineImageAtOffset(uint32_t offset) {
   LWEditableTextModel* model = textModel();
   if (!model || !model->text() || offset >= model->text()->length()) return nullptr;
-  return dynamic_cast<LWInlineImage*>(model->text()->attributeAtIndex(kInlineElementObjectKey, offset).get());
+  return dynamic_cast<LWInlineImage*>(model->text()->borrowedAttributeAtIndex(kInlineElementObjectKey, offset));
 }
 
 bool LWTavrenDocument::replaceInlineImageAtOffset(uint32_t offset, const pf::Ref<LWInlineImage>& image) {

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr uint16_t kSelectionBit = 0x4000;
-constexpr uint32_t kEndOfString = 0xFFFFFFFFu;
 
 double nowSinceReferenceDate() {
   using namespace std::chrono;

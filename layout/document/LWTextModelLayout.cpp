@@ -1351,20 +1351,20 @@ std::vector<pf::Ref<LWLayoutLine>> hooterLines(LWTextModelLayoutContext& context
 
 }  // namespace
 
-const pf::AttributedString* LWTextModelRenderSource::hooterTextOf(LWNewPageModel& page, bool header) const {
-  LWSpreadPartSettings part = page.spreadPart();
+pf::Ref<pf::AttributedString> LWTextModelRenderSource::hooterTextOf(LWNewPageModel& page, bool header) const {
+  const LWSpreadPartSettings part = page.spreadPart();
   if (!(header ? part.hasHeader : part.hasFooter)) return nullptr;
   if (overridingText_ && overridingIsHeader_ == header && overridingPage_ == int32_t(page.pageIndex()))
-    return overridingText_;
-  return (header ? part.headerText : part.footerText).get();
+    return pf::Ref<pf::AttributedString>(const_cast<pf::AttributedString*>(overridingText_));
+  return header ? part.headerText : part.footerText;
 }
 
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::headerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, hooterTextOf(page, true));
+  return hooterLines(*context_, page, width, hooterTextOf(page, true).get());
 }
 
 std::vector<pf::Ref<LWLayoutLine>> LWTextModelRenderSource::footerLines(LWNewPageModel& page, float width) {
-  return hooterLines(*context_, page, width, hooterTextOf(page, false));
+  return hooterLines(*context_, page, width, hooterTextOf(page, false).get());
 }
 
 LWRGBColor LWTextModelRenderSource::pageColor(const LWNewPageModel& page) {

@@ -305,7 +305,7 @@ class LWTextModelRenderSource final : public LWRenderPageSource {
   uint32_t notePrefixCharacterCount(const LWLayoutNote* note) override;
 
  private:
-  const pf::AttributedString* hooterTextOf(LWNewPageModel& page, bool header) const;
+  pf::Ref<pf::AttributedString> hooterTextOf(LWNewPageModel& page, bool header) const;
 
   pf::Ref<LWTextModelLayoutContext> context_;
   const pf::AttributedString* overridingText_;
