@@ -252,7 +252,7 @@ class PartEditingTests : public QObject {
   // caret is still in the header, keeps it.
   void aHeaderTypingRedoneAfterItsWriteBackWasUndoneIsShownAndSaved() {
     LWPageView* page = nullptr;
-    LWRenderLineBox* frame = nullptr;
+    LWStrikeBox* frame = nullptr;
     int32_t pageIndex = -1;
     const std::filesystem::path file = std::filesystem::path(dir_.path().toStdString()) / "redone.tavren";
     pf::Ref<pf::Error> error;
@@ -270,7 +270,7 @@ class PartEditingTests : public QObject {
     QCOMPARE(shownHeaderLength(pageIndex), shownBefore + 2);
 
     LWPageView* notePage = nullptr;
-    LWRenderLineBox* noteFrame = nullptr;
+    LWStrikeBox* noteFrame = nullptr;
     LWNote* note = nullptr;
     QVERIFY(firstNoteFrame(notePage, noteFrame, note));
     const std::u16string noteBefore = noteText(*note);
