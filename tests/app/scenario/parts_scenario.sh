@@ -126,13 +126,17 @@ blinks "$note_x" "$note_y" || fail "no caret in the footnote after undoing its t
 # into the header.
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot header-undone)
-[ "$(dark_at "$ppm" "$head_x" "$head_y")" -lt "$head_typed" ] || fail "the header typing was not undone"
+head_undone=$(dark_at "$ppm" "$head_x" "$head_y")
+[ "$head_undone" -lt "$head_typed" ] || fail "the header typing was not undone"
 blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its typing"
 
 # 6. Redo the header typing, save (the caret still in the header) and quit.
 xdotool key --clearmodifiers ctrl+shift+z
 ppm=$(screenshot header-redone)
-[ "$(dark_at "$ppm" "$head_x" "$head_y")" -ge "$head_typed" ] || fail "the header typing was not redone"
+# The typed word is back; the caret may be in either phase of its blink in either picture, so the ink is compared
+# with the middle between the undone and the typed header.
+[ "$(dark_at "$ppm" "$head_x" "$head_y")" -gt $(((head_undone + head_typed) / 2)) ] ||
+  fail "the header typing was not redone"
 # Save while the caret is still in the header.
 blinks "$head_x" "$head_y" || fail "no caret in the header after redoing its typing"
 xdotool key --clearmodifiers ctrl+s
