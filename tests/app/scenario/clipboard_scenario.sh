@@ -69,7 +69,7 @@ PLIST
 "$tavren" --no-splash >"$out/tavren.log" 2>&1 &
 app_pid=$!
 win=$(find_window Untitled 120) || fail "no window for a new document"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 xdotool windowmove "$win" 0 0
 sleep 0.5
 xdotool type --delay 40 "Copy this first paragraph."
@@ -213,7 +213,7 @@ screenshot dragging-file >/dev/null
 xdotool mouseup 1
 sleep 0.8
 ppm=$(screenshot file-dropped)
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 save
 main_xml() {  # the document's main.xml, from the package folder or the zipped package
   if [ -d "$doc" ]; then cat "$doc/main.xml"; else python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("main.xml").decode())' "$doc"; fi

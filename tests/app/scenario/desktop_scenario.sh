@@ -26,7 +26,7 @@ start_x_server
 "$tavren" "$work/Long.tavren" >"$out/tavren.log" 2>&1 &
 app_pid=$!
 long_win=$(find_window Long 180) || fail "no window for Long.tavren"
-xdotool windowactivate --sync "$long_win" 2>/dev/null || xdotool windowfocus --sync "$long_win"
+activate "$long_win"
 ppm=$(screenshot opened)
 not_blank "$ppm" "$long_win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"

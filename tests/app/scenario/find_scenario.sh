@@ -31,7 +31,7 @@ start_x_server
 "$tavren" "$work/Chapters.tavren" >"$out/tavren.log" 2>&1 &
 app_pid=$!
 win=$(find_window Chapters 120) || fail "no window for the document"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 ppm=$(screenshot opened)
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+f
@@ -63,7 +63,7 @@ screenshot replaced >/dev/null
 
 # 4. One undo in the document window brings every occurrence back; saved, the text is the sample's. (Saving clears
 # the undo history, so the undo comes first.)
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 xdotool key --clearmodifiers ctrl+z
 screenshot undone >/dev/null
 xdotool key --clearmodifiers ctrl+s
@@ -72,10 +72,10 @@ text_of "$work/Chapters.tavren" >"$work/undone.txt"
 cmp -s "$work/before.txt" "$work/undone.txt" || fail "after one undo the text is not the sample's"
 
 # 5. Replace All again from the panel and save: the word is gone and the replacement stands in its place.
-xdotool windowactivate --sync "$panel" 2>/dev/null || xdotool windowfocus --sync "$panel"
+activate "$panel"
 xdotool key --clearmodifiers alt+a
 screenshot replaced-again >/dev/null
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 screenshot saved >/dev/null

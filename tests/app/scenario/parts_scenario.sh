@@ -61,7 +61,7 @@ start_x_server
 "$tavren" "$work/Parts.tavren" >"$out/tavren.log" 2>&1 &
 app_pid=$!
 win=$(find_window Parts 120) || fail "no window for the document"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 ppm=$(screenshot opened)
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"
 at() {  # at X Y: the screen point of a PDF point of the first page

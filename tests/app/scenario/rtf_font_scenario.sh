@@ -21,7 +21,7 @@ start_x_server
 "$tavren" "$work/Lost Typeface.rtf" >"$out/tavren.log" 2>&1 &
 app_pid=$!
 panel=$(find_window "Font Matching" 120) || fail "no font-matching panel"
-xdotool windowactivate --sync "$panel" 2>/dev/null || xdotool windowfocus --sync "$panel"
+activate "$panel"
 ppm=$(screenshot panel)
 not_blank "$ppm" "$panel"
 read -r x y w h < <(window_rect "$panel")
@@ -58,7 +58,7 @@ xdotool key Return
 
 # 4. The document's window, its text drawn on the page.
 win=$(find_window "Lost Typeface" 120) || fail "no window for the document"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 ppm=$(screenshot document)
 not_blank "$ppm" "$win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"

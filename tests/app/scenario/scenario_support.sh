@@ -55,6 +55,9 @@ start_x_server() {
     timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows.txt" 2>/dev/null || return 1
     head -1 "$work/windows.txt"
   }
+  activate() {  # activate WINDOW: gives the window the keyboard (the focus alone where activation is refused)
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
   not_blank() {  # not_blank PPM WINDOW
     local r

@@ -41,7 +41,7 @@ start_x_server
 "$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
 app_pid=$!
 win=$(find_window Typing 120) || fail "no window for the document"
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+activate "$win"
 ppm=$(screenshot opened)
 probe pages "$ppm" >"$work/pages.txt"
 read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
