@@ -8,11 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#include "app/LWTextLanguageManager.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "ui/features/LWRTFFontMatchingDialog.h"
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWTextLanguageManager.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -207,6 +209,10 @@ std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
   pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
       "Learned Spellings", "Learned Spellings", "xml");
   return path.isNull() ? fs::path() : fs::path(path.utf8());
+}
+
+LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {
+  return LWTextLanguageManager::sharedManager()->defaultLanguage();
 }
 
 void LWTavrenApplicationDelegate::setupFileMenuItems() {
