@@ -196,8 +196,10 @@ pf::Ref<pf::PageImage> LWPageView::picture() {
 }
 
 bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
+  // A page without a kept picture is drawn whole when it is shown: it is not rendered for it now.
+  if (!old || !hasPicture()) return false;
   LWRenderedPage* now = pageRendering();
-  if (!old || !now || !hasPicture()) return false;
+  if (!now) return false;
   auto region = pf::make<LWRefreshRegion>();
   now->collectRenderingChanges(old, *region);
   pf::Rect rect;
