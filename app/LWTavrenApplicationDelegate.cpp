@@ -8,7 +8,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/LWTextLanguageManager.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "ui/features/LWRTFFontMatchingDialog.h"

@@ -211,12 +211,11 @@ bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
 }
 
 void LWPageView::setNeedsDisplayInRect(const pf::Rect& rect) {
-  LWRenderedPage* rendering = pageRendering();
+  LWRenderedPage* rendering = hasPicture() ? pageRendering() : nullptr;
   // Whole units, grown by one: the edge pixels of the rect are drawn again too.
   const float x0 = std::floor(rect.minX()) - 1, y0 = std::floor(rect.minY()) - 1;
   const float x1 = std::ceil(rect.maxX()) + 1, y1 = std::ceil(rect.maxY()) + 1;
-  if (!rendering || !hasPicture() || !redrawRectOfPicture(*rendering, pf::Rect(x0, y0, x1 - x0, y1 - y0)))
-    invalidatePage();
+  if (!rendering || !redrawRectOfPicture(*rendering, pf::Rect(x0, y0, x1 - x0, y1 - y0))) invalidatePage();
 }
 
 bool LWPageView::redrawRectOfPicture(LWRenderedPage& now, const pf::Rect& rect) {

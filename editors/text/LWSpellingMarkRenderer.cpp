@@ -119,15 +119,12 @@ void LWSpellingMarkRenderer::markRange(pf::Range range, bool) {
     if (currLineStrike_) {
       if (!currLineMarks_) {
         currLineMarks_ = pf::Ref<LWSpellingMarkArray>(currLineStrike_->spellingMarks());
-        if (!currLineMarks_) {
-          currLineMarks_ = pf::make<LWSpellingMarkArray>();
-          currLineStrike_->setSpellingMarks(currLineMarks_);
-        }
+        if (!currLineMarks_) currLineMarks_ = pf::make<LWSpellingMarkArray>();
       }
       const uint32_t lineStart = currLineStrikeRange_.location;
       const uint32_t from = std::max(range.location, lineStart), to = std::min(end, lineEnd);
       currLineMarks_->addMark(from - lineStart + offsetCorrection_, to - lineStart + offsetCorrection_);
-      // Laid out again with its new mark when the line is finished.
+      // The line keeps the array; it is laid out again with its new mark when the line is finished.
       currLineStrike_->setSpellingMarks(currLineMarks_);
     }
     n = lineEnd;

@@ -62,7 +62,8 @@ void LWTextEditor::rebuildSpellingMarksInRange(pf::Range range, bool render) {
   LWStringModel* model = attributedStringModel();
   LWStrikeContainerProvider* provider = containerProvider();
   pf::AttributedString* text = model ? model->attributedString() : nullptr;
-  // Lines waiting for their layout run are set again by that run, from the text's marks.
+  // Lines waiting for their layout run, or not reached through a provider, are set again by a layout run from the
+  // text's marks.
   const bool current = !owner_ || owner_->linesAreCurrentForTextEditor(this);
   if (provider && text && range.length && current) {
     // Whole paragraphs: their lines hold no mark of another paragraph, so none is lost.
@@ -74,7 +75,7 @@ void LWTextEditor::rebuildSpellingMarksInRange(pf::Range range, bool render) {
     renderer->removeRenderingAndInvalidate();
     if (render) renderer->renderMarks(true);
     renderer->redrawChangedLines();
-  } else if (model && range.length && !current) {
+  } else if (model && range.length) {
     model->demageRenderingAtRange(range);
   }
   if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
