@@ -301,8 +301,8 @@ class DocumentCommandsTests : public QObject {
   // A single click on a hyperlink selects it and opens it a moment later; a double click never opens it.
   void aClickOnAHyperlinkOpensItsAddress() {
     const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
-    auto link = pf::make<LWHyperlink>(new pf::AttributedString(pf::String(u"the site")),
-                                      pf::String(u"https://example.org/x?q=1"), true, 1);
+    auto display = pf::make<pf::AttributedString>(pf::String(u"the site"));
+    auto link = pf::make<LWHyperlink>(display.get(), pf::String(u"https://example.org/x?q=1"), true, 1);
     editor().setSelectedRange({start, 0});
     pf::Ref<pf::AttributedString> run = link->modelString(&editor().nullStyle());
     QVERIFY(run && run->length() > 0);
