@@ -13,6 +13,7 @@
 #include "ui/features/LWRTFFontMatchingDialog.h"
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWTextLanguageManager.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -207,6 +208,10 @@ std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
   pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
       "Learned Spellings", "Learned Spellings", "xml");
   return path.isNull() ? fs::path() : fs::path(path.utf8());
+}
+
+LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {
+  return LWTextLanguageManager::sharedManager()->defaultLanguage();
 }
 
 void LWTavrenApplicationDelegate::setupFileMenuItems() {

@@ -68,6 +68,8 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
 
   // The global editing delegate.
   std::filesystem::path learnedWordListFilePath() override;
+  // The text-language manager's default language: the language of new text.
+  LWTextLanguage* defaultLanguage() override;
 
  private:
   void step(const QString& name, const std::function<void()>& run);

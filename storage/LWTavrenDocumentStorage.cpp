@@ -6,14 +6,19 @@
 #include <iterator>
 #include <system_error>
 
+#include "editing/LWEditDictionaryAdditions.h"
+#include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
 #include "foundation/packages/LWDocumentPackageReader.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/text/LWTextLocation.h"
 #include "foundation/xml/LWXMLParser.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWParagraphDirection.h"
+#include "model/values/LWTextLanguage.h"
 #include "model/values/LWZoomMode.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
@@ -37,6 +42,21 @@ bool isTemplateType(const pf::String& type) {
   return type == LWTavrenDocumentStorage::kPackageTemplateType ||
          type == LWTavrenDocumentStorage::kZipPackageTemplateType ||
          type == LWTavrenDocumentStorage::kBinaryTemplateType;
+}
+
+// An empty template (its text holds only the end-of-text character) takes the user's default text language, unless
+// the style of that character names a language of its own.
+void giveEmptyTemplateTheDefaultLanguage(pf::MutableAttributedString& text) {
+  if (text.length() != 1) return;
+  LWEditGlobalDelegate* delegate = LWEditGlobalDelegateManager::delegateIfSet();
+  LWTextLanguage* language = delegate ? delegate->defaultLanguage() : nullptr;
+  if (!language || language->isNone()) return;
+  pf::Ref<pf::Dictionary> attributes = text.attributesAtIndex(0, nullptr);
+  LWCharacterStyle* style = attributes ? getCharacterStyle(*attributes) : nullptr;
+  const auto* variation = attributes ? pf::cast<pf::Number>(attributes->objectForKey(kCharacterStyleVariationKey)) : nullptr;
+  LWTextLanguage* styled = style ? style->textLanguageInVariation(variation ? variation->intValue() : 0) : nullptr;
+  if (styled && !styled->isNone()) return;
+  text.addAttribute(kTextLanguageKey, pf::Ref<pf::Object>(language), pf::Range{0, 1});
 }
 bool isPackageType(const pf::String& type) {
   return isPackageDocumentType(type) || type == LWTavrenDocumentStorage::kPackageTemplateType ||
@@ -563,6 +583,7 @@ pf::Ref<pf::Dictionary> LWTavrenDocumentStorage::documentDictionaryFromPackageFi
     }
   }
   if (openedFromTemplate_) {
+    if (model && model->text()) giveEmptyTemplateTheDefaultLanguage(*model->text());
     auto copy = dictionary->mutableCopy();
     auto view = pf::make<pf::MutableDictionary>();
     if (auto* old = pf::cast<pf::Dictionary>(dictionary->objectForKey("view-options")))

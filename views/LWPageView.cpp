@@ -196,8 +196,10 @@ pf::Ref<pf::PageImage> LWPageView::picture() {
 }
 
 bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
+  // A page without a kept picture is drawn whole when it is shown: it is not rendered for it now.
+  if (!old || !hasPicture()) return false;
   LWRenderedPage* now = pageRendering();
-  if (!old || !now || !hasPicture()) return false;
+  if (!now) return false;
   auto region = pf::make<LWRefreshRegion>();
   now->collectRenderingChanges(old, *region);
   pf::Rect rect;
@@ -205,13 +207,25 @@ bool LWPageView::redrawChangesFrom(const LWRenderedPage* old) {
   const bool any = region->rectangleToMark(rect, whole);
   if (whole) return false;
   if (!any) return true;
-  // The region is in this view's space (y up); the picture in the page's own, y down from its top.
-  const pf::Rect bounds = now->pageBounds();
+  return redrawRectOfPicture(*now, rect);
+}
+
+void LWPageView::setNeedsDisplayInRect(const pf::Rect& rect) {
+  LWRenderedPage* rendering = hasPicture() ? pageRendering() : nullptr;
+  // Whole units, grown by one: the edge pixels of the rect are drawn again too.
+  const float x0 = std::floor(rect.minX()) - 1, y0 = std::floor(rect.minY()) - 1;
+  const float x1 = std::ceil(rect.maxX()) + 1, y1 = std::ceil(rect.maxY()) + 1;
+  if (!rendering || !redrawRectOfPicture(*rendering, pf::Rect(x0, y0, x1 - x0, y1 - y0))) invalidatePage();
+}
+
+bool LWPageView::redrawRectOfPicture(LWRenderedPage& now, const pf::Rect& rect) {
+  // The rect is in this view's space (y up); the picture in the page's own, y down from its top.
+  const pf::Rect bounds = now.pageBounds();
   const pf::Rect yUp{rect.minX() - bounds.minX(), rect.minY() - bounds.minY(), rect.width(), rect.height()};
   const pf::Rect yDown{yUp.minX(), bounds.height() - yUp.maxY(), yUp.width(), yUp.height()};
   if (!pf::PageImageCache::shared().redrawRect(pictureKey_, scale_ * devicePixelRatioF(), yDown,
                                                [&](pf::GraphicsContext& context) {
-                                                 drawIntoPicture(context, *now, yUp);
+                                                 drawIntoPicture(context, now, yUp);
                                                }))
     return false;
   ++partialRedraws_;

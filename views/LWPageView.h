@@ -117,6 +117,9 @@ class LWPageView final : public QWidget, public LWRenderView {
 
   // LWRenderView: the render tree asks its page to be drawn again.
   void setNeedsDisplay() override { invalidatePage(); }
+  // A rect of the page (in this view's space, y up, as the render tree gives it) drawn again into the kept
+  // picture; the whole page when no picture is kept.
+  void setNeedsDisplayInRect(const pf::Rect& rect) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -127,6 +130,9 @@ class LWPageView final : public QWidget, public LWRenderView {
   // Draws what the current rendering changed against the old one into the kept picture; false when that cannot be
   // done in part (nothing kept, the page itself changed).
   bool redrawChangesFrom(const LWRenderedPage* old);
+  // Draws a rect of the view's space (y up) again into the kept picture and repaints it; false when no picture is
+  // kept.
+  bool redrawRectOfPicture(LWRenderedPage& now, const pf::Rect& rect);
 
   LWPageViewOwner* owner_;  // not owned
   uint32_t documentViewOptions_ = 0;

@@ -3,8 +3,9 @@
 // per word, the text in the languages of the system's dictionaries (Hebrew paragraphs in he, the others in en_US):
 //   - space_to_mark: typing the space after a misspelt word in a paragraph in the middle, from the key event to the
 //     window painted with the word's mark (the check, the layout run of the paragraph, the paint);
-//   - visible_page: every word of the visible page checked and marked, the page laid out and painted again with its
-//     marks (as after the spelling mode is switched on), with its parts: the check and the layout run.
+//   - visible_page: every word of the visible page checked and marked, the marks put onto the laid-out lines and
+//     the page painted again with them (as after the spelling mode is switched on), with its parts: the check (with
+//     the marks put on the lines and drawn into the page's picture) and the layout run (none is needed).
 // Target: the marks of a visible page drawn within 5 ms of a keystroke.
 #include <benchmark/benchmark.h>
 
@@ -180,7 +181,8 @@ void BM_MarksOfTheVisiblePage(benchmark::State& state) {
   state.counters["marked_characters"] = double(marks);
   state.counters["visible_page_p50_ms"] = percentile(times, 0.5);
   state.counters["visible_page_p99_ms"] = percentile(times, 0.99);
-  // The parts: the words checked and marked, then the layout run of the page's paragraphs (the rest is the paint).
+  // The parts: the words checked and marked on their lines, then the layout run that follows (the rest is the
+  // paint of the window).
   state.counters["check_p50_ms"] = percentile(check, 0.5);
   state.counters["layout_p50_ms"] = percentile(layout, 0.5);
 }

@@ -945,6 +945,12 @@ LWAutotitleSetup* LWMultipartEditor::autotitleSetup() {
 
 void LWMultipartEditor::hooterAdapterDidChange(LWHooterAdaptor*) { bracketEmptyModification(); }
 
+bool LWMultipartEditor::linesAreCurrentForTextEditor(LWTextEditor*) {
+  // An edit's damage stays in the text model until its layout run takes it.
+  LWEditableTextModel* model = owner_->textModelForMultipartEditor(this);
+  return !model || !model->hasDemage();
+}
+
 LWChangeAuthor* LWMultipartEditor::changeAuthor() const {
   LWTrackChangesInfoProvider* provider =
       owner_->trackChangesInfoProviderForMultipartEditor(const_cast<LWMultipartEditor*>(this));

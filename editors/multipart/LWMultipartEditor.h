@@ -318,6 +318,7 @@ class LWMultipartEditor final : public pf::Object,
   }
   void adjustStatusForTextEditor(LWTextEditor*) override { owner_->adjustToStatusForMultipartEditor(this); }
   void refreshTextMarkingsForTextEditor(LWTextEditor*) override { refreshTextMarkings(); }
+  bool linesAreCurrentForTextEditor(LWTextEditor*) override;
   void willPerformEditForTextEditor(LWTextEditor*) override { willPerformEdit(); }
   bool editingEnabledForTextEditor(LWTextEditor*) override { return editingEnabled(); }
   float actualZoomPercentForTextEditor(LWTextEditor*) override {

@@ -250,6 +250,9 @@ class LWTextEditor : public pf::Object,
   pf::Range getWordRelevantToOffset(uint32_t offset) const;
   // Checks the word there and marks its misspelling (without undo and without reflow).
   void setSpellingMarksForOffset(uint32_t offset);
+  // The marks of the lines of range's paragraphs taken off and (render) put on again from the text's misspellings,
+  // in place on the laid-out lines; then the owner redraws.
+  void rebuildSpellingMarksInRange(pf::Range range, bool render);
   void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
   bool selectionIsSingleMissplelledWord();
   // The spelling commands of the contextual menu, and the check of the words of the selection.

@@ -49,6 +49,9 @@ class LWTextEditorOwner {
   virtual void adjustStatusForTextEditor(LWTextEditor*) {}
   // The owner redraws the selection, the marked text and the spelling marks.
   virtual void refreshTextMarkingsForTextEditor(LWTextEditor*) {}
+  // Whether the laid-out lines show the text as it is now (no edit waits for its layout run); only then are
+  // spelling marks put onto the lines in place.
+  virtual bool linesAreCurrentForTextEditor(LWTextEditor*) { return true; }
   // Told before every edit.
   virtual void willPerformEditForTextEditor(LWTextEditor*) {}
   // False forbids editing: no keystroke, deletion or insertion changes the text.

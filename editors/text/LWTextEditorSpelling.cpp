@@ -5,6 +5,7 @@
 
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWSpellCheckerAdditions.h"
+#include "editors/text/LWSpellingMarkRenderer.h"
 #include "editors/text/LWTextEditor.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/values/LWTextLanguage.h"
@@ -57,15 +58,36 @@ pf::Range LWTextEditor::misspelledRangeOfWord(pf::Range word, bool allowAmpersan
   }
 }
 
+void LWTextEditor::rebuildSpellingMarksInRange(pf::Range range, bool render) {
+  LWStringModel* model = attributedStringModel();
+  LWStrikeContainerProvider* provider = containerProvider();
+  pf::AttributedString* text = model ? model->attributedString() : nullptr;
+  // Lines waiting for their layout run, or not reached through a provider, are set again by a layout run from the
+  // text's marks.
+  const bool current = !owner_ || owner_->linesAreCurrentForTextEditor(this);
+  if (provider && text && range.length && current) {
+    // Whole paragraphs: their lines hold no mark of another paragraph, so none is lost.
+    const pf::Range first = model->getParagraphRangeAtOffset(range.location);
+    const pf::Range last = model->getParagraphRangeAtOffset(range.max() - 1);
+    const uint32_t end = std::min(std::max(last.max(), range.max()), model->length());
+    const uint32_t start = std::min(first.location, range.location);
+    auto renderer = pf::make<LWSpellingMarkRenderer>(provider, *text, pf::Range{start, end - start});
+    renderer->removeRenderingAndInvalidate();
+    if (render) renderer->renderMarks(true);
+    renderer->redrawChangedLines();
+  } else if (model && range.length) {
+    model->demageRenderingAtRange(range);
+  }
+  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
+}
+
 void LWTextEditor::setSpellingMarksForOffset(uint32_t offset) {
   LWStringModel* model = attributedStringModel();
   if (!model || !allowSpellingMarks_) return;
   const pf::Range misspelled = misspelledRangeOfWord(getWordRelevantToOffset(offset), true);
   if (misspelled.length == 0) return;
   model->setMisspelledRange(misspelled, true);
-  // The lines of the word are set again with their marks by the next layout run.
-  model->demageRenderingAtRange(misspelled);
-  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
+  rebuildSpellingMarksInRange(model->getParagraphRangeAtOffset(misspelled.location), true);
 }
 
 void LWTextEditor::removeSpellingMarksForOffset(uint32_t offset) {
@@ -74,8 +96,7 @@ void LWTextEditor::removeSpellingMarksForOffset(uint32_t offset) {
   const pf::Range word = getWordRelevantToOffset(offset);
   if (word.length == 0) return;
   if (!model->removeSpellingMarksInRange(word)) return;
-  model->demageRenderingAtRange(word);
-  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
+  rebuildSpellingMarksInRange(model->getParagraphRangeAtOffset(word.location), true);
 }
 
 void LWTextEditor::spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrigger) {
@@ -99,7 +120,9 @@ void LWTextEditor::spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrig
       }
       at = word.max();
     }
-    if (marked && owner_) owner_->refreshTextMarkingsForTextEditor(this);
+    if (!marked) return;
+    model->flushChangesWithoutUndo();
+    rebuildSpellingMarksInRange(paragraph, true);
     return;
   }
   const pf::Range misspelled = misspelledRangeOfWord(model->getWordRangeAtOffset(offset - 1), false);
@@ -161,6 +184,5 @@ void LWTextEditor::checkSpellingInSelection() {
   const pf::Range range{start, std::min(end, model->length()) - start};
   model->checkSpellingInRange(range, owner_ ? owner_->spellDocumentTagForTextEditor(this) : 0, true, true, true);
   model->flushChangesWithoutUndo();
-  model->demageRenderingAtRange(range);
-  if (owner_) owner_->refreshTextMarkingsForTextEditor(this);
+  rebuildSpellingMarksInRange(range, true);
 }

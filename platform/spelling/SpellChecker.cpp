@@ -31,6 +31,9 @@ struct SpellChecker::EnchantBrokerHandle {
 struct SpellChecker::Dictionary {
   EnchantBroker* broker;
   EnchantDict* dict;
+  // The dictionary's verdicts by lookup form (true: correct). Learned and ignored words are applied over them, so
+  // learning or ignoring never makes a verdict stale.
+  std::unordered_map<std::u16string, bool> verdicts;
   ~Dictionary() { enchant_broker_free_dict(broker, dict); }
 };
 
@@ -40,6 +43,8 @@ namespace {
 constexpr uint64_t MaximumLearnedFileBytes = 8u << 20;
 constexpr uint32_t MaximumWordLength = 256;
 constexpr size_t MaximumLearnedWords = 200000;
+// Verdicts kept per dictionary.
+constexpr size_t MaximumCachedVerdicts = 1u << 16;
 
 // Preferred dictionaries of bare languages whose own region is not the language code upper-cased.
 struct PreferredRegion {
@@ -224,8 +229,23 @@ String SpellChecker::dictionaryForLanguage(const String& language) {
   return tag.empty() ? String() : String(tag.c_str());
 }
 
+size_t SpellChecker::cachedVerdictCount() const {
+  size_t count = 0;
+  for (const auto& [tag, dictionary] : dictionaries_) count += dictionary->verdicts.size();
+  return count;
+}
+
 SpellChecker::Dictionary* SpellChecker::dictionaryFor(const String& language) {
   const String& name = language.isEmpty() ? language_ : language;
+  // Words of one language come in runs: the last identifier's dictionary answers them.
+  if (lastDictionary_ && name == lastLanguage_) return lastDictionary_;
+  Dictionary* d = openDictionaryFor(name);
+  lastLanguage_ = name;
+  lastDictionary_ = d;
+  return d;
+}
+
+SpellChecker::Dictionary* SpellChecker::openDictionaryFor(const String& name) {
   String tag = dictionaryForLanguage(name);
   if (tag.isNull()) {
     if (!name.isEmpty() && reportedMissing_.insert(name.u16()).second)
@@ -315,14 +335,23 @@ Range SpellChecker::checkSpellingOfString(const String& string, uint32_t start, 
       if (status < UBRK_WORD_LETTER || status >= UBRK_WORD_LETTER_LIMIT) continue;
       if (!lookupForm(text + s, e - s, key)) continue;
       if (wordCount) ++*wordCount;
-      appendUTF8(utf8_, key);
-      int rc = enchant_dict_check(d->dict, utf8_.data(), static_cast<ssize_t>(utf8_.size()));
-      if (rc < 0) {
-        const char* why = enchant_dict_get_error(d->dict);
-        Exception::raise(InternalInconsistencyException, "The spelling service failed: %@",
-                         String(why ? why : "unknown error"));
+      bool correct;
+      if (auto known = d->verdicts.find(key); known != d->verdicts.end()) {
+        correct = known->second;
+      } else {
+        appendUTF8(utf8_, key);
+        int rc = enchant_dict_check(d->dict, utf8_.data(), static_cast<ssize_t>(utf8_.size()));
+        if (rc < 0) {
+          const char* why = enchant_dict_get_error(d->dict);
+          Exception::raise(InternalInconsistencyException, "The spelling service failed: %@",
+                           String(why ? why : "unknown error"));
+        }
+        correct = rc == 0;
+        // Bounded: a full cache starts again rather than growing with everything ever checked.
+        if (d->verdicts.size() >= MaximumCachedVerdicts) d->verdicts.clear();
+        d->verdicts.emplace(key, correct);
       }
-      if (rc == 0 || isAccepted(key, ignored)) continue;
+      if (correct || isAccepted(key, ignored)) continue;
       return Range{static_cast<uint32_t>(s), static_cast<uint32_t>(e - s)};
     }
     return NotFoundRange;

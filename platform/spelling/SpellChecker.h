@@ -86,6 +86,8 @@ class SpellChecker : public Object {
 
   // How many dictionaries are open (each installed dictionary is opened once, whatever identifiers reach it).
   size_t openDictionaryCount() const { return dictionaries_.size(); }
+  // How many dictionary verdicts are kept (each dictionary keeps those of the words it was asked, up to a bound).
+  size_t cachedVerdictCount() const;
 
  private:
   struct Dictionary;
@@ -95,6 +97,7 @@ class SpellChecker : public Object {
   };
 
   Dictionary* dictionaryFor(const String& language);
+  Dictionary* openDictionaryFor(const String& name);
   void loadDictionaryList();
   void loadLearnedWords();
   void saveLearnedWords();
@@ -109,6 +112,8 @@ class SpellChecker : public Object {
   std::unordered_map<std::u16string, std::string> resolved_;               // identifier → tag ("" for none)
   std::unordered_map<std::string, std::unique_ptr<Dictionary>> dictionaries_;  // tag → open dictionary
   std::unordered_set<std::u16string> reportedMissing_;
+  String lastLanguage_;                     // the identifier dictionaryFor answered last, and its dictionary
+  Dictionary* lastDictionary_ = nullptr;
   String language_;
   int64_t lastTag_ = 0;
   std::unordered_map<int64_t, WordList> ignored_;

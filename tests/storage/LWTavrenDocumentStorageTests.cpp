@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "editing/LWEditGlobalDelegate.h"
 #include "foundation/packages/LWFileWrapperAdditions.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
@@ -16,6 +17,7 @@
 #include "model/text/LWAttributedStringDeepComparator.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/trackchanges/LWTrackChangesRecords.h"
+#include "model/values/LWTextLanguage.h"
 #include "model/values/LWZoomMode.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -424,6 +426,35 @@ TEST_F(Storage, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     sawNew += text == newText;
   }
   EXPECT_GT(sawNew, 0);
+}
+
+// An empty template takes the user's default language; one with text, or opened as a document, keeps its own.
+TEST_F(Storage, AnEmptyTemplateTakesTheDefaultLanguage) {
+  struct EnglishByDefault final : LWEditGlobalDelegate {
+    pf::Ref<LWTextLanguage> english = LWTextLanguage::languageWithName("English", "en-storage-test", 0, "en_US", {});
+    LWTextLanguage* defaultLanguage() override { return english.get(); }
+    std::filesystem::path learnedWordListFilePath() override { return {}; }
+  } delegate;
+  LWEditGlobalDelegate* previous = LWEditGlobalDelegateManager::delegateIfSet();
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
+  const auto factory = tavren_test::sourceDir() / "resources" / "factory_templates" / "default" / "default.tavtem";
+  auto languageAtStart = [](const LWTavrenDocumentStorage& d) {
+    return pf::cast<LWTextLanguage>(d.textModel()->text()->attributeAtIndex(kTextLanguageKey, 0).get());
+  };
+  auto fromTemplate = open(factory, LWTavrenDocumentStorage::kPackageTemplateType);
+  ASSERT_NE(fromTemplate, nullptr);
+  ASSERT_EQ(fromTemplate->textModel()->text()->length(), 1u);
+  EXPECT_EQ(languageAtStart(*fromTemplate), delegate.english.get());
+  auto asDocument = open(factory, LWTavrenDocumentStorage::kPackageDocumentType);
+  ASSERT_NE(asDocument, nullptr);
+  EXPECT_NE(languageAtStart(*asDocument), delegate.english.get());
+  // A template with text keeps the languages of its text.
+  const auto path = dir / "Full.tavtem";
+  ASSERT_TRUE(document()->saveAsTemplate(path, nullptr, false, nullptr));
+  auto full = open(path, LWTavrenDocumentStorage::kPackageTemplateType);
+  ASSERT_NE(full, nullptr);
+  EXPECT_NE(languageAtStart(*full), delegate.english.get());
+  LWEditGlobalDelegateManager::setDelegate(previous);
 }
 
 TEST_F(Storage, TemplatesSavedOverTheirOwnPathStay) {

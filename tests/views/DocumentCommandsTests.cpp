@@ -97,14 +97,18 @@ class DocumentCommandsTests : public QObject {
     QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
     QTest::qWait(QApplication::doubleClickInterval() + 20);  // the next click starts a new count
   }
+  // The laid-out line of an offset.
+  LWLineStrike* lineAt(uint32_t offset) {
+    const LWStrikeBox* box = view_->mainTextContainers()->strikeContainerProviderGetContainerForOffset(offset);
+    if (!box) return nullptr;
+    uint32_t correction = 0;
+    int32_t length = 0;
+    return dynamic_cast<LWLineStrike*>(box->lineStrikeAtOffset(offset, correction, length).line);
+  }
   // The spelling marks the laid-out line of an offset draws, as (start, end) from the line's start.
   std::vector<std::pair<uint32_t, uint32_t>> marksOfLineAt(uint32_t offset) {
     std::vector<std::pair<uint32_t, uint32_t>> marks;
-    const LWStrikeBox* box = view_->mainTextContainers()->strikeContainerProviderGetContainerForOffset(offset);
-    if (!box) return marks;
-    uint32_t correction = 0;
-    int32_t length = 0;
-    auto* line = dynamic_cast<LWLineStrike*>(box->lineStrikeAtOffset(offset, correction, length).line);
+    LWLineStrike* line = lineAt(offset);
     if (line && line->spellingMarks())
       for (const auto& m : line->spellingMarks()->marks()) marks.emplace_back(m.start, m.end);
     return marks;
@@ -190,6 +194,31 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(marksOfLineAt(start).size(), size_t(1));
   }
 
+  // The caret entering a marked word takes its mark off and the caret leaving it puts the mark back, on the laid-out
+  // line itself: no layout run sets the line again, and the page's picture is drawn again in part.
+  void marksAreSetAndClearedOnTheLaidOutLine() {
+    const uint32_t start = uint32_t(textOf(*document_).find(u"committee"));
+    clickAt(start);
+    view_->insertText("wrold ", {pf::NotFound, 0});
+    settle();
+    QCOMPARE(marksOfLineAt(start).size(), size_t(1));
+    const LWLineStrike* line = lineAt(start);
+    LWPageView* page = view_->pageViewWithOffset(start);
+    QVERIFY(line && page);
+    const uint64_t redraws = page->partialRedrawCount();
+    clickAt(start + 2);
+    QVERIFY(marksOfLineAt(start).empty());
+    QCOMPARE(lineAt(start), line);
+    QVERIFY(page->partialRedrawCount() > redraws);
+    const uint64_t unmarked = page->partialRedrawCount();
+    clickAt(0);
+    const auto marks = marksOfLineAt(start);
+    QCOMPARE(marks.size(), size_t(1));
+    QCOMPARE(marks.front().second - marks.front().first, 5u);
+    QCOMPARE(lineAt(start), line);
+    QVERIFY(page->partialRedrawCount() > unmarked);
+  }
+
   // The context menu of a misspelt word: its guesses, ignore and learn, the dictionary, the clipboard and insertion
   // items; picking a guess replaces the word, and one undo brings it back.
   void theContextMenuOfAMisspeltWordOffersItsGuesses() {
@@ -272,8 +301,8 @@ class DocumentCommandsTests : public QObject {
   // A single click on a hyperlink selects it and opens it a moment later; a double click never opens it.
   void aClickOnAHyperlinkOpensItsAddress() {
     const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
-    auto link = pf::make<LWHyperlink>(new pf::AttributedString(pf::String(u"the site")),
-                                      pf::String(u"https://example.org/x?q=1"), true, 1);
+    auto display = pf::make<pf::AttributedString>(pf::String(u"the site"));
+    auto link = pf::make<LWHyperlink>(display.get(), pf::String(u"https://example.org/x?q=1"), true, 1);
     editor().setSelectedRange({start, 0});
     pf::Ref<pf::AttributedString> run = link->modelString(&editor().nullStyle());
     QVERIFY(run && run->length() > 0);

@@ -53,6 +53,9 @@ open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack(
                               chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 PY
 
+# A person whose system speaks English: new text is in English, and checked with the English dictionary.
+export LANG=en_US.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 start_x_server
 # The US keyboard, with Alt as the menus' modifier.
 command -v setxkbmap >/dev/null && setxkbmap us
@@ -103,25 +106,29 @@ data = open(sys.argv[1], 'rb').read()
 parts = data.split(b'\n', 3)
 w, h = map(int, parts[1].split()); px = parts[3]
 x0, y0 = int(sys.argv[2]), int(sys.argv[3])
-# Red pixels just under the word: the spelling mark.
-print(sum(1 for y in range(y0, y0 + 14) for x in range(x0 - 30, x0 + 30)
-          if 0 <= x < w and 0 <= y < h and px[3 * (y * w + x)] > 150 and px[3 * (y * w + x) + 1] < 110))
+# Pixels tinted red around the word's middle: the spelling mark, a translucent red behind the word.
+def tinted(x, y):
+    r, g, b = px[3 * (y * w + x):3 * (y * w + x) + 3]
+    return r > 200 and r - g > 25 and abs(g - b) < 20
+print(sum(1 for y in range(y0 - 6, y0 + 7) for x in range(x0 - 30, x0 + 30)
+          if 0 <= x < w and 0 <= y < h and tinted(x, y)))
 PY
 )
 echo "red pixels under the misspelt word: $marks"
-guessed=
-if [ "$marks" -gt 3 ]; then
-  xdotool mousemove "$sx" "$sy" click 3
-  sleep 0.7
-  screenshot context-menu >/dev/null
-  xdotool key Down Return
-  sleep 0.5
-  screenshot guess-picked >/dev/null
-  guessed=yes
-else
-  # The window does not draw spelling marks yet: the spelling service is not reached from it.
-  echo "NOTE: no spelling mark drawn; the guess from the context menu is left out"
-fi
+[ "$marks" -gt 3 ] || fail "the misspelt word is not marked"
+xdotool mousemove "$sx" "$sy" click 3
+sleep 0.7
+screenshot context-menu >/dev/null
+xdotool key Down Return
+sleep 0.5
+screenshot guess-picked >/dev/null
+save
+for _ in 1 2 3; do
+  text_of >"$work/guessed.txt" 2>"$work/indexer.log" && [ -s "$work/guessed.txt" ] && break
+  sleep 1
+done
+grep -q "The last line has a [a-z]* mistake" "$work/guessed.txt" && ! grep -q "speling" "$work/guessed.txt" ||
+  fail "the first guess did not replace the word: $(cat "$work/guessed.txt" "$work/indexer.log")"
 
 # 3. A footnote at the end of the third line, typed in; Escape goes back to the main text. A 3 by 3 table there.
 # The Insert menu is opened with a click on its title in the menu bar; its first item is Footnote.
@@ -224,7 +231,7 @@ grep -qi "image" "$work/dropped.xml" || fail "no image in the saved document aft
 grep -q "A note typed in." "$work/dropped.xml" || fail "the footnote's text is not in the saved document"
 [ "$(grep -o '<cell[ >]' "$work/dropped.xml" | wc -l)" -ge 9 ] || fail "no 3 by 3 table in the saved document"
 text_of >"$work/edited.txt"
-[ -z "$guessed" ] || grep -q "spelling mistake" "$work/edited.txt" || fail "the misspelt word was not replaced by its guess"
+! grep -q "speling" "$work/edited.txt" || fail "the misspelt word was not replaced by its guess"
 
 # 7. Undo step by step until the typed text is back: the image, the moved word, the two pastes, the table, the
 # footnote's text and the footnote, the guess.
@@ -237,8 +244,7 @@ while ! diff -q "$work/typed.txt" <(text_of) >/dev/null; do
   save
 done
 echo "undone in $undos steps"
-edits=7
-[ -z "$guessed" ] || edits=8
+edits=8
 [ "$undos" -ge "$edits" ] || fail "only $undos undo steps for $edits edits"
 main_xml >"$work/undone.xml"
 ! grep -q "A note typed in." "$work/undone.xml" || fail "the footnote is still there after undoing"

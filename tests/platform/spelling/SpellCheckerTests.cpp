@@ -240,3 +240,29 @@ TEST(SpellChecker, TheSharedCheckerCanBeReplaced) {
   EXPECT_EQ(SpellChecker::sharedSpellChecker()->checkSpellingOfString(String("teh"), 0, String("en"), false, 0),
             (Range{0, 3}));
 }
+
+TEST(SpellChecker, KeepsOneVerdictPerWordAndDictionaryUnderTheLearnedAndIgnoredWords) {
+  TempDir dir;
+  Ref<SpellChecker> checker = checkerIn(dir);
+  const int64_t tag = checker->uniqueSpellDocumentTag();
+  EXPECT_EQ(checker->cachedVerdictCount(), 0u);
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon fox brwon"), 0, String("en"), false, tag), (Range{0, 5}));
+  // "brwon" once, "fox" never reached.
+  EXPECT_EQ(checker->cachedVerdictCount(), 1u);
+  EXPECT_EQ(checker->checkSpellingOfString(String("the brwon"), 0, String("en"), false, tag), (Range{4, 5}));
+  EXPECT_EQ(checker->cachedVerdictCount(), 2u);
+  // Another identifier of the same dictionary shares its verdicts; another dictionary keeps its own.
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon"), 0, String("en_US"), false, tag), (Range{0, 5}));
+  EXPECT_EQ(checker->cachedVerdictCount(), 2u);
+  checker->checkSpellingOfString(String("brwon"), 0, String("he"), false, tag);
+  EXPECT_EQ(checker->cachedVerdictCount(), 3u);
+  // A word ignored or learned after its verdict was kept is good from then on.
+  checker->ignoreWord(String("brwon"), tag);
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon"), 0, String("en"), false, tag), pf::NotFoundRange);
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon"), 0, String("en"), false, 0), (Range{0, 5}));
+  checker->learnWord(String("brwon"));
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon"), 0, String("en"), false, 0), pf::NotFoundRange);
+  checker->unlearnWord(String("brwon"));
+  EXPECT_EQ(checker->checkSpellingOfString(String("brwon"), 0, String("en"), false, 0), (Range{0, 5}));
+  EXPECT_EQ(checker->cachedVerdictCount(), 3u);
+}
