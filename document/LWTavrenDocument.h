@@ -431,6 +431,20 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // edited image (one undo step).
   LWInlineImage* inlineImageAtOffset(uint32_t offset);
   bool replaceInlineImageAtOffset(uint32_t offset, const pf::Ref<LWInlineImage>& image);
+  // Image placement, each one undo step. An inline image of the main text becomes a floating element of the page
+  // that shows it (pageIndex), its lower-left corner at origin in the page's points (y up from the page's bottom),
+  // and is selected; image (null: the shown one) is the picture the element gets. A floating image goes back into
+  // the text under its lower-left corner (the main text where no text part lies there) and is selected there as an
+  // inline or wrappable element; a floating element that is no image is not converted. Null or not-found where
+  // nothing changed.
+  pf::Ref<LWDocumentPart> convertInlineImageToFloating(uint32_t offset, pf::Ref<LWInlineImage> image,
+                                                       uint32_t pageIndex, pf::Point origin);
+  uint32_t convertFloatingElementToInline(const LWDocumentPart& part, pf::Ref<LWInlineImage> image);
+  // The floating element a part names, the index of the page that shows it (not-found when it is not laid out),
+  // and its image replaced in place (one undo step).
+  LWFloatingElement* floatingElementOfPart(const LWDocumentPart& part);
+  uint32_t pageIndexOfFloatingElement(const LWDocumentPart& part);
+  bool replaceFloatingElementImage(const LWDocumentPart& part, const pf::Ref<LWInlineImage>& image);
 
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }
@@ -455,6 +469,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
   void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
+  LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
+                                                    LWMultipartEditor*) override;
+  void convertFloatingElementToInline(LWFloatingElement* element, LWMultipartEditor*) override;
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
@@ -561,6 +578,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::String importedFileName_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;
+  // The rendering last answered for a floating element (kept alive for the editor that asked).
+  pf::Ref<LWRenderedPage> floatingElementRendering_;
+  void beginOwnUndoStep(LWTextEditor& editor);
+  void endOwnUndoStep();
   pf::Ref<LWTextModelLayout> layout_;
   pf::Ref<pf::Date> openingDate_;
   pf::Ref<pf::Date> creationDateCache_;

@@ -94,6 +94,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
 
+  // --- Floating elements: a click selects one (a double click edits it in the image dialog); the selected one's
+  // page and frame in the page's points (y up from the page's bottom), for its knobs.
+  virtual bool clickOnFloatingElement(const LWRenderDocumentPart& /*part*/, int32_t /*clickCount*/) { return false; }
+  virtual bool selectedFloatingElementFrame(uint32_t& /*pageIndex*/, pf::Rect& /*frame*/) const { return false; }
+
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}
   virtual void dragInMainText(LWCharacterEdge) {}

@@ -1168,6 +1168,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
+  // A floating element lies over the text: a click on it is the element's.
+  if (std::optional<LWRenderDocumentPart> top = deepHitTest(point, nullptr, nullptr, nullptr, false);
+      top && top->kind == LWRenderDocumentPart::FloatingElement) {
+    cancelFollowingHyperlink();
+    tracking_ = false;
+    if (owner_->clickOnFloatingElement(*top, clickCountOf(*event))) updateSelectionDrawing(false);
+    return;
+  }
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
   const int clicks = clickCountOf(*event);

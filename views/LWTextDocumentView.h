@@ -170,6 +170,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The selected inline image of the main text in this view's points (y down) and its page view; none when no image
   // is being edited or it is not laid out.
   std::optional<pf::Rect> selectedImageRect(LWPageView** page = nullptr);
+  // The inline image of the main text at offset, of the size (with its bleed), in this view's points and its page
+  // view; and the same in its page's points (y up from the page's bottom, as floating elements are placed) with the
+  // page's index. None when it is not laid out.
+  std::optional<pf::Rect> inlineImageRect(uint32_t offset, pf::Size size, LWPageView** page = nullptr);
+  std::optional<pf::Rect> inlineImageFrameOnPage(uint32_t offset, pf::Size size, uint32_t* pageIndex);
+  // The selected floating element in this view's points and its page view; none when no element is selected.
+  std::optional<pf::Rect> selectedFloatingElementRect(LWPageView** page = nullptr);
   // Draws the knobs around the selected image (and takes them off the page that showed them before).
   void updateKnobs();
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.

@@ -22,6 +22,7 @@
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineDate.h"
@@ -437,6 +438,93 @@ class DocumentCommandsTests : public QObject {
     }
     while (document_->canUndo()) document_->undo();
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
+  }
+
+  // The image dialog's placement: an inline image becomes a floating element of its page where it was shown, and
+  // a double click on the element with the inline placement puts it back into the text under it; each one undo
+  // step, and the floating element is saved and read back.
+  void anImageBecomesFloatingAndGoesBackInline() {
+    const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
+    clickAt(at);
+    const QString png = folder_.filePath("dot.png");
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(png));
+    QVERIFY(controller_->insertImageFile(png, true));
+    QTest::qWait(300);
+    const std::u16string inlineText = textOf(*document_);
+    QCOMPARE(inlineText[at], char16_t(kLWInlineImageCharacter));
+    pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
+    uint32_t shownPage = pf::NotFound;
+    const std::optional<pf::Rect> shown = view_->inlineImageFrameOnPage(at, original->boundsWithBleed(), &shownPage);
+    QVERIFY(shown);
+    bool placeFloating = true;
+    LWTavrenDocumentWindowController::setImageEditorRunner([&](const LWInlineImage& image, bool* floating) {
+      *floating = placeFloating;
+      return LWInlineImage::initScalingInlineImageWithImageData(pf::Ref<LWImageData>(image.imageData()),
+                                                                image.boundsWithBleed(), 0);
+    });
+    // Inline to floating: the character goes, the element stands on the page at the image's place, selected.
+    const double scale = view_->zoomScale();
+    auto centreOf = [scale](const pf::Rect& r) {
+      return QPoint(int((r.minX() + r.size.width / 2) * scale), int((r.minY() + r.size.height / 2) * scale));
+    };
+    const std::optional<pf::Rect> inView = view_->inlineImageRect(at, original->boundsWithBleed());
+    QVERIFY(inView);
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, centreOf(*inView));
+    QCOMPARE(textOf(*document_).size(), inlineText.size() - 1);
+    pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
+    QVERIFY(part && part->type() == LWDocumentPart::kDPFloatingElement);
+    LWFloatingElement* element = document_->floatingElementOfPart(*part);
+    QVERIFY(element && element->image());
+    QCOMPARE(document_->pageIndexOfFloatingElement(*part), shownPage);
+    QCOMPARE(element->origin().x, shown->origin.x);
+    QCOMPARE(element->origin().y, shown->origin.y);
+    QCOMPARE(document_->renderedPage(shownPage)->floatingElements().size(), size_t(1));
+    // Its frame is drawn where the page shows it.
+    LWPageView* page = nullptr;
+    const std::optional<pf::Rect> rect = view_->selectedFloatingElementRect(&page);
+    QVERIFY(rect && page == view_->pageViews()[shownPage]);
+    QTest::qWait(300);
+    // Floating to inline by a double click on the element, the image back in the text where its corner lay.
+    placeFloating = false;
+    const QPoint onElement = centreOf(*rect);
+    // At the place of the earlier double click: the events' own times make it a new click count.
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, onElement, QApplication::doubleClickInterval() + 20);
+    LWTavrenDocumentWindowController::setImageEditorRunner({});
+    QVERIFY(!document_->floatingElementOfPart(*part));
+    const std::u16string back = textOf(*document_);
+    QCOMPARE(back.size(), inlineText.size());
+    const uint32_t landed = uint32_t(back.find(kLWInlineImageCharacter));
+    QVERIFY(landed != pf::NotFound);
+    QVERIFY2(landed + 8 >= at && landed <= at + 8, "the image lands near where it was shown");
+    QVERIFY(document_->inlineImageAtOffset(landed));
+    // The only element of its page range went: the range holds no container any more.
+    const pf::MutableAttributedString* text = document_->textModel()->text();
+    QVERIFY(!text->attributesAtIndex(part->pageRangeStart())->objectForKey(kFloatingElementsKey));
+    LWTextLocationRange selection{};
+    QVERIFY(document_->getCurrentEditorDocumentPart(&selection)->isMainColumn());
+    QCOMPARE(selection.location.inlineLocationType, int32_t(kLWInlineLocationInlineElement));
+    QTest::qWait(300);
+    // One undo each way.
+    document_->undo();
+    QVERIFY(document_->floatingElementOfPart(*part));
+    QCOMPARE(textOf(*document_).size(), inlineText.size() - 1);
+    document_->undo();
+    QVERIFY(!document_->floatingElementOfPart(*part));
+    QCOMPARE(textOf(*document_), inlineText);
+    document_->redo();
+    element = document_->floatingElementOfPart(*part);
+    QVERIFY(element);
+    // Saved and read back, the floating element is there with its picture.
+    pf::Ref<pf::Error> error;
+    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "floating.tavren";
+    QVERIFY(document_->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    LWFloatingElement* read = reopened->floatingElementOfPart(*part);
+    QVERIFY(read && read->image() && read->image()->imageData());
+    QVERIFY(read->isDeeplyEqual(element, true));
   }
 
   // The date sheet: a document date goes in as a date field, today's date as text; each one undo step.
