@@ -372,6 +372,19 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags);
   void dragInMainText(LWCharacterEdge edge);
   void mouseReleasedInMainText();
+  // A click at a location of a part: the caret there, or, inside an autotitle, citation or hyperlink, editing
+  // enters the element's text with all of it selected. True when the selection was refused.
+  bool clickInTextLocation(LWTextLocation location, const LWDocumentPart& part, bool notTableCell);
+  // A click on the shown text of a citation or hyperlink of the main text (the edge inside it): a first plain click
+  // selects the element (*followAddress: the hyperlink's address, to be opened unless another click follows); a
+  // second plain click on the selected element, or an Alt-click, enters its text; inside the text being edited the
+  // click places the caret. False where the click is a plain click in the text (Shift, or a double click on an
+  // element not being edited).
+  bool clickOnElementText(LWTextLocationEdge edge, int32_t clickCount, bool shift, bool option,
+                          pf::String* followAddress);
+  // The selection in the text of the element being edited, as the range of the main text that shows it; false when
+  // no element of the main text is being edited.
+  bool elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge);
   // The document view became or stopped being first responder (windowIsKey: its window is the key window).
   void textViewBecameFirstResponder(bool windowIsKey);
   void textViewResignedFirstResponder();

@@ -121,8 +121,13 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
   // move the selection to the click.
   virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
-  // Selects the hyperlink at an offset of the main text and answers its address; the null string where none is.
-  virtual pf::String selectHyperlinkAtOffset(uint32_t) { return {}; }
+  // A click on the shown text of a citation or hyperlink of the main text: selects it, enters its text or places
+  // the caret in the text being edited (shift, alt: the modifiers held). False where it is a plain click in the
+  // text. *followAddress: a hyperlink's address to open after a moment unless another click comes.
+  virtual bool clickOnElementText(const LWTextLocationEdge& /*edge*/, int32_t /*clickCount*/, bool /*shift*/,
+                                  bool /*alt*/, pf::String* /*followAddress*/) {
+    return false;
+  }
   // A double click on the inline image at an offset of the main text: its dialog, and the edited image in its
   // place. False where no image is.
   virtual bool editInlineImageAtOffset(uint32_t) { return false; }

@@ -109,7 +109,9 @@ uint32_t LWTavrenDocumentWindowController::textLength() const {
 
 bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
-  if (!editor || editor != document_->mainTextEditor()) return false;
+  // The text of a citation or hyperlink being edited is drawn where the main text shows it.
+  if (editor && editor != document_->mainTextEditor()) return document_->elementTextSelectionInMainText(range, leadingEdge);
+  if (!editor) return false;
   range = editor->selectedRange();
   leadingEdge = editor->selection().leadingEdge();
   return true;

@@ -102,7 +102,10 @@ class LWTavrenDocumentWindowController final : public QObject,
 
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
   QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
-  pf::String selectHyperlinkAtOffset(uint32_t offset) override { return document_->selectHyperlinkAtOffset(offset); }
+  bool clickOnElementText(const LWTextLocationEdge& edge, int32_t clickCount, bool shift, bool alt,
+                          pf::String* followAddress) override {
+    return document_->clickOnElementText(edge, clickCount, shift, alt, followAddress);
+  }
   // A double click on an inline image edits it in the image dialog; the placement chosen there turns it into a
   // floating element of its page at the place it was shown. A floating element is selected by a click and edited
   // by a double click the same way, the inline placement putting it back into the text under it.

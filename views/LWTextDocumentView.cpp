@@ -1385,13 +1385,15 @@ int LWTextDocumentView::clickCountOf(const QMouseEvent& event) {
 
 bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks,
                                               Qt::KeyboardModifiers modifiers) {
-  // A single plain click on a hyperlink selects it and opens it after a moment; Shift or Alt clicks, and double
-  // clicks, place the caret as in any text.
-  if (edge.location.inlineLocationType != kLWInlineLocationHyperlink || edge.location.inTable || clicks != 1 ||
-      (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
+  // Citations and hyperlinks: the owner selects the element, enters its text or places the caret in it. A
+  // hyperlink selected by a plain click opens after a moment (a further click cancels that).
+  const int32_t type = edge.location.inlineLocationType;
+  if ((type != kLWInlineLocationHyperlink && type != kLWInlineLocationCitation) || edge.location.inTable) return false;
+  pf::String address;
+  if (!owner_->clickOnElementText(edge, clicks, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier, &address))
     return false;
-  const pf::String address = owner_->selectHyperlinkAtOffset(edge.location.rootOffset);
-  if (address.isNull()) return false;
+  updateSelectionDrawing(false);
+  if (address.isNull()) return true;
   pendingHyperlink_ = QString::fromStdString(address.utf8());
   if (!followHyperlinkTimer_.isSingleShot()) {
     followHyperlinkTimer_.setSingleShot(true);

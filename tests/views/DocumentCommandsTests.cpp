@@ -22,12 +22,14 @@
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/UserDefaults.h"
@@ -301,6 +303,78 @@ class DocumentCommandsTests : public QObject {
     QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, point);
     QTest::qWait(LWTextDocumentView::kFollowHyperlinkDelayMs + 100);
     QVERIFY(opened.isEmpty());
+  }
+
+  // A citation or hyperlink: the first click selects it whole, a second plain click enters its text (all of it
+  // selected), typing there replaces the element's text in one undo step, and a click in it places the caret.
+  void aSecondClickEditsTheTextOfACitationOrHyperlink_data() {
+    QTest::addColumn<bool>("hyperlink");
+    QTest::newRow("hyperlink") << true;
+    QTest::newRow("citation") << false;
+  }
+  void aSecondClickEditsTheTextOfACitationOrHyperlink() {
+    QFETCH(bool, hyperlink);
+    const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const pf::String address(u"https://example.org/");
+    pf::Ref<pf::AttributedString> run =
+        hyperlink ? pf::make<LWHyperlink>(new pf::AttributedString(pf::String(u"the site")), address, true, 1)
+                        ->modelString(&editor().nullStyle())
+                  : pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String(u"{Smith, 2001}")),
+                                                 nullptr, pf::String(), false, false, false, false, 0)
+                        ->modelString(&editor().nullStyle());
+    QVERIFY(run && run->length() > 0);
+    editor().setSelectedRange({start, 0});
+    document_->disableTriggers();
+    editor().insertAttributedCharactersAtSelection(*run, false, false, true, false);
+    document_->enableTriggers();
+    QTest::qWait(300);
+    LWSetHyperlinkOpener([](const QString&, const QStringList&) { return true; });
+    const pf::MutableAttributedString& text = *document_->textModel()->text();
+    auto runAt = [&](uint32_t offset) {
+      return hyperlink ? getHyperlinkRangeAtOffset(text, offset) : getCitationRangeAtOffset(text, offset);
+    };
+    auto shownText = [&]() -> std::u16string {
+      pf::Object* element = text.borrowedAttributeAtIndex(hyperlink ? kHyperlinkKey : kInlineExternalCitationKey, start);
+      pf::AttributedString* rendered = nullptr;
+      if (auto* link = dynamic_cast<LWHyperlink*>(element)) rendered = link->renderedString();
+      if (auto* citation = dynamic_cast<LWExternalCitation*>(element)) rendered = citation->renderedString();
+      return rendered ? std::u16string(rendered->string().u16()) : std::u16string();
+    };
+    const std::u16string before = shownText();
+    const pf::Range element = runAt(start);
+    QCOMPARE(element.location, start);
+    const QPoint point = pointInsideCharacter(start + 1);
+    QVERIFY(!point.isNull());
+    const int later = QApplication::doubleClickInterval() + 20;
+    const auto kind = hyperlink ? LWMultipartEditor::SubEditor::kHyperlink : LWMultipartEditor::SubEditor::kCitation;
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point, later);
+    QCOMPARE(editor().selectedRange(), element);
+    QCOMPARE(view_->hyperlinkFollowPending(), hyperlink);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point, later);
+    QVERIFY(!view_->hyperlinkFollowPending());
+    QCOMPARE(document_->multipartEditor()->currentEditorKind(), kind);
+    LWTextEditor* inner = document_->currentEventResponderEditor();
+    QVERIFY(inner->textLength() > 1);
+    QCOMPARE(inner->selectedRange(), (pf::Range{0, inner->textLength() - 1}));  // all but its end-of-text
+    // The selection is drawn over the element's run.
+    pf::Range drawn{};
+    bool leading = true;
+    QVERIFY(controller_->mainTextSelection(drawn, leading));
+    QCOMPARE(drawn.location, start);
+    QVERIFY(drawn.length > 0 && drawn.length <= element.length);
+    QTest::keyClicks(view_, "Web");
+    settle();
+    QTest::qWait(300);
+    // The rendered text ends in the element's own end mark, after the typed text only.
+    QCOMPARE(shownText(), std::u16string(u"Web") + before.back());
+    if (hyperlink)
+      QCOMPARE(dynamic_cast<LWHyperlink*>(text.borrowedAttributeAtIndex(kHyperlinkKey, start))->urlString(), address);
+    // A click inside the text being edited places the caret there.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInsideCharacter(start + 1), later);
+    QCOMPARE(document_->multipartEditor()->currentEditorKind(), kind);
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, uint32_t(0));
+    document_->undo();
+    QCOMPARE(shownText(), before);
   }
 
   // Double and triple clicks select the word and the paragraph.
