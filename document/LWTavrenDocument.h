@@ -385,6 +385,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The selection in the text of the element being edited, as the range of the main text that shows it; false when
   // no element of the main text is being edited.
   bool elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge);
+  // A citation dragged onto the citation shown at a location edge of the main text lands at the boundary between
+  // its components nearest the edge: that boundary's edge in the main text and its index; false for a citation
+  // shown in its final form. Dropped there, the pasteboard's citation joins the group (one undo step).
+  bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex);
+  bool dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset, uint32_t groupIndex);
   // The document view became or stopped being first responder (windowIsKey: its window is the key window).
   void textViewBecameFirstResponder(bool windowIsKey);
   void textViewResignedFirstResponder();

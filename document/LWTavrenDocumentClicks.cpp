@@ -1,4 +1,4 @@
-// What a click on a citation or hyperlink of the text means. The element is selected as a whole first (a hyperlink
+// What a click on a citation or hyperlink of the text means, and where a citation dragged onto a citation lands. The element is selected as a whole first (a hyperlink
 // is then opened); a second plain click on the selected element, or an Alt-click, enters its text, which is then
 // edited as a string of its own and written back as one change per edit; clicks inside the text being edited place
 // the caret there.
@@ -6,6 +6,7 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
@@ -126,4 +127,35 @@ bool LWTavrenDocument::elementTextSelectionInMainText(pf::Range& range, bool& le
   range = {run.location + start, std::min(selected.length, run.length - start)};
   leadingEdge = editor->selection().leadingEdge();
   return true;
+}
+
+bool LWTavrenDocument::citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text() || edge.location.inlineLocationType != kLWInlineLocationCitation ||
+      LWTextLocationInTable(edge.location))
+    return false;
+  const pf::MutableAttributedString& text = *model->text();
+  const pf::Range run = elementRunAt(text, kLWInlineLocationCitation, LWTextLocationRootOffset(edge.location));
+  auto* citation = run.length ? dynamic_cast<LWExternalCitation*>(
+                                    text.borrowedAttributeAtIndex(kInlineExternalCitationKey, run.location))
+                              : nullptr;
+  if (!citation || citation->renderAsFinal()) return false;
+  const uint32_t inside = LWTextLocationEdgeGetCharacterEdge(edge).fOffset;
+  const LWCharacterEdge boundary = citation->quantizeDropLocationCharacterEdge(inside);
+  // The citation's characters are shown one for each of its run's; the trailing edge of its last character ends it.
+  const uint32_t offset = boundary.fLeadingEdge ? boundary.fOffset : (boundary.fOffset ? boundary.fOffset - 1 : 0);
+  if (at) *at = {run.location + std::min(offset, run.length - 1), boundary.fLeadingEdge};
+  if (groupIndex) *groupIndex = citation->closestComponentIndexForOffset(inside);
+  return true;
+}
+
+bool LWTavrenDocument::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset,
+                                             uint32_t groupIndex) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor || editor != mainTextEditor() || !editingEnabled()) return false;
+  disableTriggers();
+  const bool dropped = editor->userDroppedPasteboard(&pasteboard, {citationOffset, true}, true, groupIndex);
+  enableTriggers();
+  tellSelectionChanged(dropped);
+  return dropped;
 }

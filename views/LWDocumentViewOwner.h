@@ -117,6 +117,16 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                             bool /*move*/) {
     return false;
   }
+  // A citation dragged onto the citation at a location of the main text: the main-text edge of the boundary between
+  // its components nearest the location and that boundary's index; false onto a citation shown in its final form.
+  virtual bool citationDropSpot(const LWTextLocationEdge& /*edge*/, LWCharacterEdge* /*at*/,
+                                uint32_t* /*groupIndex*/) {
+    return false;
+  }
+  // Drops the pasteboard's citation into the citation at an offset of the main text, at a boundary.
+  virtual bool dropCitationIntoGroup(pf::Pasteboard&, uint32_t /*citationOffset*/, uint32_t /*groupIndex*/) {
+    return false;
+  }
   // --- The context menu and hyperlinks of the main text.
   // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
   // move the selection to the click.

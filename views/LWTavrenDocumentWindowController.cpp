@@ -270,6 +270,13 @@ bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboa
   return document_->dragSelectionToCharacterEdge(pasteboard, edge, move);
 }
 
+bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset,
+                                                             uint32_t groupIndex) {
+  // Editing moves to the main text first; the drop is then refused and made again by the user.
+  return enterPartForDrop(LWRenderDocumentPart::mainColumnPart(), {citationOffset, true}) &&
+         document_->dropCitationIntoGroup(pasteboard, citationOffset, groupIndex);
+}
+
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {
   document_->textViewBecameFirstResponder(window_ && window_->isActiveWindow());
 }

@@ -99,6 +99,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
+  bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) override {
+    return document_->citationDropSpot(edge, at, groupIndex);
+  }
+  bool dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset, uint32_t groupIndex) override;
 
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
   QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;

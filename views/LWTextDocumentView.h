@@ -212,8 +212,20 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   static pf::Rect adjustIndicatorRect(pf::Rect rect);
   // Where a drop at the point lands: the main text or a note at a plain character edge, with the page that shows
   // it and the indicator there. None onto headers, footers, cells, inline elements or beside the text.
+  // A drag that carries citations may also land inside a citation of the main text, at the boundary between its
+  // components nearest the point (*citation: the citation's offset and that boundary's index); none onto a
+  // citation shown in its final form.
+  struct CitationDropSpot {
+    uint32_t citationOffset = 0;
+    uint32_t groupIndex = 0;
+  };
   std::optional<LWRenderDocumentPart> dropSpotAtPoint(pf::Point point, LWCharacterEdge* edge, LWPageView** page,
-                                                      std::optional<pf::Rect>* indicator);
+                                                      std::optional<pf::Rect>* indicator,
+                                                      std::optional<CitationDropSpot>* citation = nullptr);
+  // A citation dragged from the outside reference manager is dropped this long after the button goes up, from a
+  // copy of its forms on the private pasteboard (the manager's own data is gone by then).
+  static constexpr int kCitationDropDelayMs = 100;
+  bool citationDropPending() const { return pendingCitationDrops_ > 0; }
   // The drop of a drag at the point (this view's points): the selection dragged from this view (move or copy), or
   // data from outside. False when it is refused.
   bool performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move);
@@ -333,6 +345,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
   LWPageView* dropSpotPage_ = nullptr;
   bool dragContainsGoodStuff_ = false;
+  bool dragContainsCitation_ = false;
+  int pendingCitationDrops_ = 0;
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);

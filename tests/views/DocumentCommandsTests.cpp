@@ -35,6 +35,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
+#include "editors/text/LWTextEditorClipboard.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "views/LWHyperlinkOpener.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -375,6 +377,62 @@ class DocumentCommandsTests : public QObject {
     QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, uint32_t(0));
     document_->undo();
     QCOMPARE(shownText(), before);
+  }
+
+  // A citation dragged from the outside reference manager is dropped a moment after the button goes up; one
+  // dragged onto that citation joins its group at the boundary nearest the pointer.
+  void aCitationFromTheReferenceManagerIsDroppedAMomentLater() {
+    auto managerDrag = [](const char* text) {
+      auto pasteboard = pf::make<LWMimeDataPasteboard>();
+      pasteboard->declareTypes({pf::String(LWReferenceManagerCitationPasteboardType), pf::String(pf::PasteboardTypeString),
+                                pf::String(LWReferenceManagerRecordPasteboardType)});
+      pasteboard->setString(pf::String("hello"), pf::String(LWReferenceManagerCitationPasteboardType));
+      pasteboard->setString(pf::String(text), pf::String(pf::PasteboardTypeString));
+      pasteboard->setString(pf::String("<records/>"), pf::String(LWReferenceManagerRecordPasteboardType));
+      return std::unique_ptr<QMimeData>(pasteboard->makeMimeData());
+    };
+    auto dragAndDrop = [&](QMimeData* mime, QPoint at) {
+      QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &move);
+      if (!enter.isAccepted() || !move.isAccepted() || !view_->dropSpotPage()) return false;
+      QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &drop);
+      return drop.isAccepted();
+    };
+    const pf::MutableAttributedString& text = *document_->textModel()->text();
+    auto citationAt = [&](uint32_t offset) {
+      return dynamic_cast<LWExternalCitation*>(text.borrowedAttributeAtIndex(kInlineExternalCitationKey, offset));
+    };
+    const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const std::u16string before = textOf(*document_);
+    std::unique_ptr<QMimeData> first = managerDrag("{Smith, 2001 #12}");
+    QVERIFY(dragAndDrop(first.get(), pointInsideCharacter(at)));
+    // Nothing yet: the drop comes a moment later, from the private pasteboard.
+    QVERIFY(view_->citationDropPending());
+    QCOMPARE(textOf(*document_), before);
+    QTRY_VERIFY(!view_->citationDropPending());
+    LWExternalCitation* dropped = citationAt(at);
+    QVERIFY(dropped);
+    QCOMPARE(dropped->xmlRecord(), pf::String("<records/>"));
+    QCOMPARE(dropped->groupCount(), uint32_t(1));
+    QTest::qWait(300);
+    // A second one dragged onto the end of that citation joins its group after it.
+    const pf::Range run = getCitationRangeAtOffset(text, at);
+    std::unique_ptr<QMimeData> second = managerDrag("{Jones, 2002 #13}");
+    QVERIFY(dragAndDrop(second.get(), pointInsideCharacter(run.location + run.length - 1)));
+    QTRY_VERIFY(!view_->citationDropPending());
+    LWExternalCitation* group = citationAt(at);
+    QVERIFY(group);
+    QCOMPARE(group->groupCount(), uint32_t(2));
+    const std::u16string joined(group->tempCitation()->string().u16());
+    QVERIFY(joined.find(u"Smith") < joined.find(u"Jones"));
+    QTest::qWait(300);
+    document_->undo();
+    QCOMPARE(citationAt(at)->groupCount(), uint32_t(1));
+    document_->undo();
+    QCOMPARE(textOf(*document_), before);
   }
 
   // Double and triple clicks select the word and the paragraph.
