@@ -9,6 +9,7 @@
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/values/LWWrapAroundType.h"
 #include "views/LWContextualMenu.h"
 #include "views/LWInlineImageEditor.h"
 #include "views/LWInsertDateSheet.h"
@@ -38,11 +39,13 @@ bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) 
   LWInlineImage* shown = document_->inlineImageAtOffset(offset);
   if (!shown || !document_->editingEnabled()) return false;
   const pf::Ref<LWInlineImage> image(shown);
-  // Where the image is shown now, should it be made floating there.
+  // Where the image is shown now, should it be made floating there (a plain inline image: a wrappable one's frame
+  // is not measured here).
   uint32_t pageIndex = 0;
+  const bool wraps = image->wrapAroundType() && image->wrapAroundType()->value() != 0;
   const std::optional<pf::Rect> frame =
-      window_ ? window_->documentView()->inlineImageFrameOnPage(offset, image->boundsWithBleed(), &pageIndex)
-              : std::nullopt;
+      window_ && !wraps ? window_->documentView()->inlineImageFrameOnPage(offset, image->boundsWithBleed(), &pageIndex)
+                        : std::nullopt;
   bool floating = false;
   pf::Ref<LWInlineImage> edited =
       imageEditorRunner() ? imageEditorRunner()(*image, &floating)
