@@ -382,8 +382,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // element not being edited).
   bool clickOnElementText(LWTextLocationEdge edge, int32_t clickCount, bool shift, bool option,
                           pf::String* followAddress);
-  // The selection in the text of the element being edited, as the range of the main text that shows it; false when
-  // no element of the main text is being edited.
+  // The selection in the text of the citation or hyperlink being edited, as the range of the main text that shows
+  // it; false when none of the main text is being edited.
   bool elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge);
   // A citation dragged onto the citation shown at a location edge of the main text lands at the boundary between
   // its components nearest the edge: that boundary's edge in the main text and its index; false for a citation

@@ -118,7 +118,10 @@ bool LWTavrenDocument::elementTextSelectionInMainText(pf::Range& range, bool& le
   LWTextLocationRange current{};
   const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&current);
   const int32_t type = current.location.inlineLocationType;
-  if (!part || !part->isMainColumn() || LWTextLocationInTable(current.location) || !isElementText(type)) return false;
+  // An autotitle shows its text inside a formatted title, not one character for each of its run's.
+  if (!part || !part->isMainColumn() || LWTextLocationInTable(current.location) ||
+      (type != kLWInlineLocationCitation && type != kLWInlineLocationHyperlink))
+    return false;
   const pf::Range run = elementRunAt(*model->text(), type, LWTextLocationRootOffset(current.location));
   if (run.location == pf::NotFound) return false;
   // The element's text is shown one character for each of its run's.

@@ -11,6 +11,7 @@
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWWrapAroundType.h"
@@ -130,8 +131,11 @@ uint32_t LWTavrenDocument::convertFloatingElementToInline(const LWDocumentPart& 
   // The container goes first (an empty one takes the attribute away), then the image character goes in with the
   // attributes of the text where it lands.
   LWDeleteFloatingElement(*model, *element, part.pageRangeStart());
+  // (without the objects of the character there).
   pf::Ref<pf::MutableDictionary> attributes =
-      length ? string->attributesAtIndex(std::min(offset, length - 1))->mutableCopy() : pf::make<pf::MutableDictionary>();
+      length ? dictionaryByRemovingInlineAttributes(*string->attributesAtIndex(std::min(offset, length - 1)), true)
+                   ->mutableCopy()
+             : pf::make<pf::MutableDictionary>();
   attributes->setObject(picture, kInlineElementObjectKey);
   const pf::AttributedString character(pf::String(std::u16string(1, kLWInlineImageCharacter)), attributes);
   string->rawInsertAttributedCharacters(character, {offset, 0});
