@@ -114,6 +114,14 @@ class DocumentCommandsTests : public QObject {
       for (const auto& m : line->spellingMarks()->marks()) marks.emplace_back(m.start, m.end);
     return marks;
   }
+  // A picture of one colour written to the file and inserted at the offset from the Insert menu's path.
+  void insertImageFile(uint32_t offset, const QString& path, QSize size, Qt::GlobalColor colour) {
+    clickAt(offset);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path));
+    QVERIFY(controller_->insertImageFile(path, true));
+  }
   QMenu* menuAt(uint32_t offset) {
     const QPoint point = pointInsideCharacter(offset);
     return point.isNull() ? nullptr : view_->menuForPoint(pf::Point{float(point.x() / view_->zoomScale()),
@@ -518,12 +526,8 @@ class DocumentCommandsTests : public QObject {
   // with a message.
   void imagesAreInsertedAndUnreadableOnesRefused() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
-    clickAt(at);
     const QString png = folder_.filePath("dot.png");
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(png));
-    QVERIFY(controller_->insertImageFile(png, true));
+    insertImageFile(at, png, QSize(8, 8), Qt::red);
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
     QTest::qWait(300);  // the insertion's undo step closes
     // A double click on the image edits it in its dialog; the edited image takes its place, one undo step.
@@ -577,12 +581,7 @@ class DocumentCommandsTests : public QObject {
   // step, and the floating element is saved and read back.
   void anImageBecomesFloatingAndGoesBackInline() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
-    clickAt(at);
-    const QString png = folder_.filePath("dot.png");
-    QImage picture(24, 16, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QVERIFY(picture.save(png));
-    QVERIFY(controller_->insertImageFile(png, true));
+    insertImageFile(at, folder_.filePath("dot.png"), QSize(24, 16), Qt::blue);
     QTest::qWait(300);
     const std::u16string inlineText = textOf(*document_);
     QCOMPARE(inlineText[at], char16_t(kLWInlineImageCharacter));
