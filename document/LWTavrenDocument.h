@@ -372,6 +372,24 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags);
   void dragInMainText(LWCharacterEdge edge);
   void mouseReleasedInMainText();
+  // A click at a location of a part: the caret there, or, inside an autotitle, citation or hyperlink, editing
+  // enters the element's text with all of it selected. True when the selection was refused.
+  bool clickInTextLocation(LWTextLocation location, const LWDocumentPart& part, bool notTableCell);
+  // A click on the shown text of a citation or hyperlink of the main text (the edge inside it): a first plain click
+  // selects the element (*followAddress: the hyperlink's address, to be opened unless another click follows); a
+  // second plain click on the selected element, or an Alt-click, enters its text; inside the text being edited the
+  // click places the caret. False where the click is a plain click in the text (Shift, or a double click on an
+  // element not being edited).
+  bool clickOnElementText(LWTextLocationEdge edge, int32_t clickCount, bool shift, bool option,
+                          pf::String* followAddress);
+  // The selection in the text of the citation or hyperlink being edited, as the range of the main text that shows
+  // it; false when none of the main text is being edited.
+  bool elementTextSelectionInMainText(pf::Range& range, bool& leadingEdge);
+  // A citation dragged onto the citation shown at a location edge of the main text lands at the boundary between
+  // its components nearest the edge: that boundary's edge in the main text and its index; false for a citation
+  // shown in its final form. Dropped there, the pasteboard's citation joins the group (one undo step).
+  bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex);
+  bool dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset, uint32_t groupIndex);
   // The document view became or stopped being first responder (windowIsKey: its window is the key window).
   void textViewBecameFirstResponder(bool windowIsKey);
   void textViewResignedFirstResponder();
@@ -431,6 +449,20 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // edited image (one undo step).
   LWInlineImage* inlineImageAtOffset(uint32_t offset);
   bool replaceInlineImageAtOffset(uint32_t offset, const pf::Ref<LWInlineImage>& image);
+  // Image placement, each one undo step. An inline image of the main text becomes a floating element of the page
+  // that shows it (pageIndex), its lower-left corner at origin in the page's points (y up from the page's bottom),
+  // and is selected; image (null: the shown one) is the picture the element gets. A floating image goes back into
+  // the text under its lower-left corner (the main text where no text part lies there) and is selected there as an
+  // inline or wrappable element; a floating element that is no image is not converted. Null or not-found where
+  // nothing changed.
+  pf::Ref<LWDocumentPart> convertInlineImageToFloating(uint32_t offset, pf::Ref<LWInlineImage> image,
+                                                       uint32_t pageIndex, pf::Point origin);
+  uint32_t convertFloatingElementToInline(const LWDocumentPart& part, pf::Ref<LWInlineImage> image);
+  // The floating element a part names, the index of the page that shows it (not-found when it is not laid out),
+  // and its image replaced in place (one undo step).
+  LWFloatingElement* floatingElementOfPart(const LWDocumentPart& part);
+  uint32_t pageIndexOfFloatingElement(const LWDocumentPart& part);
+  bool replaceFloatingElementImage(const LWDocumentPart& part, const pf::Ref<LWInlineImage>& image);
 
   // LWMultipartEditorOwner
   LWUndoManager* undoManagerForMultipartEditor(LWMultipartEditor*) override { return lwUndoManager(); }
@@ -455,6 +487,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
   void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
+  LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
+                                                    LWMultipartEditor*) override;
+  void convertFloatingElementToInline(LWFloatingElement* element, LWMultipartEditor*) override;
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
@@ -561,6 +596,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::String importedFileName_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;
+  // The rendering last answered for a floating element (kept alive for the editor that asked).
+  pf::Ref<LWRenderedPage> floatingElementRendering_;
+  void beginOwnUndoStep(LWTextEditor& editor);
+  void endOwnUndoStep();
   pf::Ref<LWTextModelLayout> layout_;
   pf::Ref<pf::Date> openingDate_;
   pf::Ref<pf::Date> creationDateCache_;

@@ -94,6 +94,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
 
+  // --- Floating elements: a click selects one (a double click edits it in the image dialog); the selected one's
+  // page and frame in the page's points (y up from the page's bottom), for its knobs.
+  virtual bool clickOnFloatingElement(const LWRenderDocumentPart& /*part*/, int32_t /*clickCount*/) { return false; }
+  virtual bool selectedFloatingElementFrame(uint32_t& /*pageIndex*/, pf::Rect& /*frame*/) const { return false; }
+
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}
   virtual void dragInMainText(LWCharacterEdge) {}
@@ -112,12 +117,27 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                             bool /*move*/) {
     return false;
   }
+  // A citation dragged onto the citation at a location of the main text: the main-text edge of the boundary between
+  // its components nearest the location and that boundary's index; false onto a citation shown in its final form.
+  virtual bool citationDropSpot(const LWTextLocationEdge& /*edge*/, LWCharacterEdge* /*at*/,
+                                uint32_t* /*groupIndex*/) {
+    return false;
+  }
+  // Drops the pasteboard's citation into the citation at an offset of the main text, at a boundary.
+  virtual bool dropCitationIntoGroup(pf::Pasteboard&, uint32_t /*citationOffset*/, uint32_t /*groupIndex*/) {
+    return false;
+  }
   // --- The context menu and hyperlinks of the main text.
   // The context menu at a character edge of the main text (parented to the widget; null: no menu). Making it may
   // move the selection to the click.
   virtual QMenu* menuForCharacterEdge(LWCharacterEdge, QWidget* /*parent*/) { return nullptr; }
-  // Selects the hyperlink at an offset of the main text and answers its address; the null string where none is.
-  virtual pf::String selectHyperlinkAtOffset(uint32_t) { return {}; }
+  // A click on the shown text of a citation or hyperlink of the main text: selects it, enters its text or places
+  // the caret in the text being edited (shift, alt: the modifiers held). False where it is a plain click in the
+  // text. *followAddress: a hyperlink's address to open after a moment unless another click comes.
+  virtual bool clickOnElementText(const LWTextLocationEdge& /*edge*/, int32_t /*clickCount*/, bool /*shift*/,
+                                  bool /*alt*/, pf::String* /*followAddress*/) {
+    return false;
+  }
   // A double click on the inline image at an offset of the main text: its dialog, and the edited image in its
   // place. False where no image is.
   virtual bool editInlineImageAtOffset(uint32_t) { return false; }

@@ -6,7 +6,10 @@
 #include <QMessageBox>
 
 #include "platform/ui/LWQtStrings.h"
+#include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/values/LWWrapAroundType.h"
 #include "views/LWContextualMenu.h"
 #include "views/LWInlineImageEditor.h"
 #include "views/LWInsertDateSheet.h"
@@ -36,12 +39,64 @@ bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) 
   LWInlineImage* shown = document_->inlineImageAtOffset(offset);
   if (!shown || !document_->editingEnabled()) return false;
   const pf::Ref<LWInlineImage> image(shown);
+  // Where the image is shown now, should it be made floating there (a plain inline image: a wrappable one's frame
+  // is not measured here).
+  uint32_t pageIndex = 0;
+  const bool wraps = image->wrapAroundType() && image->wrapAroundType()->value() != 0;
+  const std::optional<pf::Rect> frame =
+      window_ && !wraps ? window_->documentView()->inlineImageFrameOnPage(offset, image->boundsWithBleed(), &pageIndex)
+                        : std::nullopt;
   bool floating = false;
-  // The image stays where it is: it is not made a floating element from here.
   pf::Ref<LWInlineImage> edited =
       imageEditorRunner() ? imageEditorRunner()(*image, &floating)
-                          : LWInlineImageEditor::editImage(*image, &floating, document_->xrefMap(), false, window_);
-  if (edited) document_->replaceInlineImageAtOffset(offset, edited);
+                          : LWInlineImageEditor::editImage(*image, &floating, document_->xrefMap(), bool(frame), window_);
+  if (!edited) return true;
+  if (floating && frame)
+    document_->convertInlineImageToFloating(offset, edited, pageIndex, frame->origin);
+  else
+    document_->replaceInlineImageAtOffset(offset, edited);
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::clickOnFloatingElement(const LWRenderDocumentPart& hit, int32_t clickCount) {
+  const pf::Ref<LWDocumentPart> part =
+      LWDocumentPart::documentPartWithFloatingElement(hit.rangeStart, hit.floatingElementID);
+  if (!document_->floatingElementOfPart(*part)) return false;
+  const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
+  if (!current || !current->isEqualToDocumentPart(part.get())) {
+    if (!document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *part, 0))
+      return false;
+  }
+  if (clickCount == 2) editFloatingElement(*part);
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::selectedFloatingElementFrame(uint32_t& pageIndex, pf::Rect& frame) const {
+  const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
+  if (!part || part->type() != LWDocumentPart::kDPFloatingElement) return false;
+  LWFloatingElement* element = document_->floatingElementOfPart(*part);
+  if (!element) return false;
+  pageIndex = document_->pageIndexOfFloatingElement(*part);
+  frame = element->frame();
+  return pageIndex != pf::NotFound;
+}
+
+bool LWTavrenDocumentWindowController::editFloatingElement(const LWDocumentPart& part) {
+  LWFloatingElement* element = document_->floatingElementOfPart(part);
+  if (!element || !element->image() || !document_->editingEnabled()) return false;
+  const pf::Ref<LWInlineImage> image(element->image());
+  // The part may be the editor's own, which the dialog's modal loop can replace.
+  const pf::Ref<LWDocumentPart> held =
+      LWDocumentPart::documentPartWithFloatingElement(part.pageRangeStart(), part.floatingElementID());
+  bool floating = true;
+  pf::Ref<LWInlineImage> edited =
+      imageEditorRunner() ? imageEditorRunner()(*image, &floating)
+                          : LWInlineImageEditor::editImage(*image, &floating, document_->xrefMap(), true, window_);
+  if (!edited) return true;
+  if (floating)
+    document_->replaceFloatingElementImage(*held, edited);
+  else
+    document_->convertFloatingElementToInline(*held, edited);
   return true;
 }
 

@@ -109,7 +109,9 @@ uint32_t LWTavrenDocumentWindowController::textLength() const {
 
 bool LWTavrenDocumentWindowController::mainTextSelection(pf::Range& range, bool& leadingEdge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
-  if (!editor || editor != document_->mainTextEditor()) return false;
+  // The text of a citation or hyperlink being edited is drawn where the main text shows it.
+  if (editor && editor != document_->mainTextEditor()) return document_->elementTextSelectionInMainText(range, leadingEdge);
+  if (!editor) return false;
   range = editor->selectedRange();
   leadingEdge = editor->selection().leadingEdge();
   return true;
@@ -266,6 +268,13 @@ bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboa
       document_->currentEventResponderEditor() != document_->mainTextEditor())
     return false;
   return document_->dragSelectionToCharacterEdge(pasteboard, edge, move);
+}
+
+bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset,
+                                                             uint32_t groupIndex) {
+  // Editing moves to the main text first; the drop is then refused and made again by the user.
+  return enterPartForDrop(LWRenderDocumentPart::mainColumnPart(), {citationOffset, true}) &&
+         document_->dropCitationIntoGroup(pasteboard, citationOffset, groupIndex);
 }
 
 void LWTavrenDocumentWindowController::textViewBecameFirstResponder() {

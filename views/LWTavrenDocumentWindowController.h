@@ -99,11 +99,24 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
+  bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) override {
+    return document_->citationDropSpot(edge, at, groupIndex);
+  }
+  bool dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset, uint32_t groupIndex) override;
 
   // The context menu, hyperlinks and the window's commands (LWTavrenDocumentWindowCommands.cpp).
   QMenu* menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) override;
-  pf::String selectHyperlinkAtOffset(uint32_t offset) override { return document_->selectHyperlinkAtOffset(offset); }
+  bool clickOnElementText(const LWTextLocationEdge& edge, int32_t clickCount, bool shift, bool alt,
+                          pf::String* followAddress) override {
+    return document_->clickOnElementText(edge, clickCount, shift, alt, followAddress);
+  }
+  // A double click on an inline image edits it in the image dialog; the placement chosen there turns it into a
+  // floating element of its page at the place it was shown. A floating element is selected by a click and edited
+  // by a double click the same way, the inline placement putting it back into the text under it.
   bool editInlineImageAtOffset(uint32_t offset) override;
+  bool clickOnFloatingElement(const LWRenderDocumentPart& part, int32_t clickCount) override;
+  bool selectedFloatingElementFrame(uint32_t& pageIndex, pf::Rect& frame) const override;
+  bool editFloatingElement(const LWDocumentPart& part);
   // What edits an image (the image dialog, modal); tests install their own. Answers the edited copy, or null when
   // the edit was cancelled; *isFloating is set to the placement chosen.
   using ImageEditorRunner = std::function<pf::Ref<LWInlineImage>(const LWInlineImage&, bool* isFloating)>;

@@ -36,6 +36,7 @@
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWDocumentViewOwner.h"
+#include "editors/text/LWTextEditorClipboard.h"
 #include "views/LWHyperlinkOpener.h"
 #include "views/LWKeyBindings.h"
 #include "views/LWMainTextContainers.h"
@@ -1168,6 +1169,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
+  // A floating element lies over the text: a click on it is the element's.
+  if (std::optional<LWRenderDocumentPart> top = deepHitTest(point, nullptr, nullptr, nullptr, false);
+      top && top->kind == LWRenderDocumentPart::FloatingElement) {
+    cancelFollowingHyperlink();
+    tracking_ = false;
+    if (owner_->clickOnFloatingElement(*top, clickCountOf(*event))) updateSelectionDrawing(false);
+    return;
+  }
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
   const int clicks = clickCountOf(*event);
@@ -1238,8 +1247,8 @@ void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
 const std::vector<pf::String>& LWTextDocumentView::draggingTypes() {
   static const std::vector<pf::String> types = [] {
     std::vector<pf::String> list = pf::Pasteboard::imagePasteboardTypes();
-    for (const char* type : {"LWTavrenCitationPasteboardType", "TavrenExternalCitationPasteboardType",
-                             "CorePasteboardFlavorType 0x53524345", "LWTavrenAttributedStringXML",
+    for (const char* type : {LWTavrenCitationPasteboardType, LWExternalCitationPasteboardType,
+                             LWReferenceManagerCitationPasteboardType, LWTavrenAttributedStringPasteboardType,
                              pf::PasteboardTypeRTF, pf::PasteboardTypeString, pf::PasteboardTypeFileNames})
       list.emplace_back(type);
     return list;
@@ -1257,15 +1266,25 @@ pf::Rect LWTextDocumentView::adjustIndicatorRect(pf::Rect rect) {
 
 std::optional<LWRenderDocumentPart> LWTextDocumentView::dropSpotAtPoint(pf::Point point, LWCharacterEdge* edge,
                                                                         LWPageView** page,
-                                                                        std::optional<pf::Rect>* indicator) {
+                                                                        std::optional<pf::Rect>* indicator,
+                                                                        std::optional<CitationDropSpot>* citation) {
+  if (citation) *citation = std::nullopt;
   LWTextLocationEdge located;
   LWStrikeBox* container = nullptr;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &located, &container, nullptr, true);
   LWPageView* shown = hitTestPoint(point);
-  if (!part || !shown || !LWTextLocationIsPlainLocation(located.location) ||
-      (part->kind != LWRenderDocumentPart::MainColumn && part->kind != LWRenderDocumentPart::Note))
+  if (!part || !shown || (part->kind != LWRenderDocumentPart::MainColumn && part->kind != LWRenderDocumentPart::Note))
     return std::nullopt;
-  const LWCharacterEdge at = LWTextLocationEdgeGetCharacterEdge(located);
+  LWCharacterEdge at = LWTextLocationEdgeGetCharacterEdge(located);
+  if (!LWTextLocationIsPlainLocation(located.location)) {
+    // Only citations carried onto a citation of the main text land inside an object.
+    uint32_t groupIndex = 0;
+    if (!dragContainsCitation_ || part->kind != LWRenderDocumentPart::MainColumn || located.location.inTable ||
+        located.location.inlineLocationType != kLWInlineLocationCitation || !owner_ ||
+        !owner_->citationDropSpot(located, &at, &groupIndex))
+      return std::nullopt;
+    if (citation) *citation = CitationDropSpot{located.location.rootOffset, groupIndex};
+  }
   std::vector<pf::Rect> rects;
   if (part->kind == LWRenderDocumentPart::MainColumn)
     rects = selectionRectsOnPage(*shown, {at.fOffset, 0}, at.fLeadingEdge);
@@ -1286,11 +1305,40 @@ void LWTextDocumentView::setDropSpot(LWPageView* page, std::optional<pf::Rect> i
 bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move) {
   setDropSpot(nullptr, std::nullopt);
   LWCharacterEdge edge{0, true};
-  std::optional<LWRenderDocumentPart> part = dropSpotAtPoint(point, &edge, nullptr, nullptr);
+  std::optional<CitationDropSpot> citation;
+  std::optional<LWRenderDocumentPart> part = dropSpotAtPoint(point, &edge, nullptr, nullptr, &citation);
   if (!part || !owner_) return false;
   pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>(data);
-  if (fromThisView) return owner_->dragSelectionToCharacterEdge(*pasteboard, *part, edge, move);
-  return data && owner_->dropPasteboard(*pasteboard, *part, edge);
+  if (fromThisView) return !citation && owner_->dragSelectionToCharacterEdge(*pasteboard, *part, edge, move);
+  if (!data) return false;
+  const pf::String managerType(LWReferenceManagerCitationPasteboardType), stringType(pf::PasteboardTypeString),
+      recordType(LWReferenceManagerRecordPasteboardType);
+  if (dragContainsCitation_ && pasteboard->hasType(managerType) && pasteboard->hasType(stringType)) {
+    // The outside manager's citation: its text and records are copied now and dropped a moment later.
+    const pf::String text = pasteboard->stringForType(stringType);
+    const pf::String records = pasteboard->hasType(recordType) ? pasteboard->stringForType(recordType) : pf::String();
+    ++pendingCitationDrops_;
+    QTimer::singleShot(kCitationDropDelayMs, this, [this, target = *part, edge, citation, text, records] {
+      --pendingCitationDrops_;
+      if (!owner_) return;
+      pf::Pasteboard& replay = pf::Pasteboard::named(pf::String(LWPrivatePasteboardName));
+      std::vector<pf::String> types{pf::String(LWReferenceManagerCitationPasteboardType),
+                                    pf::String(pf::PasteboardTypeString)};
+      if (!records.isNull()) types.emplace_back(LWReferenceManagerRecordPasteboardType);
+      replay.declareTypes(types);
+      replay.setString(text, pf::String(pf::PasteboardTypeString));
+      if (!records.isNull()) replay.setString(records, pf::String(LWReferenceManagerRecordPasteboardType));
+      replay.setString(pf::String("hello"), pf::String(LWReferenceManagerCitationPasteboardType));
+      const bool dropped = citation ? owner_->dropCitationIntoGroup(replay, citation->citationOffset,
+                                                                    citation->groupIndex)
+                                    : owner_->dropPasteboard(replay, target, edge);
+      if (!dropped) QApplication::beep();
+      updateSelectionDrawing(dropped);
+    });
+    return true;
+  }
+  if (citation) return owner_->dropCitationIntoGroup(*pasteboard, citation->citationOffset, citation->groupIndex);
+  return owner_->dropPasteboard(*pasteboard, *part, edge);
 }
 
 void LWTextDocumentView::startSelectionDrag() {
@@ -1310,6 +1358,12 @@ void LWTextDocumentView::dragEnterEvent(QDragEnterEvent* event) {
   const auto& wanted = draggingTypes();
   dragContainsGoodStuff_ = std::any_of(offered.begin(), offered.end(), [&](const pf::String& type) {
     return std::find(wanted.begin(), wanted.end(), type) != wanted.end();
+  });
+  static const pf::String citationTypes[] = {pf::String(LWTavrenCitationPasteboardType),
+                                             pf::String(LWExternalCitationPasteboardType),
+                                             pf::String(LWReferenceManagerCitationPasteboardType)};
+  dragContainsCitation_ = std::any_of(offered.begin(), offered.end(), [&](const pf::String& type) {
+    return std::find(std::begin(citationTypes), std::end(citationTypes), type) != std::end(citationTypes);
   });
   if (!dragContainsGoodStuff_ || !owner_ || !owner_->editingEnabled()) return event->ignore();
   event->acceptProposedAction();
@@ -1377,13 +1431,15 @@ int LWTextDocumentView::clickCountOf(const QMouseEvent& event) {
 
 bool LWTextDocumentView::handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks,
                                               Qt::KeyboardModifiers modifiers) {
-  // A single plain click on a hyperlink selects it and opens it after a moment; Shift or Alt clicks, and double
-  // clicks, place the caret as in any text.
-  if (edge.location.inlineLocationType != kLWInlineLocationHyperlink || edge.location.inTable || clicks != 1 ||
-      (modifiers & (Qt::ShiftModifier | Qt::AltModifier)))
+  // Citations and hyperlinks: the owner selects the element, enters its text or places the caret in it. A
+  // hyperlink selected by a plain click opens after a moment (a further click cancels that).
+  const int32_t type = edge.location.inlineLocationType;
+  if ((type != kLWInlineLocationHyperlink && type != kLWInlineLocationCitation) || edge.location.inTable) return false;
+  pf::String address;
+  if (!owner_->clickOnElementText(edge, clicks, modifiers & Qt::ShiftModifier, modifiers & Qt::AltModifier, &address))
     return false;
-  const pf::String address = owner_->selectHyperlinkAtOffset(edge.location.rootOffset);
-  if (address.isNull()) return false;
+  updateSelectionDrawing(false);
+  if (address.isNull()) return true;
   pendingHyperlink_ = QString::fromStdString(address.utf8());
   if (!followHyperlinkTimer_.isSingleShot()) {
     followHyperlinkTimer_.setSingleShot(true);

@@ -170,6 +170,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The selected inline image of the main text in this view's points (y down) and its page view; none when no image
   // is being edited or it is not laid out.
   std::optional<pf::Rect> selectedImageRect(LWPageView** page = nullptr);
+  // The inline image of the main text at offset, of the size (with its bleed), in this view's points and its page
+  // view; and the same in its page's points (y up from the page's bottom, as floating elements are placed) with the
+  // page's index. None when it is not laid out.
+  std::optional<pf::Rect> inlineImageRect(uint32_t offset, pf::Size size, LWPageView** page = nullptr);
+  std::optional<pf::Rect> inlineImageFrameOnPage(uint32_t offset, pf::Size size, uint32_t* pageIndex);
+  // The selected floating element in this view's points and its page view; none when no element is selected.
+  std::optional<pf::Rect> selectedFloatingElementRect(LWPageView** page = nullptr);
   // Draws the knobs around the selected image (and takes them off the page that showed them before).
   void updateKnobs();
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
@@ -205,8 +212,20 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   static pf::Rect adjustIndicatorRect(pf::Rect rect);
   // Where a drop at the point lands: the main text or a note at a plain character edge, with the page that shows
   // it and the indicator there. None onto headers, footers, cells, inline elements or beside the text.
+  // A drag that carries citations may also land inside a citation of the main text, at the boundary between its
+  // components nearest the point (*citation: the citation's offset and that boundary's index); none onto a
+  // citation shown in its final form.
+  struct CitationDropSpot {
+    uint32_t citationOffset = 0;
+    uint32_t groupIndex = 0;
+  };
   std::optional<LWRenderDocumentPart> dropSpotAtPoint(pf::Point point, LWCharacterEdge* edge, LWPageView** page,
-                                                      std::optional<pf::Rect>* indicator);
+                                                      std::optional<pf::Rect>* indicator,
+                                                      std::optional<CitationDropSpot>* citation = nullptr);
+  // A citation dragged from the outside reference manager is dropped this long after the button goes up, from a
+  // copy of its forms on the private pasteboard (the manager's own data is gone by then).
+  static constexpr int kCitationDropDelayMs = 100;
+  bool citationDropPending() const { return pendingCitationDrops_ > 0; }
   // The drop of a drag at the point (this view's points): the selection dragged from this view (move or copy), or
   // data from outside. False when it is refused.
   bool performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move);
@@ -326,6 +345,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
   LWPageView* dropSpotPage_ = nullptr;
   bool dragContainsGoodStuff_ = false;
+  bool dragContainsCitation_ = false;
+  int pendingCitationDrops_ = 0;
   // Clicks: their count (double and triple clicks), and a hyperlink's address waiting to be opened.
   int clickCountOf(const QMouseEvent& event);
   bool handleHyperlinkClick(const LWTextLocationEdge& edge, int clicks, Qt::KeyboardModifiers modifiers);

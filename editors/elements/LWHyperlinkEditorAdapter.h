@@ -36,6 +36,9 @@ class LWHyperlinkEditorAdapter final : public LWObjectTextEditorAdapter {
                                                              const pf::AttributedString& text,
                                                              const pf::Dictionary* surrounding) const override {
     auto& hyperlink = dynamic_cast<const LWHyperlink&>(element);
-    return hyperlink.hyperlinkBySettingDisplayText(&text)->modelString(surrounding);
+    // The edited string ends in its end-of-text character, which is no part of the display text.
+    const uint32_t length = text.length();
+    pf::Ref<pf::AttributedString> display = text.attributedSubstring(pf::Range{0, length ? length - 1 : 0});
+    return hyperlink.hyperlinkBySettingDisplayText(display.get())->modelString(surrounding);
   }
 };

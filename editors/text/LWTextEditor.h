@@ -38,6 +38,7 @@ class LWImageData;
 class LWInlineImage;
 class LWNote;
 class LWNoteStream;
+class LWExternalCitation;
 class LWSortingOptions;
 class LWTextLanguage;
 class LWUndoManager;
@@ -222,6 +223,12 @@ class LWTextEditor : public pf::Object,
   void copyCitationToPasteboard(pf::Pasteboard& pasteboard);
   pf::String convertTavrenStringToPlainText(const pf::AttributedString& text, bool containesParagraphBreaks);
   bool selectionIsCitation() const;
+  // The citation a pasteboard carries (the own form, or the outside manager's citation text with the records it
+  // cites), with the plain texts before and after it in that text; null when there is none.
+  pf::Ref<LWExternalCitation> extractCitationFromPasteboard(pf::Pasteboard& pasteboard, pf::String* prefixText,
+                                                            pf::String* suffixText);
+  // Inserts the citation's run in place of the selection (selected).
+  void insertExternalCitationAtSelection(const LWExternalCitation& citation);
   bool canCut();
   void cutToPasteboard(pf::Pasteboard& pasteboard);
   // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).

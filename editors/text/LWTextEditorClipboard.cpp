@@ -18,6 +18,7 @@
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "model/text/LWObjectCharacters.h"
+#include "features/bibliography/LWSABibliography.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWImageData.h"
@@ -277,8 +278,58 @@ pf::Range LWTextEditor::clear() {
 
 // ---- Paste -------------------------------------------------------------------------------------------------------
 
+pf::Ref<LWExternalCitation> LWTextEditor::extractCitationFromPasteboard(pf::Pasteboard& pasteboard,
+                                                                         pf::String* prefixText,
+                                                                         pf::String* suffixText) {
+  if (prefixText) *prefixText = pf::String();
+  if (suffixText) *suffixText = pf::String();
+  const pf::String own = str(LWTavrenCitationPasteboardType);
+  const pf::String type =
+      pasteboard.availableTypeFromArray({own, str(LWExternalCitationPasteboardType), str(pf::PasteboardTypeString)});
+  if (type.isNull()) return nullptr;
+  if (type == own) {
+    pf::Ref<pf::Data> data = pasteboard.dataForType(own);
+    return data ? pf::cast<LWExternalCitation>(
+                      unarchivedPasteboardObject(*data, "citation", LWExternalCitation::xmlBuilder(), nullptr))
+                : nullptr;
+  }
+  const pf::String text = pasteboard.stringForType(type);
+  if (text.isNull()) return nullptr;
+  pf::Ref<pf::Dictionary> attributes = dictionaryByExtractingCharacterAttributes(nullStyle());
+  pf::Ref<LWExternalCitation> citation = stringToCitation(text, attributes.get(), prefixText, suffixText);
+  const pf::String record = citation && pasteboard.hasType(str(LWReferenceManagerRecordPasteboardType))
+                                ? pasteboard.stringForType(str(LWReferenceManagerRecordPasteboardType))
+                                : pf::String();
+  if (!record.isNull()) citation = citation->citationBySettingNewXMLRecord(record);
+  return citation;
+}
+
+void LWTextEditor::insertExternalCitationAtSelection(const LWExternalCitation& citation) {
+  LWStringModel* model = stringModel();
+  if (!model) return;
+  const uint32_t at = selection_->lowerOffset();
+  pf::Ref<pf::Dictionary> surrounding =
+      at < model->length() ? model->attributesAtIndex(at) : pf::Ref<pf::Dictionary>(&nullStyle());
+  pf::Ref<pf::AttributedString> run = citation.modelString(surrounding.get());
+  if (run && run->length()) insertAttributedCharactersAtSelection(*run, false, true, true, false);
+}
+
 bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) {
   if (!pasteboard) return false;
+  // A citation, where citations may stand: with the plain texts the outside manager put around it.
+  if (canInsertCitations() &&
+      !pasteboard->availableTypeFromArray({str(LWTavrenCitationPasteboardType), str(LWReferenceManagerCitationPasteboardType),
+                                           str(LWExternalCitationPasteboardType)})
+           .isNull()) {
+    pf::String prefix, suffix;
+    if (pf::Ref<LWExternalCitation> citation = extractCitationFromPasteboard(*pasteboard, &prefix, &suffix)) {
+      if (!prefix.isEmpty()) insertStringAtSelection(prefix);
+      insertExternalCitationAtSelection(*citation);
+      if (!suffix.isEmpty()) insertStringAtSelection(suffix);
+      if (spellAsYouTypeMode() != 0) removeSpellingMarksForOffset(selection_->lowerOffset());
+      return true;
+    }
+  }
   if (pasteboard->hasType(str(LWTavrenAttributedStringPasteboardType)))
     return pasteTavrenStringFromPasteboard(*pasteboard, select);
   auto insertedImage = [&] {

@@ -17,6 +17,11 @@ inline const char* const LWTavrenParagraphAttributesPasteboardType = "LWTavrenPa
 inline const char* const LWTavrenListAttributesPasteboardType = "LWTavrenListAttributesXML";
 // One citation ({"citation": the citation}), an inline image ({"image": ...}), image bytes ({"image-data": ...}).
 inline const char* const LWTavrenCitationPasteboardType = "LWTavrenCitationPasteboardType";
+// A citation as the outside reference manager writes it: its citation text; the records it cites (XML); the flavour
+// that only says a citation comes.
+inline const char* const LWExternalCitationPasteboardType = "TavrenExternalCitationPasteboardType";
+inline const char* const LWReferenceManagerRecordPasteboardType = "CorePasteboardFlavorType 0x52454658";
+inline const char* const LWReferenceManagerCitationPasteboardType = "CorePasteboardFlavorType 0x53524345";
 inline const char* const LWTavrenImagePasteboardType = "LWTavrenImagePasteboardType";
 inline const char* const LWTavrenImageDataPasteboardType = "LWTavrenImageDataPasteboardType";
 // Empty data: the copied selection was a whole-word selection.

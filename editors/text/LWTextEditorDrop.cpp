@@ -1,23 +1,46 @@
 // Drops on the text: a pasteboard dropped at a character edge is pasted there and selected; the selection dragged
 // to another edge of the same text is moved (or copied) there as one undo step, the source taken away only after
-// the drop went in, so a drop that is refused leaves the text where it was.
+// the drop went in, so a drop that is refused leaves the text where it was. A citation dropped onto a citation
+// group joins the group.
 #include "editors/text/LWTextEditor.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 
 bool LWTextEditor::characterEdgeInsideSelection(LWCharacterEdge edge) const {
   return selection_->containesCharacterEdge(edge);
 }
 
 bool LWTextEditor::userDroppedPasteboard(pf::Pasteboard* pasteboard, LWCharacterEdge edge, bool citationDrop,
-                                         uint32_t /*citationGroupIndex*/) {
+                                         uint32_t citationGroupIndex) {
   LWStringModel* model = stringModel();
   if (!pasteboard || !model || edge.fOffset >= model->length()) return false;
-  // Dropping into a citation group needs citation groups to be inserted here; none is, so such a drop is refused.
-  if (citationDrop && canInsertCitations()) return false;
-  const LWAnchoredSelectionSpec before = selection_->anchoredSelectionSpec();
-  selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
-  if (pasteFromPasteboard(pasteboard, true)) return true;
-  selection_->setAnchoredSelectionSpec(before);
-  return false;
+  if (!citationDrop || !canInsertCitations()) {
+    const LWAnchoredSelectionSpec before = selection_->anchoredSelectionSpec();
+    selection_->adaptToSinglePosition(edge.fOffset, edge.fLeadingEdge);
+    if (pasteFromPasteboard(pasteboard, true)) return true;
+    selection_->setAnchoredSelectionSpec(before);
+    return false;
+  }
+  // A citation dropped into a citation group joins it at the component boundary the view chose.
+  const pf::AttributedString* text = model->attributedString();
+  const pf::Range group = text ? getCitationRangeAtOffset(*text, edge.fOffset) : pf::Range{pf::NotFound, 0};
+  auto* existing = group.location != pf::NotFound && group.length
+                       ? dynamic_cast<LWExternalCitation*>(text->borrowedAttributeAtIndex(kInlineExternalCitationKey,
+                                                                                          group.location))
+                       : nullptr;
+  pf::Ref<LWExternalCitation> dropped = existing ? extractCitationFromPasteboard(*pasteboard, nullptr, nullptr) : nullptr;
+  if (!existing || !dropped || citationGroupIndex > existing->groupCount()) return false;
+  const pf::Ref<LWExternalCitation> joined = existing->citationByInsertingCitation(*dropped, citationGroupIndex);
+  setSelectedRange(group);
+  insertExternalCitationAtSelection(*joined);
+  if (const pf::AttributedString* now = model->attributedString()) {
+    const pf::Range inserted = getCitationRangeAtOffset(*now, group.location);
+    if (inserted.location != pf::NotFound) setSelectedRange(inserted);
+  }
+  clearTypingSequance();
+  if (spellAsYouTypeMode() != 0) removeSpellingMarksForOffset(selection_->lowerOffset());
+  return true;
 }
 
 bool LWTextEditor::userDraggedSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move) {

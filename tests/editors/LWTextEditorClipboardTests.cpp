@@ -6,7 +6,9 @@
 #include "EditorTestSupport.h"
 #include "StyledTextFixture.h"
 #include "editors/text/LWTextEditorClipboard.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "platform/foundation/Pasteboard.h"
 
@@ -240,4 +242,66 @@ TEST(TextEditorClipboard, PlainTextPasteTakesOnlyTheString) {
   pf::MemoryPasteboard empty;
   EXPECT_EQ(LWConvertedPasteboardWithType(empty, 1, nullptr), nullptr);
   EXPECT_EQ(LWConvertedPasteboardWithType(pb, 7, nullptr), nullptr);
+}
+
+// Citations: the outside manager's citation text is pasted as a citation with the records it cites, the own form
+// round-trips through copy and paste, and a citation dropped onto a group joins it at the boundary given.
+TEST(TextEditorClipboard, CitationsArePastedAndDroppedIntoGroups) {
+  StyledText styled;
+  EditorFixture f(u"", styled(u"See  and ."));
+  ASSERT_TRUE(f.editor->canInsertCitations());
+  auto citationAt = [&](uint32_t offset) {
+    return dynamic_cast<LWExternalCitation*>(
+        f.model->attributedString()->borrowedAttributeAtIndex(kInlineExternalCitationKey, offset));
+  };
+  pf::MemoryPasteboard outside;
+  outside.declareTypes({str(LWReferenceManagerCitationPasteboardType), str(pf::PasteboardTypeString),
+                        str(LWReferenceManagerRecordPasteboardType)});
+  outside.setString(str("hello"), str(LWReferenceManagerCitationPasteboardType));
+  outside.setString(str("{Smith, 2001 #12}"), str(pf::PasteboardTypeString));
+  outside.setString(str("<records/>"), str(LWReferenceManagerRecordPasteboardType));
+  f.editor->setSelectedRange({4, 0});
+  ASSERT_TRUE(f.editor->pasteFromPasteboard(&outside, true));
+  LWExternalCitation* pasted = citationAt(4);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->xmlRecord(), str("<records/>"));
+  const std::u16string first(pasted->tempCitation()->string().u16());
+  EXPECT_NE(first.find(u"Smith"), std::u16string::npos);
+  // Copied as a citation and pasted after "and ".
+  const pf::Range run = getCitationRangeAtOffset(*f.model->attributedString(), 4);
+  f.editor->setSelectedRange(run);
+  pf::MemoryPasteboard own;
+  f.editor->copyToPasteboard(own);
+  ASSERT_TRUE(own.hasType(str(LWTavrenCitationPasteboardType)));
+  const uint32_t andAt = uint32_t(f.text().find(u"and ")) + 4;
+  f.editor->setSelectedRange({andAt, 0});
+  ASSERT_TRUE(f.editor->pasteFromPasteboard(onlyForm(own, LWTavrenCitationPasteboardType).get(), true));
+  ASSERT_TRUE(citationAt(andAt) && citationAt(andAt)->tempCitation());
+  EXPECT_EQ(citationAt(andAt)->tempCitation()->string(), pasted->tempCitation()->string());
+  // The outside citation dropped onto the first group, after its one component: a group of two.
+  pf::MemoryPasteboard another;
+  another.declareTypes({str(LWExternalCitationPasteboardType)});
+  another.setString(str("{Jones, 2002 #13}"), str(LWExternalCitationPasteboardType));
+  ASSERT_TRUE(citationAt(4) && citationAt(4)->tempCitation());
+  const uint32_t components = citationAt(4)->groupCount();
+  f.beat();  // the pastes' undo step closes
+  ASSERT_TRUE(f.editor->userDroppedPasteboard(&another, {run.location + 1, true}, true, components));
+  LWExternalCitation* group = citationAt(4);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->groupCount(), components + 1);
+  const std::u16string joined(group->tempCitation()->string().u16());
+  EXPECT_LT(joined.find(u"Smith"), joined.find(u"Jones"));
+  EXPECT_EQ(f.editor->selectedRange(), getCitationRangeAtOffset(*f.model->attributedString(), 4));
+  // Nothing to drop, no group there, or a boundary beyond the group: refused, the text unchanged.
+  const std::u16string before = f.text();
+  pf::MemoryPasteboard empty;
+  EXPECT_FALSE(f.editor->userDroppedPasteboard(&empty, {run.location + 1, true}, true, 0));
+  EXPECT_FALSE(f.editor->userDroppedPasteboard(&another, {0, true}, true, 0));
+  EXPECT_FALSE(f.editor->userDroppedPasteboard(&another, {run.location + 1, true}, true, 99));
+  EXPECT_EQ(f.text(), before);
+  // One undo takes the drop back.
+  f.beat();
+  f.undoOnce();
+  ASSERT_TRUE(citationAt(4));
+  EXPECT_EQ(citationAt(4)->groupCount(), components);
 }

@@ -22,16 +22,21 @@
 #include "layout/linesetting/LWLineStrike.h"
 #include "layout/render/LWStrikeBox.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWHyperlink.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineDate.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
+#include "editors/text/LWTextEditorClipboard.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
 #include "views/LWHyperlinkOpener.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
@@ -112,6 +117,14 @@ class DocumentCommandsTests : public QObject {
     if (line && line->spellingMarks())
       for (const auto& m : line->spellingMarks()->marks()) marks.emplace_back(m.start, m.end);
     return marks;
+  }
+  // A picture of one colour written to the file and inserted at the offset from the Insert menu's path.
+  void insertImageFile(uint32_t offset, const QString& path, QSize size, Qt::GlobalColor colour) {
+    clickAt(offset);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path));
+    QVERIFY(controller_->insertImageFile(path, true));
   }
   QMenu* menuAt(uint32_t offset) {
     const QPoint point = pointInsideCharacter(offset);
@@ -331,6 +344,134 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(opened.isEmpty());
   }
 
+  // A citation or hyperlink: the first click selects it whole, a second plain click enters its text (all of it
+  // selected), typing there replaces the element's text in one undo step, and a click in it places the caret.
+  void aSecondClickEditsTheTextOfACitationOrHyperlink_data() {
+    QTest::addColumn<bool>("hyperlink");
+    QTest::newRow("hyperlink") << true;
+    QTest::newRow("citation") << false;
+  }
+  void aSecondClickEditsTheTextOfACitationOrHyperlink() {
+    QFETCH(bool, hyperlink);
+    const uint32_t start = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const pf::String address(u"https://example.org/");
+    pf::Ref<pf::AttributedString> run =
+        hyperlink ? pf::make<LWHyperlink>(new pf::AttributedString(pf::String(u"the site")), address, true, 1)
+                        ->modelString(&editor().nullStyle())
+                  : pf::make<LWExternalCitation>(pf::make<pf::AttributedString>(pf::String(u"{Smith, 2001}")),
+                                                 nullptr, pf::String(), false, false, false, false, 0)
+                        ->modelString(&editor().nullStyle());
+    QVERIFY(run && run->length() > 0);
+    editor().setSelectedRange({start, 0});
+    document_->disableTriggers();
+    editor().insertAttributedCharactersAtSelection(*run, false, false, true, false);
+    document_->enableTriggers();
+    QTest::qWait(300);
+    LWSetHyperlinkOpener([](const QString&, const QStringList&) { return true; });
+    const pf::MutableAttributedString& text = *document_->textModel()->text();
+    auto runAt = [&](uint32_t offset) {
+      return hyperlink ? getHyperlinkRangeAtOffset(text, offset) : getCitationRangeAtOffset(text, offset);
+    };
+    auto shownText = [&]() -> std::u16string {
+      pf::Object* element = text.borrowedAttributeAtIndex(hyperlink ? kHyperlinkKey : kInlineExternalCitationKey, start);
+      pf::AttributedString* rendered = nullptr;
+      if (auto* link = dynamic_cast<LWHyperlink*>(element)) rendered = link->renderedString();
+      if (auto* citation = dynamic_cast<LWExternalCitation*>(element)) rendered = citation->renderedString();
+      return rendered ? std::u16string(rendered->string().u16()) : std::u16string();
+    };
+    const std::u16string before = shownText();
+    const pf::Range element = runAt(start);
+    QCOMPARE(element.location, start);
+    const QPoint point = pointInsideCharacter(start + 1);
+    QVERIFY(!point.isNull());
+    const int later = QApplication::doubleClickInterval() + 20;
+    const auto kind = hyperlink ? LWMultipartEditor::SubEditor::kHyperlink : LWMultipartEditor::SubEditor::kCitation;
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point, later);
+    QCOMPARE(editor().selectedRange(), element);
+    QCOMPARE(view_->hyperlinkFollowPending(), hyperlink);
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point, later);
+    QVERIFY(!view_->hyperlinkFollowPending());
+    QCOMPARE(document_->multipartEditor()->currentEditorKind(), kind);
+    LWTextEditor* inner = document_->currentEventResponderEditor();
+    QVERIFY(inner->textLength() > 1);
+    QCOMPARE(inner->selectedRange(), (pf::Range{0, inner->textLength() - 1}));  // all but its end-of-text
+    // The selection is drawn over the element's run.
+    pf::Range drawn{};
+    bool leading = true;
+    QVERIFY(controller_->mainTextSelection(drawn, leading));
+    QCOMPARE(drawn.location, start);
+    QVERIFY(drawn.length > 0 && drawn.length <= element.length);
+    QTest::keyClicks(view_, "Web");
+    settle();
+    QTest::qWait(300);
+    // The rendered text ends in the element's own end mark, after the typed text only.
+    QCOMPARE(shownText(), std::u16string(u"Web") + before.back());
+    if (hyperlink)
+      QCOMPARE(dynamic_cast<LWHyperlink*>(text.borrowedAttributeAtIndex(kHyperlinkKey, start))->urlString(), address);
+    // A click inside the text being edited places the caret there.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInsideCharacter(start + 1), later);
+    QCOMPARE(document_->multipartEditor()->currentEditorKind(), kind);
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange().length, uint32_t(0));
+    document_->undo();
+    QCOMPARE(shownText(), before);
+  }
+
+  // A citation dragged from the outside reference manager is dropped a moment after the button goes up; one
+  // dragged onto that citation joins its group at the boundary nearest the pointer.
+  void aCitationFromTheReferenceManagerIsDroppedAMomentLater() {
+    auto managerDrag = [](const char* text) {
+      auto pasteboard = pf::make<LWMimeDataPasteboard>();
+      pasteboard->declareTypes({pf::String(LWReferenceManagerCitationPasteboardType), pf::String(pf::PasteboardTypeString),
+                                pf::String(LWReferenceManagerRecordPasteboardType)});
+      pasteboard->setString(pf::String("hello"), pf::String(LWReferenceManagerCitationPasteboardType));
+      pasteboard->setString(pf::String(text), pf::String(pf::PasteboardTypeString));
+      pasteboard->setString(pf::String("<records/>"), pf::String(LWReferenceManagerRecordPasteboardType));
+      return std::unique_ptr<QMimeData>(pasteboard->makeMimeData());
+    };
+    auto dragAndDrop = [&](QMimeData* mime, QPoint at) {
+      QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &move);
+      if (!enter.isAccepted() || !move.isAccepted() || !view_->dropSpotPage()) return false;
+      QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &drop);
+      return drop.isAccepted();
+    };
+    const pf::MutableAttributedString& text = *document_->textModel()->text();
+    auto citationAt = [&](uint32_t offset) {
+      return dynamic_cast<LWExternalCitation*>(text.borrowedAttributeAtIndex(kInlineExternalCitationKey, offset));
+    };
+    const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
+    const std::u16string before = textOf(*document_);
+    std::unique_ptr<QMimeData> first = managerDrag("{Smith, 2001 #12}");
+    QVERIFY(dragAndDrop(first.get(), pointInsideCharacter(at)));
+    // Nothing yet: the drop comes a moment later, from the private pasteboard.
+    QVERIFY(view_->citationDropPending());
+    QCOMPARE(textOf(*document_), before);
+    QTRY_VERIFY(!view_->citationDropPending());
+    LWExternalCitation* dropped = citationAt(at);
+    QVERIFY(dropped);
+    QCOMPARE(dropped->xmlRecord(), pf::String("<records/>"));
+    QCOMPARE(dropped->groupCount(), uint32_t(1));
+    QTest::qWait(300);
+    // A second one dragged onto the end of that citation joins its group after it.
+    const pf::Range run = getCitationRangeAtOffset(text, at);
+    std::unique_ptr<QMimeData> second = managerDrag("{Jones, 2002 #13}");
+    QVERIFY(dragAndDrop(second.get(), pointInsideCharacter(run.location + run.length - 1)));
+    QTRY_VERIFY(!view_->citationDropPending());
+    LWExternalCitation* group = citationAt(at);
+    QVERIFY(group);
+    QCOMPARE(group->groupCount(), uint32_t(2));
+    const std::u16string joined(group->tempCitation()->string().u16());
+    QVERIFY(joined.find(u"Smith") < joined.find(u"Jones"));
+    QTest::qWait(300);
+    document_->undo();
+    QCOMPARE(citationAt(at)->groupCount(), uint32_t(1));
+    document_->undo();
+    QCOMPARE(textOf(*document_), before);
+  }
+
   // Double and triple clicks select the word and the paragraph.
   void doubleAndTripleClicksSelectWordAndParagraph() {
     const std::u16string text = textOf(*document_);
@@ -414,12 +555,8 @@ class DocumentCommandsTests : public QObject {
   // with a message.
   void imagesAreInsertedAndUnreadableOnesRefused() {
     const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
-    clickAt(at);
     const QString png = folder_.filePath("dot.png");
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(png));
-    QVERIFY(controller_->insertImageFile(png, true));
+    insertImageFile(at, png, QSize(8, 8), Qt::red);
     QCOMPARE(textOf(*document_)[at], char16_t(kLWInlineImageCharacter));
     QTest::qWait(300);  // the insertion's undo step closes
     // A double click on the image edits it in its dialog; the edited image takes its place, one undo step.
@@ -466,6 +603,88 @@ class DocumentCommandsTests : public QObject {
     }
     while (document_->canUndo()) document_->undo();
     QVERIFY(textOf(*document_)[at] != char16_t(kLWInlineImageCharacter));
+  }
+
+  // The image dialog's placement: an inline image becomes a floating element of its page where it was shown, and
+  // a double click on the element with the inline placement puts it back into the text under it; each one undo
+  // step, and the floating element is saved and read back.
+  void anImageBecomesFloatingAndGoesBackInline() {
+    const uint32_t at = uint32_t(textOf(*document_).find(u"Tuesday"));
+    insertImageFile(at, folder_.filePath("dot.png"), QSize(24, 16), Qt::blue);
+    QTest::qWait(300);
+    const std::u16string inlineText = textOf(*document_);
+    QCOMPARE(inlineText[at], char16_t(kLWInlineImageCharacter));
+    pf::Ref<LWInlineImage> original(document_->inlineImageAtOffset(at));
+    uint32_t shownPage = pf::NotFound;
+    const std::optional<pf::Rect> shown = view_->inlineImageFrameOnPage(at, original->boundsWithBleed(), &shownPage);
+    QVERIFY(shown);
+    bool placeFloating = true;
+    LWTavrenDocumentWindowController::setImageEditorRunner([&](const LWInlineImage& image, bool* floating) {
+      *floating = placeFloating;
+      return LWInlineImage::initScalingInlineImageWithImageData(pf::Ref<LWImageData>(image.imageData()),
+                                                                image.boundsWithBleed(), 0);
+    });
+    // Inline to floating: the character goes, the element stands on the page at the image's place, selected.
+    const double scale = view_->zoomScale();
+    auto centreOf = [scale](const pf::Rect& r) {
+      return QPoint(int((r.minX() + r.size.width / 2) * scale), int((r.minY() + r.size.height / 2) * scale));
+    };
+    const std::optional<pf::Rect> inView = view_->inlineImageRect(at, original->boundsWithBleed());
+    QVERIFY(inView);
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, centreOf(*inView));
+    QCOMPARE(textOf(*document_).size(), inlineText.size() - 1);
+    pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
+    QVERIFY(part && part->type() == LWDocumentPart::kDPFloatingElement);
+    LWFloatingElement* element = document_->floatingElementOfPart(*part);
+    QVERIFY(element && element->image());
+    QCOMPARE(document_->pageIndexOfFloatingElement(*part), shownPage);
+    QCOMPARE(element->origin().x, shown->origin.x);
+    QCOMPARE(element->origin().y, shown->origin.y);
+    QCOMPARE(document_->renderedPage(shownPage)->floatingElements().size(), size_t(1));
+    // Its frame is drawn where the page shows it.
+    LWPageView* page = nullptr;
+    const std::optional<pf::Rect> rect = view_->selectedFloatingElementRect(&page);
+    QVERIFY(rect && page == view_->pageViews()[shownPage]);
+    QTest::qWait(300);
+    // Floating to inline by a double click on the element, the image back in the text where its corner lay.
+    placeFloating = false;
+    const QPoint onElement = centreOf(*rect);
+    // At the place of the earlier double click: the events' own times make it a new click count.
+    QTest::mouseDClick(view_, Qt::LeftButton, Qt::NoModifier, onElement, QApplication::doubleClickInterval() + 20);
+    LWTavrenDocumentWindowController::setImageEditorRunner({});
+    QVERIFY(!document_->floatingElementOfPart(*part));
+    const std::u16string back = textOf(*document_);
+    QCOMPARE(back.size(), inlineText.size());
+    const uint32_t landed = uint32_t(back.find(kLWInlineImageCharacter));
+    QVERIFY(landed != pf::NotFound);
+    QVERIFY2(landed + 8 >= at && landed <= at + 8, "the image lands near where it was shown");
+    QVERIFY(document_->inlineImageAtOffset(landed));
+    // The only element of its page range went: the range holds no container any more.
+    const pf::MutableAttributedString* text = document_->textModel()->text();
+    QVERIFY(!text->attributesAtIndex(part->pageRangeStart())->objectForKey(kFloatingElementsKey));
+    LWTextLocationRange selection{};
+    QVERIFY(document_->getCurrentEditorDocumentPart(&selection)->isMainColumn());
+    QCOMPARE(selection.location.inlineLocationType, int32_t(kLWInlineLocationInlineElement));
+    QTest::qWait(300);
+    // One undo each way.
+    document_->undo();
+    QVERIFY(document_->floatingElementOfPart(*part));
+    QCOMPARE(textOf(*document_).size(), inlineText.size() - 1);
+    document_->undo();
+    QVERIFY(!document_->floatingElementOfPart(*part));
+    QCOMPARE(textOf(*document_), inlineText);
+    document_->redo();
+    element = document_->floatingElementOfPart(*part);
+    QVERIFY(element);
+    // Saved and read back, the floating element is there with its picture.
+    pf::Ref<pf::Error> error;
+    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "floating.tavren";
+    QVERIFY(document_->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    LWFloatingElement* read = reopened->floatingElementOfPart(*part);
+    QVERIFY(read && read->image() && read->image()->imageData());
+    QVERIFY(read->isDeeplyEqual(element, true));
   }
 
   // The date sheet: a document date goes in as a date field, today's date as text; each one undo step.

@@ -25,16 +25,9 @@ s = s[:head] + "<header-visible value='yes'/>" + s[head + len("<header-visible v
 text = s.index("<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>", odd)
 old = "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'/></p></header-text>"
 s = s[:text] + "<header-text><p style='ps-0' dir='ltr'><c style='cs-0'>Running head</c></p></header-text>" + s[text + len(old):]
-# A red inline image of 60 by 40 points at the start of the main text's first span.
-text = s.index('<document-text>')
-span = s.index('>', s.index('<c ', text)) + 1
-image = ("<image><image-data><image-ref>IMG-9</image-ref><extension-hint>png</extension-hint></image-data>"
-         "<fitting-type value='scale'/><frame-width value='60'/><frame-height value='40'/><scale-x value='1'/>"
-         "<scale-y value='1'/><offset-x value='0'/><offset-y value='0'/><constrain-proportions value='yes'/></image>")
-s = s[:span] + image + s[span:]
 open(path, 'w', encoding='utf-8').write(s)
 PY
-convert -size 60x40 xc:'#ff0000' "$work/Parts.tavren/Images/IMG-9.png"
+add_red_image "$work/Parts.tavren"
 
 # Where the previewer's PDF puts the running head and the first footnote's last word on the first page.
 words() {  # words PDF: "xMin yMin xMax yMax word" of the first page, one a line

@@ -65,3 +65,21 @@ start_x_server() {
     [ "$(probe blank "$1" $r)" = drawn ] || fail "window $2 is blank in $1"
   }
 }
+
+# add_red_image PACKAGE: a red inline image of 60 by 40 points at the start of the main text's first span of the
+# document package (its picture IMG-9 in the package's Images folder).
+add_red_image() {
+  python3 - "$1/main.xml" <<'PY'
+import sys
+path = sys.argv[1]
+s = open(path, encoding='utf-8').read()
+text = s.index('<document-text>')
+span = s.index('>', s.index('<c ', text)) + 1
+image = ("<image><image-data><image-ref>IMG-9</image-ref><extension-hint>png</extension-hint></image-data>"
+         "<fitting-type value='scale'/><frame-width value='60'/><frame-height value='40'/><scale-x value='1'/>"
+         "<scale-y value='1'/><offset-x value='0'/><offset-y value='0'/><constrain-proportions value='yes'/></image>")
+s = s[:span] + image + s[span:]
+open(path, 'w', encoding='utf-8').write(s)
+PY
+  convert -size 60x40 xc:'#ff0000' "$1/Images/IMG-9.png"
+}

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Image placement under Xvfb, driven with xdotool as a person would: open a copy of the sample whose text starts
+# with a red inline image, double-click the image and choose the floating placement in the image dialog (the image
+# stays where it was shown, now a floating element: saved so); click it (its knobs show), double-click it and
+# choose the inline placement (back in the text: saved so); then undo both steps with Ctrl+Z, saving after each.
+# Screenshots of each step are kept in OUT.
+#   elements_scenario.sh TAVREN SAMPLE OUT
+set -euo pipefail
+tavren=$1 sample=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+
+doc="$work/Elements.tavren"
+cp -r "$sample" "$doc"
+add_red_image "$doc"
+
+# How many floating elements the saved document holds, and whether its text still holds the red image (saved as a
+# package folder or zipped into one file).
+main_xml() {
+  python3 - "$doc" <<'PY'
+import os, sys, zipfile
+path = sys.argv[1]
+if os.path.isdir(path):
+    sys.stdout.write(open(os.path.join(path, 'main.xml'), encoding='utf-8').read())
+else:
+    sys.stdout.write(zipfile.ZipFile(path).read('main.xml').decode())
+PY
+}
+floating_count() { main_xml | grep -o "<element type='image'" | wc -l; }
+red_in_text() {
+  main_xml >"$work/saved.xml"
+  python3 - "$work/saved.xml" <<'PY'
+import re, sys
+s = open(sys.argv[1], encoding='utf-8').read()
+text = re.sub(r'<floating-elements>.*?</floating-elements>', '', s[s.index('<document-text>'):], flags=re.S)
+print('yes' if "frame-width value='60'" in text else 'no')
+PY
+}
+save() {
+  activate "$win"
+  xdotool key --clearmodifiers ctrl+s
+  sleep 1.5
+}
+red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
+knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
+# choose_placement WHICH: in the image dialog, the placement radio button (Inline or Floating) and OK. The buttons
+# stand at these places of the dialog as it is laid out here (the place of each seen on its screenshot).
+declare -A placement_at=([Inline]="118 364" [Floating]="309 364")
+choose_placement() {
+  local dialog dx dy px py
+  dialog=$(find_window '^Image$' 20) || fail "no image dialog"
+  sleep 0.5
+  read -r dx dy _ _ < <(window_rect "$dialog")
+  screenshot "dialog-$1" >/dev/null
+  read -r px py <<<"${placement_at[$1]}"
+  [ "$px" != 0 ] || fail "the place of the $1 button is not known (dialog at $dx $dy)"
+  xdotool mousemove $((dx + px)) $((dy + py)) click 1
+  sleep 0.3
+  screenshot "dialog-$1-chosen" >/dev/null
+  xdotool key Return
+  sleep 1
+}
+
+start_x_server
+mkdir -p "$XDG_CONFIG_HOME/tavren"
+cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
+PLIST
+
+# 1. Open the document: the red image stands at the start of the text.
+"$tavren" --no-splash "$doc" >"$out/tavren.log" 2>&1 &
+app_pid=$!
+win=$(find_window Elements 120) || fail "no window for the document"
+activate "$win"
+xdotool windowmove "$win" 0 0
+sleep 1
+ppm=$(screenshot opened)
+read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
+[ "$(floating_count)" = 1 ] || fail "the sample should hold one floating element"
+
+# 2. Double-click the image, choose the floating placement: the image stays where it was, now floating.
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 80 1
+choose_placement Floating
+ppm=$(screenshot made-floating)
+read -r fx fy fw fh < <(red "$ppm") || fail "the image is gone after making it floating"
+[ $((fx - ix)) -le 3 ] && [ $((ix - fx)) -le 3 ] && [ $((fy - iy)) -le 3 ] && [ $((iy - fy)) -le 3 ] ||
+  fail "the floating image moved: ($ix, $iy) -> ($fx, $fy)"
+knobs "$ppm" >/dev/null || fail "the new floating element is not selected"
+save
+[ "$(floating_count)" = 2 ] || fail "no second floating element saved"
+[ "$(red_in_text)" = no ] || fail "the red image is still in the text"
+
+# 3. Click elsewhere, then click the floating image (its knobs show), double-click it and choose the inline
+# placement: back in the text.
+xdotool mousemove $((fx + fw / 2)) $((fy + fh + 200)) click 1
+sleep 0.8
+ppm=$(screenshot deselected)
+xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) click 1
+ppm=$(screenshot floating-selected)
+knobs "$ppm" >/dev/null || fail "no knobs around the clicked floating element"
+sleep 0.8
+xdotool click --repeat 2 --delay 80 1
+choose_placement Inline
+ppm=$(screenshot made-inline)
+red "$ppm" >/dev/null || fail "the image is gone after putting it back into the text"
+save
+[ "$(floating_count)" = 1 ] || fail "the floating element was not taken out"
+[ "$(red_in_text)" = yes ] || fail "the red image is not back in the text"
+
+# 4. Undo: floating again, then inline where it started.
+activate "$win"
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+screenshot undone-inline >/dev/null
+save
+[ "$(floating_count)" = 2 ] || fail "undo did not make the image floating again"
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+ppm=$(screenshot undone-floating)
+save
+[ "$(floating_count)" = 1 ] && [ "$(red_in_text)" = yes ] || fail "undo did not put the image back into the text"
+read -r ux uy _ _ < <(red "$ppm") || fail "no red image after the undo"
+[ $((ux - ix)) -le 3 ] && [ $((ix - ux)) -le 3 ] && [ $((uy - iy)) -le 3 ] && [ $((iy - uy)) -le 3 ] ||
+  fail "the image is not back where it started: ($ix, $iy) -> ($ux, $uy)"
+
+kill "$app_pid" 2>/dev/null || true
+echo "elements scenario passed; screenshots in $out"
