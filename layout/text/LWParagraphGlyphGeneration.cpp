@@ -275,6 +275,13 @@ class Generator {
         pf::Range r;
         runAttributes = rendered->attributesAtIndex(position, &r);
         runEnd = std::max<uint64_t>(position + 1, uint64_t(r.location) + r.length);
+        // A shown text that names no character style (a hyperlink's plain display text from a file) is drawn in the
+        // attributes around it, its own attributes over them; without a style it would have no font at all.
+        if (around && (!runAttributes || !runAttributes->containsKey(kCharacterStyleKey))) {
+          auto merged = around->mutableCopy();
+          if (runAttributes) merged->addEntriesFromDictionary(*runAttributes);
+          runAttributes = pf::cast<pf::Dictionary>(merged->copy());
+        }
       }
       runEnd = std::min({runEnd, n, modelLength});
       LWEffectiveCharacterAttributes* effective = cache_.attributesFor(runAttributes.get());

@@ -399,3 +399,18 @@ TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
       EXPECT_GT(letters, 20u);
   }
 }
+
+TEST(PageDrawing, AHyperlinkWithAPlainDisplayTextIsDrawnInTheTextAroundIt) {
+  // A file's hyperlink whose display text carries no style: it is drawn where it stands, in the line's font, between
+  // the words around it.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "plain-hyperlink"));
+  std::vector<std::string> shown;
+  for (const Word& w : all) shown.push_back(w.text);
+  ASSERT_EQ(shown, (std::vector<std::string>{"See", "the", "site", "now."}));
+  for (size_t i = 1; i < all.size(); ++i) {
+    EXPECT_NEAR(all[i].yMin, all[0].yMin, 0.5) << all[i].text;
+    EXPECT_NEAR(all[i].yMax - all[i].yMin, all[0].yMax - all[0].yMin, 0.5) << all[i].text;
+    EXPECT_GT(all[i].xMin, all[i - 1].xMax) << all[i].text;
+  }
+}
