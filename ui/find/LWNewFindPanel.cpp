@@ -22,7 +22,9 @@
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "model/styles/LWStyleSet.h"
+#include "platform/foundation/Alert.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWRegexEditor.h"
 
 namespace {
@@ -216,11 +218,7 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
     return box.clickedButton() == replace;
   };
   chooseName = [this](const QString& title, const std::vector<pf::String>& names) {
-    QStringList list;
-    for (const pf::String& n : names) list << toQString(n);
-    bool ok = false;
-    const QString name = QInputDialog::getItem(this, title, localized("Name:"), list, 0, false, &ok);
-    return ok ? fromQString(name) : pf::String();
+    return LWSelectFromListDialog::browseForNameInList(names, title, this);
   };
 }
 
@@ -521,10 +519,7 @@ void LWNewFindPanel::keyPressEvent(QKeyEvent* event) {
 bool LWNewFindPanel::approveName(const pf::String& name, bool expression) {
   LWFindActionManager& manager =
       expression ? LWFindActionManager::findExpressions() : LWFindActionManager::findActions();
-  if (manager.pathForName(name).empty()) {
-    QApplication::beep();
-    return false;
-  }
+  // (A name that cannot be a file name is approved here and refused by the save, with its alert.)
   if (!manager.existsWithName(name)) return true;
   const QString quoted = toQString(name);
   if (expression)
@@ -547,7 +542,9 @@ void LWNewFindPanel::addSelectionToCustomMenu() {
   const pf::String name = askForName(localized("Save Custom Find Expression"), initial);
   if (name.isEmpty() || !approveName(name, true)) return;
   pf::Ref<LWRegexGroup> named = extracted->regexGroupBySettingName(name, extracted->displayAsName());
-  if (!LWFindActionManager::findExpressions().saveFindExpression(named.get())) QApplication::beep();
+  if (!LWFindActionManager::findExpressions().saveFindExpression(named.get()))
+    pf::runAlert({fromQString(localized("Can't save expression")), fromQString(localized("Could not save the expression.")),
+                  fromQString(localized("OK"))});
 }
 
 pf::Ref<LWFindAction> LWNewFindPanel::getFindAction() const {
@@ -583,7 +580,9 @@ void LWNewFindPanel::saveFindActionButton() {
   const pf::String name = askForName(localized("Save Find Action"), initial);
   if (name.isEmpty() || !approveName(name, false)) return;
   findActionName_ = name;
-  if (!LWFindActionManager::findActions().saveFindAction(getFindAction().get(), name)) QApplication::beep();
+  if (!LWFindActionManager::findActions().saveFindAction(getFindAction().get(), name))
+    pf::runAlert({fromQString(localized("Can't save Find Action")),
+                  fromQString(localized("Could not save the Find Action.")), fromQString(localized("OK"))});
 }
 
 void LWNewFindPanel::loadFindActionButton() {
