@@ -94,6 +94,10 @@ class LWNewFindPanel final : public QWidget {
   void buildSearchElementMenu();
   void buildReplaceElementMenu();
   void adjustGroupButtons();
+  // A field's formatting for a search or a replacement on the document: its character style taken as the document's
+  // style of that name; null (anything, nothing applied) when the field has no formatting.
+  static pf::Ref<pf::Dictionary> resolveAttributesWithFrontDocEnvironment(const LWRegexEditor& field,
+                                                                         LWTavrenDocument* document);
   pf::Ref<pf::Dictionary> resolvedFindAttributes(LWTavrenDocument* document) const;
   pf::Ref<pf::Dictionary> resolvedReplaceAttributes(LWTavrenDocument* document) const;
   bool approveName(const pf::String& name, bool expression);
@@ -109,6 +113,8 @@ class LWNewFindPanel final : public QWidget {
   QToolButton* replace_insertElement = nullptr;
   QPushButton* search_group = nullptr;
   QPushButton* search_ungroup = nullptr;
+  QPushButton* search_clearFormatting = nullptr;
+  QPushButton* replace_clearFormatting = nullptr;
   QCheckBox* option_wholeWords = nullptr;
   QCheckBox* option_ignoreCase = nullptr;
   QCheckBox* option_ignoreDiacritics = nullptr;
@@ -134,9 +140,6 @@ class LWNewFindPanel final : public QWidget {
   QAction* addSelectionItem_ = nullptr;
 
   pf::String findActionName_;
-  // The formatting of a loaded find action (the pattern fields do not edit formatting): its style names are read in
-  // the front document's styles at every command.
-  pf::Ref<LWFindAction> loadedFormatting_;
   uint16_t cache_locationBeforeDisablingCheckboxes = 0;
   bool searching_ = false;
   bool cancelRequested_ = false;
