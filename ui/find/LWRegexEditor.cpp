@@ -39,6 +39,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/find/LWRegexElementEditor.h"
 
 namespace {
 
@@ -736,6 +737,18 @@ void LWRegexEditor::dropEvent(QDropEvent* event) {
   event->accept();
 }
 
+void LWRegexEditor::editElementAtSelection() {
+  const pf::Range selection = selectedRange();
+  const uint32_t before = representation_->length();
+  pf::Ref<LWRegexPosition> position = LWRegexPositionForStringRepresentationOffset(*regex_, selection.location);
+  pf::Ref<LWRegex> element = position ? LWRegexAtPosition(*regex_, *position) : nullptr;
+  if (element)
+    if (pf::Ref<LWRegex> edited = LWRegexElementEditor::editRegex(*element, window()))
+      edit(LWRegexByReplacing(*regex_, *position, edited), selection.location);
+  const int64_t length = int64_t(selection.length) + int64_t(representation_->length()) - int64_t(before);
+  setSelectedRange(pf::Range{selection.location, uint32_t(std::max<int64_t>(0, length))});
+}
+
 // --- Layout and drawing ----------------------------------------------------------------------------------------------
 
 void LWRegexEditor::layoutBoxes() const {
@@ -926,6 +939,16 @@ void LWRegexEditor::mouseMoveEvent(QMouseEvent* event) {
     return initiateDrag();
   }
   moveCaret(offsetAt(event->position()), true);
+}
+
+void LWRegexEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click selects the word or element under it and opens the element's inspector.
+  const uint32_t offset = std::min(offsetAt(event->position()), representation_->length());
+  const pf::Range word = LWRegexWordRangeAtStringRepresentationOffset(*regex_, offset);
+  pressInSelection_ = false;
+  if (word.length == 0) return;
+  setSelectedRange(word);
+  editElementAtSelection();
 }
 
 void LWRegexEditor::mouseReleaseEvent(QMouseEvent* event) {

@@ -73,6 +73,9 @@ class LWRegexEditor final : public QWidget {
   void dropAt(const pf::Pasteboard& pasteboard, uint32_t offset, bool moveFromHere);
   // Where a drag over the field would drop (a caret offset), or -1 when no drop indicator is shown.
   int32_t dropSpotIndicatorOffset() const { return dropSpotIndicatorOn_ ? int32_t(dropSpotOffset_) : -1; }
+  // Opens the inspector of the element at the selection's start and puts the edited element in its place (one
+  // step); the range is selected again, grown or shrunk with the element. Kinds without settings only reselect.
+  void editElementAtSelection();
   // The undo history of the field (each edit one step).
   void undo();
   void clearUndoStack() { history_.clear(); }
@@ -122,6 +125,7 @@ class LWRegexEditor final : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
