@@ -111,7 +111,7 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Find Next", "findNext:", QKeySequence::FindNext},
     {"Edit", "Find Previous", "findPrevious:", QKeySequence::FindPrevious},
     {"Edit", "Use Selection for Find", "useSelectionForFind:", QKeySequence::UnknownKey, "Ctrl+E"},
-    {"Edit", "Find Sets…", "showFindSetWindow:"},
+    {"Edit", "Find &Sets…", "showFindSetWindow:"},
     {"Edit", "", ""},
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},

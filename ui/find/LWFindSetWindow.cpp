@@ -195,16 +195,19 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   auto* middle = new QVBoxLayout;
   middle->addStretch(1);
-  auto makeButton = [this](const char* title, const char* name, auto slot) {
-    auto* button = new QPushButton(localized(title), this);
+  // A button's title with its access key (Alt and the letter) marked.
+  auto makeButton = [this](const char* title, const char* name, auto slot, QChar key) {
+    QString text = localized(title).replace("&", "&&");
+    if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
+    auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAccessibleName(name);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, slot);
     return button;
   };
-  addAction_ = makeButton("Add", "addAction", [this] { addAction(); });
-  deleteAction_ = makeButton("Delete", "deleteAction", [this] { deleteAction(); });
+  addAction_ = makeButton("Add", "addAction", [this] { addAction(); }, 'A');
+  deleteAction_ = makeButton("Delete", "deleteAction", [this] { deleteAction(); }, 'D');
   middle->addWidget(addAction_);
   middle->addWidget(deleteAction_);
   middle->addStretch(1);
@@ -234,16 +237,16 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
   layout->addWidget(progressBar_);
 
   auto* commands = new QHBoxLayout;
-  loadFindSet_ = makeButton("Load…", "loadFindSet", [this] { loadFindSet(); });
-  saveFindSet_ = makeButton("Save…", "saveFindSet", [this] { saveFindSet(); });
-  runFindSetButton_ = makeButton("Run", "runFindSetButton", [this] { runFindSetButton(); });
+  loadFindSet_ = makeButton("Load…", "loadFindSet", [this] { loadFindSet(); }, 'L');
+  saveFindSet_ = makeButton("Save…", "saveFindSet", [this] { saveFindSet(); }, 'S');
+  runFindSetButton_ = makeButton("Run", "runFindSetButton", [this] { runFindSetButton(); }, 'R');
   commands->addWidget(loadFindSet_);
   commands->addWidget(saveFindSet_);
   commands->addStretch(1);
   commands->addWidget(runFindSetButton_);
   layout->addLayout(commands);
 
-  connect(availableActionsList_, &QListWidget::itemSelectionChanged, this, [this] { adjustButtons(); });
+  connect(availableActionsList_, &QListWidget::currentRowChanged, this, [this] { adjustButtons(); });
   connect(availableActionsList_, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { availableActionsDoubleAction(availableActionsList_->row(item)); });
   connect(findSetContentsTable_, &QTableWidget::itemSelectionChanged, this, [this] { adjustButtons(); });
@@ -304,7 +307,7 @@ void LWFindSetWindow::adjustButtons() {
   saveFindSet_->setEnabled(hasEntries);
   runFindSetButton_->setEnabled(hasEntries);
   deleteAction_->setEnabled(hasEntries && selectedSetRow() >= 0);
-  addAction_->setEnabled(availableActionsList_->currentRow() >= 0 && !availableActionsList_->selectedItems().isEmpty());
+  addAction_->setEnabled(availableActionsList_->currentRow() >= 0);
 }
 
 void LWFindSetWindow::reloadSet() {

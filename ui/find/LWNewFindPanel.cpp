@@ -184,8 +184,8 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   layout->addLayout(boxes);
 
   auto* commands = new QHBoxLayout;
-  saveFindActionButton_ = makeButton("Save…", "saveFindActionButton", [this] { saveFindActionButton(); });
-  loadFindActionButton_ = makeButton("Load…", "loadFindActionButton", [this] { loadFindActionButton(); });
+  saveFindActionButton_ = makeButton("Save…", "saveFindActionButton", [this] { saveFindActionButton(); }, 'S');
+  loadFindActionButton_ = makeButton("Load…", "loadFindActionButton", [this] { loadFindActionButton(); }, 'L');
   replaceAll_ = makeButton("Replace All", "replaceAll", [this] { replaceAll(); }, 'A');
   replaceButton_ = makeButton("Replace", "replaceButton", [this] { replaceButton(); }, 'R');
   replaceAndFind_ = makeButton("Replace & Find", "replaceAndFind", [this] { replaceAndFind(); }, 'F');

@@ -2,8 +2,9 @@
 # Find and replace under Xvfb, driven with xdotool as a person would: open the sample document, open the find panel
 # with Ctrl+F, type a word, find it twice with Return (the selection moves on the page), Tab to the replace field,
 # type a replacement and press Replace All (Alt+A); undo with Ctrl+Z in the document window and save; Replace All
-# again and save. The indexer reads the saved file each time: the sample's text after the undo, the word gone after
-# the replacement.
+# again and save. Then a find action is saved from the panel, put into a find set in the find-set window, the set
+# saved and run on the document. The indexer reads the saved file each time: the sample's text after the undo, the
+# word gone after each replacement.
 # Screenshots of each step are kept in OUT.
 #   find_scenario.sh TAVREN INDEXER SAMPLE OUT
 set -euo pipefail
@@ -84,10 +85,65 @@ after=$(count_of "$work/Chapters.tavren" chapter)
 parts_before=$(count_of "$sample" part)
 parts_after=$(count_of "$work/Chapters.tavren" part)
 [ "$parts_after" -ge $((parts_before + before)) ] || fail "the replacement is missing ($parts_after of $((parts_before + before)))"
+
+# 6. A find action made in the panel and saved under a name (Alt+S, the name typed into the dialog).
+tuesdays=$(count_of "$work/Chapters.tavren" tuesday)
+fridays=$(count_of "$work/Chapters.tavren" friday)
+[ "$tuesdays" -gt 0 ] || fail "the sample holds no Tuesday"
+activate "$win"
+xdotool key --clearmodifiers ctrl+f
+sleep 0.5
+xdotool type --delay 60 "Tuesday"
+xdotool key Tab Tab
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Friday"
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Weekdays"
+screenshot action-named >/dev/null
+xdotool key Return
+sleep 0.5
+[ -f "$XDG_DATA_HOME/Tavren/Find Actions/Weekdays.findact" ] || fail "the find action was not saved"
+
+# 7. The find-set window from the Edit menu (Alt+E, S): the saved action added to a new set (Down, Alt+A), the set
+# saved (Alt+S and a name) and run on the document (Alt+R); saved, the document has Fridays in place of Tuesdays.
+activate "$win"
+xdotool key --clearmodifiers alt+e
+sleep 0.5
+screenshot edit-menu >/dev/null
+xdotool key s
+sets=$(find_window '^Find Sets$' 20) || fail "Find Sets… showed no window"
+activate "$sets"
+xdotool key Down
+xdotool key --clearmodifiers alt+a
+screenshot set-composed >/dev/null
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save FindSet$' 20) || fail "Save… of the set asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Week"
+xdotool key Return
+sleep 0.5
+set_file="$XDG_DATA_HOME/Tavren/FindSets/Week.findset"
+[ -f "$set_file" ] || fail "the find set was not saved"
+grep -q "Weekdays" "$set_file" || fail "the saved set does not name its action: $(cat "$set_file")"
+activate "$sets"
+xdotool key --clearmodifiers alt+r
+ran=$(screenshot set-run)
+not_blank "$ran" "$sets"
+activate "$win"
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot set-saved >/dev/null
+[ "$(count_of "$work/Chapters.tavren" tuesday)" -eq 0 ] || fail "after running the set Tuesday is still there"
+[ "$(count_of "$work/Chapters.tavren" friday)" -eq $((fridays + tuesdays)) ] || fail "the set's replacement is missing"
+
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 cp "$work/before.txt" "$work/undone.txt" "$out/"
-echo "find scenario passed ($before replaced, undone, replaced again); screenshots in $out"
+echo "find scenario passed ($before replaced, undone, replaced again; a find set run, $tuesdays replaced); screenshots in $out"
