@@ -14,6 +14,8 @@
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexRepresentation.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWMarkerType.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -203,6 +205,46 @@ class FindPanelTests : public QObject {
     QCOMPARE(panel_->caption(), QString("Search stopped"));
     QVERIFY(!panel_->isSearching());
     QCOMPARE(mainText(*document_), before);
+  }
+
+  void formattingInTheFindFieldReachesTheSearchAndTheSavedAction() {
+    // The fields offer the document's character styles; the style is chosen from the field's menu.
+    LWRegexEditor* field = panel_->searchField();
+    QVERIFY(field->styleSet() == document_->textModel()->styleSet());
+    QMenu* menu = field->makeContextMenu();
+    QMenu* styles = menu->findChild<QMenu*>("characterStyleMenu");
+    QVERIFY(styles);
+    QAction* body = nullptr;
+    for (QAction* item : styles->actions())
+      if (item->objectName() == "Body") body = item;
+    QVERIFY(body);
+    body->trigger();
+    delete menu;
+    QVERIFY(field->hasFormatting());
+    QCOMPARE(field->attributesSummery(), QString("Character Style: \"Body\""));
+    // Only "Anything" in that style: the next run in the style is found.
+    for (QAction* item : panel_->findChild<QMenu*>("search_insertElementMenu")->actions())
+      if (item->objectName() == "Anything") item->trigger();
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString());
+    QVERIFY(selection().length > 0);
+    // With a marker the sample's text does not have, nothing is found.
+    field->setCharacterAttribute(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(1)), kMarkerKey);
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Nothing found"));
+    // Saved and loaded, the action keeps the style by name and the marker as an override.
+    panel_->askForName = [](const QString&, const pf::String&) { return pf::String("Marked body"); };
+    panel_->saveFindActionButton();
+    pf::Ref<LWFindAction> saved = LWFindActionManager::findActions().loadFindActionWithName("Marked body");
+    QVERIFY(saved);
+    QCOMPARE(QString::fromStdString(saved->findCharacterStyleName().utf8()), QString("Body"));
+    QVERIFY(saved->findCharacterOverrides()->containsKey(kMarkerKey));
+    QVERIFY(!saved->findCharacterOverrides()->containsKey(kCharacterStyleKey));
+    QTest::mouseClick(panel_->findChild<QPushButton*>("search_clearFormatting"), Qt::LeftButton);
+    QVERIFY(!field->hasFormatting());
+    panel_->setFindAction(*saved);
+    QCOMPARE(field->attributesSummery(), field->toolTip());
+    QVERIFY(field->attributesSummery().startsWith("Character Style: \"Body\"\nMarker: "));
   }
 
   void aSavedFindActionLoadsBackIntoThePanel() {
