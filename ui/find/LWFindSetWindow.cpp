@@ -492,8 +492,18 @@ void LWFindSetWindow::runFindSetButton() {
       reloadSet();
       redrawNow();
       operationDidStart(fromQString(localized("Applying \"%@\"").replace("%@", toQString(entry.name))));
-      pf::Ref<pf::Dictionary> find = action->resolvedFindAttributes(styles);
-      pf::Ref<pf::Dictionary> replace = action->resolvedReplaceAttributes(styles);
+      // An action without formatting finds any text and leaves the replacement's as it comes.
+      auto formatted = [](const pf::Dictionary* overrides, const pf::String& styleName) {
+        return (overrides && overrides->count()) || !styleName.isEmpty();
+      };
+      pf::Ref<pf::Dictionary> find =
+          formatted(action->findCharacterOverrides(), action->findCharacterStyleName())
+              ? action->resolvedFindAttributes(styles)
+              : nullptr;
+      pf::Ref<pf::Dictionary> replace =
+          formatted(action->replaceOverrides(), action->replaceCharacterStyleName())
+              ? action->resolvedReplaceAttributes(styles)
+              : nullptr;
       const uint32_t count = document->replaceAllRegex(action->findExpression(), find.get(), action->matchOptions(),
                                                        action->matchLocation(), action->replaceExpression(),
                                                        replace.get(), this, true);

@@ -16,6 +16,7 @@
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWMarkerType.h"
+#include "platform/foundation/Alert.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -271,6 +272,18 @@ class FindPanelTests : public QObject {
     QCOMPARE(panel_->replaceField()->plainTextRepresentation().utf8(), std::string("two times"));
     QCOMPARE(panel_->matchOptions(), uint16_t(LWRegexWholeWords));
     QCOMPARE(panel_->findActionName().utf8(), std::string("Twice"));
+    // A name that cannot be a file name in the folder: the save's alert, nothing written anywhere.
+    std::vector<pf::String> alerts;
+    pf::setAlertHandler([&](const pf::Alert& alert) { alerts.push_back(alert.title); });
+    for (const char* bad : {"../Outside", "sub/dir", ".hidden"}) {
+      panel_->askForName = [bad](const QString&, const pf::String&) { return pf::String(bad); };
+      panel_->saveFindActionButton();
+    }
+    pf::setAlertHandler(nullptr);
+    QCOMPARE(alerts.size(), size_t(3));
+    QCOMPARE(alerts.front().utf8(), std::string("Can't save Find Action"));
+    QCOMPARE(LWFindActionManager::findActions().nameList().size(), size_t(1));
+    QVERIFY(!std::filesystem::exists(account_->supportFolder() / "Outside.findact"));
   }
 };
 
