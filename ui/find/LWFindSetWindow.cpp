@@ -6,10 +6,8 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -258,22 +256,7 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
       this, "LWFindActionNotificationFindActionAddedOrChanged", nullptr,
       [this](const pf::Notification&) { updateAvilableActionsList(); });
 
-  askForName = [this](const QString& title, const pf::String& initial) {
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, title, localized("Name:"), QLineEdit::Normal, toQString(initial), &ok);
-    return ok ? fromQString(name) : pf::String();
-  };
-  confirmReplace = [this](const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* replace = box.addButton(localized("Replace"), QMessageBox::AcceptRole);
-    box.addButton(localized("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == replace;
-  };
-  chooseName = [](const QString& title, const std::vector<pf::String>& names) {
-    return LWSelectFromListDialog::browseForNameInList(names, title, nullptr);
-  };
+  static_cast<LWNameQuestions&>(*this) = LWNameQuestions::dialogsOver(this);
 
   updateAvilableActionsList();
   reloadSet();

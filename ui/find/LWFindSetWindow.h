@@ -16,6 +16,7 @@
 
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "find/actions/LWFindAction.h"
+#include "ui/find/LWNameQuestions.h"
 
 class LWTavrenDocument;
 class LWNewFindPanel;
@@ -58,7 +59,7 @@ class LWHiddenableProgressIndicator final : public QProgressBar {
   bool lwIsHidden_ = false;
 };
 
-class LWFindSetWindow final : public QWidget, public LWOperationProgressNotifier {
+class LWFindSetWindow final : public QWidget, public LWOperationProgressNotifier, public LWNameQuestions {
   Q_OBJECT
 
  public:
@@ -73,12 +74,6 @@ class LWFindSetWindow final : public QWidget, public LWOperationProgressNotifier
   void setFrontDocumentProvider(std::function<LWTavrenDocument*()> provider) { frontDocument_ = std::move(provider); }
   // The find panel a double-click opens with the action loaded.
   void setFindPanelProvider(std::function<LWNewFindPanel*()> provider) { findPanel_ = std::move(provider); }
-  // Asks for a name (title, initial); empty cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const pf::String& initial)> askForName;
-  // Asks whether an existing set is to be replaced (title, text). Replaced by tests.
-  std::function<bool(const QString& title, const QString& text)> confirmReplace;
-  // Picks one of the names (title); empty cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const std::vector<pf::String>& names)> chooseName;
 
   void showWindow();
   void updateAvilableActionsList();

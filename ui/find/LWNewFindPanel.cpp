@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -222,22 +221,7 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setOptionsToDefault();
   adjustGroupButtons();
 
-  askForName = [this](const QString& title, const pf::String& initial) {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, title, localized("Name:"), QLineEdit::Normal,
-                                               toQString(initial), &ok);
-    return ok ? fromQString(name) : pf::String();
-  };
-  confirmReplace = [this](const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* replace = box.addButton(localized("Replace"), QMessageBox::AcceptRole);
-    box.addButton(localized("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == replace;
-  };
-  chooseName = [this](const QString& title, const std::vector<pf::String>& names) {
-    return LWSelectFromListDialog::browseForNameInList(names, title, this);
-  };
+  static_cast<LWNameQuestions&>(*this) = LWNameQuestions::dialogsOver(this);
 }
 
 LWNewFindPanel::~LWNewFindPanel() = default;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "find/actions/LWFindAction.h"
+#include "ui/find/LWNameQuestions.h"
 
 class LWOperationProgressNotifier;
 class LWRegexEditor;
@@ -23,7 +24,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-class LWNewFindPanel final : public QWidget {
+class LWNewFindPanel final : public QWidget, public LWNameQuestions {
   Q_OBJECT
 
  public:
@@ -35,12 +36,6 @@ class LWNewFindPanel final : public QWidget {
   LWTavrenDocument* getFrontDocument() const { return frontDocument_ ? frontDocument_() : nullptr; }
   // The shared progress panel replace all reports to; none when null.
   std::function<LWOperationProgressNotifier*()> progressNotifier;
-  // Asks the person for a name (title, initial name); an empty answer cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const pf::String& initial)> askForName;
-  // Asks whether an existing file of that name is to be replaced (title, text). Replaced by tests.
-  std::function<bool(const QString& title, const QString& text)> confirmReplace;
-  // Asks for one of the names (title); empty cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const std::vector<pf::String>& names)> chooseName;
 
   LWRegexEditor* searchField() const { return search_field; }
   LWRegexEditor* replaceField() const { return replace_field; }

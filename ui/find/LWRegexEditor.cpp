@@ -465,21 +465,7 @@ void LWRegexEditor::deleteRange(pf::Range range) {
 }
 
 void LWRegexEditor::insertElementAtSelection(pf::Ref<LWRegex> element) {
-  if (!element) return;
-  // The selection is replaced: deleted first, then the element goes in where it began.
-  pf::Ref<LWRegexGroup> root = regex_;
-  uint32_t at = caret_;
-  const pf::Range selection = quantizedSelection();
-  if (selection.length) {
-    pf::Range positions{};
-    if (pf::Ref<LWRegexPosition> path = LWRegexPositionRangeForStringRepresentationRange(*root, selection, &positions))
-      root = LWRegexByDeleting(*root, *path, positions);
-    at = selection.location;
-  }
-  pf::Ref<LWRegexPosition> position = LWRegexPositionForStringRepresentationOffset(*root, at);
-  if (!position) return;
-  const uint32_t length = LWRegexStringRepresentationLength(*element, false);
-  edit(LWRegexByInserting(*root, {element}, *position), at + length);
+  if (element) insertElementsAtSelection({std::move(element)}, false);
 }
 
 void LWRegexEditor::insertText(const pf::String& text) {
