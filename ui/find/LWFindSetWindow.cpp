@@ -193,14 +193,8 @@ LWFindSetWindow::LWFindSetWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
   auto* middle = new QVBoxLayout;
   middle->addStretch(1);
-  // A button's title with its access key (Alt and the letter) marked.
   auto makeButton = [this](const char* title, const char* name, auto slot, QChar key) {
-    QString text = localized(title).replace("&", "&&");
-    if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
-    button->setAutoDefault(false);
+    QPushButton* button = LWMakeFindButton(this, title, name, key);
     connect(button, &QPushButton::clicked, this, slot);
     return button;
   };

@@ -27,3 +27,14 @@ LWNameQuestions LWNameQuestions::dialogsOver(QWidget* window) {
   };
   return questions;
 }
+
+QPushButton* LWMakeFindButton(QWidget* owner, const char* title, const char* name, QChar key) {
+  QString text = localized(title).replace("&", "&&");
+  if (!key.isNull())
+    if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
+  auto* button = new QPushButton(text, owner);
+  button->setObjectName(name);
+  button->setAccessibleName(name);
+  button->setAutoDefault(false);
+  return button;
+}

@@ -1,7 +1,7 @@
 #pragma once
-// What the find windows ask a person when saving and loading by name: a name (empty cancels), whether an existing
-// file of that name is to be replaced, and one name of a list (empty cancels). The windows ask through these
-// hooks, which tests replace.
+// What the find windows share: the questions they ask a person when saving and loading by name (a name, empty
+// cancelling; whether an existing file of that name is to be replaced; one name of a list, empty cancelling),
+// asked through hooks that tests replace, and their push buttons.
 
 #include <QString>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "platform/foundation/String.h"
 
+class QPushButton;
 class QWidget;
 
 struct LWNameQuestions {
@@ -19,3 +20,8 @@ struct LWNameQuestions {
   // The dialogs over a window: a name field, a warning with Replace and Cancel, the name-list dialog.
   static LWNameQuestions dialogsOver(QWidget* window);
 };
+
+// A push button of a find window: the title translated with its access key (Alt and the letter, none when null)
+// marked, an ampersand of the title itself shown; the name as object and accessible name; never the default button
+// by focus.
+QPushButton* LWMakeFindButton(QWidget* owner, const char* title, const char* name, QChar key = QChar());

@@ -98,15 +98,8 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setAccessibleName("Find panel");
   auto* layout = new QVBoxLayout(this);
 
-  // A button's title with its access key (Alt and the letter) marked; an ampersand of the title itself is shown.
   auto makeButton = [this](const char* title, const char* name, auto slot, QChar key = QChar()) {
-    QString text = localized(title).replace("&", "&&");
-    if (!key.isNull())
-      if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
-    button->setAutoDefault(false);
+    QPushButton* button = LWMakeFindButton(this, title, name, key);
     connect(button, &QPushButton::clicked, this, slot);
     return button;
   };
