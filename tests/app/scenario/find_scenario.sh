@@ -3,7 +3,8 @@
 # with Ctrl+F, type a word, find it twice with Return (the selection moves on the page), Tab to the replace field,
 # type a replacement and press Replace All (Alt+A); undo with Ctrl+Z in the document window and save; Replace All
 # again and save. Then a find action is saved from the panel, put into a find set in the find-set window, the set
-# saved and run on the document. The indexer reads the saved file each time: the sample's text after the undo, the
+# saved and run on the document; in the pattern fields an element is inserted from the menu, its inspector opened by
+# a double click, and the pattern copied into the replace field. The indexer reads the saved file each time: the sample's text after the undo, the
 # word gone after each replacement.
 # Screenshots of each step are kept in OUT.
 #   find_scenario.sh TAVREN INDEXER SAMPLE OUT
@@ -140,6 +141,52 @@ screenshot set-saved >/dev/null
 [ "$(count_of "$work/Chapters.tavren" tuesday)" -eq 0 ] || fail "after running the set Tuesday is still there"
 [ "$(count_of "$work/Chapters.tavren" friday)" -eq $((fridays + tuesdays)) ] || fail "the set's replacement is missing"
 
+# 8. The pattern fields: "ab" typed and a Digit inserted from the element menu (its button at the find field's right
+# end, the third item); a double click on the digit's badge opens its inspector, cancelled with Escape; the whole
+# find pattern copied with Ctrl+C and pasted into the replace field with Ctrl+V (the digit has no place in a
+# replacement). Saved as a find action, the file holds the digit in the find pattern and "ab" as the replacement.
+activate "$win"
+xdotool key --clearmodifiers ctrl+f
+sleep 0.5
+xdotool type --delay 60 "ab"
+read -r px py pw ph < <(window_rect "$panel")
+xdotool mousemove $((px + pw - 63)) $((py + 22)) click 1
+sleep 0.5
+screenshot element-menu >/dev/null
+xdotool key Down Down Down Return
+badges=$(screenshot digit-inserted)
+# (The badge's fill, exactly: the panel's grey lies within the default tolerance.)
+read -r bx by bw bh < <(probe colour "$badges" 221 232 255 2) || fail "no element badge drawn in the find field"
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click --repeat 2 --delay 80 1
+inspector=$(find_window '^Digit$' 20) || fail "a double click on the badge opened no inspector"
+ppm=$(screenshot inspector)
+not_blank "$ppm" "$inspector"
+xdotool key Escape
+sleep 0.5
+activate "$panel"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+xdotool key Tab Tab
+xdotool key --clearmodifiers ctrl+a ctrl+v
+screenshot pasted-into-replace >/dev/null
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Copied"
+xdotool key Return
+sleep 0.5
+copied="$XDG_DATA_HOME/Tavren/Find Actions/Copied.findact"
+[ -f "$copied" ] || fail "the find action with the pasted replacement was not saved"
+python3 - "$copied" <<'PY' || fail "the saved pattern fields are not what was typed, inserted and pasted: $(cat "$copied")"
+import re, sys
+xml = open(sys.argv[1], encoding='utf-8').read()
+find = re.search(r'<find-expression>(.*?)</find-expression>', xml, re.S).group(1)
+replace = re.search(r'<replace-expression>(.*?)</replace-expression>', xml, re.S).group(1)
+assert 'ab' in find and '<digit' in find, find
+assert 'ab' in replace and '<digit' not in replace, replace
+PY
+
+activate "$win"
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
