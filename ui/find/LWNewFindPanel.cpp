@@ -89,7 +89,6 @@ pf::Ref<LWRegexGroup> literalGroup(const pf::String& text) {
                                          true);
 }
 
-
 }  // namespace
 
 LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {

@@ -3,11 +3,11 @@
 // characters become literal text of the tree, other elements are inserted from the element menus, and the field
 // shows the tree's representation, literal characters as text and every other element as a small badge (its
 // picture: the element's sign, its repetition and its group number). The selection is a range of representation
-// offsets, snapped to whole elements where it edits them.
+// offsets, snapped to whole elements where it edits them. Besides the tree the field carries the formatting the
+// found text must have or the replacement gets; parts of a pattern travel through the pasteboard and by drags, and a
+// double click opens an element's inspector.
 
 #include <QWidget>
-
-class QMenu;
 #include <functional>
 
 #include "find/regex/LWRegexGroup.h"
@@ -17,6 +17,7 @@ class QMenu;
 #include "platform/foundation/Values.h"
 
 class LWRegexInlineGlyph;
+class QMenu;
 class LWRegexPosition;
 namespace pf {
 class Pasteboard;
@@ -71,8 +72,6 @@ class LWRegexEditor final : public QWidget {
   // A drop at the caret offset; a move from this field deletes the dragged selection first (its own undo step) and
   // corrects the offset by its length. The dropped part is selected.
   void dropAt(const pf::Pasteboard& pasteboard, uint32_t offset, bool moveFromHere);
-  // Where a drag over the field would drop (a caret offset), or -1 when no drop indicator is shown.
-  int32_t dropSpotIndicatorOffset() const { return dropSpotIndicatorOn_ ? int32_t(dropSpotOffset_) : -1; }
   // Opens the inspector of the element at the selection's start and puts the edited element in its place (one
   // step); the range is selected again, grown or shrunk with the element. Kinds without settings only reselect.
   void editElementAtSelection();
