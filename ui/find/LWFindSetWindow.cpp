@@ -72,9 +72,7 @@ class SetTable final : public QTableWidget {
   int dropRow(QDropEvent* event) const {
     // Above the row under the pointer; below every row: at the end.
     const int row = rowAt(event->position().toPoint().y());
-    if (row < 0) return rowCount();
-    const QRect rect = visualRect(model()->index(row, 0));
-    return event->position().y() > rect.center().y() + rect.height() / 4 ? row + 1 : row;
+    return row < 0 ? rowCount() : row;
   }
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (event->mimeData()->hasFormat(AddMime) || event->mimeData()->hasFormat(MoveMime))
@@ -167,7 +165,6 @@ LWHiddenableProgressIndicator::LWHiddenableProgressIndicator(QWidget* parent) : 
 void LWHiddenableProgressIndicator::setLWIsVisible(bool visible) {
   if (visible == !lwIsHidden_) return;
   lwIsHidden_ = !visible;
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
   update();
 }
 
