@@ -668,7 +668,10 @@ void LWRegexEditor::dragEnterEvent(QDragEnterEvent* event) {
     if (std::find(draggingTypes().begin(), draggingTypes().end(), type) != draggingTypes().end())
       dragContainsGoodStuff_ = true;
   if (!dragContainsGoodStuff_) return event->ignore();
+  // The field takes part in the drag even where it starts over the dragged selection itself (a drag from the field
+  // always does): the moves that follow say where a drop may land.
   dragMoveEvent(event);
+  event->accept();
 }
 
 void LWRegexEditor::dragMoveEvent(QDragMoveEvent* event) {

@@ -4,7 +4,8 @@
 # type a replacement and press Replace All (Alt+A); undo with Ctrl+Z in the document window and save; Replace All
 # again and save. Then a find action is saved from the panel, put into a find set in the find-set window, the set
 # saved and run on the document; in the pattern fields an element is inserted from the menu, its inspector opened by
-# a double click, and the pattern copied into the replace field. The indexer reads the saved file each time: the sample's text after the undo, the
+# a double click, the pattern copied into the replace field and the element dragged within the find field. The
+# indexer reads the saved file each time: the sample's text after the undo, the
 # word gone after each replacement.
 # Screenshots of each step are kept in OUT.
 #   find_scenario.sh TAVREN INDEXER SAMPLE OUT
@@ -144,7 +145,8 @@ screenshot set-saved >/dev/null
 # 8. The pattern fields: "ab" typed and a Digit inserted from the element menu (its button at the find field's right
 # end, the third item); a double click on the digit's badge opens its inspector, cancelled with Escape; the whole
 # find pattern copied with Ctrl+C and pasted into the replace field with Ctrl+V (the digit has no place in a
-# replacement). Saved as a find action, the file holds the digit in the find pattern and "ab" as the replacement.
+# replacement); the digit dragged in front of "ab". Saved as a find action, the file holds the digit first in the
+# find pattern and "ab" as the replacement.
 activate "$win"
 xdotool key --clearmodifiers ctrl+f
 sleep 0.5
@@ -168,6 +170,22 @@ xdotool key --clearmodifiers ctrl+a ctrl+c
 xdotool key Tab Tab
 xdotool key --clearmodifiers ctrl+a ctrl+v
 screenshot pasted-into-replace >/dev/null
+# The digit's badge selected in the find field (a click there, End, Shift+Left) and dragged in front of "ab".
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+xdotool key --clearmodifiers End shift+Left
+sleep 0.3
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) mousedown 1
+for step in $(seq 16); do
+  xdotool mousemove $((bx + bw / 2 + (bx - 12 - bx - bw / 2) * step / 16)) $((by + bh / 2))
+  sleep 0.1
+done
+# (A last move once the drag runs, so that the field under the pointer is told where it is.)
+xdotool mousemove_relative -- -1 0
+sleep 0.3
+screenshot dragging-badge >/dev/null
+xdotool mouseup 1
+sleep 0.5
+screenshot badge-dropped >/dev/null
 xdotool key --clearmodifiers alt+s
 dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
 activate "$dialog"
@@ -182,7 +200,7 @@ import re, sys
 xml = open(sys.argv[1], encoding='utf-8').read()
 find = re.search(r'<find-expression>(.*?)</find-expression>', xml, re.S).group(1)
 replace = re.search(r'<replace-expression>(.*?)</replace-expression>', xml, re.S).group(1)
-assert 'ab' in find and '<digit' in find, find
+assert 'ab' in find and '<digit' in find and find.index('<digit') < find.index('ab'), find
 assert 'ab' in replace and '<digit' not in replace, replace
 PY
 
