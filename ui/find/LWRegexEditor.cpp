@@ -34,6 +34,7 @@
 #include "model/values/LWAbsorelativeFloat.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWEnum.h"
+#include "model/values/LWMarkerType.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/FileWrapper.h"
 #include "platform/foundation/Pasteboard.h"
@@ -443,6 +444,21 @@ QMenu* LWRegexEditor::makeContextMenu() {
     if (pf::MutableArray* list = styleSet_->styles(LWStyleKind::character))
       for (const pf::Ref<pf::Object>& style : *list)
         if (auto* s = dynamic_cast<LWStyle*>(style.get())) addStyle(toQString(s->styleName()), style);
+  // The markers: any marker, none, the eight named ones; the first item asks for nothing.
+  QMenu* markers = menu->addMenu(localized("Marker"));
+  markers->setObjectName("markerMenu");
+  auto addMarker = [&](const QString& title, pf::Ref<pf::Object> marker, const QString& name) {
+    QAction* item = markers->addAction(title, this, [this, marker] { setCharacterAttribute(marker, kMarkerKey); });
+    item->setObjectName(name);
+    item->setCheckable(true);
+    pf::Object* current = characterAttributes_->objectForKey(kMarkerKey);
+    item->setChecked(isNullObject(marker.get()) ? isNullObject(current) : current == marker.get());
+  };
+  addMarker(localized("<no marker requirement>"), pf::Ref<pf::Object>(pf::Null::shared()), "marker-open");
+  for (int32_t value : {65535, 0, 1, 2, 3, 4, 5, 6, 7, 8})
+    if (LWMarkerType* marker = LWMarkerType::markerTypeWithValue(value))
+      addMarker(toQString(marker->defaultMarkerName()), pf::Ref<pf::Object>(marker),
+                QString("marker-%1").arg(value));
   QAction* clearItem = menu->addAction(localized("Clear Formatting"), this, [this] { clearFormatting(); });
   clearItem->setObjectName("clearFormatting");
   clearItem->setEnabled(hasFormatting());

@@ -101,8 +101,8 @@ class LWRegexEditor final : public QWidget {
   // Copied document formatting (the character-attributes archive): its style first, then its overrides, leaving out
   // those a pattern cannot match.
   void pasteCharacterAttributes(const pf::Data* data);
-  // The field's menu of formatting commands: the character styles of its style set, Clear Formatting, and the
-  // pasteboard commands.
+  // The field's menu of formatting commands: the character styles of its style set, the markers, Clear Formatting,
+  // and the pasteboard commands.
   QMenu* makeContextMenu();
 
   // The representation the field shows, and what each element badge says.

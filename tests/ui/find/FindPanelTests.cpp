@@ -229,8 +229,16 @@ class FindPanelTests : public QObject {
     QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
     QCOMPARE(panel_->caption(), QString());
     QVERIFY(selection().length > 0);
-    // With a marker the sample's text does not have, nothing is found.
-    field->setCharacterAttribute(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(1)), kMarkerKey);
+    // With a marker the sample's text does not have (chosen from the field's menu), nothing is found.
+    menu = field->makeContextMenu();
+    QAction* marker = nullptr;
+    for (QAction* item : menu->findChild<QMenu*>("markerMenu")->actions())
+      if (item->objectName() == "marker-1") marker = item;
+    QVERIFY(marker);
+    marker->trigger();
+    delete menu;
+    QCOMPARE(field->characterAttributes()->objectForKey(kMarkerKey),
+             static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(1)));
     QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
     QCOMPARE(panel_->caption(), QString("Nothing found"));
     // Saved and loaded, the action keeps the style by name and the marker as an override.
