@@ -12,6 +12,7 @@
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
 #include "app/LWProgressPanel.h"
+#include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
@@ -110,6 +111,7 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Find Next", "findNext:", QKeySequence::FindNext},
     {"Edit", "Find Previous", "findPrevious:", QKeySequence::FindPrevious},
     {"Edit", "Use Selection for Find", "useSelectionForFind:", QKeySequence::UnknownKey, "Ctrl+E"},
+    {"Edit", "Find &Sets…", "showFindSetWindow:"},
     {"Edit", "", ""},
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
@@ -240,6 +242,7 @@ void LWTavrenAppController::adjustSpellingMenu() {
 
 LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
+  delete findSetWindow_.data();
   delete findPanel_.data();
   for (QMenu* menu : mainMenus_) delete menu;
 }

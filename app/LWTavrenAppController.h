@@ -16,6 +16,7 @@
 #include "platform/foundation/Object.h"
 
 class LWAboutPanel;
+class LWFindSetWindow;
 class LWNewFindPanel;
 class LWTavrenDocument;
 class LWProgressPanel;
@@ -93,6 +94,8 @@ class LWTavrenAppController : public QObject {
   LWProgressPanel* rtfOpeningProgressNotifier();
   // The one find panel (made on first use) and the document in front, which its commands run on.
   LWNewFindPanel* findPanel();
+  // The find-set window (made on first use).
+  LWFindSetWindow* findSetWindow();
   static LWTavrenDocument* frontTavrenDocument();
 
  protected:
@@ -124,6 +127,7 @@ class LWTavrenAppController : public QObject {
   QHash<QString, std::function<void(QAction*)>> handlers_;
   QHash<QString, std::function<bool()>> validators_;
   QPointer<LWNewFindPanel> findPanel_;
+  QPointer<LWFindSetWindow> findSetWindow_;
   bool interfaceIsRTL_ = false;
   bool built_ = false;
   pf::Ref<LWAboutPanel> aboutPanel_;

@@ -1,6 +1,7 @@
 // The Edit menu's find commands: the find panel (one for the application) and the commands it runs on the front
 // document. Find Next and Find Previous are enabled while the find field holds a pattern and a document is in
-// front; Use Selection for Find while the front document has a selection.
+// front; Use Selection for Find while the front document has a selection. Find Sets… shows the find-set window,
+// which runs its sets on the document in front.
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -9,6 +10,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 
@@ -27,6 +29,15 @@ LWNewFindPanel* LWTavrenAppController::findPanel() {
     connect(findPanel_->searchField(), &LWRegexEditor::regexChanged, this, [this] { validateMenus(); });
   }
   return findPanel_;
+}
+
+LWFindSetWindow* LWTavrenAppController::findSetWindow() {
+  if (!findSetWindow_) {
+    findSetWindow_ = new LWFindSetWindow;
+    findSetWindow_->setFrontDocumentProvider([] { return frontTavrenDocument(); });
+    findSetWindow_->setFindPanelProvider([this] { return findPanel(); });
+  }
+  return findSetWindow_;
 }
 
 void LWTavrenAppController::installFindCommands() {
@@ -48,6 +59,8 @@ void LWTavrenAppController::installFindCommands() {
   // The items follow the front document: validated again whenever another window becomes active.
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::focusWindowChanged, this, [this] { validateMenus(); });
+  setHandler("showFindSetWindow:", [this](QAction*) { findSetWindow()->showWindow(); });
+  setValidator("showFindSetWindow:", [this] { return !findPanel()->isSearching(); });
   for (const Row& row : rows) {
     setHandler(row.action, [this, perform = row.perform](QAction*) { perform(*findPanel()); });
     setValidator(row.action, [this, validate = row.validate] {

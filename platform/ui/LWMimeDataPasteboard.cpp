@@ -28,6 +28,8 @@ const MimeRow MimeRows[] = {
     {"LWTavrenImagePasteboardType", "application/x-tavren-inline-image"},
     {"LWTavrenImageDataPasteboardType", "application/x-tavren-image-data"},
     {"NeXT smart paste pasteboard type", "application/x-tavren-smart-paste"},
+    {"LWRegexXMLType", "application/x-tavren-regex"},
+    {"LWRegexGroupOffsetType", "application/x-tavren-regex-group-offset"},
     {pf::PasteboardTypeRTF, "text/rtf"},
     {pf::PasteboardTypePNG, "image/png"},
     {pf::PasteboardTypeJPEG, "image/jpeg"},

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,10 +18,15 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "find/actions/LWFindActionManager.h"
+#include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "model/styles/LWCharacterStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "platform/foundation/Alert.h"
 #include "platform/ui/LWQtStrings.h"
+#include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWRegexEditor.h"
 
 namespace {
@@ -85,10 +89,6 @@ pf::Ref<LWRegexGroup> literalGroup(const pf::String& text) {
                                          true);
 }
 
-bool hasFormatting(const pf::Dictionary* overrides, const pf::String& styleName) {
-  return (overrides && overrides->count()) || !styleName.isEmpty();
-}
-
 }  // namespace
 
 LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
@@ -97,15 +97,8 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setAccessibleName("Find panel");
   auto* layout = new QVBoxLayout(this);
 
-  // A button's title with its access key (Alt and the letter) marked; an ampersand of the title itself is shown.
   auto makeButton = [this](const char* title, const char* name, auto slot, QChar key = QChar()) {
-    QString text = localized(title).replace("&", "&&");
-    if (!key.isNull())
-      if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setAccessibleName(name);
-    button->setAutoDefault(false);
+    QPushButton* button = LWMakeFindButton(this, title, name, key);
     connect(button, &QPushButton::clicked, this, slot);
     return button;
   };
@@ -142,7 +135,12 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   });
   search_group = makeButton("Group", "search_group", [this] { search_field->groupSelection(); });
   search_ungroup = makeButton("Ungroup", "search_ungroup", [this] { search_field->ungroupSelection(); });
-  for (QPushButton* b : {direction, search_group, search_ungroup}) fieldButtons->addWidget(b);
+  search_clearFormatting =
+      makeButton("Clear Find Formatting", "search_clearFormatting", [this] { search_field->clearFormatting(); });
+  replace_clearFormatting =
+      makeButton("Clear Replace Formatting", "replace_clearFormatting", [this] { replace_field->clearFormatting(); });
+  for (QPushButton* b : {direction, search_group, search_ungroup, search_clearFormatting, replace_clearFormatting})
+    fieldButtons->addWidget(b);
   fieldButtons->addStretch(1);
   layout->addLayout(fieldButtons);
 
@@ -177,8 +175,8 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   layout->addLayout(boxes);
 
   auto* commands = new QHBoxLayout;
-  saveFindActionButton_ = makeButton("Save…", "saveFindActionButton", [this] { saveFindActionButton(); });
-  loadFindActionButton_ = makeButton("Load…", "loadFindActionButton", [this] { loadFindActionButton(); });
+  saveFindActionButton_ = makeButton("Save…", "saveFindActionButton", [this] { saveFindActionButton(); }, 'S');
+  loadFindActionButton_ = makeButton("Load…", "loadFindActionButton", [this] { loadFindActionButton(); }, 'L');
   replaceAll_ = makeButton("Replace All", "replaceAll", [this] { replaceAll(); }, 'A');
   replaceButton_ = makeButton("Replace", "replaceButton", [this] { replaceButton(); }, 'R');
   replaceAndFind_ = makeButton("Replace & Find", "replaceAndFind", [this] { replaceAndFind(); }, 'F');
@@ -199,29 +197,23 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   buildSearchElementMenu();
   buildReplaceElementMenu();
   connect(search_field, &LWRegexEditor::selectionChanged, this, [this] { adjustGroupButtons(); });
+  // A clear-formatting button is enabled while its field has formatting.
+  connect(search_field, &LWRegexEditor::attributesChanged, search_clearFormatting, &QWidget::setEnabled);
+  connect(replace_field, &LWRegexEditor::attributesChanged, replace_clearFormatting, &QWidget::setEnabled);
+  search_clearFormatting->setEnabled(false);
+  replace_clearFormatting->setEnabled(false);
+  // What is pasted or dropped into a field becomes a search or a replace expression (capturing groups of a copied
+  // search become backreferences, numbered as they were where they came from).
+  search_field->filterPastedRegex = [](pf::Ref<LWRegexGroup> pasted, int32_t) {
+    return LWRegexGroupByConvertingToSearchExpression(*pasted);
+  };
+  replace_field->filterPastedRegex = [](pf::Ref<LWRegexGroup> pasted, int32_t groupOffset) {
+    return LWRegexGroupByConvertingToReplaceExpression(*pasted, groupOffset);
+  };
   setOptionsToDefault();
   adjustGroupButtons();
 
-  askForName = [this](const QString& title, const pf::String& initial) {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, title, localized("Name:"), QLineEdit::Normal,
-                                               toQString(initial), &ok);
-    return ok ? fromQString(name) : pf::String();
-  };
-  confirmReplace = [this](const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
-    QPushButton* replace = box.addButton(localized("Replace"), QMessageBox::AcceptRole);
-    box.addButton(localized("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == replace;
-  };
-  chooseName = [this](const QString& title, const std::vector<pf::String>& names) {
-    QStringList list;
-    for (const pf::String& n : names) list << toQString(n);
-    bool ok = false;
-    const QString name = QInputDialog::getItem(this, title, localized("Name:"), list, 0, false, &ok);
-    return ok ? fromQString(name) : pf::String();
-  };
+  static_cast<LWNameQuestions&>(*this) = LWNameQuestions::dialogsOver(this);
 }
 
 LWNewFindPanel::~LWNewFindPanel() = default;
@@ -360,20 +352,25 @@ void LWNewFindPanel::setOptionsToDefault() {
 
 // --- Formatting ---------------------------------------------------------------------------------------------------
 
-// The formatting of a loaded find action, its style names read in the front document's styles. Without
-// formatting a search matches any.
+pf::Ref<pf::Dictionary> LWNewFindPanel::resolveAttributesWithFrontDocEnvironment(const LWRegexEditor& field,
+                                                                                 LWTavrenDocument* document) {
+  if (!field.hasFormatting()) return nullptr;
+  pf::Ref<pf::MutableDictionary> attributes = field.characterAttributes()->mutableCopy();
+  // The style chosen in the field's style set becomes the front document's style of the same name.
+  auto* style = dynamic_cast<LWCharacterStyle*>(attributes->objectForKey(kCharacterStyleKey));
+  LWStyleSet* documentStyles = document && document->textModel() ? document->textModel()->styleSet() : nullptr;
+  if (style && documentStyles)
+    if (LWCharacterStyle* own = documentStyles->matchCharacterStyleWithName(style->styleName()))
+      attributes->setObject(pf::Ref<pf::Object>(own), kCharacterStyleKey);
+  return attributes;
+}
+
 pf::Ref<pf::Dictionary> LWNewFindPanel::resolvedFindAttributes(LWTavrenDocument* document) const {
-  if (!loadedFormatting_ || !hasFormatting(loadedFormatting_->findCharacterOverrides(),
-                                           loadedFormatting_->findCharacterStyleName()))
-    return nullptr;
-  return loadedFormatting_->resolvedFindAttributes(document ? document->textModel()->styleSet() : nullptr);
+  return resolveAttributesWithFrontDocEnvironment(*search_field, document);
 }
 
 pf::Ref<pf::Dictionary> LWNewFindPanel::resolvedReplaceAttributes(LWTavrenDocument* document) const {
-  if (!loadedFormatting_ || !hasFormatting(loadedFormatting_->replaceOverrides(),
-                                           loadedFormatting_->replaceCharacterStyleName()))
-    return nullptr;
-  return loadedFormatting_->resolvedReplaceAttributes(document ? document->textModel()->styleSet() : nullptr);
+  return resolveAttributesWithFrontDocEnvironment(*replace_field, document);
 }
 
 // --- Commands ---------------------------------------------------------------------------------------------------------
@@ -390,6 +387,10 @@ void LWNewFindPanel::showPanel() {
   search_field->setFocus(Qt::OtherFocusReason);
   search_field->selectAll();
   setCaption("", false);
+  // The fields offer the character styles of the document in front.
+  if (LWTavrenDocument* document = getFrontDocument())
+    if (LWStyleSet* styles = document->textModel() ? document->textModel()->styleSet() : nullptr)
+      for (LWRegexEditor* field : {search_field, replace_field}) field->setTheStyleSet(pf::Ref<LWStyleSet>(styles));
 }
 
 bool LWNewFindPanel::canFind() const { return !searching_ && !search_field->regex()->isEmpty(); }
@@ -506,8 +507,8 @@ void LWNewFindPanel::useSelectionForFind() {
   const pf::String selection = document->getSelectionAsString();
   if (selection.isEmpty()) return;
   search_field->setRegex(literalGroup(selection));
+  search_field->clearFormatting();
   search_field->clearUndoStack();
-  loadedFormatting_ = nullptr;
   setOptionsToDefault();
 }
 
@@ -521,10 +522,7 @@ void LWNewFindPanel::keyPressEvent(QKeyEvent* event) {
 bool LWNewFindPanel::approveName(const pf::String& name, bool expression) {
   LWFindActionManager& manager =
       expression ? LWFindActionManager::findExpressions() : LWFindActionManager::findActions();
-  if (manager.pathForName(name).empty()) {
-    QApplication::beep();
-    return false;
-  }
+  // (A name that cannot be a file name is approved here and refused by the save, with its alert.)
   if (!manager.existsWithName(name)) return true;
   const QString quoted = toQString(name);
   if (expression)
@@ -547,29 +545,53 @@ void LWNewFindPanel::addSelectionToCustomMenu() {
   const pf::String name = askForName(localized("Save Custom Find Expression"), initial);
   if (name.isEmpty() || !approveName(name, true)) return;
   pf::Ref<LWRegexGroup> named = extracted->regexGroupBySettingName(name, extracted->displayAsName());
-  if (!LWFindActionManager::findExpressions().saveFindExpression(named.get())) QApplication::beep();
+  if (!LWFindActionManager::findExpressions().saveFindExpression(named.get()))
+    pf::runAlert({fromQString(localized("Can't save expression")), fromQString(localized("Could not save the expression.")),
+                  fromQString(localized("OK"))});
 }
 
+namespace {
+
+// The name of a field's character style, "" for any.
+pf::String styleNameOf(const LWRegexEditor& field) {
+  auto* style = dynamic_cast<LWCharacterStyle*>(field.characterAttributes()->objectForKey(kCharacterStyleKey));
+  return style ? style->styleName() : pf::String(u"");
+}
+
+pf::String styleSetNameOf(const LWRegexEditor& field) {
+  return field.styleSet() ? field.styleSet()->name() : pf::String(u"");
+}
+
+// A field takes a find action's pattern and formatting (its style name read in the style set), with no undo history.
+void setFieldFromAction(LWRegexEditor& field, pf::Ref<LWRegexGroup> regex, const pf::Dictionary* overrides,
+                        const pf::String& styleName, LWStyleSet* styles) {
+  field.clearAllAttributes(false);
+  field.setRegex(std::move(regex));
+  if (styles) field.setTheStyleSet(pf::Ref<LWStyleSet>(styles));
+  pf::Ref<pf::MutableDictionary> attributes = field.characterAttributes()->mutableCopy();
+  attributes->addEntriesFromDictionary(
+      *LWFindAction::resolvedAttributesWithUnresolvedAttributes(overrides, styleName, field.styleSet()));
+  field.setCharacterAttributes(*attributes);
+  field.clearUndoStack();
+}
+
+}  // namespace
+
 pf::Ref<LWFindAction> LWNewFindPanel::getFindAction() const {
-  LWTavrenDocument* document = getFrontDocument();
-  const pf::String styleSet = document && document->textModel()->styleSet()
-                                  ? document->textModel()->styleSet()->name()
-                                  : pf::String(u"");
-  const LWFindAction* f = loadedFormatting_.get();
-  return pf::make<LWFindAction>(
-      search_field->regexRef(), f ? pf::Ref<pf::Dictionary>(f->findCharacterOverrides()) : nullptr,
-      f ? f->findCharacterStyleName() : pf::String(u""), f ? f->findStyleSetName() : styleSet,
-      replace_field->regexRef(), f ? pf::Ref<pf::Dictionary>(f->replaceOverrides()) : nullptr,
-      f ? f->replaceCharacterStyleName() : pf::String(u""), f ? f->replaceStyleSetName() : styleSet,
-      matchLocation(), matchOptions());
+  return pf::make<LWFindAction>(search_field->regexRef(), search_field->activeCharacterOverrides(),
+                                styleNameOf(*search_field), styleSetNameOf(*search_field), replace_field->regexRef(),
+                                replace_field->activeCharacterOverrides(), styleNameOf(*replace_field),
+                                styleSetNameOf(*replace_field), matchLocation(), matchOptions());
 }
 
 void LWNewFindPanel::setFindAction(const LWFindAction& action) {
-  search_field->setRegex(pf::Ref<LWRegexGroup>(action.findExpression()));
-  search_field->clearUndoStack();
-  replace_field->setRegex(pf::Ref<LWRegexGroup>(action.replaceExpression()));
-  replace_field->clearUndoStack();
-  loadedFormatting_ = pf::Ref<LWFindAction>(const_cast<LWFindAction*>(&action));
+  // Style names are read in the front document's styles (there are no style sets of the application's own).
+  LWTavrenDocument* document = getFrontDocument();
+  LWStyleSet* styles = document && document->textModel() ? document->textModel()->styleSet() : nullptr;
+  setFieldFromAction(*search_field, pf::Ref<LWRegexGroup>(action.findExpression()), action.findCharacterOverrides(),
+                     action.findCharacterStyleName(), styles);
+  setFieldFromAction(*replace_field, pf::Ref<LWRegexGroup>(action.replaceExpression()), action.replaceOverrides(),
+                     action.replaceCharacterStyleName(), styles);
   setMatchLocation(action.matchLocation());
   setMatchOptions(action.matchOptions());
   search_field->setFocus();
@@ -583,7 +605,9 @@ void LWNewFindPanel::saveFindActionButton() {
   const pf::String name = askForName(localized("Save Find Action"), initial);
   if (name.isEmpty() || !approveName(name, false)) return;
   findActionName_ = name;
-  if (!LWFindActionManager::findActions().saveFindAction(getFindAction().get(), name)) QApplication::beep();
+  if (!LWFindActionManager::findActions().saveFindAction(getFindAction().get(), name))
+    pf::runAlert({fromQString(localized("Can't save Find Action")),
+                  fromQString(localized("Could not save the Find Action.")), fromQString(localized("OK"))});
 }
 
 void LWNewFindPanel::loadFindActionButton() {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "find/actions/LWFindAction.h"
+#include "ui/find/LWNameQuestions.h"
 
 class LWOperationProgressNotifier;
 class LWRegexEditor;
@@ -23,7 +24,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-class LWNewFindPanel final : public QWidget {
+class LWNewFindPanel final : public QWidget, public LWNameQuestions {
   Q_OBJECT
 
  public:
@@ -35,12 +36,6 @@ class LWNewFindPanel final : public QWidget {
   LWTavrenDocument* getFrontDocument() const { return frontDocument_ ? frontDocument_() : nullptr; }
   // The shared progress panel replace all reports to; none when null.
   std::function<LWOperationProgressNotifier*()> progressNotifier;
-  // Asks the person for a name (title, initial name); an empty answer cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const pf::String& initial)> askForName;
-  // Asks whether an existing file of that name is to be replaced (title, text). Replaced by tests.
-  std::function<bool(const QString& title, const QString& text)> confirmReplace;
-  // Asks for one of the names (title); empty cancels. Replaced by tests.
-  std::function<pf::String(const QString& title, const std::vector<pf::String>& names)> chooseName;
 
   LWRegexEditor* searchField() const { return search_field; }
   LWRegexEditor* replaceField() const { return replace_field; }
@@ -94,6 +89,10 @@ class LWNewFindPanel final : public QWidget {
   void buildSearchElementMenu();
   void buildReplaceElementMenu();
   void adjustGroupButtons();
+  // A field's formatting for a search or a replacement on the document: its character style taken as the document's
+  // style of that name; null (anything, nothing applied) when the field has no formatting.
+  static pf::Ref<pf::Dictionary> resolveAttributesWithFrontDocEnvironment(const LWRegexEditor& field,
+                                                                         LWTavrenDocument* document);
   pf::Ref<pf::Dictionary> resolvedFindAttributes(LWTavrenDocument* document) const;
   pf::Ref<pf::Dictionary> resolvedReplaceAttributes(LWTavrenDocument* document) const;
   bool approveName(const pf::String& name, bool expression);
@@ -109,6 +108,8 @@ class LWNewFindPanel final : public QWidget {
   QToolButton* replace_insertElement = nullptr;
   QPushButton* search_group = nullptr;
   QPushButton* search_ungroup = nullptr;
+  QPushButton* search_clearFormatting = nullptr;
+  QPushButton* replace_clearFormatting = nullptr;
   QCheckBox* option_wholeWords = nullptr;
   QCheckBox* option_ignoreCase = nullptr;
   QCheckBox* option_ignoreDiacritics = nullptr;
@@ -134,9 +135,6 @@ class LWNewFindPanel final : public QWidget {
   QAction* addSelectionItem_ = nullptr;
 
   pf::String findActionName_;
-  // The formatting of a loaded find action (the pattern fields do not edit formatting): its style names are read in
-  // the front document's styles at every command.
-  pf::Ref<LWFindAction> loadedFormatting_;
   uint16_t cache_locationBeforeDisablingCheckboxes = 0;
   bool searching_ = false;
   bool cancelRequested_ = false;

@@ -1,18 +1,46 @@
 #include "ui/find/LWRegexEditor.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "editing/LWDocumentStyleEnvironment.h"
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexPosition.h"
 #include "find/regex/LWRegexRepresentation.h"
+#include "find/regex/LWRegexXML.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "foundation/xml/LWXMLDictionaryBuilder.h"
+#include "foundation/xml/LWXMLObjectBuilding.h"
+#include "foundation/xml/LWXMLUnarchiver.h"
+#include "layout/LWTavrenLayoutStartup.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/storage/LWTavrenXMLUnarchiver.h"
+#include "model/storage/LWXMLMappings.h"
+#include "model/styles/LWStyle.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWAbsorelativeFloat.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWEnum.h"
+#include "model/values/LWMarkerType.h"
+#include "model/values/LWTextLanguage.h"
+#include "platform/foundation/FileWrapper.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/ui/LWMimeDataPasteboard.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/find/LWRegexElementEditor.h"
 
 namespace {
 
@@ -104,6 +132,10 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
+  // Fonts of the formatting are made by the layout's font class.
+  LWTavrenLayoutStartup();
+  clearAllAttributes(false);
   setRegex(nullptr);
 }
 
@@ -149,10 +181,14 @@ pf::Range LWRegexEditor::quantizedSelection() const {
   return LWRegexQuantizeStringRepresentationRange(*regex_, selectedRange());
 }
 
+void LWRegexEditor::remember() {
+  history_.push_back({regex_, pf::Ref<pf::Dictionary>(characterAttributes_->mutableCopy())});
+  if (history_.size() > kUndoLimit) history_.erase(history_.begin());
+}
+
 void LWRegexEditor::edit(pf::Ref<LWRegexGroup> regex, uint32_t caret) {
   if (!regex) return;
-  history_.push_back(regex_);
-  if (history_.size() > kUndoLimit) history_.erase(history_.begin());
+  remember();
   regex_ = std::move(regex);
   rebuild();
   anchor_ = caret_ = std::min(caret, representation_->length());
@@ -166,13 +202,273 @@ void LWRegexEditor::undo() {
     QApplication::beep();
     return;
   }
-  regex_ = history_.back();
+  Snapshot last = history_.back();
   history_.pop_back();
+  const bool treeChanged = last.regex != regex_;
+  if (!last.attributes->isEqualToDictionary(*characterAttributes_)) replaceAttributes(*last.attributes);
+  if (!treeChanged) return;
+  regex_ = last.regex;
   rebuild();
   anchor_ = caret_ = representation_->length();
   update();
   emit regexChanged();
   emit selectionChanged();
+}
+
+// --- Formatting ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+bool isNullObject(const pf::Object* value) { return !value || value == pf::Null::shared(); }
+
+pf::Ref<pf::Object> nullFont() {
+  return LWCharacterFont::characterFontWithFamily(pf::String(), pf::String());
+}
+
+bool isFontKey(const pf::String& key) { return key == kCharacterMainFontKey || key == kCharacterSecondaryFontKey; }
+
+// A value with no requirement: the null object, or a font without family and face.
+bool isOpen(const pf::Object* value) {
+  if (isNullObject(value)) return true;
+  auto* font = dynamic_cast<const LWCharacterFont*>(value);
+  return font && font->isNullFont();
+}
+
+QString text(const pf::String& s) { return toQString(s); }
+
+// The words a value is shown with in the summary.
+QString describe(const pf::Object* value) {
+  if (auto* e = dynamic_cast<const LWEnum*>(value)) return text(e->stringDescription());
+  if (auto* language = dynamic_cast<const LWTextLanguage*>(value)) return text(language->name());
+  if (auto* style = dynamic_cast<const LWStyle*>(value)) return text(style->styleName());
+  if (auto* number = dynamic_cast<const pf::Number*>(value)) return QString::number(number->doubleValue());
+  return value ? text(value->description()) : QString();
+}
+
+QString weightText(const pf::Object* value) {
+  auto* weight = dynamic_cast<const LWAbsorelativeFloat*>(value);
+  if (!weight) return " " + localized("Weight: %@").replace("%@", describe(value));
+  if (weight->isAbsolute() && weight->value() == 0.05f) return localized(" Weight: Hairline");
+  if (weight->isAbsolute()) return localized(" Weight: %.2f pt").replace("%.2f", QString::number(weight->value(), 'f', 2));
+  return localized(" Weight: %.2f%%").replace("%.2f%%", QString::number(weight->value(), 'f', 2) + "%");
+}
+
+// " Family: …", " Face: …" or ": family face" of a font, empty for a null font.
+QString fontText(const LWCharacterFont* font) {
+  if (!font || font->isNullFont()) return QString();
+  if (!font->family().isNull() && !font->face().isNull())
+    return QString(": %1 %2").arg(text(font->family()), text(font->face()));
+  if (!font->family().isNull()) return localized(" Family: %@").replace("%@", text(font->family()));
+  return localized(" Face: %@").replace("%@", text(font->face()));
+}
+
+}  // namespace
+
+bool LWRegexEditor::hasFormatting() const {
+  for (const auto& [key, value] : *characterAttributes_)
+    if (!isOpen(value.get())) return true;
+  return false;
+}
+
+pf::Ref<pf::Dictionary> LWRegexEditor::activeCharacterOverrides() const {
+  auto overrides = pf::make<pf::MutableDictionary>();
+  for (const auto& [key, value] : *characterAttributes_)
+    if (key != kCharacterStyleKey && !isOpen(value.get())) overrides->setObject(value, key);
+  return overrides;
+}
+
+void LWRegexEditor::replaceAttributes(const pf::Dictionary& attributes) {
+  characterAttributes_->removeAllObjects();
+  characterAttributes_->addEntriesFromDictionary(attributes);
+  setToolTip(attributesSummery());
+  emit attributesChanged(hasFormatting());
+}
+
+void LWRegexEditor::setCharacterAttributes(const pf::Dictionary& attributes) {
+  remember();
+  replaceAttributes(attributes);
+}
+
+void LWRegexEditor::setCharacterAttribute(pf::Ref<pf::Object> value, const pf::String& key) {
+  if (!value) value = pf::Ref<pf::Object>(pf::Null::shared());
+  pf::Ref<pf::MutableDictionary> next = characterAttributes_->mutableCopy();
+  // Choosing a style or a variation: every other override goes, the other of the two stays.
+  if ((key == kCharacterStyleKey || key == kCharacterStyleVariationKey) && !isNullObject(value.get())) {
+    for (const auto& [k, v] : *characterAttributes_) {
+      if (k == kCharacterStyleKey || k == kCharacterStyleVariationKey || isNullObject(v.get())) continue;
+      next->setObject(isFontKey(k) ? nullFont() : pf::Ref<pf::Object>(pf::Null::shared()), k);
+    }
+  }
+  next->setObject(value, key);
+  setCharacterAttributes(*next);
+}
+
+void LWRegexEditor::clearAllAttributes(bool undoable) {
+  auto cleared = pf::make<pf::MutableDictionary>();
+  for (const pf::String& key : allCharacterAttributeKeys())
+    cleared->setObject(isFontKey(key) ? nullFont() : pf::Ref<pf::Object>(pf::Null::shared()), key);
+  if (undoable) return setCharacterAttributes(*cleared);
+  characterAttributes_ = cleared;
+  setToolTip(attributesSummery());
+}
+
+void LWRegexEditor::clearFormatting() {
+  if (hasFormatting()) clearAllAttributes(true);
+}
+
+void LWRegexEditor::setTheStyleSet(pf::Ref<LWStyleSet> styleSet) { styleSet_ = std::move(styleSet); }
+
+QString LWRegexEditor::attributesSummery() const {
+  if (!hasFormatting()) return localized("no formatting");
+  auto get = [this](const pf::String& key) -> pf::Object* {
+    pf::Object* value = characterAttributes_->objectForKey(key);
+    return isOpen(value) ? nullptr : value;
+  };
+  QStringList lines;
+  pf::Object* style = get(kCharacterStyleKey);
+  pf::Object* variation = get(kCharacterStyleVariationKey);
+  if (style && variation)
+    lines << localized("Character Style: \"%@\", Variation: %@").replace("\"%@\"", "\"" + describe(style) + "\"")
+                 .replace("%@", describe(variation));
+  else if (style)
+    lines << localized("Character Style: \"%@\"").replace("%@", describe(style));
+  else if (variation)
+    lines << localized("Character Style Variation: \"%@\"").replace("%@", describe(variation));
+  if (pf::Object* language = get(kTextLanguageKey)) lines << localized("Language: \"%@\"").replace("%@", describe(language));
+  if (pf::Object* marker = get(kMarkerKey)) lines << localized("Marker: \"%@\"").replace("%@", describe(marker));
+
+  auto* mainFont = dynamic_cast<LWCharacterFont*>(get(kCharacterMainFontKey));
+  pf::Object* size = get(kCharacterMainSizeKey);
+  if (mainFont || size) {
+    QString line = localized("Main Font") + fontText(mainFont);
+    if (size)
+      line += QString(mainFont ? "," : "") + localized(" Size: %.3f").replace("%.3f", QString::number(
+                                                                               pf::cast<pf::Number>(size)
+                                                                                   ? pf::cast<pf::Number>(size)->doubleValue()
+                                                                                   : 0.0,
+                                                                               'f', 3));
+    lines << line;
+  }
+  auto* secondFont = dynamic_cast<LWCharacterFont*>(get(kCharacterSecondaryFontKey));
+  pf::Object* script = get(kCharacterSecondaryFontScriptKey);
+  pf::Object* scale = get(kCharacterSecondaryFontScaleKey);
+  if (secondFont || script || scale) {
+    QString line = localized("Secondary Font") + fontText(secondFont);
+    bool before = secondFont != nullptr;
+    if (auto* number = dynamic_cast<pf::Number*>(scale)) {
+      line += QString(before ? "," : "") + localized(" Size: %.1f %%").replace("%.1f %%", QString::number(number->doubleValue(), 'f', 1) + " %");
+      before = true;
+    }
+    if (script) line += QString(before ? "," : "") + localized(" Script: %@").replace("%@", describe(script));
+    lines << line;
+  }
+  if (pf::Object* direction = get(kCharacterDirectionKey))
+    lines << localized("Character Direction: %@").replace("%@", describe(direction));
+  // Fill and background: a type and a colour.
+  auto pair = [&](const pf::String& typeKey, const pf::String& colourKey, const char* both, const char* typeOnly,
+                  const char* colourOnly) {
+    pf::Object* type = get(typeKey);
+    pf::Object* colour = get(colourKey);
+    if (type && colour)
+      lines << localized(both).replace("%@, ", describe(type) + ", ").replace("%@", describe(colour));
+    else if (type)
+      lines << localized(typeOnly).replace("%@", describe(type));
+    else if (colour)
+      lines << localized(colourOnly).replace("%@", describe(colour));
+  };
+  pair(kCharacterFillTypeKey, kCharacterColorKey, "Fill type: %@, Colour: %@", "Fill type: %@", "Fill colour: %@");
+  // Stroke and line: their parts, each after the first following a comma.
+  auto parts = [&](const char* title, std::initializer_list<std::pair<const pf::String*, const char*>> rows,
+                   const pf::String& weightKey) {
+    QStringList shown;
+    for (const auto& [key, format] : rows)
+      if (pf::Object* value = get(*key)) shown << localized(format).replace("%@", describe(value));
+    if (pf::Object* weight = get(weightKey)) shown << weightText(weight);
+    if (!shown.isEmpty()) lines << localized(title) + shown.join(",");
+  };
+  parts("Stroke", {{&kCharacterStrokeTypeKey, " Type: %@"}, {&kCharacterStrokeColorKey, " Colour: %@"}},
+        kCharacterStrokeWeightKey);
+  parts("Line",
+        {{&kCharacterLineTypeKey, " Type: %@"}, {&kCharacterLineStrokeTypeKey, " Stroke: %@"},
+         {&kCharacterLineStrokeColorKey, " Colour: %@"}},
+        kCharacterLineStrokeWeightKey);
+  pair(kCharacterBackgroundTypeKey, kCharacterBackgroundColorKey, "Background type: %@, Colour: %@",
+       "Background type: %@", "Background colour: %@");
+  if (pf::Object* position = get(kCharacterSupersubKey))
+    lines << localized("Position: %@").replace("%@", describe(position));
+  if (auto* shift = dynamic_cast<pf::Number*>(get(kCharacterBaselineShiftKey)))
+    lines << localized("Baseline Shift: %.0f pt").replace("%.0f", QString::number(shift->doubleValue(), 'f', 0));
+  if (pf::Object* caseType = get(kCharacterCaseTypeKey)) lines << localized("Case: %@").replace("%@", describe(caseType));
+  return lines.join("\n");
+}
+
+void LWRegexEditor::pasteCharacterAttributes(const pf::Data* data) {
+  if (!data) return;
+  pf::Ref<LWDocumentStyleEnvironment> environment =
+      styleSet_ ? LWDocumentStyleEnvironment::styleEnvironmentWithStyleSet(styleSet_) : nullptr;
+  pf::Ref<pf::Object> root = LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<LWTavrenXMLUnarchiver>(
+      *data,
+      LWXMLDictionaryBuilder::builderWithElementBuilders(character_attributeXMLBuilders(),
+                                                         character_xmlToInternalMapping()),
+      environment.get());
+  auto* pasted = dynamic_cast<pf::Dictionary*>(root.get());
+  if (!pasted) return QApplication::beep();
+  const std::vector<pf::String> unsupported = allCharacterOverridesUnsupportedByRegex();
+  // The style and variation come first (choosing them clears the rest), the overrides after them.
+  for (const pf::String& key : allCharacterAttributeKeys()) {
+    if (std::find(unsupported.begin(), unsupported.end(), key) != unsupported.end()) continue;
+    if (pf::Object* value = pasted->objectForKey(key)) setCharacterAttribute(pf::Ref<pf::Object>(value), key);
+  }
+}
+
+QMenu* LWRegexEditor::makeContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("regexEditorMenu");
+  QAction* cutItem = menu->addAction(localized("Cut"), this, [this] { cut(); });
+  QAction* copyItem = menu->addAction(localized("Copy"), this, [this] { copy(); });
+  menu->addAction(localized("Paste"), this, [this] { paste(); });
+  cutItem->setEnabled(hasSelection());
+  copyItem->setEnabled(hasSelection());
+  menu->addSeparator();
+  QMenu* styles = menu->addMenu(localized("Character Style"));
+  styles->setObjectName("characterStyleMenu");
+  auto addStyle = [&](const QString& title, pf::Ref<pf::Object> style) {
+    QAction* item = styles->addAction(title, this, [this, style] { setCharacterAttribute(style, kCharacterStyleKey); });
+    item->setObjectName(title);
+    item->setCheckable(true);
+    pf::Object* current = characterAttributes_->objectForKey(kCharacterStyleKey);
+    item->setChecked(isNullObject(style.get()) ? isNullObject(current) : current == style.get());
+  };
+  addStyle(localized("<any character style>"), pf::Ref<pf::Object>(pf::Null::shared()));
+  if (styleSet_)
+    if (pf::MutableArray* list = styleSet_->styles(LWStyleKind::character))
+      for (const pf::Ref<pf::Object>& style : *list)
+        if (auto* s = dynamic_cast<LWStyle*>(style.get())) addStyle(toQString(s->styleName()), style);
+  // The markers: any marker, none, the eight named ones; the first item asks for nothing.
+  QMenu* markers = menu->addMenu(localized("Marker"));
+  markers->setObjectName("markerMenu");
+  auto addMarker = [&](const QString& title, pf::Ref<pf::Object> marker, const QString& name) {
+    QAction* item = markers->addAction(title, this, [this, marker] { setCharacterAttribute(marker, kMarkerKey); });
+    item->setObjectName(name);
+    item->setCheckable(true);
+    pf::Object* current = characterAttributes_->objectForKey(kMarkerKey);
+    item->setChecked(isNullObject(marker.get()) ? isNullObject(current) : current == marker.get());
+  };
+  addMarker(localized("<no marker requirement>"), pf::Ref<pf::Object>(pf::Null::shared()), "marker-open");
+  for (int32_t value : {65535, 0, 1, 2, 3, 4, 5, 6, 7, 8})
+    if (LWMarkerType* marker = LWMarkerType::markerTypeWithValue(value))
+      addMarker(toQString(marker->defaultMarkerName()), pf::Ref<pf::Object>(marker),
+                QString("marker-%1").arg(value));
+  QAction* clearItem = menu->addAction(localized("Clear Formatting"), this, [this] { clearFormatting(); });
+  clearItem->setObjectName("clearFormatting");
+  clearItem->setEnabled(hasFormatting());
+  return menu;
+}
+
+void LWRegexEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = makeContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void LWRegexEditor::deleteRange(pf::Range range) {
@@ -185,21 +481,7 @@ void LWRegexEditor::deleteRange(pf::Range range) {
 }
 
 void LWRegexEditor::insertElementAtSelection(pf::Ref<LWRegex> element) {
-  if (!element) return;
-  // The selection is replaced: deleted first, then the element goes in where it began.
-  pf::Ref<LWRegexGroup> root = regex_;
-  uint32_t at = caret_;
-  const pf::Range selection = quantizedSelection();
-  if (selection.length) {
-    pf::Range positions{};
-    if (pf::Ref<LWRegexPosition> path = LWRegexPositionRangeForStringRepresentationRange(*root, selection, &positions))
-      root = LWRegexByDeleting(*root, *path, positions);
-    at = selection.location;
-  }
-  pf::Ref<LWRegexPosition> position = LWRegexPositionForStringRepresentationOffset(*root, at);
-  if (!position) return;
-  const uint32_t length = LWRegexStringRepresentationLength(*element, false);
-  edit(LWRegexByInserting(*root, {element}, *position), at + length);
+  if (element) insertElementsAtSelection({std::move(element)}, false);
 }
 
 void LWRegexEditor::insertText(const pf::String& text) {
@@ -234,12 +516,242 @@ void LWRegexEditor::groupSelection() { editSelection(LWRegexByGrouping); }
 
 void LWRegexEditor::ungroupSelection() { editSelection(LWRegexByUngrouping); }
 
-pf::Ref<LWRegexGroup> LWRegexEditor::extractSelectedRegex() const {
+pf::Ref<LWRegexGroup> LWRegexEditor::extractSelectedRegex(int32_t* groupOffset) const {
   const pf::Range selection = quantizedSelection();
   pf::Range positions{};
   pf::Ref<LWRegexPosition> path =
       selection.length ? LWRegexPositionRangeForStringRepresentationRange(*regex_, selection, &positions) : nullptr;
-  return path ? LWRegexByExtracting(*regex_, *path, positions) : nullptr;
+  if (!path) return nullptr;
+  if (groupOffset)
+    *groupOffset = int32_t(
+        LWRegexCountGroupIndexUpToPosition(*regex_, *path->regexPositionByAddingPosition(positions.location)));
+  return LWRegexByExtracting(*regex_, *path, positions);
+}
+
+void LWRegexEditor::insertElementsAtSelection(const std::vector<pf::Ref<LWRegex>>& elements, bool select) {
+  if (elements.empty()) return;
+  pf::Ref<LWRegexGroup> root = regex_;
+  uint32_t at = caret_;
+  const pf::Range selection = quantizedSelection();
+  if (selection.length) {
+    pf::Range positions{};
+    if (pf::Ref<LWRegexPosition> path = LWRegexPositionRangeForStringRepresentationRange(*root, selection, &positions))
+      root = LWRegexByDeleting(*root, *path, positions);
+    at = selection.location;
+  }
+  pf::Ref<LWRegexPosition> position = LWRegexPositionForStringRepresentationOffset(*root, at);
+  if (!position) return;
+  const uint32_t before = LWRegexStringRepresentationLength(*root, true);
+  pf::Ref<LWRegexGroup> inserted = LWRegexByInserting(*root, elements, *position);
+  if (!inserted) return;
+  const uint32_t added = LWRegexStringRepresentationLength(*inserted, true) - before;
+  edit(inserted, at + added);
+  if (select) setSelectedRange(pf::Range{at, added});
+}
+
+// --- The pasteboard ------------------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const RegexXMLType = "LWRegexXMLType";
+const char* const RegexGroupOffsetType = "LWRegexGroupOffsetType";
+const char* const CharacterAttributesType = "LWTavrenCharacterAttributesXML";
+
+}  // namespace
+
+const std::vector<pf::String>& LWRegexEditor::draggingTypes() {
+  static const std::vector<pf::String> types{RegexXMLType, RegexGroupOffsetType, pf::PasteboardTypeString};
+  return types;
+}
+
+bool LWRegexEditor::copySelectionToPasteboard(pf::Pasteboard& pasteboard) const {
+  int32_t groupOffset = 0;
+  pf::Ref<LWRegexGroup> part = extractSelectedRegex(&groupOffset);
+  if (!part) {
+    QApplication::beep();
+    return false;
+  }
+  pf::Ref<pf::FileWrapper> archive =
+      LWXMLArchiver::archivedSingleFileFileWrapperWithRootObject<LWTavrenXMLArchiver>(part.get());
+  pasteboard.declareTypes(draggingTypes());
+  if (const pf::Data* data = archive ? archive->regularFileContents() : nullptr)
+    pasteboard.setData(*data, RegexXMLType);
+  pasteboard.setString(part->plainTextRepresentation(true), pf::PasteboardTypeString);
+  pasteboard.setString(pf::String::fromUTF8(std::to_string(groupOffset)), RegexGroupOffsetType);
+  return true;
+}
+
+void LWRegexEditor::pasteFromPasteboard(const pf::Pasteboard& pasteboard, bool select) {
+  const pf::String type = pasteboard.availableTypeFromArray(
+      {RegexXMLType, pf::PasteboardTypeString, CharacterAttributesType, RegexGroupOffsetType});
+  if (type == RegexXMLType) {
+    pf::Ref<pf::Data> data = pasteboard.dataForType(type);
+    pf::Ref<LWRegexGroup> tree;
+    if (data) {
+      auto unarchiver = pf::make<LWTavrenXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(data));
+      unarchiver->setRootBuilder(pf::make<LWRegexGroupXMLBuilder>());
+      tree = pf::cast<LWRegexGroup>(unarchiver->unarchiveRootObject());
+    }
+    if (tree && filterPastedRegex) {
+      // The count of groups before the copied part, as another program may have written it.
+      const std::string offset = pasteboard.stringForType(RegexGroupOffsetType).utf8();
+      int32_t groupOffset = 0;
+      for (char c : offset) {
+        if (c < '0' || c > '9' || groupOffset > 100000) break;
+        groupOffset = groupOffset * 10 + (c - '0');
+      }
+      tree = filterPastedRegex(tree, groupOffset);
+    }
+    if (!tree || tree->elements().empty()) return QApplication::beep();
+    insertElementsAtSelection(tree->elements(), select);
+  } else if (type == pf::PasteboardTypeString) {
+    const pf::String text = pasteboard.stringForType(type);
+    if (!text.isEmpty()) insertElementsAtSelection({LWRegexLiteral::literalWithString(text)}, select);
+  } else if (type == CharacterAttributesType) {
+    pasteCharacterAttributes(pasteboard.dataForType(type).get());
+  }
+}
+
+void LWRegexEditor::copy() {
+  if (!hasSelection()) return QApplication::beep();
+  copySelectionToPasteboard(pf::Pasteboard::general());
+}
+
+void LWRegexEditor::cut() {
+  if (!hasSelection()) return QApplication::beep();
+  copy();
+  deleteBackward();
+}
+
+void LWRegexEditor::paste() { pasteFromPasteboard(pf::Pasteboard::general(), false); }
+
+void LWRegexEditor::clear() {
+  if (hasSelection()) deleteRange(selectedRange());
+}
+
+// --- Drags ------------------------------------------------------------------------------------------------------------
+
+uint32_t LWRegexEditor::snappedOffset(uint32_t offset) const {
+  // A caret between whole elements: never inside a group's name or a set's members.
+  const pf::Range snapped = LWRegexQuantizeStringRepresentationRange(*regex_, pf::Range{offset, 0});
+  return std::min(snapped.location, representation_->length());
+}
+
+QPixmap LWRegexEditor::selectionImage() const {
+  layoutBoxes();
+  const pf::Range selection = selectedRange();
+  QRectF box;
+  for (uint32_t i = selection.location; i < selection.location + selection.length && i < boxes_.size(); ++i)
+    box = box.united(boxes_[i].rect);
+  if (box.isEmpty()) return QPixmap();
+  const QPixmap whole = const_cast<LWRegexEditor*>(this)->grab(box.toAlignedRect());
+  QPixmap faded(whole.size());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(0.7);
+  painter.drawPixmap(0, 0, whole);
+  return faded;
+}
+
+void LWRegexEditor::initiateDrag() {
+  auto pasteboard = pf::make<LWMimeDataPasteboard>();
+  if (!copySelectionToPasteboard(*pasteboard)) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(pasteboard->makeMimeData());
+  const QPixmap image = selectionImage();
+  if (!image.isNull()) drag->setPixmap(image);
+  // Within the field the drop moves the selection itself; other places get a copy.
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+}
+
+void LWRegexEditor::setDropSpotIndicator(uint32_t offset) {
+  if (dropSpotIndicatorOn_ && dropSpotOffset_ == offset) return;
+  dropSpotIndicatorOn_ = true;
+  dropSpotOffset_ = offset;
+  update();
+}
+
+void LWRegexEditor::clearDropSpotIndicator() {
+  if (!dropSpotIndicatorOn_) return;
+  dropSpotIndicatorOn_ = false;
+  update();
+}
+
+void LWRegexEditor::dragEnterEvent(QDragEnterEvent* event) {
+  dragContainsGoodStuff_ = false;
+  clearDropSpotIndicator();
+  for (const pf::String& type : LWMimeDataPasteboard::typesOfMimeData(*event->mimeData()))
+    if (std::find(draggingTypes().begin(), draggingTypes().end(), type) != draggingTypes().end())
+      dragContainsGoodStuff_ = true;
+  if (!dragContainsGoodStuff_) return event->ignore();
+  // The field takes part in the drag even where it starts over the dragged selection itself (a drag from the field
+  // always does): the moves that follow say where a drop may land.
+  dragMoveEvent(event);
+  event->accept();
+}
+
+void LWRegexEditor::dragMoveEvent(QDragMoveEvent* event) {
+  if (!dragContainsGoodStuff_) return event->ignore();
+  const uint32_t offset = snappedOffset(offsetAt(event->position()));
+  const Qt::DropAction action = dropActionAt(offset, event->source() == this, event->possibleActions());
+  if (action == Qt::IgnoreAction) {
+    clearDropSpotIndicator();
+    return event->ignore();
+  }
+  setDropSpotIndicator(offset);
+  event->setDropAction(action);
+  event->accept();
+}
+
+Qt::DropAction LWRegexEditor::dropActionAt(uint32_t offset, bool fromHere, Qt::DropActions possible) const {
+  const pf::Range selection = selectedRange();
+  if (fromHere && offset >= selection.location && offset <= selection.location + selection.length)
+    return Qt::IgnoreAction;
+  if (fromHere && (possible & Qt::MoveAction)) return Qt::MoveAction;
+  return (possible & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void LWRegexEditor::dropAt(const pf::Pasteboard& pasteboard, uint32_t offset, bool moveFromHere) {
+  if (moveFromHere) {
+    const pf::Range selection = quantizedSelection();
+    deleteRange(selection);
+    if (offset >= selection.location + selection.length) offset -= selection.length;
+  }
+  moveCaret(std::min(offset, representation_->length()), false);
+  pasteFromPasteboard(pasteboard, true);
+}
+
+void LWRegexEditor::dragLeaveEvent(QDragLeaveEvent*) {
+  dragContainsGoodStuff_ = false;
+  clearDropSpotIndicator();
+}
+
+void LWRegexEditor::dropEvent(QDropEvent* event) {
+  if (!dragContainsGoodStuff_ || !dropSpotIndicatorOn_) {
+    dragContainsGoodStuff_ = false;
+    clearDropSpotIndicator();
+    return event->ignore();
+  }
+  const uint32_t offset = dropSpotOffset_;
+  clearDropSpotIndicator();
+  dragContainsGoodStuff_ = false;
+  auto pasteboard = pf::make<LWMimeDataPasteboard>(event->mimeData());
+  dropAt(*pasteboard, offset, event->source() == this && (event->possibleActions() & Qt::MoveAction));
+  // The source keeps its text either way: a move within the field is done here.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void LWRegexEditor::editElementAtSelection() {
+  const pf::Range selection = selectedRange();
+  const uint32_t before = representation_->length();
+  pf::Ref<LWRegexPosition> position = LWRegexPositionForStringRepresentationOffset(*regex_, selection.location);
+  pf::Ref<LWRegex> element = position ? LWRegexAtPosition(*regex_, *position) : nullptr;
+  if (element)
+    if (pf::Ref<LWRegex> edited = LWRegexElementEditor::editRegex(*element, window()))
+      edit(LWRegexByReplacing(*regex_, *position, edited), selection.location);
+  const int64_t length = int64_t(selection.length) + int64_t(representation_->length()) - int64_t(before);
+  setSelectedRange(pf::Range{selection.location, uint32_t(std::max<int64_t>(0, length))});
 }
 
 // --- Layout and drawing ----------------------------------------------------------------------------------------------
@@ -317,6 +829,17 @@ void LWRegexEditor::paintEvent(QPaintEvent*) {
       }
     }
   }
+  if (dropSpotIndicatorOn_) {
+    // Where a drag would drop: a solid line one pixel wide.
+    qreal x = kMargin;
+    if (!boxes_.empty())
+      x = dropSpotOffset_ < boxes_.size() ? (rightToLeft_ ? boxes_[dropSpotOffset_].rect.right()
+                                                          : boxes_[dropSpotOffset_].rect.left())
+                                          : (rightToLeft_ ? boxes_.back().rect.left() : boxes_.back().rect.right());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(std::floor(x), 3, 1, height() - 6), Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+  }
   if (hasFocus() && !hasSelection()) {
     qreal x = kMargin;
     if (!boxes_.empty())
@@ -358,6 +881,9 @@ void LWRegexEditor::keyPressEvent(QKeyEvent* event) {
   const bool forwardKey = (event->key() == Qt::Key_Right) != rightToLeft_;
   if (event->matches(QKeySequence::SelectAll)) return selectAll();
   if (event->matches(QKeySequence::Undo)) return undo();
+  if (event->matches(QKeySequence::Copy)) return copy();
+  if (event->matches(QKeySequence::Cut)) return cut();
+  if (event->matches(QKeySequence::Paste)) return paste();
   switch (event->key()) {
     case Qt::Key_Backspace: return deleteBackward();
     case Qt::Key_Delete: return deleteForward();
@@ -399,11 +925,54 @@ QVariant LWRegexEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void LWRegexEditor::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
-  moveCaret(offsetAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+  const uint32_t offset = offsetAt(event->position());
+  const pf::Range selection = selectedRange();
+  // A press inside the selection may become a drag of it; the caret moves only when it does not.
+  pressInSelection_ = event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier) &&
+                      selection.length && offset >= selection.location &&
+                      offset < selection.location + selection.length;
+  pressPoint_ = event->position();
+  if (event->button() == Qt::RightButton) return;
+  if (!pressInSelection_) moveCaret(offset, event->modifiers() & Qt::ShiftModifier);
 }
 
 void LWRegexEditor::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) moveCaret(offsetAt(event->position()), true);
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (pressInSelection_) {
+    if ((event->position() - pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
+    pressInSelection_ = false;
+    return initiateDrag();
+  }
+  moveCaret(offsetAt(event->position()), true);
+}
+
+void LWRegexEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click selects the word or element under it and opens the element's inspector.
+  const uint32_t offset = std::min(offsetAt(event->position()), representation_->length());
+  const pf::Range word = LWRegexWordRangeAtStringRepresentationOffset(*regex_, offset);
+  pressInSelection_ = false;
+  if (word.length == 0) return;
+  setSelectedRange(word);
+  editElementAtSelection();
+}
+
+void LWRegexEditor::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressInSelection_ && event->button() == Qt::LeftButton) moveCaret(offsetAt(event->position()), false);
+  pressInSelection_ = false;
+}
+
+bool LWRegexEditor::event(QEvent* event) {
+  // The field's own editing keys win over the application's shortcuts while it has the focus.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    for (QKeySequence::StandardKey k : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                        QKeySequence::Undo, QKeySequence::SelectAll})
+      if (key->matches(k)) {
+        event->accept();
+        return true;
+      }
+  }
+  return QWidget::event(event);
 }
 
 void LWRegexEditor::focusInEvent(QFocusEvent* event) {

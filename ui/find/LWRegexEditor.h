@@ -3,17 +3,25 @@
 // characters become literal text of the tree, other elements are inserted from the element menus, and the field
 // shows the tree's representation, literal characters as text and every other element as a small badge (its
 // picture: the element's sign, its repetition and its group number). The selection is a range of representation
-// offsets, snapped to whole elements where it edits them.
+// offsets, snapped to whole elements where it edits them. Besides the tree the field carries the formatting the
+// found text must have or the replacement gets; parts of a pattern travel through the pasteboard and by drags, and a
+// double click opens an element's inspector.
 
 #include <QWidget>
 #include <functional>
 
 #include "find/regex/LWRegexGroup.h"
+#include "model/styles/LWStyleSet.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/Values.h"
 
 class LWRegexInlineGlyph;
+class QMenu;
 class LWRegexPosition;
+namespace pf {
+class Pasteboard;
+}
 
 class LWRegexEditor final : public QWidget {
   Q_OBJECT
@@ -35,18 +43,67 @@ class LWRegexEditor final : public QWidget {
   // Inserts text as a literal, or an element, in place of the selection.
   void insertText(const pf::String& text);
   void insertElementAtSelection(pf::Ref<LWRegex> element);
+  // Inserts elements in place of the selection, then selects them or puts the caret after them.
+  void insertElementsAtSelection(const std::vector<pf::Ref<LWRegex>>& elements, bool select);
   void deleteBackward();
   void deleteForward();
   void groupSelection();
   void ungroupSelection();
-  // The selected part of the pattern as a group of its own; null when nothing is selected.
-  pf::Ref<LWRegexGroup> extractSelectedRegex() const;
+  // The selected part of the pattern as a group of its own, and how many capturing groups are numbered before it;
+  // null when nothing is selected.
+  pf::Ref<LWRegexGroup> extractSelectedRegex(int32_t* groupOffset = nullptr) const;
+
+  // --- The pasteboard and drags. A copied part travels as the pattern's XML form with the number of capturing
+  // groups before it (so the field it goes to can renumber backreferences) and as plain text for other programs;
+  // plain text pasted becomes literal text. What a field takes is first handed to its filter (the find panel's
+  // conversion to a search or replace expression); a filter answering null refuses it.
+  static const std::vector<pf::String>& draggingTypes();
+  // False (with a beep) when nothing is selected.
+  bool copySelectionToPasteboard(pf::Pasteboard& pasteboard) const;
+  void pasteFromPasteboard(const pf::Pasteboard& pasteboard, bool select);
+  void copy();
+  void cut();
+  void paste();
+  void clear();
+  std::function<pf::Ref<LWRegexGroup>(pf::Ref<LWRegexGroup> pasted, int32_t groupOffset)> filterPastedRegex;
+  // A drag over the caret offset: move when it comes from this field and may move, else copy; nothing onto the
+  // dragged selection itself (its ends included).
+  Qt::DropAction dropActionAt(uint32_t offset, bool fromHere, Qt::DropActions possible) const;
+  // A drop at the caret offset; a move from this field deletes the dragged selection first (its own undo step) and
+  // corrects the offset by its length. The dropped part is selected.
+  void dropAt(const pf::Pasteboard& pasteboard, uint32_t offset, bool moveFromHere);
+  // Opens the inspector of the element at the selection's start and puts the edited element in its place (one
+  // step); the range is selected again, grown or shrunk with the element. Kinds without settings only reselect.
+  void editElementAtSelection();
   // The undo history of the field (each edit one step).
   void undo();
   void clearUndoStack() { history_.clear(); }
   // Paragraph direction of the field: right-to-left lays the pattern out from the right.
   bool isRightToLeft() const { return rightToLeft_; }
   void setRightToLeft(bool rtl);
+
+  // --- Formatting the found text must have (find field) or the replacement gets (replace field): every character
+  // attribute key, the shared null object meaning no requirement (the two fonts: a font without family and face).
+  // Choosing a character style or a variation clears every other override in the same step. Each change is a step
+  // of the field's undo history and is shown as the field's tool tip.
+  pf::Dictionary* characterAttributes() const { return characterAttributes_.get(); }
+  bool hasFormatting() const;
+  // The set entries but the character style (the variation included); null fonts left out.
+  pf::Ref<pf::Dictionary> activeCharacterOverrides() const;
+  void setCharacterAttribute(pf::Ref<pf::Object> value, const pf::String& key);
+  void setCharacterAttributes(const pf::Dictionary& attributes);
+  void clearAllAttributes(bool undoable);
+  void clearFormatting();
+  QString attributesSummery() const;
+  // The style set whose character styles the field offers (the front document's).
+  LWStyleSet* styleSet() const { return styleSet_.get(); }
+  void setTheStyleSet(pf::Ref<LWStyleSet> styleSet);
+  // Copied document formatting (the character-attributes archive): its style first, then its overrides, leaving out
+  // those a pattern cannot match.
+  void pasteCharacterAttributes(const pf::Data* data);
+  // The field's menu of formatting commands: the character styles of its style set, the markers, Clear Formatting,
+  // and the pasteboard commands.
+  QMenu* makeContextMenu();
 
   // The representation the field shows, and what each element badge says.
   const pf::AttributedString& representation() const { return *representation_; }
@@ -57,6 +114,7 @@ class LWRegexEditor final : public QWidget {
  signals:
   void selectionChanged();
   void regexChanged();
+  void attributesChanged(bool hasFormatting);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +123,15 @@ class LWRegexEditor final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
@@ -74,20 +140,40 @@ class LWRegexEditor final : public QWidget {
     bool badge = false;
   };
   void edit(pf::Ref<LWRegexGroup> regex, uint32_t caret);
+  // One step of the undo history: the tree and the formatting before a change.
+  struct Snapshot {
+    pf::Ref<LWRegexGroup> regex;
+    pf::Ref<pf::Dictionary> attributes;
+  };
+  void remember();
+  void replaceAttributes(const pf::Dictionary& attributes);
   void rebuild();
   void layoutBoxes() const;
   uint32_t offsetAt(QPointF point) const;
   void moveCaret(uint32_t to, bool extend);
   pf::Range quantizedSelection() const;
   void deleteRange(pf::Range range);
+  void initiateDrag();
+  QPixmap selectionImage() const;
+  uint32_t snappedOffset(uint32_t offset) const;
+  void setDropSpotIndicator(uint32_t offset);
+  void clearDropSpotIndicator();
   void editSelection(pf::Ref<LWRegexGroup> (*operation)(const LWRegexGroup&, const LWRegexPosition&, pf::Range));
 
   pf::Ref<LWRegexGroup> regex_;
   pf::Ref<pf::MutableAttributedString> representation_;
-  std::vector<pf::Ref<LWRegexGroup>> history_;
+  std::vector<Snapshot> history_;
+  pf::Ref<pf::MutableDictionary> characterAttributes_;
+  pf::Ref<LWStyleSet> styleSet_;
   uint32_t anchor_ = 0;
   uint32_t caret_ = 0;
   bool rightToLeft_ = false;
+  // A press inside the selection that may become a drag of it.
+  bool pressInSelection_ = false;
+  QPointF pressPoint_;
+  bool dragContainsGoodStuff_ = false;
+  bool dropSpotIndicatorOn_ = false;
+  uint32_t dropSpotOffset_ = 0;
   mutable std::vector<Box> boxes_;
   mutable bool boxesValid_ = false;
 };

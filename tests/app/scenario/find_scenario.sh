@@ -2,8 +2,11 @@
 # Find and replace under Xvfb, driven with xdotool as a person would: open the sample document, open the find panel
 # with Ctrl+F, type a word, find it twice with Return (the selection moves on the page), Tab to the replace field,
 # type a replacement and press Replace All (Alt+A); undo with Ctrl+Z in the document window and save; Replace All
-# again and save. The indexer reads the saved file each time: the sample's text after the undo, the word gone after
-# the replacement.
+# again and save. Then a find action is saved from the panel, put into a find set in the find-set window, the set
+# saved and run on the document; in the pattern fields an element is inserted from the menu, its inspector opened by
+# a double click, the pattern copied into the replace field and the element dragged within the find field. The
+# indexer reads the saved file each time: the sample's text after the undo, the
+# word gone after each replacement.
 # Screenshots of each step are kept in OUT.
 #   find_scenario.sh TAVREN INDEXER SAMPLE OUT
 set -euo pipefail
@@ -84,10 +87,128 @@ after=$(count_of "$work/Chapters.tavren" chapter)
 parts_before=$(count_of "$sample" part)
 parts_after=$(count_of "$work/Chapters.tavren" part)
 [ "$parts_after" -ge $((parts_before + before)) ] || fail "the replacement is missing ($parts_after of $((parts_before + before)))"
+
+# 6. A find action made in the panel and saved under a name (Alt+S, the name typed into the dialog).
+tuesdays=$(count_of "$work/Chapters.tavren" tuesday)
+fridays=$(count_of "$work/Chapters.tavren" friday)
+[ "$tuesdays" -gt 0 ] || fail "the sample holds no Tuesday"
+activate "$win"
+xdotool key --clearmodifiers ctrl+f
+sleep 0.5
+xdotool type --delay 60 "Tuesday"
+xdotool key Tab Tab
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Friday"
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Weekdays"
+screenshot action-named >/dev/null
+xdotool key Return
+sleep 0.5
+[ -f "$XDG_DATA_HOME/Tavren/Find Actions/Weekdays.findact" ] || fail "the find action was not saved"
+
+# 7. The find-set window from the Edit menu (Alt+E, S): the saved action added to a new set (Down, Alt+A), the set
+# saved (Alt+S and a name) and run on the document (Alt+R); saved, the document has Fridays in place of Tuesdays.
+activate "$win"
+xdotool key --clearmodifiers alt+e
+sleep 0.5
+screenshot edit-menu >/dev/null
+xdotool key s
+sets=$(find_window '^Find Sets$' 20) || fail "Find Sets… showed no window"
+activate "$sets"
+xdotool key Down
+xdotool key --clearmodifiers alt+a
+screenshot set-composed >/dev/null
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save FindSet$' 20) || fail "Save… of the set asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Week"
+xdotool key Return
+sleep 0.5
+set_file="$XDG_DATA_HOME/Tavren/FindSets/Week.findset"
+[ -f "$set_file" ] || fail "the find set was not saved"
+grep -q "Weekdays" "$set_file" || fail "the saved set does not name its action: $(cat "$set_file")"
+activate "$sets"
+xdotool key --clearmodifiers alt+r
+ran=$(screenshot set-run)
+not_blank "$ran" "$sets"
+activate "$win"
+xdotool key --clearmodifiers ctrl+s
+sleep 1
+screenshot set-saved >/dev/null
+[ "$(count_of "$work/Chapters.tavren" tuesday)" -eq 0 ] || fail "after running the set Tuesday is still there"
+[ "$(count_of "$work/Chapters.tavren" friday)" -eq $((fridays + tuesdays)) ] || fail "the set's replacement is missing"
+
+# 8. The pattern fields: "ab" typed and a Digit inserted from the element menu (its button at the find field's right
+# end, the third item); a double click on the digit's badge opens its inspector, cancelled with Escape; the whole
+# find pattern copied with Ctrl+C and pasted into the replace field with Ctrl+V (the digit has no place in a
+# replacement); the digit dragged in front of "ab". Saved as a find action, the file holds the digit first in the
+# find pattern and "ab" as the replacement.
+activate "$win"
+xdotool key --clearmodifiers ctrl+f
+sleep 0.5
+xdotool type --delay 60 "ab"
+read -r px py pw ph < <(window_rect "$panel")
+xdotool mousemove $((px + pw - 63)) $((py + 22)) click 1
+sleep 0.5
+screenshot element-menu >/dev/null
+xdotool key Down Down Down Return
+badges=$(screenshot digit-inserted)
+# (The badge's fill, exactly: the panel's grey lies within the default tolerance.)
+read -r bx by bw bh < <(probe colour "$badges" 221 232 255 2) || fail "no element badge drawn in the find field"
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click --repeat 2 --delay 80 1
+inspector=$(find_window '^Digit$' 20) || fail "a double click on the badge opened no inspector"
+ppm=$(screenshot inspector)
+not_blank "$ppm" "$inspector"
+xdotool key Escape
+sleep 0.5
+activate "$panel"
+xdotool key --clearmodifiers ctrl+a ctrl+c
+xdotool key Tab Tab
+xdotool key --clearmodifiers ctrl+a ctrl+v
+screenshot pasted-into-replace >/dev/null
+# The digit's badge selected in the find field (a click there, End, Shift+Left) and dragged in front of "ab".
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) click 1
+xdotool key --clearmodifiers End shift+Left
+sleep 0.3
+xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) mousedown 1
+for step in $(seq 16); do
+  xdotool mousemove $((bx + bw / 2 + (bx - 12 - bx - bw / 2) * step / 16)) $((by + bh / 2))
+  sleep 0.1
+done
+# (A last move once the drag runs, so that the field under the pointer is told where it is.)
+xdotool mousemove_relative -- -1 0
+sleep 0.3
+screenshot dragging-badge >/dev/null
+xdotool mouseup 1
+sleep 0.5
+screenshot badge-dropped >/dev/null
+xdotool key --clearmodifiers alt+s
+dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
+activate "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "Copied"
+xdotool key Return
+sleep 0.5
+copied="$XDG_DATA_HOME/Tavren/Find Actions/Copied.findact"
+[ -f "$copied" ] || fail "the find action with the pasted replacement was not saved"
+python3 - "$copied" <<'PY' || fail "the saved pattern fields are not what was typed, inserted and pasted: $(cat "$copied")"
+import re, sys
+xml = open(sys.argv[1], encoding='utf-8').read()
+find = re.search(r'<find-expression>(.*?)</find-expression>', xml, re.S).group(1)
+replace = re.search(r'<replace-expression>(.*?)</replace-expression>', xml, re.S).group(1)
+assert 'ab' in find and '<digit' in find and find.index('<digit') < find.index('ab'), find
+assert 'ab' in replace and '<digit' not in replace, replace
+PY
+
+activate "$win"
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "tavren did not quit"; fi
 wait "$app_pid" || fail "tavren exited with status $?"
 app_pid=
 cp "$work/before.txt" "$work/undone.txt" "$out/"
-echo "find scenario passed ($before replaced, undone, replaced again); screenshots in $out"
+echo "find scenario passed ($before replaced, undone, replaced again; a find set run, $tuesdays replaced); screenshots in $out"

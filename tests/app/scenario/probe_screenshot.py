@@ -5,8 +5,8 @@
   probe_screenshot.py dark SHOT.ppm X Y W H        the number of dark pixels (text) in the rectangle
   probe_screenshot.py blank SHOT.ppm X Y W H       prints "blank" when the rectangle is one flat colour, else "drawn"
   probe_screenshot.py pitch SHOT.ppm X Y W H       the median distance in pixels between the tops of text lines
-  probe_screenshot.py colour SHOT.ppm R G B        "x y w h" bounding the pixels of that colour (within 24 in each
-                                                   channel); fails when there are none
+  probe_screenshot.py colour SHOT.ppm R G B [T]    "x y w h" bounding the pixels of that colour (within T, by
+                                                   default 24, in each channel); fails when there are none
   probe_screenshot.py differ SHOT.ppm OTHER.ppm X Y W H   the number of pixels of the rectangle that differ
 """
 import sys
@@ -135,7 +135,7 @@ def main(argv):
     elif argv[1] == 'pitch':
         print(pitch(img, *map(int, argv[3:7])))
     elif argv[1] == 'colour':
-        box = colour_box(img, *map(int, argv[3:6]))
+        box = colour_box(img, *map(int, argv[3:7]))
         if not box:
             raise SystemExit(1)
         print(*box)

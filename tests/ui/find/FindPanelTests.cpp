@@ -14,6 +14,9 @@
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexRepresentation.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWMarkerType.h"
+#include "platform/foundation/Alert.h"
 #include "ui/find/LWNewFindPanel.h"
 #include "ui/find/LWRegexEditor.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -205,6 +208,54 @@ class FindPanelTests : public QObject {
     QCOMPARE(mainText(*document_), before);
   }
 
+  void formattingInTheFindFieldReachesTheSearchAndTheSavedAction() {
+    // The fields offer the document's character styles; the style is chosen from the field's menu.
+    LWRegexEditor* field = panel_->searchField();
+    QVERIFY(field->styleSet() == document_->textModel()->styleSet());
+    QMenu* menu = field->makeContextMenu();
+    QMenu* styles = menu->findChild<QMenu*>("characterStyleMenu");
+    QVERIFY(styles);
+    QAction* body = nullptr;
+    for (QAction* item : styles->actions())
+      if (item->objectName() == "Body") body = item;
+    QVERIFY(body);
+    body->trigger();
+    delete menu;
+    QVERIFY(field->hasFormatting());
+    QCOMPARE(field->attributesSummery(), QString("Character Style: \"Body\""));
+    // Only "Anything" in that style: the next run in the style is found.
+    for (QAction* item : panel_->findChild<QMenu*>("search_insertElementMenu")->actions())
+      if (item->objectName() == "Anything") item->trigger();
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString());
+    QVERIFY(selection().length > 0);
+    // With a marker the sample's text does not have (chosen from the field's menu), nothing is found.
+    menu = field->makeContextMenu();
+    QAction* marker = nullptr;
+    for (QAction* item : menu->findChild<QMenu*>("markerMenu")->actions())
+      if (item->objectName() == "marker-1") marker = item;
+    QVERIFY(marker);
+    marker->trigger();
+    delete menu;
+    QCOMPARE(field->characterAttributes()->objectForKey(kMarkerKey),
+             static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(1)));
+    QTest::mouseClick(button("findNextButton"), Qt::LeftButton);
+    QCOMPARE(panel_->caption(), QString("Nothing found"));
+    // Saved and loaded, the action keeps the style by name and the marker as an override.
+    panel_->askForName = [](const QString&, const pf::String&) { return pf::String("Marked body"); };
+    panel_->saveFindActionButton();
+    pf::Ref<LWFindAction> saved = LWFindActionManager::findActions().loadFindActionWithName("Marked body");
+    QVERIFY(saved);
+    QCOMPARE(QString::fromStdString(saved->findCharacterStyleName().utf8()), QString("Body"));
+    QVERIFY(saved->findCharacterOverrides()->containsKey(kMarkerKey));
+    QVERIFY(!saved->findCharacterOverrides()->containsKey(kCharacterStyleKey));
+    QTest::mouseClick(panel_->findChild<QPushButton*>("search_clearFormatting"), Qt::LeftButton);
+    QVERIFY(!field->hasFormatting());
+    panel_->setFindAction(*saved);
+    QCOMPARE(field->attributesSummery(), field->toolTip());
+    QVERIFY(field->attributesSummery().startsWith("Character Style: \"Body\"\nMarker: "));
+  }
+
   void aSavedFindActionLoadsBackIntoThePanel() {
     QTest::keyClicks(panel_->searchField(), "twice");
     QTest::keyClicks(panel_->replaceField(), "two times");
@@ -229,6 +280,18 @@ class FindPanelTests : public QObject {
     QCOMPARE(panel_->replaceField()->plainTextRepresentation().utf8(), std::string("two times"));
     QCOMPARE(panel_->matchOptions(), uint16_t(LWRegexWholeWords));
     QCOMPARE(panel_->findActionName().utf8(), std::string("Twice"));
+    // A name that cannot be a file name in the folder: the save's alert, nothing written anywhere.
+    std::vector<pf::String> alerts;
+    pf::setAlertHandler([&](const pf::Alert& alert) { alerts.push_back(alert.title); });
+    for (const char* bad : {"../Outside", "sub/dir", ".hidden"}) {
+      panel_->askForName = [bad](const QString&, const pf::String&) { return pf::String(bad); };
+      panel_->saveFindActionButton();
+    }
+    pf::setAlertHandler(nullptr);
+    QCOMPARE(alerts.size(), size_t(3));
+    QCOMPARE(alerts.front().utf8(), std::string("Can't save Find Action"));
+    QCOMPARE(LWFindActionManager::findActions().nameList().size(), size_t(1));
+    QVERIFY(!std::filesystem::exists(account_->supportFolder() / "Outside.findact"));
   }
 };
 

@@ -1,0 +1,218 @@
+// The pattern fields of the find panel offscreen: parts of a pattern copied and pasted between the fields (the group
+// count before them renumbering backreferences, plain text for other programs and pasted back as literal text),
+// copied document formatting taken without what a pattern cannot match, drops inside a field, and the formatting a
+// field carries with its summary and undo.
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/AppTestSupport.h"
+#include "document/LWTavrenDocument.h"
+#include "find/regex/LWRegexEditing.h"
+#include "find/regex/LWRegexElements.h"
+#include "find/regex/LWRegexLiteral.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "model/storage/LWXMLMappings.h"
+#include "model/styles/LWCharacterStyle.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWAbsorelativeFloat.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWMarkerType.h"
+#include "platform/foundation/Pasteboard.h"
+#include "ui/find/LWNewFindPanel.h"
+#include "ui/find/LWRegexEditor.h"
+
+namespace {
+
+pf::Ref<LWRegexGroup> capturing(const char* text) {
+  return LWRegexGroup::groupWithElements({LWRegexLiteral::literalWithString(text)});
+}
+
+pf::Ref<LWRegexGroup> root(std::vector<pf::Ref<LWRegex>> elements) {
+  return LWRegexGroup::groupWithElements(std::move(elements), "", false, true, false, 1, 1, true);
+}
+
+pf::Object* attribute(LWRegexEditor& field, const pf::String& key) {
+  return field.characterAttributes()->objectForKey(key);
+}
+
+}  // namespace
+
+class PatternFieldTests : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<apptest::FreshAccount> account_;
+  LWNewFindPanel* panel_ = nullptr;
+  pf::Ref<pf::MemoryPasteboard> pasteboard_;
+
+ private slots:
+  void init() {
+    account_ = std::make_unique<apptest::FreshAccount>();
+    panel_ = new LWNewFindPanel;
+    pasteboard_ = pf::make<pf::MemoryPasteboard>();
+  }
+  void cleanup() {
+    delete panel_;
+    panel_ = nullptr;
+    account_.reset();
+  }
+
+  void aCopiedPartCarriesItsGroupCountAndPlainFormIntoTheReplaceField() {
+    LWRegexEditor* find = panel_->searchField();
+    // (a)(b) then a group (c) and a digit: the last two copied follow two capturing groups.
+    find->setRegex(root({capturing("a"), capturing("b"), capturing("c"), LWRegexDigit::digit()}));
+    const uint32_t length = find->representation().length();
+    const uint32_t twoGroups = LWRegexStringRepresentationLength(*find->regex()->elements()[0], false) +
+                               LWRegexStringRepresentationLength(*find->regex()->elements()[1], false);
+    find->setSelectedRange(pf::Range{twoGroups, length - twoGroups});
+    QVERIFY(find->copySelectionToPasteboard(*pasteboard_));
+    QCOMPARE(pasteboard_->types(), LWRegexEditor::draggingTypes());
+    QCOMPARE(QString::fromStdString(pasteboard_->stringForType("LWRegexGroupOffsetType").utf8()), QString("2"));
+    QCOMPARE(QString::fromStdString(pasteboard_->stringForType(pf::PasteboardTypeString).utf8()), QString("(c)\\d"));
+    // In the replace field the group becomes a backreference to its number where it came from: 3.
+    panel_->replaceField()->pasteFromPasteboard(*pasteboard_, false);
+    QCOMPARE(QString::fromStdString(panel_->replaceField()->plainTextRepresentation().utf8()), QString("\\3"));
+    // Pasted back into the find field the part is the same pattern again.
+    find->selectAll();
+    find->pasteFromPasteboard(*pasteboard_, false);
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("(c)\\d"));
+
+    // Nothing selected: nothing copied, the pasteboard kept.
+    find->setSelectedRange(pf::Range{0, 0});
+    QVERIFY(!find->copySelectionToPasteboard(*pasteboard_));
+    QCOMPARE(QString::fromStdString(pasteboard_->stringForType("LWRegexGroupOffsetType").utf8()), QString("2"));
+  }
+
+  void pastedTextIsLiteralAndDamagedPatternDataIsRefused() {
+    LWRegexEditor* find = panel_->searchField();
+    pasteboard_->declareTypes({pf::PasteboardTypeString});
+    pasteboard_->setString("a.b", pf::PasteboardTypeString);
+    find->pasteFromPasteboard(*pasteboard_, true);
+    // One literal: the full stop is a full stop, not any character; and it is selected.
+    QCOMPARE(find->regex()->elements().size(), size_t(1));
+    QVERIFY(pf::cast<LWRegexLiteral>(find->regex()->elements()[0]));
+    QCOMPARE(find->selectedRange().length, 3u);
+    // Pattern data that is no archive, or a group count that is no number: nothing inserted, nothing breaks.
+    for (const char* bytes : {"", "<archive><root><regex>", "\xff\xfe garbage"}) {
+      pasteboard_->declareTypes({"LWRegexXMLType", "LWRegexGroupOffsetType"});
+      pasteboard_->setData(*pf::Data::withBytes(bytes, strlen(bytes)), "LWRegexXMLType");
+      pasteboard_->setString("-99999999999999", "LWRegexGroupOffsetType");
+      find->pasteFromPasteboard(*pasteboard_, false);
+      QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("a\\.b"));
+    }
+    // Only a group count: nothing happens.
+    pasteboard_->declareTypes({"LWRegexGroupOffsetType"});
+    pasteboard_->setString("1", "LWRegexGroupOffsetType");
+    find->pasteFromPasteboard(*pasteboard_, false);
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("a\\.b"));
+  }
+
+  void aDropInsideTheFieldMovesTheDraggedPart() {
+    LWRegexEditor* find = panel_->searchField();
+    find->setRegex(root({LWRegexDigit::digit(), LWRegexLetter::letter(), LWRegexWhitespace::whitespace()}));
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("\\d\\p{L}\\s"));
+    // The first element dragged: onto itself (either end) nothing, elsewhere a move, from elsewhere a copy.
+    find->setSelectedRange(pf::Range{0, 1});
+    const auto both = Qt::CopyAction | Qt::MoveAction;
+    QCOMPARE(find->dropActionAt(0, true, both), Qt::IgnoreAction);
+    QCOMPARE(find->dropActionAt(1, true, both), Qt::IgnoreAction);
+    QCOMPARE(find->dropActionAt(3, true, both), Qt::MoveAction);
+    QCOMPARE(find->dropActionAt(3, true, Qt::CopyAction), Qt::CopyAction);
+    QCOMPARE(find->dropActionAt(1, false, both), Qt::CopyAction);
+    QVERIFY(find->copySelectionToPasteboard(*pasteboard_));
+    // Behind the third: the drop offset is corrected by the dragged length.
+    find->dropAt(*pasteboard_, 3, true);
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("\\p{L}\\s\\d"));
+    QCOMPARE(find->selectedRange().location, 2u);
+    // A drag that may only copy leaves the original where it was.
+    find->setSelectedRange(pf::Range{0, 1});
+    QVERIFY(find->copySelectionToPasteboard(*pasteboard_));
+    find->dropAt(*pasteboard_, 3, false);
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("\\p{L}\\s\\d\\p{L}"));
+    // The move was two steps of the field's history: the insertion, then the deletion, undone.
+    find->undo();
+    find->undo();
+    find->undo();
+    QCOMPARE(QString::fromStdString(find->plainTextRepresentation().utf8()), QString("\\d\\p{L}\\s"));
+  }
+
+  void copiedDocumentFormattingIsTakenWithoutWhatPatternsCannotMatch() {
+    LWRegexEditor* find = panel_->searchField();
+    pf::Ref<LWStyleSet> styles = LWTavrenDocument::defaultStyleSet();
+    find->setTheStyleSet(styles);
+    LWCharacterStyle* body = styles->getDefaultCharacterStyle(true);
+    QVERIFY(body);
+    auto copied = pf::make<pf::MutableDictionary>();
+    copied->setObject(pf::Ref<pf::Object>(body), kCharacterStyleKey);
+    copied->setObject(pf::Number::withFloat(14), kCharacterMainSizeKey);
+    copied->setObject(pf::Number::withBool(false), kCharacterLigaturesKey);
+    pf::Ref<pf::Dictionary> xmlKeys = translatedDictionaryWithMapping(*copied, *character_internalToXMLMapping());
+    pasteboard_->declareTypes({"LWTavrenCharacterAttributesXML"});
+    pasteboard_->setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(xmlKeys.get()),
+                         "LWTavrenCharacterAttributesXML");
+    find->pasteFromPasteboard(*pasteboard_, false);
+    // The style and the size are taken (the style first, so the size survives it); the ligature setting is not.
+    auto* style = dynamic_cast<LWCharacterStyle*>(attribute(*find, kCharacterStyleKey));
+    QVERIFY(style);
+    QCOMPARE(style->styleName().utf8(), body->styleName().utf8());
+    QCOMPARE(pf::cast<pf::Number>(attribute(*find, kCharacterMainSizeKey))->doubleValue(), 14.0);
+    QCOMPARE(attribute(*find, kCharacterLigaturesKey), static_cast<pf::Object*>(pf::Null::shared()));
+    QVERIFY(!find->activeCharacterOverrides()->containsKey(kCharacterStyleKey));
+    QVERIFY(find->activeCharacterOverrides()->containsKey(kCharacterMainSizeKey));
+    QVERIFY(panel_->findChild<QPushButton*>("search_clearFormatting")->isEnabled());
+  }
+
+  void theFormattingSummaryAndItsUndo() {
+    LWRegexEditor* field = panel_->searchField();
+    QVERIFY(!field->hasFormatting());
+    QCOMPARE(field->attributesSummery(), QString("no formatting"));
+    QVERIFY(field->activeCharacterOverrides()->isEmpty());
+    // Each row: the entries set on a cleared field, the summary shown.
+    struct Case {
+      std::vector<std::pair<pf::String, pf::Ref<pf::Object>>> entries;
+      QString summary;
+    };
+    const Case cases[] = {
+        {{{kCharacterMainSizeKey, pf::Number::withFloat(12)}}, "Main Font Size: 12.000"},
+        {{{kCharacterMainSizeKey, pf::Number::withFloat(12)},
+          {kCharacterMainFontKey, LWCharacterFont::characterFontWithFamily("Times", "Bold")}},
+         "Main Font: Times Bold, Size: 12.000"},
+        {{{kCharacterMainFontKey, LWCharacterFont::characterFontWithFamily("Times", pf::String())}},
+         "Main Font Family: Times"},
+        {{{kCharacterStrokeWeightKey, LWAbsorelativeFloat::absorelativeFloatWithValue(0.05f, true)}},
+         "Stroke Weight: Hairline"},
+        {{{kCharacterStrokeWeightKey, LWAbsorelativeFloat::absorelativeFloatWithValue(150, false)}},
+         "Stroke Weight: 150.00%"},
+        {{{kMarkerKey, pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(1))}},
+         "Marker: \"" + QString::fromStdString(LWMarkerType::markerTypeWithValue(1)->defaultMarkerName().utf8()) +
+             "\""},
+        {{{kCharacterBaselineShiftKey, pf::Number::withFloat(3)}}, "Baseline Shift: 3 pt"},
+    };
+    for (const Case& c : cases) {
+      field->clearAllAttributes(true);
+      for (const auto& [key, value] : c.entries) field->setCharacterAttribute(value, key);
+      QCOMPARE(field->attributesSummery(), c.summary);
+      QCOMPARE(field->toolTip(), c.summary);
+    }
+
+    // Choosing a style clears a colour and a marker set before; one undo gives them back with the old style.
+    field->clearAllAttributes(true);
+    field->setCharacterAttribute(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), kMarkerKey);
+    field->setCharacterAttribute(pf::Number::withFloat(9), kCharacterMainSizeKey);
+    pf::Ref<LWStyleSet> styles = LWTavrenDocument::defaultStyleSet();
+    field->setCharacterAttribute(pf::Ref<pf::Object>(styles->getDefaultCharacterStyle(true)), kCharacterStyleKey);
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(pf::Null::shared()));
+    QCOMPARE(attribute(*field, kCharacterMainSizeKey), static_cast<pf::Object*>(pf::Null::shared()));
+    QVERIFY(field->activeCharacterOverrides()->isEmpty());
+    QVERIFY(field->hasFormatting());
+    field->undo();
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(LWMarkerType::markerTypeWithValue(2)));
+    QCOMPARE(attribute(*field, kCharacterStyleKey), static_cast<pf::Object*>(pf::Null::shared()));
+    // A null marker is stored as the null object.
+    field->setCharacterAttribute(nullptr, kMarkerKey);
+    QCOMPARE(attribute(*field, kMarkerKey), static_cast<pf::Object*>(pf::Null::shared()));
+  }
+};
+
+QTEST_MAIN(PatternFieldTests)
+#include "PatternFieldTests.moc"
