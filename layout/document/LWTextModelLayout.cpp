@@ -1129,9 +1129,10 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       texts.back().push_back(char16_t(c));
     }
   };
-  // The font of the last glypher met (most characters share it).
+  // The font or inline image of the last glypher met (most characters share it).
   LWGlypher* lastGlypher = nullptr;
   LWFont* lastFont = nullptr;
+  LWInlineImageRendering* lastImage = nullptr;
   std::vector<LWTatweel> tatweels;  // shaped once per font and size
   std::vector<uint32_t> firstOfOld;  // the first new word of each old one, so that a cut line's segments follow
   firstOfOld.reserve(line.wordCount() + 1);
@@ -1146,6 +1147,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       if (g && g->fGlyphGlypher != lastGlypher) {
         lastGlypher = g->fGlyphGlypher;
         lastFont = dynamic_cast<LWFont*>(lastGlypher);
+        lastImage = lastFont ? nullptr : dynamic_cast<LWInlineImageRendering*>(lastGlypher);
       }
       LWFont* font = g ? lastFont : nullptr;
       // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
@@ -1165,7 +1167,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       // Raised or lowered: the run's baseline shift and the shift superscripts and subscripts give their glyphs.
       const float shift = run ? run->baselineShift + (inner ? inner->fGlyphYExtra : g->fGlyphYExtra) : 0.0f;
       // An inline image is a word of its own, drawn by its rendering.
-      if (auto* image = g ? dynamic_cast<LWInlineImageRendering*>(g->fGlyphGlypher) : nullptr) {
+      if (auto* image = g ? lastImage : nullptr) {
         LWLineWord w;
         w.location = at;
         w.level = old.level();
@@ -1205,6 +1207,10 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         LWLineWord w;
         w.location = at;
         w.level = old.level();
+        // Room for the rest of the old word's characters, which the run mostly takes.
+        w.advances.reserve(old.length() - i);
+        w.glyphs.reserve(old.length() - i);
+        w.glyphAdvances.reserve(old.length() - i);
         // A line is as high as the fonts it shows: the run's metrics, or, for characters without glyphs, those of
         // the run before them.
         const LWLineWord* before = words.empty() ? nullptr : &words.back();
