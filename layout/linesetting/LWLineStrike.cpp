@@ -87,7 +87,7 @@ void LWLineWords::release() {
   block_ = nullptr;
 }
 
-LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
+LWLineWords::LWLineWords(std::span<LWLineWord> words) {
   static_assert(std::is_trivially_destructible_v<LWWordLook> && std::is_trivially_copyable_v<LWWordLook>);
   static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(LWWordLook));
   if (words.empty()) return;
@@ -274,7 +274,7 @@ const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
   return rare_ ? rare_->tabLeaders : none;
 }
 
-void LWLineStrike::setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld) {
+void LWLineStrike::setWords(std::span<LWLineWord> words, const std::vector<uint32_t>& firstOfOld) {
   if (isCut() && firstOfOld.size() == words_.size() + 1) {
     for (LWLineSegment& segment : rare_->segments) {
       const size_t first = std::min<size_t>(segment.firstWord, words_.size());
@@ -283,7 +283,7 @@ void LWLineStrike::setWords(std::vector<LWLineWord> words, const std::vector<uin
       segment.wordCount = firstOfOld[end] - firstOfOld[first];
     }
   }
-  words_ = LWLineWords(std::move(words));
+  words_ = LWLineWords(words);
   length_ = 0;
   for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());
   calculateMeasures();
