@@ -554,14 +554,15 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     selectTextLocationRange(range, *part, 3);
   }
   model->textWrapper()->setStringWithUndo(*working);
-  // References to retitled autotitles take the lengths of their new texts, in the same undo step.
-  retitled.updateReferences(*model->textWrapper(), setup, partOfBatch ? nullptr : multipartEditor());
   if (!partOfBatch) {
     const LWTextLocationRange range = inMainText(lastPart, last, true, &part);
     if (!selectTextLocationRange(range, *part, 3))
       selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                               *LWDocumentPart::mainColumnPart(), 3);
   }
+  // References to retitled autotitles take the lengths of their new texts, in the same undo step; the editor moves
+  // the selection with each length change.
+  retitled.updateReferences(*model->textWrapper(), setup, partOfBatch ? nullptr : multipartEditor());
   lwUndoManager()->closeAllOpenGroups();
   enableTriggers();
   return count;

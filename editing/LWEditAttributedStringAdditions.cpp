@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/text/LWUnitScan.h"
-
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"

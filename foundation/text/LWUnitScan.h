@@ -49,21 +49,25 @@ inline uint32_t LWScanUnitsForStop(const char16_t* units, uint32_t from, uint32_
   return end;
 }
 
+#if defined(__SSE2__)
+// Two bits per unit of the eight at p, set where the unit is at least the bound whose predecessor is below.
+inline uint32_t LWUnitBitsAtOrAbove(const char16_t* p, __m128i below) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Saturating subtraction answers zero exactly where the unit is below the bound.
+  const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), _mm_setzero_si128());
+  return static_cast<uint32_t>(_mm_movemask_epi8(low)) ^ 0xFFFFu;
+}
+#endif
+
 // The first index in [from, end) whose unit is at least bound, or end.
 inline uint32_t LWScanUnitsAtOrAbove(const char16_t* units, uint32_t from, uint32_t end, char16_t bound) {
   uint32_t i = from;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
-  const __m128i zero = _mm_setzero_si128();
   if (bound > 0) {
-    while (end - i >= 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-      // Zero where the unit is below bound; the lanes that are not zero stop the scan.
-      const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), zero);
-      if (const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(low)) ^ 0xFFFFu)
+    const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
+    for (; end - i >= 8; i += 8)
+      if (const uint32_t bits = LWUnitBitsAtOrAbove(units + i, below))
         return i + static_cast<uint32_t>(std::countr_zero(bits)) / 2;
-      i += 8;
-    }
   }
 #endif
   for (; i < end; ++i)
@@ -75,16 +79,11 @@ inline uint32_t LWScanUnitsAtOrAbove(const char16_t* units, uint32_t from, uint3
 inline uint32_t LWScanUnitsAtOrAboveBackward(const char16_t* units, uint32_t from, uint32_t end, char16_t bound) {
   uint32_t i = end;
 #if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
-  const __m128i zero = _mm_setzero_si128();
   if (bound > 0) {
-    while (i - from >= 8) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i - 8));
-      const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, below), zero);
-      if (const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(low)) ^ 0xFFFFu)
+    const __m128i below = _mm_set1_epi16(static_cast<short>(bound - 1));
+    for (; i - from >= 8; i -= 8)
+      if (const uint32_t bits = LWUnitBitsAtOrAbove(units + i - 8, below))
         return i - 8 + static_cast<uint32_t>(31 - std::countl_zero(bits)) / 2;
-      i -= 8;
-    }
   }
 #endif
   while (i > from)

@@ -25,7 +25,7 @@ class LWFont;
 
 class LWShapedRunCache {
  public:
-  static constexpr size_t kMaxGlyphs = 1u << 20;
+  static constexpr size_t kMaxGlyphs = 1u << 16;
   // Longer runs are shaped every time: they are rarely met again unchanged.
   static constexpr uint32_t kMaxRunGlyphs = 4096;
 

@@ -77,6 +77,15 @@ class ParagraphGlyphs : public ::testing::Test {
     text->appendAttributedString(*piece);
     return r;
   }
+  // The effective attributes of a "Body" paragraph in a direction (0 left to right, 1 right to left).
+  static pf::Ref<LWEffectiveParagraphAttributes> bodyParagraph(int32_t direction) {
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
+                          kParagraphStyleKey);
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(direction)),
+                          kParagraphDirectionKey);
+    return pf::make<LWEffectiveParagraphAttributes>(attributes.get());
+  }
   pf::Range addObject(char16_t character, const pf::String& key, pf::Ref<pf::Object> object,
                       pf::Ref<pf::MutableDictionary> attributes, uint32_t count = 1) {
     attributes->setObject(object, key);
@@ -495,12 +504,7 @@ TEST_F(ParagraphGlyphs, SurrogatesAndParagraphEnds) {
 
 TEST_F(ParagraphGlyphs, RightToLeftParagraphRaisesLatinToLevelTwo) {
   add(u"abc \u05D0\u05D1", plain());
-  auto paragraphAttributes = pf::make<pf::MutableDictionary>();
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
-                                 kParagraphStyleKey);
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(1)),
-                                 kParagraphDirectionKey);
-  auto effective = pf::make<LWEffectiveParagraphAttributes>(paragraphAttributes.get());
+  auto effective = bodyParagraph(1);
   LWParagraphGlyphs p = LWShapeParagraph(*text, 0, *effective);
   EXPECT_EQ(p.levels, (std::vector<int16_t>{2, 2, 2, 1, 1, 1}));
   EXPECT_EQ(p.glyphs->paragraphDirection, 3);
@@ -605,12 +609,7 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
     add(u"\u0645\u0631\u062D\u0628\u0627 \u0644\u0627", inFont("Amiri", "Regular", 16));
     add(copy == 2 ? u" efficient\r" : u" office\r", plain());
   }
-  auto paragraphAttributes = pf::make<pf::MutableDictionary>();
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
-                                 kParagraphStyleKey);
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(0)),
-                                 kParagraphDirectionKey);
-  auto effective = pf::make<LWEffectiveParagraphAttributes>(paragraphAttributes.get());
+  auto effective = bodyParagraph(0);
   struct Shaped {
     uint16_t gid;
     uint32_t offset, characters, cluster, inCluster, run;
