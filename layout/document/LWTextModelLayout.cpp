@@ -6,6 +6,7 @@
 #include <span>
 
 #include "layout/fonts/LWFont.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
@@ -1545,6 +1546,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
+  // Runs shaped in this pass are shaped once; none are kept once it ends.
+  LWShapedRunCache::Scope shapedRuns;
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
   context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);

@@ -1,7 +1,6 @@
 #pragma once
-// Shaped OpenType runs kept for shaping the same run again: a paragraph laid out anew after an edit shapes each of
-// its runs again, and most of them (every run the edit did not touch, and runs that repeat across paragraphs) come
-// back from here instead.
+// Shaped OpenType runs kept for shaping the same run again within a layout pass: runs that recur (words, sentences,
+// the runs of notes and headings) are shaped once.
 //
 // An entry is found by everything shaping a run reads: the font, the language and optional features of the run's
 // attributes, and every field of every glyph record of the run (text offsets taken from the run's first glyph). What
@@ -10,7 +9,8 @@
 // or change anything else (glyphs of several attribute runs, fonts with reverse-chaining substitutions, which look
 // before the run, objects retained by the buffer) are shaped every time and never kept.
 //
-// One cache a thread; it is emptied when it holds more than kMaxGlyphs glyph records.
+// One cache a thread, used while a layout runs (inside a Scope): emptied when the outermost scope ends, so a finished
+// layout holds none of it, and whenever it holds more than kMaxGlyphs glyph records.
 
 #include <cstdint>
 #include <string>
@@ -25,18 +25,30 @@ class LWFont;
 
 class LWShapedRunCache {
  public:
-  static constexpr size_t kMaxGlyphs = 1u << 16;
+  static constexpr size_t kMaxGlyphs = 1u << 18;
   // Longer runs are shaped every time: they are rarely met again unchanged.
   static constexpr uint32_t kMaxRunGlyphs = 4096;
 
   // The calling thread's cache.
   static LWShapedRunCache& current();
 
+  // A layout run: runs shaped inside it are kept until the outermost scope ends.
+  class Scope {
+   public:
+    Scope() { ++current().depth_; }
+    ~Scope() {
+      LWShapedRunCache& cache = current();
+      if (--cache.depth_ == 0) cache.clear();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
   // Shapes the glyphs [start, end) of one font run with shape (which answers how many glyphs it added), or puts the
   // result kept for the same run in their place; answers the glyphs added either way.
   template <class Shape>
   int32_t shapeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font, Shape shape) {
-    if (!enabled_ || !keyFor(b, start, end, font)) return shape();
+    if (!enabled_ || depth_ == 0 || !keyFor(b, start, end, font)) return shape();
     if (const Entry* entry = find()) return apply(*entry, b, start, end);
     Pending pending{std::move(key_), keyBase_, keyRunIndex_};
     const size_t retained = b->retainedObjects ? b->retainedObjects->size() : 0;
@@ -91,5 +103,6 @@ class LWShapedRunCache {
   uint32_t keyRunIndex_ = 0;
   size_t glyphs_ = 0;
   uint64_t hits_ = 0;
+  uint32_t depth_ = 0;
   bool enabled_ = true;
 };

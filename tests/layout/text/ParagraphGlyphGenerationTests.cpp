@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -635,6 +636,10 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
     return all;
   };
   LWShapedRunCache& cache = LWShapedRunCache::current();
+  // Outside a layout run nothing is kept.
+  shapeAll();
+  EXPECT_EQ(cache.entryCount(), 0u);
+  auto layoutRun = std::make_unique<LWShapedRunCache::Scope>();
   cache.setEnabled(false);
   const auto shaped = shapeAll();
   cache.setEnabled(true);
@@ -649,7 +654,8 @@ TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
   EXPECT_LT(shaped[0].size(), shaped[1].size());
   EXPECT_GT(cache.entryCount(), 0u);
   EXPECT_LE(cache.glyphCount(), LWShapedRunCache::kMaxGlyphs);
-  cache.clear();
+  // The end of the layout run empties it.
+  layoutRun.reset();
   EXPECT_EQ(cache.entryCount(), 0u);
   EXPECT_EQ(cache.glyphCount(), 0u);
 }
