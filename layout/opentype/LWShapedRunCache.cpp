@@ -44,6 +44,25 @@ void writeGlyph(uint32_t* w, const GGGlyph& g, uint32_t base) {
 
 }  // namespace
 
+size_t LWShapedRunCache::KeyHash::operator()(const std::string& key) const {
+  uint64_t h = 0x243F6A8885A308D3ull ^ key.size();
+  const char* p = key.data();
+  size_t n = key.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  if (n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  }
+  h ^= h >> 32;
+  return size_t(h);
+}
+
 LWShapedRunCache& LWShapedRunCache::current() {
   thread_local LWShapedRunCache cache;
   return cache;

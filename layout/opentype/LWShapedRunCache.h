@@ -94,7 +94,11 @@ class LWShapedRunCache {
   static uint32_t runCount(const GGGlyphBuffer* b);
   bool fontLooksBehindRuns(LWFont* font);
 
-  std::unordered_map<std::string, Entry> entries_;
+  // Keys are whole words of glyph fields: mixed eight bytes at a time.
+  struct KeyHash {
+    size_t operator()(const std::string& key) const;
+  };
+  std::unordered_map<std::string, Entry, KeyHash> entries_;
   std::unordered_map<const LWFont*, std::pair<pf::Ref<pf::Object>, bool>> looksBehind_;  // the font kept alive
   const LWFont* lastFont_ = nullptr;  // the font asked about last, held by looksBehind_
   bool lastFontLooksBehind_ = false;
