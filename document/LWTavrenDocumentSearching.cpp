@@ -13,6 +13,7 @@
 #include "editing/LWNoteEditing.h"
 #include "editing/LWString.h"
 #include "editing/LWTextLocationAdapter.h"
+#include "editing/LWXRefUpdates.h"
 #include "editing/styles/LWOperationProgressNotifier.h"
 #include "find/actions/LWFindAction.h"
 #include "find/regex/LWRegexGroup.h"
@@ -21,6 +22,8 @@
 #include "find/search/LWSearchAttributedString.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPageRange.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "layout/render/LWXRefMap.h"
 #include "model/notes/LWNote.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWSpreadPartAttributes.h"
@@ -349,6 +352,34 @@ bool LWTavrenDocument::replaceWithRegex(const LWRegexGroup* replaceRegex, const 
   return true;
 }
 
+namespace {
+
+// The cross-reference targets whose autotitles a replacement retitled, each with the record its references are
+// measured against.
+struct RetitledTargets {
+  pf::Ref<pf::MutableDictionary> targets = pf::make<pf::MutableDictionary>();
+  std::function<void(const LWAutotitle&)> collector() {
+    return [this](const LWAutotitle& autotitle) {
+      targets->setObject(LWXRefKimboaInfo::kimboaInfoWithAutotitle(autotitle), autotitle.xRefTargetID());
+    };
+  }
+  // Rebuilds the references to the retitled targets at the lengths their new texts take.
+  void updateReferences(LWString& mainString, const LWAutotitleSetup* setup,
+                        LWElementLengthChangeNotificationClient* client) const {
+    if (!targets->count()) return;
+    LWXRefUpdates::updateXRefLengthsForTargets(
+        mainString, *targets,
+        [setup](const LWReference& reference, const pf::Object& info) {
+          return reference.format() ? LWReferenceRendering::modelStringLength(
+                                          *reference.format(), dynamic_cast<const LWXRefKimboaInfo*>(&info), setup)
+                                    : reference.modelStringLength();
+        },
+        client);
+  }
+};
+
+}  // namespace
+
 // --- Replace all ----------------------------------------------------------------------------------------------------
 
 uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes,
@@ -376,6 +407,7 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
   LWChangeAuthor* author = changeAuthor();
   const bool hideDeletions = shouldHideDeletions();
   LWAutotitleSetup* setup = model->autotitleSetup();
+  RetitledTargets retitled;
   uint32_t count = 0;
   pf::Ref<LWDocumentPart> firstPart, lastPart;
   LWTextLocationRange first{}, last{};
@@ -400,8 +432,9 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     if (hasMatch(text(), matchLocation, setup)) {
       LWTextLocationRange f{}, l{};
       const uint32_t n = LWReplaceAllInAttributedString(*ensureCopy(), regex, searchAttributes, options, matchLocation,
-                                                        replaceRegex, replaceAttributes, true, setup, nullptr,
-                                                        author, timeStamp, hideDeletions, nullptr, &f, &l);
+                                                        replaceRegex, replaceAttributes, true, setup,
+                                                        retitled.collector(), author, timeStamp, hideDeletions,
+                                                        nullptr, &f, &l);
       if (n) noteReplacement(LWDocumentPart::mainColumnPart(), f, l);
       count += n;
     }
@@ -420,8 +453,9 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
         pf::Ref<pf::MutableAttributedString> changed = note->text()->mutableCopy();
         LWTextLocationRange f{}, l{};
         const uint32_t n = LWReplaceAllInAttributedString(*changed, regex, searchAttributes, options, where,
-                                                          replaceRegex, replaceAttributes, false, nullptr, nullptr,
-                                                          author, timeStamp, hideDeletions, nullptr, &f, &l);
+                                                          replaceRegex, replaceAttributes, false, nullptr,
+                                                          retitled.collector(), author, timeStamp, hideDeletions,
+                                                          nullptr, &f, &l);
         if (n) {
           // A new note over the changed text, set on its character in the text that encloses it: a note in a
           // table cell goes into a copy of the table, which the copied main text holds.
@@ -526,6 +560,9 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
       selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                               *LWDocumentPart::mainColumnPart(), 3);
   }
+  // References to retitled autotitles take the lengths of their new texts, in the same undo step; the editor moves
+  // the selection with each length change.
+  retitled.updateReferences(*model->textWrapper(), setup, partOfBatch ? nullptr : multipartEditor());
   lwUndoManager()->closeAllOpenGroups();
   enableTriggers();
   return count;
@@ -554,6 +591,10 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
 
   pf::Ref<pf::MutableAttributedString> working;
   LWReplaceState state;
+  // Headers and footers hold no cross-reference targets.
+  RetitledTargets retitled;
+  const std::function<void(const LWAutotitle&)> onXRefTarget =
+      part->isHooterType() ? nullptr : retitled.collector();
   LWTextLocation location = sel.location;
   const LWTextLocationRange original = sel;
   uint32_t count = 0;
@@ -567,7 +608,7 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
       if (match.empty() || match[0].length == 0 || !LWTextLocationWithinRange(location, sel)) break;
       if (!working) working = source->mutableCopy();
       const int32_t delta = LWReplaceCharactersInLocation(*working, location, match, replaceRegex, replaceAttributes,
-                                                          state, main, setup, nullptr, author, timeStamp,
+                                                          state, main, setup, onXRefTarget, author, timeStamp,
                                                           hideDeletions);
       const LWTextLocationRange changed = LWTextLocationRangeMake(location, match[0].length);
       location = LWTextLocationStepCharacters(location, int32_t(match[0].length) + delta);
@@ -595,6 +636,9 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
     default: break;
   }
   selectTextLocationRange(sel, *part, 3);
+  if (part->type() == LWDocumentPart::kDPNote || part->type() == LWDocumentPart::kDPNoteSymbol ||
+      part->isMainColumn())
+    retitled.updateReferences(*textModel()->textWrapper(), textModel()->autotitleSetup(), editor);
   lwUndoManager()->closeAllOpenGroups();
   enableTriggers();
   return count;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/text/LWUnitScan.h"
 #include "model/autotitles/LWAutotitle.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/citations/LWExternalCitation.h"
@@ -17,16 +18,22 @@ namespace {
 
 constexpr uint32_t kBlock = 256;
 
-// The digging-place bit of a code unit; the object characters all lie at or above U+F400.
-inline uint32_t digBit(char16_t c) { return c >= 0xF400 ? LWDiggingPlaceTypeWithCharacter(c) : 0; }
+// The object characters all lie at or above U+F400.
+constexpr char16_t kObjectCharactersStart = 0xF400;
 
+// The digging-place bit of a code unit.
+inline uint32_t digBit(char16_t c) { return c >= kObjectCharactersStart ? LWDiggingPlaceTypeWithCharacter(c) : 0; }
+
+// The index of the first matching character in range, or pf::NotFound. No unit below floor matches, so those are
+// passed over many at a time.
 template <class Test>
-uint32_t scanForward(const pf::AttributedString& text, pf::Range range, Test test) {
+uint32_t scanForward(const pf::AttributedString& text, pf::Range range, Test test, char16_t floor = 0) {
   char16_t buffer[kBlock];
   for (uint32_t at = range.location; at < range.max();) {
     uint32_t n = std::min(kBlock, range.max() - at);
     text.getCharacters(buffer, pf::Range{at, n});
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = LWScanUnitsAtOrAbove(buffer, 0, n, floor); i < n;
+         i = LWScanUnitsAtOrAbove(buffer, i + 1, n, floor))
       if (test(buffer[i])) return at + i;
     at += n;
   }
@@ -35,12 +42,13 @@ uint32_t scanForward(const pf::AttributedString& text, pf::Range range, Test tes
 
 // The index of the last matching character in range, or pf::NotFound.
 template <class Test>
-uint32_t scanBackward(const pf::AttributedString& text, pf::Range range, Test test) {
+uint32_t scanBackward(const pf::AttributedString& text, pf::Range range, Test test, char16_t floor = 0) {
   char16_t buffer[kBlock];
   for (uint32_t end = range.max(); end > range.location;) {
     uint32_t n = std::min(kBlock, end - range.location);
     text.getCharacters(buffer, pf::Range{end - n, n});
-    for (uint32_t i = n; i-- > 0;)
+    for (uint32_t i = LWScanUnitsAtOrAboveBackward(buffer, 0, n, floor); i != UINT32_MAX;
+         i = LWScanUnitsAtOrAboveBackward(buffer, 0, i, floor))
       if (test(buffer[i])) return end - n + i;
     end -= n;
   }
@@ -104,8 +112,8 @@ uint32_t searchForNextDigginingPlace(const pf::AttributedString& text, uint32_t 
   uint32_t n = text.length();
   if (offset > n) offset = n;
   auto test = [mask](char16_t c) { return (digBit(c) & mask) != 0; };
-  if (!backwards) return scanForward(text, pf::Range{offset, n - offset}, test);
-  uint32_t at = scanBackward(text, pf::Range{0, offset}, test);
+  if (!backwards) return scanForward(text, pf::Range{offset, n - offset}, test, kObjectCharactersStart);
+  uint32_t at = scanBackward(text, pf::Range{0, offset}, test, kObjectCharactersStart);
   return at == pf::NotFound ? pf::NotFound : at + 1;
 }
 
@@ -171,11 +179,11 @@ const pf::AttributedString* nextSegmentWithTextLocation(const pf::AttributedStri
         uint32_t g;
         if (!backwards) {
           const uint32_t limit = length - o > maxSegmentLength ? o + maxSegmentLength : length;
-          g = scanForward(*current, pf::Range{o, limit - o}, test);
+          g = scanForward(*current, pf::Range{o, limit - o}, test, kObjectCharactersStart);
           if (g == pf::NotFound) g = limit;
         } else {
           const uint32_t limit = o > maxSegmentLength ? o - maxSegmentLength : 0;
-          g = scanBackward(*current, pf::Range{limit, o - limit}, test);
+          g = scanBackward(*current, pf::Range{limit, o - limit}, test, kObjectCharactersStart);
           g = g == pf::NotFound ? limit : g + 1;
         }
         if (g == o) {
@@ -260,8 +268,8 @@ LWTextLocation searchSegments(const pf::AttributedString& root, LWTextLocation s
 }
 
 template <class Test>
-uint32_t scan(const pf::AttributedString& s, pf::Range range, bool backwards, Test test) {
-  return backwards ? scanBackward(s, range, test) : scanForward(s, range, test);
+uint32_t scan(const pf::AttributedString& s, pf::Range range, bool backwards, Test test, char16_t floor = 0) {
+  return backwards ? scanBackward(s, range, test, floor) : scanForward(s, range, test, floor);
 }
 
 }  // namespace
@@ -271,7 +279,7 @@ LWTextLocation searchForNextNoteStartingAt(const pf::AttributedString& root, LWT
   auto isNote = [](char16_t c) { return c == kLWNoteCharacter; };
   return searchSegments(root, start, backwards, [&](const pf::AttributedString& s, pf::Range range) {
     while (range.length > 0) {
-      uint32_t f = scan(s, range, backwards, isNote);
+      uint32_t f = scan(s, range, backwards, isNote, kLWNoteCharacter);
       if (f == pf::NotFound) return pf::NotFound;
       auto* note = objectAt<LWNote>(s, kInlineNoteKey, f);
       if (note && (!stream || note->stream() == stream)) return f;
@@ -291,7 +299,7 @@ LWTextLocation searchForNextCharacterFromSet(const pf::AttributedString& root, c
 
 LWTextLocation searchForNextCitationStartingAt(const pf::AttributedString& root, LWTextLocation start, bool backwards) {
   return searchSegments(root, start, backwards, [&](const pf::AttributedString& s, pf::Range range) {
-    return scan(s, range, backwards, [](char16_t c) { return c == kLWCitationCharacter; });
+    return scan(s, range, backwards, [](char16_t c) { return c == kLWCitationCharacter; }, kLWCitationCharacter);
   });
 }
 

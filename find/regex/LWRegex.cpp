@@ -6,6 +6,7 @@
 #include "find/regex/LWNormalizingStringIterator.h"
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "foundation/text/LWUnitScan.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
@@ -151,21 +152,19 @@ std::vector<pf::Range> LWRegex::matchInString(const pf::String& string, const pf
   // normalised: other ASCII units, and the Hebrew, Arabic and Syriac blocks, whose letters and marks never read as
   // ASCII.
   const bool asciiLeading = leadingCode && leadingCode < 0x80 && !rawLeading;
-  auto cannotStart = [&](char16_t u) {
-    if (u < 0x80) return ((foldCase && u >= 'A' && u <= 'Z') ? u + 0x20u : uint32_t(u)) != leadingCode;
-    return u >= 0x0590 && u <= 0x08FF;
-  };
+  // The units a start may lie on, found many at a time; each one found is still tried in full.
+  LWUnitScanStop stop{leadingUnit, leadingUnit, false};
+  if (asciiLeading) {
+    const bool letter = foldCase && leadingCode >= 'a' && leadingCode <= 'z';
+    stop = LWUnitScanStop{leadingUnit, static_cast<char16_t>(letter ? leadingCode - 0x20 : leadingCode), true};
+  }
 
   uint32_t start = 0;
   try {
     if (!backwards) {
       for (start = std::max(offset, limits.location); start < end; ++start) {
-        if (rawLeading) {
-          const char16_t* next = std::char_traits<char16_t>::find(units + start, end - start, leadingUnit);
-          if (!next) break;
-          start = static_cast<uint32_t>(next - units);
-        } else if (asciiLeading) {
-          while (start < end && cannotStart(units[start])) ++start;
+        if (rawLeading || asciiLeading) {
+          start = LWScanUnitsForStop(units, start, end, stop);
           if (start == end) break;
         }
         std::vector<pf::Range> r = attempt(start);

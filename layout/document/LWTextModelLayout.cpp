@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "layout/fonts/LWFont.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/hyphenation/LWHyphenationDictionary.h"
@@ -926,8 +929,11 @@ void LWTextModelParagraph(const LWLineProviderParagraph& paragraph, LWGlyphGener
   showPageNumbers(shaped, text, paragraph.pageInfo);
   // One record per UTF-16 unit: a supplementary character's second unit measures nothing.
   glyphs = LWParagraphGlyphs();
-  glyphs.text.resize(length);
-  for (uint32_t u = 0; u < length; u++) glyphs.text[u] = text.characterAtIndex(start + u);
+  {
+    std::u16string units(length, u'\0');
+    if (length) text.getCharacters(units.data(), pf::Range{start, length});
+    glyphs.text.assign(units.begin(), units.end());
+  }
   // The paragraph's break, whatever character holds it, ends the paragraph for the line setter.
   if (length && LWUDBCharacterIsParagraphBreak(char16_t(glyphs.text.back()))) glyphs.text.back() = U'\u2029';
   glyphs.advances.assign(length, 0);
@@ -992,6 +998,84 @@ struct KeepRoom {
       pending = 0;
     }
   }
+};
+
+// The runs a line is finished into, with the text each shows and the room of its characters without glyphs not yet
+// given to a glyph. Kept from line to line of a thread, so that the runs' arrays keep their room.
+class FinishedRuns {
+ public:
+  size_t size() const { return used_; }
+  bool empty() const { return used_ == 0; }
+  LWLineWord& operator[](size_t i) { return words_[i]; }
+  LWLineWord& back() { return words_[used_ - 1]; }
+  std::u16string& text(size_t i) { return texts_[i]; }
+  std::u16string& backText() { return texts_[used_ - 1]; }
+  float& room(size_t i) { return rooms_[i]; }
+  float& backRoom() { return rooms_[used_ - 1]; }
+  // Appends w; the arrays w leaves empty take the room of those of the run kept in its place.
+  void push(LWLineWord&& w) {
+    if (used_ < words_.size()) {
+      LWLineWord& slot = words_[used_];
+      auto keepRoom = [](auto& kept, auto& given) {
+        if (!given.empty()) return;
+        kept.clear();
+        given.swap(kept);
+      };
+      keepRoom(slot.advances, w.advances);
+      keepRoom(slot.glyphs, w.glyphs);
+      keepRoom(slot.glyphAdvances, w.glyphAdvances);
+      keepRoom(slot.hiddenChanges, w.hiddenChanges);
+      slot = std::move(w);
+      texts_[used_].clear();
+      rooms_[used_] = 0;
+    } else {
+      words_.push_back(std::move(w));
+      texts_.emplace_back();
+      rooms_.push_back(0);
+    }
+    ++used_;
+  }
+  std::span<LWLineWord> words() { return {words_.data(), used_}; }
+  void clear() { used_ = 0; }
+
+ private:
+  std::vector<LWLineWord> words_;
+  std::vector<std::u16string> texts_;
+  std::vector<float> rooms_;
+  size_t used_ = 0;
+};
+
+// What finishing a line works in: one set a thread, lent to one line at a time (a line finished while another is,
+// gets a set of its own).
+struct FinishScratch {
+  FinishedRuns runs;
+  std::vector<CharacterGlyphs> of;
+  std::vector<uint32_t> firstOfOld;
+  bool lent = false;
+};
+
+class LentScratch {
+ public:
+  LentScratch() {
+    thread_local FinishScratch shared;
+    if (!shared.lent) {
+      scratch_ = &shared;
+    } else {
+      own_ = std::make_unique<FinishScratch>();
+      scratch_ = own_.get();
+    }
+    scratch_->lent = true;
+    scratch_->runs.clear();
+    scratch_->firstOfOld.clear();
+  }
+  ~LentScratch() { scratch_->lent = false; }
+  LentScratch(const LentScratch&) = delete;
+  LentScratch& operator=(const LentScratch&) = delete;
+  FinishScratch* operator->() const { return scratch_; }
+
+ private:
+  FinishScratch* scratch_ = nullptr;
+  std::unique_ptr<FinishScratch> own_;
 };
 
 // The hyphen where a line or segment breaks inside a word, after the character before the break: a glyph of that
@@ -1098,8 +1182,10 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   if (!buffer) return;
   const uint32_t lineStart = line.location(), lineLength = line.logicalLength();
   if (lineStart < paragraphStart || lineStart + lineLength > paragraphStart + paragraph.text.size()) return;
+  LentScratch scratch;
   // The glyphs of each character of the line, by the character's offset in the line.
-  std::vector<CharacterGlyphs> of(lineLength);
+  std::vector<CharacterGlyphs>& of = scratch->of;
+  of.assign(lineLength, CharacterGlyphs{});
   const auto& ranges = paragraph.glyphRanges;
   if (lineStart >= paragraph.glyphRangesStart && lineStart - paragraph.glyphRangesStart + lineLength <= ranges.size()) {
     for (uint32_t i = 0; i < lineLength; i++) {
@@ -1118,23 +1204,22 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   auto fontOf = [&](uint32_t i) -> const GGGlyph* {
     return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
   };
-  std::vector<LWLineWord> words;
-  std::vector<std::u16string> texts;  // the characters each run shows
-  std::vector<float> rooms;           // per run: room of characters without glyphs not yet given to a glyph
+  FinishedRuns& words = scratch->runs;
   auto appendCharacter = [&](char32_t c) {
     if (c > 0xFFFF) {
-      texts.back().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-      texts.back().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      words.backText().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      words.backText().push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
-      texts.back().push_back(char16_t(c));
+      words.backText().push_back(char16_t(c));
     }
   };
-  // The font of the last glypher met (most characters share it).
+  // The font or inline image of the last glypher met (most characters share it).
   LWGlypher* lastGlypher = nullptr;
   LWFont* lastFont = nullptr;
+  LWInlineImageRendering* lastImage = nullptr;
   std::vector<LWTatweel> tatweels;  // shaped once per font and size
-  std::vector<uint32_t> firstOfOld;  // the first new word of each old one, so that a cut line's segments follow
-  firstOfOld.reserve(line.wordCount() + 1);
+  // The first new word of each old one, so that a cut line's segments follow.
+  std::vector<uint32_t>& firstOfOld = scratch->firstOfOld;
   size_t nextHyphen = 0;
   for (size_t o = 0; o < line.wordCount(); o++) {
     const LWLineWords::Word old = line.word(o);
@@ -1146,6 +1231,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       if (g && g->fGlyphGlypher != lastGlypher) {
         lastGlypher = g->fGlyphGlypher;
         lastFont = dynamic_cast<LWFont*>(lastGlypher);
+        lastImage = lastFont ? nullptr : dynamic_cast<LWInlineImageRendering*>(lastGlypher);
       }
       LWFont* font = g ? lastFont : nullptr;
       // A string shown as one glyph (a note's symbol, a variable) draws the glyphs it shaped in its first font.
@@ -1165,7 +1251,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       // Raised or lowered: the run's baseline shift and the shift superscripts and subscripts give their glyphs.
       const float shift = run ? run->baselineShift + (inner ? inner->fGlyphYExtra : g->fGlyphYExtra) : 0.0f;
       // An inline image is a word of its own, drawn by its rendering.
-      if (auto* image = g ? dynamic_cast<LWInlineImageRendering*>(g->fGlyphGlypher) : nullptr) {
+      if (auto* image = g ? lastImage : nullptr) {
         LWLineWord w;
         w.location = at;
         w.level = old.level();
@@ -1181,9 +1267,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         w.takeStrike(pf::make<LWCGStrike>(std::vector<LWGlyphStrike>{e}, setup, pf::Range{at, 1}, nullptr), setup);
         w.adjustLineToFit = image->adjustLineToFit();
         w.glypherOwner = pf::Ref<pf::Object>(image);
-        words.push_back(std::move(w));
-        texts.emplace_back();
-        rooms.push_back(0);
+        words.push(std::move(w));
         continue;
       }
       // A new run where the font, size or look changes (characters without glyphs join the run before them).
@@ -1227,9 +1311,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
                                               run->backgroundColor.Blue, 1};
         }
-        words.push_back(std::move(w));
-        texts.emplace_back();
-        rooms.push_back(0);
+        words.push(std::move(w));
       }
       LWLineWord& w = words.back();
       const float advance = old.advance(i);
@@ -1244,9 +1326,9 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       const char32_t c = paragraph.text[paragraphIndex];
       if (c == 0xF40E && run && run->characterInsertionDeletionType)
         w.hiddenChanges.push_back({uint32_t(w.advances.size() - 1), run->characterInsertionDeletionAuthorID});
-      const EndHyphen endsHyphen{w, texts.back(), rooms.back(), font ? font : lastFont, hyphen, maqaf};
-      const KeepRoom keep{w, rooms.back(), w.glyphs.size(), room};
-      if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, texts.back())) continue;
+      const EndHyphen endsHyphen{w, words.backText(), words.backRoom(), font ? font : lastFont, hyphen, maqaf};
+      const KeepRoom keep{w, words.backRoom(), w.glyphs.size(), room};
+      if (c == U'\t' && appendTabLeader(line, at, advance, font ? font : lastFont, w, words.backText())) continue;
       // A letter or mark without a glyph of its own (a ligature's later component) is still the run's text; the
       // system's own private-use characters (object and layout characters) are not.
       if (!g && !(c >= 0xE000 && c <= 0xF8FF) && c != 0xFFFC && (LWUDBIsLetter(c) || LWUDB_ISNonSpacingMark(c))) {
@@ -1269,7 +1351,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += room - shown;
           const pf::String& shown = stringGlypher->string();
-          for (uint32_t k = 0; k < shown.length(); k++) texts.back().push_back(shown.characterAtIndex(k));
+          for (uint32_t k = 0; k < shown.length(); k++) words.backText().push_back(shown.characterAtIndex(k));
         }
         continue;
       }
@@ -1315,18 +1397,18 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
   }
   for (size_t i = 0; i < words.size(); i++) {
     LWLineWord& w = words[i];
-    if (!texts[i].empty()) w.text = pf::String(std::move(texts[i]));
+    if (!words.text(i).empty()) w.text = pf::String(std::u16string_view(words.text(i)));
     // Glyphs of a run are kept in visual order; a run that shows glyphs and text for different counts keeps its
     // text for extraction as a whole.
     if (w.rtl()) {
       std::reverse(w.glyphs.begin(), w.glyphs.end());
       std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
-      w.glyphStart += rooms[i];
+      w.glyphStart += words.room(i);
     }
     if (!w.font) w.glyphs.clear();
   }
   firstOfOld.push_back(uint32_t(words.size()));
-  line.setWords(std::move(words), firstOfOld);
+  line.setWords(words.words(), firstOfOld);
   line.calcAndSetLineHeight(false, 0, 0, false);
   line.setSpellingMarks(spellingMarksOfLine(*buffer, of));
   line.layout();
@@ -1464,6 +1546,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
+  // Runs shaped in this pass are shaped once; none are kept once it ends.
+  LWShapedRunCache::Scope shapedRuns;
   // Without a change, a cache holds the lines of the pass before over the same text (the second pass).
   context.startAutotitleRun(demage, displayModeOf(layout), cache && !demage);
   auto provider = pf::make<LWTextModelLineProvider>(pf::Ref<pf::AttributedString>(model.text()), &context);

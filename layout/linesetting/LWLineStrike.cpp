@@ -87,16 +87,14 @@ void LWLineWords::release() {
   block_ = nullptr;
 }
 
-LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
+LWLineWords::LWLineWords(std::span<LWLineWord> words) {
   static_assert(std::is_trivially_destructible_v<LWWordLook> && std::is_trivially_copyable_v<LWWordLook>);
   static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(LWWordLook));
   if (words.empty()) return;
+  // The records and looks first, with the counts of everything else; then one block, filled straight from the words.
   std::vector<Record> records;
   std::vector<LWWordLook> looks;
-  std::vector<float> advances, glyphAdvances;
-  std::vector<uint16_t> glyphs;
-  std::u16string text;
-  std::vector<Extra> extras;
+  Header counts;
   records.reserve(words.size());
   for (LWLineWord& w : words) {
     Record r;
@@ -133,11 +131,8 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
       // More looks than a record can name (never met in a real line): the rest keep the last one.
       r.look = uint16_t(looks.size() - 1);
     }
-    r.glyphsAt = uint32_t(glyphs.size());
-    glyphs.insert(glyphs.end(), w.glyphs.begin(), w.glyphs.end());
-    // An advance for every glyph (a missing one advances nothing).
-    for (size_t i = 0; i < w.glyphs.size(); i++)
-      glyphAdvances.push_back(i < w.glyphAdvances.size() ? w.glyphAdvances[i] : 0);
+    r.glyphsAt = counts.glyphs;
+    counts.glyphs += uint32_t(w.glyphs.size());
     // One glyph a character with the character's own advance: the advances are the glyphs'.
     bool fromGlyphs = r.length > 0 && w.glyphs.size() == r.length && w.glyphAdvances.size() == r.length &&
                       w.glyphStart == 0;
@@ -148,37 +143,44 @@ LWLineWords::LWLineWords(std::vector<LWLineWord> words) {
     if (fromGlyphs) {
       r.advancesAt = kFromGlyphs;
     } else {
-      r.advancesAt = uint32_t(advances.size());
-      advances.insert(advances.end(), w.advances.begin(), w.advances.end());
+      r.advancesAt = counts.advances;
+      counts.advances += uint32_t(w.advances.size());
     }
-    r.textAt = uint32_t(text.size());
-    for (uint32_t i = 0; i < w.text.length(); i++) text.push_back(w.text.characterAtIndex(i));
+    r.textAt = counts.text;
+    counts.text += w.text.length();
     if (w.glyphStart != 0 || w.strike || w.glypherOwner || !w.hiddenChanges.empty()) {
-      r.extra = uint32_t(extras.size());
-      extras.push_back({w.glyphStart, std::move(w.strike), std::move(w.glypherOwner), std::move(w.hiddenChanges)});
+      r.extra = counts.extraCount;
+      ++counts.extraCount;
     }
     records.push_back(r);
   }
-  Header counts;
   counts.records = uint32_t(records.size());
   counts.looks = uint32_t(looks.size());
-  counts.advances = uint32_t(advances.size());
-  counts.glyphs = uint32_t(glyphs.size());
-  counts.text = uint32_t(text.size());
+  const uint32_t extraCount = counts.extraCount;
+  counts.extraCount = 0;
   block_ = static_cast<std::byte*>(::operator new(blockSize(counts), std::align_val_t(alignof(Header))));
   Header* h = new (block_) Header(counts);
-  if (!extras.empty()) {
-    h->extras = new Extra[extras.size()];
-    h->extraCount = uint32_t(extras.size());
-    std::move(extras.begin(), extras.end(), h->extras);
+  if (extraCount) {
+    h->extras = new Extra[extraCount];
+    h->extraCount = extraCount;
   }
   const Arrays a = arrays();
   std::copy(looks.begin(), looks.end(), const_cast<LWWordLook*>(a.looks));
   std::copy(records.begin(), records.end(), a.records);
-  std::copy(advances.begin(), advances.end(), a.advances);
-  std::copy(glyphAdvances.begin(), glyphAdvances.end(), a.glyphAdvances);
-  std::copy(glyphs.begin(), glyphs.end(), a.glyphs);
-  std::copy(text.begin(), text.end(), a.text);
+  for (size_t k = 0; k < words.size(); k++) {
+    LWLineWord& w = words[k];
+    const Record& r = records[k];
+    // An advance for every glyph (a missing one advances nothing).
+    std::copy(w.glyphs.begin(), w.glyphs.end(), a.glyphs + r.glyphsAt);
+    const size_t given = std::min(w.glyphs.size(), w.glyphAdvances.size());
+    std::copy(w.glyphAdvances.begin(), w.glyphAdvances.begin() + std::ptrdiff_t(given), a.glyphAdvances + r.glyphsAt);
+    std::fill(a.glyphAdvances + r.glyphsAt + given, a.glyphAdvances + r.glyphsAt + w.glyphs.size(), 0.0f);
+    if (r.advancesAt != kFromGlyphs) std::copy(w.advances.begin(), w.advances.end(), a.advances + r.advancesAt);
+    std::copy(w.text.view().begin(), w.text.view().end(), a.text + r.textAt);
+    if (r.extra != kNoExtra)
+      h->extras[r.extra] = Extra{w.glyphStart, std::move(w.strike), std::move(w.glypherOwner),
+                                 std::move(w.hiddenChanges)};
+  }
 }
 
 float LWLineWords::Word::edgeOf(uint32_t i) const {
@@ -272,7 +274,7 @@ const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
   return rare_ ? rare_->tabLeaders : none;
 }
 
-void LWLineStrike::setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld) {
+void LWLineStrike::setWords(std::span<LWLineWord> words, const std::vector<uint32_t>& firstOfOld) {
   if (isCut() && firstOfOld.size() == words_.size() + 1) {
     for (LWLineSegment& segment : rare_->segments) {
       const size_t first = std::min<size_t>(segment.firstWord, words_.size());
@@ -281,7 +283,7 @@ void LWLineStrike::setWords(std::vector<LWLineWord> words, const std::vector<uin
       segment.wordCount = firstOfOld[end] - firstOfOld[first];
     }
   }
-  words_ = LWLineWords(std::move(words));
+  words_ = LWLineWords(words);
   length_ = 0;
   for (size_t i = 0; i < words_.size(); i++) length_ = std::max(length_, words_[i].location() + words_[i].length());
   calculateMeasures();

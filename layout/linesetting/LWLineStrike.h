@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <span>
 #include <vector>
 
 #include "layout/layout/LWLayoutProtocols.h"
@@ -130,7 +131,9 @@ class LWLineWords {
 
  public:
   LWLineWords() = default;
-  explicit LWLineWords(std::vector<LWLineWord> words);
+  explicit LWLineWords(std::vector<LWLineWord> words) : LWLineWords(std::span<LWLineWord>(words)) {}
+  // Reads the words, moving out only their strikes, glypher owners and hidden changes: the caller may reuse them.
+  explicit LWLineWords(std::span<LWLineWord> words);
   LWLineWords(LWLineWords&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   LWLineWords& operator=(LWLineWords&& other) noexcept {
     if (this != &other) {
@@ -298,7 +301,11 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   // Replaces the runs (same characters, new look or split); the line is measured again and must be laid out. A cut
   // line's segments follow their words when firstOfOld is given: the first new word made of each old one, and the
   // new word count last.
-  void setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld = {});
+  void setWords(std::vector<LWLineWord> words, const std::vector<uint32_t>& firstOfOld = {}) {
+    setWords(std::span<LWLineWord>(words), firstOfOld);
+  }
+  // The same from words the caller keeps (see LWLineWords).
+  void setWords(std::span<LWLineWord> words, const std::vector<uint32_t>& firstOfOld);
 
   // The layout engine's view of the line.
   uint32_t logicalLength() const override { return length_; }

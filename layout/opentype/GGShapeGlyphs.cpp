@@ -11,6 +11,7 @@
 #include "layout/linebreak/LWOTScriptRanges.h"
 #include "layout/opentype/LWOTEngine.h"
 #include "layout/opentype/LWOTShaper.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/glyphs/LWBookmarkGlypher.h"
 #include "layout/glyphs/LWSimpleGlyphers.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
@@ -243,10 +244,9 @@ int32_t substituteColorRun(LWFont* font, GGGlyphBuffer* b, uint32_t from, uint32
 
 }  // namespace
 
-int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
-  LWFont* font = openTypeFont(b->glyphs[start]);
-  if (!font) return 0;
-  GG_ResolveScripts(b);
+namespace {
+
+int32_t shapeOpenTypeRun(LWFont* font, GGGlyphBuffer* b, uint32_t start, uint32_t end) {
   int32_t total = LWOTNormalizeMarks(font, b, start, end);
   LWGDEF_ProcessGlyphs(font->gdef(), b->glyphs + start, uint32_t(int64_t(end) + total) - start, true);
   uint32_t i = start;
@@ -315,6 +315,17 @@ int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
     i = stop;
   }
   return total;
+}
+
+}  // namespace
+
+int32_t GG_ShapeOpenTypeRun(GGGlyphBuffer* b, uint32_t start, uint32_t end) {
+  LWFont* font = openTypeFont(b->glyphs[start]);
+  if (!font) return 0;
+  // The scripts are resolved over the whole buffer first: a run's records then hold all its shaping reads.
+  GG_ResolveScripts(b);
+  return LWShapedRunCache::current().shapeRun(b, start, end, font,
+                                              [&] { return shapeOpenTypeRun(font, b, start, end); });
 }
 
 bool GG_MarkClustersRegular(GGGlyphBuffer* b, uint32_t start, uint32_t end) {

@@ -12,7 +12,13 @@
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/render/LWReferenceRendering.h"
+#include "layout/render/LWXRefMap.h"
+#include "model/autotitles/LWAutotitle.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/notes/LWNote.h"
+#include "model/references/LWReference.h"
+#include "model/text/LWLayoutStringAdditions.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/styles/LWSpreadPartAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -202,6 +208,96 @@ TEST_F(Searching, ReplaceAllIsOneUndoStepOverMainTextCellsNotesAndHeaders) {
   EXPECT_EQ(mainText(*document).find(u"Hello world"), before.find(u"Hello world"));
   document->undo();
   EXPECT_EQ(noteOf(*document, uint32_t(before.find(u'\uF600'))), noteBefore);
+}
+
+// A heading retitled by replace all: the reference that shows its title takes the new title's length, in the same
+// undo step, and shows the new title once saved and read again.
+TEST_F(Searching, ReplaceAllResizesTheReferencesToARetitledHeading) {
+  LWTavrenLayoutStartup();
+  auto setup = LWAutotitleSetup::setupWithStyleSet(fixture.set.get());
+  LWAutotitleFlow* flow = setup->autotitleFlowForSpec({0, 0});
+  ASSERT_TRUE(flow && flow->regularFormat());
+  auto b = fixture.base();
+  auto title = pf::make<pf::AttributedString>(pf::String(u"Lakes"), fixture.paragraph());
+  auto heading = pf::make<LWAutotitle>(LWAutotitleStreamSpec{0, 0}, *title, pf::String(u"h-lakes"), 0,
+                                       LWCalculateAutotitleModelLength(title.get(), flow->regularFormat()));
+  using E = LWReferenceFormatElement;
+  auto titleFormat = [] {
+    return pf::make<LWReferenceFormat>(std::vector<pf::Ref<E>>{E::elementOfType(E::kAutotitleTitle)}, pf::String());
+  };
+  auto format = titleFormat();
+  auto predicted = [&](const LWAutotitle& target) {
+    return LWReferenceRendering::modelStringLength(*format, LWXRefKimboaInfo::kimboaInfoWithAutotitle(target).get(),
+                                                   setup.get());
+  };
+  auto text = pf::make<pf::MutableAttributedString>();
+  text->appendAttributedString(*heading->modelString(b.get()));
+  text->appendAttributedString(pf::AttributedString(pf::String(u"\rSee "), b));
+  const uint32_t referenceOffset = text->length();
+  text->appendAttributedString(
+      *pf::make<LWReference>(pf::String(u"h-lakes"), format, pf::String(u"xr-1"), predicted(*heading))
+           ->modelString(b.get()));
+  text->appendAttributedString(pf::AttributedString(pf::String(u" for the lakes.\u0003"), b));
+  auto model = LWEditableTextModel::modelWithStyleSet(text.get(), fixture.notes, setup, fixture.set,
+                                                      LWBibliographySetup::setupWithStyleSet(*fixture.set), 6);
+  pf::Ref<pf::Error> error;
+  const auto path = dir / "heading.tavren";
+  ASSERT_TRUE(pf::make<LWTavrenDocumentStorage>(model)->writeToPath(
+      path, LWTavrenDocumentStorage::kZipPackageDocumentType, &error));
+  auto document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), &error);
+  ASSERT_TRUE(document);
+  document->ensureLaidOut();
+
+  auto referenceRun = [](LWTavrenDocument& d, uint32_t offset) {
+    pf::Range run{};
+    const pf::AttributedString& main = *d.textModel()->text();
+    if (!pf::cast<LWReference>(main.attributeAtIndex(kInlineReferenceKey, offset, &run).get())) return 0u;
+    return run.length;
+  };
+  // What the reference shows from the target's record of the last layout.
+  auto shown = [&](LWTavrenDocument& d) {
+    LWXRefMap* map = d.xrefMap();
+    return map ? LWReferenceRendering::renderedText(*titleFormat(), map->targetInfo(pf::String(u"h-lakes")), nullptr,
+                                                    d.textModel()->autotitleSetup())
+                     .utf8()
+               : std::string();
+  };
+  const uint32_t before = referenceRun(*document, referenceOffset);
+  ASSERT_EQ(before, predicted(*heading));
+  EXPECT_EQ(shown(*document), "Lakes");
+
+  // "Lakes" in the heading's title and "lakes" in the text, ignoring case.
+  EXPECT_EQ(document->replaceAllRegex(word("lakes").get(), nullptr, LWRegexIgnoreCase,
+                                      kEverywhere | LWMatchLocationAutotitles, word("Mountain lakes").get(), nullptr,
+                                      nullptr, false),
+            2u);
+  auto* retitled =
+      pf::cast<LWAutotitle>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineAutotitleKey, 0));
+  ASSERT_TRUE(retitled);
+  EXPECT_EQ(retitled->attributedTitle()->string().utf8(), "Mountain lakes");
+  // The heading's run changed length too, so the reference moved with it.
+  pf::Range headingRun{};
+  document->textModel()->text()->attributeAtIndex(kInlineAutotitleKey, 0, &headingRun);
+  const uint32_t movedTo = headingRun.length + 5;
+  EXPECT_EQ(referenceRun(*document, movedTo), predicted(*retitled));
+  EXPECT_GT(predicted(*retitled), before);
+  document->ensureLaidOut();
+  EXPECT_EQ(shown(*document), "Mountain lakes");
+
+  // One undo step sets the title and the reference's length back; redone, the document is saved.
+  document->undo();
+  EXPECT_EQ(referenceRun(*document, referenceOffset), before);
+  EXPECT_FALSE(document->canUndo());
+  document->redo();
+  EXPECT_EQ(referenceRun(*document, movedTo), predicted(*retitled));
+
+  const auto saved = dir / "saved.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(saved, &error));
+  auto reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+  ASSERT_TRUE(reopened);
+  reopened->ensureLaidOut();
+  EXPECT_EQ(referenceRun(*reopened, movedTo), predicted(*retitled));
+  EXPECT_EQ(shown(*reopened), "Mountain lakes");
 }
 
 TEST_F(Searching, ALongSearchRunsInSlicesThatCanBeCancelled) {

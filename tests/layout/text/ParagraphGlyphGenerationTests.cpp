@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/inlines/LWInlineImageRendering.h"
 #include "layout/linebreak/LWLineBreakMachine.h"
+#include "layout/opentype/LWShapedRunCache.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWInlineAccessString.h"
@@ -75,6 +77,15 @@ class ParagraphGlyphs : public ::testing::Test {
                                                 pf::Ref<pf::Dictionary>(static_cast<pf::Dictionary*>(frozen.get())));
     text->appendAttributedString(*piece);
     return r;
+  }
+  // The effective attributes of a "Body" paragraph in a direction (0 left to right, 1 right to left).
+  static pf::Ref<LWEffectiveParagraphAttributes> bodyParagraph(int32_t direction) {
+    auto attributes = pf::make<pf::MutableDictionary>();
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
+                          kParagraphStyleKey);
+    attributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(direction)),
+                          kParagraphDirectionKey);
+    return pf::make<LWEffectiveParagraphAttributes>(attributes.get());
   }
   pf::Range addObject(char16_t character, const pf::String& key, pf::Ref<pf::Object> object,
                       pf::Ref<pf::MutableDictionary> attributes, uint32_t count = 1) {
@@ -494,12 +505,7 @@ TEST_F(ParagraphGlyphs, SurrogatesAndParagraphEnds) {
 
 TEST_F(ParagraphGlyphs, RightToLeftParagraphRaisesLatinToLevelTwo) {
   add(u"abc \u05D0\u05D1", plain());
-  auto paragraphAttributes = pf::make<pf::MutableDictionary>();
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphStyle::styleWithParagraphStyleName("Body")),
-                                 kParagraphStyleKey);
-  paragraphAttributes->setObject(pf::Ref<pf::Object>(LWParagraphDirection::paragraphDirectionWithValue(1)),
-                                 kParagraphDirectionKey);
-  auto effective = pf::make<LWEffectiveParagraphAttributes>(paragraphAttributes.get());
+  auto effective = bodyParagraph(1);
   LWParagraphGlyphs p = LWShapeParagraph(*text, 0, *effective);
   EXPECT_EQ(p.levels, (std::vector<int16_t>{2, 2, 2, 1, 1, 1}));
   EXPECT_EQ(p.glyphs->paragraphDirection, 3);
@@ -584,6 +590,74 @@ TEST_F(ParagraphGlyphs, StringGlypherShapesItsStringOnce) {
   EXPECT_EQ(glypher->glypherFlags(nullptr), 0u);
   EXPECT_FLOAT_EQ(glypher->metrics().descent, attributes->fontMetrics.descent);
   EXPECT_FLOAT_EQ(glypher->metrics().xHeight, glypher->metrics().ascent);
+}
+
+
+// Shaped runs kept and put back give the glyphs shaping gives: the same paragraphs (ligatures, kerning, Hebrew marks,
+// joined Arabic) at other offsets and again, and the same words under other features, each as shaped with nothing
+// kept; the cache counts what it holds and empties.
+TEST_F(ParagraphGlyphs, KeptShapedRunsGiveWhatShapingGives) {
+  auto noLigatures = LWCharacterStyle::styleWithMainFontFamily("DejaVu Sans", "Book", 12, nullptr);
+  noLigatures->setAttribute(LWBool::boolWithValue(false), LWCharacterStyle::kLigatures, 0);
+  auto unligated = pf::make<pf::MutableDictionary>();
+  unligated->setObject(pf::Ref<pf::Object>(noLigatures), kCharacterStyleKey);
+  std::vector<uint32_t> starts;
+  for (int copy = 0; copy < 3; ++copy) {
+    starts.push_back(text->length());
+    add(u"Office fluff AVAWAY ", copy == 1 ? unligated : plain());
+    add(u"\u05DC\u05B8\u05D1\u05B8\u05DF \u05D7\u05B8\u05DD", inFont("Ezra SIL", "Regular", 14));
+    add(u" and ", plain());
+    add(u"\u0645\u0631\u062D\u0628\u0627 \u0644\u0627", inFont("Amiri", "Regular", 16));
+    add(copy == 2 ? u" efficient\r" : u" office\r", plain());
+  }
+  auto effective = bodyParagraph(0);
+  struct Shaped {
+    uint16_t gid;
+    uint32_t offset, characters, cluster, inCluster, run;
+    float x, y;
+    int16_t level;
+    uint16_t definition, form;
+    const LWGlypher* glypher;
+    bool operator==(const Shaped&) const = default;
+  };
+  auto shapeAll = [&] {
+    std::vector<std::vector<Shaped>> all;
+    for (uint32_t start : starts) {
+      LWParagraphGlyphs p = LWShapeParagraph(*text, start, *effective);
+      std::vector<Shaped> glyphs;
+      for (uint32_t k = 0; p.glyphs && k < p.glyphs->count; ++k) {
+        const GGGlyph& g = p.glyphs->glyphs[k];
+        glyphs.push_back({g.fGlyphGID, g.fGlyphOffset, g.fGlyphCharacterCount, g.fClusterSize, g.fOffsetInsideCluster,
+                          g.fGlyphRunIndex, g.fGlyphX.fFloat, g.fGlyphY.fFloat, g.fGlyphDirLevel, g.fGlyphDefinition,
+                          g.fGlyphContextualFormType, g.fGlyphGlypher});
+      }
+      all.push_back(std::move(glyphs));
+    }
+    return all;
+  };
+  LWShapedRunCache& cache = LWShapedRunCache::current();
+  // Outside a layout run nothing is kept.
+  shapeAll();
+  EXPECT_EQ(cache.entryCount(), 0u);
+  auto layoutRun = std::make_unique<LWShapedRunCache::Scope>();
+  cache.setEnabled(false);
+  const auto shaped = shapeAll();
+  cache.setEnabled(true);
+  const uint64_t hitsBefore = cache.hits();
+  EXPECT_EQ(shapeAll(), shaped);
+  // The first and third paragraph share their runs but the last; the second differs in its features.
+  const uint64_t firstPassHits = cache.hits() - hitsBefore;
+  EXPECT_GT(firstPassHits, 0u);
+  EXPECT_EQ(shapeAll(), shaped);
+  EXPECT_GT(cache.hits() - hitsBefore, 2 * firstPassHits);
+  // With ligatures the same words take fewer glyphs: the runs under other features were not taken for them.
+  EXPECT_LT(shaped[0].size(), shaped[1].size());
+  EXPECT_GT(cache.entryCount(), 0u);
+  EXPECT_LE(cache.glyphCount(), LWShapedRunCache::kMaxGlyphs);
+  // The end of the layout run empties it.
+  layoutRun.reset();
+  EXPECT_EQ(cache.entryCount(), 0u);
+  EXPECT_EQ(cache.glyphCount(), 0u);
 }
 
 }  // namespace
