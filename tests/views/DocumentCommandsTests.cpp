@@ -239,7 +239,7 @@ class DocumentCommandsTests : public QObject {
     clickAt(start);
     view_->insertText("wrold ", {pf::NotFound, 0});
     settle();
-    QTest::qWait(50);  // the typing's undo step closes with the next idle beats
+    LWIdleBeatManager::sharedManager()->idleBeat();  // the typing's undo step closes, as after each event
     std::unique_ptr<QMenu> menu(menuAt(start + 1));
     QVERIFY(menu);
     // The click selected the word under it.
@@ -575,7 +575,7 @@ class DocumentCommandsTests : public QObject {
     LWTavrenDocumentWindowController::setImageEditorRunner({});
     QVERIFY(edited);
     QCOMPARE(document_->inlineImageAtOffset(at), edited.get());
-    QTest::qWait(50);
+    LWIdleBeatManager::sharedManager()->idleBeat();
     document_->undo();
     QCOMPARE(document_->inlineImageAtOffset(at), original.get());
     document_->redo();
