@@ -975,11 +975,13 @@ void LWTavrenDocument::scheduleAutosaveInPlace() {
 void LWTavrenDocument::performAutosave() {
   if (fileURL().empty() || !isDocumentEdited()) return;
   autosaving_ = true;
+  automaticWrite_ = true;
   pf::Ref<pf::Error> error;
   if (!saveDocument(&error))
     pf::log("performAutosave: %s: %s", fileURL().filename().c_str(),
             error ? error->localizedDescription().utf8().c_str() : "not saved");
   autosaving_ = false;
+  automaticWrite_ = false;
 }
 
 std::filesystem::path LWTavrenDocument::backupFolder() { return pf::applicationSupportDirectory() / "Backup"; }
@@ -1002,7 +1004,9 @@ std::filesystem::path LWTavrenDocument::backupPath() const {
 }
 
 bool LWTavrenDocument::writeBackup(const std::filesystem::path& path) {
+  automaticWrite_ = true;
   flushHooterEditing();
+  automaticWrite_ = false;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) {

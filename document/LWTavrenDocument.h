@@ -357,6 +357,14 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part, int32_t scroll);
   // Writes a header or footer being edited back into the page attributes (before saving and document-wide work).
   void flushHooterEditing();
+  // --- The header or footer being edited in its page (the page's editing overlay). Its height in points and whether
+  // it follows its text (undoable; the page is laid out again). Nothing when no header or footer is edited.
+  void setHooterOverrideHeight(float height, bool autoHeight);
+  // Ends the editing with the edit kept: the caret goes to the main text at the start of the edited page.
+  void acceptHooter();
+  // Ends the editing by switching that header or footer off for its page type over its page-style range (one undo
+  // step); the caret goes to the start of the main text.
+  void rejectHooter();
 
   // Typing and deletion at the selection of the editor that takes typing, each one deferred-work bracket (one
   // layout run). Text is typed in the typing attributes' language.
@@ -602,4 +610,6 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool citationsChanged_ = false;
   bool valid_setupModified = false;
   bool autosaving_ = false;
+  // An autosave or a backup is writing: a header or footer being edited is written back without an undo step.
+  bool automaticWrite_ = false;
 };

@@ -6,9 +6,14 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/LWBoundaries.h"
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "editing/LWStringEditing.h"
+#include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/layout/LWPageMap.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -165,7 +170,10 @@ bool LWTavrenDocument::selectTextLocationRange(const LWTextLocationRange& range,
 void LWTavrenDocument::flushHooterEditing() {
   if (!multipartEditor_ || !multipartEditor_->editableHooter()) return;
   disableTriggers();
-  multipartEditor_->flushHooterEditing();
+  if (automaticWrite_)
+    multipartEditor_->flushHooterEditingWithoutUndo();
+  else
+    multipartEditor_->flushHooterEditing();
   enableTriggers();
 }
 
@@ -350,4 +358,43 @@ void LWTavrenDocument::showLockedStyleSetAlertForMultipartEditor(LWMultipartEdit
 void LWTavrenDocument::showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) {
   const std::vector<LWTavrenDocumentClient*> clients = clients_;
   for (LWTavrenDocumentClient* client : clients) client->documentShowAlert(*this, message);
+}
+
+// --- The header or footer being edited in its page.
+
+void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
+  LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  if (!adaptor || !editingEnabled_) return;
+  disableTriggers();
+  adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
+  enableTriggers();
+}
+
+void LWTavrenDocument::acceptHooter() {
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isHooterType()) return;
+  uint32_t offset = 0;
+  if (part->pageIndex() > 0 && pageMap_)
+    if (LWNewPageModel* before = pageMap_->pageModelForPageIndex(uint32_t(part->pageIndex() - 1)))
+      offset = before->nextPageLogicalOffset();
+  const uint32_t length = textModel() ? textModel()->text()->length() : 0;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(offset, length ? length - 1 : 0)), 0),
+                          *LWDocumentPart::mainColumnPart(), 0);
+}
+
+void LWTavrenDocument::rejectHooter() {
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isHooterType() || !textModel() || !editingEnabled_) return;
+  const pf::String key =
+      hooterVisibilityOverrideKeyForPageType(part->pageType(), part->type() == LWDocumentPart::kDPHeader);
+  LWString& text = *textModel()->textWrapper();
+  disableTriggers();
+  // Leaving the part writes its pending edits back first; switching it off then hides them with it.
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(), 0);
+  const pf::Range range = LWBoundaries::extendRangeToPageStyleRangeBounderies(
+      text.skankyGetMutableAttributedString()->string().view(), pf::Range{part->pageRangeStart(), 0});
+  textModel()->startModification();
+  LWStringApplyPageAttribute(text, key, pf::Ref<pf::Object>(LWBool::no()), range, changeAuthor());
+  textModel()->endModification();
+  enableTriggers();
 }

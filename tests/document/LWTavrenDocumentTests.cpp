@@ -780,6 +780,80 @@ TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   EXPECT_EQ(resolved(*reopened), u"Again " + before);
 }
 
+// Leaving a header whose height alone changed writes a step of its own: its undo takes back the height and nothing
+// before it (the typing in the main text stays).
+TEST_F(Document, AHeaderHeightWrittenBackAloneIsAnUndoStepOfItsOwn) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto height = [&] {
+    float h = 0;
+    resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, &h, nullptr);
+    return h;
+  };
+  const float before = height();
+  const std::u16string text = chars(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Qz"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->setHooterOverrideHeight(before + 25, false);
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(2), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(height(), before + 25);
+
+  document->undo();
+  EXPECT_EQ(height(), before);
+  EXPECT_EQ(chars(*document).substr(0, 2), u"Qz");
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  EXPECT_EQ(document->multipartEditor()->editableHooter()->hooterHeight(), before + 25);
+  document->undo();
+  EXPECT_EQ(document->multipartEditor()->editableHooter()->hooterHeight(), before);
+  EXPECT_EQ(chars(*document).substr(0, 2), u"Qz");
+  document->undo();
+  EXPECT_EQ(chars(*document), text);
+}
+
+// An autosave writes a header being edited into the file but leaves undo and redo as they were.
+TEST_F(Document, AnAutosaveOfAHeaderBeingEditedKeepsTheRedoSteps) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  const std::filesystem::path file = dir / "autosaved-header.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto resolved = [&](LWTavrenDocument& d) {
+    return std::u16string(
+        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
+  };
+  const std::u16string before = resolved(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"One "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->typeStringAtSelection(pf::String(u"two "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  ASSERT_TRUE(document->canRedo());
+  const size_t undoSteps = document->undoManager()->undoCount();
+
+  pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(resolved(*reread), u"One " + before);
+  EXPECT_TRUE(document->canRedo());
+  EXPECT_EQ(document->undoManager()->undoCount(), undoSteps);
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+
+  // Redo and undo go on over the header's copy; leaving writes what it then holds.
+  document->redo();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolved(*document), u"One two " + before);
+  document->undo();
+  document->undo();
+  document->undo();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolved(*document), before);
+}
+
 // What the editors tell the user reaches the document's window.
 TEST_F(Document, AnEditorsAlertReachesTheDocumentsClients) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
