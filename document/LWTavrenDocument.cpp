@@ -17,6 +17,8 @@
 #include "interchange/LWDocumentImport.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWBoundaries.h"
+#include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -562,6 +564,38 @@ void LWTavrenDocument::passOverridingHooterToLayout(LWTavrenDocumentPageChange* 
   layout_->overridingHooter = std::move(hooter);
 }
 
+void LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
+  if (!layout_ || !layout_->context || !textModel()) return;
+  // A height changed in the header or footer being edited (not written back yet) is laid out at once.
+  LWTextModelLayoutContext::HooterHeightOverride next;
+  LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  if (adaptor && adaptor->heightChangeCount() > 0) {
+    const LWDocumentPart& part = *adaptor->documentPart();
+    next = {true, part.pageRangeStart(), part.pageType(), part.type() == LWDocumentPart::kDPHeader,
+            adaptor->hooterHeight()};
+  }
+  const LWTextModelLayoutContext::HooterHeightOverride previous = layout_->context->hooterHeightOverride();
+  if (next == previous) return;
+  layout_->context->setHooterHeightOverride(next);
+  // The page ranges whose height changes are laid out again from their start (their page settings made anew).
+  const std::u16string_view text = textModel()->text()->string().view();
+  using Hooter = LWTextModelLayoutContext::HooterHeightOverride;
+  for (const Hooter* hooter : std::initializer_list<const Hooter*>{&previous, &next}) {
+    if (!hooter->active || hooter->rangeStart >= text.size()) continue;
+    const pf::Range range =
+        LWBoundaries::extendRangeToPageStyleRangeBounderies(text, pf::Range{hooter->rangeStart, 0});
+    const uint32_t end = uint32_t(std::max<int64_t>(int64_t(range.location + range.length) - record.delta, 0));
+    if (record == LWDemageRecord{}) {
+      record.start = range.location;
+      record.end = end;
+    } else {
+      record.start = std::min(record.start, range.location);
+      record.end = std::max(record.end, end);
+    }
+    record.isCosmetic = false;
+  }
+}
+
 bool LWTavrenDocument::drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context,
                                         const LWRenderDrawOptions& options) {
   // The context is in points from the page's top-left corner; the render tree draws y up.
@@ -724,6 +758,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
                              : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
                                                  false, pageMap_);
   } else {
+    passHooterHeightToLayout(record);
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                    record.isCosmetic ? 1 : 0};
     layout_ = LWRelayOutTextModel(*previous, demage);

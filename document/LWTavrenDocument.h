@@ -463,6 +463,15 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void showLockedStyleSetAlertForMultipartEditor(LWMultipartEditor*) override;
   void showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) override;
   void editorChangedForMultipartEditor(LWMultipartEditor*) override { tellSelectionChanged(false); }
+  LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
+                                                    LWMultipartEditor*) override;
+  LWRenderedPage* pageRenderingForPageIndex(int32_t pageIndex, LWMultipartEditor*) override;
+
+  // --- Floating elements. The index of the laid-out page that shows the element of a page range (its place in the
+  // range's pages); -1 when there is no such element or its page is not laid out.
+  int32_t pageIndexOfFloatingElement(uint32_t pageRangeStart, const pf::String& identification) const;
+  // LWTextModelController: a drag under way moved the element's override; its pages are drawn again.
+  void floatingElementOverrideChanged() override;
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
@@ -524,6 +533,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The header or footer being edited goes to the layout, which draws its page from it; its page (and the page of
   // the one edited before) is drawn again.
   void passOverridingHooterToLayout(LWTavrenDocumentPageChange* change);
+  // Gives layout the height of the header or footer being edited; a change widens the run's damage over the page
+  // ranges concerned.
+  void passHooterHeightToLayout(LWDemageRecord& record);
   void scheduleLayoutContinuation();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
@@ -612,4 +624,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool autosaving_ = false;
   // An autosave or a backup is writing: a header or footer being edited is written back without an undo step.
   bool automaticWrite_ = false;
+  // The last page rendering answered to the floating element editor (it borrows it for the call).
+  pf::Ref<LWRenderedPage> answeredPageRendering_;
+  // The pages a floating element being dragged was last drawn on: its stored place and its override's.
+  std::vector<int32_t> floatingOverridePages_;
 };

@@ -94,6 +94,26 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
 
+  // --- Floating elements: a click selects one, a drag moves it to a place on any page, a knob drag resizes it;
+  // each drag is one undo step. Page coordinates are the rendered page's (points, y up).
+  // A click on the element of a page range (its identifier) selects it; false when it is not selected.
+  virtual bool clickOnFloatingElement(uint32_t /*pageRangeStart*/, const pf::String& /*identification*/,
+                                      int32_t /*clickCount*/) {
+    return false;
+  }
+  // The floating element being edited: its identifier, the page that shows it and its frame there; false when none
+  // is.
+  virtual bool selectedFloatingElement(pf::String& /*identification*/, int32_t& /*pageIndex*/) const {
+    return false;
+  }
+  virtual bool selectedFloatingElementKeepsProportions() const { return true; }
+  virtual void beginFloatingElementDrag() {}
+  // Its new origin on a page of the document.
+  virtual void dragFloatingElementToPage(int32_t /*pageIndex*/, pf::Point /*origin*/) {}
+  // Its new frame on its page.
+  virtual void resizeFloatingElement(pf::Rect /*frame*/) {}
+  virtual void endFloatingElementDrag() {}
+
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}
   virtual void dragInMainText(LWCharacterEdge) {}

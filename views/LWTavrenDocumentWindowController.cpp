@@ -4,6 +4,7 @@
 
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -224,6 +225,72 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
     element->endDirectManipulationSession();
+}
+
+// --- Floating elements.
+
+namespace {
+
+LWFloatingElementEditor* currentFloatingElementEditor(LWTavrenDocument& document) {
+  LWMultipartEditor* multipart = document.multipartEditor();
+  const LWDocumentPart* part = multipart ? multipart->currentDocumentPart() : nullptr;
+  return part && part->type() == LWDocumentPart::kDPFloatingElement ? multipart->floatingElementEditor() : nullptr;
+}
+
+}  // namespace
+
+bool LWTavrenDocumentWindowController::clickOnFloatingElement(uint32_t pageRangeStart,
+                                                              const pf::String& identification, int32_t) {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_))
+    if (editor->pageRangeStart() == pageRangeStart && editor->floatingElementID() == identification) return true;
+  return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0),
+                                            *LWDocumentPart::documentPartWithFloatingElement(pageRangeStart,
+                                                                                              identification),
+                                            0);
+}
+
+bool LWTavrenDocumentWindowController::selectedFloatingElement(pf::String& identification, int32_t& pageIndex) const {
+  LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_);
+  if (!editor) return false;
+  // While it is dragged it is shown where its override is.
+  LWEditableTextModel* model = document_->textModel();
+  LWFloatingElement* dragged = editor->inDirectManipulationSession() && model ? model->getFloatingElementOverride()
+                                                                            : nullptr;
+  identification = editor->floatingElementID();
+  pageIndex = dragged ? int32_t(dragged->indexInPageRange())
+                      : document_->pageIndexOfFloatingElement(editor->pageRangeStart(), identification);
+  return pageIndex >= 0;
+}
+
+bool LWTavrenDocumentWindowController::selectedFloatingElementKeepsProportions() const {
+  LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_);
+  LWFloatingElement* element = editor ? editor->floatingElement() : nullptr;
+  return !element || !element->isCropped();
+}
+
+void LWTavrenDocumentWindowController::beginFloatingElementDrag() {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_))
+    editor->beginDirectManipulationSession();
+}
+
+void LWTavrenDocumentWindowController::dragFloatingElementToPage(int32_t pageIndex, pf::Point origin) {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_))
+    editor->dragElementToPageIndex(pageIndex, origin);
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::resizeFloatingElement(pf::Rect frame) {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_)) editor->setElementFrame(frame);
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::endFloatingElementDrag() {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_)) {
+    document_->disableTriggers();
+    editor->endDirectManipulationSession();
+    document_->enableTriggers();
+  }
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
 bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterEdge edge) const {

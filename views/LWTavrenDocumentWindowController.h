@@ -89,6 +89,13 @@ class LWTavrenDocumentWindowController final : public QObject,
   void beginInlineElementResize() override;
   void resizeInlineElement(pf::Size size) override;
   void endInlineElementResize() override;
+  bool clickOnFloatingElement(uint32_t pageRangeStart, const pf::String& identification, int32_t clickCount) override;
+  bool selectedFloatingElement(pf::String& identification, int32_t& pageIndex) const override;
+  bool selectedFloatingElementKeepsProportions() const override;
+  void beginFloatingElementDrag() override;
+  void dragFloatingElementToPage(int32_t pageIndex, pf::Point origin) override;
+  void resizeFloatingElement(pf::Rect frame) override;
+  void endFloatingElementDrag() override;
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) override {
     document_->clickInMainText(edge, clickCount, modifierFlags);
   }

@@ -1168,9 +1168,10 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
+  const int clicks = clickCountOf(*event);
+  if (pressOnFloatingElement(point, clicks, event->modifiers())) return;
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  const int clicks = clickCountOf(*event);
   // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
   cancelFollowingHyperlink();
   if (part && part->kind == LWRenderDocumentPart::MainColumn &&
@@ -1208,6 +1209,8 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
   if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
+  if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
+    return;
   if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {
     if ((event->position() - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
       startSelectionDrag();
@@ -1218,7 +1221,7 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && releaseKnob()) return;
+  if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
   if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
     // No drag came of the press: it was a click in the selection.
     pendingSelectionDrag_ = false;
