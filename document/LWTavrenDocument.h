@@ -359,7 +359,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void flushHooterEditing();
   // --- The header or footer being edited in its page (the page's editing overlay). Its height in points and whether
   // it follows its text (undoable; the page is laid out again). Nothing when no header or footer is edited.
+  // Heights set one after another (a drag of the border) are one undo step, until endHooterHeightChanges.
   void setHooterOverrideHeight(float height, bool autoHeight);
+  void endHooterHeightChanges();
   // Ends the editing with the edit kept: the caret goes to the main text at the start of the edited page.
   void acceptHooter();
   // Ends the editing by switching that header or footer off for its page type over its page-style range (one undo

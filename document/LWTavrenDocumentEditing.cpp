@@ -369,9 +369,12 @@ void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
   LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
   if (!adaptor || !editingEnabled_) return;
   disableTriggers();
+  lwUndoManager()->leaveOpen();
   adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
   enableTriggers();
 }
+
+void LWTavrenDocument::endHooterHeightChanges() { lwUndoManager()->closeAllOpenGroups(); }
 
 void LWTavrenDocument::acceptHooter() {
   const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);

@@ -3,6 +3,7 @@
 // never hold it counted and never talk to the model themselves.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
@@ -27,6 +28,19 @@ class LWPageViewOwner {
   virtual LWRevisionMarksProvider* revisionMarksInfoProvider() const { return nullptr; }
   // The rendered page (render tree) of a planned page of the owner's last layout run.
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
+  // --- The header or footer being edited in its page (the page's editing overlay): the page and whether it is a
+  // header; false when none is.
+  virtual bool editedHooter(int32_t& /*pageIndex*/, bool& /*isHeader*/) const { return false; }
+  // Its height (undoable; laid out at once), and the end of its editing keeping the edit or switching it off.
+  virtual void setHooterOverrideHeight(float /*height*/, bool /*autoHeight*/) {}
+  // The heights set since the last end are one undo step.
+  virtual void hooterHeightChangesEnded() {}
+  virtual void acceptHooter() {}
+  virtual void rejectHooter() {}
+  // The overlay's insert menus: the numbering's structure flows, and an item's action with its represented text.
+  virtual std::vector<pf::String> structureFlowNames() const { return {}; }
+  virtual void performHooterInsertAction(const char* /*action*/, const pf::String& /*text*/) {}
+  virtual bool canPerformHooterInsertAction(const char* /*action*/) { return false; }
 };
 
 class LWNote;

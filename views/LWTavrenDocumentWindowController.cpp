@@ -6,6 +6,8 @@
 #include "layout/layout/LWNewPageModel.h"
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
+#include "editors/multipart/LWHooterAdaptor.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
@@ -225,6 +227,54 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
     element->endDirectManipulationSession();
+}
+
+// --- The header or footer being edited in its page.
+
+bool LWTavrenDocumentWindowController::editedHooter(int32_t& pageIndex, bool& isHeader) const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWHooterAdaptor* adaptor = multipart ? multipart->editableHooter() : nullptr;
+  if (!adaptor) return false;
+  pageIndex = adaptor->documentPart()->pageIndex();
+  isHeader = adaptor->documentPart()->type() == LWDocumentPart::kDPHeader;
+  return true;
+}
+
+void LWTavrenDocumentWindowController::setHooterOverrideHeight(float height, bool autoHeight) {
+  document_->setHooterOverrideHeight(height, autoHeight);
+}
+
+void LWTavrenDocumentWindowController::acceptHooter() { document_->acceptHooter(); }
+
+void LWTavrenDocumentWindowController::rejectHooter() { document_->rejectHooter(); }
+
+std::vector<pf::String> LWTavrenDocumentWindowController::structureFlowNames() const {
+  std::vector<pf::String> names;
+  if (LWAutotitleSetup* setup = document_->autotitleSetupForMultipartEditor(nullptr))
+    for (const auto& flow : setup->structureFlows()) names.push_back(flow->name());
+  return names;
+}
+
+bool LWTavrenDocumentWindowController::canPerformHooterInsertAction(const char* action) {
+  const std::string_view name(action);
+  if (!document_->editingEnabled()) return false;
+  if (name == "tavrenInsertTable:") return document_->canInsertTable();
+  if (name == "tavrenInsertDate:" || name == "tavrenInsertSpacialCharacter:")
+    return document_->currentEventResponderEditor() != nullptr;
+  // Mentions of numbered titles are not inserted from here yet.
+  return false;
+}
+
+void LWTavrenDocumentWindowController::performHooterInsertAction(const char* action, const pf::String& text) {
+  if (!canPerformHooterInsertAction(action)) return;
+  const std::string_view name(action);
+  if (name == "tavrenInsertTable:")
+    runInsertTableSheet();
+  else if (name == "tavrenInsertDate:")
+    runInsertDateSheet();
+  else
+    document_->performTextCommand(action, text);
+  if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Floating elements.

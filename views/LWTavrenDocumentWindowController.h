@@ -49,6 +49,15 @@ class LWTavrenDocumentWindowController final : public QObject,
     return document_->selectTextLocationRange(range, part, scroll);
   }
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) override;
+  // The header or footer being edited in its page.
+  bool editedHooter(int32_t& pageIndex, bool& isHeader) const override;
+  void setHooterOverrideHeight(float height, bool autoHeight) override;
+  void hooterHeightChangesEnded() override { document_->endHooterHeightChanges(); }
+  void acceptHooter() override;
+  void rejectHooter() override;
+  std::vector<pf::String> structureFlowNames() const override;
+  void performHooterInsertAction(const char* action, const pf::String& text) override;
+  bool canPerformHooterInsertAction(const char* action) override;
 
   // LWDocumentViewOwner: keyboard, text input and clicks go to the document's editor that takes typing.
   bool editingEnabled() const override { return document_->editingEnabled(); }

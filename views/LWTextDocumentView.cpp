@@ -233,6 +233,8 @@ void LWTextDocumentView::removeMarkedPages() {
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
   if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
+  if (knobPage_ && !knobPage_->validPage()) knobPage_ = nullptr;
+  if (hooterOverlayPage_ && !hooterOverlayPage_->validPage()) hooterOverlayPage_ = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -819,6 +821,16 @@ std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPa
 }
 
 void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
+  // The overlay over a header or footer being edited follows the part being edited.
+  int32_t editedPage = -1;
+  bool editedIsHeader = false;
+  LWPageView* overlayPage = owner_ && owner_->editedHooter(editedPage, editedIsHeader) && editedPage >= 0 &&
+                                    size_t(editedPage) < pageViews_.size()
+                                ? pageViews_[size_t(editedPage)]
+                                : nullptr;
+  if (hooterOverlayPage_ && hooterOverlayPage_ != overlayPage) hooterOverlayPage_->adjustHooterOverlay();
+  if (overlayPage) overlayPage->adjustHooterOverlay();
+  hooterOverlayPage_ = overlayPage;
   pf::Range range{0, 0};
   bool leading = true;
   const bool shown = owner_ && owner_->mainTextSelection(range, leading);

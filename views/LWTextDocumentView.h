@@ -337,6 +337,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   };
   std::optional<FloatingDrag> floatingDrag_;
   LWPageView* knobPage_ = nullptr;
+  // The page whose header or footer is being edited (it shows the editing overlay).
+  LWPageView* hooterOverlayPage_ = nullptr;
   // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
   bool pendingSelectionDrag_ = false;
   QPointF pressPosition_;
