@@ -639,6 +639,17 @@ int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range =
   return document.getCurrentEditorDocumentPart(range)->type();
 }
 
+// The text and height the page attributes give a header or footer part.
+std::u16string resolvedHooter(LWTavrenDocument& document, const LWDocumentPart& part) {
+  return std::u16string(
+      resolveHooterStringForHooterDocumentPart(*document.textModel()->text(), part, nullptr, nullptr)->string().view());
+}
+float resolvedHooterHeight(LWTavrenDocument& document, const LWDocumentPart& part) {
+  float height = 0;
+  resolveHooterStringForHooterDocumentPart(*document.textModel()->text(), part, &height, nullptr);
+  return height;
+}
+
 }  // namespace
 
 // A table put in place of the first word of the paragraph beside the sample's wrapped image is laid out (the layout
@@ -754,10 +765,7 @@ TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
-  auto resolved = [&](LWTavrenDocument& d) {
-    return std::u16string(
-        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
-  };
+  auto resolved = [&](LWTavrenDocument& d) { return resolvedHooter(d, *header); };
   const std::u16string before = resolved(*document);
   ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
   document->typeStringAtSelection(pf::String(u"Again "));
@@ -790,11 +798,7 @@ TEST_F(Document, AHeaderHeightWrittenBackAloneIsAnUndoStepOfItsOwn) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
-  auto height = [&] {
-    float h = 0;
-    resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, &h, nullptr);
-    return h;
-  };
+  auto height = [&] { return resolvedHooterHeight(*document, *header); };
   const float before = height();
   const std::u16string text = chars(*document);
   ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
@@ -832,11 +836,7 @@ TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
   document->lwUndoManager()->reset();
   document->ensureLaidOut();
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
-  auto stored = [&] {
-    float h = 0;
-    resolveHooterStringForHooterDocumentPart(*document->textModel()->text(), *header, &h, nullptr);
-    return h;
-  };
+  auto stored = [&] { return resolvedHooterHeight(*document, *header); };
   auto shown = [&](uint32_t page) {
     pf::Ref<LWRenderedPage> rendered = document->renderedPage(page);
     return rendered && rendered->headerFrame() ? rendered->headerFrame()->box().size.height : -1.0f;
@@ -872,10 +872,7 @@ TEST_F(Document, AnAutosaveOfAHeaderBeingEditedKeepsTheRedoSteps) {
   const std::filesystem::path file = dir / "autosaved-header.tavren";
   ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
-  auto resolved = [&](LWTavrenDocument& d) {
-    return std::u16string(
-        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
-  };
+  auto resolved = [&](LWTavrenDocument& d) { return resolvedHooter(d, *header); };
   const std::u16string before = resolved(*document);
   ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
   document->typeStringAtSelection(pf::String(u"One "));
