@@ -21,6 +21,7 @@
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
 #include "layout/render/LWXRefMap.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
@@ -736,6 +737,10 @@ void LWTavrenDocument::flowTextAndUpdateXrefs() {
 
 void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const uint32_t oldPageCount = lastFlowPageCount_;
+  // A header or footer being edited whose text changed since the last run may need another height after this one.
+  LWHooterAdaptor* hooter = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  const bool fitHooter = hooter && hooter->textChangeCount() != lastHooterChangeCount_ && hooterNestingGuard_ == 0;
+  lastHooterChangeCount_ = hooter ? hooter->textChangeCount() : 0;
   _isFlowingText = true;
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
@@ -808,6 +813,22 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
       client->documentPagesChanged(*this, change);
   if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
+  if (fitHooter) fitEditedHooterHeight();
+}
+
+void LWTavrenDocument::fitEditedHooterHeight() {
+  LWHooterAdaptor* hooter = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  const LWDocumentPart* part = hooter ? hooter->documentPart() : nullptr;
+  if (!part || part->pageIndex() < 0) return;
+  pf::Ref<LWRenderedPage> page = renderedPage(uint32_t(part->pageIndex()));
+  LWHooterColumn* column =
+      !page ? nullptr : part->type() == LWDocumentPart::kDPHeader ? page->headerFrame() : page->footerFrame();
+  // The height its lines take: an automatic height follows it, a fixed one only grows to it; a change is laid out
+  // in one more run, which never starts a further one.
+  if (!column || !hooter->setAutoHooterHeight(std::ceil(column->contentHeight()))) return;
+  ++hooterNestingGuard_;
+  flowText();
+  --hooterNestingGuard_;
 }
 
 // --- Page indicator.

@@ -538,6 +538,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // Gives layout the height of the header or footer being edited; a change widens the run's damage over the page
   // ranges concerned.
   void passHooterHeightToLayout(LWDemageRecord& record);
+  // After a run in which the edited header's or footer's text changed: the height its text needs.
+  void fitEditedHooterHeight();
   void scheduleLayoutContinuation();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
@@ -626,6 +628,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool autosaving_ = false;
   // An autosave or a backup is writing: a header or footer being edited is written back without an undo step.
   bool automaticWrite_ = false;
+  // The edited header's or footer's change count at the last run, and the guard of the run that fits its height.
+  int32_t lastHooterChangeCount_ = 0;
+  int32_t hooterNestingGuard_ = 0;
   // The last page rendering answered to the floating element editor (it borrows it for the call).
   pf::Ref<LWRenderedPage> answeredPageRendering_;
   // The pages a floating element being dragged was last drawn on: its stored place and its override's.

@@ -639,6 +639,17 @@ int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range =
   return document.getCurrentEditorDocumentPart(range)->type();
 }
 
+// The odd pages' header shown (every page's: odd and even pages are alike in the sample), with no undo step.
+void showOddHeaders(LWTavrenDocument& document) {
+  LWString& main = *document.textModel()->textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
+                             pf::Range{0, document.textModel()->text()->length()}, nullptr);
+  main.endModification();
+  document.lwUndoManager()->reset();
+  document.ensureLaidOut();
+}
+
 // The text and height the page attributes give a header or footer part.
 std::u16string resolvedHooter(LWTavrenDocument& document, const LWDocumentPart& part) {
   return std::u16string(
@@ -827,14 +838,7 @@ TEST_F(Document, AHeaderHeightWrittenBackAloneIsAnUndoStepOfItsOwn) {
 TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
-  // The odd pages' header shown (every page's: odd and even pages are alike here).
-  LWString& main = *document->textModel()->textWrapper();
-  main.startModification();
-  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
-                             pf::Range{0, document->textModel()->text()->length()}, nullptr);
-  main.endModification();
-  document->lwUndoManager()->reset();
-  document->ensureLaidOut();
+  showOddHeaders(*document);
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
   auto stored = [&] { return resolvedHooterHeight(*document, *header); };
   auto shown = [&](uint32_t page) {
@@ -863,6 +867,33 @@ TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
   document->ensureLaidOut();
   EXPECT_EQ(shown(1), before);
   EXPECT_EQ(textTop(1), topBefore);
+}
+
+// Typing in a header of automatic height: after the run the header takes the height its lines need, laid out in one
+// more run; the page attributes get it when the header is left.
+TEST_F(Document, AHeaderOfAutomaticHeightFollowsItsTextAsItIsTyped) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  showOddHeaders(*document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto shown = [&] { return document->renderedPage(1)->headerFrame()->box().size.height; };
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Head"));
+  document->ensureLaidOut();
+  const float oneLine = shown();
+  EXPECT_GT(oneLine, 0);
+  EXPECT_EQ(oneLine, std::ceil(document->renderedPage(1)->headerFrame()->contentHeight()));
+  const float stored = resolvedHooterHeight(*document, *header);
+  const uint32_t runs = document->layoutRunCount();
+  document->typeStringAtSelection(pf::String(
+      u" and a running head long enough to need a second line across the page, and then some more words to be sure"
+      u" that it does not fit on one line whatever the size of its font"));
+  document->ensureLaidOut();
+  EXPECT_GT(shown(), oneLine * 1.5f);
+  EXPECT_EQ(document->layoutRunCount(), runs + 2);  // the typing's run and the one with the new height
+  EXPECT_EQ(resolvedHooterHeight(*document, *header), stored);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolvedHooterHeight(*document, *header), shown());
 }
 
 // An autosave writes a header being edited into the file but leaves undo and redo as they were.

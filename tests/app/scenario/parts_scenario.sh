@@ -167,12 +167,15 @@ read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")
 xdotool mousemove "$head_x" "$head_y" click 1
 sleep 0.5
 ppm=$(screenshot header-entered)
-# The head is 20 points high under the top margin of 90: its border lies 110.5 points from the page's top. The red
-# image opens the text just below it: its lower edge tells where the text starts.
-read -r bx by < <(at 450 110.5)
+# The border: the rule below the head, right of the overlay's tab (the head took the height of its one line when it
+# was typed in). The red image opens the text just below it: its lower edge tells where the text starts.
+step=$(python3 -c "print(max(1, round($pw/$page_w)))")
+read -r bx0 _ < <(at 380 0)
+read -r bx1 _ < <(at 520 0)
+by=$(probe row "$ppm" "$bx0" $((head_y + 3)) $((bx1 - bx0)) $((20 * step))) || fail "no border below the running head"
+bx=$(((bx0 + bx1) / 2))
 read -r _ ry _ rh < <(red "$ppm") || fail "no red image below the running head"
 text_before=$((ry + rh))
-step=$(python3 -c "print(max(1, round($pw/$page_w)))")
 xdotool mousemove "$bx" "$by" mousedown 1
 for i in $(seq 1 30); do xdotool mousemove "$bx" $((by + i * step)); sleep 0.02; done
 xdotool mouseup 1
