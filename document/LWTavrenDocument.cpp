@@ -17,8 +17,11 @@
 #include "interchange/LWDocumentImport.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWMutableAttributedStringAdditions.h"
+#include "editing/LWBoundaries.h"
+#include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
 #include "layout/render/LWXRefMap.h"
 #include "layout/text/LWParagraphGlyphGeneration.h"
@@ -562,6 +565,38 @@ void LWTavrenDocument::passOverridingHooterToLayout(LWTavrenDocumentPageChange* 
   layout_->overridingHooter = std::move(hooter);
 }
 
+void LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
+  if (!layout_ || !layout_->context || !textModel()) return;
+  // A height changed in the header or footer being edited (not written back yet) is laid out at once.
+  LWTextModelLayoutContext::HooterHeightOverride next;
+  LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  if (adaptor && adaptor->heightChangeCount() > 0) {
+    const LWDocumentPart& part = *adaptor->documentPart();
+    next = {true, part.pageRangeStart(), part.pageType(), part.type() == LWDocumentPart::kDPHeader,
+            adaptor->hooterHeight()};
+  }
+  const LWTextModelLayoutContext::HooterHeightOverride previous = layout_->context->hooterHeightOverride();
+  if (next == previous) return;
+  layout_->context->setHooterHeightOverride(next);
+  // The page ranges whose height changes are laid out again from their start (their page settings made anew).
+  const std::u16string_view text = textModel()->text()->string().view();
+  using Hooter = LWTextModelLayoutContext::HooterHeightOverride;
+  for (const Hooter* hooter : std::initializer_list<const Hooter*>{&previous, &next}) {
+    if (!hooter->active || hooter->rangeStart >= text.size()) continue;
+    const pf::Range range =
+        LWBoundaries::extendRangeToPageStyleRangeBounderies(text, pf::Range{hooter->rangeStart, 0});
+    const uint32_t end = uint32_t(std::max<int64_t>(int64_t(range.location + range.length) - record.delta, 0));
+    if (record == LWDemageRecord{}) {
+      record.start = range.location;
+      record.end = end;
+    } else {
+      record.start = std::min(record.start, range.location);
+      record.end = std::max(record.end, end);
+    }
+    record.isCosmetic = false;
+  }
+}
+
 bool LWTavrenDocument::drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context,
                                         const LWRenderDrawOptions& options) {
   // The context is in points from the page's top-left corner; the render tree draws y up.
@@ -702,6 +737,10 @@ void LWTavrenDocument::flowTextAndUpdateXrefs() {
 
 void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const uint32_t oldPageCount = lastFlowPageCount_;
+  // A header or footer being edited whose text changed since the last run may need another height after this one.
+  LWHooterAdaptor* hooter = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  const bool fitHooter = hooter && hooter->textChangeCount() != lastHooterChangeCount_ && hooterNestingGuard_ == 0;
+  lastHooterChangeCount_ = hooter ? hooter->textChangeCount() : 0;
   _isFlowingText = true;
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
@@ -724,6 +763,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
                              : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
                                                  false, pageMap_);
   } else {
+    passHooterHeightToLayout(record);
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                    record.isCosmetic ? 1 : 0};
     layout_ = LWRelayOutTextModel(*previous, demage);
@@ -773,6 +813,22 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
       client->documentPagesChanged(*this, change);
   if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
+  if (fitHooter) fitEditedHooterHeight();
+}
+
+void LWTavrenDocument::fitEditedHooterHeight() {
+  LWHooterAdaptor* hooter = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  const LWDocumentPart* part = hooter ? hooter->documentPart() : nullptr;
+  if (!part || part->pageIndex() < 0) return;
+  pf::Ref<LWRenderedPage> page = renderedPage(uint32_t(part->pageIndex()));
+  LWHooterColumn* column =
+      !page ? nullptr : part->type() == LWDocumentPart::kDPHeader ? page->headerFrame() : page->footerFrame();
+  // The height its lines take: an automatic height follows it, a fixed one only grows to it; a change is laid out
+  // in one more run, which never starts a further one.
+  if (!column || !hooter->setAutoHooterHeight(std::ceil(column->contentHeight()))) return;
+  ++hooterNestingGuard_;
+  flowText();
+  --hooterNestingGuard_;
 }
 
 // --- Page indicator.
@@ -975,11 +1031,13 @@ void LWTavrenDocument::scheduleAutosaveInPlace() {
 void LWTavrenDocument::performAutosave() {
   if (fileURL().empty() || !isDocumentEdited()) return;
   autosaving_ = true;
+  automaticWrite_ = true;
   pf::Ref<pf::Error> error;
   if (!saveDocument(&error))
     pf::log("performAutosave: %s: %s", fileURL().filename().c_str(),
             error ? error->localizedDescription().utf8().c_str() : "not saved");
   autosaving_ = false;
+  automaticWrite_ = false;
 }
 
 std::filesystem::path LWTavrenDocument::backupFolder() { return pf::applicationSupportDirectory() / "Backup"; }
@@ -1002,7 +1060,9 @@ std::filesystem::path LWTavrenDocument::backupPath() const {
 }
 
 bool LWTavrenDocument::writeBackup(const std::filesystem::path& path) {
+  automaticWrite_ = true;
   flushHooterEditing();
+  automaticWrite_ = false;
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) {

@@ -357,6 +357,16 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part, int32_t scroll);
   // Writes a header or footer being edited back into the page attributes (before saving and document-wide work).
   void flushHooterEditing();
+  // --- The header or footer being edited in its page (the page's editing overlay). Its height in points and whether
+  // it follows its text (undoable; the page is laid out again). Nothing when no header or footer is edited.
+  // Heights set one after another (a drag of the border) are one undo step, until endHooterHeightChanges.
+  void setHooterOverrideHeight(float height, bool autoHeight);
+  void endHooterHeightChanges();
+  // Ends the editing with the edit kept: the caret goes to the main text at the start of the edited page.
+  void acceptHooter();
+  // Ends the editing by switching that header or footer off for its page type over its page-style range (one undo
+  // step); the caret goes to the start of the main text.
+  void rejectHooter();
 
   // Typing and deletion at the selection of the editor that takes typing, each one deferred-work bracket (one
   // layout run). Text is typed in the typing attributes' language.
@@ -458,10 +468,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWDocumentPart> convertInlineImageToFloating(uint32_t offset, pf::Ref<LWInlineImage> image,
                                                        uint32_t pageIndex, pf::Point origin);
   uint32_t convertFloatingElementToInline(const LWDocumentPart& part, pf::Ref<LWInlineImage> image);
-  // The floating element a part names, the index of the page that shows it (not-found when it is not laid out),
-  // and its image replaced in place (one undo step).
+  // The floating element a part names, and its image replaced in place (one undo step).
   LWFloatingElement* floatingElementOfPart(const LWDocumentPart& part);
-  uint32_t pageIndexOfFloatingElement(const LWDocumentPart& part);
   bool replaceFloatingElementImage(const LWDocumentPart& part, const pf::Ref<LWInlineImage>& image);
 
   // LWMultipartEditorOwner
@@ -490,6 +498,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWRenderedPage* pageRenderingForFloatingElementID(const pf::String& identification, uint32_t pageRangeStart,
                                                     LWMultipartEditor*) override;
   void convertFloatingElementToInline(LWFloatingElement* element, LWMultipartEditor*) override;
+  LWRenderedPage* pageRenderingForPageIndex(int32_t pageIndex, LWMultipartEditor*) override;
+
+  // --- Floating elements. The index of the laid-out page that shows the element of a page range (its place in the
+  // range's pages); -1 when there is no such element or its page is not laid out.
+  int32_t pageIndexOfFloatingElement(uint32_t pageRangeStart, const pf::String& identification) const;
+  // LWTextModelController: a drag under way moved the element's override; its pages are drawn again.
+  void floatingElementOverrideChanged() override;
 
   // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
 
@@ -551,6 +566,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The header or footer being edited goes to the layout, which draws its page from it; its page (and the page of
   // the one edited before) is drawn again.
   void passOverridingHooterToLayout(LWTavrenDocumentPageChange* change);
+  // Gives layout the height of the header or footer being edited; a change widens the run's damage over the page
+  // ranges concerned.
+  void passHooterHeightToLayout(LWDemageRecord& record);
+  // After a run in which the edited header's or footer's text changed: the height its text needs.
+  void fitEditedHooterHeight();
   void scheduleLayoutContinuation();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
@@ -596,8 +616,6 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::String importedFileName_;
   std::unique_ptr<Resolver> resolver_;
   pf::Ref<LWPageMap> pageMap_;
-  // The rendering last answered for a floating element (kept alive for the editor that asked).
-  pf::Ref<LWRenderedPage> floatingElementRendering_;
   void beginOwnUndoStep(LWTextEditor& editor);
   void endOwnUndoStep();
   pf::Ref<LWTextModelLayout> layout_;
@@ -641,4 +659,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool citationsChanged_ = false;
   bool valid_setupModified = false;
   bool autosaving_ = false;
+  // An autosave or a backup is writing: a header or footer being edited is written back without an undo step.
+  bool automaticWrite_ = false;
+  // The edited header's or footer's change count at the last run, and the guard of the run that fits its height.
+  int32_t lastHooterChangeCount_ = 0;
+  int32_t hooterNestingGuard_ = 0;
+  // The last page rendering answered to the floating element editor (it borrows it for the call).
+  pf::Ref<LWRenderedPage> answeredPageRendering_;
+  // The pages a floating element being dragged was last drawn on: its stored place and its override's.
+  std::vector<int32_t> floatingOverridePages_;
 };

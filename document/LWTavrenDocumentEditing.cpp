@@ -1,14 +1,22 @@
 // The document's editing side: the multipart editor (the editors of the main text, headers, footers, notes and nested
 // texts) and the document's answers to it, typing and deletion in one deferred-work bracket each, and the typing and
 // insertion commands by action name.
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/LWFloatingElementEditing.h"
+#include "editing/LWBoundaries.h"
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "editing/LWStringEditing.h"
+#include "editors/multipart/LWHooterAdaptor.h"
 #include "layout/layout/LWPageMap.h"
+#include "layout/render/LWRenderedPage.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -165,7 +173,10 @@ bool LWTavrenDocument::selectTextLocationRange(const LWTextLocationRange& range,
 void LWTavrenDocument::flushHooterEditing() {
   if (!multipartEditor_ || !multipartEditor_->editableHooter()) return;
   disableTriggers();
-  multipartEditor_->flushHooterEditing();
+  if (automaticWrite_)
+    multipartEditor_->flushHooterEditingWithoutUndo();
+  else
+    multipartEditor_->flushHooterEditing();
   enableTriggers();
 }
 
@@ -350,4 +361,93 @@ void LWTavrenDocument::showLockedStyleSetAlertForMultipartEditor(LWMultipartEdit
 void LWTavrenDocument::showAlertForMultipartEditor(const pf::String& message, LWMultipartEditor*) {
   const std::vector<LWTavrenDocumentClient*> clients = clients_;
   for (LWTavrenDocumentClient* client : clients) client->documentShowAlert(*this, message);
+}
+
+// --- The header or footer being edited in its page.
+
+void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
+  LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  if (!adaptor || !editingEnabled_) return;
+  disableTriggers();
+  lwUndoManager()->leaveOpen();
+  adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
+  enableTriggers();
+}
+
+void LWTavrenDocument::endHooterHeightChanges() { lwUndoManager()->closeAllOpenGroups(); }
+
+void LWTavrenDocument::acceptHooter() {
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isHooterType()) return;
+  uint32_t offset = 0;
+  if (part->pageIndex() > 0 && pageMap_)
+    if (LWNewPageModel* before = pageMap_->pageModelForPageIndex(uint32_t(part->pageIndex() - 1)))
+      offset = before->nextPageLogicalOffset();
+  const uint32_t length = textModel() ? textModel()->text()->length() : 0;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(offset, length ? length - 1 : 0)), 0),
+                          *LWDocumentPart::mainColumnPart(), 0);
+}
+
+void LWTavrenDocument::rejectHooter() {
+  const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
+  if (!part || !part->isHooterType() || !textModel() || !editingEnabled_) return;
+  const pf::String key =
+      hooterVisibilityOverrideKeyForPageType(part->pageType(), part->type() == LWDocumentPart::kDPHeader);
+  LWString& text = *textModel()->textWrapper();
+  disableTriggers();
+  // Leaving the part writes its pending edits back first; switching it off then hides them with it.
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(), 0);
+  const pf::Range range = LWBoundaries::extendRangeToPageStyleRangeBounderies(
+      text.skankyGetMutableAttributedString()->string().view(), pf::Range{part->pageRangeStart(), 0});
+  textModel()->startModification();
+  LWStringApplyPageAttribute(text, key, pf::Ref<pf::Object>(LWBool::no()), range, changeAuthor());
+  textModel()->endModification();
+  enableTriggers();
+}
+
+// --- Floating elements.
+
+int32_t LWTavrenDocument::pageIndexOfFloatingElement(uint32_t pageRangeStart, const pf::String& identification) const {
+  LWEditableTextModel* model = textModel();
+  LWFloatingElement* element = model ? LWFloatingElementWithID(*model, identification, pageRangeStart) : nullptr;
+  LWPageRange* range = element && pageMap_ ? pageMap_->pageRangeForOffset(pageRangeStart) : nullptr;
+  if (!range || range->pageModels().size() <= element->indexInPageRange()) return -1;
+  LWNewPageModel* page = range->pageModels()[element->indexInPageRange()].get();
+  if (page->pageRangeStart() != pageRangeStart || page->pageIndex() >= pageCount()) return -1;
+  return int32_t(page->pageIndex());
+}
+
+LWRenderedPage* LWTavrenDocument::pageRenderingForFloatingElementID(const pf::String& identification,
+                                                                    uint32_t pageRangeStart, LWMultipartEditor* editor) {
+  return pageRenderingForPageIndex(pageIndexOfFloatingElement(pageRangeStart, identification), editor);
+}
+
+LWRenderedPage* LWTavrenDocument::pageRenderingForPageIndex(int32_t pageIndex, LWMultipartEditor*) {
+  answeredPageRendering_ = pageIndex >= 0 ? renderedPage(uint32_t(pageIndex)) : nullptr;
+  return answeredPageRendering_.get();
+}
+
+void LWTavrenDocument::floatingElementOverrideChanged() {
+  std::vector<int32_t> pages;
+  uint32_t index = 0, start = 0;
+  LWEditableTextModel* model = textModel();
+  if (LWFloatingElement* dragged = model ? model->getOverridingFloatingElement(&index, &start) : nullptr) {
+    // During a drag the override carries the document index of the page it is shown on.
+    pages.push_back(pageIndexOfFloatingElement(start, dragged->identification()));
+    pages.push_back(int32_t(dragged->indexInPageRange()));
+  }
+  LWTavrenDocumentPageChange change;
+  change.pageCount = change.oldPageCount = lastFlowPageCount_;
+  change.firstDamagedPage = lastFlowPageCount_;
+  for (const std::vector<int32_t>* list : {&floatingOverridePages_, &pages})
+    for (const int32_t page : *list) {
+      if (page < 0 || uint32_t(page) >= lastFlowPageCount_) continue;
+      change.firstDamagedPage = std::min(change.firstDamagedPage, uint32_t(page));
+      change.endDamagedPage = std::max(change.endDamagedPage, uint32_t(page) + 1);
+    }
+  floatingOverridePages_ = std::move(pages);
+  if (change.firstDamagedPage >= change.endDamagedPage) return;
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients)
+    if (std::find(clients_.begin(), clients_.end(), client) != clients_.end()) client->documentPagesChanged(*this, change);
 }

@@ -45,22 +45,6 @@ LWFloatingElement* LWTavrenDocument::floatingElementOfPart(const LWDocumentPart&
   return LWFloatingElementWithID(*model, part.floatingElementID(), part.pageRangeStart());
 }
 
-uint32_t LWTavrenDocument::pageIndexOfFloatingElement(const LWDocumentPart& part) {
-  LWFloatingElement* element = floatingElementOfPart(part);
-  LWPageRange* range = element && pageMap_ ? pageMap_->pageRangeForOffset(part.pageRangeStart()) : nullptr;
-  if (!range || element->indexInPageRange() >= range->pageModels().size()) return pf::NotFound;
-  const uint32_t index = range->pageModels()[element->indexInPageRange()]->pageIndex();
-  return index < pageCount() ? index : pf::NotFound;
-}
-
-LWRenderedPage* LWTavrenDocument::pageRenderingForFloatingElementID(const pf::String& identification,
-                                                                    uint32_t pageRangeStart, LWMultipartEditor*) {
-  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithFloatingElement(pageRangeStart, identification);
-  const uint32_t index = pageIndexOfFloatingElement(*part);
-  floatingElementRendering_ = index == pf::NotFound ? nullptr : renderedPage(index);
-  return floatingElementRendering_.get();
-}
-
 pf::Ref<LWDocumentPart> LWTavrenDocument::convertInlineImageToFloating(uint32_t offset, pf::Ref<LWInlineImage> image,
                                                                        uint32_t pageIndex, pf::Point origin) {
   LWEditableTextModel* model = textModel();
@@ -108,8 +92,8 @@ uint32_t LWTavrenDocument::convertFloatingElementToInline(const LWDocumentPart& 
     pf::log("convertFloatingElementToInline: the element is not an image");
     return pf::NotFound;
   }
-  const uint32_t pageIndex = pageIndexOfFloatingElement(part);
-  const pf::Ref<LWRenderedPage> page = pageIndex == pf::NotFound ? nullptr : renderedPage(pageIndex);
+  const int32_t pageIndex = pageIndexOfFloatingElement(part.pageRangeStart(), part.floatingElementID());
+  const pf::Ref<LWRenderedPage> page = pageIndex < 0 ? nullptr : renderedPage(uint32_t(pageIndex));
   if (!page) return pf::NotFound;
   // The text under a point one above the element's lower edge; a header, footer or note there gives the main
   // text nearest that point.

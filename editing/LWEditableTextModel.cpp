@@ -131,6 +131,7 @@ void LWEditableTextModel::setFloatingElementOverride(pf::Ref<LWFloatingElement> 
   floatingElementOverride_ = std::move(element);
   floatingElementOriginalIndexInPageRange_ = indexInPageRange;
   floatingElementOriginalPageRangeStart_ = pageRangeStart;
+  if (controller_) controller_->floatingElementOverrideChanged();
 }
 
 LWFloatingElement* LWEditableTextModel::getOverridingFloatingElement(uint32_t* index, uint32_t* start) const {

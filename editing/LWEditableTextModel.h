@@ -40,6 +40,9 @@ class LWTextModelController {
   virtual void numberingSchemeChanged() = 0;
   virtual void textNeedsReflow() = 0;
   virtual void styleSetChanged() = 0;
+  // The floating element override (a drag under way) was set, moved or cleared: the pages showing it are drawn
+  // again; the text is not laid out again.
+  virtual void floatingElementOverrideChanged() {}
   // Part of the document's contract; the model never sends it.
   virtual int32_t pageBinding() { return 0; }
 };

@@ -3,6 +3,7 @@
 // never hold it counted and never talk to the model themselves.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
@@ -27,6 +28,19 @@ class LWPageViewOwner {
   virtual LWRevisionMarksProvider* revisionMarksInfoProvider() const { return nullptr; }
   // The rendered page (render tree) of a planned page of the owner's last layout run.
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
+  // --- The header or footer being edited in its page (the page's editing overlay): the page and whether it is a
+  // header; false when none is.
+  virtual bool editedHooter(int32_t& /*pageIndex*/, bool& /*isHeader*/) const { return false; }
+  // Its height (undoable; laid out at once), and the end of its editing keeping the edit or switching it off.
+  virtual void setHooterOverrideHeight(float /*height*/, bool /*autoHeight*/) {}
+  // The heights set since the last end are one undo step.
+  virtual void hooterHeightChangesEnded() {}
+  virtual void acceptHooter() {}
+  virtual void rejectHooter() {}
+  // The overlay's insert menus: the numbering's structure flows, and an item's action with its represented text.
+  virtual std::vector<pf::String> structureFlowNames() const { return {}; }
+  virtual void performHooterInsertAction(const char* /*action*/, const pf::String& /*text*/) {}
+  virtual bool canPerformHooterInsertAction(const char* /*action*/) { return false; }
 };
 
 class LWNote;
@@ -94,10 +108,25 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
 
-  // --- Floating elements: a click selects one (a double click edits it in the image dialog); the selected one's
-  // page and frame in the page's points (y up from the page's bottom), for its knobs.
-  virtual bool clickOnFloatingElement(const LWRenderDocumentPart& /*part*/, int32_t /*clickCount*/) { return false; }
-  virtual bool selectedFloatingElementFrame(uint32_t& /*pageIndex*/, pf::Rect& /*frame*/) const { return false; }
+  // --- Floating elements: a click selects one, a drag moves it to a place on any page, a knob drag resizes it;
+  // each drag is one undo step. Page coordinates are the rendered page's (points, y up).
+  // A click on the element of a page range (its identifier) selects it; false when it is not selected.
+  virtual bool clickOnFloatingElement(uint32_t /*pageRangeStart*/, const pf::String& /*identification*/,
+                                      int32_t /*clickCount*/) {
+    return false;
+  }
+  // The floating element being edited: its identifier, the page that shows it and its frame there; false when none
+  // is.
+  virtual bool selectedFloatingElement(pf::String& /*identification*/, int32_t& /*pageIndex*/) const {
+    return false;
+  }
+  virtual bool selectedFloatingElementKeepsProportions() const { return true; }
+  virtual void beginFloatingElementDrag() {}
+  // Its new origin on a page of the document.
+  virtual void dragFloatingElementToPage(int32_t /*pageIndex*/, pf::Point /*origin*/) {}
+  // Its new frame on its page.
+  virtual void resizeFloatingElement(pf::Rect /*frame*/) {}
+  virtual void endFloatingElementDrag() {}
 
   // --- Clicks in the main text: the character edge under the pointer, the click count and the modifier bits.
   virtual void clickInMainText(LWCharacterEdge, int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {}

@@ -1,5 +1,6 @@
 #include "views/LWPageView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -8,6 +9,7 @@
 
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPlannedPage.h"
+#include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPage.h"
 #include "layout/strikes/LWDrawingUtilities.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -86,6 +88,7 @@ LWRenderedPage* LWPageView::pageRendering() {
         pageRendering_->renderRevisionMarks(*marks);
       else
         pageRendering_->clearRevisionMarks();
+      adjustHooterOverlay();
     }
   }
   return pageRendering_.get();
@@ -164,6 +167,7 @@ void LWPageView::placeAtScale(double scale) {
   const int x0 = int(std::floor(frame_.minX() * scale)), y0 = int(std::floor(frame_.minY() * scale));
   const int x1 = int(std::ceil(frame_.maxX() * scale)), y1 = int(std::ceil(frame_.maxY() * scale));
   setGeometry(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+  if (hooterOverlay_) adjustHooterOverlay();
 }
 
 void LWPageView::drawIntoPicture(pf::GraphicsContext& context, LWRenderedPage& rendering, const pf::Rect& dirty) {
@@ -386,6 +390,7 @@ void LWPageView::paintEvent(QPaintEvent* event) {
       painter.drawRect(knob.adjusted(0.5, 0.5, -0.5, -0.5));
     }
   }
+  if (hooterOverlay_) hooterOverlay_->draw(painter, frame_.size.height, s);
   if (dropIndicator_) {
     // Opaque black without antialiasing, at least a pixel wide.
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -393,4 +398,102 @@ void LWPageView::paintEvent(QPaintEvent* event) {
     bar.setWidth(std::max(1.0, bar.width()));
     painter.fillRect(bar, Qt::black);
   }
+}
+
+// --- The header/footer editing overlay.
+
+void LWPageView::adjustHooterOverlay() {
+  int32_t edited = -1;
+  bool isHeader = false;
+  LWRenderedPage* rendering = nullptr;
+  LWHooterColumn* column = nullptr;
+  if (owner_ && owner_->editedHooter(edited, isHeader) && pagePlan_ && edited == int32_t(pageIndex()) &&
+      (rendering = pageRendering_.get()))
+    column = isHeader ? rendering->headerFrame() : rendering->footerFrame();
+  if (!column) {
+    if (hooterOverlay_ && !overlayTracking_) {
+      hooterOverlay_.reset();
+      update();
+    }
+    return;
+  }
+  if (!hooterOverlay_) hooterOverlay_ = std::make_unique<LWHooterEditingOverlay>(this, this);
+  // The column's box lies in the content bounds, which lie in the page bounds.
+  const pf::Rect box = column->box();
+  const pf::Point page = rendering->pageBounds().origin, content = rendering->contentBounds().origin;
+  hooterOverlay_->setIsHeader(
+      isHeader, {box.minX() + page.x + content.x, box.minY() + page.y + content.y, box.width(), box.height()},
+      frame_.size.height, scale_);
+  update();
+}
+
+pf::Point LWPageView::localPointOf(const QPointF& widgetPoint) const {
+  return {float(widgetPoint.x() / scale_), float(frame_.size.height - widgetPoint.y() / scale_)};
+}
+
+void LWPageView::mousePressEvent(QMouseEvent* event) {
+  const pf::Point p = localPointOf(event->position());
+  if (event->button() != Qt::LeftButton || !hooterOverlay_ || !hooterOverlay_->hitTest(p)) return event->ignore();
+  overlayTracking_ = true;
+  hooterOverlay_->mousePressed(p, 1);
+}
+
+void LWPageView::mouseDoubleClickEvent(QMouseEvent* event) {
+  const pf::Point p = localPointOf(event->position());
+  if (event->button() != Qt::LeftButton || !hooterOverlay_ || !hooterOverlay_->hitTest(p)) return event->ignore();
+  overlayTracking_ = true;
+  hooterOverlay_->mousePressed(p, 2);
+}
+
+void LWPageView::mouseMoveEvent(QMouseEvent* event) {
+  if (!overlayTracking_ || !hooterOverlay_) return event->ignore();
+  hooterOverlay_->mouseDragged(localPointOf(event->position()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void LWPageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!overlayTracking_) return event->ignore();
+  overlayTracking_ = false;
+  if (!hooterOverlay_) return;
+  // The action may end the editing and take the overlay with it: it runs after the overlay is done.
+  const LWHooterEditingOverlay::Action action = hooterOverlay_->mouseReleased(localPointOf(event->position()));
+  if (action == LWHooterEditingOverlay::Action::Accept) acceptHooter();
+  if (action == LWHooterEditingOverlay::Action::Reject) rejectHooter();
+  adjustHooterOverlay();
+}
+
+void LWPageView::setHooterOverrideHeight(float height, bool autoHeight) {
+  if (owner_) owner_->setHooterOverrideHeight(height, autoHeight);
+}
+
+void LWPageView::hooterHeightChangesEnded() {
+  if (owner_) owner_->hooterHeightChangesEnded();
+}
+
+float LWPageView::fittingHooterHeight() {
+  LWRenderedPage* rendering = pageRendering_.get();
+  LWHooterColumn* column = !rendering || !hooterOverlay_ ? nullptr
+                           : hooterOverlay_->isHeader()  ? rendering->headerFrame()
+                                                         : rendering->footerFrame();
+  // What its lines take, whatever height the column was given.
+  return column ? std::ceil(column->contentHeight()) : 0;
+}
+
+void LWPageView::acceptHooter() {
+  if (owner_) owner_->acceptHooter();
+}
+
+void LWPageView::rejectHooter() {
+  if (owner_) owner_->rejectHooter();
+}
+
+std::vector<pf::String> LWPageView::structureFlowNames() {
+  return owner_ ? owner_->structureFlowNames() : std::vector<pf::String>{};
+}
+
+void LWPageView::performHooterInsertAction(const char* action, const pf::String& text) {
+  if (owner_) owner_->performHooterInsertAction(action, text);
+}
+
+bool LWPageView::canPerformHooterInsertAction(const char* action) {
+  return owner_ && owner_->canPerformHooterInsertAction(action);
 }

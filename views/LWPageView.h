@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <memory>
 #include <optional>
 
 #include "foundation/geometry/LWRGBColor.h"
@@ -17,6 +18,7 @@
 #include "layout/render/LWSuperContainer.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "views/LWHooterEditingOverlay.h"
 
 class LWPlannedPage;
 class LWRenderedPage;
@@ -27,7 +29,7 @@ class GraphicsContext;
 class PageImage;
 }
 
-class LWPageView final : public QWidget, public LWRenderView {
+class LWPageView final : public QWidget, public LWRenderView, public LWHooterEditingOverlayOwner {
   Q_OBJECT
 
  public:
@@ -121,8 +123,28 @@ class LWPageView final : public QWidget, public LWRenderView {
   // picture; the whole page when no picture is kept.
   void setNeedsDisplayInRect(const pf::Rect& rect) override;
 
+  // --- The editing overlay over the header or footer being edited on this page: made, placed or removed as the
+  // owner's edited header or footer and this page's rendering say (after every new rendering and scale, and when
+  // the document view tells it that the edited part changed).
+  void adjustHooterOverlay();
+  LWHooterEditingOverlay* hooterOverlay() const { return hooterOverlay_.get(); }
+  // LWHooterEditingOverlayOwner: forwarded to the owner; the fitting height is the rendered column's.
+  void setHooterOverrideHeight(float height, bool autoHeight) override;
+  void hooterHeightChangesEnded() override;
+  float fittingHooterHeight() override;
+  void acceptHooter() override;
+  void rejectHooter() override;
+  std::vector<pf::String> structureFlowNames() override;
+  void performHooterInsertAction(const char* action, const pf::String& text) override;
+  bool canPerformHooterInsertAction(const char* action) override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Presses on the overlay are its own; any other goes on to the document view.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void dropRendering();
@@ -154,4 +176,8 @@ class LWPageView final : public QWidget, public LWRenderView {
   bool caret_ = false;
   bool caretVisible_ = true;
   std::optional<pf::Rect> dropIndicator_;
+  std::unique_ptr<LWHooterEditingOverlay> hooterOverlay_;
+  bool overlayTracking_ = false;
+  // A point of the widget in the page view's points (y up).
+  pf::Point localPointOf(const QPointF& widgetPoint) const;
 };

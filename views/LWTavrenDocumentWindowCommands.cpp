@@ -58,29 +58,6 @@ bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) 
   return true;
 }
 
-bool LWTavrenDocumentWindowController::clickOnFloatingElement(const LWRenderDocumentPart& hit, int32_t clickCount) {
-  const pf::Ref<LWDocumentPart> part =
-      LWDocumentPart::documentPartWithFloatingElement(hit.rangeStart, hit.floatingElementID);
-  if (!document_->floatingElementOfPart(*part)) return false;
-  const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  if (!current || !current->isEqualToDocumentPart(part.get())) {
-    if (!document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *part, 0))
-      return false;
-  }
-  if (clickCount == 2) editFloatingElement(*part);
-  return true;
-}
-
-bool LWTavrenDocumentWindowController::selectedFloatingElementFrame(uint32_t& pageIndex, pf::Rect& frame) const {
-  const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
-  if (!part || part->type() != LWDocumentPart::kDPFloatingElement) return false;
-  LWFloatingElement* element = document_->floatingElementOfPart(*part);
-  if (!element) return false;
-  pageIndex = document_->pageIndexOfFloatingElement(*part);
-  frame = element->frame();
-  return pageIndex != pf::NotFound;
-}
-
 bool LWTavrenDocumentWindowController::editFloatingElement(const LWDocumentPart& part) {
   LWFloatingElement* element = document_->floatingElementOfPart(part);
   if (!element || !element->image() || !document_->editingEnabled()) return false;

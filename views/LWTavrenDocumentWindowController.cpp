@@ -4,7 +4,10 @@
 
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
+#include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
+#include "editors/multipart/LWHooterAdaptor.h"
+#include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
@@ -226,6 +229,124 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
     element->endDirectManipulationSession();
+}
+
+// --- The header or footer being edited in its page.
+
+bool LWTavrenDocumentWindowController::editedHooter(int32_t& pageIndex, bool& isHeader) const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWHooterAdaptor* adaptor = multipart ? multipart->editableHooter() : nullptr;
+  if (!adaptor) return false;
+  pageIndex = adaptor->documentPart()->pageIndex();
+  isHeader = adaptor->documentPart()->type() == LWDocumentPart::kDPHeader;
+  return true;
+}
+
+void LWTavrenDocumentWindowController::setHooterOverrideHeight(float height, bool autoHeight) {
+  document_->setHooterOverrideHeight(height, autoHeight);
+}
+
+void LWTavrenDocumentWindowController::acceptHooter() { document_->acceptHooter(); }
+
+void LWTavrenDocumentWindowController::rejectHooter() { document_->rejectHooter(); }
+
+std::vector<pf::String> LWTavrenDocumentWindowController::structureFlowNames() const {
+  std::vector<pf::String> names;
+  if (LWAutotitleSetup* setup = document_->autotitleSetupForMultipartEditor(nullptr))
+    for (const auto& flow : setup->structureFlows()) names.push_back(flow->name());
+  return names;
+}
+
+bool LWTavrenDocumentWindowController::canPerformHooterInsertAction(const char* action) {
+  const std::string_view name(action);
+  if (!document_->editingEnabled()) return false;
+  if (name == "tavrenInsertTable:") return document_->canInsertTable();
+  if (name == "tavrenInsertDate:" || name == "tavrenInsertSpacialCharacter:")
+    return document_->currentEventResponderEditor() != nullptr;
+  // Mentions of numbered titles are not inserted from here yet.
+  return false;
+}
+
+void LWTavrenDocumentWindowController::performHooterInsertAction(const char* action, const pf::String& text) {
+  if (!canPerformHooterInsertAction(action)) return;
+  const std::string_view name(action);
+  if (name == "tavrenInsertTable:")
+    runInsertTableSheet();
+  else if (name == "tavrenInsertDate:")
+    runInsertDateSheet();
+  else
+    document_->performTextCommand(action, text);
+  if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Floating elements.
+
+namespace {
+
+LWFloatingElementEditor* currentFloatingElementEditor(LWTavrenDocument& document) {
+  LWMultipartEditor* multipart = document.multipartEditor();
+  const LWDocumentPart* part = multipart ? multipart->currentDocumentPart() : nullptr;
+  return part && part->type() == LWDocumentPart::kDPFloatingElement ? multipart->floatingElementEditor() : nullptr;
+}
+
+}  // namespace
+
+bool LWTavrenDocumentWindowController::clickOnFloatingElement(uint32_t pageRangeStart,
+                                                              const pf::String& identification, int32_t clickCount) {
+  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithFloatingElement(pageRangeStart, identification);
+  LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_);
+  const bool selected =
+      editor && editor->pageRangeStart() == pageRangeStart && editor->floatingElementID() == identification;
+  if (!selected &&
+      !document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0), *part, 0))
+    return false;
+  // A double click edits it in the image dialog (which may make it inline again).
+  if (clickCount == 2) editFloatingElement(*part);
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::selectedFloatingElement(pf::String& identification, int32_t& pageIndex) const {
+  LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_);
+  if (!editor) return false;
+  // While it is dragged it is shown where its override is.
+  LWEditableTextModel* model = document_->textModel();
+  LWFloatingElement* dragged = editor->inDirectManipulationSession() && model ? model->getFloatingElementOverride()
+                                                                            : nullptr;
+  identification = editor->floatingElementID();
+  pageIndex = dragged ? int32_t(dragged->indexInPageRange())
+                      : document_->pageIndexOfFloatingElement(editor->pageRangeStart(), identification);
+  return pageIndex >= 0;
+}
+
+bool LWTavrenDocumentWindowController::selectedFloatingElementKeepsProportions() const {
+  LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_);
+  LWFloatingElement* element = editor ? editor->floatingElement() : nullptr;
+  return !element || !element->isCropped();
+}
+
+void LWTavrenDocumentWindowController::beginFloatingElementDrag() {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_))
+    editor->beginDirectManipulationSession();
+}
+
+void LWTavrenDocumentWindowController::dragFloatingElementToPage(int32_t pageIndex, pf::Point origin) {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_))
+    editor->dragElementToPageIndex(pageIndex, origin);
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::resizeFloatingElement(pf::Rect frame) {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_)) editor->setElementFrame(frame);
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+void LWTavrenDocumentWindowController::endFloatingElementDrag() {
+  if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_)) {
+    document_->disableTriggers();
+    editor->endDirectManipulationSession();
+    document_->enableTriggers();
+  }
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
 bool LWTavrenDocumentWindowController::characterEdgeInsideSelection(LWCharacterEdge edge) const {

@@ -49,6 +49,15 @@ class LWTavrenDocumentWindowController final : public QObject,
     return document_->selectTextLocationRange(range, part, scroll);
   }
   pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) override;
+  // The header or footer being edited in its page.
+  bool editedHooter(int32_t& pageIndex, bool& isHeader) const override;
+  void setHooterOverrideHeight(float height, bool autoHeight) override;
+  void hooterHeightChangesEnded() override { document_->endHooterHeightChanges(); }
+  void acceptHooter() override;
+  void rejectHooter() override;
+  std::vector<pf::String> structureFlowNames() const override;
+  void performHooterInsertAction(const char* action, const pf::String& text) override;
+  bool canPerformHooterInsertAction(const char* action) override;
 
   // LWDocumentViewOwner: keyboard, text input and clicks go to the document's editor that takes typing.
   bool editingEnabled() const override { return document_->editingEnabled(); }
@@ -89,6 +98,13 @@ class LWTavrenDocumentWindowController final : public QObject,
   void beginInlineElementResize() override;
   void resizeInlineElement(pf::Size size) override;
   void endInlineElementResize() override;
+  bool clickOnFloatingElement(uint32_t pageRangeStart, const pf::String& identification, int32_t clickCount) override;
+  bool selectedFloatingElement(pf::String& identification, int32_t& pageIndex) const override;
+  bool selectedFloatingElementKeepsProportions() const override;
+  void beginFloatingElementDrag() override;
+  void dragFloatingElementToPage(int32_t pageIndex, pf::Point origin) override;
+  void resizeFloatingElement(pf::Rect frame) override;
+  void endFloatingElementDrag() override;
   void clickInMainText(LWCharacterEdge edge, int32_t clickCount, uint32_t modifierFlags) override {
     document_->clickInMainText(edge, clickCount, modifierFlags);
   }
@@ -114,8 +130,6 @@ class LWTavrenDocumentWindowController final : public QObject,
   // floating element of its page at the place it was shown. A floating element is selected by a click and edited
   // by a double click the same way, the inline placement putting it back into the text under it.
   bool editInlineImageAtOffset(uint32_t offset) override;
-  bool clickOnFloatingElement(const LWRenderDocumentPart& part, int32_t clickCount) override;
-  bool selectedFloatingElementFrame(uint32_t& pageIndex, pf::Rect& frame) const override;
   bool editFloatingElement(const LWDocumentPart& part);
   // What edits an image (the image dialog, modal); tests install their own. Answers the edited copy, or null when
   // the edit was cancelled; *isFloating is set to the placement chosen.

@@ -234,6 +234,8 @@ void LWTextDocumentView::removeMarkedPages() {
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
   if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
+  if (knobPage_ && !knobPage_->validPage()) knobPage_ = nullptr;
+  if (hooterOverlayPage_ && !hooterOverlayPage_->validPage()) hooterOverlayPage_ = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -820,6 +822,16 @@ std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPa
 }
 
 void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
+  // The overlay over a header or footer being edited follows the part being edited.
+  int32_t editedPage = -1;
+  bool editedIsHeader = false;
+  LWPageView* overlayPage = owner_ && owner_->editedHooter(editedPage, editedIsHeader) && editedPage >= 0 &&
+                                    size_t(editedPage) < pageViews_.size()
+                                ? pageViews_[size_t(editedPage)]
+                                : nullptr;
+  if (hooterOverlayPage_ && hooterOverlayPage_ != overlayPage) hooterOverlayPage_->adjustHooterOverlay();
+  if (overlayPage) overlayPage->adjustHooterOverlay();
+  hooterOverlayPage_ = overlayPage;
   pf::Range range{0, 0};
   bool leading = true;
   const bool shown = owner_ && owner_->mainTextSelection(range, leading);
@@ -1169,17 +1181,13 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
-  // A floating element lies over the text: a click on it is the element's.
-  if (std::optional<LWRenderDocumentPart> top = deepHitTest(point, nullptr, nullptr, nullptr, false);
-      top && top->kind == LWRenderDocumentPart::FloatingElement) {
+  const int clicks = clickCountOf(*event);
+  if (pressOnFloatingElement(point, clicks, event->modifiers())) {
     cancelFollowingHyperlink();
-    tracking_ = false;
-    if (owner_->clickOnFloatingElement(*top, clickCountOf(*event))) updateSelectionDrawing(false);
     return;
   }
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  const int clicks = clickCountOf(*event);
   // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
   cancelFollowingHyperlink();
   if (part && part->kind == LWRenderDocumentPart::MainColumn &&
@@ -1217,6 +1225,8 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
   if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
+  if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
+    return;
   if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {
     if ((event->position() - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
       startSelectionDrag();
@@ -1227,7 +1237,7 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && releaseKnob()) return;
+  if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
   if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
     // No drag came of the press: it was a click in the selection.
     pendingSelectionDrag_ = false;

@@ -177,6 +177,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   std::optional<pf::Rect> inlineImageFrameOnPage(uint32_t offset, pf::Size size, uint32_t* pageIndex);
   // The selected floating element in this view's points and its page view; none when no element is selected.
   std::optional<pf::Rect> selectedFloatingElementRect(LWPageView** page = nullptr);
+  // The selected floating element's frame in its page view's own space (y up) and that page view; none when no
+  // floating element is being edited or its page is not laid out.
+  std::optional<pf::Rect> selectedFloatingElementFrame(LWPageView** page = nullptr);
   // Draws the knobs around the selected image (and takes them off the page that showed them before).
   void updateKnobs();
   // The rectangles of a main-text range (a caret for length 0 at the edge) on one page, in this view's points.
@@ -328,6 +331,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool pressOnKnob(pf::Point point, Qt::KeyboardModifiers modifiers);
   bool dragKnob(pf::Point point);
   bool releaseKnob();
+  // Moves the pointer to a point of this view (points, y down).
+  void pinPointerTo(pf::Point point);
   struct KnobDrag {
     uint32_t corner;
     pf::Point grab;  // from the pointer to the dragged corner, in flipped (y up) points
@@ -335,7 +340,24 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
     pf::Rect frame;  // at the press, flipped: the size follows the pointer's way from there
   };
   std::optional<KnobDrag> knobDrag_;
+  // Pressing on a floating element selects it; moving the pointer then drags it to a place on any page, or, from
+  // one of its knobs, resizes it. Points in the page view's own space (y up).
+  bool pressOnFloatingElement(pf::Point point, int clickCount, Qt::KeyboardModifiers modifiers);
+  bool dragFloatingElement(pf::Point point);
+  bool releaseFloatingElement();
+  struct FloatingDrag {
+    pf::Point press;      // in this view's points
+    pf::Point grab;       // from the pointer to the frame's origin, or to the dragged corner
+    pf::Rect frame;       // at the press, in its page view's own space
+    int32_t pageIndex;    // of the page that showed it at the press
+    uint32_t corner;      // the knob dragged; LWKnobNone for a move
+    bool keepProportions;
+    bool started;         // the pointer went far enough for a drag
+  };
+  std::optional<FloatingDrag> floatingDrag_;
   LWPageView* knobPage_ = nullptr;
+  // The page whose header or footer is being edited (it shows the editing overlay).
+  LWPageView* hooterOverlayPage_ = nullptr;
   // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
   bool pendingSelectionDrag_ = false;
   QPointF pressPosition_;

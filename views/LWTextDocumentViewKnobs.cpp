@@ -1,5 +1,10 @@
-// The document view's handling of a selected inline image: a click on the image selects it, its frame and corner
-// knobs are drawn over its page, and dragging a knob resizes it (one undo step per drag).
+// The document view's handling of selected images. A click on an inline image selects it, its frame and corner
+// knobs are drawn over its page, and dragging a knob resizes it (one undo step per drag), the pointer kept on the
+// knob wherever the layout puts the image. A press on a floating element selects it; a drag moves it to a place
+// on any page, and a drag of one of its knobs resizes it (one undo step per drag).
+#include <QCursor>
+#include <cmath>
+#include <functional>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -55,32 +60,54 @@ std::optional<pf::Rect> LWTextDocumentView::inlineImageFrameOnPage(uint32_t offs
 }
 
 std::optional<pf::Rect> LWTextDocumentView::selectedFloatingElementRect(LWPageView** page) {
-  uint32_t index = 0;
-  pf::Rect frame;
-  if (!owner_ || !owner_->selectedFloatingElementFrame(index, frame) || index >= pageViews_.size())
-    return std::nullopt;
-  LWPageView* view = pageViews_[index];
-  LWRenderedPage* rendering = view->pageRendering();
-  if (!rendering) return std::nullopt;
-  const pf::Point origin = rendering->pageBounds().origin;
-  // The upper-left corner in this view (y down).
-  const pf::Point topLeft = view->localPointToDocumentView({origin.x + frame.minX(), origin.y + frame.maxY()});
+  LWPageView* view = nullptr;
+  const std::optional<pf::Rect> frame = selectedFloatingElementFrame(&view);
+  if (!frame || !view) return std::nullopt;
   if (page) *page = view;
-  return pf::Rect(topLeft.x, topLeft.y, frame.size.width, frame.size.height);
+  // The upper-left corner in this view (y down).
+  const pf::Point topLeft = view->localPointToDocumentView({frame->minX(), frame->maxY()});
+  return pf::Rect(topLeft.x, topLeft.y, frame->width(), frame->height());
+}
+
+std::optional<pf::Rect> LWTextDocumentView::selectedFloatingElementFrame(LWPageView** page) {
+  pf::String identification;
+  int32_t index = -1;
+  if (!owner_ || !owner_->selectedFloatingElement(identification, index) || index < 0 ||
+      size_t(index) >= pageViews_.size())
+    return std::nullopt;
+  LWPageView* view = pageViews_[size_t(index)];
+  LWRenderedPage* rendering = view->pageRendering();
+  LWFloatingElementRendering* element = rendering ? rendering->floatingElementWithID(identification) : nullptr;
+  if (!element) return std::nullopt;
+  if (page) *page = view;
+  // The rendering's frame is in page coordinates; the page bounds stand at their origin in the page view.
+  const pf::Rect frame = element->frame();
+  const pf::Point origin = rendering->pageBounds().origin;
+  return pf::Rect(frame.minX() + origin.x, frame.minY() + origin.y, frame.width(), frame.height());
 }
 
 void LWTextDocumentView::updateKnobs() {
   LWPageView* page = nullptr;
-  std::optional<pf::Rect> frame = selectedImageRect(&page);
-  if (!frame) frame = selectedFloatingElementRect(&page);
+  std::optional<pf::Rect> up;
+  // The knob geometry grows upwards: the inline image's rectangle flipped, or the floating element's frame in its
+  // page view's own space, turned back into this view's points for drawing.
+  std::function<pf::Rect(const pf::Rect&)> toView;
+  if (const std::optional<pf::Rect> frame = selectedImageRect(&page)) {
+    up = flipped(*frame);
+    toView = [](const pf::Rect& r) { return flipped(r); };
+  } else if ((up = selectedFloatingElementFrame(&page))) {
+    toView = [page](const pf::Rect& r) {
+      const pf::Point topLeft = page->localPointToDocumentView({r.minX(), r.maxY()});
+      return pf::Rect(topLeft.x, topLeft.y, r.width(), r.height());
+    };
+  }
   if (knobPage_ && knobPage_ != page) knobPage_->setKnobRects({});
   knobPage_ = page;
-  if (!frame || !page) return;
-  const pf::Rect up = flipped(*frame);
+  if (!up || !page) return;
   pf::Rect knobs[4];
-  LWKnobRectsForFrame(up, LWKnobSizeForFrameSize(up), knobs);
-  std::vector<pf::Rect> rects{*frame};
-  for (const pf::Rect& knob : knobs) rects.push_back(flipped(knob));
+  LWKnobRectsForFrame(*up, LWKnobSizeForFrameSize(*up), knobs);
+  std::vector<pf::Rect> rects{toView(*up)};
+  for (const pf::Rect& knob : knobs) rects.push_back(toView(knob));
   page->setKnobRects(std::move(rects));
 }
 
@@ -109,12 +136,107 @@ bool LWTextDocumentView::pressOnKnob(pf::Point point, Qt::KeyboardModifiers modi
 
 bool LWTextDocumentView::dragKnob(pf::Point point) {
   if (!knobDrag_) return false;
-  // The size is taken from the frame at the press and the pointer's way since: the line may place the grown image
-  // elsewhere (a right-aligned line moves its left edge), and the pointer is not moved back onto the knob.
   const pf::Point p = flipped(point);
   const pf::Rect resized = ResizeRectCornerToPoint(knobDrag_->frame, {p.x + knobDrag_->grab.x, p.y + knobDrag_->grab.y},
                                                    knobDrag_->corner, knobDrag_->keepProportions, pf::Rect{}, 0, 2);
   owner_->resizeInlineElement(resized.size);
+  // The text was laid out anew and the line may have placed the grown image elsewhere (a right-aligned line moves
+  // its left edge): the next size starts from where the image is now, and the pointer goes back onto its knob.
+  if (const std::optional<pf::Rect> frame = selectedImageRect()) {
+    knobDrag_->frame = flipped(*frame);
+    const pf::Point corner = LWRectCornerPoint(knobDrag_->frame, knobDrag_->corner);
+    pinPointerTo(flipped(pf::Point{corner.x - knobDrag_->grab.x, corner.y - knobDrag_->grab.y}));
+  }
+  return true;
+}
+
+void LWTextDocumentView::pinPointerTo(pf::Point point) {
+  const QPoint widgetPoint(int(std::lround(point.x * scale_)), int(std::lround(point.y * scale_)));
+  const QPoint global = mapToGlobal(widgetPoint);
+  if (QCursor::pos() != global) QCursor::setPos(global);
+}
+
+// --- Floating elements.
+
+bool LWTextDocumentView::pressOnFloatingElement(pf::Point point, int clickCount, Qt::KeyboardModifiers modifiers) {
+  if (!owner_) return false;
+  LWPageView* page = nullptr;
+  std::optional<pf::Rect> frame = selectedFloatingElementFrame(&page);
+  // A knob of the selected element resizes it; proportions are kept unless the picture is cropped or Shift is held.
+  if (frame && page) {
+    const pf::Point local = page->documentViewPointToLocal(point);
+    const uint32_t corner = LWKnobHitTest(local, *frame);
+    if (corner != LWKnobNone) {
+      floatingDrag_ = FloatingDrag{point,
+                                   LWRectCornerOffsetFromPoint(*frame, local, corner),
+                                   *frame,
+                                   int32_t(page->pageIndex()),
+                                   corner,
+                                   owner_->selectedFloatingElementKeepsProportions() &&
+                                       !(modifiers & Qt::ShiftModifier),
+                                   false};
+      tracking_ = false;
+      return true;
+    }
+  }
+  const std::optional<LWRenderDocumentPart> part = deepHitTest(point, nullptr, nullptr, nullptr, false);
+  if (!part || part->kind != LWRenderDocumentPart::FloatingElement) return false;
+  tracking_ = false;
+  if (!owner_->clickOnFloatingElement(part->rangeStart, part->floatingElementID, clickCount)) return true;
+  updateSelectionDrawing(false);
+  if (!(frame = selectedFloatingElementFrame(&page)) || !page) return true;
+  const pf::Point local = page->documentViewPointToLocal(point);
+  floatingDrag_ = FloatingDrag{point,
+                               {frame->minX() - local.x, frame->minY() - local.y},
+                               *frame,
+                               int32_t(page->pageIndex()),
+                               LWKnobNone,
+                               false,
+                               false};
+  return true;
+}
+
+bool LWTextDocumentView::dragFloatingElement(pf::Point point) {
+  if (!floatingDrag_ || !owner_) return false;
+  FloatingDrag& drag = *floatingDrag_;
+  if (!drag.started) {
+    // A press released within 2 points is a click: the element stays selected where it is.
+    if (std::abs(point.x - drag.press.x) <= 2 && std::abs(point.y - drag.press.y) <= 2) return true;
+    drag.started = true;
+    owner_->beginFloatingElementDrag();
+  }
+  if (drag.corner != LWKnobNone) {
+    if (drag.pageIndex < 0 || size_t(drag.pageIndex) >= pageViews_.size()) return true;
+    LWPageView* page = pageViews_[size_t(drag.pageIndex)];
+    LWRenderedPage* rendering = page->pageRendering();
+    if (!rendering) return true;
+    const pf::Point local = page->documentViewPointToLocal(point);
+    const pf::Rect bounds = rendering->pageBounds();
+    const pf::Rect resized = ResizeRectCornerToPoint(drag.frame, {local.x + drag.grab.x, local.y + drag.grab.y},
+                                                     drag.corner, drag.keepProportions, bounds, 1, 2);
+    owner_->resizeFloatingElement(
+        {resized.minX() - bounds.minX(), resized.minY() - bounds.minY(), resized.width(), resized.height()});
+    return true;
+  }
+  // Over the gap between pages the element stays where it was.
+  LWPageView* page = hitTestPoint(point);
+  LWRenderedPage* rendering = page && page->frame().containsPoint(point) ? page->pageRendering() : nullptr;
+  if (!rendering) return true;
+  const pf::Point local = page->documentViewPointToLocal(point);
+  const pf::Rect bounds = rendering->pageBounds();
+  const pf::Rect placed =
+      LWConstrainRectToBounds({local.x + drag.grab.x, local.y + drag.grab.y}, drag.frame.size, bounds, 1);
+  owner_->dragFloatingElementToPage(int32_t(page->pageIndex()),
+                                    {placed.minX() - bounds.minX(), placed.minY() - bounds.minY()});
+  return true;
+}
+
+bool LWTextDocumentView::releaseFloatingElement() {
+  if (!floatingDrag_) return false;
+  const bool started = floatingDrag_->started;
+  floatingDrag_.reset();
+  if (started && owner_) owner_->endFloatingElementDrag();
+  updateSelectionDrawing(false);
   return true;
 }
 

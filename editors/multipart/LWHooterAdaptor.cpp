@@ -73,6 +73,7 @@ bool LWHooterAdaptor::applyChanges() {
     textChangeCount_ = heightChangeCount_ = 0;
     return false;
   }
+  lastWriteBackWroteText_ = text != nullptr;
   documentString_->startModification();
   if (text)
     LWStringApplyPageAttribute(*documentString_, hooterTextOverrideKeyForPageType(pageType, header),

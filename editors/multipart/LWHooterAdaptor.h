@@ -33,6 +33,7 @@ class LWHooterAdaptor final : public pf::Object, private LWStringClient {
   ~LWHooterAdaptor() override;
 
   void setUndoManager(LWUndoManager* undoManager);
+  LWUndoManager* undoManager() const { return undoManager_; }
   LWString* textWrapper() const { return textWrapper_.get(); }
   LWString* documentString() const { return documentString_.get(); }
   LWDocumentPart* documentPart() const { return documentPart_.get(); }
@@ -47,6 +48,8 @@ class LWHooterAdaptor final : public pf::Object, private LWStringClient {
   // Writes pending changes back in one modification of the document string; false when there were none (or the
   // text is already what the page attributes hold). Undoing the write-back makes the changes pending again.
   bool applyChanges();
+  // Whether the last write-back that wrote anything wrote the text (not only the height).
+  bool lastWriteBackWroteText() const { return lastWriteBackWroteText_; }
   // A height proposed by layout for an automatic header or footer: a fixed height only ever grows. Answers whether
   // it was taken; no undo step, the owner is not told.
   bool setAutoHooterHeight(float height);
@@ -70,4 +73,5 @@ class LWHooterAdaptor final : public pf::Object, private LWStringClient {
   int32_t textChangeCount_ = 0;
   int32_t heightChangeCount_ = 0;
   bool immediateMode_ = false;
+  bool lastWriteBackWroteText_ = false;
 };

@@ -395,9 +395,13 @@ bool LWMultipartEditor::writeBackHooter(LWHooterAdaptor& adaptor) {
   const size_t before = steps->undoCount();
   if (!adaptor.applyChanges()) return false;
   if (noneOpen || steps->undoCount() > before) {
-    // Registered last, so it runs first when the step is undone.
-    pf::Ref<LWMultipartEditor> self(this);
-    manager->willChange()->registerUndo(this, [self, steps] { self->undoingLoneHooterWriteBack(steps); });
+    // A write-back of the text is undone together with the typing before it. One of the height alone is a step of
+    // its own: the step before it may be anything (a height proposed by layout leaves no step).
+    if (adaptor.lastWriteBackWroteText()) {
+      // Registered last, so it runs first when the step is undone.
+      pf::Ref<LWMultipartEditor> self(this);
+      manager->willChange()->registerUndo(this, [self, steps] { self->undoingLoneHooterWriteBack(steps); });
+    }
     manager->closeAllOpenGroups();
   }
   return true;
@@ -791,6 +795,20 @@ pf::AttributedString* LWMultipartEditor::getOverridingHooter(int32_t* pageIndex,
 }
 
 bool LWMultipartEditor::flushHooterEditing() { return hooterAdaptor_ && writeBackHooter(*hooterAdaptor_); }
+
+bool LWMultipartEditor::flushHooterEditingWithoutUndo() {
+  if (!hooterAdaptor_) return false;
+  pf::Ref<LWHooterAdaptor> adaptor = hooterAdaptor_;
+  LWString* document = adaptor->documentString();
+  LWUndoManager* documentUndo = document->undoManager();
+  LWUndoManager* copyUndo = adaptor->undoManager();
+  document->setUndoManager(nullptr);
+  adaptor->setUndoManager(nullptr);
+  const bool wrote = adaptor->applyChanges();
+  adaptor->setUndoManager(copyUndo);
+  document->setUndoManager(documentUndo);
+  return wrote;
+}
 
 void LWMultipartEditor::deleteTextForward(bool forward, bool smart, uint32_t count) {
   if (LWTextEditor* editor = currentEventResponderEditor())

@@ -230,6 +230,9 @@ class LWMultipartEditor final : public pf::Object,
   pf::AttributedString* getOverridingHooter(int32_t* pageIndex, bool* isHeader, float* hooterHeight) const;
   // Writes the edited header or footer back (before saving and document-wide commands); whether anything was.
   bool flushHooterEditing();
+  // The same for a write made by itself (autosave, backups): nothing is recorded for undo, so what undo and redo
+  // offer stays as it was; the copy is then clean and the page attributes hold its text.
+  bool flushHooterEditingWithoutUndo();
 
   // ---- Commands of the document to the current editor ----
   // The caret goes to the start of the note's text.

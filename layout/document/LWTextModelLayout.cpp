@@ -713,7 +713,17 @@ LWSectionSettings LWTextModelLayoutContext::sectionSettingsAtOffset(uint32_t off
 }
 
 LWPageSettings LWTextModelLayoutContext::pageSettingsAtOffset(uint32_t offset) {
-  return LWPageSettingsFromTextAttributes(attributesAt(*model_->text(), offset).get(), paper_);
+  LWPageSettings settings = LWPageSettingsFromTextAttributes(attributesAt(*model_->text(), offset).get(), paper_);
+  if (hooterHeight_.active && hooterHeight_.rangeStart == offset) {
+    // The page type's own part: the first page's and the even pages' when the range sets them apart.
+    float* height = hooterHeight_.isHeader ? &settings.headerHeight : &settings.footerHeight;
+    if (hooterHeight_.pageType == 0 && settings.differentFirstPage)
+      height = hooterHeight_.isHeader ? &settings.first.headerHeight : &settings.first.footerHeight;
+    else if (hooterHeight_.pageType == 2 && settings.differentOddAndEven)
+      height = hooterHeight_.isHeader ? &settings.even.headerHeight : &settings.even.footerHeight;
+    *height = std::max(hooterHeight_.height, 0.0f);
+  }
+  return settings;
 }
 
 pf::Ref<LWEffectiveSectionAttributes> LWTextModelLayoutContext::sectionAttributesOf(const LWPlannedFlachta& band) const {
@@ -1505,10 +1515,20 @@ bool LWTextModelRenderSource::isBibliographySection(const LWPlannedFlachta& band
 
 std::vector<pf::Ref<LWFloatingElementRendering>> LWTextModelRenderSource::floatingElements(
     const LWNewPageModel& page) {
+  // An element being dragged is shown as its override: not at its stored place, and on top of the page whose
+  // document index the override carries.
+  uint32_t overriddenIndex = 0, overriddenStart = 0;
+  LWFloatingElement* dragged = context_->model()->getOverridingFloatingElement(&overriddenIndex, &overriddenStart);
+  const bool holdsOriginal =
+      dragged && overriddenStart == page.pageRangeStart() && overriddenIndex == page.indexInPageRange();
   std::vector<pf::Ref<LWFloatingElementRendering>> renderings;
-  for (const auto& e : context_->floatingElementsForPage(page.pageRangeStart(), page.indexInPageRange()))
+  auto add = [&renderings](const LWFloatingElement& e) {
     renderings.push_back(pf::make<LWFloatingElementRendering>(
-        e->type(), e->identification(), e->origin(), LWInlineImageRendering::renderingForInlineImage(*e->image())));
+        e.type(), e.identification(), e.origin(), LWInlineImageRendering::renderingForInlineImage(*e.image())));
+  };
+  for (const auto& e : context_->floatingElementsForPage(page.pageRangeStart(), page.indexInPageRange()))
+    if (!holdsOriginal || e->identification() != dragged->identification()) add(*e);
+  if (dragged && dragged->image() && dragged->indexInPageRange() == page.pageIndex()) add(*dragged);
   return renderings;
 }
 

@@ -197,6 +197,19 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   // Notes whose symbol indexes are kept.
   size_t noteSymbolIndexCount() const { return symbolIndexes_.size(); }
 
+  // A header or footer whose height is being edited: the pages of its page type in the page range that starts at
+  // rangeStart are laid out with this height in place of the page attributes' (inactive: none).
+  struct HooterHeightOverride {
+    bool active = false;
+    uint32_t rangeStart = 0;
+    int32_t pageType = 0;
+    bool isHeader = true;
+    float height = 0;
+    bool operator==(const HooterHeightOverride&) const = default;
+  };
+  void setHooterHeightOverride(const HooterHeightOverride& hooter) { hooterHeight_ = hooter; }
+  const HooterHeightOverride& hooterHeightOverride() const { return hooterHeight_; }
+
   // LWLayoutSettingsSource.
   LWSectionSettings sectionSettingsAtOffset(uint32_t offset) override;
   LWPageSettings pageSettingsAtOffset(uint32_t offset) override;
@@ -254,6 +267,7 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
  private:
   pf::Ref<LWTextModel> model_;
   pf::Size paper_;
+  HooterHeightOverride hooterHeight_;
   LWGlyphGenerationResolver* resolver_ = nullptr;
   std::unique_ptr<LWGlyphGenerationResolver> documentResolver_;
   bool ordinalsCounted_ = false;

@@ -6,9 +6,13 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEffectiveAttributesAccess.h"
+#include "editing/LWFloatingElementEditing.h"
+#include "editing/LWStringEditing.h"
+#include "editors/elements/LWFloatingElementEditor.h"
 #include "editing/LWString.h"
 #include "model/notes/LWNote.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
@@ -635,6 +639,28 @@ int32_t currentPartType(LWTavrenDocument& document, LWTextLocationRange* range =
   return document.getCurrentEditorDocumentPart(range)->type();
 }
 
+// The odd pages' header shown (every page's: odd and even pages are alike in the sample), with no undo step.
+void showOddHeaders(LWTavrenDocument& document) {
+  LWString& main = *document.textModel()->textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
+                             pf::Range{0, document.textModel()->text()->length()}, nullptr);
+  main.endModification();
+  document.lwUndoManager()->reset();
+  document.ensureLaidOut();
+}
+
+// The text and height the page attributes give a header or footer part.
+std::u16string resolvedHooter(LWTavrenDocument& document, const LWDocumentPart& part) {
+  return std::u16string(
+      resolveHooterStringForHooterDocumentPart(*document.textModel()->text(), part, nullptr, nullptr)->string().view());
+}
+float resolvedHooterHeight(LWTavrenDocument& document, const LWDocumentPart& part) {
+  float height = 0;
+  resolveHooterStringForHooterDocumentPart(*document.textModel()->text(), part, &height, nullptr);
+  return height;
+}
+
 }  // namespace
 
 // A table put in place of the first word of the paragraph beside the sample's wrapped image is laid out (the layout
@@ -750,10 +776,7 @@ TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
   pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
-  auto resolved = [&](LWTavrenDocument& d) {
-    return std::u16string(
-        resolveHooterStringForHooterDocumentPart(*d.textModel()->text(), *header, nullptr, nullptr)->string().view());
-  };
+  auto resolved = [&](LWTavrenDocument& d) { return resolvedHooter(d, *header); };
   const std::u16string before = resolved(*document);
   ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
   document->typeStringAtSelection(pf::String(u"Again "));
@@ -778,6 +801,221 @@ TEST_F(Document, AHeaderTypingRedoneAfterItsWriteBackWasUndoneIsSaved) {
   pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
   ASSERT_TRUE(reopened);
   EXPECT_EQ(resolved(*reopened), u"Again " + before);
+}
+
+// Leaving a header whose height alone changed writes a step of its own: its undo takes back the height and nothing
+// before it (the typing in the main text stays).
+TEST_F(Document, AHeaderHeightWrittenBackAloneIsAnUndoStepOfItsOwn) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto height = [&] { return resolvedHooterHeight(*document, *header); };
+  const float before = height();
+  const std::u16string text = chars(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"Qz"));
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->setHooterOverrideHeight(before + 25, false);
+  document->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(2), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(height(), before + 25);
+
+  document->undo();
+  EXPECT_EQ(height(), before);
+  EXPECT_EQ(chars(*document).substr(0, 2), u"Qz");
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+  EXPECT_EQ(document->multipartEditor()->editableHooter()->hooterHeight(), before + 25);
+  document->undo();
+  EXPECT_EQ(document->multipartEditor()->editableHooter()->hooterHeight(), before);
+  EXPECT_EQ(chars(*document).substr(0, 2), u"Qz");
+  document->undo();
+  EXPECT_EQ(chars(*document), text);
+}
+
+// The height of a header being edited reaches layout at once: its page lays the header and the text out with it
+// while the page attributes keep the old height until the header is left; undo gives the old height back.
+TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  showOddHeaders(*document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto stored = [&] { return resolvedHooterHeight(*document, *header); };
+  auto shown = [&](uint32_t page) {
+    pf::Ref<LWRenderedPage> rendered = document->renderedPage(page);
+    return rendered && rendered->headerFrame() ? rendered->headerFrame()->box().size.height : -1.0f;
+  };
+  // The top of the page's first band of text, below the header.
+  auto textTop = [&](uint32_t page) {
+    pf::Ref<LWRenderedPage> rendered = document->renderedPage(page);
+    return rendered->flachtas().empty() ? -1.0f : rendered->flachtas().front()->bounds().maxY();
+  };
+  const float before = stored();
+  ASSERT_GT(before, 0);
+  ASSERT_EQ(shown(1), before);
+  const float topBefore = textTop(1);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  for (const float height : {before + 10, before + 30}) {
+    document->setHooterOverrideHeight(height, false);
+    document->ensureLaidOut();
+    EXPECT_EQ(shown(1), height);
+    EXPECT_EQ(stored(), before);
+  }
+  EXPECT_EQ(textTop(1), topBefore - 30);
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  document->ensureLaidOut();
+  EXPECT_EQ(shown(1), before);
+  EXPECT_EQ(textTop(1), topBefore);
+}
+
+// Typing in a header of automatic height: after the run the header takes the height its lines need, laid out in one
+// more run; the page attributes get it when the header is left.
+TEST_F(Document, AHeaderOfAutomaticHeightFollowsItsTextAsItIsTyped) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  showOddHeaders(*document);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto shown = [&] { return document->renderedPage(1)->headerFrame()->box().size.height; };
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"Head"));
+  document->ensureLaidOut();
+  const float oneLine = shown();
+  EXPECT_GT(oneLine, 0);
+  EXPECT_EQ(oneLine, std::ceil(document->renderedPage(1)->headerFrame()->contentHeight()));
+  const float stored = resolvedHooterHeight(*document, *header);
+  const uint32_t runs = document->layoutRunCount();
+  document->typeStringAtSelection(pf::String(
+      u" and a running head long enough to need a second line across the page, and then some more words to be sure"
+      u" that it does not fit on one line whatever the size of its font"));
+  document->ensureLaidOut();
+  EXPECT_GT(shown(), oneLine * 1.5f);
+  EXPECT_EQ(document->layoutRunCount(), runs + 2);  // the typing's run and the one with the new height
+  EXPECT_EQ(resolvedHooterHeight(*document, *header), stored);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolvedHooterHeight(*document, *header), shown());
+}
+
+// An autosave writes a header being edited into the file but leaves undo and redo as they were.
+TEST_F(Document, AnAutosaveOfAHeaderBeingEditedKeepsTheRedoSteps) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  const std::filesystem::path file = dir / "autosaved-header.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  auto resolved = [&](LWTavrenDocument& d) { return resolvedHooter(d, *header); };
+  const std::u16string before = resolved(*document);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  document->typeStringAtSelection(pf::String(u"One "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->typeStringAtSelection(pf::String(u"two "));
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->undo();
+  ASSERT_TRUE(document->canRedo());
+  const size_t undoSteps = document->undoManager()->undoCount();
+
+  pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
+  pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(resolved(*reread), u"One " + before);
+  EXPECT_TRUE(document->canRedo());
+  EXPECT_EQ(document->undoManager()->undoCount(), undoSteps);
+  EXPECT_EQ(currentPartType(*document), LWDocumentPart::kDPHeader);
+
+  // Redo and undo go on over the header's copy; leaving writes what it then holds.
+  document->redo();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolved(*document), u"One two " + before);
+  document->undo();
+  document->undo();
+  document->undo();
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *LWDocumentPart::mainColumnPart(), 0));
+  EXPECT_EQ(resolved(*document), before);
+}
+
+// The sample's floating image dragged from its page (first page range) to a page of a second page range: it is
+// moved there in one undo step under the editor's new name, drawn on that page, kept through saving and opening.
+TEST_F(Document, AFloatingElementDraggedIntoAnotherPageRangeMovesThereInOneUndoStep) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  LWEditableTextModel& model = *document->textModel();
+  auto elementsIn = [](LWEditableTextModel& m, uint32_t start) {
+    std::vector<pf::Ref<LWFloatingElement>> all;
+    if (LWFloatingElementsContainer* c = LWFloatingElementContainerForPageRangeStart(m, start))
+      for (const auto& page : c->pageContainers()) all.insert(all.end(), page->elements().begin(), page->elements().end());
+    return all;
+  };
+  ASSERT_EQ(elementsIn(model, 0).size(), 1u);
+  const pf::Ref<LWFloatingElement> original = elementsIn(model, 0)[0];
+  const pf::String id = original->identification();
+  EXPECT_EQ(document->pageIndexOfFloatingElement(0, id), 0);
+  EXPECT_EQ(document->pageIndexOfFloatingElement(0, pf::String(u"FE-none")), -1);
+
+  // A second page range from the paragraph after the start of the third page.
+  const std::u16string text = chars(*document);
+  const uint32_t at = uint32_t(text.find(u'\r', document->plannedPage(2)->logicalOffset())) + 1;
+  type(*document, u"\uF501", at);
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->ensureLaidOut();
+  ASSERT_EQ(document->pageMap()->rangeCount(), 2u);
+  const uint32_t secondStart = document->pageMap()->rangeStartAtIndex(1);
+  // The new range took the first one's page attributes, its floating elements with them: it starts without any.
+  LWStringRemovePageAttribute(*model.textWrapper(), kFloatingElementsKey,
+                              pf::Range{secondStart, model.text()->length() - secondStart});
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->ensureLaidOut();
+  ASSERT_TRUE(elementsIn(model, secondStart).empty());
+  int32_t target = -1;
+  for (uint32_t i = 0; i < document->pageCount() && target < 0; ++i)
+    if (document->plannedPage(i)->pageModel()->pageRangeStart() == secondStart) target = int32_t(i);
+  ASSERT_GT(target, 0);
+
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeNotFound(), 0),
+                                                *LWDocumentPart::documentPartWithFloatingElement(0, id), 0));
+  LWFloatingElementEditor& editor = *document->multipartEditor()->floatingElementEditor();
+  const size_t steps = document->undoManager()->undoCount();
+  editor.beginDirectManipulationSession();
+  for (int move = 0; move < 5; ++move) {
+    editor.dragElementToPageIndex(target, pf::Point{100.0f + move, 300});
+    // While it is dragged the pages show it where the pointer took it, and not at its stored place.
+    EXPECT_NE(document->renderedPage(uint32_t(target))->floatingElementWithID(id), nullptr);
+    EXPECT_EQ(document->renderedPage(0)->floatingElementWithID(id), nullptr);
+  }
+  EXPECT_EQ(elementsIn(model, secondStart).size(), 0u);
+  editor.endDirectManipulationSession();
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->ensureLaidOut();
+  EXPECT_EQ(document->undoManager()->undoCount(), steps + 1);
+  EXPECT_TRUE(elementsIn(model, 0).empty());
+  ASSERT_EQ(elementsIn(model, secondStart).size(), 1u);
+  EXPECT_EQ(editor.pageRangeStart(), secondStart);
+  const pf::String moved = editor.floatingElementID();
+  EXPECT_EQ(elementsIn(model, secondStart)[0]->identification(), moved);
+  EXPECT_EQ(elementsIn(model, secondStart)[0]->origin(), (pf::Point{104, 300}));
+  EXPECT_EQ(document->pageIndexOfFloatingElement(secondStart, moved), target);
+  EXPECT_NE(document->renderedPage(uint32_t(target))->floatingElementWithID(moved), nullptr);
+  EXPECT_EQ(document->renderedPage(0)->floatingElementWithID(id), nullptr);
+
+  // Undone in one step, redone in one.
+  document->undo();
+  document->ensureLaidOut();
+  ASSERT_EQ(elementsIn(model, 0).size(), 1u);
+  EXPECT_EQ(elementsIn(model, 0)[0]->origin(), original->origin());
+  EXPECT_TRUE(elementsIn(model, secondStart).empty());
+  EXPECT_EQ(document->pageIndexOfFloatingElement(0, id), 0);
+  document->redo();
+  document->ensureLaidOut();
+  EXPECT_TRUE(elementsIn(model, 0).empty());
+  ASSERT_EQ(elementsIn(model, secondStart).size(), 1u);
+
+  const std::filesystem::path file = dir / "floating.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(file, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  ASSERT_EQ(elementsIn(*reopened->textModel(), secondStart).size(), 1u);
+  EXPECT_EQ(elementsIn(*reopened->textModel(), secondStart)[0]->origin(), (pf::Point{104, 300}));
+  EXPECT_TRUE(elementsIn(*reopened->textModel(), 0).empty());
+
 }
 
 // What the editors tell the user reaches the document's window.

@@ -637,7 +637,7 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(part && part->type() == LWDocumentPart::kDPFloatingElement);
     LWFloatingElement* element = document_->floatingElementOfPart(*part);
     QVERIFY(element && element->image());
-    QCOMPARE(document_->pageIndexOfFloatingElement(*part), shownPage);
+    QCOMPARE(document_->pageIndexOfFloatingElement(part->pageRangeStart(), part->floatingElementID()), int32_t(shownPage));
     QCOMPARE(element->origin().x, shown->origin.x);
     QCOMPARE(element->origin().y, shown->origin.y);
     QCOMPARE(document_->renderedPage(shownPage)->floatingElements().size(), size_t(1));

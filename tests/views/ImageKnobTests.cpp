@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "editing/LWFloatingElementEditing.h"
 #include "editors/elements/LWInlineElementEditor.h"
+#include "layout/render/LWRenderedPage.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/graphics/ImageFixtures.h"
@@ -158,16 +160,26 @@ class ImageKnobTests : public QObject {
     QVERIFY(frame);
     QCOMPARE(page->knobRects().size(), size_t(5));
 
-    // Drag the top-right knob up and right over fifty moves.
-    const pf::Point knob{frame->maxX() - 2, frame->minY() + 2};
+    // Drag the bottom-left knob out over fifty moves, each from where the pointer is, as a hand moves it: the
+    // view puts the pointer back onto the knob after each step, wherever the line placed the grown image (here
+    // its right edge stays and the knob moves with the pointer).
+    const pf::Point knob{frame->minX() + 2, frame->maxY() - 2};
+    QCursor::setPos(view_->mapToGlobal(widgetPoint(knob)));
     QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint(knob));
     for (int i = 1; i <= 50; ++i) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(widgetPoint({knob.x + i * 0.6f, knob.y - i * 0.6f})),
-                       view_->mapToGlobal(QPointF(widgetPoint({knob.x + i * 0.6f, knob.y - i * 0.6f}))),
-                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      const QPoint at = view_->mapFromGlobal(QCursor::pos()) + QPoint(-1, 1);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), view_->mapToGlobal(QPointF(at)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(view_, &move);
+      const std::optional<pf::Rect> now = view_->selectedImageRect();
+      QVERIFY(now);
+      const QPoint onKnob = widgetPoint({now->minX() + 2, now->maxY() - 2});
+      const QPoint pointer = view_->mapFromGlobal(QCursor::pos());
+      QVERIFY2((pointer - onKnob).manhattanLength() <= 2, qPrintable(QString("move %1: pointer %2,%3 knob %4,%5")
+                                                                         .arg(i).arg(pointer.x()).arg(pointer.y())
+                                                                         .arg(onKnob.x()).arg(onKnob.y())));
     }
-    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint({knob.x + 30, knob.y - 30}));
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, view_->mapFromGlobal(QCursor::pos()));
     uint32_t now = 0;
     LWInlineImage* resized = firstImage(*document_, now);
     QCOMPARE(now, offset);
@@ -184,6 +196,64 @@ class ImageKnobTests : public QObject {
     QCOMPARE(undone->boundsWithBleed().width, before.width);
     QCOMPARE(undone->boundsWithBleed().height, before.height);
     QVERIFY(document_->multipartEditor()->currentElementEditor());
+  }
+
+  // The sample's floating image (top right of page 1) pressed and dragged onto page 2: it is drawn there, stored
+  // there once as one undo step, its knobs follow it; a press without motion changes nothing; undo puts it back.
+  void aFloatingImageDraggedToTheNextPageMovesThereInOneUndoStep() {
+    LWFloatingElementsContainer* container = LWFloatingElementContainerForPageRangeStart(*document_->textModel(), 0);
+    QVERIFY(container && !container->pageContainers().empty() && !container->pageContainers()[0]->elements().empty());
+    const pf::Ref<LWFloatingElement> element = container->pageContainers()[0]->elements()[0];
+    const pf::String id = element->identification();
+    QVERIFY(view_->pageViews().size() > 1);
+    LWPageView* first = view_->pageViews()[0];
+    LWPageView* second = view_->pageViews()[1];
+    // A point of a page given in its own coordinates (y up), in the document view's points.
+    auto onPage = [](LWPageView* page, pf::Point p) {
+      const pf::Point origin = page->pageRendering()->pageBounds().origin;
+      return page->localPointToDocumentView({origin.x + p.x, origin.y + p.y});
+    };
+    const pf::Rect frame = element->frame();
+    const pf::Point centre = onPage(first, {frame.midX(), frame.midY()});
+    const size_t steps = document_->undoManager()->undoCount();
+
+    // A press and release on the spot selects it and changes nothing.
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint(centre));
+    QCOMPARE(document_->getCurrentEditorDocumentPart(nullptr)->type(), int32_t(LWDocumentPart::kDPFloatingElement));
+    QCOMPARE(first->knobRects().size(), size_t(5));
+    QCOMPARE(document_->undoManager()->undoCount(), steps);
+    QCOMPARE(document_->textModel()->getFloatingElementOverride(), static_cast<LWFloatingElement*>(nullptr));
+
+    // Dragged by its centre to the middle of the next page in twenty moves.
+    const pf::Point target = onPage(second, {300, 400});
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint(centre));
+    for (int i = 1; i <= 20; ++i) {
+      const pf::Point p{centre.x + (target.x - centre.x) * float(i) / 20, centre.y + (target.y - centre.y) * float(i) / 20};
+      QMouseEvent move(QEvent::MouseMove, QPointF(widgetPoint(p)), view_->mapToGlobal(QPointF(widgetPoint(p))),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view_, &move);
+    }
+    // While dragged the second page shows it and the first does not; the document is not changed yet.
+    QVERIFY(second->pageRendering()->floatingElementWithID(id));
+    QVERIFY(!first->pageRendering()->floatingElementWithID(id));
+    QCOMPARE(document_->undoManager()->undoCount(), steps);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, widgetPoint(target));
+    document_->lwUndoManager()->closeAllOpenGroups();
+    QCOMPARE(document_->undoManager()->undoCount(), steps + 1);
+    LWFloatingElement* moved = LWFloatingElementWithID(*document_->textModel(), id, 0);
+    QVERIFY(moved);
+    QCOMPARE(moved->indexInPageRange(), 1u);
+    QVERIFY(std::abs(moved->origin().x - (300 - frame.width() / 2)) < 1.5f);
+    QVERIFY(std::abs(moved->origin().y - (400 - frame.height() / 2)) < 1.5f);
+    QCOMPARE(document_->pageIndexOfFloatingElement(0, id), 1);
+    QCOMPARE(second->knobRects().size(), size_t(5));
+    QVERIFY(first->knobRects().empty());
+
+    document_->undo();
+    LWFloatingElement* back = LWFloatingElementWithID(*document_->textModel(), id, 0);
+    QVERIFY(back);
+    QCOMPARE(back->indexInPageRange(), 0u);
+    QVERIFY(back->origin() == element->origin());
   }
 };
 

@@ -4,7 +4,10 @@
 # before it, click into the first footnote and type there, select the image and drag its top-right knob, undo all
 # three (the image gets its size back and stays selected, the caret goes back into the footnote, then into the
 # header: it blinks there), redo the header edit, save with Ctrl+S while the caret is still in the header and quit;
-# then reopen the saved file, look at it and check with the previewer that the header edit was kept. Screenshots of each step are kept in OUT.
+# then reopen the saved file and look at it; click into the running head and drag the border of its editing overlay
+# down (the text moves below the taller head), undo; zoom out, drag the sample's floating picture from the first
+# page onto the second, undo; quit and check with the previewer that the header edit was kept. Screenshots of each
+# step are kept in OUT.
 #   parts_scenario.sh TAVREN PREVIEWER SAMPLE OUT
 set -euo pipefail
 tavren=$1 previewer=$2 sample=$3 out=$4
@@ -73,7 +76,8 @@ blinks() {  # blinks X Y: whether the caret blinks near the point (some of six s
   read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
   [ "$most" -gt "$fewest" ]
 }
-dark_at() { probe dark "$1" $(($2 - 80)) $(($3 - 15)) 160 30; }
+# The ink of a line's band around a point (16 pixels high: within the head, clear of the tab of its overlay).
+dark_at() { probe dark "$1" $(($2 - 80)) $(($3 - 8)) 160 16; }
 head_before=$(dark_at "$ppm" "$head_x" "$head_y")
 
 # 2. Double-click the running head, go to its start and type there.
@@ -146,7 +150,69 @@ app_pid=
 "$tavren" "$work/Parts.tavren" >>"$out/tavren.log" 2>&1 &
 app_pid=$!
 win=$(find_window Parts 120) || fail "no window for the reopened document"
-screenshot reopened >/dev/null
+activate "$win"
+ppm=$(screenshot reopened)
+read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after reopening"
+read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")
+
+# 8. Click into the running head: its overlay shows a dashed border below it. Drag the border 30 points down: the
+# page lays its text out below the taller head. Undo: the text is back where it was.
+xdotool mousemove "$head_x" "$head_y" click 1
+sleep 0.5
+ppm=$(screenshot header-entered)
+# The border: the rule below the head, right of the overlay's tab (the head took the height of its one line when it
+# was typed in). The red image opens the text just below it: its lower edge tells where the text starts.
+step=$(python3 -c "print(max(1, round($pw/$page_w)))")
+read -r bx0 _ < <(at 380 0)
+read -r bx1 _ < <(at 520 0)
+by=$(probe row "$ppm" "$bx0" $((head_y + 3)) $((bx1 - bx0)) $((20 * step))) || fail "no border below the running head"
+bx=$(((bx0 + bx1) / 2))
+read -r _ ry _ rh < <(red "$ppm") || fail "no red image below the running head"
+text_before=$((ry + rh))
+xdotool mousemove "$bx" "$by" mousedown 1
+for i in $(seq 1 30); do xdotool mousemove "$bx" $((by + i * step)); sleep 0.02; done
+xdotool mouseup 1
+sleep 0.3
+ppm=$(screenshot header-height-dragged)
+read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after the border drag"
+moved=$((ry + rh - text_before))
+[ "$moved" -ge $((25 * step)) ] && [ "$moved" -le $((35 * step)) ] ||
+  fail "the text did not move 30 points down below the taller head (moved $moved pixels)"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.3
+ppm=$(screenshot header-height-undone)
+read -r _ ry _ rh < <(red "$ppm") || fail "the red image is gone after undoing the border drag"
+[ $((ry + rh - text_before)) -le 2 ] && [ $((text_before - ry - rh)) -le 2 ] ||
+  fail "undo did not bring the text back under the head (its top $((ry + rh)), was $text_before)"
+
+# 9. Zoom out until two pages show and drag the sample's picture (top right of the first page) onto the second
+# page: it is drawn there. Undo: it is back on the first page.
+xdotool key --clearmodifiers ctrl+minus ctrl+minus
+sleep 0.5
+ppm=$(screenshot zoomed-out)
+probe pages "$ppm" | sort -k2 -n >"$work/pages-by-row.txt"
+read -r p1x p1y p1w p1h < <(sed -n 1p "$work/pages-by-row.txt") || fail "no first page when zoomed out"
+read -r p2x p2y p2w p2h < <(sed -n 2p "$work/pages-by-row.txt") || fail "no second page when zoomed out"
+picture() { probe colour "$1" 43 74 122; }  # "x y w h" of the picture's navy
+read -r fx fy fw fh < <(picture "$ppm") || fail "no picture on the first page"
+[ "$fy" -lt $((p1y + p1h)) ] || fail "the picture is not on the first page"
+from_x=$((fx + fw / 2)) from_y=$((fy + fh / 2))
+to_x=$((p2x + p2w / 2)) to_y=$((p2y + p2h / 3))
+xdotool mousemove "$from_x" "$from_y" mousedown 1
+for i in $(seq 1 20); do
+  xdotool mousemove $((from_x + (to_x - from_x) * i / 20)) $((from_y + (to_y - from_y) * i / 20))
+  sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.3
+ppm=$(screenshot picture-dragged)
+read -r gx gy gw gh < <(picture "$ppm") || fail "the picture is gone after the drag"
+[ $((gy + gh / 2)) -gt "$p2y" ] || fail "the picture was not dragged onto the second page (centre at y $((gy + gh / 2)))"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.3
+ppm=$(screenshot picture-undone)
+read -r ux uy uw uh < <(picture "$ppm") || fail "the picture is gone after undoing its drag"
+[ $((uy + uh / 2)) -lt $((p1y + p1h)) ] || fail "undo did not put the picture back on the first page"
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 app_pid=

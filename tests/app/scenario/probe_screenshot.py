@@ -8,6 +8,8 @@
   probe_screenshot.py colour SHOT.ppm R G B [T]    "x y w h" bounding the pixels of that colour (within T, by
                                                    default 24, in each channel); fails when there are none
   probe_screenshot.py differ SHOT.ppm OTHER.ppm X Y W H   the number of pixels of the rectangle that differ
+  probe_screenshot.py row SHOT.ppm X Y W H         the y of the rectangle's row with the most pixels that are not
+                                                   white (a rule across it); fails when all are white
 """
 import sys
 
@@ -123,6 +125,13 @@ def differ(img, other, x, y, w, h):
     return sum(1 for yy in range(y, y + h) for xx in range(x, x + w) if pixel(img, xx, yy) != pixel(other, xx, yy))
 
 
+def busiest_row(img, x, y, w, h):
+    counts = [(sum(1 for xx in range(x, x + w) if pixel(img, xx, yy) != (255, 255, 255)), yy)
+              for yy in range(y, y + h)]
+    best = max(counts, default=(0, None))
+    return best[1] if best[0] else None
+
+
 def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
@@ -141,6 +150,11 @@ def main(argv):
         print(*box)
     elif argv[1] == 'differ':
         print(differ(img, read_ppm(argv[3]), *map(int, argv[4:8])))
+    elif argv[1] == 'row':
+        row = busiest_row(img, *map(int, argv[3:7]))
+        if row is None:
+            raise SystemExit(1)
+        print(row)
     elif argv[1] == 'blank':
         print('blank' if blank(img, *map(int, argv[3:7])) else 'drawn')
     else:
