@@ -6,6 +6,8 @@
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
+#include "editors/multipart/LWTableCellOrder.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -39,6 +41,7 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   autotitleEditor_ = pf::make<LWTextEditor>(this);
   citationEditor_ = pf::make<LWTextEditor>(this);
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
+  tableCellEditor_ = pf::make<LWTableCellEditor>(this);
   floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
@@ -78,6 +81,7 @@ LWTextEditor* LWMultipartEditor::textEditorOf(SubEditor kind) const {
     case SubEditor::kAutotitle: return autotitleEditor_.get();
     case SubEditor::kCitation: return citationEditor_.get();
     case SubEditor::kHyperlink: return hyperlinkEditor_.get();
+    case SubEditor::kTableCell: return tableCellEditor_.get();
     default: return nullptr;
   }
 }
@@ -92,8 +96,8 @@ LWInlineElementEditor* LWMultipartEditor::currentElementEditor() const {
 
 template <class Each>
 void LWMultipartEditor::forEachSubEditor(Each&& each) {
-  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
-                         SubEditor::kCitation, SubEditor::kHyperlink})
+  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kTableCell,
+                         SubEditor::kAutotitle, SubEditor::kCitation, SubEditor::kHyperlink})
     each(textEditorOf(kind), static_cast<LWInlineElementEditor*>(nullptr), static_cast<LWFloatingElementEditor*>(nullptr));
   each(static_cast<LWTextEditor*>(nullptr), static_cast<LWInlineElementEditor*>(nullptr), floatingElementEditor_.get());
   each(static_cast<LWTextEditor*>(nullptr), wrappableInlineEditor_.get(), static_cast<LWFloatingElementEditor*>(nullptr));
@@ -208,6 +212,12 @@ LWTextLocationRange LWMultipartEditor::currentTextLocationRange() const {
     case SubEditor::kHooter:
     case SubEditor::kNote:
       return LWTextLocationRangeMake(LWTextLocationMakePlain(selected.location), selected.length);
+    case SubEditor::kTableCell: {
+      const LWTableCellLocation cell =
+          currentTableCell_ ? currentTableCell_->cellLocation() : LWTableCellLocationMake(pf::NotFound, 0);
+      return LWTextLocationRangeMake(LWTextLocationMakeTable(cell.tableOffset, cell.cellIndex, selected.location),
+                                     selected.length);
+    }
     case SubEditor::kAutotitle:
       return LWTextLocationRangeMake(
           LWTextLocationMakeAutotitle(autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, selected.location),
@@ -277,6 +287,8 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
   }
   switch (current_) {
     case SubEditor::kMainFlow: return mainFlowEditor_->selection().asNSRange();
+    case SubEditor::kTableCell:
+      return pf::Range{currentTableCell_ ? currentTableCell_->cellLocation().tableOffset : 0, 0};
     case SubEditor::kAutotitle: return pf::Range{autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, 0};
     case SubEditor::kCitation:
       return pf::Range{citationAdapter_ ? LWTextLocationRootOffset(citationAdapter_->citationTextLocation()) : 0, 0};
@@ -302,6 +314,7 @@ LWStrikeContainerProvider* LWMultipartEditor::getContainerProviderForEditor(cons
   if (editor == autotitleEditor_.get()) return autotitleAdapter_ ? autotitleAdapter_->containerProvider() : nullptr;
   if (editor == citationEditor_.get()) return citationAdapter_ ? citationAdapter_->containerProvider() : nullptr;
   if (editor == hyperlinkEditor_.get()) return hyperlinkAdapter_ ? hyperlinkAdapter_->containerProvider() : nullptr;
+  if (editor == tableCellEditor_.get()) return tableCellContainerProvider_.get();
   return nullptr;
 }
 
@@ -345,6 +358,12 @@ void LWMultipartEditor::stopCurrentEditor() {
       noteContainerProvider_ = nullptr;
       setHooterSettings(*noteEditor_, nullptr);
       noteStringModel_ = nullptr;
+      break;
+    case SubEditor::kTableCell:
+      tableCellEditor_->setTableOwner(nullptr, nullptr, false);
+      tableCellEditor_->setStringModelProvider(nullptr, true, true, false, true, false, true);
+      tableCellContainerProvider_ = nullptr;
+      currentTableCell_ = nullptr;
       break;
     case SubEditor::kAutotitle:
       autotitleEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
@@ -596,6 +615,51 @@ void LWMultipartEditor::switchToInlineAtTextLocation(LWTextLocation location, pf
   switchToElement(false, location, std::move(part), std::move(cachedHooterAdaptor));
 }
 
+bool LWMultipartEditor::switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDocumentPart> part) {
+  if (!part || part->type() == LWDocumentPart::kDPFloatingElement || part->type() == LWDocumentPart::kDPNoteSymbol)
+    return false;
+  if (current_ == SubEditor::kTableCell && currentTableCell_ && currentDocumentPart_->isEqual(part.get()) &&
+      LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation()))
+    return true;
+  applyHooterEditsBeforeLeaving(part.get(), nullptr);
+  stopCurrentEditor();
+  setDocumentPart(part, nullptr);
+  LWString* string = currentDocumentPartWrapper();
+  auto model = string ? pf::make<LWTableCellStringModel>(cell, pf::Ref<LWString>(string),
+                                                         pf::Ref<LWStyleSet>(textModel()->styleSet()),
+                                                         textModel()->autotitleSetup())
+                      : nullptr;
+  if (!model || !model->cell()) {
+    // No such cell: the part's own editor takes over.
+    switchToDocumentPart(part);
+    if (current_ == SubEditor::kNone) {
+      current_ = SubEditor::kMainFlow;
+      currentDocumentPart_ = LWDocumentPart::mainColumnPart();
+      finishSwitch();
+    }
+    return false;
+  }
+  currentTableCell_ = model;
+  tableCellContainerProvider_ = pf::make<LWTableCellContainerProvider>(containerProviderOfCurrentPart(), model.get());
+  current_ = SubEditor::kTableCell;
+  tableCellEditor_->setTableOwner(this, model.get(), part->isHooterType());
+  tableCellEditor_->setStringModelProvider(model.get(), true, true, false, true, false, true);
+  tableCellEditor_->adaptToNewString();
+  finishSwitch();
+  return true;
+}
+
+bool LWMultipartEditor::selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length,
+                                          uint32_t scroll) {
+  if (!switchToTableCell(cell, currentDocumentPart_)) return false;
+  // The end-of-text character of the cell's text is never selected.
+  const uint32_t last = tableCellEditor_->textLength() > 0 ? tableCellEditor_->textLength() - 1 : 0;
+  const uint32_t from = std::min(offset, last);
+  tableCellEditor_->setSelectedRange(pf::Range{from, std::min(length, last - from)});
+  tableCellEditor_->scrollToShowSelection(scroll);
+  return true;
+}
+
 bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part,
                                                 uint32_t scroll) {
   if (!part) return false;
@@ -644,7 +708,7 @@ bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::R
       default: return false;
     }
   } else if (LWTextLocationInTable(location)) {
-    return false;
+    if (!switchToTableCell(LWTextLocationGetTableCellLocation(location), part)) return false;
   } else {
     switchToDocumentPart(part);
   }
@@ -666,6 +730,7 @@ pf::Ref<LWEditingState> LWMultipartEditor::getEditingState() const {
                                                                        : LWEditingState::kFooter;
       break;
     case SubEditor::kNote: type = LWEditingState::kNote; break;
+    case SubEditor::kTableCell: type = LWEditingState::kTableCell; break;
     case SubEditor::kAutotitle: type = LWEditingState::kAutotitle; break;
     case SubEditor::kCitation: type = LWEditingState::kCitation; break;
     case SubEditor::kHyperlink: type = LWEditingState::kHyperlink; break;
@@ -693,6 +758,11 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
       editor = hooterEditor_.get();
       break;
     case LWEditingState::kNote: switchToDocumentPart(part); editor = noteEditor_.get(); break;
+    case LWEditingState::kTableCell:
+      if (!LWTextLocationInTable(location) || !switchToTableCell(LWTextLocationGetTableCellLocation(location), part))
+        return;
+      editor = tableCellEditor_.get();
+      break;
     case LWEditingState::kAutotitle:
       switchToAutotitleAtOffset(LWTextLocationGetAutotitleOffset(location));
       editor = autotitleEditor_.get();
@@ -852,6 +922,11 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
   currentDocumentPart_ = pf::Ref<LWDocumentPart>(newPart);
   const LWTextLocation now = newRange->range().location;
   const LWTextLocation before = oldRange->range().location;
+  if (current_ == SubEditor::kTableCell && currentTableCell_ && LWTextLocationInTable(now)) {
+    const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(now);
+    if (!LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation())) currentTableCell_->setCellLocation(cell);
+    return;
+  }
   // Only the nested editors hold a location of their own: that of their object's character.
   const bool nested = current_ == SubEditor::kAutotitle || current_ == SubEditor::kCitation ||
                       current_ == SubEditor::kHyperlink || current_ == SubEditor::kWrappableInline ||
@@ -894,6 +969,9 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
       break;
     case SubEditor::kCitation:
       if (citationAdapter_) citationAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      break;
+    case SubEditor::kTableCell:
+      if (currentTableCell_) currentTableCell_->setOwnerString(pf::Ref<LWString>(wrapper));
       break;
     case SubEditor::kHyperlink:
       if (hyperlinkAdapter_)
@@ -1002,6 +1080,84 @@ void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAtt
   for (uint32_t i = string.length(); i > 0; --i)
     if (string.characterAtIndex(i - 1) == kLWNoteCharacter)
       string.replaceCharacters(pf::Range{i - 1, 1}, pf::String(u""));
+}
+
+// ---- Table cells ----
+
+bool LWMultipartEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {
+  if (editor != tableCellEditor_.get() || current_ != SubEditor::kTableCell || !currentTableCell_) return false;
+  LWString* string = currentDocumentPartWrapper();
+  if (!string) return false;
+  const pf::MutableAttributedString& text = *string->skankyGetMutableAttributedString();
+  const LWTableCellLocation cell = currentTableCell_->cellLocation();
+  const LWTableCellOrder order(text, cell.tableOffset);
+  if (extend) {
+    // A range of cells belongs to the table editor, which is not made yet: the selection stays in the cell.
+    return true;
+  }
+  if (std::optional<LWTableCellLocation> next = order.neighbour(cell, direction)) {
+    // The whole text, or the caret at the cell's start, or at its end when going back (clamped to the text).
+    const bool backwards = (direction == 1 && order.isRTL()) || (direction == 2 && !order.isRTL());
+    uint32_t offset = 0, selected = 0;
+    if (selectAll)
+      selected = pf::NotFound;
+    else if (direction == 3 || ((direction == 1 || direction == 2) && backwards))
+      offset = pf::NotFound;
+    selectInTableCell(*next, offset, selected, 0);
+    return true;
+  }
+  // No cell that way: out of the table, after the break that follows it or before the one that precedes it.
+  const bool forward = direction == 4 || (direction == 1 && !order.isRTL()) || (direction == 2 && order.isRTL()) ||
+                       direction < 1 || direction > 4;
+  const pf::Range table = order.empty() ? pf::Range{cell.tableOffset, 1} : order.tableRange();
+  uint32_t offset = 0;
+  if (forward) {
+    offset = table.location + table.length;
+    if (offset + 1 < text.length() && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(offset))) offset++;
+  } else {
+    offset = table.location;
+    if (offset > 0 && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(offset - 1))) offset--;
+  }
+  selectTextLocationRange(plainEmptyRange(offset), currentDocumentPart_, 3);
+  return true;
+}
+
+bool LWMultipartEditor::stepIntoTableLocation(LWTextLocationEdge location, LWTextEditor*) {
+  return selectTextLocationRange(LWTextLocationRangeMake(location.location, 0), currentDocumentPart_, 3);
+}
+
+void LWMultipartEditor::switchToCellInReadingOrder(const LWCellSpec& spec, bool next) {
+  LWString* string = currentDocumentPartWrapper();
+  if (!string || !currentTableCell_) return;
+  const LWTableCellLocation cell = currentTableCell_->cellLocation();
+  if (cell.tableOffset != spec.tableOffset()) return;
+  std::optional<LWTableCellLocation> target;
+  {
+    const LWTableCellOrder order(*string->skankyGetMutableAttributedString(), cell.tableOffset);
+    target = next ? order.next(cell) : order.previous(cell, true);
+    if (!target && next) {
+      // On from the last cell: a new row at the table's end, and into its first cell.
+      pf::Ref<pf::AttributedString> row = order.newLastRow(*string->skankyGetMutableAttributedString());
+      if (!row || !editingEnabled()) return;
+      willPerformEdit();
+      const uint32_t end = order.tableRange().location + order.tableRange().length;
+      string->startModification();
+      LWStringRawInsertAttributedCharacters(*string, *row, pf::Range{end, 0});
+      string->endModification();
+      target = LWTableCellOrder(*string->skankyGetMutableAttributedString(), cell.tableOffset).next(cell);
+    }
+  }
+  if (!target) return;
+  selectInTableCell(*target, 0, pf::NotFound, 0);
+  tableCellEditor_->scrollToShowCell();
+}
+
+void LWMultipartEditor::switchToNextCell(const LWCellSpec& cell, LWTableCellEditor*) {
+  switchToCellInReadingOrder(cell, true);
+}
+
+void LWMultipartEditor::switchToPreviousCell(const LWCellSpec& cell, LWTableCellEditor*) {
+  switchToCellInReadingOrder(cell, false);
 }
 
 // ---- Inline elements ----
