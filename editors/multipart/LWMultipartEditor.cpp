@@ -7,7 +7,6 @@
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
 #include "editors/multipart/LWTableCellOrder.h"
-#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -1086,39 +1085,16 @@ void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAtt
 
 bool LWMultipartEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {
   if (editor != tableCellEditor_.get() || current_ != SubEditor::kTableCell || !currentTableCell_) return false;
+  // A range of cells belongs to the table editor, which is not made yet: with Shift the selection stays in the cell.
+  if (extend) return true;
   LWString* string = currentDocumentPartWrapper();
   if (!string) return false;
-  const pf::MutableAttributedString& text = *string->skankyGetMutableAttributedString();
-  const LWTableCellLocation cell = currentTableCell_->cellLocation();
-  const LWTableCellOrder order(text, cell.tableOffset);
-  if (extend) {
-    // A range of cells belongs to the table editor, which is not made yet: the selection stays in the cell.
-    return true;
-  }
-  if (std::optional<LWTableCellLocation> next = order.neighbour(cell, direction)) {
-    // The whole text, or the caret at the cell's start, or at its end when going back (clamped to the text).
-    const bool backwards = (direction == 1 && order.isRTL()) || (direction == 2 && !order.isRTL());
-    uint32_t offset = 0, selected = 0;
-    if (selectAll)
-      selected = pf::NotFound;
-    else if (direction == 3 || ((direction == 1 || direction == 2) && backwards))
-      offset = pf::NotFound;
-    selectInTableCell(*next, offset, selected, 0);
-    return true;
-  }
-  // No cell that way: out of the table, after the break that follows it or before the one that precedes it.
-  const bool forward = direction == 4 || (direction == 1 && !order.isRTL()) || (direction == 2 && order.isRTL()) ||
-                       direction < 1 || direction > 4;
-  const pf::Range table = order.empty() ? pf::Range{cell.tableOffset, 1} : order.tableRange();
-  uint32_t offset = 0;
-  if (forward) {
-    offset = table.location + table.length;
-    if (offset + 1 < text.length() && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(offset))) offset++;
-  } else {
-    offset = table.location;
-    if (offset > 0 && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(offset - 1))) offset--;
-  }
-  selectTextLocationRange(plainEmptyRange(offset), currentDocumentPart_, 3);
+  const LWTableCellStep step = LWTableCellStepOut(*string->skankyGetMutableAttributedString(),
+                                                  currentTableCell_->cellLocation(), direction, selectAll);
+  if (step.inCell)
+    selectInTableCell(step.cell, step.offset, step.length, 0);
+  else
+    selectTextLocationRange(plainEmptyRange(step.offset), currentDocumentPart_, 3);
   return true;
 }
 
@@ -1128,25 +1104,14 @@ bool LWMultipartEditor::stepIntoTableLocation(LWTextLocationEdge location, LWTex
 
 void LWMultipartEditor::switchToCellInReadingOrder(const LWCellSpec& spec, bool next) {
   LWString* string = currentDocumentPartWrapper();
-  if (!string || !currentTableCell_) return;
-  const LWTableCellLocation cell = currentTableCell_->cellLocation();
-  if (cell.tableOffset != spec.tableOffset()) return;
-  std::optional<LWTableCellLocation> target;
-  {
-    const LWTableCellOrder order(*string->skankyGetMutableAttributedString(), cell.tableOffset);
-    target = next ? order.next(cell) : order.previous(cell, true);
-    if (!target && next) {
-      // On from the last cell: a new row at the table's end, and into its first cell.
-      pf::Ref<pf::AttributedString> row = order.newLastRow(*string->skankyGetMutableAttributedString());
-      if (!row || !editingEnabled()) return;
-      willPerformEdit();
-      const uint32_t end = order.tableRange().location + order.tableRange().length;
-      string->startModification();
-      LWStringRawInsertAttributedCharacters(*string, *row, pf::Range{end, 0});
-      string->endModification();
-      target = LWTableCellOrder(*string->skankyGetMutableAttributedString(), cell.tableOffset).next(cell);
-    }
-  }
+  if (!string || !currentTableCell_ || currentTableCell_->cellLocation().tableOffset != spec.tableOffset()) return;
+  // Back from the first cell rolls over to the last; on from the last adds a row.
+  const std::optional<LWTableCellLocation> target =
+      LWTableCellMoveInReadingOrder(*string, currentTableCell_->cellLocation(), next, true, [this] {
+        if (!editingEnabled()) return false;
+        willPerformEdit();
+        return true;
+      });
   if (!target) return;
   selectInTableCell(*target, 0, pf::NotFound, 0);
   tableCellEditor_->scrollToShowCell();

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "editing/LWAttributedStringBoundaries.h"
+#include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
@@ -119,4 +122,48 @@ pf::Ref<pf::AttributedString> LWTableCellOrder::newLastRow(const pf::AttributedS
   pf::Ref<pf::MutableDictionary> attributes = text.attributesAtIndex(lastOffset)->mutableCopy();
   attributes->setObject(row, kInlineTableKey);
   return pf::make<pf::AttributedString>(pf::String(std::u16string(1, kLWTableCharacter)), attributes);
+}
+
+LWTableCellStep LWTableCellStepOut(const pf::AttributedString& text, LWTableCellLocation cell, int32_t direction,
+                                   bool selectAll) {
+  const LWTableCellOrder order(text, cell.tableOffset);
+  LWTableCellStep step;
+  if (std::optional<LWTableCellLocation> next = order.neighbour(cell, direction)) {
+    const bool backwards = (direction == 1 && order.isRTL()) || (direction == 2 && !order.isRTL());
+    step.inCell = true;
+    step.cell = *next;
+    if (selectAll)
+      step.length = pf::NotFound;
+    else if (direction == 3 || ((direction == 1 || direction == 2) && backwards))
+      step.offset = pf::NotFound;
+    return step;
+  }
+  const bool forward = direction == 4 || (direction == 1 && !order.isRTL()) || (direction == 2 && order.isRTL()) ||
+                       direction < 1 || direction > 4;
+  const pf::Range table = order.empty() ? pf::Range{cell.tableOffset, 1} : order.tableRange();
+  if (forward) {
+    step.offset = table.location + table.length;
+    if (step.offset + 1 < text.length() && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(step.offset)))
+      step.offset++;
+  } else {
+    step.offset = table.location;
+    if (step.offset > 0 && LWUDBCharacterIsParagraphBreak(text.characterAtIndex(step.offset - 1))) step.offset--;
+  }
+  return step;
+}
+
+std::optional<LWTableCellLocation> LWTableCellMoveInReadingOrder(LWString& string, LWTableCellLocation cell, bool next,
+                                                                 bool rollOver,
+                                                                 const std::function<bool()>& mayAddRow) {
+  const pf::AttributedString& text = *string.skankyGetMutableAttributedString();
+  const LWTableCellOrder order(text, cell.tableOffset);
+  if (!next) return order.previous(cell, rollOver);
+  if (std::optional<LWTableCellLocation> found = order.next(cell)) return found;
+  pf::Ref<pf::AttributedString> row = order.newLastRow(text);
+  if (!row || (mayAddRow && !mayAddRow())) return std::nullopt;
+  const uint32_t end = order.tableRange().location + order.tableRange().length;
+  string.startModification();
+  LWStringRawInsertAttributedCharacters(string, *row, pf::Range{end, 0});
+  string.endModification();
+  return LWTableCellOrder(*string.skankyGetMutableAttributedString(), cell.tableOffset).next(cell);
 }

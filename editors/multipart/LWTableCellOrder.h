@@ -6,6 +6,7 @@
 // what the table holds.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,3 +45,25 @@ class LWTableCellOrder {
   bool isRTL_ = false;
   std::vector<Entry> cells_;
 };
+
+class LWString;
+
+// Where a move out of a cell lands: the neighbouring cell in the arrow's direction with the caret at its start (at
+// the end going up, or going back in reading order), or its whole text selected; without such a cell, a caret in
+// the text around the table: after the paragraph break that follows it going forward, before the one that precedes
+// it going back. Offsets and lengths in a cell are clamped by the caller to the cell's text.
+struct LWTableCellStep {
+  bool inCell = false;
+  LWTableCellLocation cell{};
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+LWTableCellStep LWTableCellStepOut(const pf::AttributedString& text, LWTableCellLocation cell, int32_t direction,
+                                   bool selectAll);
+
+// The next (previous) cell in reading order. On from the last cell a row is added at the table's end in one
+// modification of the string, when mayAddRow agrees (it is asked just before); back from the first cell the last
+// one with roll-over, none without.
+std::optional<LWTableCellLocation> LWTableCellMoveInReadingOrder(LWString& string, LWTableCellLocation cell, bool next,
+                                                                 bool rollOver,
+                                                                 const std::function<bool()>& mayAddRow);
