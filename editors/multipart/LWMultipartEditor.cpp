@@ -12,6 +12,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWTextLocationQueries.h"
 #include "model/values/LWWrapAroundType.h"
 #include "editing/LWStringEditing.h"
@@ -620,6 +621,11 @@ bool LWMultipartEditor::switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDo
   if (current_ == SubEditor::kTableCell && currentTableCell_ && currentDocumentPart_->isEqual(part.get()) &&
       LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation()))
     return true;
+  // A cell that is not there is not entered: editing stays where it is.
+  const pf::Ref<pf::AttributedString> text = stringForDocumentPart(*part);
+  const pf::Ref<LWTable> table =
+      text ? tableAtTextLocation(*text, LWTextLocationMakeTable(cell.tableOffset, 0, 0)) : nullptr;
+  if (!table || cell.cellIndex >= table->cells().size()) return false;
   applyHooterEditsBeforeLeaving(part.get(), nullptr);
   stopCurrentEditor();
   setDocumentPart(part, nullptr);

@@ -163,9 +163,11 @@ TEST(TableCellEditor, ACellThatIsNotThereIsNotEntered) {
   TestDocument d;
   insertTable(d);
   LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(inCell(kSecondRow, 1, 0), LWDocumentPart::mainColumnPart(), 0));
   EXPECT_FALSE(e.selectTextLocationRange(inCell(kFirstRow, 7, 0), LWDocumentPart::mainColumnPart(), 0));
   EXPECT_FALSE(e.selectTextLocationRange(inCell(2, 0, 0), LWDocumentPart::mainColumnPart(), 0));
-  EXPECT_TRUE(e.isEditingMainFlow());
+  // Editing stays in the cell it was in.
+  EXPECT_TRUE(LWTableCellLocationsEqual(e.currentTableCell()->cellLocation(), LWTableCellLocationMake(kSecondRow, 1)));
 }
 
 }  // namespace
