@@ -13,27 +13,6 @@ source "$here/scenario_support.sh"
 scenario_setup
 
 doc="$work/Table.tavren"
-# word_at WORD: the screen point of the start (x just inside the word) and middle (y) of WORD on the first page,
-# where the previewer's PDF of the saved document puts it, mapped onto the page as the screen shows it.
-word_at() {
-  "$previewer" --pdf "$doc" "$work/page.pdf" --limit 1 >/dev/null
-  pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
-  local ppm
-  ppm=$(screenshot "find-$1")
-  read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
-  read -r page_w _ < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
-  python3 - "$work/words.html" "$1" "$px" "$py" "$pw" "$page_w" <<'PY'
-import re, sys
-path, word, px, py, pw, page_w = sys.argv[1:]
-s = float(pw) / float(page_w)
-found = [m for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
-                                open(path, encoding='utf-8').read()) if m.group(5) == word]
-if not found:
-    sys.exit('no %s' % word)
-x0, y0, x1, y1 = map(float, found[0].groups()[:4])
-print(int(float(px) + x0 * s), int(float(py) + (y0 + y1) / 2 * s), int(float(px) + x1 * s))
-PY
-}
 save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
@@ -95,22 +74,10 @@ xdotool type --delay 60 "Alpha"
 xdotool key Tab
 xdotool type --delay 60 "Beta"
 screenshot cells-typed >/dev/null
-xdotool key --clearmodifiers ctrl+s
-find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
-for _ in 1 2 3; do
-  sleep 1
-  if find_window '^Save As$' 1 >/dev/null; then
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$doc"
-    xdotool key Return
-  fi
-  find_window Table 5 >/dev/null && break
-done
-sleep 1
-[ -e "$doc" ] || fail "the document was not saved"
+save_as "$doc" Table
 activate "$win"
-read -r ax ay _ < <(word_at Alpha) || fail "no Alpha in a cell of the saved document"
-read -r bx by _ < <(word_at Beta) || fail "no Beta in a cell of the saved document"
+read -r _ ay _ ax < <(word_at Alpha) || fail "no Alpha in a cell of the saved document"
+read -r _ by _ bx < <(word_at Beta) || fail "no Beta in a cell of the saved document"
 [ "$bx" -gt "$ax" ] && [ "$((by - ay))" -lt 6 ] && [ "$((ay - by))" -lt 6 ] ||
   fail "Alpha ($ax $ay) and Beta ($bx $by) are not side by side in one row"
 ppm=$(screenshot saved)
