@@ -90,6 +90,9 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                 int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {
     return false;
   }
+  // The pointer dragged after such a click, over a place in a cell: the selection in the cell being edited extends
+  // to it (a place in another cell changes nothing).
+  virtual void dragInTableCell(const LWTextLocationEdge& /*edge*/) {}
   // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
   // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {

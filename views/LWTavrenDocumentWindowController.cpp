@@ -202,19 +202,28 @@ bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPa
   const bool inCell = multipart->currentTableCell() &&
                       LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(), cell) &&
                       multipart->currentDocumentPart()->isEqualToDocumentPart(part.get());
-  // Entering the cell puts the caret where the click landed; inside it the click goes to the cell's editor (word
-  // and paragraph clicks, Shift-clicks).
+  // The click enters the cell, then goes to the cell's editor where it landed (word and paragraph clicks,
+  // Shift-clicks); the button's release comes with the mouse.
   if (!inCell && !document_->selectTextLocationRange(LWTextLocationRangeMake(edge.location, 0), *part, 0)) return false;
   LWTableCellEditor* editor = multipart->tableCellEditor();
   if (document_->currentEventResponderEditor() != editor) return false;
-  if (inCell || clickCount > 1) {
-    const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
-    editor->userClicked(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge, clickCount, false,
-                        modifierFlags);
-    editor->userReleasedMouseButton();
-  }
+  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  editor->userClicked(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge, clickCount, false,
+                      modifierFlags);
   documentSelectionChanged(*document_, false);
   return true;
+}
+
+void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge& edge) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
+  if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell() ||
+      !LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(),
+                                 LWTextLocationGetTableCellLocation(edge.location)))
+    return;
+  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  editor->userDragged(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge);
+  documentSelectionChanged(*document_, true);
 }
 
 // --- Inline images in the main text.

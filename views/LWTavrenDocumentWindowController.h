@@ -86,6 +86,7 @@ class LWTavrenDocumentWindowController final : public QObject,
                           LWTableCellLocation& cell, pf::Range& range, bool& leadingEdge) const override;
   bool clickInTableCell(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int32_t clickCount,
                         uint32_t modifierFlags) override;
+  void dragInTableCell(const LWTextLocationEdge& edge) override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool selectedInlineElementKeepsProportions() const override;

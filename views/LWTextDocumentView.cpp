@@ -1229,6 +1229,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   if (part && LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location) &&
       owner_->clickInTableCell(*part, edge, clicks, LWModifierFlagsFromQt(event->modifiers()))) {
     tracking_ = false;
+    cellTracking_ = true;
     return;
   }
   if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
@@ -1265,12 +1266,24 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
       startSelectionDrag();
     return;
   }
+  if (cellTracking_ && owner_ && (event->buttons() & Qt::LeftButton)) {
+    LWTextLocationEdge edge;
+    deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
+    if (LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location))
+      owner_->dragInTableCell(edge);
+    return;
+  }
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   owner_->dragInMainText(hitTestDocument(pointOf(event->position()), LWRenderDocumentPart::mainColumnPart()));
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && releaseKnob()) return;
+  if (cellTracking_ && event->button() == Qt::LeftButton) {
+    cellTracking_ = false;
+    if (owner_) owner_->mouseReleasedInMainText();
+    return;
+  }
   if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
     // No drag came of the press: it was a click in the selection.
     pendingSelectionDrag_ = false;

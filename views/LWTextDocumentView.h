@@ -308,6 +308,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
+  // A press entered or clicked in a table cell: moves with the button down select in that cell.
+  bool cellTracking_ = false;
 
   // Selecting an inline image and dragging its knobs.
   bool pressOnInlineElement(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int clickCount);

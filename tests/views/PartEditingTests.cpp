@@ -200,6 +200,26 @@ class PartEditingTests : public QObject {
                             .arg(document_->currentEventResponderEditor()->selectedRange().location)));
     QVERIFY(std::abs(view_->caretRect()->midY() * view_->zoomScale() - point.y()) < 4);
 
+    // A press before the typed letters and a drag past them selects them in the cell.
+    const QPoint end = pointInCell(LWTableCellLocationMake(table, 1), 2);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end) + QPointF(3, 0), view_->mapToGlobal(QPointF(end) + QPointF(3, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, end + QPoint(3, 0));
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 2}));
+    QTest::keyClick(view_, Qt::Key_End);
+    settle();
+    QVERIFY(editingCell(LWTableCellLocationMake(table + 1, 0)));
+    QTest::keyClick(view_, Qt::Key_Home);
+    settle();
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 2}));
+    QTest::keyClick(view_, Qt::Key_Right);
+    settle();
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{2, 0}));
+
     QTest::keyClick(view_, Qt::Key_Tab);
     QTest::keyClicks(view_, "W");
     endOfEvent();
