@@ -171,3 +171,21 @@ TEST(TableCellEditor, ACellThatIsNotThereIsNotEntered) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableCellEditor, APastedTableIsFlattenedIntoText) {
+  TestDocument d;
+  insertTable(d);
+  LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(inCell(kFirstRow, 0, 0), LWDocumentPart::mainColumnPart(), 0));
+  e.tableCellEditor()->typeStringAtSelection(pf::String(u"in"), nullptr);
+  pf::Ref<pf::MutableAttributedString> pasted =
+      d.model->text()->attributedSubstring(pf::Range{kFirstRow, 2})->mutableCopy();
+  e.tableCellEditor()->filterMutableAttributedStringForPaste(*pasted);
+  const std::u16string flat(pasted->string().view());
+  EXPECT_EQ(flat.find(char16_t(kLWTableCharacter)), std::u16string::npos);
+  EXPECT_NE(flat.find(u"in"), std::u16string::npos);
+}
+
+}  // namespace
