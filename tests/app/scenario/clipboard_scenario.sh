@@ -105,19 +105,7 @@ sleep 0.5
 xdotool type --delay 40 "A note typed in."
 screenshot footnote-typed >/dev/null
 xdotool key Escape
-insert_menu
-# (Endnote, disabled without an endnote stream, is passed over.)
-xdotool key Down Down Return
-find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type "3"
-xdotool key Tab
-xdotool key --clearmodifiers ctrl+a
-xdotool type "3"
-screenshot table-sheet >/dev/null
-xdotool key Return
-sleep 0.5
+insert_table "$win" 3 3
 screenshot table-inserted >/dev/null
 
 # 4. The first paragraph selected from its start to the start of the next line, copied, and pasted twice before

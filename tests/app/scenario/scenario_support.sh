@@ -2,7 +2,7 @@
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank, word_at, save_as and probe
+#                      not_blank, word_at, insert_table, save_as and probe
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
@@ -81,6 +81,24 @@ x0, y0, x1, y1 = map(float, found[int(nth) - 1].groups()[:4])
 print(int(float(px) + (x0 + x1) / 2 * s), int(float(py) + (y0 + y1) / 2 * s), int(float(px) + x1 * s),
       int(float(px) + x0 * s))
 PY
+  }
+  insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
+    local wx0 wy0
+    read -r wx0 wy0 _ _ < <(window_rect "$1")
+    xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
+    sleep 0.5
+    # Footnote, Endnote (disabled without an endnote stream, passed over), Table...
+    xdotool key Down Down Return
+    find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type "$2"
+    xdotool key Tab
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type "$3"
+    screenshot table-sheet >/dev/null
+    xdotool key Return
+    sleep 0.7
   }
   save_as() {  # save_as PATH TITLE: Ctrl+S in an unsaved document, the path typed into the Save As dialog
     xdotool key --clearmodifiers ctrl+s

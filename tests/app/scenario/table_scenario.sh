@@ -51,21 +51,7 @@ xdotool windowmove "$win" 0 0
 sleep 0.5
 xdotool type --delay 40 "A line before the table."
 xdotool key Return
-read -r wx0 wy0 _ _ < <(window_rect "$win")
-xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
-sleep 0.5
-# Footnote, Endnote (disabled without an endnote stream, passed over), Table...
-xdotool key Down Down Return
-find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type "2"
-xdotool key Tab
-xdotool key --clearmodifiers ctrl+a
-xdotool type "2"
-screenshot table-sheet >/dev/null
-xdotool key Return
-sleep 0.7
+insert_table "$win" 2 2
 activate "$win"
 screenshot table-inserted >/dev/null
 
