@@ -39,7 +39,7 @@ const LWTavrenDocument::TextCommand* LWTavrenDocument::findTextCommand(const cha
       // Return in plain text is a paragraph break; Tab and Back-tab go to the editor that takes key actions.
       {"insertNewline:", [](LWTavrenDocument& d, LWTextEditor&, const pf::String&) { d.insertBreak(u'\r'); }},
       {"insertTab:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertTab(); }},
-      {"insertTabIgnoringFieldEditor:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertTab(); }},
+      {"insertTabIgnoringFieldEditor:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertTab(true); }},
       {"insertBacktab:", [](LWTavrenDocument&, LWTextEditor& e, const pf::String&) { e.insertBacktab(); }},
       // Escape in a note goes back to the main text, just after the note's character (full screen is the window's).
       {"cancel:",

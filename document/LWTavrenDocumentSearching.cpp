@@ -245,7 +245,8 @@ bool LWTavrenDocument::findNextOccurrenceOfRegex(const LWRegexGroup* regex, cons
       success = true;
       break;
     }
-    // A match where nothing can be selected (a place in a table): the walk goes on past its start.
+    // A match where nothing can be selected (a cell that is gone, an element's text): the walk goes on past its
+    // start.
     state.location = LWTextLocationStepCharacters(state.location, backwards ? -1 : 1);
   }
   didSearch(regex, attributes, options, matchLocation, success, success ? &found.match : nullptr);

@@ -90,6 +90,23 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                              pf::Range& /*range*/, bool& /*leadingEdge*/) const {
     return false;
   }
+  // The selection in a table cell as the view draws it: the part that holds the table (as partSelection, the main
+  // text too), the cell (its piece's character in that part's text and its index), the range in the cell's text and
+  // the caret's edge. False when the selection is not in a cell.
+  virtual bool tableCellSelection(LWRenderDocumentPart::Kind& /*kind*/, int32_t& /*pageIndex*/,
+                                  const LWNote*& /*note*/, LWTableCellLocation& /*cell*/, pf::Range& /*range*/,
+                                  bool& /*leadingEdge*/) const {
+    return false;
+  }
+  // A click in a cell of a table of a part (the hit's table location): enters the cell with the caret where it
+  // landed, or, once in it, goes to its editor. False when the cell is not entered.
+  virtual bool clickInTableCell(const LWRenderDocumentPart& /*part*/, const LWTextLocationEdge& /*edge*/,
+                                int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {
+    return false;
+  }
+  // The pointer dragged after such a click, over a place in a cell: the selection in the cell being edited extends
+  // to it (a place in another cell changes nothing).
+  virtual void dragInTableCell(const LWTextLocationEdge& /*edge*/) {}
   // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
   // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {

@@ -124,6 +124,8 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
                                                      const LWNote*& note, pf::Range& range, bool& leadingEdge) const {
   LWTextEditor* editor = document_->currentEventResponderEditor();
   if (!editor || editor == document_->mainTextEditor()) return false;
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (multipart && editor == multipart->tableCellEditor()) return false;  // drawn as a cell's selection
   const LWDocumentPart* part = document_->getCurrentEditorDocumentPart(nullptr).get();
   switch (part ? part->type() : 0) {
     case LWDocumentPart::kDPHeader: kind = LWRenderDocumentPart::Header; break;
@@ -133,6 +135,28 @@ bool LWTavrenDocumentWindowController::partSelection(LWRenderDocumentPart::Kind&
   }
   pageIndex = part->pageIndex();
   note = part->note();
+  range = editor->selectedRange();
+  leadingEdge = editor->selection().leadingEdge();
+  return true;
+}
+
+bool LWTavrenDocumentWindowController::tableCellSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex,
+                                                          const LWNote*& note, LWTableCellLocation& cell,
+                                                          pf::Range& range, bool& leadingEdge) const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
+  if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell()) return false;
+  const LWDocumentPart* part = multipart->currentDocumentPart();
+  switch (part ? part->type() : 0) {
+    case LWDocumentPart::kDPMainColumn: kind = LWRenderDocumentPart::MainColumn; break;
+    case LWDocumentPart::kDPHeader: kind = LWRenderDocumentPart::Header; break;
+    case LWDocumentPart::kDPFooter: kind = LWRenderDocumentPart::Footer; break;
+    case LWDocumentPart::kDPNote: kind = LWRenderDocumentPart::Note; break;
+    default: return false;
+  }
+  pageIndex = part->pageIndex();
+  note = part->note();
+  cell = multipart->currentTableCell()->cellLocation();
   range = editor->selectedRange();
   leadingEdge = editor->selection().leadingEdge();
   return true;
@@ -170,6 +194,41 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
   }
   // Any click enters the part with the caret where it landed; a header or footer being left writes its edits back.
   return document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 0), *part, 0);
+}
+
+bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPart& hit, const LWTextLocationEdge& edge,
+                                                        int32_t clickCount, uint32_t modifierFlags) {
+  if (!LWTextLocationInTable(edge.location) || LWTextLocationIsInlineLocation(edge.location)) return false;
+  const pf::Ref<LWDocumentPart> part =
+      hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  if (!part || !multipart) return false;
+  const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(edge.location);
+  const bool inCell = multipart->currentTableCell() &&
+                      LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(), cell) &&
+                      multipart->currentDocumentPart()->isEqualToDocumentPart(part.get());
+  // The click enters the cell, then goes to the cell's editor where it landed (word and paragraph clicks,
+  // Shift-clicks); the button's release comes with the mouse.
+  if (!inCell && !document_->selectTextLocationRange(LWTextLocationRangeMake(edge.location, 0), *part, 0)) return false;
+  LWTableCellEditor* editor = multipart->tableCellEditor();
+  if (document_->currentEventResponderEditor() != editor) return false;
+  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  editor->userClicked(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge, clickCount, false,
+                      modifierFlags);
+  documentSelectionChanged(*document_, false);
+  return true;
+}
+
+void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge& edge) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
+  if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell() ||
+      !LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(),
+                                 LWTextLocationGetTableCellLocation(edge.location)))
+    return;
+  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  editor->userDragged(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge);
+  documentSelectionChanged(*document_, true);
 }
 
 // --- Inline images in the main text.

@@ -91,6 +91,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool partSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note, pf::Range& range,
                      bool& leadingEdge) const override;
   bool clickInPart(const LWRenderDocumentPart& part, uint32_t offset, int32_t clickCount) override;
+  bool tableCellSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note,
+                          LWTableCellLocation& cell, pf::Range& range, bool& leadingEdge) const override;
+  bool clickInTableCell(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int32_t clickCount,
+                        uint32_t modifierFlags) override;
+  void dragInTableCell(const LWTextLocationEdge& edge) override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool selectedInlineElementKeepsProportions() const override;

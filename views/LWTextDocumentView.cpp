@@ -26,6 +26,7 @@
 #include "layout/render/LWStrikeBox.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWRenderedTableCell.h"
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/render/LWWrappableInlineElementRendering.h"
 #include "platform/foundation/Collections.h"
@@ -794,6 +795,23 @@ bool LWTextDocumentView::appendSelectionRectsInFrame(LWPageView& page, LWStrikeB
   return caret;
 }
 
+void LWTextDocumentView::appendSelectionRectsInCell(LWPageView& page, LWStrikeBox& frame, LWTableCellLocation cell,
+                                                    pf::Range range, bool leadingEdge, std::vector<pf::Rect>& rects) {
+  pf::Point origin{};
+  const LWRenderedTableCell* shown = frame.tableCellAtOffset(cell.tableOffset, cell.cellIndex, &origin);
+  if (!shown) return;
+  // At the start of the cell's text there is no character before the caret to trail.
+  const bool unify = range.length != 0;
+  const bool leading = unify || leadingEdge || range.location == 0;
+  for (const pf::Rect& r : shown->getSelectionRectsForRange(range, leading, unify)) {
+    // Cell box coordinates into the frame's, then as in the frame itself.
+    pf::Point bottomLeft{r.origin.x + shown->box().origin.x + origin.x, r.origin.y + shown->box().origin.y + origin.y};
+    frame.getViewTranslation(bottomLeft);
+    const pf::Point topLeft = page.localPointToDocumentView({bottomLeft.x, bottomLeft.y + r.height()});
+    rects.push_back(pf::Rect(topLeft.x, topLeft.y, std::max(r.width(), 0.f), r.height()));
+  }
+}
+
 std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                                        int32_t pageIndex,
                                                                                        const LWNote* note) {
@@ -855,6 +873,35 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
       if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
       page->setSelectionRects(std::move(rects), range.length == 0);
       if (caret) break;
+    }
+  }
+  LWTableCellLocation cell{};
+  if (!shown && !caretPage && owner_ &&
+      owner_->tableCellSelection(partKind, partPage, partNote, cell, range, leading)) {
+    // A table cell: the frames of the part that holds the table, the cell in the band of its piece.
+    std::vector<std::pair<LWPageView*, LWStrikeBox*>> frames;
+    if (partKind == LWRenderDocumentPart::MainColumn) {
+      int32_t first = 0, column = 0;
+      findPage(&first, &column, cell.tableOffset);
+      LWPageView* page = size_t(first) < pageViews_.size() ? pageViews_[size_t(first)] : nullptr;
+      LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
+      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+        if (LWStrikeBox* frame = rendering->columnAtIndex(c) ? rendering->columnAtIndex(c)->mainFrame() : nullptr)
+          frames.emplace_back(page, frame);
+    } else {
+      frames = framesOfPart(partKind, partPage, partNote);
+    }
+    for (const auto& [page, frame] : frames) {
+      std::vector<pf::Rect> rects;
+      appendSelectionRectsInCell(*page, *frame, cell, range, leading, rects);
+      if (rects.empty()) continue;
+      if (range.length == 0) {
+        caretRect_ = rects.back();
+        caretPage = page;
+      }
+      pages.push_back(page);
+      page->setSelectionRects(std::move(rects), range.length == 0);
+      break;
     }
   }
   if (shown && !pageViews_.empty()) {
@@ -1196,6 +1243,12 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (part && pressOnInlineElement(*part, edge, clicks)) return;
+  if (part && LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location) &&
+      owner_->clickInTableCell(*part, edge, clicks, LWModifierFlagsFromQt(event->modifiers()))) {
+    tracking_ = false;
+    cellTracking_ = true;
+    return;
+  }
   if (part && (part->kind == LWRenderDocumentPart::Note || part->isHooterType()) &&
       LWTextLocationIsPlainLocation(edge.location) &&
       owner_->clickInPart(*part, LWTextLocationEdgeGetCharacterEdge(edge).fOffset, clicks)) {
@@ -1232,12 +1285,24 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
       startSelectionDrag();
     return;
   }
+  if (cellTracking_ && owner_ && (event->buttons() & Qt::LeftButton)) {
+    LWTextLocationEdge edge;
+    deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
+    if (LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location))
+      owner_->dragInTableCell(edge);
+    return;
+  }
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
   owner_->dragInMainText(hitTestDocument(pointOf(event->position()), LWRenderDocumentPart::mainColumnPart()));
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
+  if (cellTracking_ && event->button() == Qt::LeftButton) {
+    cellTracking_ = false;
+    if (owner_) owner_->mouseReleasedInMainText();
+    return;
+  }
   if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
     // No drag came of the press: it was a click in the selection.
     pendingSelectionDrag_ = false;

@@ -187,6 +187,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The selection rectangles of a range of a frame's text (a caret: true once it is placed).
   bool appendSelectionRectsInFrame(LWPageView& page, LWStrikeBox& frame, pf::Range range, bool leadingEdge,
                                    std::vector<pf::Rect>& rects);
+  // The selection rectangles of a range of a cell's text, where the frame's band of the cell's piece draws it.
+  void appendSelectionRectsInCell(LWPageView& page, LWStrikeBox& frame, LWTableCellLocation cell, pf::Range range,
+                                  bool leadingEdge, std::vector<pf::Rect>& rects);
   // The frames that show a header or footer of a page, or a note (in page order).
   std::vector<std::pair<LWPageView*, LWStrikeBox*>> framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                      int32_t pageIndex, const LWNote* note);
@@ -249,6 +252,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift-Tab are keys of the text (a tab, the next or previous table cell), never a focus change.
+  bool focusNextPrevChild(bool /*next*/) override { return false; }
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void focusInEvent(QFocusEvent* event) override;
@@ -325,6 +330,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
+  // A press entered or clicked in a table cell: moves with the button down select in that cell.
+  bool cellTracking_ = false;
 
   // Selecting an inline image and dragging its knobs.
   bool pressOnInlineElement(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int clickCount);

@@ -6,11 +6,13 @@
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
+#include "editors/multipart/LWTableCellOrder.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWLayoutStringAdditions.h"
 #include "model/text/LWModelStringAdditions.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWTextLocationQueries.h"
 #include "model/values/LWWrapAroundType.h"
 #include "editing/LWStringEditing.h"
@@ -39,6 +41,7 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   autotitleEditor_ = pf::make<LWTextEditor>(this);
   citationEditor_ = pf::make<LWTextEditor>(this);
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
+  tableCellEditor_ = pf::make<LWTableCellEditor>(this);
   floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
@@ -78,6 +81,7 @@ LWTextEditor* LWMultipartEditor::textEditorOf(SubEditor kind) const {
     case SubEditor::kAutotitle: return autotitleEditor_.get();
     case SubEditor::kCitation: return citationEditor_.get();
     case SubEditor::kHyperlink: return hyperlinkEditor_.get();
+    case SubEditor::kTableCell: return tableCellEditor_.get();
     default: return nullptr;
   }
 }
@@ -92,8 +96,8 @@ LWInlineElementEditor* LWMultipartEditor::currentElementEditor() const {
 
 template <class Each>
 void LWMultipartEditor::forEachSubEditor(Each&& each) {
-  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kAutotitle,
-                         SubEditor::kCitation, SubEditor::kHyperlink})
+  for (SubEditor kind : {SubEditor::kMainFlow, SubEditor::kHooter, SubEditor::kNote, SubEditor::kTableCell,
+                         SubEditor::kAutotitle, SubEditor::kCitation, SubEditor::kHyperlink})
     each(textEditorOf(kind), static_cast<LWInlineElementEditor*>(nullptr), static_cast<LWFloatingElementEditor*>(nullptr));
   each(static_cast<LWTextEditor*>(nullptr), static_cast<LWInlineElementEditor*>(nullptr), floatingElementEditor_.get());
   each(static_cast<LWTextEditor*>(nullptr), wrappableInlineEditor_.get(), static_cast<LWFloatingElementEditor*>(nullptr));
@@ -208,6 +212,12 @@ LWTextLocationRange LWMultipartEditor::currentTextLocationRange() const {
     case SubEditor::kHooter:
     case SubEditor::kNote:
       return LWTextLocationRangeMake(LWTextLocationMakePlain(selected.location), selected.length);
+    case SubEditor::kTableCell: {
+      const LWTableCellLocation cell =
+          currentTableCell_ ? currentTableCell_->cellLocation() : LWTableCellLocationMake(pf::NotFound, 0);
+      return LWTextLocationRangeMake(LWTextLocationMakeTable(cell.tableOffset, cell.cellIndex, selected.location),
+                                     selected.length);
+    }
     case SubEditor::kAutotitle:
       return LWTextLocationRangeMake(
           LWTextLocationMakeAutotitle(autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, selected.location),
@@ -277,6 +287,8 @@ pf::Range LWMultipartEditor::currentMainDocumentRange() const {
   }
   switch (current_) {
     case SubEditor::kMainFlow: return mainFlowEditor_->selection().asNSRange();
+    case SubEditor::kTableCell:
+      return pf::Range{currentTableCell_ ? currentTableCell_->cellLocation().tableOffset : 0, 0};
     case SubEditor::kAutotitle: return pf::Range{autotitleAdapter_ ? autotitleAdapter_->autotitleOffset() : 0, 0};
     case SubEditor::kCitation:
       return pf::Range{citationAdapter_ ? LWTextLocationRootOffset(citationAdapter_->citationTextLocation()) : 0, 0};
@@ -302,6 +314,7 @@ LWStrikeContainerProvider* LWMultipartEditor::getContainerProviderForEditor(cons
   if (editor == autotitleEditor_.get()) return autotitleAdapter_ ? autotitleAdapter_->containerProvider() : nullptr;
   if (editor == citationEditor_.get()) return citationAdapter_ ? citationAdapter_->containerProvider() : nullptr;
   if (editor == hyperlinkEditor_.get()) return hyperlinkAdapter_ ? hyperlinkAdapter_->containerProvider() : nullptr;
+  if (editor == tableCellEditor_.get()) return tableCellContainerProvider_.get();
   return nullptr;
 }
 
@@ -345,6 +358,12 @@ void LWMultipartEditor::stopCurrentEditor() {
       noteContainerProvider_ = nullptr;
       setHooterSettings(*noteEditor_, nullptr);
       noteStringModel_ = nullptr;
+      break;
+    case SubEditor::kTableCell:
+      tableCellEditor_->setTableOwner(nullptr, nullptr, false);
+      tableCellEditor_->setStringModelProvider(nullptr, true, true, false, true, false, true);
+      tableCellContainerProvider_ = nullptr;
+      currentTableCell_ = nullptr;
       break;
     case SubEditor::kAutotitle:
       autotitleEditor_->setStringModelProvider(nullptr, true, false, false, false, false, false);
@@ -600,6 +619,56 @@ void LWMultipartEditor::switchToInlineAtTextLocation(LWTextLocation location, pf
   switchToElement(false, location, std::move(part), std::move(cachedHooterAdaptor));
 }
 
+bool LWMultipartEditor::switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDocumentPart> part) {
+  if (!part || part->type() == LWDocumentPart::kDPFloatingElement || part->type() == LWDocumentPart::kDPNoteSymbol)
+    return false;
+  if (current_ == SubEditor::kTableCell && currentTableCell_ && currentDocumentPart_->isEqual(part.get()) &&
+      LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation()))
+    return true;
+  // A cell that is not there is not entered: editing stays where it is.
+  const pf::Ref<pf::AttributedString> text = stringForDocumentPart(*part);
+  const pf::Ref<LWTable> table =
+      text ? tableAtTextLocation(*text, LWTextLocationMakeTable(cell.tableOffset, 0, 0)) : nullptr;
+  if (!table || cell.cellIndex >= table->cells().size()) return false;
+  applyHooterEditsBeforeLeaving(part.get(), nullptr);
+  stopCurrentEditor();
+  setDocumentPart(part, nullptr);
+  LWString* string = currentDocumentPartWrapper();
+  auto model = string ? pf::make<LWTableCellStringModel>(cell, pf::Ref<LWString>(string),
+                                                         pf::Ref<LWStyleSet>(textModel()->styleSet()),
+                                                         textModel()->autotitleSetup())
+                      : nullptr;
+  if (!model || !model->cell()) {
+    // No such cell: the part's own editor takes over.
+    switchToDocumentPart(part);
+    if (current_ == SubEditor::kNone) {
+      current_ = SubEditor::kMainFlow;
+      currentDocumentPart_ = LWDocumentPart::mainColumnPart();
+      finishSwitch();
+    }
+    return false;
+  }
+  currentTableCell_ = model;
+  tableCellContainerProvider_ = pf::make<LWTableCellContainerProvider>(containerProviderOfCurrentPart(), model.get());
+  current_ = SubEditor::kTableCell;
+  tableCellEditor_->setTableOwner(this, model.get(), part->isHooterType());
+  tableCellEditor_->setStringModelProvider(model.get(), true, true, false, true, false, true);
+  tableCellEditor_->adaptToNewString();
+  finishSwitch();
+  return true;
+}
+
+bool LWMultipartEditor::selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length,
+                                          uint32_t scroll) {
+  if (!switchToTableCell(cell, currentDocumentPart_)) return false;
+  // The end-of-text character of the cell's text is never selected.
+  const uint32_t last = tableCellEditor_->textLength() > 0 ? tableCellEditor_->textLength() - 1 : 0;
+  const uint32_t from = std::min(offset, last);
+  tableCellEditor_->setSelectedRange(pf::Range{from, std::min(length, last - from)});
+  tableCellEditor_->scrollToShowSelection(scroll);
+  return true;
+}
+
 bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part,
                                                 uint32_t scroll) {
   if (!part) return false;
@@ -648,7 +717,7 @@ bool LWMultipartEditor::selectTextLocationRange(LWTextLocationRange range, pf::R
       default: return false;
     }
   } else if (LWTextLocationInTable(location)) {
-    return false;
+    if (!switchToTableCell(LWTextLocationGetTableCellLocation(location), part)) return false;
   } else {
     switchToDocumentPart(part);
   }
@@ -670,6 +739,7 @@ pf::Ref<LWEditingState> LWMultipartEditor::getEditingState() const {
                                                                        : LWEditingState::kFooter;
       break;
     case SubEditor::kNote: type = LWEditingState::kNote; break;
+    case SubEditor::kTableCell: type = LWEditingState::kTableCell; break;
     case SubEditor::kAutotitle: type = LWEditingState::kAutotitle; break;
     case SubEditor::kCitation: type = LWEditingState::kCitation; break;
     case SubEditor::kHyperlink: type = LWEditingState::kHyperlink; break;
@@ -697,6 +767,11 @@ void LWMultipartEditor::setEditingState(const LWEditingState* state) {
       editor = hooterEditor_.get();
       break;
     case LWEditingState::kNote: switchToDocumentPart(part); editor = noteEditor_.get(); break;
+    case LWEditingState::kTableCell:
+      if (!LWTextLocationInTable(location) || !switchToTableCell(LWTextLocationGetTableCellLocation(location), part))
+        return;
+      editor = tableCellEditor_.get();
+      break;
     case LWEditingState::kAutotitle:
       switchToAutotitleAtOffset(LWTextLocationGetAutotitleOffset(location));
       editor = autotitleEditor_.get();
@@ -870,6 +945,11 @@ void LWMultipartEditor::adjustAdaptorsToReferenceLocationRange(pf::Ref<LWDocumen
   currentDocumentPart_ = pf::Ref<LWDocumentPart>(newPart);
   const LWTextLocation now = newRange->range().location;
   const LWTextLocation before = oldRange->range().location;
+  if (current_ == SubEditor::kTableCell && currentTableCell_ && LWTextLocationInTable(now)) {
+    const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(now);
+    if (!LWTableCellLocationsEqual(cell, currentTableCell_->cellLocation())) currentTableCell_->setCellLocation(cell);
+    return;
+  }
   // Only the nested editors hold a location of their own: that of their object's character.
   const bool nested = current_ == SubEditor::kAutotitle || current_ == SubEditor::kCitation ||
                       current_ == SubEditor::kHyperlink || current_ == SubEditor::kWrappableInline ||
@@ -912,6 +992,9 @@ void LWMultipartEditor::adjustToNewNoteObject(pf::Ref<LWNote> note) {
       break;
     case SubEditor::kCitation:
       if (citationAdapter_) citationAdapter_->setParentString(pf::Ref<LWString>(wrapper), noteContainerProvider_.get());
+      break;
+    case SubEditor::kTableCell:
+      if (currentTableCell_) currentTableCell_->setOwnerString(pf::Ref<LWString>(wrapper));
       break;
     case SubEditor::kHyperlink:
       if (hyperlinkAdapter_)
@@ -1026,6 +1109,50 @@ void LWMultipartEditor::filterMutableAttributedStringForInsertion(pf::MutableAtt
   for (uint32_t i = string.length(); i > 0; --i)
     if (string.characterAtIndex(i - 1) == kLWNoteCharacter)
       string.replaceCharacters(pf::Range{i - 1, 1}, pf::String(u""));
+}
+
+// ---- Table cells ----
+
+bool LWMultipartEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {
+  if (editor != tableCellEditor_.get() || current_ != SubEditor::kTableCell || !currentTableCell_) return false;
+  // A range of cells belongs to the table editor, which is not made yet: with Shift the selection stays in the cell.
+  if (extend) return true;
+  LWString* string = currentDocumentPartWrapper();
+  if (!string) return false;
+  const LWTableCellStep step = LWTableCellStepOut(*string->skankyGetMutableAttributedString(),
+                                                  currentTableCell_->cellLocation(), direction, selectAll);
+  if (step.inCell)
+    selectInTableCell(step.cell, step.offset, step.length, 0);
+  else
+    selectTextLocationRange(plainEmptyRange(step.offset), currentDocumentPart_, 3);
+  return true;
+}
+
+bool LWMultipartEditor::stepIntoTableLocation(LWTextLocationEdge location, LWTextEditor*) {
+  return selectTextLocationRange(LWTextLocationRangeMake(location.location, 0), currentDocumentPart_, 3);
+}
+
+void LWMultipartEditor::switchToCellInReadingOrder(const LWCellSpec& spec, bool next) {
+  LWString* string = currentDocumentPartWrapper();
+  if (!string || !currentTableCell_ || currentTableCell_->cellLocation().tableOffset != spec.tableOffset()) return;
+  // Back from the first cell rolls over to the last; on from the last adds a row.
+  const std::optional<LWTableCellLocation> target =
+      LWTableCellMoveInReadingOrder(*string, currentTableCell_->cellLocation(), next, true, [this] {
+        if (!editingEnabled()) return false;
+        willPerformEdit();
+        return true;
+      });
+  if (!target) return;
+  selectInTableCell(*target, 0, pf::NotFound, 0);
+  tableCellEditor_->scrollToShowCell();
+}
+
+void LWMultipartEditor::switchToNextCell(const LWCellSpec& cell, LWTableCellEditor*) {
+  switchToCellInReadingOrder(cell, true);
+}
+
+void LWMultipartEditor::switchToPreviousCell(const LWCellSpec& cell, LWTableCellEditor*) {
+  switchToCellInReadingOrder(cell, false);
 }
 
 // ---- Inline elements ----

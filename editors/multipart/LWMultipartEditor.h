@@ -9,8 +9,8 @@
 // to takeSnapshot; undo and redo are bracketed by disableTriggers/enableTriggers, and the position that undo
 // restores (part, editor, selection) is applied when the bracket closes.
 //
-// The table and table-cell editors are not made here yet: a place in a table is not selected
-// (selectTextLocationRange answers false).
+// A place in a table cell is edited by the table-cell editor over the cell's own string (LWTableCellStringModel);
+// the table editor of ranges of cells is not made here yet.
 
 #include <cstdint>
 
@@ -24,6 +24,7 @@
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "editors/multipart/LWPartContainerProviders.h"
 #include "editors/multipart/LWRenderedPageContainer.h"
+#include "editors/multipart/LWTableCellEditor.h"
 #include "editors/text/LWTextEditor.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "layout/render/LWXRefMap.h"
@@ -104,6 +105,7 @@ class LWMultipartEditor final : public pf::Object,
                                 public LWAutotitleInlineEditorAdapterDelegate,
                                 public LWInlineElementEditorOwner,
                                 public LWFloatingElementEditorOwner,
+                                public LWTableEditorOwner,
                                 public LWModularElementLengthChangeNotificationClient {
  public:
   // The sub-editors, in the order of creation.
@@ -127,6 +129,9 @@ class LWMultipartEditor final : public pf::Object,
   LWTextEditor* autotitleEditor() const { return autotitleEditor_.get(); }
   LWTextEditor* citationEditor() const { return citationEditor_.get(); }
   LWTextEditor* hyperlinkEditor() const { return hyperlinkEditor_.get(); }
+  LWTableCellEditor* tableCellEditor() const { return tableCellEditor_.get(); }
+  // The cell being edited while the table-cell editor is current; null otherwise.
+  LWTableCellStringModel* currentTableCell() const { return currentTableCell_.get(); }
   LWInlineElementEditor* wrappableInlineEditor() const { return wrappableInlineEditor_.get(); }
   LWInlineElementEditor* inlineEditor() const { return inlineEditor_.get(); }
   LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
@@ -189,6 +194,9 @@ class LWMultipartEditor final : public pf::Object,
                                              pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
   void switchToInlineAtTextLocation(LWTextLocation location, pf::Ref<LWDocumentPart> part,
                                     pf::Ref<LWHooterAdaptor> cachedHooterAdaptor = nullptr);
+  // Enters a cell of a table of the part (its piece's character and index) with the caret at its start; false when
+  // the part's text holds no such cell.
+  bool switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDocumentPart> part);
   // Selects a range of a part, switching to the editor that edits it; false when nothing was selected.
   bool selectTextLocationRange(LWTextLocationRange range, pf::Ref<LWDocumentPart> part, uint32_t scroll);
 
@@ -333,7 +341,13 @@ class LWMultipartEditor final : public pf::Object,
     return owner_->selectedPageTypeForMultipartEditor(this);
   }
   void showFirstPageOfType(int32_t pageType, LWTextEditor*) override { owner_->showFirstPageOfType(pageType, this); }
-  bool stepOutOfTextEditor(LWTextEditor*, int32_t, bool, bool) override { return false; }
+  // Only the table-cell editor steps out: into the neighbouring cell in the direction, or out of the table.
+  bool stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) override;
+  bool stepIntoTableLocation(LWTextLocationEdge location, LWTextEditor* editor) override;
+
+  // ---- LWTableEditorOwner ----
+  void switchToNextCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
+  void switchToPreviousCell(const LWCellSpec& cell, LWTableCellEditor* sender) override;
   // Selects the inline element at the caret, in the editor of its kind.
   void switchToSelectedInlineForTextEditor(LWTextEditor*) override;
   void filterMutableAttributedStringForInsertion(pf::MutableAttributedString& string, LWTextEditor*) override;
@@ -373,6 +387,9 @@ class LWMultipartEditor final : public pf::Object,
   void switchToObjectText(SubEditor kind, LWTextEditor& editor, pf::Ref<Adapter>& adapter, LWTextLocation location,
                           pf::Ref<LWDocumentPart> part);
   pf::Ref<LWDocumentStringModel> stringModelOver(LWString* string) const;
+  // Into the cell with its text selected from offset for length (clamped to the cell's text), scrolled by mode.
+  bool selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length, uint32_t scroll);
+  void switchToCellInReadingOrder(const LWCellSpec& cell, bool next);
 
   LWMultipartEditorOwner* owner_;
   SubEditor current_ = SubEditor::kNone;
@@ -392,6 +409,9 @@ class LWMultipartEditor final : public pf::Object,
   pf::Ref<LWCitationEditorAdapter> citationAdapter_;
   pf::Ref<LWTextEditor> hyperlinkEditor_;
   pf::Ref<LWHyperlinkEditorAdapter> hyperlinkAdapter_;
+  pf::Ref<LWTableCellEditor> tableCellEditor_;
+  pf::Ref<LWTableCellStringModel> currentTableCell_;
+  pf::Ref<LWTableCellContainerProvider> tableCellContainerProvider_;
   pf::Ref<LWFloatingElementEditor> floatingElementEditor_;
   pf::Ref<LWInlineElementEditor> wrappableInlineEditor_;
   pf::Ref<LWInlineElementAdaptor> wrappableInlineAdaptor_;

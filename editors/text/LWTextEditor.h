@@ -162,8 +162,9 @@ class LWTextEditor : public pf::Object,
                                  bool* paragraphTrigger);
   // An input method's commit into a given range.
   void typeString(const pf::String& string, pf::Range range, LWTextLanguage* language);
-  void insertTab() { typeStringAtSelection(pf::String(u"\t"), nullptr); }
-  void insertBacktab() {}
+  // Tab types a tab character; a table cell's editor moves to the next cell unless force is set.
+  virtual void insertTab(bool /*force*/ = false) { typeStringAtSelection(pf::String(u"\t"), nullptr); }
+  virtual void insertBacktab() {}
   // Return (U+000D), a line break (U+2028), a page break (U+000C) or another break character.
   void insertBreak(const pf::String& breakCharacter);
   void insertParagraphBreak() { insertBreak(pf::String(u"\r")); }
@@ -238,7 +239,7 @@ class LWTextEditor : public pf::Object,
   bool pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
-  void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
+  virtual void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
   static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
   // The menu actions, on the general pasteboard (the object copy stays reachable beside the menu's copy).
   using pf::Object::copy;
@@ -398,14 +399,15 @@ class LWTextEditor : public pf::Object,
   void moveToEndOfParagraph() { moveToPargraphEdge(false, false); }
   void moveParagraphBackwardAndModifySelection() { moveToPargraphEdge(true, true); }
   void moveParagraphForwardAndModifySelection() { moveToPargraphEdge(false, true); }
-  void moveToBeginningOfLine() { moveToLineEdgeLeft(false); }
-  void moveToEndOfLine() { moveToLineEdgeRight(false); }
-  void moveToBeginningOfLineAndModifySelection() { moveToLineEdgeLeft(true); }
-  void moveToEndOfLineAndModifySelection() { moveToLineEdgeRight(true); }
-  void moveToBeginningOfDocument() { moveToDocumentBegining(false); }
-  void moveToEndOfDocument() { moveToDocumentEnd(false); }
-  void moveToBeginningOfDocumentAndModifySelection() { moveToDocumentBegining(true); }
-  void moveToEndOfDocumentAndModifySelection() { moveToDocumentEnd(true); }
+  // Line and text edges; a table cell's editor steps out of the cell instead.
+  virtual void moveToBeginningOfLine() { moveToLineEdgeLeft(false); }
+  virtual void moveToEndOfLine() { moveToLineEdgeRight(false); }
+  virtual void moveToBeginningOfLineAndModifySelection() { moveToLineEdgeLeft(true); }
+  virtual void moveToEndOfLineAndModifySelection() { moveToLineEdgeRight(true); }
+  virtual void moveToBeginningOfDocument() { moveToDocumentBegining(false); }
+  virtual void moveToEndOfDocument() { moveToDocumentEnd(false); }
+  virtual void moveToBeginningOfDocumentAndModifySelection() { moveToDocumentBegining(true); }
+  virtual void moveToEndOfDocumentAndModifySelection() { moveToDocumentEnd(true); }
   void moveForward() {}
   void moveBackward() {}
   // The helper that moves through the laid-out lines, made on first use; the editor is its owner.

@@ -110,7 +110,7 @@ uint32_t LWTextEditor::insertTableAtSelection(int32_t rowCount, int32_t columnCo
     for (const auto& [key, value] : *paragraph) cellAttributes->setObject(value, key);
   }
   const pf::AttributedString emptyCell(pf::String(u"\u0003"), cellAttributes);
-  auto black = LWXMLColor::colorWithCalibratedBlack(0, 1);
+  auto black = LWXMLColor::colorWithCalibratedBlack(1, 1);
   auto line = LWCellBorder::cellBorderWithBorderType(1, 1.0f, black);
   auto noLine = LWCellBorder::cellBorderWithBorderType(0, 1.0f, black);
   const uint32_t identification = LWTable::getUniqueIdentification();

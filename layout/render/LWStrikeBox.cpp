@@ -323,6 +323,20 @@ LWRenderView* LWStrikeBox::getViewTranslation(pf::Point& point) const {
   return superContainer_ ? superContainer_->getViewAndTranslateOrigin(point) : nullptr;
 }
 
+LWRenderedTableCell* LWStrikeBox::tableCellAtOffset(uint32_t offset, uint32_t cellIndex, pf::Point* originInBox) const {
+  uint32_t offsetCorrection = 0;
+  int32_t lengthCorrection = 0;
+  const LWContainerLine found = lineStrikeAtOffset(offset, offsetCorrection, lengthCorrection);
+  auto* band = found ? dynamic_cast<const LWTableRenderLine*>(found.line) : nullptr;
+  if (!band || !band->renderedTable() || cellIndex >= band->renderedTable()->cells().size()) return nullptr;
+  const LWRenderedTable& table = *band->renderedTable();
+  // As a click finds the cell: the table's glyph origin at the band's bottom, then the grid origin.
+  if (originInBox)
+    *originInBox = {insetLeft_ + table.gridOrigin().x,
+                    lineBottom(found.index) + band->heightRoundingExtra() + table.gridOrigin().y};
+  return table.cells()[cellIndex].get();
+}
+
 LWTextLocationEdge LWStrikeBox::deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
                                                          LWStrikeBox** mostDeepContainer) const {
   if (mostDeepContainer) *mostDeepContainer = const_cast<LWStrikeBox*>(this);

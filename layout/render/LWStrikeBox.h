@@ -23,6 +23,7 @@ class LWSuperContainer;
 class LWRenderView;
 class LWRefreshRegion;
 class LWStrikeBox;
+class LWRenderedTableCell;
 
 // The line strike a laid-out line is drawn with (a segmented line's own strike); null for a table band or a line
 // that draws nothing.
@@ -124,6 +125,10 @@ class LWStrikeBox : public pf::Object {
   // character, the offset in the text it shows; an autotitle's counted from its title). A cell's answer is deep too.
   virtual LWTextLocationEdge deepHitTestContainer(pf::Point point, LWTableHitTestResult* tableResult,
                                                   LWStrikeBox** mostDeepContainer) const;
+  // The rendered cell cellIndex of the table band that shows the table character at offset (numbering of
+  // logicalOffset()); null when the box holds no band there. originInBox: where the cell's own coordinates (those
+  // of its box) have their origin in this box's coordinates.
+  LWRenderedTableCell* tableCellAtOffset(uint32_t offset, uint32_t cellIndex, pf::Point* originInBox) const;
   // The line under a point in owner coordinates, or none.
   std::optional<size_t> lineIndexAtPoint(pf::Point point) const;
   // The PDF anchors and links of every line; translation is the owner's origin in the context.

@@ -121,6 +121,39 @@ TEST_F(Searching, FindNextGoesThroughTheMainTextTheNoteAndTheHeaderThenWrapsArou
                                                    kEverywhere, false));
 }
 
+TEST_F(Searching, FindNextSelectsMatchesInsideTableCellsOneAfterTheOther) {
+  auto document = open();
+  document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                    *LWDocumentPart::mainColumnPart(), 0);
+  // "cell" stands only in the table's two cells ("first cell", "second cell").
+  auto cell = word("cell");
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, false));
+  const auto [firstPart, first] = where(*document);
+  EXPECT_EQ(firstPart, LWDocumentPart::kDPMainColumn);
+  ASSERT_TRUE(first.location.inTable);
+  EXPECT_EQ(first.location.locationInTable.cellIndex, 0u);
+  EXPECT_EQ(first.location.locationInTable.offsetInsideCell, 6u);
+  EXPECT_EQ(first.length, 4u);
+  EXPECT_EQ(document->currentEventResponderEditor(), document->multipartEditor()->tableCellEditor());
+  // The next one is in the second cell, then the search wraps back to the first.
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_EQ(where(*document).second.location.locationInTable.cellIndex, 1u);
+  EXPECT_EQ(where(*document).second.location.locationInTable.offsetInsideCell, 7u);
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, false));
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, false));
+  EXPECT_TRUE(LWTextLocationRangesEqual(where(*document).second, first));
+  // Backwards from there: the second cell again (after the wrap's miss).
+  EXPECT_FALSE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, true));
+  ASSERT_TRUE(document->findNextOccurrenceOfRegex(cell.get(), nullptr, 0, kEverywhere, true));
+  EXPECT_EQ(where(*document).second.location.locationInTable.cellIndex, 1u);
+  // Replacing the selected match changes that cell's text, and the cell's editor reads the new text.
+  ASSERT_TRUE(document->replaceWithRegex(word("box").get(), nullptr));
+  EXPECT_NE(mainText(*document).find(u'\uF400'), std::u16string::npos);
+  LWTextEditor* cellEditor = document->currentEventResponderEditor();
+  ASSERT_EQ(cellEditor, document->multipartEditor()->tableCellEditor());
+  EXPECT_EQ(cellEditor->getSelectionAsString(), pf::String(u"box"));
+}
+
 TEST_F(Searching, SearchInTheSelectionStaysInsideTheRangeSelectedFirstAcrossReplacements) {
   auto document = open();
   // "word word word.\r" then two more words after it.

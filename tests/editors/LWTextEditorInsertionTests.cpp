@@ -40,6 +40,12 @@ TEST(TextEditorInsertion, TablesGoBetweenParagraphBreaks) {
     // The bands of one table share its identification.
     ASSERT_NE(tableAt(f, c.first + 2), nullptr);
     EXPECT_EQ(table->identification(), tableAt(f, c.first + 2)->identification());
+    // The cells' edges are drawn in black, the diagonals not at all.
+    const LWTableCell& cell = *table->cells()[0];
+    EXPECT_EQ(cell.line(LWTableCell::kTop)->type(), 1);
+    EXPECT_EQ(cell.line(LWTableCell::kTop)->cacheColor().Red, 0.0f);
+    EXPECT_EQ(cell.line(LWTableCell::kTrailing)->cacheColor().Green, 0.0f);
+    EXPECT_EQ(cell.line(LWTableCell::kAscendingDiagonal)->type(), 0);
   }
   // Where paragraphs may not stand there is no table.
   EditorFixture g(u"ab");

@@ -542,6 +542,16 @@ class DocumentCommandsTests : public QObject {
     QTRY_VERIFY(!sheet->isVisible());
     const std::u16string after = textOf(*document_);
     QCOMPARE(std::count(after.begin(), after.end(), char16_t(kLWTableCharacter)), 3);
+    // The caret stands in the first cell: keys type there.
+    LWMultipartEditor* multipart = document_->multipartEditor();
+    QCOMPARE(document_->currentEventResponderEditor(), multipart->tableCellEditor());
+    QVERIFY(multipart->currentTableCell());
+    QCOMPARE(multipart->currentTableCell()->cellLocation().tableOffset, uint32_t(after.find(char16_t(kLWTableCharacter))));
+    QCOMPARE(multipart->currentTableCell()->cellLocation().cellIndex, 0u);
+    QTest::keyClicks(view_, "ab");
+    QTRY_COMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"ab\u0003"));
+    QCOMPARE(textOf(*document_), after);
+    document_->undo();
     // The choice is offered next time.
     controller_->performAction("insertTable:");
     QTRY_VERIFY(sheet->isVisible());

@@ -13,6 +13,7 @@
 #include "model/values/LWBool.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -140,6 +141,100 @@ class PartEditingTests : public QObject {
     QCOMPARE(noteText(*note), before);
     QCOMPARE(currentPartType(*document_), int32_t(LWDocumentPart::kDPNote));
     QCOMPARE(document_->currentEventResponderEditor()->selectedRange().location, 1u);
+  }
+
+  // The widget point of the caret at an offset of a table cell's text on the page that shows it.
+  QPoint pointInCell(LWTableCellLocation cell, uint32_t offset) {
+    for (LWPageView* page : view_->pageViews()) {
+      LWRenderedPage* rendering = page->pageRendering();
+      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c) {
+        std::vector<pf::Rect> rects;
+        if (LWStrikeBox* frame = rendering->columnAtIndex(c)->mainFrame())
+          view_->appendSelectionRectsInCell(*page, *frame, cell, {offset, 0}, false, rects);
+        if (rects.empty()) continue;
+        const double s = view_->zoomScale();
+        return QPoint(int(std::lround(rects.back().midX() * s)), int(std::lround(rects.back().midY() * s)));
+      }
+    }
+    return {};
+  }
+  std::u16string cellText(LWTableCellLocation cell) {
+    auto* piece = pf::cast<LWTable>(document_->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey,
+                                                                                             cell.tableOffset));
+    return piece ? std::u16string(piece->cells()[cell.cellIndex]->contents()->string().view()) : u"none";
+  }
+  bool editingCell(LWTableCellLocation cell) {
+    LWMultipartEditor* multipart = document_->multipartEditor();
+    return document_->currentEventResponderEditor() == multipart->tableCellEditor() && multipart->currentTableCell() &&
+           LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(), cell);
+  }
+
+  // A new table takes the caret into its first cell; a click into another cell of it on the page puts the caret
+  // there, keys type into that cell and Tab goes on to the next one; undo returns the caret to each cell in turn.
+  void aClickIntoATableCellTypesThereAndUndoReturnsToTheCell() {
+    const std::u16string text(document_->textModel()->text()->string().view());
+    // At the start of a left-to-right paragraph clear of the wrapped image.
+    const uint32_t at = uint32_t(text.find(u"\rEvery chapter")) + 1;
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    const uint32_t table = document_->insertTable(2, 2, false);
+    QCOMPARE(table, at);
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 0)));
+    endOfEvent();
+    document_->ensureLaidOut();
+
+    const QPoint point = pointInCell(LWTableCellLocationMake(table, 1), 0);
+    QVERIFY(!point.isNull());
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 0}));
+    QVERIFY(view_->caretRect().has_value());
+    QTest::keyClicks(view_, "Qz");
+    endOfEvent();
+    QCOMPARE(cellText(LWTableCellLocationMake(table, 1)), std::u16string(u"Qz\u0003"));
+    // The caret is drawn in the cell, after the typed letters.
+    document_->ensureLaidOut();
+    QTRY_VERIFY(view_->caretRect().has_value());
+    QVERIFY2(view_->caretRect()->midX() * view_->zoomScale() > point.x() + 4,
+             qPrintable(QString("%1 %2 %3").arg(view_->caretRect()->midX() * view_->zoomScale()).arg(point.x())
+                            .arg(document_->currentEventResponderEditor()->selectedRange().location)));
+    QVERIFY(std::abs(view_->caretRect()->midY() * view_->zoomScale() - point.y()) < 4);
+
+    // A press before the typed letters and a drag past them selects them in the cell.
+    const QPoint end = pointInCell(LWTableCellLocationMake(table, 1), 2);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, point);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end) + QPointF(3, 0), view_->mapToGlobal(QPointF(end) + QPointF(3, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, end + QPoint(3, 0));
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 2}));
+    QTest::keyClick(view_, Qt::Key_End);
+    settle();
+    QVERIFY(editingCell(LWTableCellLocationMake(table + 1, 0)));
+    QTest::keyClick(view_, Qt::Key_Home);
+    settle();
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 2}));
+    QTest::keyClick(view_, Qt::Key_Right);
+    settle();
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{2, 0}));
+
+    QTest::keyClick(view_, Qt::Key_Tab);
+    QTest::keyClicks(view_, "W");
+    endOfEvent();
+    QVERIFY(editingCell(LWTableCellLocationMake(table + 1, 0)));
+    QCOMPARE(cellText(LWTableCellLocationMake(table + 1, 0)), std::u16string(u"W\u0003"));
+
+    document_->undo();
+    QCOMPARE(cellText(LWTableCellLocationMake(table + 1, 0)), std::u16string(u"\u0003"));
+    QVERIFY(editingCell(LWTableCellLocationMake(table + 1, 0)));
+    document_->undo();
+    QCOMPARE(cellText(LWTableCellLocationMake(table, 1)), std::u16string(u"\u0003"));
+    QVERIFY(editingCell(LWTableCellLocationMake(table, 1)));
+    QCOMPARE(document_->currentEventResponderEditor()->selectedRange(), (pf::Range{0, 0}));
+    QVERIFY(view_->caretRect().has_value());
+    QVERIFY(std::abs(view_->caretRect()->midX() * view_->zoomScale() - point.x()) < 4);
   }
 
   void closingTheWindowLeavesTheNoteBeingEdited() {

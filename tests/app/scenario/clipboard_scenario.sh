@@ -22,27 +22,6 @@ save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
 }
-# word_at WORD [NTH]: the screen point of the middle of the NTH (from 1) occurrence of WORD on the first page, where
-# the previewer's PDF of the saved document puts it, mapped onto the page as the screen shows it.
-word_at() {
-  "$previewer" --pdf "$doc" "$work/page.pdf" --limit 1 >/dev/null
-  pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
-  local ppm
-  ppm=$(screenshot "find-$1")
-  read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
-  read -r page_w _ < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
-  python3 - "$work/words.html" "$1" "${2:-1}" "$px" "$py" "$pw" "$page_w" <<'PY'
-import re, sys
-path, word, nth, px, py, pw, page_w = sys.argv[1:]
-s = float(pw) / float(page_w)
-found = [m for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
-                                open(path, encoding='utf-8').read()) if m.group(5).strip('.,') == word]
-if len(found) < int(nth):
-    sys.exit('no %s #%s' % (word, nth))
-x0, y0, x1, y1 = map(float, found[int(nth) - 1].groups()[:4])
-print(int(float(px) + (x0 + x1) / 2 * s), int(float(py) + (y0 + y1) / 2 * s), int(float(px) + x1 * s))
-PY
-}
 
 python3 - "$work/red.png" <<'PY'
 import struct, sys, zlib
@@ -81,19 +60,7 @@ xdotool type --delay 40 "Move the word here."
 xdotool key Return
 xdotool type --delay 40 "The last line has a speling mistake "
 screenshot typed >/dev/null
-xdotool key --clearmodifiers ctrl+s
-find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
-for _ in 1 2 3; do
-  sleep 1
-  if find_window '^Save As$' 1 >/dev/null; then
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$doc"
-    xdotool key Return
-  fi
-  find_window Clipboard 5 >/dev/null && break
-done
-sleep 1
-[ -e "$doc" ] || fail "the document was not saved"
+save_as "$doc" Clipboard
 text_of >"$work/typed.txt"
 grep -q "Move the word here." "$work/typed.txt" || fail "the typed text is not in the saved document"
 
@@ -145,19 +112,7 @@ sleep 0.5
 xdotool type --delay 40 "A note typed in."
 screenshot footnote-typed >/dev/null
 xdotool key Escape
-insert_menu
-# (Endnote, disabled without an endnote stream, is passed over.)
-xdotool key Down Down Return
-find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type "3"
-xdotool key Tab
-xdotool key --clearmodifiers ctrl+a
-xdotool type "3"
-screenshot table-sheet >/dev/null
-xdotool key Return
-sleep 0.5
+insert_table "$win" 3 3
 screenshot table-inserted >/dev/null
 
 # 4. The first paragraph selected from its start to the start of the next line, copied, and pasted twice before
@@ -181,7 +136,7 @@ text_of >"$work/pasted.txt"
 
 # 5. The word "word" of the second line double-clicked and dragged to the end of the first line.
 read -r wx wy _ < <(word_at word) || fail "no word to drag"
-read -r _ ey ex < <(word_at paragraph 1) || fail "no end of the first line"
+read -r _ ey ex _ < <(word_at paragraph 1) || fail "no end of the first line"
 xdotool mousemove "$wx" "$wy" click --repeat 2 --delay 80 1
 sleep 0.5
 screenshot word-selected >/dev/null
@@ -209,7 +164,7 @@ files=$(find_window '^Files$' 30) || fail "no file window"
 xdotool windowmove "$files" 900 700
 sleep 0.5
 read -r fx fy fw fh < <(window_rect "$files")
-read -r _ my mx < <(word_at here) || fail "no end of the second line"
+read -r _ my mx _ < <(word_at here) || fail "no end of the second line"
 xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2)) mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove $((fx + fw / 2 + (mx + 3 - fx - fw / 2) * step / 10)) $((fy + fh / 2 + (my - fy - fh / 2) * step / 10))

@@ -2,7 +2,7 @@
 #   scenario_setup     skips (exit 77) without Xvfb, xdotool or ImageMagick; makes OUT afresh and a work folder,
 #                      removed with the X server and the program (app_pid) at exit; fail MESSAGE ends the scenario
 #   start_x_server     a private X server and account; then screenshot, window_rect, find_window, largest_page,
-#                      not_blank and probe
+#                      not_blank, word_at, insert_table, save_as and probe
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe() { python3 "$here/probe_screenshot.py" "$@"; }
 
@@ -59,6 +59,62 @@ start_x_server() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   }
   largest_page() { probe pages "$1" >"$work/pages.txt"; head -1 "$work/pages.txt"; }
+  # word_at WORD [NTH]: where the NTH (from 1) occurrence of WORD on the first page of the saved document "$doc" is
+  # on the screen, as the previewer ("$previewer") puts it in its PDF, mapped onto the page the screen shows:
+  # "x-middle y-middle x-end x-start".
+  word_at() {
+    "$previewer" --pdf "$doc" "$work/page.pdf" --limit 1 >/dev/null
+    pdftotext -bbox -f 1 -l 1 "$work/page.pdf" "$work/words.html"
+    local ppm
+    ppm=$(screenshot "find-$1")
+    read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn"
+    read -r page_w _ < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3, $5}')
+    python3 - "$work/words.html" "$1" "${2:-1}" "$px" "$py" "$pw" "$page_w" <<'PY'
+import re, sys
+path, word, nth, px, py, pw, page_w = sys.argv[1:]
+s = float(pw) / float(page_w)
+found = [m for m in re.finditer(r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>',
+                                open(path, encoding='utf-8').read()) if m.group(5).strip('.,') == word]
+if len(found) < int(nth):
+    sys.exit('no %s #%s' % (word, nth))
+x0, y0, x1, y1 = map(float, found[int(nth) - 1].groups()[:4])
+print(int(float(px) + (x0 + x1) / 2 * s), int(float(py) + (y0 + y1) / 2 * s), int(float(px) + x1 * s),
+      int(float(px) + x0 * s))
+PY
+  }
+  insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
+    local wx0 wy0
+    read -r wx0 wy0 _ _ < <(window_rect "$1")
+    xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
+    sleep 0.5
+    # Footnote, Endnote (disabled without an endnote stream, passed over), Table...
+    xdotool key Down Down Return
+    find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type "$2"
+    xdotool key Tab
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type "$3"
+    screenshot table-sheet >/dev/null
+    xdotool key Return
+    sleep 0.7
+  }
+  save_as() {  # save_as PATH TITLE: Ctrl+S in an unsaved document, the path typed into the Save As dialog
+    xdotool key --clearmodifiers ctrl+s
+    find_window '^Save As$' 20 >/dev/null || fail "no Save As dialog"
+    for _ in 1 2 3; do
+      sleep 1
+      if find_window '^Save As$' 1 >/dev/null; then
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 20 "$1"
+        xdotool key Return
+      fi
+      find_window "$2" 5 >/dev/null && break
+    done
+    sleep 1
+    [ -e "$1" ] || fail "the document was not saved"
+  }
   not_blank() {  # not_blank PPM WINDOW
     local r
     r=$(window_rect "$2")
