@@ -288,10 +288,13 @@ void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
     entry.noteIndex = uint32_t(int64_t(entry.noteIndex) + shift);
     entry.note->noteRenumbered(entry.noteIndex);
   }
+  // Each symbol glypher takes its new number once.
+  std::vector<const LWNoteSymbolGlypher*> done;
   // Symbols whose glyphs the words show: the glyphs and text of the new number take their places, the last glyph
   // keeping the room the old ones had beyond their advances.
   for (const NoteSymbolPlace& place : rare_->symbolPlaces) {
     auto* symbol = static_cast<LWNoteSymbolGlypher*>(place.symbol.get());
+    done.push_back(symbol);
     if (!symbol->note() || place.word >= words_.size()) continue;
     int32_t shift = 0;
     for (const LWNoteNumberShift& s : shifts)
@@ -329,7 +332,8 @@ void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
   for (size_t i = 0; i < words_.size(); i++) {
     LWCGStrike* glyphs = words_[i].strike();
     auto* symbol = glyphs ? dynamic_cast<LWNoteSymbolGlypher*>(glyphs->glypher()) : nullptr;
-    if (!symbol || !symbol->note()) continue;
+    if (!symbol || !symbol->note() || std::find(done.begin(), done.end(), symbol) != done.end()) continue;
+    done.push_back(symbol);
     for (const LWNoteNumberShift& s : shifts)
       if (s.modelStream == static_cast<const pf::Object*>(symbol->note()->stream()) && s.shift != 0)
         symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + s.shift));
