@@ -209,7 +209,9 @@ void BM_TypedCharacterAfterTable(benchmark::State& state) {
 BENCHMARK(BM_TypedCharacterAfterTable)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A paragraph holding a footnote deleted from the middle of the mixed document (8,000 paragraphs, about 1,000
-// pages) and put back.
+// pages) and put back. Every later page starts elsewhere then, and is laid out again. With a second argument of 1
+// a page break ends the paragraph 20 paragraphs after it: the pages after the break are kept, their notes
+// renumbered.
 void BM_FootnoteParagraphDeleted(benchmark::State& state) {
   Laid& laid = laidOut(uint32_t(state.range(0)));
   pf::MutableAttributedString& text = *laid.model->text();
@@ -225,6 +227,14 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
   const uint32_t start = laid.paragraphStarts[index];
   const uint32_t length = endOf(index) - start;
   pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
+  const bool pageBreak = state.range(1) != 0;
+  const uint32_t breakAt = laid.paragraphStarts[index + 20] - 1;
+  auto setSeparator = [&](const char16_t* separator) {
+    text.replaceCharacters(pf::Range{breakAt, 1},
+                           *pf::make<pf::AttributedString>(pf::String(separator), text.attributesAtIndex(breakAt)));
+    laid.layout = LWRelayOutTextModel(*laid.layout, LWTextModelDemage{int32_t(breakAt), int32_t(breakAt + 1), 0, 0});
+  };
+  if (pageBreak) setSeparator(u"\f");
   timeChanges(state, laid.layout, [&](bool second) {
     if (!second) {
       text.deleteCharacters(pf::Range{start, length});
@@ -233,8 +243,14 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
     text.insertAttributedString(*removed, start);
     return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
   });
+  if (pageBreak) setSeparator(u"\r");
 }
-BENCHMARK(BM_FootnoteParagraphDeleted)->Arg(8000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FootnoteParagraphDeleted)
+    ->Args({8000, 0})
+    ->Args({8000, 1})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The body paragraph style changed (the space after its paragraphs, 6 points more and back again) in the mixed
 // document: the whole text laid out again by the relayout after the change (second argument 1), beside a fresh

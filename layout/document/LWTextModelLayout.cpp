@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/opentype/LWShapedRunCache.h"
@@ -92,6 +93,47 @@ int32_t LWTextModelNoteStream::noteSplittingPermission() const { return stream_-
 bool LWTextModelNoteStream::maySeparate() const { return stream_->maySeparate(); }
 float LWTextModelNoteStream::dividerHeight() const { return stream_->dividerHeight(); }
 int32_t LWTextModelNoteStream::noteIndexingType() const { return stream_->indexingType(); }
+const pf::Object* LWTextModelNoteStream::streamObject() const { return stream_.get(); }
+
+void LWTextModelNoteStream::symbolShown(uint32_t noteIndex, const pf::String& symbol, const LWDigitWidths* look) {
+  // Symbols shown before the stream's attributes changed may be of another format.
+  if (symbols_.changeCount != stream_->changeCount()) {
+    if (symbols_.shown) symbols_.alike = false;
+    symbols_.changeCount = stream_->changeCount();
+  }
+  symbols_.shown = true;
+  symbols_.highest = std::max(symbols_.highest, noteIndex);
+  if (symbol.isNull() || !symbols_.alike) return;
+  // The number in decimal digits (the engine numbers notes from 1, a stream's symbols from 0).
+  const int64_t shown = int64_t(stream_->displayIndexForNoteIndex(int32_t(noteIndex) - 1));
+  if (!look || noteIndex == 0 || shown < 0 || symbol.utf8() != std::to_string(shown)) {
+    symbols_.alike = false;
+    return;
+  }
+  if (std::find(symbols_.looks.begin(), symbols_.looks.end(), look) != symbols_.looks.end()) return;
+  // Few looks are told apart; a stream shown in many is not renumbered in place.
+  constexpr size_t kMostLooks = 8;
+  if (symbols_.looks.size() == kMostLooks) symbols_.alike = false;
+  else symbols_.looks.push_back(look);
+}
+
+bool LWTextModelNoteStream::keepsSymbolWidthsRenumbered(uint32_t first, uint32_t upTo, int32_t shift) {
+  if (!symbols_.shown || !symbols_.alike || symbols_.changeCount != stream_->changeCount() || first == 0) return false;
+  // Every number shown from the first renumbered note's to the highest, against the one the shift makes of it.
+  const int64_t start = int64_t(stream_->displayIndexForNoteIndex(0)) - 1;
+  const uint32_t last = upTo == UINT32_MAX ? std::max(symbols_.highest, first) : upTo;
+  if (start + int64_t(first) + std::min(shift, 0) < 0) return false;
+  for (uint32_t n = first; n <= last; n++) {
+    const std::string before = std::to_string(start + n), after = std::to_string(start + n + shift);
+    if (before.size() != after.size()) return false;
+    const pf::String a = pf::String::fromUTF8(before), b = pf::String::fromUTF8(after);
+    for (const LWDigitWidths* look : symbols_.looks)
+      if (look->width(a) != look->width(b)) return false;
+  }
+  // The renumbered notes are shown up to the highest number moved by the shift.
+  if (shift > 0) symbols_.highest = std::max(symbols_.highest, last + uint32_t(shift));
+  return true;
+}
 
 LWTextModelNote::LWTextModelNote(pf::Ref<LWNote> note, LWTextModelNoteStream* stream, LWTextModelLayoutContext* context)
     : note_(std::move(note)), stream_(stream), context_(context) {}
@@ -146,10 +188,30 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
     return laid;
   };
   // The note's two cache records, by number, width and the stream's change count.
+  showPrefixSymbol(noteIndex);
   auto cache = pf::make<LWNoteLayoutCache>(note_.get(), prefixLength_);
   lastChunks_ = cache->generateChunks(noteIndex, frameWidth, changeCount, layouter, totalHeight, firstChunkHeight,
                                       firstParagraphHeight);
   return lastChunks_;
+}
+
+void LWTextModelNote::showPrefixSymbol(uint32_t noteIndex) const {
+  LWNoteStream* stream = note_->stream();
+  if (!stream_ || !stream) return;
+  // Without note symbols nothing stands before the text, whatever the number.
+  if (!stream->noteSymbolAttributes() || noteIndex == 0) return stream_->symbolShown(noteIndex, pf::String(), nullptr);
+  pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex) - 1, false);
+  const pf::String shown = symbol ? symbol->string() : pf::String(u"");
+  // The symbol is set in the attributes the note's text starts with, in a paragraph of either direction.
+  pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
+  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(base.get());
+  for (int32_t direction : {0, 3})
+    stream_->symbolShown(noteIndex, shown, effective ? LWDigitWidths::forLook(*effective, direction) : nullptr);
+}
+
+void LWTextModelNote::noteRenumbered(uint32_t noteIndex) {
+  // The engine numbers a stream's notes from 1; their symbols from 0.
+  if (noteIndex > 0) context_->setNoteSymbolIndex(note_.get(), noteIndex - 1);
 }
 
 void LWInstallTextModelNoteHooks() {
@@ -264,6 +326,36 @@ bool LWTextModelLineProvider::renumberNoteSymbols(const LWLineNotes& notes) cons
   return changed;
 }
 
+bool LWTextModelLineProvider::renumberedInPlace(LWLayoutLine& line, const LWNoteState& noteState, uint32_t offset) {
+  if (text_.get() != context_->model()->text()) return false;
+  LWNoteState numbering(noteState);
+  LWNoteNumberShifts shifts;
+  for (const LWLineNoteEntry& entry : line.getLineNotes()) {
+    auto* stream = entry.note ? dynamic_cast<LWTextModelNoteStream*>(entry.note->stream()) : nullptr;
+    if (!stream || stream->notePosition() == kLWNotePositionEndnote) return false;
+    const int32_t shift = int32_t(int64_t(numbering.stepNote(stream)) - entry.noteIndex);
+    const int32_t known = LWNoteNumberShiftOf(shifts, stream);
+    if (shift == 0 && known == 0) continue;
+    // One shift a stream, each number's symbols as wide after it.
+    if ((known != 0 && known != shift) || !stream->keepsSymbolWidthsRenumbered(entry.noteIndex, entry.noteIndex, shift))
+      return false;
+    if (known == 0) shifts.push_back({stream, stream->streamObject(), shift});
+  }
+  if (shifts.empty()) return false;
+  line.renumberNotes(shifts);
+  renumbered_.push_back({offset, pf::Ref<LWLayoutLine>(&line), std::move(shifts)});
+  return true;
+}
+
+void LWTextModelLineProvider::undoRenumberingFrom(uint32_t offset) {
+  for (Renumbered& r : renumbered_) {
+    if (r.offset < offset) continue;
+    for (LWNoteNumberShift& s : r.shifts) s.shift = -s.shift;
+    r.line->renumberNotes(r.shifts);
+  }
+  std::erase_if(renumbered_, [&](const Renumbered& r) { return r.offset >= offset; });
+}
+
 bool LWTextModelLineProvider::holdsNotes() const {
   const pf::String string = text_->string();
   for (uint32_t i = 0; i < string.length(); i++)
@@ -281,8 +373,11 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
     for (uint32_t i = 0; i < string.length(); i++) {
       if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
       pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
-      if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr)
+      if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr) {
+        // Their numbers are shown by the band, which is set again when they change.
+        if (auto* stream = dynamic_cast<LWTextModelNoteStream*>(note->stream())) stream->noteInCell();
         notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
+      }
     }
   }
   noteState->restoreState();
@@ -386,7 +481,9 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
         ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
         noteState->restoreState();
-        // Renumbered notes: the paragraph is shaped with their new numbers at once.
+        // Renumbered notes: the line shows the new numbers in place where its symbols keep their widths; else the
+        // paragraph is shaped with them at once.
+        if (!ok) ok = renumberedInPlace(*old, *noteState, offset);
         if (!ok) numberNotesAhead(offset, *noteState);
       }
       if (ok) {
@@ -637,6 +734,14 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
   }
   uint32_t noteIndex(LWNote* note, uint32_t, uint32_t ordinal) override {
     return context_.noteSymbolIndex(note, ordinal);
+  }
+  void noteSymbolMade(LWNote* note, const LWNoteSymbolGlypher& symbol) override {
+    if (note && note->stream())
+      if (LWTextModelNoteStream* stream = context_.layoutStreamFor(note->stream()))
+        // A stream without reference symbols shows nothing for every number.
+        stream->symbolShown(symbol.noteIndex() + 1,
+                            note->stream()->referenceSymbolAttributes() ? symbol.string() : pf::String(),
+                            symbol.digitWidths());
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
     if (outer_)
@@ -1215,6 +1320,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
     return of[i].end ? &buffer->glyphs[of[i].first] : nullptr;
   };
   FinishedRuns& words = scratch->runs;
+  std::vector<LWLineStrike::NoteSymbolPlace> symbolPlaces;
   auto appendCharacter = [&](char32_t c) {
     if (c > 0xFFFF) {
       words.backText().push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
@@ -1360,6 +1466,11 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         }
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += room - shown;
+          // A note's symbol shows another number in place when the note is renumbered.
+          if (dynamic_cast<LWNoteSymbolGlypher*>(stringGlypher))
+            symbolPlaces.push_back({pf::Ref<pf::Object>(stringGlypher), uint32_t(words.size() - 1),
+                                    uint32_t(firstGlyph), uint32_t(w.glyphs.size() - firstGlyph),
+                                    uint32_t(words.backText().size())});
           const pf::String& shown = stringGlypher->string();
           for (uint32_t k = 0; k < shown.length(); k++) words.backText().push_back(shown.characterAtIndex(k));
         }
@@ -1414,11 +1525,19 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       std::reverse(w.glyphs.begin(), w.glyphs.end());
       std::reverse(w.glyphAdvances.begin(), w.glyphAdvances.end());
       w.glyphStart += words.room(i);
+      for (LWLineStrike::NoteSymbolPlace& place : symbolPlaces)
+        if (place.word == i) place.glyphAt = uint32_t(w.glyphs.size()) - place.glyphAt - place.glyphCount;
     }
-    if (!w.font) w.glyphs.clear();
+    if (!w.font) {
+      w.glyphs.clear();
+      symbolPlaces.erase(std::remove_if(symbolPlaces.begin(), symbolPlaces.end(),
+                                        [&](const LWLineStrike::NoteSymbolPlace& p) { return p.word == i; }),
+                         symbolPlaces.end());
+    }
   }
   firstOfOld.push_back(uint32_t(words.size()));
   line.setWords(words.words(), firstOfOld);
+  line.setNoteSymbolPlaces(std::move(symbolPlaces));
   line.calcAndSetLineHeight(false, 0, 0, false);
   line.setSpellingMarks(spellingMarksOfLine(*buffer, of));
   line.layout();

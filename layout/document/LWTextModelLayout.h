@@ -34,6 +34,7 @@ class LWGlyphGenerationResolver;
 class LWAutotitle;
 class LWAutotitleMap;
 class LWEffectiveSectionAttributes;
+class LWDigitWidths;
 
 // A model note stream as layout sees it.
 class LWTextModelNoteStream final : public LWLayoutNoteStream {
@@ -45,9 +46,26 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
   bool maySeparate() const override;
   float dividerHeight() const override;
   int32_t noteIndexingType() const override;
+  const pf::Object* streamObject() const override;
+  // Notes renumbered keep their symbols' widths where every symbol of the stream shown so far (at references and
+  // before note texts) was the number in decimal digits, and in each look such symbols were shown in, every number
+  // from `first` to `last` (or the highest shown) is as wide as the number `shift` further and has as many digits; never
+  // for a stream with notes in table cells (their bands are set again) or one whose attributes changed.
+  bool keepsSymbolWidthsRenumbered(uint32_t first, uint32_t last, int32_t shift) override;
+  // A symbol of the stream was shown for the note number (from 1): its string (null: the stream shows no symbols
+  // there) and the widths of digit strings in its look (null: not digits).
+  void symbolShown(uint32_t noteIndex, const pf::String& symbol, const LWDigitWidths* look);
+  // A note of the stream stands in a table cell.
+  void noteInCell() { symbols_.alike = false; }
 
  private:
   pf::Ref<LWNoteStream> stream_;
+  struct Symbols {
+    int32_t changeCount = -1;
+    bool alike = true, shown = false;
+    uint32_t highest = 0;
+    std::vector<const LWDigitWidths*> looks;
+  } symbols_;
 };
 
 class LWTextModelLayoutContext;
@@ -121,6 +139,10 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // Gives each note of a main-text line the symbol of the number the engine gave it; true when one was shaped with
   // another number (the line is set again).
   bool renumberNoteSymbols(const LWLineNotes& notes) const;
+  // A line of the previous layout whose notes the state numbers otherwise, each stream's by one shift, shows the
+  // new numbers where every symbol keeps its width (then true).
+  bool renumberedInPlace(LWLayoutLine& line, const LWNoteState& noteState, uint32_t offset);
+  void undoRenumberingFrom(uint32_t offset) override;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
   // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them, so that
@@ -145,6 +167,13 @@ class LWTextModelLineProvider final : public LWLineProvider {
   std::vector<uint32_t> pageNumberFields_;
   float columnWidth_ = 0;
   uint32_t numberedAheadTo_ = 0;
+  // The lines of the previous layout renumbered in place this run, where they start and by what.
+  struct Renumbered {
+    uint32_t offset;
+    pf::Ref<LWLayoutLine> line;
+    LWNoteNumberShifts shifts;
+  };
+  std::vector<Renumbered> renumbered_;
   uint32_t requests_ = 0, reused_ = 0;
 };
 
@@ -157,6 +186,9 @@ class LWTextModelNote final : public LWLayoutNote {
   LWLayoutNoteStream* stream() const override { return stream_.get(); }
   LWChunkList generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight, float* firstChunkHeight,
                              float* firstParagraphHeight) override;
+  void noteRenumbered(uint32_t noteIndex) override;
+  // Tells the stream what symbol stands before the note's text for the number.
+  void showPrefixSymbol(uint32_t noteIndex) const;
   LWChunkList grabLastNoteChunkCache() override { return lastChunks_; }
   // Characters of the symbol before the note's text in its lines.
   uint32_t prefixLength() const { return prefixLength_; }

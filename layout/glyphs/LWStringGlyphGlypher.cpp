@@ -1,6 +1,12 @@
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 
 #include <algorithm>
+#include <cassert>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "layout/fonts/LWFont.h"
 #include "layout/linesetting/GGSingleLineStrike.h"
@@ -47,6 +53,70 @@ void LWStringGlyphGlypher::calculateGlyphs(const LWEffectiveCharacterAttributes&
   glyphs_ = std::move(packed);
 }
 
+void LWStringGlyphGlypher::setString(const LWEffectiveCharacterAttributes& attributes, const pf::String& string,
+                                     int32_t direction) {
+  string_ = string;
+  strike_ = nullptr;
+  calculateGlyphs(attributes, direction);
+}
+
+bool LWStringGlyphGlypher::showsDigitsOnly() const {
+  if (string_.isEmpty()) return false;
+  for (uint32_t i = 0; i < string_.length(); i++)
+    if (string_.characterAtIndex(i) < u'0' || string_.characterAtIndex(i) > u'9') return false;
+  return true;
+}
+
+const LWDigitWidths* LWDigitWidths::forLook(const LWEffectiveCharacterAttributes& a, int32_t direction) {
+  // What shaping a run reads of its attributes.
+  using Key = std::tuple<const void*, const void*, float, float, int32_t, int32_t, uint32_t, uint32_t, bool, int32_t,
+                         int32_t, int32_t>;
+  thread_local std::map<Key, std::unique_ptr<LWDigitWidths>> known;
+  const Key key{a.mainFont.get(),      a.secondaryFont.get(), a.mainFontSize,     a.secondaryFontScale,
+                a.secondaryFontScript, a.supersubType,        a.opentypeFeatures, a.openTypeLanguage,
+                a.ligatures,           a.caseType,            a.direction,        direction};
+  if (auto it = known.find(key); it != known.end()) return it->second.get();
+  auto widths = std::make_unique<LWDigitWidths>();
+  // The advances of the shaped digits, one glyph each (empty where they are not).
+  auto shape = [&](const std::u16string& digits) {
+    std::vector<float> advances;
+    auto shaped = pf::make<LWStringGlyphGlypher>(a, pf::String(digits.c_str()), direction, false, false);
+    const GGGlyphBuffer& g = *shaped->glyphs();
+    if (g.count != digits.size()) return advances;
+    for (uint32_t i = 0; i < g.count; i++) {
+      if (g.glyphs[i].fGlyphCharacterCount != 1 || g.glyphs[i].fGlyphUnicode != digits[i]) return std::vector<float>();
+      advances.push_back(g.glyphs[i].fGlyphX.fFloat);
+    }
+    return advances;
+  };
+  bool measured = true;
+  for (int d = 0; d < 10 && measured; d++) {
+    const std::vector<float> alone = shape(std::u16string(1, char16_t(u'0' + d)));
+    measured = alone.size() == 1;
+    if (measured) widths->alone_[d] = alone[0];
+  }
+  std::u16string pairs;
+  for (char16_t first = u'0'; first <= u'9'; first++)
+    for (char16_t second = u'0'; second <= u'9'; second++) pairs += {first, second};
+  const std::vector<float> paired = measured ? shape(pairs) : std::vector<float>();
+  measured = paired.size() == pairs.size();
+  for (size_t i = 0; measured && i < paired.size(); i += 2)
+    widths->before_[pairs[i] - u'0'][pairs[i + 1] - u'0'] = paired[i];
+  auto& slot = known[key];
+  if (measured) slot = std::move(widths);
+  return slot.get();
+}
+
+float LWDigitWidths::width(const pf::String& digits) const {
+  float w = 0;
+  const uint32_t n = digits.length();
+  for (uint32_t i = 0; i < n; i++) {
+    const int d = digits.characterAtIndex(i) - u'0';
+    w += i + 1 < n ? before_[d][digits.characterAtIndex(i + 1) - u'0'] : alone_[d];
+  }
+  return w;
+}
+
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) glyphs[i].fGlyphX.fFloat = advance_;
 }
@@ -73,18 +143,42 @@ void LWStringGlyphGlypher::drawGlyphs(const LWGlyphStrike*, uint32_t, pf::Point 
   context.restoreGState();
 }
 
-pf::Ref<LWNoteSymbolGlypher> LWNoteSymbolGlypher::make(LWNote* note, uint32_t noteIndex,
-                                                       const pf::Dictionary* characterAttributes, int32_t direction,
-                                                       bool drawFrameOnScreen, bool drawFrameOnPrint) {
+namespace {
+
+// The symbol of the note index with the attributes around the reference: its string and effective attributes.
+std::pair<pf::String, pf::Ref<LWEffectiveCharacterAttributes>> noteSymbol(LWNote* note, uint32_t noteIndex,
+                                                                          const pf::Dictionary* characterAttributes) {
   pf::Ref<pf::AttributedString> symbol;
   if (note && note->stream())
     symbol = note->stream()->generateReferenceSymbolString(static_cast<int32_t>(noteIndex), characterAttributes);
   pf::String string = symbol ? symbol->string() : pf::String(u"");
-  pf::Ref<pf::Dictionary> attributes =
-      symbol && symbol->length() ? symbol->attributesAtIndex(0) : pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(characterAttributes));
-  auto effective = pf::make<LWEffectiveCharacterAttributes>(attributes.get(), 1.0f);
-  return pf::make<LWNoteSymbolGlypher>(*effective, string, direction, drawFrameOnScreen, drawFrameOnPrint, note,
-                                       noteIndex);
+  pf::Ref<pf::Dictionary> attributes = symbol && symbol->length()
+                                           ? symbol->attributesAtIndex(0)
+                                           : pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(characterAttributes));
+  return {string, pf::make<LWEffectiveCharacterAttributes>(attributes.get(), 1.0f)};
+}
+
+}  // namespace
+
+pf::Ref<LWNoteSymbolGlypher> LWNoteSymbolGlypher::make(LWNote* note, uint32_t noteIndex,
+                                                       const pf::Dictionary* characterAttributes, int32_t direction,
+                                                       bool drawFrameOnScreen, bool drawFrameOnPrint) {
+  auto [string, effective] = noteSymbol(note, noteIndex, characterAttributes);
+  auto glypher = pf::make<LWNoteSymbolGlypher>(*effective, string, direction, drawFrameOnScreen, drawFrameOnPrint,
+                                               note, noteIndex);
+  glypher->characterAttributes_ = pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(characterAttributes));
+  glypher->direction_ = direction;
+  if (glypher->showsDigitsOnly()) glypher->digitWidths_ = LWDigitWidths::forLook(*effective, direction);
+  return glypher;
+}
+
+void LWNoteSymbolGlypher::renumber(uint32_t noteIndex) {
+  if (noteIndex == noteIndex_) return;
+  auto [string, effective] = noteSymbol(note_.get(), noteIndex, characterAttributes_.get());
+  [[maybe_unused]] const float before = getGlyphWidth(GGGIDSingleGlyph);
+  setString(*effective, string, direction_);
+  assert(getGlyphWidth(GGGIDSingleGlyph) == before);
+  noteIndex_ = noteIndex;
 }
 
 LWNoteSymbolGlypher::LWNoteSymbolGlypher(const LWEffectiveCharacterAttributes& attributes, const pf::String& string,

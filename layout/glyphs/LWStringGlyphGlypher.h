@@ -5,7 +5,8 @@
 //   is theirs and its metrics the run's (ascent = height above the baseline, descent below). Not scaleable: the
 //   metrics and the advance are absolute.
 // - LWNoteSymbolGlypher: a note's reference symbol, made from the note stream's symbol for the note's index; the
-//   line setter lists it among the line's notes.
+//   line setter lists it among the line's notes. A kept line whose note is numbered otherwise shows the new number
+//   through the same glypher (`renumber`), where the new symbol is as wide as the old.
 
 #include <cstdint>
 
@@ -19,6 +20,22 @@
 
 class LWEffectiveCharacterAttributes;
 class LWNote;
+
+// How wide strings of the digits 0-9 shape in one look (font, size, features, direction): each digit's advance
+// alone and beside each digit after it (kerning pairs), measured once by shaping every ordered pair of digits. A
+// string's width is then its digits' advances beside their successors and the last one's alone, added in order as
+// shaping adds them.
+class LWDigitWidths {
+ public:
+  // The widths of the look; null where its digits do not shape one glyph each (a width of theirs could then not
+  // be told from the pairs).
+  static const LWDigitWidths* forLook(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
+  float width(const pf::String& digits) const;
+
+ private:
+  float alone_[10] = {};
+  float before_[10][10] = {};
+};
 
 class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
  public:
@@ -44,6 +61,12 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfD
                   float scale, const LWDrawingOptions& options) override;
   bool drawFrameOnScreen() const { return drawFrameOnScreen_; }
   bool drawFrameOnPrint() const { return drawFrameOnPrint_; }
+  // Whether the string is made of the digits 0-9 alone.
+  bool showsDigitsOnly() const;
+
+ protected:
+  // The glypher shows the string from now on.
+  void setString(const LWEffectiveCharacterAttributes& attributes, const pf::String& string, int32_t direction);
 
  private:
   void calculateGlyphs(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
@@ -66,9 +89,17 @@ class LWNoteSymbolGlypher final : public LWStringGlyphGlypher {
 
   LWNote* note() const { return note_.get(); }
   uint32_t noteIndex() const { return noteIndex_; }
+  // Shows the symbol of another index, made as for the first (its width must be the same: the line keeps its
+  // words' places).
+  void renumber(uint32_t noteIndex);
+  // The widths of digit strings in the symbol's look, when the symbol is a string of digits (else null).
+  const LWDigitWidths* digitWidths() const { return digitWidths_; }
   pf::String description() const override;
 
  private:
   pf::Ref<LWNote> note_;
   uint32_t noteIndex_;
+  pf::Ref<pf::Dictionary> characterAttributes_;
+  int32_t direction_ = 0;
+  const LWDigitWidths* digitWidths_ = nullptr;
 };

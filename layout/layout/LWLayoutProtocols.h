@@ -84,7 +84,43 @@ class LWLayoutNoteStream : public pf::Object {
   virtual float dividerHeight() const { return 0; }
   // One of kLWNoteIndexing…; numbered through the document unless the stream says otherwise.
   virtual int32_t noteIndexingType() const { return kLWNoteIndexingSerial; }
+  // The stream of the text model the layout stream stands for (the one a note symbol's glypher names).
+  virtual const pf::Object* streamObject() const { return nullptr; }
+  // Whether every note of the stream numbered from `first` to `last` (UINT32_MAX: on to the last) shows its
+  // symbols, at the reference and before the note's text, exactly as wide when numbered `shift` further: then lines
+  // and notes renumbered by the shift keep their places. No by default.
+  virtual bool keepsSymbolWidthsRenumbered(uint32_t first, uint32_t last, int32_t shift) {
+    (void)first, (void)last, (void)shift;
+    return false;
+  }
 };
+
+// The notes of a stream numbered `shift` further than before (kept pages after a change that added or removed
+// notes before them).
+struct LWNoteNumberShift {
+  const LWLayoutNoteStream* stream = nullptr;
+  const pf::Object* modelStream = nullptr;
+  int32_t shift = 0;
+};
+using LWNoteNumberShifts = std::vector<LWNoteNumberShift>;
+// Adds the shifts of `more` to `into`, stream by stream.
+inline void LWAddNoteNumberShifts(LWNoteNumberShifts& into, const LWNoteNumberShifts& more) {
+  for (const LWNoteNumberShift& m : more) {
+    bool found = false;
+    for (LWNoteNumberShift& s : into)
+      if (s.stream == m.stream) {
+        s.shift += m.shift;
+        found = true;
+      }
+    if (!found) into.push_back(m);
+  }
+}
+// The shift of the stream (0 when none).
+inline int32_t LWNoteNumberShiftOf(const LWNoteNumberShifts& shifts, const LWLayoutNoteStream* stream) {
+  for (const LWNoteNumberShift& s : shifts)
+    if (s.stream == stream) return s.shift;
+  return 0;
+}
 
 // One piece of a note's laid-out text (one or more of its lines).
 // The protocols a line strike adopts together share one counted object (virtual base).
@@ -122,6 +158,8 @@ class LWLayoutNote : public pf::Object {
   virtual LWChunkList generateChunks(uint32_t noteIndex, float frameWidth, float* totalHeight,
                                      float* firstChunkHeight, float* firstParagraphHeight) = 0;
   virtual LWChunkList grabLastNoteChunkCache() = 0;
+  // The note's reference on a kept line now shows the number (the note's symbol is shaped with it from now on).
+  virtual void noteRenumbered(uint32_t noteIndex) { (void)noteIndex; }
 };
 
 // A note reference in a line: the note and the number shown.
@@ -143,6 +181,9 @@ class LWLayoutLine : public virtual pf::Object {
   virtual void setIndexInParagraph(uint32_t index) = 0;
   // A line kept from an earlier run moves to its new offset in the text (a line that keeps no offset ignores it).
   virtual void moveToLogicalOffset(uint32_t offset) { (void)offset; }
+  // A line kept after a change renumbered its notes: the numbers it holds and shows move by the shifts (whose
+  // symbols keep their widths).
+  virtual void renumberNotes(const LWNoteNumberShifts& shifts) { (void)shifts; }
   // The height the line would take (first in its column or not, after the given space after).
   virtual float calcLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) const = 0;
   virtual float calcAndSetLineHeight(bool firstInColumn, float previousSpaceAfter, bool oldStyle) = 0;
@@ -182,6 +223,8 @@ class LWEngineStateSnapshot : public pf::Object {
   virtual void didCrossPages() = 0;
   // The state of a page kept after a text change: its text offsets move by delta.
   virtual void moveLogicalOffsets(int32_t delta) { (void)delta; }
+  // ... and its streams' note numbers by the shifts.
+  virtual void renumberNotes(const LWNoteNumberShifts& shifts) { (void)shifts; }
   // The text offset the state stood at.
   virtual uint32_t logicalOffset() const { return 0; }
 };
@@ -192,6 +235,9 @@ class LWNoteState;
 class LWLineProvider : public pf::Object {
  public:
   virtual uint32_t textLength() = 0;
+  // Lines of a previous layout the run renumbered in place that start at or after the offset: they return to their
+  // old numbers (the run rejoins the previous layout there, whose kept pages renumber them when read).
+  virtual void undoRenumberingFrom(uint32_t offset) { (void)offset; }
   virtual void lineProviderStart() = 0;
   virtual void lineProviderEnd() = 0;
   virtual void setColumnWidth(float width) = 0;

@@ -30,10 +30,13 @@ pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
   return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow);
 }
 
-bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta) const {
+bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
+                                                  LWNoteNumberShifts* shifts) const {
   LWEngineFlowState moved = other.flow_;
   moved.offset = uint32_t(int64_t(moved.offset) + delta);
-  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && noteState_->isEqualToState(*other.noteState_) &&
+  const bool notes = shifts ? noteState_->isShiftedFromState(*other.noteState_, shifts)
+                            : noteState_->isEqualToState(*other.noteState_);
+  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes &&
          listStatus_->listStatus() == other.listStatus_->listStatus() &&
          listStatus_->isDirty() == other.listStatus_->isDirty();
 }
@@ -172,7 +175,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
     if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, rejoinIndex_, demageDelta_,
-                                                         oldDemageEnd_, n))
+                                                         oldDemageEnd_, n, rejoinShifts_))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);
@@ -262,9 +265,19 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   LWPlannedPage* old = at->get();
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());
+  LWNoteNumberShifts shifts;
   if (!oldState || !oldState->flow().steady || old->logicalOffset() != oldState->flow().offset ||
-      !state->isSameStateMovedBy(*oldState, demageDelta_))
+      !state->isSameStateMovedBy(*oldState, demageDelta_, &shifts))
     return false;
+  // Notes added or removed before the page renumber the notes after it: the kept pages show the new numbers when
+  // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
+  for (const LWNoteNumberShift& shift : shifts) {
+    auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
+    if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
+        !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
+                                             shift.shift))
+      return false;
+  }
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
     return false;
@@ -297,6 +310,8 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   if (!columnProvider_->keptPagesMayFollow(P, k, pageNumberFieldsEnd_ > o)) return false;
   rejoinIndex_ = k;
   keptAfter_ = P.size() - k;
+  rejoinShifts_ = std::move(shifts);
+  lineProvider_->undoRenumberingFrom(o);
   return true;
 }
 
@@ -517,7 +532,7 @@ pf::Ref<LWNoteChunkArray> LWNewLayoutEngine::generateNotes(const LWLineNotes& N,
       pending = T - x;
     }
     if (!a) a = pf::make<LWNoteChunkArray>();
-    a->addNoteChunkArray(chunks, e.note.get());
+    a->addNoteChunkArray(chunks, e.note.get(), e.noteIndex);
     if (position == kLWNotePositionBottomNote) *fb = true;
     if (position == kLWNotePositionFootnote) *ff = true;
   }
@@ -535,7 +550,7 @@ size_t LWNewLayoutEngine::pushNoteChunksWithNoteChunkArray(const std::vector<LWN
       size_t j = i;
       for (; j < n && R[j].note.get() == note; ++j) {
         if (!c->pushNoteChunk(R[j].chunk.get(), note, R[j].isFirstChunkOfNote, R[j].notePosition, false,
-                              R[j].logicalOffset)) {
+                              R[j].logicalOffset, R[j].noteIndex)) {
           c->restoreStateToSnapshot();
           return paraStart;
         }
@@ -547,7 +562,7 @@ size_t LWNewLayoutEngine::pushNoteChunksWithNoteChunkArray(const std::vector<LWN
       i = j;
     } else {
       if (!c->pushNoteChunk(R[i].chunk.get(), note, R[i].isFirstChunkOfNote, R[i].notePosition, false,
-                            R[i].logicalOffset))
+                            R[i].logicalOffset, R[i].noteIndex))
         return i;
       ++i;
     }
@@ -572,7 +587,7 @@ void LWNewLayoutEngine::pushLeftoverNoteLines() {
     // are never flushed without end.
     c->setForceAcceptLines(true);
     c->pushNoteChunk(R[0].chunk.get(), R[0].note.get(), R[0].isFirstChunkOfNote, R[0].notePosition, false,
-                     R[0].logicalOffset);
+                     R[0].logicalOffset, R[0].noteIndex);
     c->setForceAcceptLines(false);
     k = pushNoteChunksWithNoteChunkArray(R, 1, c);
   }
@@ -598,10 +613,10 @@ void LWNewLayoutEngine::flushEndnotes(uint32_t o) {
     for (size_t j = 0; j < chunks.size(); ++j) {
       for (;;) {
         LWPlannedColumn* c = columnProvider_->currentColumn();
-        if (c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off)) break;
+        if (c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off, rec.noteIndex)) break;
         if (c->columnStatus().fAdvance <= 0) {
           c->setForceAcceptLines(true);
-          c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off);
+          c->pushNoteChunk(chunks[j].get(), rec.note, j == 0, position, first, off, rec.noteIndex);
           c->setForceAcceptLines(false);
           break;
         }

@@ -43,13 +43,19 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
         flow_(flow) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
   void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
+  void renumberNotes(const LWNoteNumberShifts& shifts) override {
+    noteState_ = pf::make<LWNoteState>(*noteState_);
+    noteState_->renumber(shifts);
+  }
   uint32_t logicalOffset() const override { return flow_.offset; }
   LWNoteState* noteState() const { return noteState_.get(); }
   LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
   const LWEngineFlowState& flow() const { return flow_; }
   // The same state at a place moved by delta: the same numbers, list counters, keeps and last line.
-  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta) const;
+  // With shifts given, note streams numbered through the document may stand shifted (appended to shifts).
+  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
+                          LWNoteNumberShifts* shifts = nullptr) const;
 
  private:
   pf::Ref<LWNoteState> noteState_;
@@ -172,6 +178,8 @@ class LWNewLayoutEngine final : public pf::Object {
   LWPlannedPage* checkedPage_ = nullptr;
   size_t keptBefore_ = 0, keptAfter_ = 0;
   size_t rejoinIndex_ = 0;
+  // The note numbers the pages kept after the rejoin show shifted (notes added or removed before them).
+  LWNoteNumberShifts rejoinShifts_;
   uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;

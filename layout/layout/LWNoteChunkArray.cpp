@@ -1,11 +1,11 @@
 #include "layout/layout/LWNoteChunkArray.h"
 #include "platform/foundation/Object.h"
 
-void LWNoteChunkArray::addNoteChunkArray(const LWChunkList& chunks, LWLayoutNote* note) {
+void LWNoteChunkArray::addNoteChunkArray(const LWChunkList& chunks, LWLayoutNote* note, uint32_t noteIndex) {
   uint32_t off = 0;
   bool first = true;
   for (const auto& c : chunks) {
-    records_.push_back(Record{c, off, first, note->stream()->notePosition(), pf::Ref<LWLayoutNote>(note)});
+    records_.push_back(Record{c, off, first, note->stream()->notePosition(), pf::Ref<LWLayoutNote>(note), noteIndex});
     off += c->logicalLength();
     first = false;
   }

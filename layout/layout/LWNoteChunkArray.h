@@ -12,9 +12,10 @@ class LWNoteChunkArray final : public pf::Object {
     bool isFirstChunkOfNote = false;
     int32_t notePosition = 0;
     pf::Ref<LWLayoutNote> note;
+    uint32_t noteIndex = 0;  // the number the chunks were laid out for
   };
 
-  void addNoteChunkArray(const LWChunkList& chunks, LWLayoutNote* note);
+  void addNoteChunkArray(const LWChunkList& chunks, LWLayoutNote* note, uint32_t noteIndex = 0);
   void addNoteChunkRecord(const Record& r) { records_.push_back(r); }
   void removeChunksInRange(size_t location, size_t length);
   // Drops the chunks of the notes of lines taken back.

@@ -1,5 +1,7 @@
 #include "layout/layout/LWNoteState.h"
 
+#include <algorithm>
+
 LWNoteState::Record& LWNoteState::record(const LWLayoutNoteStream* stream) {
   for (auto& r : records_)
     if (r.stream == stream) return r;
@@ -46,4 +48,32 @@ bool LWNoteState::isEqualToState(const LWNoteState& other) const {
     return true;
   };
   return covers(*this, other) && covers(other, *this);
+}
+
+bool LWNoteState::isShiftedFromState(const LWNoteState& earlier, LWNoteNumberShifts* shifts) const {
+  auto shiftOf = [&](const Record& r, uint32_t then) {
+    if (r.current == then) return true;
+    if (r.indexingType != kLWNoteIndexingSerial) return false;
+    shifts->push_back({r.stream, r.stream->streamObject(), int32_t(int64_t(r.current) - then)});
+    return true;
+  };
+  for (const auto& r : records_)
+    if (!shiftOf(r, earlier.countForStream(r.stream))) return false;
+  // Streams the earlier state numbered and this one has not met.
+  for (const auto& r : earlier.records_) {
+    if (countForStream(r.stream) != 0 || r.current == 0 ||
+        std::any_of(records_.begin(), records_.end(), [&](const Record& m) { return m.stream == r.stream; }))
+      continue;
+    if (r.indexingType != kLWNoteIndexingSerial) return false;
+    shifts->push_back({r.stream, r.stream->streamObject(), -int32_t(r.current)});
+  }
+  return true;
+}
+
+void LWNoteState::renumber(const LWNoteNumberShifts& shifts) {
+  for (const LWNoteNumberShift& s : shifts) {
+    Record& r = record(s.stream);
+    r.current = uint32_t(int64_t(r.current) + s.shift);
+    r.stored = uint32_t(int64_t(r.stored) + s.shift);
+  }
 }

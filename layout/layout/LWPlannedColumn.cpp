@@ -75,7 +75,7 @@ bool LWPlannedColumn::tryToPushLine(LWLayoutLine* line, uint32_t offset, float m
 }
 
 bool LWPlannedColumn::pushNoteChunk(LWLineChunk* chunk, LWLayoutNote* note, bool isFirstChunkOfNote,
-                                    int32_t position, bool firstEndnoteChunk, uint32_t offset) {
+                                    int32_t position, bool firstEndnoteChunk, uint32_t offset, uint32_t noteIndex) {
   uint32_t flags = chunk->lineChunkFlags();
   float p = (flags & kLWLineFirstOfParagraph) ? getPreviousSpaceAfterForNote(note) : 0;
   float h;
@@ -101,7 +101,8 @@ bool LWPlannedColumn::pushNoteChunk(LWLineChunk* chunk, LWLayoutNote* note, bool
   if (!forceAcceptLines_ && (!fitsColumn || !fitsLimit)) return false;
   if (note != currNote_ || !currPlannedNoteFrame_) {
     currNote_ = note;
-    auto frame = pf::make<LWPlannedNoteFrame>(note, position, isFirstChunkOfNote, firstEndnoteChunk, offset);
+    auto frame = pf::make<LWPlannedNoteFrame>(note, position, isFirstChunkOfNote, firstEndnoteChunk, offset,
+                                               noteIndex);
     noteFrames_.push_back(frame);
     currPlannedNoteFrame_ = frame.get();
   }
@@ -349,11 +350,33 @@ void LWPlannedColumn::moveLogicalOffsets(int32_t delta) {
     for (const auto& e : wrappableInlines_->inlines()) e->setLineOffset(uint32_t(int64_t(e->lineOffset()) + delta));
 }
 
+void LWPlannedColumn::renumberNotes(const LWNoteNumberShifts& shifts) {
+  if (!lines_.empty()) LWAddNoteNumberShifts(renumbered_, shifts);
+  if (!noteFrames_.empty()) LWAddNoteNumberShifts(renumberedFrames_, shifts);
+}
+
 void LWPlannedColumn::settleMovedLines() const {
-  linesMoved_ = false;
-  uint32_t offset = mainFrameLogicalOffset_;
-  for (const auto& line : lines_) {
-    line->moveToLogicalOffset(offset);
-    offset += line->logicalLength();
+  if (linesMoved_) {
+    linesMoved_ = false;
+    uint32_t offset = mainFrameLogicalOffset_;
+    for (const auto& line : lines_) {
+      line->moveToLogicalOffset(offset);
+      offset += line->logicalLength();
+    }
+  }
+  if (!renumbered_.empty()) {
+    const LWNoteNumberShifts shifts = std::move(renumbered_);
+    renumbered_.clear();
+    for (const auto& line : lines_)
+      if (line->layoutLineFlags() & kLWLineHasNotes) line->renumberNotes(shifts);
+  }
+}
+
+void LWPlannedColumn::settleRenumberedFrames() const {
+  const LWNoteNumberShifts shifts = std::move(renumberedFrames_);
+  renumberedFrames_.clear();
+  for (const auto& frame : noteFrames_) {
+    const int32_t shift = frame->note() ? LWNoteNumberShiftOf(shifts, frame->note()->stream()) : 0;
+    if (shift != 0) frame->renumber(shift, status_.fWidth);
   }
 }

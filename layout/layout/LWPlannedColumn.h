@@ -40,8 +40,9 @@ class LWPlannedColumn final : public pf::Object {
   // Filling.
   void addLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags);
   bool tryToPushLine(LWLayoutLine* line, uint32_t logicalOffset, float maxAdvanceAllowed, uint32_t lineFlags);
+  // noteIndex: the number the note's chunks were laid out for.
   bool pushNoteChunk(LWLineChunk* chunk, LWLayoutNote* note, bool isFirstChunkOfNote, int32_t notePosition,
-                     bool firstEndnoteChunk, uint32_t logicalOffset);
+                     bool firstEndnoteChunk, uint32_t logicalOffset, uint32_t noteIndex = 0);
 
   // Wrapping: the zones floating elements and wrappable images cut out of the column (column coordinates, y down).
   void setWrappingZones(pf::Ref<LWColumnWrappingZones> zones);
@@ -74,7 +75,10 @@ class LWPlannedColumn final : public pf::Object {
   LWLineChunk* lastLineOfNoteStream(const LWLayoutNoteStream* stream) const;
   float getPreviousSpaceAfterForNote(const LWLayoutNote* note) const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
-  const LWNoteFrameList& plannedNoteFrames() const { return noteFrames_; }
+  const LWNoteFrameList& plannedNoteFrames() const {
+    if (!renumberedFrames_.empty()) settleRenumberedFrames();
+    return noteFrames_;
+  }
 
   // Reading.
   uint32_t logicalOffset() const { return mainFrameLogicalOffset_; }
@@ -115,14 +119,19 @@ class LWPlannedColumn final : public pf::Object {
   // delta at once; its lines take their new offsets when they are first read (a kept column far from the change
   // may never be read before the next change, so a keystroke does not visit every later line).
   void moveLogicalOffsets(int32_t delta);
-  // Whether the lines still wait for the offsets of a move (for tests).
+  // A kept column whose notes are numbered further by the shifts: its lines and note frames show the new numbers
+  // when next read.
+  void renumberNotes(const LWNoteNumberShifts& shifts);
+  // Whether the lines still wait for the offsets of a move or for new note numbers (for tests).
   bool linesWaitForMove() const { return linesMoved_; }
+  bool notesWaitForRenumbering() const { return !renumbered_.empty() || !renumberedFrames_.empty(); }
 
  private:
   void settleLines() const {
-    if (linesMoved_) settleMovedLines();
+    if (linesMoved_ || !renumbered_.empty()) settleMovedLines();
   }
   void settleMovedLines() const;
+  void settleRenumberedFrames() const;
   void appendLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float h);
   static void collectNotes(LWLayoutLine* line, LWLineNotes& notes);
   LWLineList splitOff(size_t from, uint32_t* removedLength, LWLineNotes& notes);
@@ -144,4 +153,5 @@ class LWPlannedColumn final : public pf::Object {
   LWColumnStatus snapshot_columnStatus_;
   uint32_t snapshot_noteChunkCount_ = 0;
   mutable bool linesMoved_ = false;
+  mutable LWNoteNumberShifts renumbered_, renumberedFrames_;
 };

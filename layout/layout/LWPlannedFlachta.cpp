@@ -163,8 +163,9 @@ void LWPlannedFlachta::bi_nextColumn() {
 }
 
 void LWPlannedFlachta::pushChunkRetrying(LWLineChunk* chunk, LWLayoutNote* note, bool first, int32_t position,
-                                         bool firstEndnote, uint32_t offset) {
-  while (!balancing_currColumn_->pushNoteChunk(chunk, note, first, position, firstEndnote, offset)) bi_nextColumn();
+                                         bool firstEndnote, uint32_t offset, uint32_t noteIndex) {
+  while (!balancing_currColumn_->pushNoteChunk(chunk, note, first, position, firstEndnote, offset, noteIndex))
+    bi_nextColumn();
 }
 
 void LWPlannedFlachta::bi_pushPlannedNoteFrame(LWPlannedNoteFrame* frame) {
@@ -172,7 +173,7 @@ void LWPlannedFlachta::bi_pushPlannedNoteFrame(LWPlannedNoteFrame* frame) {
   bool first = true;
   for (const auto& chunk : frame->chunks()) {
     pushChunkRetrying(chunk.get(), frame->note(), first && frame->isFirstFrameInNote(), frame->notePosition(),
-                      first && frame->isFirstEndnoteFrame(), off);
+                      first && frame->isFirstEndnoteFrame(), off, frame->noteIndex());
     off += chunk->logicalLength();
     first = false;
   }
@@ -217,7 +218,7 @@ bool LWPlannedFlachta::balancing_tryToPushLine(LWLayoutLine* line, uint32_t offs
     uint32_t off = 0;
     bool first = true;
     for (const auto& chunk : chunks) {
-      pushChunkRetrying(chunk.get(), e.note.get(), first, e.note->stream()->notePosition(), false, off);
+      pushChunkRetrying(chunk.get(), e.note.get(), first, e.note->stream()->notePosition(), false, off, e.noteIndex);
       off += chunk->logicalLength();
       first = false;
     }

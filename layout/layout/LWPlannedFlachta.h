@@ -36,6 +36,9 @@ class LWPlannedFlachta final : public pf::Object {
   uint32_t logicalLength() const;
   uint32_t countLines() const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
+  void renumberNotes(const LWNoteNumberShifts& shifts) {
+    for (auto& c : columns_) c->renumberNotes(shifts);
+  }
   void moveLogicalOffsets(int32_t delta) {
     for (auto& c : columns_) c->moveLogicalOffsets(delta);
   }
@@ -73,7 +76,7 @@ class LWPlannedFlachta final : public pf::Object {
   void bi_nextColumn();
   void bi_pushPlannedNoteFrame(LWPlannedNoteFrame* frame);
   void pushChunkRetrying(LWLineChunk* chunk, LWLayoutNote* note, bool first, int32_t position, bool firstEndnote,
-                         uint32_t offset);
+                         uint32_t offset, uint32_t noteIndex);
 
   LWSectionSettings section_;
   pf::Point origin_;

@@ -1,4 +1,6 @@
 #include "layout/layout/LWPlannedNoteFrame.h"
+
+#include <cassert>
 #include "platform/foundation/Object.h"
 
 uint32_t LWPlannedNoteFrame::countLines() const {
@@ -24,4 +26,21 @@ void LWPlannedNoteFrame::removeChunksInRange(uint32_t location, uint32_t length)
   if (totalHeight_ < 0) totalHeight_ = 0;
   chunks_.erase(chunks_.begin() + location, chunks_.begin() + end);
   chunkHeights_.erase(chunkHeights_.begin() + location, chunkHeights_.begin() + end);
+}
+
+void LWPlannedNoteFrame::renumber(int32_t shift, float width) {
+  if (!note_) return;
+  const auto index = uint32_t(int64_t(noteIndex_) + shift);
+  float total = 0, first = 0, firstParagraph = 0;
+  const LWChunkList chunks = note_->generateChunks(index, width, &total, &first, &firstParagraph);
+  // The frame's chunks start at its offset in the note.
+  size_t at = 0;
+  for (uint32_t offset = 0; at < chunks.size() && offset < logicalOffset_; at++) offset += chunks[at]->logicalLength();
+  assert(at + chunks_.size() <= chunks.size());
+  if (at + chunks_.size() > chunks.size()) return;
+  for (size_t i = 0; i < chunks_.size(); i++) {
+    assert(chunks[at + i]->logicalLength() == chunks_[i]->logicalLength());
+    chunks_[i] = chunks[at + i];
+  }
+  noteIndex_ = index;
 }

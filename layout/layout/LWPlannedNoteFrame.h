@@ -6,15 +6,20 @@
 class LWPlannedNoteFrame final : public pf::Object {
  public:
   LWPlannedNoteFrame(LWLayoutNote* note, int32_t notePosition, bool isFirstFrameInNote, bool isFirstEndnoteFrame,
-                     uint32_t logicalOffset)
+                     uint32_t logicalOffset, uint32_t noteIndex = 0)
       : note_(note), notePosition_(notePosition), isFirstFrameInNote_(isFirstFrameInNote),
-        isFirstEndnoteFrame_(isFirstEndnoteFrame), logicalOffset_(logicalOffset) {}
+        isFirstEndnoteFrame_(isFirstEndnoteFrame), logicalOffset_(logicalOffset), noteIndex_(noteIndex) {}
 
   LWLayoutNote* note() const { return note_; }
   int32_t notePosition() const { return notePosition_; }
   bool isFirstFrameInNote() const { return isFirstFrameInNote_; }
   bool isFirstEndnoteFrame() const { return isFirstEndnoteFrame_; }
   uint32_t logicalOffset() const { return logicalOffset_; }
+  // The number the chunks show.
+  uint32_t noteIndex() const { return noteIndex_; }
+  // The note numbered `shift` further: its chunks are laid out again for the new number at the width (a symbol of
+  // the same width gives chunks of the same lengths and heights) and take the place of the frame's.
+  void renumber(int32_t shift, float width);
   const LWChunkList& chunks() const { return chunks_; }
   float totalHeight() const { return totalHeight_; }
   bool hasXREF() const { return hasXREF_; }
@@ -34,6 +39,7 @@ class LWPlannedNoteFrame final : public pf::Object {
   bool isFirstFrameInNote_;
   bool isFirstEndnoteFrame_;
   uint32_t logicalOffset_;
+  uint32_t noteIndex_;
   LWChunkList chunks_;
   std::vector<float> chunkHeights_;
   float totalHeight_ = 0;

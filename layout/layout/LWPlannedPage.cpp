@@ -54,8 +54,13 @@ void LWPlannedPage::settleMove() const {
   uint32_t start = 0;
   if (!flachtas_.empty()) start = flachtas_.front()->logicalOffset();
   else if (auto* state = entry_.snapshot.get()) start = state->logicalOffset();
-  const auto delta = int32_t(int64_t(moves_->follow(start, from)) - start);
+  LWNoteNumberShifts renumbered;
+  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered)) - start);
   entry_.sectionStart = moves_->follow(entry_.sectionStart, from);
+  if (!renumbered.empty()) {
+    for (const auto& b : flachtas_) b->renumberNotes(renumbered);
+    if (entry_.snapshot) entry_.snapshot->renumberNotes(renumbered);
+  }
   if (delta == 0) return;
   for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);

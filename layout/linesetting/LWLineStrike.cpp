@@ -1,15 +1,19 @@
 #include "layout/linesetting/LWLineStrike.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
 #include "layout/bidi/LWReorderElements.h"
+#include "layout/fonts/LWFont.h"
 #include "layout/glyphs/LWGlypher.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "model/notes/LWNote.h"
 #include "layout/strikes/LWStrokeDrawing.h"
 #include "platform/graphics/FontFile.h"
 #include "platform/foundation/Object.h"
@@ -235,6 +239,20 @@ LWLineWord LWLineWords::Word::expanded() const {
   return w;
 }
 
+void LWLineWords::rewrite(size_t word, uint32_t glyphAt, const std::vector<uint16_t>& glyphs,
+                          const std::vector<float>& advances, uint32_t textAt, const pf::String& text) {
+  const Word w = (*this)[word];
+  const Arrays a = arrays();
+  const Record& r = a.records[word];
+  assert(glyphAt + glyphs.size() <= w.glyphCount() && textAt + text.length() <= w.textLength());
+  if (glyphAt + glyphs.size() > w.glyphCount() || textAt + text.length() > w.textLength()) return;
+  for (size_t k = 0; k < glyphs.size(); k++) {
+    a.glyphs[r.glyphsAt + glyphAt + k] = glyphs[k];
+    a.glyphAdvances[r.glyphsAt + glyphAt + k] = advances[k];
+  }
+  for (uint32_t k = 0; k < text.length(); k++) a.text[r.textAt + textAt + k] = text.characterAtIndex(k);
+}
+
 std::vector<LWLineWord> LWLineWords::expanded() const {
   std::vector<LWLineWord> out;
   out.reserve(size());
@@ -262,6 +280,71 @@ LWLineStrike::Rare& LWLineStrike::rare() {
 const LWLineNotes& LWLineStrike::getLineNotes() const {
   static const LWLineNotes none;
   return rare_ ? rare_->notes : none;
+}
+
+void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
+  if (!rare_ || rare_->notes.empty()) return;
+  for (LWLineNoteEntry& entry : rare_->notes) {
+    const int32_t shift = entry.note ? LWNoteNumberShiftOf(shifts, entry.note->stream()) : 0;
+    if (shift == 0) continue;
+    entry.noteIndex = uint32_t(int64_t(entry.noteIndex) + shift);
+    entry.note->noteRenumbered(entry.noteIndex);
+  }
+  // Each symbol glypher takes its new number once.
+  std::vector<const LWNoteSymbolGlypher*> done;
+  // Symbols whose glyphs the words show: the glyphs and text of the new number take their places, the last glyph
+  // keeping the room the old ones had beyond their advances.
+  for (const NoteSymbolPlace& place : rare_->symbolPlaces) {
+    auto* symbol = static_cast<LWNoteSymbolGlypher*>(place.symbol.get());
+    done.push_back(symbol);
+    if (!symbol->note() || place.word >= words_.size()) continue;
+    int32_t shift = 0;
+    for (const LWNoteNumberShift& s : shifts)
+      if (s.modelStream == static_cast<const pf::Object*>(symbol->note()->stream())) shift = s.shift;
+    if (shift == 0) continue;
+    const LWLineWords::Word word = words_[place.word];
+    if (place.glyphAt + place.glyphCount > word.glyphCount()) continue;
+    float before = 0;
+    for (uint32_t k = 0; k < place.glyphCount; k++) before += word.glyphAdvances()[place.glyphAt + k];
+    symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + shift));
+    const GGGlyphBuffer* b = symbol->glyphs();
+    LWGlypher* font = nullptr;
+    for (uint32_t k = 0; b && k < b->count && !font; k++)
+      if (dynamic_cast<LWFont*>(b->glyphs[k].fGlyphGlypher)) font = b->glyphs[k].fGlyphGlypher;
+    std::vector<uint16_t> glyphs;
+    std::vector<float> advances;
+    float shown = 0;
+    for (uint32_t k = 0; font && k < b->count; k++) {
+      const GGGlyph& g = b->glyphs[k];
+      if (g.fGlyphIsMarker || g.fGlyphGID >= 0xFFE3 || g.fGlyphGlypher != font) continue;
+      glyphs.push_back(g.fGlyphGID);
+      advances.push_back(g.fGlyphX.fFloat);
+      shown += g.fGlyphX.fFloat;
+    }
+    assert(glyphs.size() == place.glyphCount);
+    if (glyphs.size() != place.glyphCount || glyphs.empty()) continue;
+    advances.back() += before - shown;
+    if (word.rtl()) {
+      std::reverse(glyphs.begin(), glyphs.end());
+      std::reverse(advances.begin(), advances.end());
+    }
+    words_.rewrite(place.word, place.glyphAt, glyphs, advances, place.textAt, symbol->string());
+  }
+  // The words that show the references: each symbol glypher shows its note's new number.
+  for (size_t i = 0; i < words_.size(); i++) {
+    LWCGStrike* glyphs = words_[i].strike();
+    auto* symbol = glyphs ? dynamic_cast<LWNoteSymbolGlypher*>(glyphs->glypher()) : nullptr;
+    if (!symbol || !symbol->note() || std::find(done.begin(), done.end(), symbol) != done.end()) continue;
+    done.push_back(symbol);
+    for (const LWNoteNumberShift& s : shifts)
+      if (s.modelStream == static_cast<const pf::Object*>(symbol->note()->stream()) && s.shift != 0)
+        symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + s.shift));
+  }
+}
+
+void LWLineStrike::setNoteSymbolPlaces(std::vector<NoteSymbolPlace> places) {
+  if (places.empty() && !rare_) return;
+  rare().symbolPlaces = std::move(places);
 }
 
 void LWLineStrike::setLineNotes(LWLineNotes notes) {

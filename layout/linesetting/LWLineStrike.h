@@ -206,6 +206,10 @@ class LWLineWords {
     r.y = y;
   }
   std::vector<LWLineWord> expanded() const;
+  // Writes glyphs and text of the same counts over those of the word from glyphAt and textAt (a symbol that
+  // shows another number of the same width).
+  void rewrite(size_t word, uint32_t glyphAt, const std::vector<uint16_t>& glyphs, const std::vector<float>& advances,
+               uint32_t textAt, const pf::String& text);
 
  private:
   Header* header() const { return reinterpret_cast<Header*>(block_); }
@@ -324,6 +328,15 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   float spaceAfter() const override { return parameters_.spaceAfter; }
   const LWLineNotes& getLineNotes() const override;
   void setLineNotes(LWLineNotes notes);
+  void renumberNotes(const LWNoteNumberShifts& shifts) override;
+  // Where the line's words show the glyphs of a note symbol (a string glypher of the paragraph, given as its
+  // owner): the word, its first glyph (visual order) and glyph count, and the first of its characters in the
+  // word's text. Renumbering writes the new symbol's glyphs there.
+  struct NoteSymbolPlace {
+    pf::Ref<pf::Object> symbol;
+    uint32_t word = 0, glyphAt = 0, glyphCount = 0, textAt = 0;
+  };
+  void setNoteSymbolPlaces(std::vector<NoteSymbolPlace> places);
   // Renumbers the line from the offset; answers its length.
   uint32_t setLogicalOffset(uint32_t offset) override;
   void moveToLogicalOffset(uint32_t offset) override {
@@ -453,6 +466,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     pf::Ref<LWSpellingMarkArray> spellingMarks;
     pf::Ref<LWListSymbol> listSymbol;
     LWLineNotes notes;
+    std::vector<NoteSymbolPlace> symbolPlaces;
   };
   Rare& rare();
   std::unique_ptr<Rare> rare_;

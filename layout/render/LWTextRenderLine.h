@@ -28,6 +28,10 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
 
   LWLineStrike* strike() const { return strike_.get(); }
   void moveToLogicalOffset(uint32_t offset) override { strike_->moveToLogicalOffset(offset); }
+  void renumberNotes(const LWNoteNumberShifts& shifts) override {
+    strike_->renumberNotes(shifts);
+    notes_ = strike_->getLineNotes();
+  }
   const std::vector<Segment>& segments() const { return segments_; }
   std::optional<SegmentHit> hitTestSegment(pf::Point point) const;
 

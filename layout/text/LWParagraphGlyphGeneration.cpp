@@ -190,6 +190,7 @@ class Generator {
     uint32_t index = resolver_ ? resolver_->noteIndex(note, offset, notesSeen_) : notesSeen_;
     notesSeen_++;
     pf::Ref<LWNoteSymbolGlypher> glypher = LWNoteSymbolGlypher::make(note, index, around, direction, false, false);
+    if (resolver_) resolver_->noteSymbolMade(note, *glypher);
     glyph.fGlyphGlypher = glypher.get();
     glyph.fGlyphGID = GGGIDSingleGlyph;
     glyph.fGlyphScale = 1.0f;

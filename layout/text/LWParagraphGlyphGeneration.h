@@ -21,6 +21,7 @@
 
 class LWAutotitle;
 class LWNote;
+class LWNoteSymbolGlypher;
 class LWReference;
 class LWEffectiveCharacterAttributes;
 class LWEffectiveParagraphAttributes;
@@ -46,6 +47,8 @@ class LWGlyphGenerationResolver {
   }
   // The number a note's reference shows (ordinal: the notes met before it in the paragraph).
   virtual uint32_t noteIndex(LWNote* /*note*/, uint32_t /*textOffset*/, uint32_t ordinal) { return ordinal; }
+  // The symbol of a note was made for its reference.
+  virtual void noteSymbolMade(LWNote* /*note*/, const LWNoteSymbolGlypher& /*symbol*/) {}
   // The placement record of a cross-reference target.
   virtual pf::Ref<pf::Object> placementForTarget(const pf::String& /*targetID*/) { return nullptr; }
 };

@@ -9,24 +9,35 @@
 #include <string>
 
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/glyphs/LWStringGlyphGlypher.h"
+#include "layout/render/LWRenderableLine.h"
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWXRefMap.h"
+#include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
 
-// Paragraphs of English, Hebrew and Arabic, a footnote in every fourth, an autotitle in every tenth (when asked for)
-// and a table in every fiftieth; the autotitles are cross-reference targets unless asked otherwise.
-preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true) {
+// Paragraphs of English, Hebrew and Arabic, a footnote in every fourth (or every `noteEvery`th), an autotitle in every
+// tenth (when asked for) and a table in every fiftieth; the autotitles are cross-reference targets unless asked
+// otherwise. Numbered: the notes show arabic numbers at their references and before their texts.
+preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true, int noteEvery = 4,
+                                        bool numbered = false) {
   preview_test::Document d;
+  if (numbered) {
+    d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
+    for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
+      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+  }
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
     d.addMixedParagraph(i, u"Curlew paragraph " + letter +
                                u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
-    if (i % 4 == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
+    if (i % noteEvery == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
     if (i % 50 == 49) d.addTable(4);
   }
   return d;
@@ -114,6 +125,35 @@ std::string targetsDump(const LWXRefMap& map) {
   return s.str();
 }
 
+// What the pages show of their notes: the symbols their lines' references draw and the text of their note frames'
+// lines (the symbol before each note's text).
+std::string shownNotesDump(const LWTextModelLayout& layout) {
+  std::ostringstream s;
+  auto text = [](LWLayoutLine* line) {
+    LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
+    if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
+    std::string shown;
+    if (!strike) return shown;
+    for (const LWLineWord& w : strike->words()) {
+      auto* symbol = w.strike ? dynamic_cast<LWNoteSymbolGlypher*>(w.strike->glypher()) : nullptr;
+      if (symbol) shown += "[" + symbol->string().utf8() + "]";
+      else if (!w.text.isNull()) shown += w.text.utf8();
+    }
+    return shown;
+  };
+  for (const auto& page : layout.pages)
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns()) {
+        for (const auto& line : column->mainFrameLines())
+          if (line->layoutLineFlags() & kLWLineHasNotes) s << text(line.get()) << "\n";
+        for (const auto& frame : column->plannedNoteFrames())
+          for (const auto& chunk : frame->chunks())
+            if (auto* lines = dynamic_cast<LWRenderableChunk*>(chunk.get()))
+              for (const auto& line : lines->chunkLines()) s << "  " << text(line.get()) << "\n";
+      }
+  return s.str();
+}
+
 // The paragraph [start, end) (its separator included) around the offset.
 std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, uint32_t offset) {
   uint32_t start = offset, end = offset;
@@ -153,6 +193,11 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     double inLongParagraph = 0;
     // The edit makes the long paragraph one that is shaped whole.
     bool shapedWhole = false;
+    // A footnote in every how many paragraphs, and where the later page break falls (a fraction of the text).
+    int noteEvery = 4;
+    double laterPageBreakAt = 0.75;
+    // The notes show numbers (the other documents' notes show no symbols).
+    bool numbered = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -172,6 +217,17 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
     text.deleteCharacters(pf::Range{at, 1});
     return -1;
+  };
+  // Puts a new footnote (of the stream of the next reference) before the first footnote reference at or after the
+  // offset.
+  auto addNote = [](pf::MutableAttributedString& text, uint32_t at) {
+    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+    auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+    auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+    pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+    withNote->setObject(note, kInlineNoteKey);
+    text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
+    return 1;
   };
   // Deletes the paragraph around the offset, its footnote reference and separator with it.
   auto eraseParagraph = [](pf::MutableAttributedString& text, uint32_t at) {
@@ -237,10 +293,35 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
        "r2c0 with words enough to wrap twice"},
       {"a table cell shrinks", 0.5, nullptr, true, false, false, false, false, false, "r2c0", false,
        "r2c0 with words enough to wrap twice"},
+      // Notes added or removed renumber the later ones: the pages after a later page break are kept and show the
+      // new numbers, at references and before note texts, where no symbol changes its count of digits.
+      {.name = "a footnote deleted before a page break", .where = 0.5, .change = eraseNote, .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
+      {.name = "the first paragraph's footnote deleted before a page break", .where = 0, .change = eraseNote,
+       .keepsPagesBefore = false, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
+      {.name = "the last footnote before a page break deleted", .where = 0.7, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
+      {.name = "a paragraph with its footnote deleted before a page break", .where = 0.5, .change = eraseParagraph,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbered = true},
+      {.name = "a footnote added before a page break", .where = 0.5, .change = addNote, .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true, .numbered = true},
+      {.name = "every paragraph's footnote, one deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .noteEvery = 1, .laterPageBreakAt = 0.92, .numbered = true},
+      // Notes whose symbols change their widths are set again with their lines: 10 turning 9 (and the kerned pair
+      // of ones in 11 and 12) after an early page break, 99 turning 100 (and 110 to 112 turning 111 to 113) after
+      // a later one; the pages after the last of them are kept.
+      {.name = "notes renumbered from 10 to 9 after a page break", .where = 0, .change = eraseNote,
+       .keepsPagesBefore = false, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .laterPageBreakAt = 0.02, .numbered = true},
+      {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .noteEvery = 1, .laterPageBreakAt = 0.38, .numbered = true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
-    preview_test::Document document = relayoutDocument(240, e.autotitles);
+    preview_test::Document document = relayoutDocument(240, e.autotitles, true, e.noteEvery, e.numbered);
     if (e.facingPages)
       document.page->setMarginsAndOrientation(pf::make<LWPageMarginsAndOrientation>(true, false, 72, 72, 36, 108).get());
     pf::Ref<LWTextModel> model = document.model();
@@ -264,7 +345,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
                                                           pf::String(u"\f"), text.attributesAtIndex(start - 1)));
     }
     if (e.laterPageBreak) {
-      const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+      const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * e.laterPageBreakAt)).first;
       ASSERT_GT(later, end);
       text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(later - 1)));
@@ -317,12 +398,14 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
       // Pages that keep their places and numbers go on without a step per page: their models are not written.
-      if (!e.autotitles && after->pages.size() == before->pages.size()) {
+      // (Not checked where an early page break's rejoin follows renumbered notes: two models there are read.)
+      if (!e.autotitles && after->pages.size() == before->pages.size() && e.laterPageBreakAt > 0.1) {
         EXPECT_GE(pageModelsWaitingForMove(*after), after->pagesKeptAfter - 1);
       }
     }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(shownNotesDump(*after), shownNotesDump(*fresh));
     EXPECT_EQ(columnsWaitingForMove(*after), 0u);
     EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(pageModelsWaitingForMove(*after), 0u);
