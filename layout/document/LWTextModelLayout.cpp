@@ -1227,8 +1227,13 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
                                               run->backgroundColor.Blue, 1};
         }
+        // The run holds at most the rest of the word: its records are made at their size once, not grown.
+        const uint32_t rest = old.length() - i;
+        w.advances.reserve(rest);
+        w.glyphs.reserve(rest);
+        w.glyphAdvances.reserve(rest);
         words.push_back(std::move(w));
-        texts.emplace_back();
+        texts.emplace_back().reserve(rest);
         rooms.push_back(0);
       }
       LWLineWord& w = words.back();
