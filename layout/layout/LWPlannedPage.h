@@ -74,6 +74,9 @@ class LWPlannedPage final : public pf::Object {
   uint32_t logicalEnd() const { return logicalOffset() + logicalLength(); }
   uint32_t countLines() const;
   bool hasNoteFrameOfNote(const LWLayoutNote* note) const;
+  // What the pass after layout recorded when it walked the finished page (null: not walked yet); a later pass over
+  // a plan that kept the page plays it again instead of reading the page's lines.
+  pf::Ref<pf::Object>& postLayoutJournal() const { return postLayoutJournal_; }
 
  private:
   // Applies the moves not yet taken by the bands and the entry state.
@@ -90,4 +93,5 @@ class LWPlannedPage final : public pf::Object {
   std::vector<pf::Ref<LWFloatingElement>> floatingElements_;
   std::vector<LWWrapZone> wrapZones_;
   mutable Entry entry_;
+  mutable pf::Ref<pf::Object> postLayoutJournal_;
 };

@@ -1,5 +1,7 @@
 #include "layout/render/LWCitationMap.h"
 
+#include "layout/render/LWPostLayoutJournal.h"
+
 #include "model/citations/LWExternalCitation.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Exception.h"
@@ -40,6 +42,13 @@ LWCitationMap::LWCitationMap()
 }
 
 void LWCitationMap::addCitation(LWExternalCitation* citation, uint32_t offset) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kCitation);
+    e.moves = !inNote_ && !LWTextLocationInTable(textLocation_);
+    e.offset = offset;
+    e.owner = pf::Ref<pf::Object>(citation);
+    journal_->add(std::move(e));
+  }
   LWCitationMapRecord record;
   record.citation = pf::Ref<LWExternalCitation>(citation);
   LWTextLocation here = LWTextLocationMakeByChangingFineOffset(textLocation_, offset);
@@ -55,24 +64,46 @@ void LWCitationMap::addCitation(LWExternalCitation* citation, uint32_t offset) {
 }
 
 void LWCitationMap::enterNoteAtTextLocation(LWTextLocation location) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kCitationNote);
+    e.location = location;
+    journal_->add(std::move(e));
+  }
   inNote_ = true;
   noteTextLocation_ = location;
 }
 
 void LWCitationMap::exitNote() {
+  if (journal_) journal_->add(LWPostLayoutJournal::Entry(LWPostLayoutJournal::Call::kCitationExitNote));
   inNote_ = false;
   noteTextLocation_ = LWTextLocationMakePlain(0x7FFFFFFF);
 }
 
-void LWCitationMap::enterTableAtOffset(uint32_t offset) { textLocation_ = LWTextLocationMakeTable(offset, 0, 0); }
+void LWCitationMap::enterTableAtOffset(uint32_t offset) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kCitationTable);
+    e.moves = !inNote_;
+    e.offset = offset;
+    journal_->add(std::move(e));
+  }
+  textLocation_ = LWTextLocationMakeTable(offset, 0, 0);
+}
 
 void LWCitationMap::enterCellAtIndex(uint32_t index) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kCitationCell);
+    e.offset = index;
+    journal_->add(std::move(e));
+  }
   if (!LWTextLocationInTable(textLocation_))
     throw pf::Exception("NSInternalInconsistencyException", "LWCitationMap - entering cell while not in table");
   textLocation_ = LWTextLocationMakeTable(LWTextLocationGetTableOffset(textLocation_), index, 0);
 }
 
-void LWCitationMap::exitTable() { textLocation_ = LWTextLocationMakePlain(0); }
+void LWCitationMap::exitTable() {
+  if (journal_) journal_->add(LWPostLayoutJournal::Entry(LWPostLayoutJournal::Call::kCitationExitTable));
+  textLocation_ = LWTextLocationMakePlain(0);
+}
 
 void LWCitationMap::insertRecord(LWCitationMapRecord n) {
   if (records_.size() == records_.capacity()) records_.reserve(records_.capacity() * 2);

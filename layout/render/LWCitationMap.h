@@ -9,6 +9,7 @@
 #include "platform/foundation/Object.h"
 
 class LWExternalCitation;
+class LWPostLayoutJournal;
 
 struct LWCitationMapRecord {
   pf::Ref<LWExternalCitation> citation;
@@ -33,6 +34,8 @@ class LWCitationMap final : public pf::Object {
   void enterCellAtIndex(uint32_t index);
   void exitTable();
   void insertRecord(LWCitationMapRecord record);
+  // While set, every recording call is also written to the journal (null: none).
+  void setJournal(LWPostLayoutJournal* journal) { journal_ = journal; }
 
   const std::vector<pf::Ref<LWExternalCitation>>& citations() const;
   bool hasUnverifiedCitations() const;
@@ -48,6 +51,7 @@ class LWCitationMap final : public pf::Object {
   mutable bool cache_citationsValid_ = false;
   mutable bool cache_hasUnverified_valid_ = false, cache_hasUnverified_ = false;
   bool inNote_ = false;
+  LWPostLayoutJournal* journal_ = nullptr;
   LWTextLocation noteTextLocation_;
   LWTextLocation textLocation_;
 };

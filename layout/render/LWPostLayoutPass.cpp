@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWPostLayoutJournal.h"
 #include "layout/render/LWRenderableLine.h"
 #include "model/values/LWLineNumberingAttributes.h"
 
@@ -63,6 +64,9 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
   auto numbering = pf::make<LWLineNumberingState>();
   xrefMap.startKimboa();
   end = std::min(end, pages.size());
+  // Pages keep a journal of what they recorded, unless a note's number or anchor is asked of the settings (those
+  // may change with other pages).
+  const bool journals = !settings.noteAnchorLocation && !settings.noteNumberString;
   for (size_t p = first; p < end; p++) {
     LWPlannedPage* page = pages[p].get();
     LWNewPageModel* model = page->pageModel();
@@ -76,7 +80,25 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
       xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
                                          model->isOddPage());
     };
+    // A page walked by an earlier pass (kept by the relayout) plays its journal again, moved as far as the page
+    // moved; a page laid out anew is walked and keeps what it recorded.
+    auto* played = journals ? static_cast<LWPostLayoutJournal*>(page->postLayoutJournal().get()) : nullptr;
+    pf::Ref<LWPostLayoutJournal> journal;
+    if (played) {
+      if (!played->isEmpty()) {
+        enterPage();
+        played->replay(xrefMap, citationMap, page->logicalOffset());
+      }
+    } else if (journals) {
+      result.pagesRead++;
+      journal = pf::make<LWPostLayoutJournal>(page->logicalOffset());
+      xrefMap.setJournal(journal.get());
+      citationMap.setJournal(journal.get());
+    }
     numbering->didCrossPage();
+    // A played page whose bands number no lines and start no section is not read at all.
+    if (played && !played->numbersLines()) continue;
+    bool numbersLines = false;
     for (const auto& band : page->flachtas()) {
       // A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
       LWPlannedFlachta::PostLayoutFacts& facts = band->postLayoutFacts();
@@ -86,10 +108,11 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
       }
       LWLineNumberingAttributes* attributes = facts.lineNumbering.get();
       if (attributes) result.recordedNothing = false;
+      numbersLines = numbersLines || attributes || band->isFirstOfSection();
       if (band->isFirstOfSection())
         numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
       for (const auto& column : band->columns()) {
-        if (recordsItems(*column)) {
+        if (!played && recordsItems(*column)) {
           enterPage();
           columnPass(*column, xrefMap, citationMap, settings);
         }
@@ -97,12 +120,18 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
           result.numberingChanged.insert(band.get());
       }
     }
-    if (settings.floatingElements)
+    if (settings.floatingElements && !played)
       for (const auto& element : settings.floatingElements(*page))
         if (!element->xRefTargetID().isEmpty()) {
           enterPage();
           xrefMap.kambeaTarget(element.get(), element.get(), page->logicalOffset());
         }
+    if (journal) {
+      journal->setNumbersLines(numbersLines);
+      xrefMap.setJournal(nullptr);
+      citationMap.setJournal(nullptr);
+      page->postLayoutJournal() = std::move(journal);
+    }
   }
   xrefMap.finishKimboa();
   return result;

@@ -33,10 +33,14 @@ struct LWPostLayoutResult {
   std::unordered_set<const LWPlannedFlachta*> numberingChanged;
   // No page walked held anything to record, numbered lines or a floating target.
   bool recordedNothing = true;
+  // Pages whose columns were read (the others played their journals or held nothing to read).
+  uint32_t pagesRead = 0;
 };
 
 // Walks the pages [first, end) (end past the last page: to the last). Pages left out must hold nothing to record
-// and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing).
+// and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing). A page an
+// earlier pass walked (a page the relayout kept) is not read again: it plays the journal of what it recorded
+// (LWPostLayoutJournal); only its numbered lines are counted again.
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
                                            LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
                                            size_t first = 0, size_t end = SIZE_MAX);

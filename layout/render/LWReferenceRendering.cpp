@@ -232,5 +232,8 @@ pf::String LWReferenceRendering::renderedText(const LWReferenceFormat& format, c
 void LWReferenceRendering::performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) {
   if (!map) return;
   map->kambeaReference(this, this, uniqueID_, offset);
-  if (format_) setText(renderedText(*format_, map->targetInfo(targetID_), kimboaInfo()));
+}
+
+void LWReferenceRendering::referenceRecorded(LWXRefMap& map) {
+  if (format_) setText(renderedText(*format_, map.targetInfo(targetID_), kimboaInfo()));
 }

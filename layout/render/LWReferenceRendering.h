@@ -52,8 +52,9 @@ class LWReferenceRendering final : public LWSegmentStrikeContainer, public LWXRe
   void setupPDFAnchorsAndLinks(pf::GraphicsContext& context, pf::Point baselinePoint) const override {
     if (!targetID_.isEmpty()) context.setDestinationForRect(targetID_, rectAt(baselinePoint));
   }
-  // Records the reference and sets its text from the target's record as the map knows it.
+  // Records the reference; once recorded it sets its text from the target's record as the map knows it.
   void performPostRenderingPass(LWXRefMap* map, LWCitationMap*, uint32_t offset) override;
+  void referenceRecorded(LWXRefMap& map) override;
 
  protected:
   void drawShading(pf::GraphicsContext& context, const pf::Rect& r, uint32_t viewOptions) const override {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Hashing.h"
 #include "platform/foundation/Log.h"
 #include "layout/render/LWBookmarkRendering.h"
+#include "layout/render/LWPostLayoutJournal.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
 #include "model/autotitles/LWAutotitle.h"
 
@@ -63,12 +64,25 @@ void LWXRefMap::setCurrentPageNumberString(const pf::String& pageNumber, int32_t
 }
 
 void LWXRefMap::setCurrentNote(const LWLayoutNote* note, const pf::String& noteNumberString, LWTextLocation anchor) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kNote);
+    e.location = anchor;
+    e.note = note;
+    e.text = noteNumberString;
+    journal_->add(std::move(e));
+  }
   note_ = note;
   noteAnchor_ = note ? anchor : LWTextLocationMakePlain(0);
   noteNumber_ = note ? noteNumberString : pf::String();
 }
 
 void LWXRefMap::enterTableAtOffset(uint32_t offset) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kEnterTable);
+    e.moves = note_ == nullptr;
+    e.offset = offset;
+    journal_->add(std::move(e));
+  }
   if (inTable_) pf::log("LWXRefMap:enterTableAtOffset called while in table");
   inTable_ = true;
   tableOffset_ = offset;
@@ -76,12 +90,18 @@ void LWXRefMap::enterTableAtOffset(uint32_t offset) {
 }
 
 void LWXRefMap::exitTable() {
+  if (journal_) journal_->add(LWPostLayoutJournal::Entry(LWPostLayoutJournal::Call::kExitTable));
   if (!inTable_) pf::log("LWXRefMap:exitTable called while not in table");
   inTable_ = false;
   cellIndex_ = 0xFFFFFFFF;
 }
 
 void LWXRefMap::enterCellAtIndex(uint32_t index) {
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kEnterCell);
+    e.offset = index;
+    journal_->add(std::move(e));
+  }
   if (!inTable_) pf::log("LWXRefMap:enterCellAtIndex called while not in table");
   cellIndex_ = index;
 }
@@ -117,6 +137,14 @@ LWXRefMap::Item& LWXRefMap::getOrMakeTargetForID(const pf::String& id) {
 void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner, uint32_t offset) {
   pf::String id = rendering->xRefTargetID();
   if (id.isEmpty()) return;
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kTarget);
+    e.moves = note_ == nullptr && !inTable_;
+    e.offset = offset;
+    e.rendering = rendering;
+    e.owner = pf::Ref<pf::Object>(owner);
+    journal_->add(std::move(e));
+  }
   Item& item = getOrMakeTargetForID(id);
   if (item.rendering && item.rendering != rendering)
     pf::log("LWXRefMapTargetItem: setRendering called while rendering is already set");
@@ -134,18 +162,29 @@ void LWXRefMap::kambeaTarget(LWXRefTargetRendering* rendering, pf::Object* owner
 
 void LWXRefMap::kambeaReference(LWXRefTargetRendering* rendering, pf::Object* owner, const pf::String& uniqueID,
                                 uint32_t offset) {
-  if (uniqueID.isEmpty()) return;
-  pf::String target = rendering->xRefTargetID();
-  if (!target.isEmpty()) getOrMakeTargetForID(target).references.push_back(uniqueID);
-  if (!items_.count(uniqueID)) order_.push_back(uniqueID);
-  Item& item = items_[uniqueID];
-  item.type = kLWXRefItemReference;
-  item.isReference = true;
-  item.rendering = rendering;
-  item.renderingOwner = pf::Ref<pf::Object>(owner);
-  item.location = locationAt(offset);
-  item.inNote = note_ != nullptr;
-  if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(uniqueID);
+  if (journal_) {
+    LWPostLayoutJournal::Entry e(LWPostLayoutJournal::Call::kReference);
+    e.moves = note_ == nullptr && !inTable_;
+    e.offset = offset;
+    e.rendering = rendering;
+    e.owner = pf::Ref<pf::Object>(owner);
+    e.text = uniqueID;
+    journal_->add(std::move(e));
+  }
+  if (!uniqueID.isEmpty()) {
+    pf::String target = rendering->xRefTargetID();
+    if (!target.isEmpty()) getOrMakeTargetForID(target).references.push_back(uniqueID);
+    if (!items_.count(uniqueID)) order_.push_back(uniqueID);
+    Item& item = items_[uniqueID];
+    item.type = kLWXRefItemReference;
+    item.isReference = true;
+    item.rendering = rendering;
+    item.renderingOwner = pf::Ref<pf::Object>(owner);
+    item.location = locationAt(offset);
+    item.inNote = note_ != nullptr;
+    if (rendering->setKimboaInfo(currentKimboaInfo(item.location))) changed_.push_back(uniqueID);
+  }
+  rendering->referenceRecorded(*this);
 }
 
 std::vector<pf::String> LWXRefMap::buildRefreshList(bool (*isRelative)(const Item&)) const {

@@ -16,6 +16,8 @@
 
 class LWLayoutNote;
 class LWAutotitle;
+class LWPostLayoutJournal;
+class LWXRefMap;
 
 // Where an item landed; immutable. An autotitle target also carries what it renders (its flow, its own number,
 // the numbers of every level, its title) and the page number text of the page where its section ends.
@@ -83,6 +85,8 @@ class LWXRefTargetRendering {
   virtual pf::String xRefImageTitle() const { return pf::String(); }
   // What an autotitle target renders (null for other targets).
   virtual LWAutotitleRenderingInfo* xRefAutotitleRenderingInfo() const { return nullptr; }
+  // A reference the map has just recorded (its record set) may show what its target's record now says.
+  virtual void referenceRecorded(LWXRefMap&) {}
   LWXRefKimboaInfo* kimboaInfo() const { return kimboaInfo_.get(); }
   // Stores the new record (a rendering kept from an earlier layout may stand at another offset now) and answers
   // whether it differs from the old one, text locations not compared. A rendering without a record always counts
@@ -124,6 +128,9 @@ class LWXRefMap final : public pf::Object {
   void setAutotitleRangeEndPage(std::function<pf::String(uint32_t autotitleOffset)> rangeEndPage) {
     rangeEndPage_ = std::move(rangeEndPage);
   }
+
+  // While set, every placement call is also written to the journal (the pass keeps one per page; null: none).
+  void setJournal(LWPostLayoutJournal* journal) { journal_ = journal; }
 
   void startKimboa() {
     changed_.clear();
@@ -185,6 +192,7 @@ class LWXRefMap final : public pf::Object {
   pf::Ref<LWBookmarksMap> bookmarks_ = pf::make<LWBookmarksMap>();
   std::function<pf::String(uint32_t)> rangeEndPage_;
   bool finished_ = false;
+  LWPostLayoutJournal* journal_ = nullptr;
   bool inTable_ = false;
   uint32_t tableOffset_ = 0, cellIndex_ = 0xFFFFFFFF;
 };

@@ -12,9 +12,11 @@
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/render/LWRenderableLine.h"
 #include "layout/layout/LWPlanDump.h"
+#include "layout/render/LWCitationMap.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -392,10 +394,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     }
 
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
-    // The kept pages after the change take the move when first read (the pass after layout reads them all when
-    // the document has titles), and their columns move their lines when those are first read.
+    // The kept pages after the change take the move when first read (the pass after layout reads only the kept
+    // pages that recorded targets, through their journals), and their columns move their lines when those are
+    // first read.
     if (e.keepsPagesAfter && delta != 0) {
-      EXPECT_EQ(pagesWaitingForMove(*after) > 0, !e.autotitles);
+      if (!e.autotitles) {
+        EXPECT_GT(pagesWaitingForMove(*after), 0u);
+      }
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
       // Pages that keep their places and numbers go on without a step per page: their models are not written.
       // (Not checked where an early page break's rejoin follows renumbered notes: two models there are read.)
@@ -426,6 +431,70 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       if (e.inLongParagraph > 0 && delta == 1 && !e.shapedWhole) {
         EXPECT_LT(after->unitsShaped, 4000u);
       }
+    }
+  }
+}
+
+// Where each citation was recorded, in the map's order.
+std::string citationsDump(const LWCitationMap& map) {
+  std::ostringstream s;
+  for (const LWCitationMapRecord& r : map.records())
+    s << r.citation.get() << " at " << LWTextLocationRootOffset(r.location) << (r.inNote ? " in note\n" : "\n");
+  return s.str();
+}
+
+// Cross-references and citations on the kept pages: the pass after layout reads only the pages laid out again and
+// plays what the kept ones recorded, moved with them, and the maps, the shown references and the plan are those of
+// a fresh layout, also where a page break sends the targets after it to other page numbers and their references
+// show them.
+TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
+  struct Edit {
+    const char* name;
+    std::u16string typed;
+    bool numbersChange;  // the targets after the edit land on other page numbers
+  };
+  const Edit edits[] = {{"one typed character", u"q", false}, {"a page break typed", u"\f", true}};
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    preview_test::Document document = relayoutDocument(240, true);
+    // A reference back to a title every seventh paragraph and one ahead every eleventh, a citation every ninth.
+    for (int i = 20; i < 240; i++) {
+      if (i % 7 == 0) document.addReference(("heading-" + std::to_string((i / 10 - 1) * 10 + 5)).c_str());
+      if (i % 11 == 0 && i + 20 < 240) document.addReference(("heading-" + std::to_string((i / 10 + 2) * 10 + 5)).c_str());
+      if (i % 9 == 0)
+        document.text->appendAttributedString(*pf::make<LWExternalCitation>()->modelString(document.attributes().get()));
+      document.addParagraph(u"Another paragraph between the references, long enough for a line or two of text.");
+    }
+    // The pages after a later page break start where they started.
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+    text.replaceCharacters(pf::Range{later - 1, 1},
+                           *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(before->pages.size(), 30u);
+    ASSERT_GT(before->citationMap->recordCount(), 10u);
+    auto [start, end] = paragraphAround(text, uint32_t(double(text.length()) * 0.4));
+    text.insertAttributedString(
+        *pf::make<pf::AttributedString>(pf::String(e.typed.c_str()), text.attributesAtIndex(start + 3)), start + 3);
+    const int32_t delta = int32_t(e.typed.size());
+    pf::Ref<LWTextModelLayout> after =
+        LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0});
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
+    EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(targetsDump(*after->xrefMap), targetsDump(*fresh->xrefMap));
+    EXPECT_EQ(citationsDump(*after->citationMap), citationsDump(*fresh->citationMap));
+    EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
+    if (e.numbersChange) {
+      // The moved targets' references flowed again.
+      EXPECT_EQ(after->passes, 2u);
+    } else {
+      EXPECT_GT(after->pagesKeptBefore, 0u);
+      EXPECT_GT(after->pagesKeptAfter, 0u);
+      EXPECT_EQ(after->passes, 1u);
+      // Only the pages laid out again were read.
+      EXPECT_EQ(after->post.pagesRead, after->pages.size() - after->pagesKeptBefore - after->pagesKeptAfter);
     }
   }
 }
