@@ -65,17 +65,6 @@ at() {  # at X Y: the screen point of a PDF point of the first page
 }
 read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")
 read -r note_x note_y < <(at "($nx0+$nx1)/2" "($ny0+$ny1)/2")
-blinks() {  # blinks X Y: whether the caret blinks near the point (some of six shots show more dark pixels)
-  local counts=() i
-  for i in 1 2 3 4 5 6; do
-    import -window root -crop 160x30+$(($1 - 80))+$(($2 - 15)) "$work/blink-$i.png"
-    convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
-    counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 160 30)")
-    sleep 0.25
-  done
-  read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
-  [ "$most" -gt "$fewest" ]
-}
 # The ink of a line's band around a point (16 pixels high: within the head, clear of the tab of its overlay).
 dark_at() { probe dark "$1" $(($2 - 80)) $(($3 - 8)) 160 16; }
 head_before=$(dark_at "$ppm" "$head_x" "$head_y")
@@ -118,14 +107,14 @@ read -r _ _ uw uh < <(red "$ppm") || fail "the image is gone after undoing the r
 knobs "$ppm" >/dev/null || fail "the image is not selected after undoing its resize"
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot note-undone)
-blinks "$note_x" "$note_y" || fail "no caret in the footnote after undoing its typing"
+caret_blinks "$note_x" "$note_y" 160 30 || fail "no caret in the footnote after undoing its typing"
 # Leaving the header wrote its copy back; one undo takes the typing with its write-back and brings the caret back
 # into the header.
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot header-undone)
 head_undone=$(dark_at "$ppm" "$head_x" "$head_y")
 [ "$head_undone" -lt "$head_typed" ] || fail "the header typing was not undone"
-blinks "$head_x" "$head_y" || fail "no caret in the header after undoing its typing"
+caret_blinks "$head_x" "$head_y" 160 30 || fail "no caret in the header after undoing its typing"
 
 # 6. Redo the header typing, save (the caret still in the header) and quit.
 xdotool key --clearmodifiers ctrl+shift+z
@@ -135,7 +124,7 @@ ppm=$(screenshot header-redone)
 [ "$(dark_at "$ppm" "$head_x" "$head_y")" -gt $(((head_undone + head_typed) / 2)) ] ||
   fail "the header typing was not redone"
 # Save while the caret is still in the header.
-blinks "$head_x" "$head_y" || fail "no caret in the header after redoing its typing"
+caret_blinks "$head_x" "$head_y" 160 30 || fail "no caret in the header after redoing its typing"
 xdotool key --clearmodifiers ctrl+s
 sleep 1
 screenshot saved >/dev/null

@@ -82,14 +82,37 @@ print(int(float(px) + (x0 + x1) / 2 * s), int(float(py) + (y0 + y1) / 2 * s), in
       int(float(px) + x0 * s))
 PY
   }
+  # caret_blinks X Y W H [NAME]: whether the caret blinks in the W by H box about the point: of shots a quarter of a
+  # second apart (up to twelve, fewer once two differ), some show more dark pixels than others; only the caret
+  # changes between them. With NAME the shot with the caret shown is kept, enlarged, as OUT/caret-NAME.png.
+  caret_blinks() {
+    local i count fewest='' most='' best=''
+    for i in $(seq 1 12); do
+      import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" "$work/blink-$i.png"
+      convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
+      count=$(probe dark "$work/blink-$i.ppm" 0 0 "$3" "$4")
+      if [ -z "$most" ] || [ "$count" -gt "$most" ]; then most=$count best=$i; fi
+      if [ -z "$fewest" ] || [ "$count" -lt "$fewest" ]; then fewest=$count; fi
+      [ "$most" -gt "$fewest" ] && [ "$i" -ge 4 ] && break
+      sleep 0.25
+    done
+    [ -n "${5:-}" ] && convert "$work/blink-$best.png" -scale 400% "$out/caret-$5.png"
+    [ "$most" -gt "$fewest" ]
+  }
   insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
     local wx0 wy0
     read -r wx0 wy0 _ _ < <(window_rect "$1")
-    xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
-    sleep 0.5
-    # Footnote, Endnote (disabled without an endnote stream, passed over), Table...
-    xdotool key Down Down Return
-    find_window '^Insert Table$' 20 >/dev/null || fail "no Insert Table sheet"
+    local attempt
+    for attempt in 1 2 3; do
+      xdotool mousemove $((wx0 + 98)) $((wy0 + 10)) click 1
+      sleep $((attempt))
+      # Footnote, Endnote (disabled without an endnote stream, passed over), Table...
+      xdotool key Down Down Return
+      find_window '^Insert Table$' 10 >/dev/null && break
+      [ "$attempt" -eq 3 ] && fail "no Insert Table sheet"
+      xdotool key Escape
+      sleep 0.5
+    done
     sleep 0.5
     xdotool key --clearmodifiers ctrl+a
     xdotool type "$2"

@@ -17,20 +17,6 @@ save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
 }
-blinks() {  # blinks X Y NAME: whether the caret blinks near the point (some of six shots show more dark pixels);
-  # the shot with the caret shown is kept as OUT/caret-NAME.png
-  local counts=() i best=1
-  for i in 1 2 3 4 5 6; do
-    import -window root -crop 24x24+$(($1 - 12))+$(($2 - 12)) "$work/blink-$i.png"
-    convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
-    counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 24 24)")
-    [ "${counts[$((i - 1))]}" -gt "${counts[$((best - 1))]}" ] && best=$i
-    sleep 0.25
-  done
-  convert "$work/blink-$best.png" -scale 400% "$out/caret-$3.png"
-  read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
-  [ "$most" -gt "$fewest" ]
-}
 dark_at() { probe dark "$1" $(($2 - 4)) $(($3 - 8)) 60 16; }
 
 start_x_server
@@ -76,12 +62,12 @@ xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot beta-undone)
 beta_undone=$(dark_at "$ppm" $((bx + 6)) "$by")
 [ "$beta_undone" -lt "$beta_typed" ] || fail "the typing in the second cell was not undone ($beta_typed -> $beta_undone)"
-blinks "$bx" "$by" second-cell || fail "no caret in the second cell after undoing its typing"
+caret_blinks "$bx" "$by" 24 24 second-cell || fail "no caret in the second cell after undoing its typing"
 xdotool key --clearmodifiers ctrl+z
 ppm=$(screenshot alpha-undone)
 alpha_undone=$(dark_at "$ppm" $((ax + 6)) "$ay")
 [ "$alpha_undone" -lt "$alpha_typed" ] || fail "the typing in the first cell was not undone ($alpha_typed -> $alpha_undone)"
-blinks "$ax" "$ay" first-cell || fail "no caret in the first cell after undoing its typing"
+caret_blinks "$ax" "$ay" 24 24 first-cell || fail "no caret in the first cell after undoing its typing"
 
 # 4. A click into the second cell puts the caret there; typed text goes into that cell.
 xdotool mousemove $((bx + 2)) "$by" click 1

@@ -51,15 +51,7 @@ xdotool mousemove "$cx" "$cy" click 1
 # The caret blinks at the click (half a second shown, half hidden): of a few shots a quarter of a second apart, some
 # show more dark pixels there than others. Only the caret differs between them.
 screenshot clicked >/dev/null
-counts=()
-for i in 1 2 3 4 5 6; do
-  import -window root -crop 120x28+$((cx - 60))+$((cy - 14)) "$work/blink-$i.png"
-  convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
-  counts+=("$(probe dark "$work/blink-$i.ppm" 0 0 120 28)")
-  sleep 0.25
-done
-read -r fewest most < <(printf '%s\n' "${counts[@]}" | sort -n | sed -n '1p;$p' | paste -sd' ')
-[ "$most" -gt "$fewest" ] || fail "no caret blinking at the click (dark pixels ${counts[*]})"
+caret_blinks "$cx" "$cy" 120 28 || fail "no caret blinking at the click"
 
 # 2. Type a Hebrew word, a space and an English word; the text grows on the page.
 # As a person would, the keyboard is switched to the Hebrew layout for the Hebrew word and back for the English one.
