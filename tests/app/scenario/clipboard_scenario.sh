@@ -48,12 +48,7 @@ cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 PLIST
 
 # 1. A new document: three lines typed, the last with a misspelt word; saved under a name from the Save dialog.
-"$tavren" --no-splash >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Untitled 120) || fail "no window for a new document"
-activate "$win"
-xdotool windowmove "$win" 0 0
-sleep 0.5
+new_document_window
 xdotool type --delay 40 "Copy this first paragraph."
 xdotool key Return
 xdotool type --delay 40 "Move the word here."

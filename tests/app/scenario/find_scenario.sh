@@ -28,6 +28,16 @@ text_of "$work/Chapters.tavren" >"$work/before.txt"
 before=$(count_of "$work/Chapters.tavren" chapter)
 [ "$before" -gt 10 ] || fail "the sample holds the word only $before times"
 
+# name_with_save TITLE NAME: Alt+S in the front window, NAME typed into the name dialog TITLE (not yet confirmed).
+name_with_save() {
+  xdotool key --clearmodifiers alt+s
+  local dialog
+  dialog=$(find_window "^$1\$" 20) || fail "Save… asked for no name ($1)"
+  activate "$dialog"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 60 "$2"
+}
+
 start_x_server
 
 # 1. Open the sample and, with Ctrl+F, the find panel.
@@ -99,11 +109,7 @@ xdotool type --delay 60 "Tuesday"
 xdotool key Tab Tab
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 60 "Friday"
-xdotool key --clearmodifiers alt+s
-dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
-activate "$dialog"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 60 "Weekdays"
+name_with_save "Save Find Action" "Weekdays"
 screenshot action-named >/dev/null
 xdotool key Return
 sleep 0.5
@@ -121,11 +127,7 @@ activate "$sets"
 xdotool key Down
 xdotool key --clearmodifiers alt+a
 screenshot set-composed >/dev/null
-xdotool key --clearmodifiers alt+s
-dialog=$(find_window '^Save FindSet$' 20) || fail "Save… of the set asked for no name"
-activate "$dialog"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 60 "Week"
+name_with_save "Save FindSet" "Week"
 xdotool key Return
 sleep 0.5
 set_file="$XDG_DATA_HOME/Tavren/FindSets/Week.findset"
@@ -186,11 +188,7 @@ screenshot dragging-badge >/dev/null
 xdotool mouseup 1
 sleep 0.5
 screenshot badge-dropped >/dev/null
-xdotool key --clearmodifiers alt+s
-dialog=$(find_window '^Save Find Action$' 20) || fail "Save… asked for no name"
-activate "$dialog"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 60 "Copied"
+name_with_save "Save Find Action" "Copied"
 xdotool key Return
 sleep 0.5
 copied="$XDG_DATA_HOME/Tavren/Find Actions/Copied.findact"

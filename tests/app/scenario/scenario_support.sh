@@ -99,6 +99,15 @@ PY
     [ -n "${5:-}" ] && convert "$work/blink-$best.png" -scale 400% "$out/caret-$5.png"
     [ "$most" -gt "$fewest" ]
   }
+  new_document_window() {  # new_document_window: tavren started on a new document, its pid in app_pid and its
+    # window in win, at the screen's top left with the keyboard
+    "$tavren" --no-splash >"$out/tavren.log" 2>&1 &
+    app_pid=$!
+    win=$(find_window Untitled 120) || fail "no window for a new document"
+    activate "$win"
+    xdotool windowmove "$win" 0 0
+    sleep 0.5
+  }
   insert_table() {  # insert_table WINDOW ROWS COLUMNS: Insert > Table... from the menu bar, the sheet filled in
     local wx0 wy0
     read -r wx0 wy0 _ _ < <(window_rect "$1")

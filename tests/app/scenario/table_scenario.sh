@@ -29,12 +29,7 @@ cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 PLIST
 
 # 1. A new document with a line; a 2 by 2 table from the Insert menu's sheet.
-"$tavren" --no-splash >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Untitled 120) || fail "no window for a new document"
-activate "$win"
-xdotool windowmove "$win" 0 0
-sleep 0.5
+new_document_window
 xdotool type --delay 40 "A line before the table."
 xdotool key Return
 insert_table "$win" 2 2
