@@ -242,6 +242,9 @@ TEST(SpellChecker, TheSharedCheckerCanBeReplaced) {
 }
 
 TEST(SpellChecker, KeepsOneVerdictPerWordAndDictionaryUnderTheLearnedAndIgnoredWords) {
+  // The shared checker keeps the spelling providers loaded to the end, as in the application: the leak checker of
+  // the test build cannot read the thread storage a provider leaves when its module is unloaded before exit.
+  ASSERT_NE(SpellChecker::sharedSpellChecker(), nullptr);
   TempDir dir;
   Ref<SpellChecker> checker = checkerIn(dir);
   const int64_t tag = checker->uniqueSpellDocumentTag();
