@@ -14,13 +14,13 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
-#include "platform/foundation/FileUtilities.h"
-#include "platform/foundation/Log.h"
-#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedFlachta.h"
-#include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWRenderedPage.h"
 #include "layout/render/LWStrikeBox.h"
+#include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
@@ -668,8 +668,9 @@ float resolvedHooterHeight(LWTavrenDocument& document, const LWDocumentPart& par
 
 }  // namespace
 
-// A table put in place of the first word of the paragraph beside the sample's wrapped image is laid out (the layout
-// once went round for ever placing its rows beside the image), and undo gives the text back.
+// A table put in place of the first word of the paragraph beside the sample's wrapped image is set below the image
+// (its rows, taken back and offered again at the same place, once went round until the engine gave up the zones and
+// set them across the column), and undo gives the text back.
 TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
