@@ -132,12 +132,19 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
       stalledRounds++;
     }
     const bool ignoreZones = stalledRounds >= kStalledRoundsBeforeIgnoringZones;
-    if (ignoreZones) s.fHasWrappingZones = false;
+    if (ignoreZones) {
+      if (stalledRounds == kStalledRoundsBeforeIgnoringZones)
+        pf::log("LWNewLayoutEngine: lines turned away by the wrapping zones are set across the column");
+      s.fHasWrappingZones = false;
+    }
     pf::Ref<LWLineWrappingZones> z = s.fHasWrappingZones ? c->probeForWrappingZone(top, 0) : nullptr;
     pf::Ref<LWLayoutLine> L = requestLine(false, &f, z.get());
     // New images change the column's zones: the same offset is asked for again.
     if ((f & kLWLineWrappableInlines) && handleWrappableInlinesWithLine(L.get(), f, mainLogicalOffset_)) continue;
     float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
+    // The height of the band the zones were looked up for: a table band turned away answers an empty line, and
+    // the band must still be moved below the zones it met.
+    float band = h;
     if (s.fHasWrappingZones) {
       // The zones beside the line's real height; when they differ from those it was set around, it is set once
       // more and taken as it comes.
@@ -148,7 +155,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
       }
     }
     if ((f & kLWLineTableRejected) && !ignoreZones) {
-      pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, h);
+      pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, std::max(h, band));
       s = c->columnStatus();
       L = requestLine(false, &f, z3.get());
       h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
@@ -671,14 +678,14 @@ bool LWNewLayoutEngine::balanceColumnsIfNeeded(bool g) {
           pf::Ref<LWLineWrappingZones> z = s.fHasWrappingZones ? c->probeForWrappingZone(top, 0) : nullptr;
           L = requestLine(true, &f, z.get());
           if ((f & kLWLineWrappableInlines) && balancingWrappableInlines(L.get(), mainLogicalOffset_)) continue;
+          float band = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
           if (s.fHasWrappingZones) {
-            float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
-            pf::Ref<LWLineWrappingZones> z2 = c->probeForWrappingZone(top, h);
+            pf::Ref<LWLineWrappingZones> z2 = c->probeForWrappingZone(top, band);
             if (!LWLineWrappingZonesEqual(z2.get(), L->wrappingZones())) L = requestLine(true, &f, z2.get());
           }
           if (f & kLWLineTableRejected) {
             float h = L->calcLineHeight(s.fAdvance == s.fNoteAdvance, s.fLastMainLineSpaceAfter, false);
-            pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, h);
+            pf::Ref<LWLineWrappingZones> z3 = handleTableWrapInColumn(c, std::max(h, band));
             L = requestLine(false, &f, z3.get());
           }
         }

@@ -118,7 +118,9 @@ class LWNewLayoutEngine final : public pf::Object {
   // While balancing: the line's new images go to the band's current balancing column.
   bool balancingWrappableInlines(LWLayoutLine* line, uint32_t lineOffset);
   // A table line refused beside the zones: the table's earlier bands in the column are taken back and the zones
-  // of a skip line that moves the table below the zone are answered.
+  // of a skip line that moves the table below the zone are answered. The advance is the height of the table band
+  // that met the zones (not that of the empty line answered in its place), so that the skip line reaches below
+  // every zone beside the band and the bands offered again do not meet it once more.
   pf::Ref<LWLineWrappingZones> handleTableWrapInColumn(LWPlannedColumn* column, float rejectedTableLineAdvance);
 
   uint32_t mainLogicalOffset() const { return mainLogicalOffset_; }

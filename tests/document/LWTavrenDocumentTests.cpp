@@ -14,6 +14,11 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
+#include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWRenderedColumn.h"
+#include "layout/render/LWRenderedFlachta.h"
+#include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWStrikeBox.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ManualRunLoop.h"
@@ -663,8 +668,9 @@ float resolvedHooterHeight(LWTavrenDocument& document, const LWDocumentPart& par
 
 }  // namespace
 
-// A table put in place of the first word of the paragraph beside the sample's wrapped image is laid out (the layout
-// once went round for ever placing its rows beside the image), and undo gives the text back.
+// A table put in place of the first word of the paragraph beside the sample's wrapped image is set below the image
+// (its rows, taken back and offered again at the same place, once went round until the engine gave up the zones and
+// set them across the column), and undo gives the text back.
 TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
   pf::Ref<LWTavrenDocument> document = sampleDocument();
   ASSERT_TRUE(document);
@@ -672,9 +678,39 @@ TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
   const uint32_t pages = document->pageCount();
   ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 5),
                                                 *LWDocumentPart::mainColumnPart(), 0));
-  document->insertTable(3, 3, false);
-  document->ensureLaidOut();
+  {
+    pf::LogCapture log;
+    document->insertTable(3, 3, false);
+    document->ensureLaidOut();
+    EXPECT_FALSE(log.contains(pf::String("set across the column")));
+  }
   EXPECT_GE(document->pageCount(), pages);
+  {
+    // The table's bands stand clear of the image and the 6 points of room it keeps about it (page coordinates grow
+    // upwards; the lines of a box are stacked from its top).
+    pf::Ref<LWRenderedPage> page = document->renderedPage(0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->floatingElements().size(), 1u);
+    const pf::Rect frame = page->floatingElements()[0]->frame();
+    const pf::Rect image{{frame.origin.x - 6, frame.origin.y - 6}, {frame.size.width + 12, frame.size.height + 12}};
+    LWRenderedColumn* column = page->columnAtIndex(0);
+    ASSERT_TRUE(column && column->mainFrame());
+    const pf::Rect box = column->mainFrame()->box();
+    float top = page->contentBounds().origin.y + page->flachtas()[0]->bounds().origin.y + column->bounds().origin.y +
+                box.origin.y + box.size.height;
+    int bands = 0;
+    for (const auto& line : column->mainFrame()->lines()) {
+      const float bottom = top - line->lineHeight();
+      if (line->layoutLineFlags() & kLWLineTable) {
+        bands++;
+        EXPECT_TRUE(top <= image.origin.y || bottom >= image.origin.y + image.size.height)
+            << "a band from " << bottom << " to " << top << " meets the image from " << image.origin.y << " to "
+            << image.origin.y + image.size.height;
+      }
+      top = bottom;
+    }
+    EXPECT_EQ(bands, 3);
+  }
   document->undo();
   document->ensureLaidOut();
   EXPECT_EQ(chars(*document), before);

@@ -322,6 +322,29 @@ TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
   EXPECT_GE(right, 4);
 }
 
+TEST(PageDrawing, ATableBesideAWrappedImageIsSetBelowIt) {
+  // A table whose rows would run into a wrapped image (80 x 60 at 250, 92 from the page's top-left corner, 6 points
+  // of room about it) moves below the image whole: no cell's text stands on the image or its room, and the text
+  // after the table follows it.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "table-beside-image");
+  const std::vector<Word> all = words(pdf);
+  const std::vector<std::string> cells = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+  size_t found = 0;
+  double lastCell = 0;
+  for (const Word& w : all) {
+    if (std::find(cells.begin(), cells.end(), w.text) == cells.end()) continue;
+    found++;
+    lastCell = std::max(lastCell, w.yMax);
+    const bool onImage = w.xMax > 244 && w.xMin < 336 && w.yMax > 86.5 && w.yMin < 157.5;
+    EXPECT_FALSE(onImage) << w.text << " at " << w.xMin << "-" << w.xMax << ", " << w.yMin << "-" << w.yMax;
+  }
+  EXPECT_EQ(found, cells.size());
+  const auto after = std::find_if(all.begin(), all.end(), [](const Word& w) { return w.text == "After"; });
+  ASSERT_NE(after, all.end());
+  EXPECT_GT(after->yMin, lastCell);
+}
+
 TEST(PageDrawing, AWordWiderThanItsRoomIsCutAtACharacter) {
   // A word of 3000 letters without a break opportunity, put into a fixture's text: beside a wrapped image (where
   // no segment takes it, so it moves below the image), in a plain paragraph, in narrow columns and in a table cell,
