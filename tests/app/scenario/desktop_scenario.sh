@@ -23,10 +23,8 @@ read -r word_x0 word_y0 word_x1 word_y1 <<<"$first_word"
 start_x_server
 
 # 1. Start with the long document.
-"$tavren" "$work/Long.tavren" >"$out/tavren.log" 2>&1 &
-app_pid=$!
-long_win=$(find_window Long 180) || fail "no window for Long.tavren"
-activate "$long_win"
+start_tavren Long 180 "$work/Long.tavren"
+long_win=$win
 ppm=$(screenshot opened)
 not_blank "$ppm" "$long_win"
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"

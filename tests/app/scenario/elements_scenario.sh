@@ -71,10 +71,7 @@ cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 PLIST
 
 # 1. Open the document: the red image stands at the start of the text.
-"$tavren" --no-splash "$doc" >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Elements 120) || fail "no window for the document"
-activate "$win"
+start_tavren Elements 120 --no-splash "$doc"
 xdotool windowmove "$win" 0 0
 sleep 1
 ppm=$(screenshot opened)

@@ -41,10 +41,7 @@ name_with_save() {
 start_x_server
 
 # 1. Open the sample and, with Ctrl+F, the find panel.
-"$tavren" "$work/Chapters.tavren" >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Chapters 120) || fail "no window for the document"
-activate "$win"
+start_tavren Chapters 120 "$work/Chapters.tavren"
 ppm=$(screenshot opened)
 not_blank "$ppm" "$win"
 xdotool key --clearmodifiers ctrl+f

@@ -54,10 +54,7 @@ nx0=300 nx1=400
 start_x_server
 
 # 1. Open the document.
-"$tavren" "$work/Parts.tavren" >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Parts 120) || fail "no window for the document"
-activate "$win"
+start_tavren Parts 120 "$work/Parts.tavren"
 ppm=$(screenshot opened)
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after opening"
 at() {  # at X Y: the screen point of a PDF point of the first page
@@ -136,10 +133,7 @@ app_pid=
 
 # 7. Reopen the saved file: the head carries the edit; so does the previewer's first page, and the footnote does
 # not carry the undone typing.
-"$tavren" "$work/Parts.tavren" >>"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Parts 120) || fail "no window for the reopened document"
-activate "$win"
+start_tavren Parts 120 "$work/Parts.tavren"
 ppm=$(screenshot reopened)
 read -r px py pw ph < <(largest_page "$ppm") || fail "no page drawn after reopening"
 read -r head_x head_y < <(at "$hx0+1" "($hy0+$hy1)/2")

@@ -99,12 +99,18 @@ PY
     [ -n "${5:-}" ] && convert "$work/blink-$best.png" -scale 400% "$out/caret-$5.png"
     [ "$most" -gt "$fewest" ]
   }
-  new_document_window() {  # new_document_window: tavren started on a new document, its pid in app_pid and its
-    # window in win, at the screen's top left with the keyboard
-    "$tavren" --no-splash >"$out/tavren.log" 2>&1 &
+  # start_tavren TITLE SECONDS [ARGS...]: tavren started with ARGS (its output added to OUT/tavren.log), its pid in
+  # app_pid and its window, the first titled TITLE within SECONDS, in win with the keyboard
+  start_tavren() {
+    local title=$1 seconds=$2
+    shift 2
+    "$tavren" "$@" >>"$out/tavren.log" 2>&1 &
     app_pid=$!
-    win=$(find_window Untitled 120) || fail "no window for a new document"
+    win=$(find_window "$title" "$seconds") || fail "no window titled $title"
     activate "$win"
+  }
+  new_document_window() {  # new_document_window: start_tavren on a new document, its window at the screen's top left
+    start_tavren Untitled 120 --no-splash
     xdotool windowmove "$win" 0 0
     sleep 0.5
   }

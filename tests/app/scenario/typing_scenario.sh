@@ -38,10 +38,7 @@ PY
 start_x_server
 
 # 1. Open the sample; click in the middle of the Hebrew word.
-"$tavren" "$work/Typing.tavren" >"$out/tavren.log" 2>&1 &
-app_pid=$!
-win=$(find_window Typing 120) || fail "no window for the document"
-activate "$win"
+start_tavren Typing 120 "$work/Typing.tavren"
 ppm=$(screenshot opened)
 probe pages "$ppm" >"$work/pages.txt"
 read -r px py pw ph < <(head -1 "$work/pages.txt") || fail "no page drawn after opening"
