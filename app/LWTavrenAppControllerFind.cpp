@@ -9,6 +9,7 @@
 #include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "editors/text/LWTextEditor.h"
 #include "document/LWTavrenDocument.h"
 #include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
@@ -54,13 +55,17 @@ void LWTavrenAppController::installFindCommands() {
       {"findPrevious:", [](LWNewFindPanel& p) { p.findPreviousButton(); },
        [](LWNewFindPanel& p, LWTavrenDocument&) { return p.canFind(); }},
       {"useSelectionForFind:", [](LWNewFindPanel& p) { p.useSelectionForFind(); },
-       [](LWNewFindPanel& p, LWTavrenDocument& d) { return !p.isSearching() && !d.getSelectionAsString().isEmpty(); }},
+       [](LWNewFindPanel& p, LWTavrenDocument& d) {
+         LWTextEditor* editor = d.currentEditor();
+         return !p.isSearching() && editor && editor->hasSelection();
+       }},
   };
   // The items follow the front document: validated again whenever another window becomes active.
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::focusWindowChanged, this, [this] { validateMenus(); });
   setHandler("showFindSetWindow:", [this](QAction*) { findSetWindow()->showWindow(); });
-  setValidator("showFindSetWindow:", [this] { return !findPanel()->isSearching(); });
+  // The panel is made on first use, not to validate a menu.
+  setValidator("showFindSetWindow:", [this] { return !findPanel_ || !findPanel_->isSearching(); });
   for (const Row& row : rows) {
     setHandler(row.action, [this, perform = row.perform](QAction*) { perform(*findPanel()); });
     setValidator(row.action, [this, validate = row.validate] {

@@ -3,7 +3,6 @@
 // replace, replace all as one undo step, and the next highlighted text. The walk over the parts and the search and
 // replacement inside one string are the find library's; this side chooses where a search starts, selects what it
 // finds through the multipart editor and puts changed texts back into the document.
-#include <chrono>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWBoundaries.h"
@@ -31,16 +30,11 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWTextLocationQueries.h"
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 
 constexpr uint16_t kSelectionBit = 0x4000;
-
-double nowSinceReferenceDate() {
-  using namespace std::chrono;
-  // Seconds since 2001-01-01 GMT.
-  return duration<double>(system_clock::now().time_since_epoch()).count() - 978307200.0;
-}
 
 pf::Ref<LWDocumentPart> partOfFound(const LWDocumentSearchFound& found) {
   switch (found.part) {
@@ -344,7 +338,7 @@ bool LWTavrenDocument::replaceWithRegex(const LWRegexGroup* replaceRegex, const 
   if (author && !LWRegexIsReplaceFoundAlone(replaceRegex)) author = nullptr;
   pf::Ref<pf::MutableAttributedString> replacement =
       LWRegexCompileReplacement(replaceRegex, *source, memory.lastMatch, replaceAttributes,
-                                textModel()->autotitleSetup(), author, nowSinceReferenceDate());
+                                textModel()->autotitleSetup(), author, pf::Date::currentTimeInterval());
   disableTriggers();
   responder->replaceSelectionWithAttributedString(*replacement, author != nullptr);
   enableTriggers();
@@ -404,7 +398,7 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     return working.get();
   };
   auto text = [&]() -> pf::MutableAttributedString& { return working ? *working : *original; };
-  const double timeStamp = nowSinceReferenceDate();
+  const double timeStamp = pf::Date::currentTimeInterval();
   LWChangeAuthor* author = changeAuthor();
   const bool hideDeletions = shouldHideDeletions();
   LWAutotitleSetup* setup = model->autotitleSetup();
@@ -574,7 +568,7 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
                                                       uint16_t matchLocation, const LWRegexGroup* replaceRegex,
                                                       const pf::Dictionary* replaceAttributes,
                                                       LWOperationProgressNotifier* progress) {
-  const double timeStamp = nowSinceReferenceDate();
+  const double timeStamp = pf::Date::currentTimeInterval();
   LWMultipartEditor* editor = multipartEditor();
   if (!regex || !replaceRegex || !editor || !editingEnabled_) return 0;
   editor->willPerformEdit();

@@ -83,9 +83,14 @@ void LWHooterEditingOverlay::fillMentionMenu() {
   }
 }
 
-void LWHooterEditingOverlay::setIsHeader(bool isHeader, pf::Rect hooterRect, float viewHeight, double scale) {
+bool LWHooterEditingOverlay::setIsHeader(bool isHeader, pf::Rect hooterRect, float viewHeight, double scale) {
+  if (placed_ && isHeader == isHeader_ && hooterRect == hooterRect_ && viewHeight == viewHeight_ && scale == scale_)
+    return false;
+  placed_ = true;
   isHeader_ = isHeader;
   hooterRect_ = hooterRect;
+  viewHeight_ = viewHeight;
+  scale_ = scale;
   const auto place = [&](QToolButton* button, pf::Point origin) {
     const pf::Rect r{origin.x, origin.y, kPopupWidth, kPopupHeight};
     button->setGeometry(toPixels(r, viewHeight, scale).toAlignedRect());
@@ -93,6 +98,7 @@ void LWHooterEditingOverlay::setIsHeader(bool isHeader, pf::Rect hooterRect, flo
   };
   place(elementPopup_, elementPopupOrigin());
   place(mentionPopup_, mentionPopupOrigin());
+  return true;
 }
 
 // --- Geometry.

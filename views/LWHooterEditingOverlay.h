@@ -50,8 +50,8 @@ class LWHooterEditingOverlay {
   LWHooterEditingOverlay& operator=(const LWHooterEditingOverlay&) = delete;
 
   // Places the overlay on the header or footer area; viewHeight and scale turn its points into the view's pixels
-  // (for the pull-downs).
-  void setIsHeader(bool isHeader, pf::Rect hooterRect, float viewHeight, double scale);
+  // (for the pull-downs). False when it stood there already (nothing to draw again).
+  bool setIsHeader(bool isHeader, pf::Rect hooterRect, float viewHeight, double scale);
   bool isHeader() const { return isHeader_; }
   pf::Rect hooterRect() const { return hooterRect_; }
 
@@ -94,6 +94,9 @@ class LWHooterEditingOverlay {
   LWHooterEditingOverlayOwner* owner_;
   bool isHeader_ = true;
   pf::Rect hooterRect_{};
+  bool placed_ = false;
+  float viewHeight_ = 0;
+  double scale_ = 0;
   bool acceptPressed_ = false;
   bool rejectPressed_ = false;
   Tracking tracking_ = Tracking::None;

@@ -312,10 +312,7 @@ void LWPageView::setCaretVisible(bool visible) {
 }
 
 void LWPageView::setKnobRects(std::vector<pf::Rect> rects) {
-  if (rects.size() == knobRects_.size() &&
-      std::equal(rects.begin(), rects.end(), knobRects_.begin(),
-                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
-    return;
+  if (rects == knobRects_) return;
   const QRect old = repaintArea(knobRects_, frame_, scale_);
   knobRects_ = std::move(rects);
   update(old | repaintArea(knobRects_, frame_, scale_));
@@ -327,9 +324,7 @@ void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
     return r ? repaintArea({pf::Rect(r->minX() - 5, r->minY() - 5, r->width() + 10, r->height() + 10)}, frame_, scale_)
              : QRect();
   };
-  if (rect.has_value() == dropIndicator_.has_value() &&
-      (!rect || (rect->origin == dropIndicator_->origin && rect->size == dropIndicator_->size)))
-    return;
+  if (rect == dropIndicator_) return;
   const QRect old = area(dropIndicator_);
   dropIndicator_ = rect;
   update(old | area(dropIndicator_));
@@ -421,10 +416,11 @@ void LWPageView::adjustHooterOverlay() {
   // The column's box lies in the content bounds, which lie in the page bounds.
   const pf::Rect box = column->box();
   const pf::Point page = rendering->pageBounds().origin, content = rendering->contentBounds().origin;
-  hooterOverlay_->setIsHeader(
-      isHeader, {box.minX() + page.x + content.x, box.minY() + page.y + content.y, box.width(), box.height()},
-      frame_.size.height, scale_);
-  update();
+  // Drawn again only where it moved (this runs on every selection change while a header is edited).
+  if (hooterOverlay_->setIsHeader(
+          isHeader, {box.minX() + page.x + content.x, box.minY() + page.y + content.y, box.width(), box.height()},
+          frame_.size.height, scale_))
+    update();
 }
 
 pf::Point LWPageView::localPointOf(const QPointF& widgetPoint) const {
@@ -459,6 +455,7 @@ void LWPageView::mouseReleaseEvent(QMouseEvent* event) {
   if (action == LWHooterEditingOverlay::Action::Accept) acceptHooter();
   if (action == LWHooterEditingOverlay::Action::Reject) rejectHooter();
   adjustHooterOverlay();
+  update();  // the pressed button is drawn released
 }
 
 void LWPageView::setHooterOverrideHeight(float height, bool autoHeight) {

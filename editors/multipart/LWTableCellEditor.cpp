@@ -2,14 +2,7 @@
 
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editors/text/LWTextEditorOwner.h"
-
-namespace {
-
-// The digging places of flattening pasted text: tables, and autotitles.
-constexpr uint32_t kFlattenTables = 1;
-constexpr uint32_t kFlattenAutotitles = 4;
-
-}  // namespace
+#include "model/text/LWObjectCharacters.h"
 
 LWTableCellEditor::LWTableCellEditor(LWTextEditorOwner* owner) : LWTextEditor(owner) { setDisableTablePalette(false); }
 
@@ -34,7 +27,7 @@ void LWTableCellEditor::stepOut(int32_t direction, bool extend) {
 }
 
 void LWTableCellEditor::filterMutableAttributedStringForPaste(pf::MutableAttributedString& text) {
-  flattenDiggingPlaces(text, allowAutotitles_ ? kFlattenTables : kFlattenTables | kFlattenAutotitles);
+  flattenDiggingPlaces(text, allowAutotitles_ ? kLWDigInTables : kLWDigInTables | kLWDigInAutotitles);
   LWTextEditor::filterMutableAttributedStringForPaste(text);
 }
 

@@ -71,11 +71,17 @@ const LWDigitWidths* LWDigitWidths::forLook(const LWEffectiveCharacterAttributes
   // What shaping a run reads of its attributes.
   using Key = std::tuple<const void*, const void*, float, float, int32_t, int32_t, uint32_t, uint32_t, bool, int32_t,
                          int32_t, int32_t>;
-  thread_local std::map<Key, std::unique_ptr<LWDigitWidths>> known;
+  // The fonts are held with their widths: a font freed while its address is still a key would hand its widths to
+  // the next font made at that address.
+  struct Known {
+    std::unique_ptr<LWDigitWidths> widths;
+    pf::Ref<LWFont> mainFont, secondaryFont;
+  };
+  thread_local std::map<Key, Known> known;
   const Key key{a.mainFont.get(),      a.secondaryFont.get(), a.mainFontSize,     a.secondaryFontScale,
                 a.secondaryFontScript, a.supersubType,        a.opentypeFeatures, a.openTypeLanguage,
                 a.ligatures,           a.caseType,            a.direction,        direction};
-  if (auto it = known.find(key); it != known.end()) return it->second.get();
+  if (auto it = known.find(key); it != known.end()) return it->second.widths.get();
   auto widths = std::make_unique<LWDigitWidths>();
   // The advances of the shaped digits, one glyph each (empty where they are not).
   auto shape = [&](const std::u16string& digits) {
@@ -102,9 +108,11 @@ const LWDigitWidths* LWDigitWidths::forLook(const LWEffectiveCharacterAttributes
   measured = paired.size() == pairs.size();
   for (size_t i = 0; measured && i < paired.size(); i += 2)
     widths->before_[pairs[i] - u'0'][pairs[i + 1] - u'0'] = paired[i];
-  auto& slot = known[key];
-  if (measured) slot = std::move(widths);
-  return slot.get();
+  Known& slot = known[key];
+  slot.mainFont = a.mainFont;
+  slot.secondaryFont = a.secondaryFont;
+  if (measured) slot.widths = std::move(widths);
+  return slot.widths.get();
 }
 
 float LWDigitWidths::width(const pf::String& digits) const {

@@ -276,15 +276,6 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   if (!oldState || !oldState->flow().steady || old->logicalOffset() != oldState->flow().offset ||
       !state->isSameStateMovedBy(*oldState, demageDelta_, &shifts))
     return false;
-  // Notes added or removed before the page renumber the notes after it: the kept pages show the new numbers when
-  // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
-  for (const LWNoteNumberShift& shift : shifts) {
-    auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
-    if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
-        !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
-                                             shift.shift))
-      return false;
-  }
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
     return false;
@@ -315,6 +306,16 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
       if (la[i].get() != lb[i].get()) return false;
   }
   if (!columnProvider_->keptPagesMayFollow(P, k, pageNumberFieldsEnd_ > o)) return false;
+  // Checked last (it measures every renumbered number and records the highest one shown): notes added or removed
+  // before the page renumber the notes after it: the kept pages show the new numbers when
+  // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
+  for (const LWNoteNumberShift& shift : shifts) {
+    auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
+    if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
+        !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
+                                             shift.shift))
+      return false;
+  }
   rejoinIndex_ = k;
   keptAfter_ = P.size() - k;
   rejoinShifts_ = std::move(shifts);
