@@ -11,22 +11,6 @@ LWSpellingMarkRenderer::LWSpellingMarkRenderer(LWStrikeContainerProvider* borrow
                                                const pf::AttributedString& borrowedText, pf::Range range)
     : borrowedProvider_(borrowedProvider), borrowedText_(&borrowedText), range_(range) {}
 
-LWSpellingMarkRenderer::LWSpellingMarkRenderer(const LWStrikeBox& borrowedContainer,
-                                               const pf::AttributedString& borrowedText, pf::Range range)
-    : borrowedProvider_(this), borrowedText_(&borrowedText), range_(range), singleContainer_(&borrowedContainer) {}
-
-const LWStrikeBox* LWSpellingMarkRenderer::strikeContainerProviderGetContainerForOffset(uint32_t) {
-  return singleContainer_;
-}
-
-const LWStrikeBox* LWSpellingMarkRenderer::strikeContainerProviderGetContainerForWrappableInline(uint32_t) {
-  return singleContainer_;
-}
-
-bool LWSpellingMarkRenderer::isRelevantContainer(const LWStrikeBox& container) {
-  return singleContainer_ == &container;
-}
-
 void LWSpellingMarkRenderer::forgetWalk() {
   currStrikeContainer_ = nullptr;
   currStrikeContainerRange_ = {0, 0};
@@ -82,14 +66,14 @@ void LWSpellingMarkRenderer::removeRenderingAndInvalidate() {
   forgetWalk();
 }
 
-void LWSpellingMarkRenderer::renderMarks(bool invalidate) {
+void LWSpellingMarkRenderer::renderMarks() {
   forgetWalk();
   if (range_.length == 0) return;
   for (uint32_t from = range_.location; from < range_.max();) {
     const pf::Range rest{from, range_.max() - from};
     const pf::Range run = LWSpellingMarks::getNextMispelledRangeInRange(*borrowedText_, rest);
     if (run.location == pf::NotFound || run.length == 0) break;
-    markRange(run, invalidate);
+    markRange(run);
     from = run.max();
   }
   finishLine();
@@ -104,7 +88,7 @@ void LWSpellingMarkRenderer::finishLine() {
   currLineMarks_ = nullptr;
 }
 
-void LWSpellingMarkRenderer::markRange(pf::Range range, bool) {
+void LWSpellingMarkRenderer::markRange(pf::Range range) {
   const uint32_t end = range.max();
   for (uint32_t n = range.location; n < end;) {
     if (!currLineStrike_ || n >= currLineStrikeRange_.max() || n < currLineStrikeRange_.location) {

@@ -18,33 +18,26 @@
 class LWLineStrike;
 class LWSpellingMarkArray;
 
-class LWSpellingMarkRenderer final : public pf::Object, public LWStrikeContainerProvider {
+class LWSpellingMarkRenderer final : public pf::Object {
  public:
   // The lines of range of text, found through the provider. Provider and text are borrowed: the renderer does its
   // work while the caller holds both.
   LWSpellingMarkRenderer(LWStrikeContainerProvider* borrowedProvider, const pf::AttributedString& borrowedText,
                          pf::Range range);
-  // The lines of one container only: the renderer answers for that container itself.
-  LWSpellingMarkRenderer(const LWStrikeBox& borrowedContainer, const pf::AttributedString& borrowedText,
-                         pf::Range range);
 
   // Takes the marks off every line of the range.
   void removeRenderingAndInvalidate();
   // Gives the lines of the range a mark under every misspelled run.
-  void renderMarks(bool invalidate);
-  // Marks one misspelled range on its lines.
-  void markRange(pf::Range range, bool invalidate);
+  void renderMarks();
   // Has the views redraw every line whose marks changed (once per line).
   void redrawChangedLines();
   // The lines whose marks were changed so far.
   size_t changedLineCount() const { return changed_.size(); }
 
-  // LWStrikeContainerProvider: the single container, when there is one.
-  const LWStrikeBox* strikeContainerProviderGetContainerForOffset(uint32_t offset) override;
-  const LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) override;
-  bool isRelevantContainer(const LWStrikeBox& container) override;
 
  private:
+  // Marks one misspelled range on its lines.
+  void markRange(pf::Range range);
   // The line that shows offset n (continuing from the current container); false when none does.
   bool walkToLine(uint32_t n);
   void forgetWalk();
@@ -54,7 +47,6 @@ class LWSpellingMarkRenderer final : public pf::Object, public LWStrikeContainer
   LWStrikeContainerProvider* borrowedProvider_;
   const pf::AttributedString* borrowedText_;
   pf::Range range_;
-  const LWStrikeBox* singleContainer_ = nullptr;
 
   const LWStrikeBox* currStrikeContainer_ = nullptr;
   pf::Range currStrikeContainerRange_{0, 0};
@@ -65,7 +57,6 @@ class LWSpellingMarkRenderer final : public pf::Object, public LWStrikeContainer
   // What of the container's offset correction is left for the marks' offsets (all of it on a line that starts at
   // the text's start, none on the others).
   uint32_t offsetCorrection_ = 0;
-  int32_t lengthCorrection_ = 0;
 
   struct ChangedLine {
     const LWStrikeBox* container;

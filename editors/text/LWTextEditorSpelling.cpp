@@ -73,7 +73,7 @@ void LWTextEditor::rebuildSpellingMarksInRange(pf::Range range, bool render) {
     const uint32_t start = std::min(first.location, range.location);
     auto renderer = pf::make<LWSpellingMarkRenderer>(provider, *text, pf::Range{start, end - start});
     renderer->removeRenderingAndInvalidate();
-    if (render) renderer->renderMarks(true);
+    if (render) renderer->renderMarks();
     renderer->redrawChangedLines();
   } else if (model && range.length) {
     model->demageRenderingAtRange(range);

@@ -121,6 +121,12 @@ inline int32_t LWNoteNumberShiftOf(const LWNoteNumberShifts& shifts, const LWLay
     if (s.stream == stream) return s.shift;
   return 0;
 }
+// The same by the model's note stream.
+inline int32_t LWNoteNumberShiftOfModel(const LWNoteNumberShifts& shifts, const pf::Object* modelStream) {
+  for (const LWNoteNumberShift& s : shifts)
+    if (s.modelStream == modelStream) return s.shift;
+  return 0;
+}
 
 // One piece of a note's laid-out text (one or more of its lines).
 // The protocols a line strike adopts together share one counted object (virtual base).

@@ -298,9 +298,7 @@ void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
     auto* symbol = static_cast<LWNoteSymbolGlypher*>(place.symbol.get());
     done.push_back(symbol);
     if (!symbol->note() || place.word >= words_.size()) continue;
-    int32_t shift = 0;
-    for (const LWNoteNumberShift& s : shifts)
-      if (s.modelStream == static_cast<const pf::Object*>(symbol->note()->stream())) shift = s.shift;
+    const int32_t shift = LWNoteNumberShiftOfModel(shifts, symbol->note()->stream());
     if (shift == 0) continue;
     const LWLineWords::Word word = words_[place.word];
     if (place.glyphAt + place.glyphCount > word.glyphCount()) continue;
@@ -336,9 +334,8 @@ void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
     auto* symbol = glyphs ? dynamic_cast<LWNoteSymbolGlypher*>(glyphs->glypher()) : nullptr;
     if (!symbol || !symbol->note() || std::find(done.begin(), done.end(), symbol) != done.end()) continue;
     done.push_back(symbol);
-    for (const LWNoteNumberShift& s : shifts)
-      if (s.modelStream == static_cast<const pf::Object*>(symbol->note()->stream()) && s.shift != 0)
-        symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + s.shift));
+    if (const int32_t shift = LWNoteNumberShiftOfModel(shifts, symbol->note()->stream()))
+      symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + shift));
   }
 }
 
