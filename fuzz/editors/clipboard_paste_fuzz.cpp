@@ -38,14 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)installed;
   if (size == 0) return 0;
   pf::LogCapture quiet;
+  // The first byte: the form in its low three bits (with 0x20, one of the citation forms), a selected character
+  // with 0x80, the pasteboard flag with 0x40.
   const char* types[] = {LWTavrenAttributedStringPasteboardType, pf::PasteboardTypeRTF, pf::PasteboardTypeString,
                          pf::PasteboardTypePNG, pf::PasteboardTypeFileNames, LWTavrenImagePasteboardType,
-                         LWTavrenImageDataPasteboardType, LWSmartPastePasteboardType};
-  const char* type = types[data[0] % 8];
+                         LWTavrenImageDataPasteboardType, LWSmartPastePasteboardType,
+                         LWTavrenCitationPasteboardType, LWExternalCitationPasteboardType,
+                         LWReferenceManagerCitationPasteboardType, LWReferenceManagerRecordPasteboardType};
+  const size_t index = data[0] & 0x20 ? 8 + (data[0] & 0x07) % 4 : data[0] & 0x07;
+  const char* type = types[index];
   pf::MemoryPasteboard pasteboard;
   std::vector<pf::String> declared{pf::String(type)};
-  // A smart paste needs a form beside its marker.
-  if (data[0] % 8 == 7) declared.push_back(pf::String(pf::PasteboardTypeString));
+  // A smart paste needs a form beside its marker; the reference manager's citation text comes with its records.
+  if (index == 7) declared.push_back(pf::String(pf::PasteboardTypeString));
+  if (index == 10) declared.push_back(pf::String(LWReferenceManagerRecordPasteboardType));
   pasteboard.declareTypes(declared);
   for (const pf::String& t : declared) pasteboard.setData(pf::Data(data + 1, size - 1), t);
 

@@ -47,8 +47,9 @@ read -r page_w page_h < <(pdfinfo "$work/page.pdf" | awk '/Page size/ {print $3,
 words "$work/page.pdf" >"$work/words.txt"
 read -r hx0 hy0 hx1 hy1 _ < <(grep ' Running$' "$work/words.txt") || fail "no running head on the first page"
 # The first footnote: its first line ends (on the left) in the Arabic word "يوم" (the PDF's words run right to left).
-read -r nx0 ny0 nx1 ny1 _ < <(awk '$5 == "موي" && $1 < 80' "$work/words.txt" | sort -k2 -g -r | head -1) ||
+read -r _ ny0 _ ny1 _ < <(awk '$5 == "موي" && $1 < 80' "$work/words.txt" | sort -k2 -g -r | head -1) ||
   fail "no footnote on the first page"
+# That line is clicked in its middle, clear of the word at its end.
 nx0=300 nx1=400
 
 start_x_server
