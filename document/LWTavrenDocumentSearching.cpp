@@ -414,22 +414,20 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     lastPart = std::move(part);
     last = l;
   };
-  // Whether a string holds a match at all, so nothing is copied for a part without one.
-  auto hasMatch = [&](const pf::AttributedString& string, uint16_t where, const LWAutotitleSetup* autotitles) {
-    bool any = false;
-    LWSearchAllForRegex(string, regex, searchAttributes, options, where, autotitles,
-                        [&](LWTextLocation, std::vector<pf::Range>&& match) { any = any || match[0].length; });
-    return any;
+  // Every text is searched once, before anything is copied: a part without a match is not copied, and the matches
+  // found are replaced in the copy, which holds the same text.
+  auto findAll = [&](const pf::AttributedString& string, uint16_t where, const LWAutotitleSetup* autotitles) {
+    return LWFindAllToReplace(string, regex, searchAttributes, options, where, autotitles);
   };
 
   if (matchLocation & 0x35) {
     Phase phase(progress, "Scanning main text");
-    if (hasMatch(text(), matchLocation, setup)) {
+    const std::vector<LWFoundMatch> found = findAll(text(), matchLocation, setup);
+    if (!found.empty()) {
       LWTextLocationRange f{}, l{};
-      const uint32_t n = LWReplaceAllInAttributedString(*ensureCopy(), regex, searchAttributes, options, matchLocation,
-                                                        replaceRegex, replaceAttributes, true, setup,
-                                                        retitled.collector(), author, timeStamp, hideDeletions,
-                                                        nullptr, &f, &l);
+      const uint32_t n = LWReplaceFoundInAttributedString(*ensureCopy(), found, replaceRegex, replaceAttributes, true,
+                                                          setup, retitled.collector(), author, timeStamp,
+                                                          hideDeletions, &f, &l);
       if (n) noteReplacement(LWDocumentPart::mainColumnPart(), f, l);
       count += n;
     }
@@ -444,13 +442,14 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
       at = searchForNextNoteStartingAt(text(), at, nullptr, false);
       if (LWTextLocationNotFound(at)) break;
       pf::Ref<LWNote> note = noteAtTextLocation(text(), at);
-      if (note && note->text() && hasMatch(*note->text(), where, nullptr)) {
+      const std::vector<LWFoundMatch> found =
+          note && note->text() ? findAll(*note->text(), where, nullptr) : std::vector<LWFoundMatch>{};
+      if (!found.empty()) {
         pf::Ref<pf::MutableAttributedString> changed = note->text()->mutableCopy();
         LWTextLocationRange f{}, l{};
-        const uint32_t n = LWReplaceAllInAttributedString(*changed, regex, searchAttributes, options, where,
-                                                          replaceRegex, replaceAttributes, false, nullptr,
-                                                          retitled.collector(), author, timeStamp, hideDeletions,
-                                                          nullptr, &f, &l);
+        const uint32_t n = LWReplaceFoundInAttributedString(*changed, found, replaceRegex, replaceAttributes, false,
+                                                            nullptr, retitled.collector(), author, timeStamp,
+                                                            hideDeletions, &f, &l);
         if (n) {
           // A new note over the changed text, set on its character in the text that encloses it: a note in a
           // table cell goes into a copy of the table, which the copied main text holds.
@@ -499,7 +498,8 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
         }
       }
       for (const Hooter& hooter : hooters) {
-        if (!hasMatch(*hooter.text, LWMatchLocationDocumentText, nullptr)) continue;
+        std::vector<LWFoundMatch> found = findAll(*hooter.text, LWMatchLocationDocumentText, nullptr);
+        if (found.empty()) continue;
         // The text is changed in a header or footer copy over the copied main text, which writes it back as the
         // page attribute of the whole page-style range.
         pf::Ref<LWDocumentPart> part = hooter.header
@@ -509,9 +509,11 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
         auto adaptor = pf::make<LWHooterAdaptor>(target, part, nullptr, nullptr);
         pf::Ref<pf::MutableAttributedString> changed =
             adaptor->textWrapper()->skankyGetMutableAttributedString()->mutableCopy();
-        const uint32_t n = LWReplaceAllInAttributedString(*changed, regex, searchAttributes, options,
-                                                          LWMatchLocationDocumentText, replaceRegex, replaceAttributes,
-                                                          false, nullptr, nullptr, author, timeStamp, hideDeletions);
+        // The editing copy ends with the end-of-text mark the stored text may lack; only then is it searched again.
+        if (changed->length() != hooter.text->length())
+          found = findAll(*changed, LWMatchLocationDocumentText, nullptr);
+        const uint32_t n = LWReplaceFoundInAttributedString(*changed, found, replaceRegex, replaceAttributes, false,
+                                                            nullptr, nullptr, author, timeStamp, hideDeletions);
         if (!n) continue;
         adaptor->textWrapper()->setStringWithUndo(*changed);
         adaptor->applyChanges();

@@ -222,19 +222,11 @@ int32_t LWReplaceCharactersInLocation(pf::MutableAttributedString& root, LWTextL
   return change;
 }
 
-uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
-                                        const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
-                                        const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,
-                                        bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
-                                        const std::function<void(const LWAutotitle&)>& onXRefTarget,
-                                        LWChangeAuthor* author, double timeStamp, bool hideDeletions,
-                                        LWRegexWorkBudget* budget, LWTextLocationRange* firstReplaced,
-                                        LWTextLocationRange* lastReplaced) {
-  struct Found {
-    LWTextLocation location;
-    std::vector<pf::Range> match;
-  };
-  std::vector<Found> found;
+std::vector<LWFoundMatch> LWFindAllToReplace(const pf::AttributedString& root, const LWRegexGroup* findExpression,
+                                            const pf::Dictionary* findAttributes, uint16_t options,
+                                            uint16_t matchLocation, const LWAutotitleSetup* autotitleFlow,
+                                            LWRegexWorkBudget* budget) {
+  std::vector<LWFoundMatch> found;
   LWSearchAllForRegex(
       root, findExpression, findAttributes, options, matchLocation, autotitleFlow,
       [&](LWTextLocation location, std::vector<pf::Range>&& match) {
@@ -242,6 +234,16 @@ uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const
         if (match[0].length) found.push_back({location, std::move(match)});
       },
       budget);
+  return found;
+}
+
+uint32_t LWReplaceFoundInAttributedString(pf::MutableAttributedString& root, const std::vector<LWFoundMatch>& found,
+                                          const LWRegexGroup* replaceExpression,
+                                          const pf::Dictionary* replaceAttributes, bool patchPagesAndSections,
+                                          LWAutotitleSetup* autotitleFlow,
+                                          const std::function<void(const LWAutotitle&)>& onXRefTarget,
+                                          LWChangeAuthor* author, double timeStamp, bool hideDeletions,
+                                          LWTextLocationRange* firstReplaced, LWTextLocationRange* lastReplaced) {
   // Edits after a place never move it: from the last match back, every location is still where it was found. The
   // last match's replacement is carried through the earlier edits to where it ends up.
   LWReplaceState state;
@@ -262,4 +264,18 @@ uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const
   }
   if (lastReplaced && !found.empty()) *lastReplaced = last;
   return static_cast<uint32_t>(found.size());
+}
+
+uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
+                                        const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
+                                        const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,
+                                        bool patchPagesAndSections, LWAutotitleSetup* autotitleFlow,
+                                        const std::function<void(const LWAutotitle&)>& onXRefTarget,
+                                        LWChangeAuthor* author, double timeStamp, bool hideDeletions,
+                                        LWRegexWorkBudget* budget, LWTextLocationRange* firstReplaced,
+                                        LWTextLocationRange* lastReplaced) {
+  return LWReplaceFoundInAttributedString(
+      root, LWFindAllToReplace(root, findExpression, findAttributes, options, matchLocation, autotitleFlow, budget),
+      replaceExpression, replaceAttributes, patchPagesAndSections, autotitleFlow, onXRefTarget, author, timeStamp,
+      hideDeletions, firstReplaced, lastReplaced);
 }

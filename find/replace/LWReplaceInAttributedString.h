@@ -57,10 +57,32 @@ int32_t LWTrackChangesReplaceCharactersInRange(pf::MutableAttributedString& text
 void LWApplyReplaceAttributes(pf::MutableAttributedString& text, const pf::Dictionary* replaceAttributes,
                               LWAutotitleSetup* autotitleFlow, LWChangeAuthor* author, double timeStamp);
 
-// Replaces every match of `findExpression` in the parts of the string `matchLocation` asks for: every match is found
-// on the unedited text first, then replaced from the last back, so each replacement costs what it changes. Answers
-// how many were replaced. Empty matches are passed over. The replacements of the first and the last match, where
-// they stand after every edit, go to firstReplaced and lastReplaced when something was replaced.
+// One match to replace: where it starts and its 10 ranges, relative to the innermost text at that place.
+struct LWFoundMatch {
+  LWTextLocation location;
+  std::vector<pf::Range> match;
+};
+
+// Every non-empty match of `findExpression` in the parts of the string `matchLocation` asks for, in order.
+std::vector<LWFoundMatch> LWFindAllToReplace(const pf::AttributedString& root, const LWRegexGroup* findExpression,
+                                            const pf::Dictionary* findAttributes, uint16_t options,
+                                            uint16_t matchLocation, const LWAutotitleSetup* autotitleFlow,
+                                            LWRegexWorkBudget* budget = nullptr);
+
+// Replaces matches found by LWFindAllToReplace in a string with the same text as the one searched (the string
+// itself or a copy of it), from the last back, so each replacement costs what it changes. Answers how many were
+// replaced. The replacements of the first and the last match, where they stand after every edit, go to
+// firstReplaced and lastReplaced when something was replaced.
+uint32_t LWReplaceFoundInAttributedString(pf::MutableAttributedString& root, const std::vector<LWFoundMatch>& found,
+                                          const LWRegexGroup* replaceExpression,
+                                          const pf::Dictionary* replaceAttributes, bool patchPagesAndSections,
+                                          LWAutotitleSetup* autotitleFlow,
+                                          const std::function<void(const LWAutotitle&)>& onXRefTarget,
+                                          LWChangeAuthor* author, double timeStamp, bool hideDeletions,
+                                          LWTextLocationRange* firstReplaced = nullptr,
+                                          LWTextLocationRange* lastReplaced = nullptr);
+
+// Both in one: every match is found on the unedited text first, then replaced from the last back.
 uint32_t LWReplaceAllInAttributedString(pf::MutableAttributedString& root, const LWRegexGroup* findExpression,
                                         const pf::Dictionary* findAttributes, uint16_t options, uint16_t matchLocation,
                                         const LWRegexGroup* replaceExpression, const pf::Dictionary* replaceAttributes,

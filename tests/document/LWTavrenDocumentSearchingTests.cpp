@@ -36,6 +36,27 @@ pf::Ref<LWRegexGroup> root(Elements e) {
 }
 pf::Ref<LWRegexGroup> word(const char* s) { return root({LWRegexLiteral::literalWithString(s)}); }
 
+// A literal that counts how often the matcher tries it.
+class CountingLiteral final : public LWRegex {
+ public:
+  CountingLiteral(const char* s, uint32_t* tries) : inner_(LWRegexLiteral::literalWithString(s)), tries_(tries) {}
+  pf::Ref<LWRegexMatch> matchInString(LWNormalizingStringIterator* iterator, uint32_t offset, pf::Range limits,
+                                      LWBackreferenceContext* context, uint16_t options,
+                                      LWRegexMatch* lastMatch) const override {
+    ++*tries_;
+    return inner_->matchInString(iterator, offset, limits, context, options, lastMatch);
+  }
+  bool isEmpty() const override { return false; }
+  bool isAnything(bool) const override { return false; }
+  pf::String plainTextRepresentation(bool externalGroup) const override {
+    return inner_->plainTextRepresentation(externalGroup);
+  }
+
+ private:
+  pf::Ref<LWRegexLiteral> inner_;
+  uint32_t* tries_;
+};
+
 constexpr uint16_t kEverywhere =
     LWMatchLocationDocumentText | LWMatchLocationNotes | LWMatchLocationHeadersAndFooters;
 
@@ -241,6 +262,31 @@ TEST_F(Searching, ReplaceAllIsOneUndoStepOverMainTextCellsNotesAndHeaders) {
   EXPECT_EQ(mainText(*document).find(u"Hello world"), before.find(u"Hello world"));
   document->undo();
   EXPECT_EQ(noteOf(*document, uint32_t(before.find(u'\uF600'))), noteBefore);
+}
+
+TEST_F(Searching, ReplaceAllSearchesEachTextOnce) {
+  auto document = open(u"own head", 20);
+  document->typeStringAtSelection("own ");
+  // A pattern that is never found is tried once at every place; one that is found is tried at no more places,
+  // since the places inside its matches are passed over.
+  uint32_t missTries = 0, hitTries = 0;
+  EXPECT_EQ(document->replaceAllRegex(root({pf::make<CountingLiteral>("owz", &missTries)}).get(), nullptr, 0,
+                                      kEverywhere, word("x").get(), nullptr, nullptr, false),
+            0u);
+  const std::u16string before = mainText(*document);
+  const std::string headerBefore = headerText(*document);
+  const uint32_t count = document->replaceAllRegex(root({pf::make<CountingLiteral>("own", &hitTries)}).get(), nullptr,
+                                                   0, kEverywhere, word("x").get(), nullptr, nullptr, false);
+  EXPECT_EQ(count, 3u);
+  EXPECT_GT(missTries, 0u);
+  EXPECT_LE(hitTries, missTries);
+  // The matches found before copying are the ones replaced, in the main text, the note and the header.
+  EXPECT_EQ(headerText(*document).substr(0, 6), "x head");
+  EXPECT_EQ(noteOf(*document, uint32_t(mainText(*document).find(u'\uF600')))->text()->string().utf8().substr(0, 17),
+            "The note's x text");
+  document->undo();
+  EXPECT_EQ(mainText(*document), before);
+  EXPECT_EQ(headerText(*document), headerBefore);
 }
 
 // A heading retitled by replace all: the reference that shows its title takes the new title's length, in the same
