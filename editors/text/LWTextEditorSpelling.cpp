@@ -103,7 +103,8 @@ void LWTextEditor::spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrig
   LWStringModel* model = attributedStringModel();
   if (!model || !allowSpellingMarks_ || offset == 0 || spellAsYouTypeMode() == 0) return;
   if (isParagraphTrigger) {
-    // Every word of the paragraph that just ended.
+    // Every word of the paragraph that just ended, marked without passing each mark on (a table cell writes its
+    // text back on every pass); the paragraph is passed on and redrawn once after.
     const pf::Range paragraph = model->getParagraphRangeAtOffset(offset - 1);
     if (paragraph.length < 2) return;
     bool marked = false;
@@ -115,7 +116,7 @@ void LWTextEditor::spellingTriggerAtOffset(uint32_t offset, bool isParagraphTrig
       }
       const pf::Range misspelled = misspelledRangeOfWord(word, false);
       if (misspelled.length) {
-        model->setMisspelledRange(misspelled, true);
+        model->setMisspelledRange(misspelled, false);
         marked = true;
       }
       at = word.max();

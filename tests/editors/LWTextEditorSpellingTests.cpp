@@ -14,6 +14,13 @@ using namespace edtest;
 
 namespace {
 
+// Counts how often the string's changes are passed on without undo (a table cell writes its text back each time).
+struct FlushCounter final : LWStringClient {
+  uint32_t flushes = 0;
+  void lwStringClientStringChanged(LWString*, const LWDemageRecord&) override {}
+  void lwStringClientflushChangesWithoutUndo(LWString*) override { ++flushes; }
+};
+
 bool markedAt(const EditorFixture& f, uint32_t offset) {
   return f.string->skankyGetMutableAttributedString()->borrowedAttributeAtIndex(kCharacterSpellingKey, offset) !=
          nullptr;
@@ -72,5 +79,36 @@ TEST(TextEditorSpelling, AWordIsMarkedWhenTheSpaceAfterItIsTyped) {
       EXPECT_FALSE(markedAt(f, 0));
     }
   }
+  LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
+}
+
+TEST(TextEditorSpelling, AParagraphsMisspelledWordsArePassedOnOnceWhenItEnds) {
+  SpellingSetup spelling;
+  const int32_t oldMode = LWTextEditor::defaultSpellAsYouTypeMode();
+  LWTextEditor::setDefaultSpellAsYouTypeMode(2);
+  auto language = LWTextLanguage::languageWithName("Test", "en_US-spelling-test", 0, "en_US", pf::String());
+  // Return typed after a paragraph: the flushes of typing it, then of its misspelled words.
+  auto flushesOfReturnAfter = [&](const char16_t* paragraph, std::vector<bool>* marks) {
+    auto text = pf::make<pf::MutableAttributedString>();
+    text->appendAttributedString(pf::AttributedString(
+        pf::String(paragraph) + u"\u0003", pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+                                               {kTextLanguageKey, pf::Ref<pf::Object>(language)}})));
+    EditorFixture f(u"", text);
+    f.editor->userDefaultsChanged();
+    f.editor->setSelectedRange({pf::String(paragraph).length(), 0});
+    FlushCounter counter;
+    f.string->registerClient(&counter);
+    f.type(u"\r");
+    f.string->unregisterClient(&counter);
+    for (uint32_t at : {0u, 6u, 12u, 15u}) marks->push_back(markedAt(f, at));
+    return counter.flushes;
+  };
+  std::vector<bool> correct, misspelled;
+  const uint32_t base = flushesOfReturnAfter(u"world fears is fable", &correct);
+  const uint32_t flushes = flushesOfReturnAfter(u"wrold zzxqv is qqwvb", &misspelled);
+  EXPECT_EQ(correct, (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(misspelled, (std::vector<bool>{true, true, false, true}));
+  // Three words marked, passed on once.
+  EXPECT_EQ(flushes, base + 1);
   LWTextEditor::setDefaultSpellAsYouTypeMode(oldMode);
 }
