@@ -320,9 +320,15 @@ QAction* LWTavrenAppController::itemForAction(const QString& action) const {
 void LWTavrenAppController::appendMainMenu(QMenu* menu) { mainMenus_.append(menu); }
 
 bool LWTavrenAppController::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
+  // The key event goes up from the focus object through its parents, each passing this filter: the menus are
+  // validated once, where it starts, and not for the press of a modifier key alone, which no item answers.
+  if (event->type() == QEvent::ShortcutOverride && watched == QGuiApplication::focusObject()) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) validateMenus();
+    const bool modifierAlone = key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+                               key->key() == Qt::Key_Meta || key->key() == Qt::Key_Shift ||
+                               key->key() == Qt::Key_AltGr;
+    if (!modifierAlone && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+      validateMenus();
   }
   return QObject::eventFilter(watched, event);
 }

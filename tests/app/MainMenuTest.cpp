@@ -1,6 +1,7 @@
 // The main menu: the seven menus in order, items nobody answers shown disabled, commands going to the front
 // document first, the Show menu, and the notifying menu telling every client before it shows.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -77,6 +78,43 @@ class MainMenuTest : public QObject {
     QVERIFY(documents->documents().empty());
     QVERIFY(!controller.itemForAction("nextPage:")->isEnabled());
     documents->setDocumentMaker(nullptr);
+  }
+
+  // A key with a modifier validates the menus once, however deep the focused widget lies.
+  void aModifiedKeyValidatesTheMenusOnce() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    struct AskedDocument final : apptest::FakeDocument {
+      using FakeDocument::FakeDocument;
+      bool respondsToAction(const QString& action) const override {
+        if (action == "nextPage:") ++asked;
+        return FakeDocument::respondsToAction(action);
+      }
+      mutable int asked = 0;
+    };
+    const auto file = account->root() / "Doc.tavren";
+    { std::ofstream(file) << "document"; }
+    auto document = pf::make<AskedDocument>(file);
+    auto* documents = LWTavrenDocumentController::sharedDocumentController();
+    documents->addDocument(document);
+    controller.validateMenus();
+    const int perValidation = document->asked;
+    QVERIFY(perValidation > 0);
+    QWidget window;
+    auto* middle = new QWidget(&window);
+    auto* inner = new QLineEdit(middle);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    inner->setFocus();
+    QTRY_COMPARE(QGuiApplication::focusObject(), static_cast<QObject*>(inner));
+    document->asked = 0;
+    QTest::keyClick(inner, Qt::Key_F5, Qt::ControlModifier);
+    QCOMPARE(document->asked, perValidation);
+    // Without a modifier nothing is validated.
+    document->asked = 0;
+    QTest::keyClick(inner, Qt::Key_A);
+    QCOMPARE(document->asked, 0);
+    documents->removeDocument(document.get());
   }
 
   void controllerDefaults() {
