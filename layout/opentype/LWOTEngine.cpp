@@ -490,7 +490,7 @@ Applied gsubLigature(Context& c, const uint16_t* st, uint32_t pos, uint32_t wind
   return a;
 }
 
-Applied gsubReverse(Context& c, const uint16_t* st, uint32_t pos, uint32_t windowEnd) {
+Applied gsubReverse(Context& c, const uint16_t* st, uint32_t pos, uint32_t windowStart, uint32_t windowEnd) {
   Applied a;
   uint16_t k = GetCoverageIndex(sub(st, st[1]), gid(c, pos));
   if (k == LWOTNotCovered) return a;
@@ -502,7 +502,7 @@ Applied gsubReverse(Context& c, const uint16_t* st, uint32_t pos, uint32_t windo
   if (k >= substitutes[0]) return a;
   Matcher m{Match::Coverage, st, nullptr};
   if (!matchLookahead(c, pos, lookahead + 1, aheadCount, m, windowEnd)) return a;
-  if (!matchBacktrack(c, pos, backtrack, backCount, m, 0)) return a;
+  if (!matchBacktrack(c, pos, backtrack, backCount, m, windowStart)) return a;
   c.buffer->glyphs[pos].fGlyphGID = substitutes[1 + k];
   refreshDefinitions(c, pos, 1);
   a.applied = true;
@@ -535,7 +535,7 @@ Applied applyGSUBSubtable(const LWGSUB& gsub, Context& c, uint16_t type, const u
       a.advance = advance > 0 ? uint32_t(advance) : 1;
       return a;
     }
-    case 8: if (st[0] == 1) return gsubReverse(c, st, pos, windowEnd); break;
+    case 8: if (st[0] == 1) return gsubReverse(c, st, pos, windowStart, windowEnd); break;
     default: break;
   }
   pf::log("LWGSUB: Unknown lookup type or subtable format");

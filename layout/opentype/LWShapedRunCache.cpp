@@ -70,25 +70,10 @@ LWShapedRunCache& LWShapedRunCache::current() {
 
 void LWShapedRunCache::clear() {
   entries_.clear();
-  looksBehind_.clear();
-  lastFont_ = nullptr;
   glyphs_ = 0;
 }
 
 uint32_t LWShapedRunCache::runCount(const GGGlyphBuffer* b) { return b->runTable->count; }
-
-bool LWShapedRunCache::fontLooksBehindRuns(LWFont* font) {
-  if (font == lastFont_) return lastFontLooksBehind_;
-  lastFont_ = font;
-  auto known = looksBehind_.find(font);
-  if (known != looksBehind_.end()) return lastFontLooksBehind_ = known->second.second;
-  // A reverse chaining substitution matches glyphs before the run it is applied to.
-  bool looks = false;
-  if (const LWOTLayoutTable* gsub = font->gsub())
-    for (uint16_t i = 0; i < gsub->lookupCount() && !looks; ++i) looks = gsub->lookupType(i) == 8;
-  looksBehind_.emplace(font, std::make_pair(pf::Ref<pf::Object>(font), looks));
-  return lastFontLooksBehind_ = looks;
-}
 
 bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font) {
   if (end <= start || end > b->count || end - start > kMaxRunGlyphs) return false;
@@ -98,7 +83,6 @@ bool LWShapedRunCache::keyFor(const GGGlyphBuffer* b, uint32_t start, uint32_t e
   for (uint32_t k = start; k < end; ++k)
     if (g[k].fGlyphRunIndex != runIndex || g[k].fGlyphIsMarker || g[k].fGlyphGlypher != g[start].fGlyphGlypher)
       return false;
-  if (fontLooksBehindRuns(font)) return false;
   // The font, the run's language and features, then the records.
   constexpr size_t kHeadWords = 5;
   key_.resize((kHeadWords + size_t(end - start) * kGlyphWords) * sizeof(uint32_t));

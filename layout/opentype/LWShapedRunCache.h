@@ -6,8 +6,8 @@
 // attributes, and every field of every glyph record of the run (text offsets taken from the run's first glyph). What
 // it gives back is the shaped records (offsets moved to where the run now stands) and the positioning state shaping
 // leaves in the buffer, so a run taken from here is the run shaped again, bit for bit. Runs whose shaping could read
-// or change anything else (glyphs of several attribute runs, fonts with reverse-chaining substitutions, which look
-// before the run, objects retained by the buffer) are shaped every time and never kept.
+// or change anything else (glyphs of several attribute runs, objects retained by the buffer) are shaped every time
+// and never kept; no lookup reads glyphs outside the run it shapes.
 //
 // One cache a thread, used while a layout runs (inside a Scope): emptied when the outermost scope ends, so a finished
 // layout holds none of it, and whenever it holds more than kMaxGlyphs glyph records.
@@ -92,16 +92,12 @@ class LWShapedRunCache {
   int32_t apply(const Entry& entry, GGGlyphBuffer* b, uint32_t start, uint32_t end);
   void store(Pending pending, const GGGlyphBuffer* b, uint32_t start, uint32_t end, LWFont* font);
   static uint32_t runCount(const GGGlyphBuffer* b);
-  bool fontLooksBehindRuns(LWFont* font);
 
   // Keys are whole words of glyph fields: mixed eight bytes at a time.
   struct KeyHash {
     size_t operator()(const std::string& key) const;
   };
   std::unordered_map<std::string, Entry, KeyHash> entries_;
-  std::unordered_map<const LWFont*, std::pair<pf::Ref<pf::Object>, bool>> looksBehind_;  // the font kept alive
-  const LWFont* lastFont_ = nullptr;  // the font asked about last, held by looksBehind_
-  bool lastFontLooksBehind_ = false;
   std::string key_;
   uint32_t keyBase_ = 0;
   uint32_t keyRunIndex_ = 0;

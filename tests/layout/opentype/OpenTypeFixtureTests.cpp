@@ -197,6 +197,42 @@ TEST(OpenTypeLayout, PositionsGlyphsFromTheirAdvances) {
   EXPECT_EQ(glyphs[1].fGlyphX.fInt, -1100);
 }
 
+// A feature applied to part of a buffer reads no glyph outside that part: the backtrack of a chaining rule and of a
+// reverse chaining rule stops where the part starts (what lies before belongs to another run).
+TEST(OpenTypeChaining, BacktracksStopAtTheStartOfTheRangeShaped) {
+  const FixtureCase cases[] = {
+      {"ChainingBacktrack", "lookup L1 { sub a by x1; } L1; feature liga { sub b a' lookup L1; } liga;", "", ""},
+      {"ReverseBacktrack", "feature liga { rsub b a' by x1; } liga;", "", ""},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf::Ref<LWFont> font =
+        LWFont::initWithPlatformFont(LWPlatformFont::initWithFontFile(pf::FontFile::open(buildFont(c), 0)));
+    ASSERT_TRUE(font && font->gsub());
+    const LWGSUB gsub{font->gsub(), font->gdef()};
+    // "b b a a": the range [1, 4) has its b before the first a, the range [3, 4) has none.
+    struct Row {
+      uint32_t from;
+      const char* expected;
+    } rows[] = {{0, "b b x1 a"}, {1, "b b x1 a"}, {2, "b b a a"}, {3, "b b a a"}};
+    for (const Row& row : rows) {
+      GGGlyphBuffer* buffer = GG_Alloc();
+      for (uint16_t glyph : {2, 2, 1, 1}) {
+        GGGlyph g{};
+        g.fGlyphGID = glyph;
+        GG_AppendGlyph(buffer, g);
+      }
+      LWGDEF_ProcessGlyphs(gsub.gdef, buffer->glyphs, buffer->count, true);
+      LWGSUB_ApplyFeatureWithRange(gsub, GGTag('l', 'i', 'g', 'a'), GGTag('l', 'a', 't', 'n'), LWOTDefaultLanguage,
+                                   buffer, row.from, buffer->count);
+      Result result;
+      for (uint32_t i = 0; i < buffer->count; ++i) result.glyphs.push_back(buffer->glyphs[i].fGlyphGID);
+      GG_Dispose(buffer);
+      EXPECT_EQ(result.names(), row.expected) << "from " << row.from;
+    }
+  }
+}
+
 // A chaining rule whose record names its own lookup: nested application stops at its depth limit and the text comes
 // out unchanged, as in the reference (the font is a seed of the shaping fuzz target).
 TEST(OpenTypeNesting, SelfNestedContextEnds) {
