@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/LWAppResources.h"
-#include "model/storage/LWXMLHelper.h"
+#include "model/values/LWTextLanguageTable.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -13,16 +13,9 @@
 
 namespace {
 
-// The table is ours, but read as any file: bounded in size and in lines.
+// The table is ours, but read as any file (its folder may be set from outside): bounded in size and in lines.
 constexpr uint64_t kMaximumTableBytes = 1u << 20;
 constexpr size_t kMaximumLanguages = 4096;
-
-// A quoted field: spaces and tabs off both ends, then the enclosing quotes.
-pf::String quotedField(const std::string& field) {
-  const size_t first = field.find_first_not_of(" \t"), last = field.find_last_not_of(" \t");
-  if (first == std::string::npos || last - first + 1 < 2) return pf::String("");
-  return pf::String::fromUTF8(std::string_view(field).substr(first + 1, last - first - 1));
-}
 
 }  // namespace
 
@@ -42,29 +35,17 @@ void LWTextLanguageManager::loadLanguageData() {
   pf::Ref<pf::Error> error;
   pf::Ref<pf::Data> data = pf::readFile(table_, &error, kMaximumTableBytes);
   if (!data) pf::log(pf::String("The language table cannot be read: ") + pf::stringFromPath(table_));
-  const std::string text = data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : "";
+  const std::string_view text =
+      data ? std::string_view(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string_view();
   LWTextLanguage* none = LWTextLanguage::noneLanguage();
-  for (size_t start = 0; start < text.size() && builtIn_.size() < kMaximumLanguages;) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    std::vector<std::string> fields;
-    for (size_t from = 0;;) {
-      const size_t comma = line.find(',', from);
-      fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-    if (fields.size() < 3) continue;
-    const pf::String identifier = quotedField(fields[0]);
-    if (identifier.isEmpty()) continue;
-    pf::String spellingLanguage = quotedField(fields[2]);
+  for (LWTextLanguageTableRow& entry : LWReadTextLanguageTable(text, kMaximumLanguages)) {
+    const pf::String& identifier = entry.identifier;
+    pf::String spellingLanguage = entry.spellingLanguage;
     if (!spellingLanguage.isEmpty() && (!spelling || !spelling->containsObject(pf::box(spellingLanguage).get())))
       spellingLanguage = pf::String("");
     const pf::String name = pf::localizedString(identifier, pf::String("textLanguageNames"), identifier);
     pf::Ref<LWTextLanguage> language = LWTextLanguage::languageWithName(
-        name, identifier, lwxml_FourCharCodeValue(quotedField(fields[1])), spellingLanguage, pf::String());
+        name, identifier, entry.openTypeLanguage, spellingLanguage, pf::String());
     LWTextLanguage* row = language.get();
     if (identifier == none->identifier()) {
       row = LWTextLanguage::skankyApplyLanguageOnNone(language.get());

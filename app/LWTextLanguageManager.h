@@ -4,9 +4,8 @@
 // language stored in the user defaults; until one is stored, the language of the user's first preferred language
 // ("AppleLanguages"), which is then stored. One shared manager, made on first use; main thread only.
 //
-// The table: one language a line, fields separated by commas: the quoted identifier, the quoted OpenType language
-// tag (four characters), the quoted spelling language, then RTF language codes. A spelling language the spell
-// checker does not offer becomes the empty one. Names come from the strings table "textLanguageNames" (an
+// The table is read by LWReadTextLanguageTable (model/values). A spelling language the spell checker does not offer
+// becomes the empty one. Names come from the strings table "textLanguageNames" (an
 // identifier without an entry is its own name).
 
 #include <filesystem>
