@@ -370,8 +370,8 @@ void LWTavrenAppController::buildMainMenu() {
       if (action == "zoom>") zoomMenu_ = sub;
       if (action == "show>") showMenu_ = sub;
       if (action == "palettes>") palettesMenu_ = sub;
-      if (action == "copySpecial>") buildCopySpecialSubmenu(sub);
-      if (action == "pasteSpecial>") buildPasteSpecialSubmenu(sub);
+      if (action == "copySpecial>" || action == "pasteSpecial>")
+        buildClipboardSpecialSubmenu(sub, action == "pasteSpecial>");
     } else {
       addItem(menu, localized(row.title), action, row.shortcut());
     }
@@ -381,17 +381,10 @@ void LWTavrenAppController::buildMainMenu() {
   rebuildOpenRecentMenu();
 }
 
-void LWTavrenAppController::buildCopySpecialSubmenu(QMenu* menu) {
+void LWTavrenAppController::buildClipboardSpecialSubmenu(QMenu* menu, bool paste) {
   for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
     if (!*row.title) menu->addSeparator();
-    else addItem(menu, localized(row.title), row.copyAction);
-  }
-}
-
-void LWTavrenAppController::buildPasteSpecialSubmenu(QMenu* menu) {
-  for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems) {
-    if (!*row.title) menu->addSeparator();
-    else addItem(menu, localized(row.title), row.pasteAction);
+    else addItem(menu, localized(row.title), paste ? row.pasteAction : row.copyAction);
   }
 }
 

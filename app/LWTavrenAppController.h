@@ -78,9 +78,9 @@ class LWTavrenAppController : public QObject {
   QAction* itemForAction(const QString& action) const;
 
   void buildShowMenuInMenu(QMenu* menu);
-  // Plain text and the three kinds of attributes, to copy or to paste (the Edit menu's and the context menu's).
-  void buildCopySpecialSubmenu(QMenu* menu);
-  void buildPasteSpecialSubmenu(QMenu* menu);
+  // Plain text and the three kinds of attributes, to copy (paste false) or to paste: the Edit menu's Copy Special
+  // and Paste Special submenus.
+  void buildClipboardSpecialSubmenu(QMenu* menu, bool paste);
   // The spelling-mode items: the current mode (the text editor's default) checked, the other two not.
   void adjustSpellingMenu();
   void buildOpenTemplateSubmenu();

@@ -42,7 +42,7 @@ bool LWTavrenDocument::clickInTextLocation(LWTextLocation location, const LWDocu
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor || editor == mainTextEditor()) return true;
   // Its string ends in the end-of-text character, which is not the element's.
-  editor->setSelectedRange({0, editor->textLength() ? editor->textLength() - 1 : 0});
+  editor->setSelectedRange({0, pf::NotFound});
   tellSelectionChanged(false);
   return false;
 }

@@ -661,10 +661,8 @@ bool LWMultipartEditor::switchToTableCell(LWTableCellLocation cell, pf::Ref<LWDo
 bool LWMultipartEditor::selectInTableCell(LWTableCellLocation cell, uint32_t offset, uint32_t length,
                                           uint32_t scroll) {
   if (!switchToTableCell(cell, currentDocumentPart_)) return false;
-  // The end-of-text character of the cell's text is never selected.
-  const uint32_t last = tableCellEditor_->textLength() > 0 ? tableCellEditor_->textLength() - 1 : 0;
-  const uint32_t from = std::min(offset, last);
-  tableCellEditor_->setSelectedRange(pf::Range{from, std::min(length, last - from)});
+  // A range past the end of the cell's text (pf::NotFound) stops before its end-of-text character.
+  tableCellEditor_->setSelectedRange(pf::Range{offset, length});
   tableCellEditor_->scrollToShowSelection(scroll);
   return true;
 }

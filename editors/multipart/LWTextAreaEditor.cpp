@@ -207,13 +207,9 @@ void LWTextAreaEditor::switchToTextLocation(LWTextLocation location) {
 
 void LWTextAreaEditor::selectTextLocationRange(LWTextLocationRange range) {
   switchToTextLocation(range.location);
-  if (LWTextEditor* editor = currentEventResponderEditor()) {
-    // The end-of-text character of the text is never selected.
-    const pf::Range wanted = LWTextLocationRangeGetRange(range);
-    const uint32_t last = editor->textLength() > 0 ? editor->textLength() - 1 : 0;
-    const uint32_t from = std::min(wanted.location, last);
-    editor->setSelectedRange(pf::Range{from, std::min(wanted.length, last - from)});
-  }
+  // A range past the end of the text (a cell's whole text: pf::NotFound) stops before its end-of-text character.
+  if (LWTextEditor* editor = currentEventResponderEditor())
+    editor->setSelectedRange(LWTextLocationRangeGetRange(range));
 }
 
 bool LWTextAreaEditor::stepOutOfTextEditor(LWTextEditor* editor, int32_t direction, bool extend, bool selectAll) {

@@ -11,6 +11,7 @@
 #include "app/LWNotifyingMenu.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -57,6 +58,23 @@ class MainMenuTest : public QObject {
     QMenuBar* bar = controller.makeMenuBar(&window);
     QCOMPARE(bar->actions().size(), 7);
     QCOMPARE(bar->actions()[4]->menu(), controller.viewMenu());
+  }
+
+  // Copy Special and Paste Special list the clipboard rows, each with its own action, separators where the rows
+  // have them.
+  void clipboardSpecialSubmenusFollowTheRows() {
+    LWTavrenAppController controller;
+    controller.awakeFromNib();
+    for (const char* name : {"copySpecial", "pasteSpecial"}) {
+      const bool paste = QString(name) == "pasteSpecial";
+      QMenu* submenu = controller.editMenu()->findChild<QMenu*>(name);
+      QVERIFY2(submenu, name);
+      QStringList items, expected;
+      for (QAction* a : submenu->actions()) items << (a->isSeparator() ? "-" : a->objectName());
+      for (const LWClipboardSpecialItem& row : LWClipboardSpecialItems)
+        expected << (*row.title ? QString(paste ? row.pasteAction : row.copyAction) : QString("-"));
+      QCOMPARE(items, expected);
+    }
   }
 
   void commandsGoToTheFrontDocumentFirst() {
