@@ -289,18 +289,28 @@ void LWRegexEditor::setCharacterAttributes(const pf::Dictionary& attributes) {
   replaceAttributes(attributes);
 }
 
-void LWRegexEditor::setCharacterAttribute(pf::Ref<pf::Object> value, const pf::String& key) {
+namespace {
+
+// The formatting with one entry set (null: no requirement). Choosing a style or a variation: every other override
+// goes, the other of the two stays.
+pf::Ref<pf::MutableDictionary> withAttribute(const pf::Dictionary& attributes, pf::Ref<pf::Object> value,
+                                             const pf::String& key) {
   if (!value) value = pf::Ref<pf::Object>(pf::Null::shared());
-  pf::Ref<pf::MutableDictionary> next = characterAttributes_->mutableCopy();
-  // Choosing a style or a variation: every other override goes, the other of the two stays.
+  pf::Ref<pf::MutableDictionary> next = attributes.mutableCopy();
   if ((key == kCharacterStyleKey || key == kCharacterStyleVariationKey) && !isNullObject(value.get())) {
-    for (const auto& [k, v] : *characterAttributes_) {
+    for (const auto& [k, v] : attributes) {
       if (k == kCharacterStyleKey || k == kCharacterStyleVariationKey || isNullObject(v.get())) continue;
       next->setObject(isFontKey(k) ? nullFont() : pf::Ref<pf::Object>(pf::Null::shared()), k);
     }
   }
-  next->setObject(value, key);
-  setCharacterAttributes(*next);
+  next->setObject(std::move(value), key);
+  return next;
+}
+
+}  // namespace
+
+void LWRegexEditor::setCharacterAttribute(pf::Ref<pf::Object> value, const pf::String& key) {
+  setCharacterAttributes(*withAttribute(*characterAttributes_, std::move(value), key));
 }
 
 void LWRegexEditor::clearAllAttributes(bool undoable) {
@@ -414,11 +424,14 @@ void LWRegexEditor::pasteCharacterAttributes(const pf::Data* data) {
   auto* pasted = dynamic_cast<pf::Dictionary*>(root.get());
   if (!pasted) return QApplication::beep();
   const std::vector<pf::String> unsupported = allCharacterOverridesUnsupportedByRegex();
-  // The style and variation come first (choosing them clears the rest), the overrides after them.
+  // The style and variation come first (choosing them clears the rest), the overrides after them; the whole paste
+  // is one step.
+  pf::Ref<pf::MutableDictionary> next = characterAttributes_->mutableCopy();
   for (const pf::String& key : allCharacterAttributeKeys()) {
     if (std::find(unsupported.begin(), unsupported.end(), key) != unsupported.end()) continue;
-    if (pf::Object* value = pasted->objectForKey(key)) setCharacterAttribute(pf::Ref<pf::Object>(value), key);
+    if (pf::Object* value = pasted->objectForKey(key)) next = withAttribute(*next, pf::Ref<pf::Object>(value), key);
   }
+  if (!next->isEqualToDictionary(*characterAttributes_)) setCharacterAttributes(*next);
 }
 
 QMenu* LWRegexEditor::makeContextMenu() {
@@ -758,6 +771,7 @@ void LWRegexEditor::editElementAtSelection() {
 
 void LWRegexEditor::layoutBoxes() const {
   if (boxesValid_) return;
+  ++boxLayouts_;
   boxes_.clear();
   const QFontMetricsF text(font());
   const QFontMetricsF badge(badgeFont(font()));
@@ -790,7 +804,6 @@ QSize LWRegexEditor::sizeHint() const {
 }
 
 void LWRegexEditor::paintEvent(QPaintEvent*) {
-  boxesValid_ = false;
   layoutBoxes();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -962,6 +975,9 @@ void LWRegexEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool LWRegexEditor::event(QEvent* event) {
+  // The boxes stand centred in the field's height (mirrored from its right edge) and take the font's widths.
+  if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    boxesValid_ = false;
   // The field's own editing keys win over the application's shortcuts while it has the focus.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -110,6 +110,9 @@ class LWRegexEditor final : public QWidget {
   static QString badgeLabel(const LWRegexInlineGlyph& glyph);
 
   QSize sizeHint() const override;
+  // How often the element boxes were measured (they are measured again only when the text, the direction, the
+  // font or the size changed).
+  uint32_t boxLayoutCount() const { return boxLayouts_; }
 
  signals:
   void selectionChanged();
@@ -176,4 +179,5 @@ class LWRegexEditor final : public QWidget {
   uint32_t dropSpotOffset_ = 0;
   mutable std::vector<Box> boxes_;
   mutable bool boxesValid_ = false;
+  mutable uint32_t boxLayouts_ = 0;
 };

@@ -160,6 +160,39 @@ class PatternFieldTests : public QObject {
     QVERIFY(!find->activeCharacterOverrides()->containsKey(kCharacterStyleKey));
     QVERIFY(find->activeCharacterOverrides()->containsKey(kCharacterMainSizeKey));
     QVERIFY(panel_->findChild<QPushButton*>("search_clearFormatting")->isEnabled());
+    // The paste is one step: one undo takes all of it back.
+    find->undo();
+    QVERIFY(!find->hasFormatting());
+  }
+
+  // The element boxes are measured once for what the field shows, not at every paint: again when the text, the
+  // direction or the size changes, and then they stand where the new state puts them.
+  void theBoxesAreMeasuredWhenTheFieldChanges() {
+    LWRegexEditor field;
+    field.resize(300, 30);
+    field.insertText("abc");
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    field.repaint();
+    const uint32_t measured = field.boxLayoutCount();
+    field.repaint();
+    field.repaint();
+    QCOMPARE(field.boxLayoutCount(), measured);
+    // Mutate, then ask: a click right of the text puts the caret after the new letter.
+    field.insertText("d");
+    field.repaint();
+    QCOMPARE(field.boxLayoutCount(), measured + 1);
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(250, 15));
+    QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
+    // Right to left in a wider field: the text stands at the right edge, so a click near the left is past its end.
+    field.setRightToLeft(true);
+    field.resize(400, 30);
+    field.repaint();
+    QCOMPARE(field.boxLayoutCount(), measured + 2);
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(398, 15));
+    QCOMPARE(field.selectedRange(), (pf::Range{0, 0}));
+    QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(20, 15));
+    QCOMPARE(field.selectedRange(), (pf::Range{4, 0}));
   }
 
   void theFormattingSummaryAndItsUndo() {
