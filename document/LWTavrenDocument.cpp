@@ -565,8 +565,27 @@ void LWTavrenDocument::passOverridingHooterToLayout(LWTavrenDocumentPageChange* 
   layout_->overridingHooter = std::move(hooter);
 }
 
-void LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
-  if (!layout_ || !layout_->context || !textModel()) return;
+void LWTavrenDocument::layOutAfresh(uint32_t firstPagesOnly) {
+  // The first run, a new text model (read from a file), or a change to the first pages: everything is laid out.
+  if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
+  completion_ = 0;
+  pageMap_ = pf::make<LWPageMap>();
+  pageMap_->setRTLBinding(pageBinding() == 1);
+  layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
+                                                         firstPagesOnly, resolver_.get(), pageMap_)
+                           : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
+                                               false, pageMap_);
+}
+
+uint32_t LWTavrenDocument::pagesShownWhileDragging() const {
+  LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
+  const int32_t edited = adaptor ? adaptor->documentPart()->pageIndex() : 0;
+  const uint32_t visible = clients_.empty() ? 0 : clients_.front()->documentVisiblePageIndex(*this);
+  return std::max<uint32_t>(uint32_t(std::max(edited, 0)), visible) + kPagesLaidOutPastTheVisibleOne + 1;
+}
+
+bool LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
+  if (!layout_ || !layout_->context || !textModel()) return false;
   // A height changed in the header or footer being edited (not written back yet) is laid out at once.
   LWTextModelLayoutContext::HooterHeightOverride next;
   LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
@@ -576,7 +595,7 @@ void LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
             adaptor->hooterHeight()};
   }
   const LWTextModelLayoutContext::HooterHeightOverride previous = layout_->context->hooterHeightOverride();
-  if (next == previous) return;
+  if (next == previous) return false;
   layout_->context->setHooterHeightOverride(next);
   // The page ranges whose height changes are laid out again from their start (their page settings made anew).
   const std::u16string_view text = textModel()->text()->string().view();
@@ -595,6 +614,7 @@ void LWTavrenDocument::passHooterHeightToLayout(LWDemageRecord& record) {
     }
     record.isCosmetic = false;
   }
+  return true;
 }
 
 bool LWTavrenDocument::drawRenderedPage(LWRenderedPage& page, pf::GraphicsContext& context,
@@ -752,21 +772,35 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     const int32_t end = int32_t(previous->pages.back()->logicalEnd());
     layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
                                   uint32_t(previous->pages.size()) + pagesPerPass_);
-  } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
-    // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
-    if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
-    completion_ = 0;
-    pageMap_ = pf::make<LWPageMap>();
-    pageMap_->setRTLBinding(pageBinding() == 1);
-    layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
-                                                           firstPagesOnly, resolver_.get(), pageMap_)
-                             : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
-                                                 false, pageMap_);
+  } else if (!previous || !previous->context || previous->context->model() != textModel()) {
+    layOutAfresh(firstPagesOnly);
   } else {
-    passHooterHeightToLayout(record);
+    const bool heightChanged = passHooterHeightToLayout(record);
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                    record.isCosmetic ? 1 : 0};
-    layout_ = LWRelayOutTextModel(*previous, demage);
+    // While the height of the header or footer being edited is dragged, only the pages up to those shown are laid
+    // out again; the rest follow when the drag ends.
+    const uint32_t limit = hooterHeightDragged_ && heightChanged ? pagesShownWhileDragging() : 0;
+    if (previous->complete) {
+      layout_ = LWRelayOutTextModel(*previous, demage, limit);
+    } else if (previous->pages.empty()) {
+      layOutAfresh(firstPagesOnly);
+    } else if (record == LWDemageRecord{}) {
+      // Nothing changed since the first pages: while a drag goes on they stay; else the rest goes on from their end.
+      if (hooterHeightDragged_) {
+        layout_ = previous;
+      } else {
+        const int32_t end = int32_t(previous->pages.back()->logicalEnd());
+        layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0});
+      }
+    } else if (limit && previous->pages.back()->logicalOffset() < record.end) {
+      // A drag's next height over the pages laid out for the one before: none of them starts after the changed page
+      // range, so none of them can be taken over as the unchanged rest.
+      layout_ = LWRelayOutTextModel(*previous, demage, limit);
+    } else {
+      // Any other change to first pages: everything is laid out.
+      layOutAfresh(firstPagesOnly);
+    }
   }
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();

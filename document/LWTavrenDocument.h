@@ -568,7 +568,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void passOverridingHooterToLayout(LWTavrenDocumentPageChange* change);
   // Gives layout the height of the header or footer being edited; a change widens the run's damage over the page
   // ranges concerned.
-  void passHooterHeightToLayout(LWDemageRecord& record);
+  // Answers whether the height laid out changed (its page range is then in the record).
+  bool passHooterHeightToLayout(LWDemageRecord& record);
+  void layOutAfresh(uint32_t firstPagesOnly);
+  // The pages laid out while a header or footer height is dragged: up to a few past the edited and the visible page.
+  uint32_t pagesShownWhileDragging() const;
+  static constexpr uint32_t kPagesLaidOutPastTheVisibleOne = 4;
   // After a run in which the edited header's or footer's text changed: the height its text needs.
   void fitEditedHooterHeight();
   void scheduleLayoutContinuation();
@@ -664,6 +669,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The edited header's or footer's change count at the last run, and the guard of the run that fits its height.
   int32_t lastHooterChangeCount_ = 0;
   int32_t hooterNestingGuard_ = 0;
+  // Between a header or footer height set by a drag and the drag's end.
+  bool hooterHeightDragged_ = false;
   // The last page rendering answered to the floating element editor (it borrows it for the call).
   pf::Ref<LWRenderedPage> answeredPageRendering_;
   // The pages a floating element being dragged was last drawn on: its stored place and its override's.

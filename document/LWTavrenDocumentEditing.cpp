@@ -370,11 +370,17 @@ void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
   if (!adaptor || !editingEnabled_) return;
   disableTriggers();
   lwUndoManager()->leaveOpen();
+  hooterHeightDragged_ = true;
   adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
   enableTriggers();
 }
 
-void LWTavrenDocument::endHooterHeightChanges() { lwUndoManager()->closeAllOpenGroups(); }
+void LWTavrenDocument::endHooterHeightChanges() {
+  lwUndoManager()->closeAllOpenGroups();
+  // The pages after those laid out while the height was dragged.
+  hooterHeightDragged_ = false;
+  scheduleLayoutContinuation();
+}
 
 void LWTavrenDocument::acceptHooter() {
   const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);

@@ -23,6 +23,8 @@
 #include "bench/support/BenchMixedPackage.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWString.h"
+#include "model/values/LWBool.h"
+#include "editing/LWStringEditing.h"
 #include "model/notes/LWNote.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -200,6 +202,46 @@ void BM_MainTextToFootnoteAndBack(benchmark::State& state) {
   state.counters["pages"] = document->pageCount();
 }
 BENCHMARK(BM_MainTextToFootnoteAndBack)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The height of the first page's header dragged, one move after another, through the document (the header shown
+// on every page first); median and 99th percentile of a move, with the pages laid out, as counters, then the time
+// the rest of the pages take after the drag ends. A move should take about what a typed character takes.
+void BM_HeaderHeightDragMove(benchmark::State& state) {
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current(&loop);
+  LWTavrenDocument* document = laidOutDocument(state);
+  if (!document) return;
+  LWString& main = *document->textModel()->textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
+                             pf::Range{0, document->textModel()->text()->length()}, nullptr);
+  main.endModification();
+  document->lwUndoManager()->reset();
+  document->ensureLaidOut();
+  const pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(0, 1, 0);
+  if (!document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *header, 0)) {
+    state.SkipWithError("the header cannot be edited");
+    return;
+  }
+  std::vector<double> times;
+  uint32_t step = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    document->setHooterOverrideHeight(30.0f + float(step++ % 40), false);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+  }
+  state.counters["median_ms"] = percentile(times, 0.5);
+  state.counters["p99_ms"] = percentile(times, 0.99);
+  state.counters["pages_while_dragging"] = document->pageCount();
+  const auto released = std::chrono::steady_clock::now();
+  document->endHooterHeightChanges();
+  for (int pass = 0; pass < 10000 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  state.counters["rest_after_release_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - released).count();
+  state.counters["pages"] = document->pageCount();
+  document->lwUndoManager()->reset();
+}
+BENCHMARK(BM_HeaderHeightDragMove)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_NewEmptyDocument(benchmark::State& state) {
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "model/notes/LWNote.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
+#include "model/values/LWFloat.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderedColumn.h"
@@ -903,6 +904,50 @@ TEST_F(Document, TheHeightOfAHeaderBeingEditedIsLaidOutAsItChanges) {
   document->ensureLaidOut();
   EXPECT_EQ(shown(1), before);
   EXPECT_EQ(textTop(1), topBefore);
+}
+
+// A drag of a header's height lays out only the pages up to those shown at each move; when it ends the rest follow
+// in the idle beats, and the pages are those of the same height written into the page attributes.
+TEST_F(Document, AHeaderHeightDragLaysOutTheShownPagesThenTheRest) {
+  auto make = [] {
+    pf::Ref<LWTavrenDocument> document = longDocument(700);
+    showOddHeaders(*document);
+    return document;
+  };
+  pf::Ref<LWTavrenDocument> document = make();
+  Recorder client;
+  client.visible = 2;
+  document->addClient(&client);
+  const uint32_t total = document->pageCount();
+  ASSERT_GT(total, 16u);
+  pf::Ref<LWDocumentPart> header = LWDocumentPart::documentPartWithHeader(1, 1, 0);
+  const float before = resolvedHooterHeight(*document, *header);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(0), *header, 0));
+  for (const float height : {before + 20, before + 40, before + 40, before + 70}) {
+    document->setHooterOverrideHeight(height, false);
+    EXPECT_FALSE(document->isLaidOutCompletely());
+    EXPECT_LT(document->pageCount(), 10u);
+    EXPECT_EQ(document->renderedPage(2)->headerFrame()->box().size.height, height);
+  }
+  document->endHooterHeightChanges();
+  for (int pass = 0; pass < 100 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+
+  // The same height in the page attributes of a second document, laid out as any change is.
+  pf::Ref<LWTavrenDocument> written = make();
+  LWString& main = *written->textModel()->textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterHeightOverrideKeyForPageType(1, true), LWFloat::floatWithNumber(before + 70),
+                             pf::Range{0, written->textModel()->text()->length()}, nullptr);
+  main.endModification();
+  written->ensureLaidOut();
+  ASSERT_EQ(document->pageCount(), written->pageCount());
+  EXPECT_GT(document->pageCount(), total);
+  for (uint32_t i = 0; i < document->pageCount(); ++i) {
+    EXPECT_EQ(document->plannedPage(i)->logicalOffset(), written->plannedPage(i)->logicalOffset()) << i;
+    EXPECT_EQ(document->plannedPage(i)->logicalLength(), written->plannedPage(i)->logicalLength()) << i;
+  }
+  document->removeClient(&client);
 }
 
 // Typing in a header of automatic height: after the run the header takes the height its lines need, laid out in one
