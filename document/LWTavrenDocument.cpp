@@ -761,6 +761,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   LWHooterAdaptor* hooter = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
   const bool fitHooter = hooter && hooter->textChangeCount() != lastHooterChangeCount_ && hooterNestingGuard_ == 0;
   lastHooterChangeCount_ = hooter ? hooter->textChangeCount() : 0;
+  // A drag of a height ends with the editing of its header or footer at the latest.
+  if (!hooter) hooterHeightDragged_ = false;
   _isFlowingText = true;
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
@@ -847,6 +849,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
       client->documentPagesChanged(*this, change);
   if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
+  // Pages left out while a height was dragged follow in the idle beats once the drag is over.
+  if (!hooterHeightDragged_ && layout_ && !layout_->complete && !firstPagesOnly) scheduleLayoutContinuation();
   if (fitHooter) fitEditedHooterHeight();
 }
 
