@@ -484,11 +484,15 @@ LWAutotitleMap* LWTavrenDocument::autotitleMap() const {
 }
 
 void LWTavrenDocument::ensureLaidOut() {
+  // Whatever needs the whole layout gets it now: no part of it is left for idle time.
+  const bool whole = layOutWhole_;
+  layOutWhole_ = true;
   if (!layout_ || !layout_->complete) {
     triggerTextFlow();
   } else if (_textFlowTrigger && _triggerNestingLevel == 0) {
     triggerTextFlow();
   }
+  layOutWhole_ = whole;
 }
 
 void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
@@ -505,7 +509,8 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
   completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
     completion_ = 0;
     if (!layout_ || layout_->complete) return;
-    // A change meanwhile (or work held back) takes the ordinary road: the whole document at once.
+    // A change meanwhile (or work held back) takes the ordinary road: after the first pages the whole document at
+    // once, after a deferred relayout a relayout of the change over what is laid out.
     if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
       triggerTextFlow();
       return;
@@ -742,16 +747,28 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const bool fitHooter = hooter && hooter->textChangeCount() != lastHooterChangeCount_ && hooterNestingGuard_ == 0;
   lastHooterChangeCount_ = hooter ? hooter->textChangeCount() : 0;
   _isFlowingText = true;
+  const bool changed = textModel() && textModel()->hasDemage();
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
   pf::Ref<LWTextModelLayout> previous = layout_;
+  // After a change, the pages past the few around it that did not come out as before are laid out in idle time.
+  const uint32_t deferral = layOutWhole_ ? 0 : kPagesLaidOutPastAChange;
   if (!textModel()) {
     layout_ = nullptr;
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
-    const int32_t end = int32_t(previous->pages.back()->logicalEnd());
-    layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
-                                  uint32_t(previous->pages.size()) + pagesPerPass_);
+    layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
+  } else if (previous && previous->deferred && previous->context && previous->context->model() == textModel() &&
+             !previous->pages.empty()) {
+    // A relayout left its tail for later: the rest at once, or the new change over what there is.
+    if (!changed) {
+      layout_ = LWContinueTextModelLayout(*previous);
+    } else {
+      passHooterHeightToLayout(record);
+      const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
+                                     record.isCosmetic ? 1 : 0};
+      layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral);
+    }
   } else if (!previous || !previous->context || previous->context->model() != textModel() || !previous->complete) {
     // The first run, a new text model (read from a file), or the rest after the first pages: everything is laid out.
     if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
@@ -766,7 +783,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     passHooterHeightToLayout(record);
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                    record.isCosmetic ? 1 : 0};
-    layout_ = LWRelayOutTextModel(*previous, demage);
+    layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral);
   }
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
@@ -793,9 +810,15 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);
   }
   passOverridingHooterToLayout(&change);
-  if (layout_ && previous && previous->citationMap && layout_->citationMap &&
-      !layout_->citationMap->hasSameCitationsAsOtherMap(previous->citationMap.get()))
-    citationsChanged_ = true;
+  // An unfinished layout knows only the citations of its pages: citations are compared between whole layouts.
+  if (layout_ && layout_->complete) {
+    if (completeCitations_ && layout_->citationMap &&
+        !layout_->citationMap->hasSameCitationsAsOtherMap(completeCitations_.get()))
+      citationsChanged_ = true;
+    completeCitations_ = layout_->citationMap;
+  } else if (!layout_) {
+    completeCitations_ = nullptr;
+  }
   if (previous && previous != layout_) {
     spentLayouts_.push_back(std::move(previous));
     if (!releaseSpentLayouts_)
@@ -814,6 +837,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       client->documentPagesChanged(*this, change);
   if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
   if (fitHooter) fitEditedHooterHeight();
+  if (layout_ && layout_->deferred) scheduleLayoutContinuation();
 }
 
 void LWTavrenDocument::fitEditedHooterHeight() {
