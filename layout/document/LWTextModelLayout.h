@@ -399,7 +399,8 @@ class LWTextModelLayout final : public pf::Object {
   std::vector<uint32_t> pageNumberFields;
   bool pageNumberFieldsKnown = false;
   // False for the first pages of a document laid out only so far (LWLayOutTextModelFirstPages): the text goes on
-  // after them, their page totals count only them, and no relayout may take them as a previous plan.
+  // after them, their page totals count only them, and only the relayout that goes on with them may take them as a
+  // previous plan; false too for a deferred relayout (below).
   bool complete = true;
   // An unfinished layout left by a relayout that stopped past its change without meeting the previous plan again
   // (or by a run that went on from one and stopped too): `pages` are final up to the stop; the pages of the
