@@ -875,8 +875,10 @@ pf::String LWTavrenDocument::pageIndicatorText() const {
       styleName = style->uiName(textModel()->styleSet());
   }
   const pf::String format = pf::localizedString(overridden ? "Page: %@+ %@ (%d of %d)" : "Page: %@ %@ (%d of %d)");
+  // While the pages past an edit are laid out in idle time, the count they are likely to end with.
+  const size_t shown = layout_->deferred ? layout_->pages.size() + layout_->pendingPages.size() : count;
   return pf::String::format(format, styleName, model ? model->getPageNumberString() : pf::String(""),
-                            int32_t(index + 1), int32_t(count));
+                            int32_t(index + 1), int32_t(shown));
 }
 
 void LWTavrenDocument::updatePageIndicator() {

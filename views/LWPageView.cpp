@@ -73,11 +73,12 @@ pf::Size LWPageView::calcFrameSizeForPagePlan(const LWPlannedPage* plan, int32_t
 }
 
 uint32_t LWPageView::pageIndex() const {
+  if (waiting_) return waitingIndex_;
   return pagePlan_ && pagePlan_->pageModel() ? pagePlan_->pageModel()->pageIndex() : 0;
 }
 
 LWRenderedPage* LWPageView::pageRendering() {
-  if (!pageRendering_ && pagePlan_ && owner_) {
+  if (!pageRendering_ && pagePlan_ && owner_ && !waiting_) {
     pageRendering_ = owner_->makeRenderedPage(*pagePlan_);
     if (pageRendering_) {
       pageRendering_->setView(this);
@@ -95,6 +96,14 @@ LWRenderedPage* LWPageView::pageRendering() {
 }
 
 void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
+  if (waiting_) {
+    // The page arrived: drawn whole.
+    waiting_ = false;
+    pagePlan_ = std::move(plan);
+    adjustForViewAndSpreadMode();
+    invalidatePage();
+    return;
+  }
   if (plan.get() == pagePlan_.get()) return;
   pf::Ref<LWRenderedPage> old = pageRendering_;
   const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
@@ -107,6 +116,13 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
 }
 
 void LWPageView::dropRendering() { pageRendering_ = nullptr; }
+
+void LWPageView::waitForPage(uint32_t index) {
+  waiting_ = true;
+  waitingIndex_ = index;
+  dropRendering();
+  invalidatePage();
+}
 
 void LWPageView::adjustForViewAndSpreadMode() {
   const pf::Size size =

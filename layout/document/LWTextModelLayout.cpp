@@ -1955,8 +1955,11 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
+  // Pages that record cross-reference targets, citations or line numbers are laid out whole: a layout of part of
+  // them would know only part of what they record.
+  const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, deferralBound);
+            pageLimit, &plan, deferral);
   if (!keepPages)
     for (const auto& page : previous.pendingPages) page->leaveMoves();
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);

@@ -439,7 +439,8 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 // pages goes on by a relayout over an empty change at its end with a higher limit.
 // deferralBound (0: none): a run that has not met the previous plan again that many pages past the page holding
 // the change (and past its end) stops there, leaving a deferred layout (`complete` false) that a relayout over an
-// empty change at its end, with or without a page limit, goes on with.
+// empty change at its end, with or without a page limit, goes on with. Not where the previous pages recorded
+// cross-reference targets, citations or numbered lines (those are laid out whole).
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
                                                uint32_t pageLimit = 0, uint32_t deferralBound = 0);
 // The relayout that goes on with an unfinished layout (first pages or deferred), up to the end of the text

@@ -605,11 +605,13 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     double laterPageBreakAt;  // a page break this far into the text (0: none)
     Second second;
     int noteEvery = 5;  // (every fourth: no later page ever starts where it did)
+    bool targets = false;  // autotitles that are cross-reference targets: such pages are laid out whole
   };
   const Case cases[] = {
       {"a footnote paragraph deleted, no later page starts where it did", true, 0, Second::none, 4},
       {"a footnote paragraph deleted, no page break after it", true, 0, Second::none},
       {"a typed character rejoins at once", false, 0, Second::none},
+      {"cross-reference targets on the pages: laid out whole", true, 0, Second::none, 4, true},
       {"a page break far after the change: the pages after it are kept", true, 0.7, Second::none},
       {"a second edit before the pages waiting", true, 0, Second::typedNearTheFirst},
       {"a second edit inside the pages waiting", true, 0, Second::insideTheWaitingPages},
@@ -618,7 +620,7 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
   constexpr uint32_t kBound = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    preview_test::Document document = relayoutDocument(400, false, true, c.noteEvery);
+    preview_test::Document document = relayoutDocument(400, c.targets, true, c.noteEvery);
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
     if (c.laterPageBreakAt > 0) {
@@ -641,9 +643,9 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
                                   start + 2);
     }
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, kBound);
-    if (!c.paragraphDeleted) {
+    if (!c.paragraphDeleted || c.targets) {
       EXPECT_TRUE(layout->complete);
-      EXPECT_GT(layout->pagesKeptAfter, 0u);
+      EXPECT_EQ(layout->pagesKeptAfter > 0, !c.paragraphDeleted);
       EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
       continue;
     }
