@@ -1678,9 +1678,6 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
   return n;
 }
 
-// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
-// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
-// keeps where it can (its page list is read, not copied).
 // After a run that stopped with a previous plan: the pages of that plan after the stop wait for the run that goes
 // on. From the page the stop falls in (when it lies wholly after the change) they give their lines again; from the
 // first page after both the stop and the change whose model the run did not hand out to a final page (and after
@@ -1720,6 +1717,10 @@ void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPla
   }
 }
 
+// One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
+// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
+// keeps where it can (its page list is read, not copied); plan: its pages with those waiting after them (default:
+// its pages); deferralBound: LWRelayOutTextModel's.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
                const std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, uint32_t deferralBound = 0) {
@@ -1748,7 +1749,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     // Lines of the previous plan past the final pages that the run renumbered in place show their numbers again.
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
-    if (previous && demage) holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages());
+    if (previous && demage)
+      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages());
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();
@@ -1949,7 +1951,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   std::vector<pf::Ref<LWPlannedPage>> joined;
   if (!previous.pendingPages.empty()) {
     joined.reserve(previous.pages.size() + previous.pendingPages.size());
-    joined = previous.pages;
+    joined.insert(joined.end(), previous.pages.begin(), previous.pages.end());
     joined.insert(joined.end(), previous.pendingPages.begin(), previous.pendingPages.end());
   }
   const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
@@ -1964,10 +1966,13 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     for (const auto& page : previous.pendingPages) page->leaveMoves();
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);
   layout->passes = 1;
-  if (!layout->complete)
-    // Until the rest is laid out, the pages show the count they are likely to end with.
-    setPageTotals(layout->pages, 0, 0, layout->pages.size() + layout->pendingPages.size());
-  else if (previous.complete && previous.pages.size() == layout->pages.size())
+  if (!layout->complete) {
+    // Until the rest is laid out, the pages show the count they are likely to end with; pages kept before the
+    // change show it already where it is the count they showed.
+    const size_t total = layout->pages.size() + layout->pendingPages.size();
+    const size_t shown = previous.pages.size() + (previous.complete ? 0 : previous.pendingPages.size());
+    setPageTotals(layout->pages, total == shown ? layout->pagesKeptBefore : 0, 0, total);
+  } else if (previous.complete && previous.pages.size() == layout->pages.size())
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
   else
     setPageTotals(layout->pages);

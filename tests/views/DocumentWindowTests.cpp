@@ -276,7 +276,7 @@ class DocumentWindowTests : public QObject {
 
   void pageViewsPastAnEditWaitInTheirPlacesWhileTheLayoutGoesOn() {
     QTemporaryDir folder;
-    const std::filesystem::path path = writeDocument(folder.path().toStdString(), 900);
+    const std::filesystem::path path = writeDocument(folder.path().toStdString(), 2400);
     pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
     QVERIFY(document);
     std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
