@@ -348,6 +348,17 @@ void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
 
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
+  if (waiting_ && pagePlan_ && pagePlan_->pageModel()) {
+    // A page still to be laid out shows as an empty sheet at its place.
+    const pf::Point origin = calcPageOriginForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_,
+                                                       annotationsPaneVisible_);
+    const pf::Size size = pagePlan_->pageModel()->pageBounds().size;
+    const double s = scale_;
+    QPainter(this).fillRect(QRectF(origin.x * s, (frame_.size.height - (origin.y + size.height)) * s, size.width * s,
+                                   size.height * s),
+                            Qt::white);
+    return;
+  }
   if (!rendering) return;
   QPainter painter(this);
   const double s = scale_;
