@@ -59,8 +59,8 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   bool validPage() const { return validPage_; }
   void setValidPage(bool valid) { validPage_ = valid; }
   // While the document's layout goes on in idle time after an edit, the view of a page past the laid-out ones
-  // waits at its place (`index`) for its page: it keeps its size, draws nothing and answers no point until a plan
-  // of its page comes (setPagePlan).
+  // waits at its place (`index`) for its page: it keeps its size, shows an empty sheet and answers no point until
+  // a plan of its page comes (setPagePlan).
   void waitForPage(uint32_t index);
   bool waitsForPage() const { return waiting_; }
   uint32_t documentViewOptions() const { return documentViewOptions_; }
