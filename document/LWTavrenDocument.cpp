@@ -484,11 +484,15 @@ LWAutotitleMap* LWTavrenDocument::autotitleMap() const {
 }
 
 void LWTavrenDocument::ensureLaidOut() {
+  // Whatever needs the whole layout gets it now: no part of it is left for idle time.
+  const bool whole = layOutWhole_;
+  layOutWhole_ = true;
   if (!layout_ || !layout_->complete) {
     triggerTextFlow();
   } else if (_textFlowTrigger && _triggerNestingLevel == 0) {
     triggerTextFlow();
   }
+  layOutWhole_ = whole;
 }
 
 void LWTavrenDocument::ensureFirstPagesLaidOut(uint32_t pages) {
@@ -505,7 +509,8 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
   completion_ = pf::RunLoop::current()->perform(this, LWIdleBeatManager::BeatOrder, {pf::DefaultRunLoopMode}, [this] {
     completion_ = 0;
     if (!layout_ || layout_->complete) return;
-    // A change meanwhile (or work held back) takes the ordinary road: the whole document at once.
+    // A change meanwhile (or work held back) takes the ordinary road: after the first pages the whole document at
+    // once, after a deferred relayout a relayout of the change over what is laid out.
     if (_triggerNestingLevel != 0 || _textFlowTrigger || (textModel() && textModel()->hasDemage())) {
       triggerTextFlow();
       return;
@@ -764,18 +769,29 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   // A drag of a height ends with the editing of its header or footer at the latest.
   if (!hooter) hooterHeightDragged_ = false;
   _isFlowingText = true;
+  const bool changed = textModel() && textModel()->hasDemage();
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
   pf::Ref<LWTextModelLayout> previous = layout_;
+  // After a change, the pages past the few around it that did not come out as before are laid out in idle time.
+  const uint32_t deferral = layOutWhole_ ? 0 : kPagesLaidOutPastAChange;
   if (!textModel()) {
     layout_ = nullptr;
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
-    const int32_t end = int32_t(previous->pages.back()->logicalEnd());
-    layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0},
-                                  uint32_t(previous->pages.size()) + pagesPerPass_);
+    layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
   } else if (!previous || !previous->context || previous->context->model() != textModel()) {
     layOutAfresh(firstPagesOnly);
+  } else if (previous->deferred && !previous->pages.empty()) {
+    // A relayout left its tail for later: the rest at once, or the new change over what there is.
+    if (!changed) {
+      layout_ = LWContinueTextModelLayout(*previous);
+    } else {
+      passHooterHeightToLayout(record);
+      const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
+                                     record.isCosmetic ? 1 : 0};
+      layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral);
+    }
   } else {
     const bool heightChanged = passHooterHeightToLayout(record);
     const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
@@ -784,7 +800,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     // out again; the rest follow when the drag ends.
     const uint32_t limit = hooterHeightDragged_ && heightChanged ? pagesShownWhileDragging() : 0;
     if (previous->complete) {
-      layout_ = LWRelayOutTextModel(*previous, demage, limit);
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral);
     } else if (previous->pages.empty()) {
       layOutAfresh(firstPagesOnly);
     } else if (record == LWDemageRecord{}) {
@@ -792,8 +808,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       if (hooterHeightDragged_) {
         layout_ = previous;
       } else {
-        const int32_t end = int32_t(previous->pages.back()->logicalEnd());
-        layout_ = LWRelayOutTextModel(*previous, LWTextModelDemage{end, end, 0, 0});
+        layout_ = LWContinueTextModelLayout(*previous);
       }
     } else if (limit && previous->pages.back()->logicalOffset() < record.end) {
       // A drag's next height over the pages laid out for the one before: none of them starts after the changed page
@@ -829,9 +844,15 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);
   }
   passOverridingHooterToLayout(&change);
-  if (layout_ && previous && previous->citationMap && layout_->citationMap &&
-      !layout_->citationMap->hasSameCitationsAsOtherMap(previous->citationMap.get()))
-    citationsChanged_ = true;
+  // An unfinished layout knows only the citations of its pages: citations are compared between whole layouts.
+  if (layout_ && layout_->complete) {
+    if (completeCitations_ && layout_->citationMap &&
+        !layout_->citationMap->hasSameCitationsAsOtherMap(completeCitations_.get()))
+      citationsChanged_ = true;
+    completeCitations_ = layout_->citationMap;
+  } else if (!layout_) {
+    completeCitations_ = nullptr;
+  }
   if (previous && previous != layout_) {
     spentLayouts_.push_back(std::move(previous));
     if (!releaseSpentLayouts_)
@@ -849,7 +870,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     if (std::find(clients_.begin(), clients_.end(), client) != clients_.end())
       client->documentPagesChanged(*this, change);
   if (lastFlowPageCount_ != oldPageCount) triggerUpdatingPageIndicator();
-  // Pages left out while a height was dragged follow in the idle beats once the drag is over.
+  // Pages left for later (past a change, or while a height was dragged, once the drag is over) follow in the idle
+  // beats.
   if (!hooterHeightDragged_ && layout_ && !layout_->complete && !firstPagesOnly) scheduleLayoutContinuation();
   if (fitHooter) fitEditedHooterHeight();
 }
@@ -889,8 +911,10 @@ pf::String LWTavrenDocument::pageIndicatorText() const {
       styleName = style->uiName(textModel()->styleSet());
   }
   const pf::String format = pf::localizedString(overridden ? "Page: %@+ %@ (%d of %d)" : "Page: %@ %@ (%d of %d)");
+  // While the pages past an edit are laid out in idle time, the count they are likely to end with.
+  const size_t shown = layout_->deferred ? layout_->pages.size() + layout_->pendingPages.size() : count;
   return pf::String::format(format, styleName, model ? model->getPageNumberString() : pf::String(""),
-                            int32_t(index + 1), int32_t(count));
+                            int32_t(index + 1), int32_t(shown));
 }
 
 void LWTavrenDocument::updatePageIndicator() {

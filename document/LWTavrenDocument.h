@@ -225,6 +225,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The pages of the first step after the first pages; later steps take more or fewer as they take less or more
   // than a frame's time.
   static constexpr uint32_t kPagesPerPass = 8;
+  // A relayout after a change lays out at least this many pages past the page holding the change (what a window
+  // shows around it, and a margin) before it leaves pages that did not come out as before for idle time.
+  static constexpr uint32_t kPagesLaidOutPastAChange = 8;
   // Whether the last layout run reached the end of the text.
   bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
@@ -633,6 +636,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   std::vector<pf::Ref<LWTextModelLayout>> spentLayouts_;
   pf::RunLoop::PerformToken releaseSpentLayouts_ = 0;
   uint32_t pagesPerPass_ = kPagesPerPass;
+  // Set while something needs the whole layout (ensureLaidOut): relayouts then leave nothing for idle time.
+  bool layOutWhole_ = false;
+  // The citations of the last whole layout, which a later whole layout is compared with.
+  pf::Ref<LWCitationMap> completeCitations_;
   pf::String untitledKey_;
   uint32_t lastFlowPageCount_ = 0;
   // The page whose header or footer the last layout run drew from the copy being edited (-1: none).

@@ -181,6 +181,10 @@ void LWTavrenDocument::flushHooterEditing() {
 }
 
 void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
+  // A selection shown past the pages laid out so far after a change (a jump, a match found) needs its page now.
+  if (scrollToShow && layout_ && layout_->deferred && multipartEditor_ && !layout_->pages.empty() &&
+      multipartEditor_->currentMainDocumentRange().location >= layout_->pages.back()->logicalEnd())
+    ensureLaidOut();
   const std::vector<LWTavrenDocumentClient*> clients = clients_;
   for (LWTavrenDocumentClient* client : clients) client->documentSelectionChanged(*this, scrollToShow);
 }
@@ -419,7 +423,10 @@ int32_t LWTavrenDocument::pageIndexOfFloatingElement(uint32_t pageRangeStart, co
   LWPageRange* range = element && pageMap_ ? pageMap_->pageRangeForOffset(pageRangeStart) : nullptr;
   if (!range || range->pageModels().size() <= element->indexInPageRange()) return -1;
   LWNewPageModel* page = range->pageModels()[element->indexInPageRange()].get();
-  if (page->pageRangeStart() != pageRangeStart || page->pageIndex() >= pageCount()) return -1;
+  // Past the pages laid out so far, a range may still hold models of pages waiting to be laid out again.
+  if (page->pageRangeStart() != pageRangeStart || page->pageIndex() >= pageCount() ||
+      layout_->pages[page->pageIndex()]->pageModel() != page)
+    return -1;
   return int32_t(page->pageIndex());
 }
 

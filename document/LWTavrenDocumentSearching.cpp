@@ -200,7 +200,9 @@ bool LWTavrenDocument::findNextOccurrenceOfRegex(const LWRegexGroup* regex, cons
   const bool restart = shouldRestartSearchFromTop(regex, attributes, options, matchLocation);
   LWDocumentSearchState state = calcCurrentSearchState(restart, backwards);
 
-  // Headers and footers are found on the pages that show them once the whole document is laid out.
+  // Headers and footers are found on the pages that show them once the whole document is laid out (after a
+  // change, the pages left for idle time are laid out now).
+  if (layout_ && layout_->deferred) ensureLaidOut();
   LWDocumentSearchPageLookup pages;
   if (pageMap() && isLaidOutCompletely())
     pages = [this](uint32_t start, int32_t pageType, bool header, uint32_t* pageIndex) {

@@ -121,9 +121,10 @@ void LWDocumentWindow::setupUIAndViewSettingsFromSaved(bool keepWindowFrame) {
 
 void LWDocumentWindow::handOverPages() {
   std::vector<pf::Ref<LWPlannedPage>> pages = owner_->plannedPages();
+  const size_t laidOut = pages.size();
   documentView_->markAllPages();
   for (pf::Ref<LWPlannedPage>& page : pages) documentView_->addPagePlan(std::move(page));
-  documentView_->removeMarkedPages();
+  documentView_->removeMarkedPages(owner_->layoutGoesOn() ? laidOut : SIZE_MAX);
   documentView_->fitAllPages(true);
   if (nominalZoomPercent_ == LWZoomManager::kFitWidth || nominalZoomPercent_ == LWZoomManager::kFitPage)
     adjustToZoom();

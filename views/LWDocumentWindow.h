@@ -30,6 +30,9 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   virtual pf::String displayName() = 0;
   // The planned pages of the last layout run, in page order.
   virtual std::vector<pf::Ref<LWPlannedPage>> plannedPages() = 0;
+  // Whether the last layout run left the pages past its own for idle time after an edit: the views of those pages
+  // keep their places meanwhile, so the page count and the scroll bar stay.
+  virtual bool layoutGoesOn() { return false; }
   // Runs the document's pending text flow (the first layout of a document not laid out yet); the pages reach the
   // window through handOverPages.
   virtual void triggerTextFlow() = 0;

@@ -73,11 +73,12 @@ pf::Size LWPageView::calcFrameSizeForPagePlan(const LWPlannedPage* plan, int32_t
 }
 
 uint32_t LWPageView::pageIndex() const {
+  if (waiting_) return waitingIndex_;
   return pagePlan_ && pagePlan_->pageModel() ? pagePlan_->pageModel()->pageIndex() : 0;
 }
 
 LWRenderedPage* LWPageView::pageRendering() {
-  if (!pageRendering_ && pagePlan_ && owner_) {
+  if (!pageRendering_ && pagePlan_ && owner_ && !waiting_) {
     pageRendering_ = owner_->makeRenderedPage(*pagePlan_);
     if (pageRendering_) {
       pageRendering_->setView(this);
@@ -95,6 +96,14 @@ LWRenderedPage* LWPageView::pageRendering() {
 }
 
 void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
+  if (waiting_) {
+    // The page arrived: drawn whole.
+    waiting_ = false;
+    pagePlan_ = std::move(plan);
+    adjustForViewAndSpreadMode();
+    invalidatePage();
+    return;
+  }
   if (plan.get() == pagePlan_.get()) return;
   pf::Ref<LWRenderedPage> old = pageRendering_;
   const bool wasShown = old && plan && isVisible() && !visibleRegion().isEmpty();
@@ -107,6 +116,13 @@ void LWPageView::setPagePlan(pf::Ref<LWPlannedPage> plan) {
 }
 
 void LWPageView::dropRendering() { pageRendering_ = nullptr; }
+
+void LWPageView::waitForPage(uint32_t index) {
+  waiting_ = true;
+  waitingIndex_ = index;
+  dropRendering();
+  invalidatePage();
+}
 
 void LWPageView::adjustForViewAndSpreadMode() {
   const pf::Size size =
@@ -332,6 +348,17 @@ void LWPageView::setDropIndicatorRect(std::optional<pf::Rect> rect) {
 
 void LWPageView::paintEvent(QPaintEvent* event) {
   LWRenderedPage* rendering = pageRendering();
+  if (waiting_ && pagePlan_ && pagePlan_->pageModel()) {
+    // A page still to be laid out shows as an empty sheet at its place.
+    const pf::Point origin = calcPageOriginForPagePlan(pagePlan_.get(), spreadMode_, compactViewMode_,
+                                                       annotationsPaneVisible_);
+    const pf::Size size = pagePlan_->pageModel()->pageBounds().size;
+    const double s = scale_;
+    QPainter(this).fillRect(QRectF(origin.x * s, (frame_.size.height - (origin.y + size.height)) * s, size.width * s,
+                                   size.height * s),
+                            Qt::white);
+    return;
+  }
   if (!rendering) return;
   QPainter painter(this);
   const double s = scale_;

@@ -58,6 +58,11 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
 
   bool validPage() const { return validPage_; }
   void setValidPage(bool valid) { validPage_ = valid; }
+  // While the document's layout goes on in idle time after an edit, the view of a page past the laid-out ones
+  // waits at its place (`index`) for its page: it keeps its size, shows an empty sheet and answers no point until
+  // a plan of its page comes (setPagePlan).
+  void waitForPage(uint32_t index);
+  bool waitsForPage() const { return waiting_; }
   uint32_t documentViewOptions() const { return documentViewOptions_; }
   void setDocumentViewOptions(uint32_t options);
   void setScreenBackgroundColor(LWRGBColor color);
@@ -161,6 +166,8 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   pf::Ref<LWPlannedPage> pagePlan_;
   pf::Ref<LWRenderedPage> pageRendering_;
   bool validPage_ = false;
+  bool waiting_ = false;
+  uint32_t waitingIndex_ = 0;
   bool compactViewMode_;
   bool showSeperator_;
   bool annotationsPaneVisible_;

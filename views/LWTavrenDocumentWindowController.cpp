@@ -57,6 +57,11 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
   return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();
 }
 
+bool LWTavrenDocumentWindowController::layoutGoesOn() {
+  LWTextModelLayout* layout = document_->lastLayout();
+  return layout && layout->deferred;
+}
+
 void LWTavrenDocumentWindowController::triggerTextFlow() {
   // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
   // hands them over through documentPagesChanged; one laid out before its window existed hands over its last run's

@@ -37,6 +37,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   // from a template) shows that file's name until it is saved; else the document's name.
   pf::String displayName() override;
   std::vector<pf::Ref<LWPlannedPage>> plannedPages() override;
+  bool layoutGoesOn() override;
   void triggerTextFlow() override;
   uint32_t mainTextLength() override;
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }

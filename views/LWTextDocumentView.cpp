@@ -225,7 +225,12 @@ void LWTextDocumentView::addPagePlan(pf::Ref<LWPlannedPage> plan) {
   view->hide();
 }
 
-void LWTextDocumentView::removeMarkedPages() {
+void LWTextDocumentView::removeMarkedPages(size_t keepFrom) {
+  for (size_t i = keepFrom; i < pageViews_.size(); ++i)
+    if (!pageViews_[i]->validPage()) {
+      pageViews_[i]->setValidPage(true);
+      pageViews_[i]->waitForPage(uint32_t(i));
+    }
   std::vector<LWPageView*> gone;
   for (LWPageView* view : markedPages_)
     if (!view->validPage()) gone.push_back(view);

@@ -80,7 +80,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   pf::Size getFittingPageViewSize() const { return getSpreadSize(); }
   void markAllPages();
   void addPagePlan(pf::Ref<LWPlannedPage> plan);
-  void removeMarkedPages();
+  // Removes the page views no plan was added to since markAllPages; from keepFrom on they wait for their pages
+  // instead (the layout goes on in idle time).
+  void removeMarkedPages(size_t keepFrom = SIZE_MAX);
   // Places the page views in rows; with onlyWhenMoved the view is redrawn only when a page moved or its size changed.
   void fitAllPages(bool onlyWhenMoved);
   int32_t getVisibleSpreadIndex() const;

@@ -6,7 +6,8 @@
 // counters. Target: under 1 ms at every size and place.
 // Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
 // 5 ms), a cell of a 10,000-row table changed (2 ms), a character typed in the paragraph after a 5,000-row table,
-// and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms); and the body
+// and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms; also with the
+// pages past the change left for idle time, and the time of the idle passes that finish them apart); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
 
@@ -235,19 +236,67 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
     laid.layout = LWRelayOutTextModel(*laid.layout, LWTextModelDemage{int32_t(breakAt), int32_t(breakAt + 1), 0, 0});
   };
   if (pageBreak) setSeparator(u"\f");
-  timeChanges(state, laid.layout, [&](bool second) {
+  auto change = [&](bool second) {
     if (!second) {
       text.deleteCharacters(pf::Range{start, length});
       return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
     }
     text.insertAttributedString(*removed, start);
     return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
-  });
+  };
+  if (state.range(2) == 0) {
+    timeChanges(state, laid.layout, change);
+  } else {
+    // As the document does: the relayout stops 8 pages past the change when it has not met the old pages again
+    // (timed: the keystroke to its new plan), and the rest is laid out in idle passes of a frame's work each,
+    // more pages a pass while a pass takes under 8 ms, fewer above 24 ms (timed apart: all passes of one change).
+    constexpr uint32_t kPagesLaidOutPastAChange = 8;
+    uint32_t pagesPerPass = 8;
+    bool second = false;
+    std::vector<double> times, continuations;
+    double passes = 0;
+    for (auto _ : state) {
+      const auto begin = std::chrono::steady_clock::now();
+      const LWTextModelDemage demage = change(second);
+      pf::Ref<LWTextModelLayout> spent = laid.layout;
+      laid.layout = LWRelayOutTextModel(*laid.layout, demage, 0, kPagesLaidOutPastAChange);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      spent = nullptr;
+      second = !second;
+      state.SetIterationTime(seconds);
+      times.push_back(seconds * 1000);
+      double total = 0;
+      while (!laid.layout->complete) {
+        const auto pass = std::chrono::steady_clock::now();
+        laid.layout = LWContinueTextModelLayout(*laid.layout, pagesPerPass);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pass).count();
+        total += ms;
+        passes++;
+        if (ms < 8 && pagesPerPass < 256) pagesPerPass *= 2;
+        else if (ms > 24 && pagesPerPass > 2) pagesPerPass /= 2;
+      }
+      continuations.push_back(total);
+    }
+    for (auto* v : {&times, &continuations}) std::sort(v->begin(), v->end());
+    if (!times.empty()) {
+      state.counters["median_ms"] = times[times.size() / 2];
+      state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+      state.counters["rest_median_ms"] = continuations[continuations.size() / 2];
+      state.counters["rest_p99_ms"] = continuations[std::min(continuations.size() - 1, continuations.size() * 99 / 100)];
+      state.counters["rest_passes"] = passes / double(times.size());
+    }
+    state.counters["pages"] = double(laid.layout->pages.size());
+  }
   if (pageBreak) setSeparator(u"\r");
 }
+// Arguments: paragraphs, a page break after the change (1) or none (0), the rest of the pages left for idle time
+// (1: the keystroke's time to its unfinished plan, and apart the time of the passes that finish it) or laid out
+// at once (0).
 BENCHMARK(BM_FootnoteParagraphDeleted)
-    ->Args({8000, 0})
-    ->Args({8000, 1})
+    ->Args({8000, 0, 0})
+    ->Args({8000, 0, 1})
+    ->Args({8000, 1, 0})
+    ->Args({8000, 1, 1})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1678,11 +1678,52 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
   return n;
 }
 
+// After a run that stopped with a previous plan: the pages of that plan after the stop wait for the run that goes
+// on. From the page the stop falls in (when it lies wholly after the change) they give their lines again; from the
+// first page after both the stop and the change whose model the run did not hand out to a final page (and after
+// the gap of an unfinished plan) each may be kept where the run meets it. The change's move reaches them through
+// the journal; the run's own final pages stand where they are.
+void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
+                      const LWTextModelDemage& d, size_t keptBefore, size_t finalPages) {
+  const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
+  const size_t final = std::min(finalPages, pages.size());
+  const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
+  const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
+  const int64_t newEnd = std::max<int64_t>(start, int64_t(end) + d.delta);
+  const uint32_t stop = final ? pages[final - 1]->logicalEnd() : 0;
+  // The stop in the plan's offsets; a stop inside the changed text is taken at the change's end.
+  const uint32_t oldStop = stop >= newEnd ? uint32_t(int64_t(stop) - d.delta) : stop < start ? stop : end;
+  const uint32_t from = std::max(oldStop, end);
+  // The pages the run began past the final ones are dropped: models of the plan it handed out to them are as
+  // they were, for the pages that wait.
+  for (size_t i = final; i < pages.size(); i++) layout.pageMap->restoreBeforeRun(*pages[i]->pageModel());
+  auto byOffset = [](const pf::Ref<LWPlannedPage>& p, uint32_t o) { return p->logicalOffset() < o; };
+  const auto first = plan.begin() + std::ptrdiff_t(std::min(keptBefore, plan.size()));
+  auto candidate = std::lower_bound(first, plan.end(), from, byOffset);
+  auto lines = candidate;
+  if (lines != first && (*(lines - 1))->logicalOffset() >= end) --lines;
+  if (laidOut < plan.size()) candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(laidOut));
+  while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
+  // Pages of the plan the run replaced, or that no run will read, never move again.
+  for (auto i = first; i < lines; ++i) (*i)->leaveMoves();
+  layout.pendingPages.assign(lines, plan.end());
+  layout.pendingKeptFrom = size_t(candidate - lines);
+  if (d.delta != 0 && layout.pageMap->offsetMoves()) {
+    layout.pageMap->offsetMoves()->add(end, d.delta);
+    for (size_t i = std::min(keptBefore, final); i < final; i++) {
+      pages[i]->takeMovesAsSet();
+      pages[i]->pageModel()->takeMovesAsSet();
+    }
+  }
+}
+
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
-// keeps where it can (its page list is read, not copied).
+// keeps where it can (its page list is read, not copied); plan: its pages with those waiting after them (default:
+// its pages); deferralBound: LWRelayOutTextModel's.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
-               const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0) {
+               const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
+               const std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, uint32_t deferralBound = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Runs shaped in this pass are shaped once; none are kept once it ends.
@@ -1694,13 +1735,24 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
-  if (previous && demage) engine->setPreviousPlan(previous->pages, *demage);
+  if (previous && demage && !plan) plan = &previous->pages;
+  const size_t planLaidOut = previous ? previous->pages.size() : 0;
+  if (previous && demage)
+    engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + (previous ? previous->pendingKeptFrom : 0));
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
+  engine->setDeferralBound(previous && demage ? deferralBound : 0);
   engine->runLayout(nullptr);
   layout.pages = columns->takePlannedPages();
   layout.complete = !engine->stoppedAtPageLimit();
-  if (!layout.complete && layout.pages.size() > pageLimit) layout.pages.resize(pageLimit);
+  if (!layout.complete) {
+    // Lines of the previous plan past the final pages that the run renumbered in place show their numbers again.
+    const size_t final = std::min(engine->finalPages(), layout.pages.size());
+    static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
+    if (previous && demage)
+      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages());
+    if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
+  }
   layout.linesRequested = provider->requests();
   layout.linesReused = provider->reused();
   layout.unitsShaped = provider->unitsShaped();
@@ -1714,7 +1766,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   const uint64_t laidOut =
       mainFrameLinesOf(layout.pages, first, pages - std::min<size_t>(layout.pagesKeptAfter, pages - first));
   uint64_t keptLines = 0;
-  if (previous && kept > 0) {
+  // An unfinished layout, and the run that goes on with one, count only the lines of the pages they laid out.
+  if (previous && kept > 0 && layout.complete && previous->complete) {
     const size_t old = previous->pages.size();
     const size_t replacedEnd = old - std::min<size_t>(old, layout.pagesKeptAfter);
     keptLines = previous->mainFrameLines -
@@ -1728,10 +1781,12 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
 // Page-count fields of headers and footers show the number of the document's last page.
 // keptBefore / keptAfter: pages at either end whose models hold the total already (a relayout that kept the page
 // count).
-void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t keptBefore = 0, size_t keptAfter = 0) {
+// total: the count shown (0: the pages').
+void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t keptBefore = 0, size_t keptAfter = 0,
+                   size_t total = 0) {
   const size_t first = std::min(keptBefore, pages.size());
   const size_t end = pages.size() - std::min(keptAfter, pages.size() - first);
-  for (size_t i = first; i < end; i++) pages[i]->pageModel()->setPageTotal(int32_t(pages.size()));
+  for (size_t i = first; i < end; i++) pages[i]->pageModel()->setPageTotal(int32_t(total ? total : pages.size()));
 }
 
 // onlyLaidOut: the pages the last relayout kept hold nothing to record (the previous pass recorded nothing), so
@@ -1875,7 +1930,7 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 }
 
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
-                                               uint32_t pageLimit) {
+                                               uint32_t pageLimit, uint32_t deferralBound) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -1892,12 +1947,32 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   // A change of the whole text (a style its paragraphs share) keeps no line: it is laid out as a fresh layout is.
   const bool wholeText =
       demage.start <= 0 && int64_t(demage.end) + demage.delta >= int64_t(layout->context->model()->text()->length());
-  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &previous.pages);
+  // The previous plan: an unfinished one goes on with the pages waiting after its gap.
+  std::vector<pf::Ref<LWPlannedPage>> joined;
+  if (!previous.pendingPages.empty()) {
+    joined.reserve(previous.pages.size() + previous.pendingPages.size());
+    joined.insert(joined.end(), previous.pages.begin(), previous.pages.end());
+    joined.insert(joined.end(), previous.pendingPages.begin(), previous.pendingPages.end());
+  }
+  const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
+  // Pages that record cross-reference targets, citations or line numbers are laid out whole: a layout of part of
+  // them would know only part of what they record.
+  const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit);
+            pageLimit, &plan, deferral);
+  if (!keepPages)
+    for (const auto& page : previous.pendingPages) page->leaveMoves();
+  layout->deferred = !layout->complete && (previous.complete || previous.deferred);
   layout->passes = 1;
-  if (previous.pages.size() == layout->pages.size())
+  if (!layout->complete) {
+    // Until the rest is laid out, the pages show the count they are likely to end with; pages kept before the
+    // change show it already where it is the count they showed.
+    const size_t total = layout->pages.size() + layout->pendingPages.size();
+    const size_t shown = previous.pages.size() + (previous.complete ? 0 : previous.pendingPages.size());
+    setPageTotals(layout->pages, total == shown ? layout->pagesKeptBefore : 0, 0, total);
+  } else if (previous.complete && previous.pages.size() == layout->pages.size())
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
   else
     setPageTotals(layout->pages);
@@ -1905,6 +1980,12 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   layout->context->setXRefMap(layout->xrefMap);
   if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
+}
+
+pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit) {
+  const int32_t end = previous.pages.empty() ? 0 : int32_t(previous.pages.back()->logicalEnd());
+  return LWRelayOutTextModel(previous, LWTextModelDemage{end, end, 0, 0},
+                             pageLimit ? uint32_t(previous.pages.size()) + pageLimit : 0);
 }
 
 namespace {

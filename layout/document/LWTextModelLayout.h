@@ -399,8 +399,18 @@ class LWTextModelLayout final : public pf::Object {
   std::vector<uint32_t> pageNumberFields;
   bool pageNumberFieldsKnown = false;
   // False for the first pages of a document laid out only so far (LWLayOutTextModelFirstPages): the text goes on
-  // after them, their page totals count only them, and no relayout may take them as a previous plan.
+  // after them, their page totals count only them, and only the relayout that goes on with them may take them as a
+  // previous plan; false too for a deferred relayout (below).
   bool complete = true;
+  // An unfinished layout left by a relayout that stopped past its change without meeting the previous plan again
+  // (or by a run that went on from one and stopped too): `pages` are final up to the stop; the pages of the
+  // earlier plan after it wait here (moved by the changes since, through the page map's offset moves) for the run
+  // that goes on (a relayout over an empty change at the end of `pages`), which takes their lines and keeps them from
+  // the first that starts where its own page starts. Such a layout takes further changes as a previous plan.
+  std::vector<pf::Ref<LWPlannedPage>> pendingPages;
+  // The first of them that may be kept (those before it only give their lines again).
+  size_t pendingKeptFrom = 0;
+  bool deferred = false;
 };
 
 // Lays the whole text model out on paper of the size (each page style turns it to its orientation): a first pass,
@@ -427,8 +437,15 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 // fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets.
 // pageLimit (0: none) stops it after that many pages, as LWLayOutTextModelFirstPages does: a layout of the first
 // pages goes on by a relayout over an empty change at its end with a higher limit.
+// deferralBound (0: none): a run that has not met the previous plan again that many pages past the page holding
+// the change (and past its end) stops there, leaving a deferred layout (`complete` false) that a relayout over an
+// empty change at its end, with or without a page limit, goes on with. Not where the previous pages recorded
+// cross-reference targets, citations or numbered lines (those are laid out whole).
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
-                                               uint32_t pageLimit = 0);
+                                               uint32_t pageLimit = 0, uint32_t deferralBound = 0);
+// The relayout that goes on with an unfinished layout (first pages or deferred), up to the end of the text
+// (pageLimit 0) or that many pages.
+pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit = 0);
 
 // Draws the first pages (pageLimit 0: all) into the PDF document, each page its own media box; answers the count.
 uint32_t LWDrawTextModelPagesToPDF(LWTextModelLayout& layout, pf::PDFDocument& pdf, uint32_t pageLimit);

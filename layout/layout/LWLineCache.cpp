@@ -147,6 +147,13 @@ bool LWLineCacheImp::stepBack() {
   return true;
 }
 
+bool LWLineCacheImp::betweenPages(uint32_t offset) const {
+  auto it = std::lower_bound(pages_.begin(), pages_.end(), offset,
+                             [](const pf::Ref<LWPlannedPage>& p, uint32_t o) { return p->logicalOffset() < o; });
+  return it != pages_.begin() && it != pages_.end() && (*(it - 1))->logicalEnd() <= offset &&
+         (*it)->logicalOffset() > offset;
+}
+
 bool LWLineCacheImp::loadColumnForOldOffset(LWLineOffset t) {
   if (currColumn_ && columnContains(t)) return true;
   // Pages are in text order: start one page before the first that begins at or after the offset and walk on
@@ -197,6 +204,8 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
     if (currLine_ && currLineOffset_ < t && stepForward() && currLine_ && currLineOffset_ == t) {
       found = currLine_;
     } else if (!loadColumnForOldOffset(t)) {
+      // An unfinished plan holds no lines between its laid-out pages and the pages that wait after them.
+      if (betweenPages(t.logical)) return nullptr;
       pf::log("LWLineCacheImp: getLineAtOffset - couln't load right column for offset %d,%lu in page %u",
               static_cast<int32_t>(t.logical), static_cast<unsigned long>(t.secondary), currPageIndex_);
       return nullptr;

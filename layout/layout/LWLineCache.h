@@ -54,6 +54,8 @@ class LWLineCacheImp : public LWLineCache {
   bool loadColumnForOldOffset(LWLineOffset t);
   bool columnContains(LWLineOffset t) const { return currColumnStartOffset_ <= t && t < currColumnEndOffset_; }
   bool touchesDeletedText(uint32_t oldStart, uint32_t length) const;
+  // Whether the offset lies after a page's end and before the next page's start.
+  bool betweenPages(uint32_t offset) const;
 
   std::vector<pf::Ref<LWPlannedPage>> ownedPages_;
   const std::vector<pf::Ref<LWPlannedPage>>& pages_;

@@ -99,11 +99,25 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   uint32_t stalledRounds = 0, furthestOffset = mainLogicalOffset_;
   bool rejoined = false;
   stoppedAtPageLimit_ = false;
+  finalPages_ = 0;
+  // A run that goes on past the change without meeting the previous plan stops a few pages past it; the rest is
+  // laid out later, by a run that goes on from there.
+  deferralLimit_ = 0;
+  if (hasPreviousPlan_ && deferralBound_) {
+    const auto& P = *previousPagesBorrowed_;
+    auto after = std::upper_bound(P.begin(), P.begin() + std::ptrdiff_t(laidOut_), oldDemageStart_,
+                                  [](uint32_t o, const pf::Ref<LWPlannedPage>& p) { return o < p->logicalOffset(); });
+    deferralLimit_ = size_t(after - P.begin()) + deferralBound_;
+  }
   while (mainLogicalOffset_ < n) {
-    if (pageLimit_) {
+    if (pageLimit_ || deferralLimit_) {
       LWPlannedPage* page = columnProvider_->currentPlannedPage();
-      if (page && page->pageModel()->pageIndex() >= pageLimit_ + 1) {
+      const size_t index = page ? page->pageModel()->pageIndex() : 0;
+      if (page && ((pageLimit_ && index >= pageLimit_ + 1) ||
+                   (deferralLimit_ && index >= deferralLimit_ + 1 && mainLogicalOffset_ >= newDemageEnd_))) {
+        // The page before the one under way may still give lines to it (keeps): the pages before both are final.
         stoppedAtPageLimit_ = true;
+        finalPages_ = pageLimit_ && index >= pageLimit_ + 1 ? pageLimit_ : index - 1;
         break;
       }
     }
@@ -173,8 +187,9 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   if (hasPreviousPlan_) {
     // The previous plan's pages the run replaced never move again: their lines may stand on the run's pages.
     const auto& P = *previousPagesBorrowed_;
-    for (size_t i = keptBefore_, end = rejoined ? rejoinIndex_ : P.size(); i < end && i < P.size(); i++)
-      P[i]->leaveMoves();
+    // After a stop, the caller decides which of them wait for the run that goes on.
+    const size_t end = rejoined ? rejoinIndex_ : stoppedAtPageLimit_ ? keptBefore_ : P.size();
+    for (size_t i = keptBefore_; i < end && i < P.size(); i++) P[i]->leaveMoves();
   }
   if (stoppedAtPageLimit_) {
     // The first pages are final; the rest of the run is left undone.
@@ -201,8 +216,10 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
 }
 
 void LWNewLayoutEngine::setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages,
-                                        const LWTextModelDemage& d) {
+                                        const LWTextModelDemage& d, size_t laidOut, size_t keptFrom) {
   previousPagesBorrowed_ = &pages;
+  laidOut_ = std::min(laidOut, pages.size());
+  keptFrom_ = std::max(keptFrom, laidOut_);
   hasPreviousPlan_ = d.flag == 0 && !pages.empty();
   const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
   const uint32_t end = d.end > d.start ? uint32_t(d.end) : start;
@@ -216,7 +233,7 @@ bool LWNewLayoutEngine::resume() {
   // The page a full page before the change: the break before it does not see the changed text, and keeps that
   // take lines back across a page reach only the column before the run.
   const auto& P = *previousPagesBorrowed_;
-  auto after = std::upper_bound(P.begin(), P.end(), oldDemageStart_,
+  auto after = std::upper_bound(P.begin(), P.begin() + std::ptrdiff_t(laidOut_), oldDemageStart_,
                                 [](uint32_t o, const pf::Ref<LWPlannedPage>& p) { return o < p->logicalOffset(); });
   const size_t containing = size_t(after - P.begin());
   if (containing < 3) return false;
@@ -269,6 +286,9 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   while (at != P.end() && (*at)->isBlank() && (*at)->logicalOffset() == then_o) ++at;
   if (at == P.begin() || at == P.end() || (*at)->logicalOffset() != then_o) return false;
   const size_t k = size_t(at - P.begin());
+  // In an unfinished plan the laid-out pages are followed by a gap: keeping them from here would keep the gap.
+  // Of the pages after it, the first few may only give their lines.
+  if (laidOut_ < P.size() && k < keptFrom_) return false;
   LWPlannedPage* old = at->get();
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());

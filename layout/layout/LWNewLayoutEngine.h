@@ -78,11 +78,20 @@ class LWNewLayoutEngine final : public pf::Object {
   // change in the same state, taking that page and the rest of the plan over, moved by the change's delta. Needs a
   // column provider that keeps planned pages; the result is the plan a whole run would make. The pages are
   // borrowed: the caller keeps them until the run has ended.
-  void setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages, const LWTextModelDemage& demage);
+  // laidOut: the pages of the plan that follow one another from its start (an unfinished plan is followed by
+  // pages of an older plan, moved, that wait after a gap): the run resumes only among them and, in an unfinished
+  // plan, rejoins only at the waiting pages from keptFrom on.
+  void setPreviousPlan(const std::vector<pf::Ref<LWPlannedPage>>& pages, const LWTextModelDemage& demage,
+                       size_t laidOut = SIZE_MAX, size_t keptFrom = 0);
   // Stops the run once the page after the first `pages` pages is under way, so that those pages are final (keeps
   // reach back one column only); 0: no limit. The pages after them are then left unfinished and the run's end
   // (endnotes, balancing, the column provider's end) is not made.
   void setPageLimit(size_t pages) { pageLimit_ = pages; }
+  // A run after a change that has not rejoined the previous plan `pages` pages past the page holding the change's
+  // start (and has passed the change's end) stops there as at a page limit (0: never).
+  void setDeferralBound(size_t pages) { deferralBound_ = pages; }
+  // After a stop: how many pages of the run are final.
+  size_t finalPages() const { return finalPages_; }
   // One past the offset of the text's last field that shows a page number or the page count (0: none): pages kept
   // after the change that hold such a field keep their numbers and places.
   void setPageNumberFieldsEnd(uint32_t end) { pageNumberFieldsEnd_ = end; }
@@ -185,4 +194,7 @@ class LWNewLayoutEngine final : public pf::Object {
   uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;
+  size_t laidOut_ = 0, keptFrom_ = 0;
+  size_t deferralBound_ = 0, deferralLimit_ = 0;
+  size_t finalPages_ = 0;
 };

@@ -131,6 +131,7 @@ class LWNewPageModel final : public pf::Object, public LWPageInfoProvider {
     movesTaken_ = movesTakenBeforeRun_;
     handedOutInRun_ = 0;
   }
+  bool handedOutInRun(uint32_t run) const { return handedOutInRun_ == run; }
   int32_t numberBeforeRun(uint32_t run) const { return handedOutInRun_ == run ? numberBeforeRun_ : pageNumber_; }
 
  private:

@@ -38,6 +38,8 @@ class LWPageMap final : public pf::Object {
   void setKeptNumberShift(int32_t numberShift) { numberShift_ = numberShift; }
   // The number a model had before the run in progress handed it out again.
   int32_t numberBeforeRun(const LWNewPageModel& model) const { return model.numberBeforeRun(run_); }
+  // Whether the last run (or the run in progress) handed the model out.
+  bool handedOutInLastRun(const LWNewPageModel& model) const { return model.handedOutInRun(run_); }
   // A kept page's model that the run handed out again takes back its number and next-page offset.
   void restoreBeforeRun(LWNewPageModel& model) const { model.restoreBeforeRun(run_); }
 

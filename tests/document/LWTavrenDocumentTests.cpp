@@ -221,6 +221,78 @@ TEST_F(Document, AnEditLaysOutAgainFromItsPageAndTellsWhichPagesToDrawAgain) {
   document->removeClient(&recorder);
 }
 
+namespace {
+
+// Where the pages of the document's layout start, and where those of a fresh layout of its text start.
+std::vector<uint32_t> pageStarts(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  std::vector<uint32_t> starts;
+  for (const auto& page : pages) starts.push_back(page->logicalOffset());
+  return starts;
+}
+std::vector<uint32_t> freshPageStarts(LWTavrenDocument& document) {
+  return pageStarts(LWLayOutTextModel(pf::Ref<LWTextModel>(document.textModel()), document.paperSize())->pages);
+}
+
+}  // namespace
+
+TEST_F(Document, PagesPastAChangeThatNoLongerStartWhereTheyDidAreLaidOutInIdleTime) {
+  auto document = longDocument(1000);
+  Recorder recorder;
+  document->addClient(&recorder);
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 4 * LWTavrenDocument::kPagesLaidOutPastAChange);
+  const uint32_t paragraph = uint32_t(chars(*document).find(u'\r')) + 1;
+  // A paragraph taken out near the start: every later page starts one paragraph further on.
+  auto takeOut = [&](uint32_t index) {
+    document->textModel()->textWrapper()->removeCharactersInRange(pf::Range{index * paragraph, paragraph}, true, false);
+  };
+  takeOut(3);
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  EXPECT_LE(document->pageCount(), LWTavrenDocument::kPagesLaidOutPastAChange + 3);
+  EXPECT_EQ(recorder.changes.back().pageCount, document->pageCount());
+  const std::vector<uint32_t> first = pageStarts(document->lastLayout()->pages);
+  std::vector<uint32_t> fresh = freshPageStarts(*document);
+  EXPECT_EQ(first, std::vector<uint32_t>(fresh.begin(), fresh.begin() + std::ptrdiff_t(first.size())));
+
+  // A second change while the rest waits, then idle time: the whole layout, each step told.
+  loop.runOnce(pf::DefaultRunLoopMode);
+  takeOut(5);
+  const size_t told = recorder.changes.size();
+  for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+  EXPECT_GT(recorder.changes.size(), told);
+  EXPECT_EQ(recorder.changes.back().pageCount, document->pageCount());
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+
+  // What needs the whole layout lays the rest out at once: a jump past the laid-out pages, the pages asked for.
+  takeOut(4);
+  ASSERT_FALSE(document->isLaidOutCompletely());
+  const uint32_t nearEnd = document->textModel()->text()->length() - 5;
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(nearEnd), 0),
+                                                *LWDocumentPart::mainColumnPart(), 1));
+  EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+  takeOut(4);
+  ASSERT_FALSE(document->isLaidOutCompletely());
+  document->ensureLaidOut();
+  EXPECT_TRUE(document->isLaidOutCompletely());
+  fresh = freshPageStarts(*document);
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), fresh);
+
+  // Saved while the rest waits: the file holds the whole text, whose layout gives the same pages.
+  takeOut(2);
+  ASSERT_FALSE(document->isLaidOutCompletely());
+  const std::filesystem::path path = dir / "deferred.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  reopened->ensureLaidOut();
+  document->ensureLaidOut();
+  EXPECT_EQ(pageStarts(reopened->lastLayout()->pages), pageStarts(document->lastLayout()->pages));
+  document->removeClient(&recorder);
+}
+
 TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {
   auto whole = longDocument(400);
   whole->ensureLaidOut();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "editing/LWString.h"
 #include "layout/render/LWRenderedPage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/values/LWSpreadMode.h"
@@ -271,6 +272,50 @@ class DocumentWindowTests : public QObject {
     QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
     QVERIFY(view->pageViews().size() > LWTavrenDocument::kFirstPagesShown);
     QCOMPARE(view->frameSize().height, view->pageViews().back()->frame().maxY() + 1);
+  }
+
+  void pageViewsPastAnEditWaitInTheirPlacesWhileTheLayoutGoesOn() {
+    QTemporaryDir folder;
+    const std::filesystem::path path = writeDocument(folder.path().toStdString(), 2400);
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+    QVERIFY(document);
+    std::unique_ptr<LWDocumentWindow> window(LWTavrenDocumentWindowController::makeWindowForDocument(document));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    LWTextDocumentView* view = window->documentView();
+    for (int pass = 0; pass < 1000 && !document->isLaidOutCompletely(); ++pass)
+      pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
+    const size_t pages = view->pageViews().size();
+    QCOMPARE(pages, size_t(document->pageCount()));
+    QVERIFY(pages > 3 * LWTavrenDocument::kPagesLaidOutPastAChange);
+    const int frameHeight = int(view->frameSize().height);
+
+    // The first paragraph taken out: every later page starts elsewhere, only the pages near it are laid out now.
+    LWString* text = document->textModel()->textWrapper();
+    const uint32_t paragraph = uint32_t(document->textModel()->text()->string().view().find(u'\r')) + 1;
+    text->removeCharactersInRange(pf::Range{0, paragraph}, true, false);
+    QVERIFY(!document->isLaidOutCompletely());
+    const uint32_t laidOut = document->pageCount();
+    QVERIFY(laidOut < pages);
+    // The views of the other pages keep their places: the document keeps its height.
+    QCOMPARE(view->pageViews().size(), pages);
+    QCOMPARE(int(view->frameSize().height), frameHeight);
+    QVERIFY(!view->pageViews()[laidOut - 1]->waitsForPage());
+    QVERIFY(view->pageViews()[laidOut - 1]->pageRendering());
+    QVERIFY(view->pageViews().back()->waitsForPage());
+    QVERIFY(!view->pageViews().back()->pageRendering());
+    QCOMPARE(view->pageViews().back()->pageIndex(), uint32_t(pages - 1));
+
+    // Idle passes bring the rest: every view shows its page of the whole layout.
+    for (int pass = 0; pass < 1000 && !document->isLaidOutCompletely(); ++pass)
+      pf::RunLoop::current()->runOnce(pf::DefaultRunLoopMode);
+    QVERIFY(document->isLaidOutCompletely());
+    QCOMPARE(view->pageViews().size(), size_t(document->pageCount()));
+    for (uint32_t i = 0; i < document->pageCount(); ++i) {
+      QVERIFY(!view->pageViews()[i]->waitsForPage());
+      QCOMPARE(view->pageViews()[i]->pagePlan(), document->plannedPage(i));
+    }
+    QVERIFY(view->pageViews().back()->pageRendering());
   }
 
   void titleOfADocumentReadFromAFileItDoesNotKeep() {

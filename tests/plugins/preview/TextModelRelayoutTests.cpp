@@ -76,10 +76,10 @@ size_t pageModelsWaitingForMove(const LWTextModelLayout& layout) {
 
 // The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
 // their bands and lines are.
-std::string pagesDump(const LWTextModelLayout& layout) {
+std::string pagesDump(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
   std::ostringstream s;
-  s << LWDumpPlan(layout.pages);
-  for (const auto& page : layout.pages) {
+  s << LWDumpPlan(pages);
+  for (const auto& page : pages) {
     const LWNewPageModel& m = *page->pageModel();
     s << "page " << m.pageIndex() << " #" << m.pageNumber() << " range " << m.pageRangeStart() << " at "
       << page->logicalOffset() << " next " << m.nextPageLogicalOffset() << " notes";
@@ -99,6 +99,7 @@ std::string pagesDump(const LWTextModelLayout& layout) {
   }
   return s.str();
 }
+std::string pagesDump(const LWTextModelLayout& layout) { return pagesDump(layout.pages); }
 
 std::string pageMapDump(const LWPageMap& map) {
   std::ostringstream s;
@@ -591,4 +592,112 @@ TEST(TextModelRelayout, AnAutotitleChangeRenumbersTheLaterPages) {
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
   EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
   EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
+}
+
+// A change after which no page starts where it did (a paragraph with its footnote deleted, no page break after it)
+// is laid out a few pages past the change; the rest waits for the run that goes on, which keeps the old pages from
+// the first that starts where its own page starts. Further changes while the rest waits, before or inside it.
+TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
+  enum class Second { none, typedNearTheFirst, insideTheWaitingPages };
+  struct Case {
+    const char* name;
+    bool paragraphDeleted;    // else one character typed (the pages rejoin at once)
+    double laterPageBreakAt;  // a page break this far into the text (0: none)
+    Second second;
+    int noteEvery = 5;  // (every fourth: no later page ever starts where it did)
+    bool targets = false;  // autotitles that are cross-reference targets: such pages are laid out whole
+  };
+  const Case cases[] = {
+      {"a footnote paragraph deleted, no later page starts where it did", true, 0, Second::none, 4},
+      {"a footnote paragraph deleted, no page break after it", true, 0, Second::none},
+      {"a typed character rejoins at once", false, 0, Second::none},
+      {"cross-reference targets on the pages: laid out whole", true, 0, Second::none, 4, true},
+      {"a page break far after the change: the pages after it are kept", true, 0.7, Second::none},
+      {"a second edit before the pages waiting", true, 0, Second::typedNearTheFirst},
+      {"a second edit inside the pages waiting", true, 0, Second::insideTheWaitingPages},
+      {"a second edit inside the pages waiting, a page break after it", true, 0.85, Second::insideTheWaitingPages},
+  };
+  constexpr uint32_t kBound = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_test::Document document = relayoutDocument(400, c.targets, true, c.noteEvery);
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    if (c.laterPageBreakAt > 0) {
+      const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * c.laterPageBreakAt)).first;
+      text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
+                                                          pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    }
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+    const size_t pagesBefore = layout->pages.size();
+    ASSERT_GT(pagesBefore, 30u);
+    uint32_t at = uint32_t(double(text.length()) * 0.2);
+    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+    auto [start, end] = paragraphAround(text, at);
+    int32_t delta = 1;
+    if (c.paragraphDeleted) {
+      text.deleteCharacters(pf::Range{start, end - start});
+      delta = -int32_t(end - start);
+    } else {
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    }
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, kBound);
+    if (!c.paragraphDeleted || c.targets) {
+      EXPECT_TRUE(layout->complete);
+      EXPECT_EQ(layout->pagesKeptAfter > 0, !c.paragraphDeleted);
+      EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
+      continue;
+    }
+    // Stopped a few pages past the change; those pages are the fresh layout's first ones.
+    ASSERT_FALSE(layout->complete);
+    EXPECT_TRUE(layout->deferred);
+    EXPECT_LE(layout->pages.size(), pagesBefore / 3);
+    EXPECT_GT(layout->pendingPages.size(), pagesBefore / 2);
+    {
+      pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+      const std::vector<pf::Ref<LWPlannedPage>> first(fresh->pages.begin(),
+                                                      fresh->pages.begin() + std::ptrdiff_t(layout->pages.size()));
+      EXPECT_EQ(pagesDump(*layout), pagesDump(first));
+    }
+    if (c.second != Second::none) {
+      // Typed near the first change, or in a paragraph of the pages still waiting (a character deleted).
+      const double where = c.second == Second::typedNearTheFirst ? 0.2 : 0.6;
+      auto [s2, e2] = paragraphAround(text, uint32_t(double(text.length()) * where));
+      int32_t d2 = 1;
+      if (c.second == Second::typedNearTheFirst) {
+        text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(s2 + 2)),
+                                    s2 + 2);
+      } else {
+        ASSERT_GT(s2, layout->pages.back()->logicalEnd());
+        text.deleteCharacters(pf::Range{s2 + 2, 1});
+        d2 = -1;
+      }
+      layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(s2), int32_t(e2), d2, 0}, 0, kBound);
+      EXPECT_FALSE(layout->complete);
+    }
+    // The run that goes on, a few pages a step as idle time gives them, up to the end or the kept pages.
+    size_t steps = 0;
+    while (!layout->complete && steps < 1000) {
+      layout = LWContinueTextModelLayout(*layout, 4);
+      steps++;
+    }
+    ASSERT_TRUE(layout->complete);
+    EXPECT_GE(steps, 1u);
+    EXPECT_TRUE(layout->pendingPages.empty());
+    // Pages after a later page break start where they started: the run that goes on keeps them.
+    if (c.laterPageBreakAt > 0) {
+      EXPECT_GT(layout->pagesKeptAfter, 0u);
+    }
+    if (c.noteEvery == 4) {
+      EXPECT_EQ(layout->pagesKeptAfter, 0u);
+      EXPECT_GT(steps, 4u);
+    }
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+    EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
+    EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(columnsWaitingForMove(*layout), 0u);
+    EXPECT_EQ(pageModelsWaitingForMove(*layout), 0u);
+  }
 }
