@@ -783,14 +783,16 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (!previous || !previous->context || previous->context->model() != textModel()) {
     layOutAfresh(firstPagesOnly);
   } else if (previous->deferred && !previous->pages.empty()) {
-    // A relayout left its tail for later: the rest at once, or the new change over what there is.
-    if (!changed) {
-      layout_ = LWContinueTextModelLayout(*previous);
+    // A relayout left its tail for later: the new change (or height) over what there is, else the rest at once
+    // (while a height is dragged the pages stay as they are).
+    const bool heightChanged = passHooterHeightToLayout(record);
+    if (!changed && !heightChanged) {
+      if (!hooterHeightDragged_) layout_ = LWContinueTextModelLayout(*previous);
     } else {
-      passHooterHeightToLayout(record);
       const LWTextModelDemage demage{int32_t(record.start), int32_t(record.end), record.delta,
                                      record.isCosmetic ? 1 : 0};
-      layout_ = LWRelayOutTextModel(*previous, demage, 0, deferral);
+      const uint32_t limit = hooterHeightDragged_ && heightChanged ? pagesShownWhileDragging() : 0;
+      layout_ = LWRelayOutTextModel(*previous, demage, limit, limit ? 0 : deferral);
     }
   } else {
     const bool heightChanged = passHooterHeightToLayout(record);
