@@ -511,21 +511,44 @@ void LWLineStrike::getLeftSlop(float& left, float& right) const {
   right = s - left;
 }
 
+namespace {
+
+// The levels of a line's words and their visual order, on the stack for lines of up to 32 words.
+struct VisualOrder {
+  static constexpr uint32_t kInline = 32;
+  explicit VisualOrder(uint32_t count) {
+    if (count > kInline) {
+      heapLevels.resize(count);
+      heapOrder.resize(count);
+      levels = heapLevels.data();
+      order = heapOrder.data();
+    }
+  }
+  int16_t inlineLevels[kInline];
+  uint32_t inlineOrder[kInline];
+  std::vector<int16_t> heapLevels;
+  std::vector<uint32_t> heapOrder;
+  int16_t* levels = inlineLevels;
+  uint32_t* order = inlineOrder;
+};
+
+}  // namespace
+
 void LWLineStrike::layout() {
   if (laidOut_) return;
   laidOut_ = true;
   float left = 0, right = 0;
   getLeftSlop(left, right);
-  std::vector<int16_t> levels;
-  levels.reserve(words_.size());
-  for (size_t i = 0; i < words_.size(); i++) levels.push_back(words_[i].level());
-  std::vector<uint32_t> order(words_.size());
-  if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
   if (isCut()) {
     layoutSegments();
   } else {
+    const uint32_t count = static_cast<uint32_t>(words_.size());
+    VisualOrder order(count);
+    for (uint32_t i = 0; i < count; i++) order.levels[i] = words_[i].level();
+    if (count) ReorderElements(order.levels, order.order, count);
     float x = left;
-    for (uint32_t index : order) {
+    for (uint32_t k = 0; k < count; k++) {
+      const uint32_t index = order.order[k];
       words_.place(index, x, baseline_);
       x += words_[index].width();
     }
@@ -538,14 +561,14 @@ void LWLineStrike::layoutSegments() {
   for (const LWLineSegment& segment : rare_->segments) {
     const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
     const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
-    std::vector<int16_t> levels;
+    VisualOrder visual(count);
     float text = 0;
     for (uint32_t k = first; k < first + count; k++) {
-      levels.push_back(words_[k].level());
+      visual.levels[k - first] = words_[k].level();
       text += words_[k].width();
     }
-    std::vector<uint32_t> order(count);
-    if (count) ReorderElements(levels.data(), order.data(), count);
+    if (count) ReorderElements(visual.levels, visual.order, count);
+    const std::span<const uint32_t> order(visual.order, count);
     const float free = std::max(0.0f, segment.width - text);
     const bool rtl = parameters_.rtl;
     float x = segment.left;
