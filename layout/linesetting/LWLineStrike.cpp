@@ -178,8 +178,11 @@ LWLineWords::LWLineWords(std::span<LWLineWord> words) {
   static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(const LWWordLook*));
   if (words.empty()) return;
   // The records and looks first, with the counts of everything else; then one block, filled straight from the words.
-  std::vector<Record> records;
-  std::vector<LWWordLook> looks;
+  // Both lists are the thread's, kept from line to line (nothing made here makes a line).
+  thread_local std::vector<Record> records;
+  thread_local std::vector<LWWordLook> looks;
+  records.clear();
+  looks.clear();
   Header counts;
   records.reserve(words.size());
   for (LWLineWord& w : words) {
