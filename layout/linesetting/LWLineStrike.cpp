@@ -61,10 +61,6 @@ namespace {
 
 constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-}  // namespace
-
-namespace {
-
 // A look's fields as bits, in one order: what the kept looks are hashed and compared by.
 template <typename F>
 void eachLookField(const LWWordLook& l, F&& f) {
