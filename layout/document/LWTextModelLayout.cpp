@@ -782,14 +782,21 @@ uint32_t LWTextModelLayoutContext::noteOrdinal(const LWNote* note, uint32_t fall
   if (!ordinalsCounted_) {
     // One walk over the note characters of the main text: each note's place in its stream.
     ordinalsCounted_ = true;
+    // Read a stretch at a time: the text's whole string would be made and kept with the text until its next edit
+    // (the size of the document, and its release fell on the first keystroke).
     std::unordered_map<const LWNoteStream*, uint32_t> counts;
     const pf::MutableAttributedString& text = *model_->text();
-    const pf::String string = text.string();
-    for (uint32_t i = 0; i < string.length(); i++) {
-      if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
-      pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineNoteKey, i);
-      auto* n = dynamic_cast<LWNote*>(value.get());
-      if (n && !ordinals_.count(n)) ordinals_[n] = counts[n->stream()]++;
+    constexpr uint32_t kStretch = 4096;
+    char16_t units[kStretch];
+    for (uint32_t at = 0; at < text.length(); at += kStretch) {
+      const uint32_t n = std::min(kStretch, text.length() - at);
+      text.getCharacters(units, pf::Range{at, n});
+      for (uint32_t k = 0; k < n; k++) {
+        if (units[k] != kLWNoteCharacter) continue;
+        pf::Ref<pf::Object> value = text.attributeAtIndex(kInlineNoteKey, at + k);
+        auto* note = dynamic_cast<LWNote*>(value.get());
+        if (note && !ordinals_.count(note)) ordinals_[note] = counts[note->stream()]++;
+      }
     }
   }
   auto it = ordinals_.find(note);

@@ -203,6 +203,20 @@ void LWColumnProviderImp::abandonPreviousColumnFlachta(LWEngineStateSnapshot* p)
 
 namespace {
 
+// Appends the kept pages [from, to) to a run's pages. Each copy touches its page (its reference count), and kept
+// pages lie anywhere in memory: they are fetched ahead, so that the copies of thousands of pages wait for memory
+// together rather than one after the other.
+void appendKeptPages(std::vector<pf::Ref<LWPlannedPage>>& run, const std::vector<pf::Ref<LWPlannedPage>>& pages,
+                     size_t from, size_t to) {
+  constexpr size_t kAhead = 24;
+  run.reserve(run.size() + (to - from));
+  for (size_t i = from; i < std::min(to, from + kAhead); i++) __builtin_prefetch(pages[i].get(), 1);
+  for (size_t i = from; i < to; i++) {
+    if (i + kAhead < to) __builtin_prefetch(pages[i + kAhead].get(), 1);
+    run.push_back(pages[i]);
+  }
+}
+
 LWPlannedColumn* lastColumnOf(const LWPlannedPage& page) {
   if (page.flachtas().empty() || page.flachtas().back()->columns().empty()) return nullptr;
   return page.flachtas().back()->columns().back().get();
@@ -224,7 +238,8 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
     pageProvider_->pageProviderStart();
     return false;
   }
-  plannedPages_.assign(pages.begin(), pages.begin() + std::ptrdiff_t(index));
+  plannedPages_.clear();
+  appendKeptPages(plannedPages_, pages, 0, index);
   firstRunPage_ = index;
   currentPage_ = plannedPages_.back().get();
   const uint32_t offset = page.logicalOffset();
@@ -363,7 +378,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
                         pages[index + 1]->pageModel()->pageRangeStart() == currentRangeStart);
   if (inPlace) {
     if (!map.continueWithKeptPagesToTheEnd(pages, index)) return false;
-    plannedPages_.insert(plannedPages_.end(), pages.begin() + std::ptrdiff_t(index), pages.end());
+    appendKeptPages(plannedPages_, pages, index, pages.size());
   } else {
     for (size_t i = index; i < pages.size(); i++) {
       // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.

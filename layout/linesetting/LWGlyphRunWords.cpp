@@ -182,6 +182,14 @@ struct WordBuilder {
   LWInlineContainerFactory* containers;
   int16_t paragraphLevel;
 
+  // Working arrays of build(), kept for the line's words so that a word allocates only what it keeps.
+  struct Scratch {
+    std::vector<float> extra;
+    std::vector<uint8_t> consumed;
+    std::vector<uint32_t> entryCharacter, starts, glyphCounts;
+  };
+  Scratch& scratch;
+
   // The inline segment a character's glyphs belong to, when a container should stand for it.
   pf::Dictionary* segmentOf(uint32_t c) const {
     if (!containers) return nullptr;
@@ -263,13 +271,17 @@ struct WordBuilder {
     word.advances.assign(advances.begin() + (a - lineStart), advances.begin() + (z - lineStart));
     const bool endsHyphenated = hyphenAdvance > 0 && z == lineEnd;
     // What the setter added to (or took from) each character's shaped advance.
-    std::vector<float> extra(z - a);
+    std::vector<float>& extra = scratch.extra;
+    extra.resize(z - a);
     for (uint32_t k = a; k < z; k++) extra[k - a] = advances[k - lineStart] - p.advances[k];
     if (endsHyphenated) extra.back() -= hyphenAdvance;
-    std::vector<uint8_t> consumed(z - a, 0);
+    std::vector<uint8_t>& consumed = scratch.consumed;
+    consumed.assign(z - a, 0);
 
     std::vector<LWGlyphStrike> entries;
-    std::vector<uint32_t> entryCharacter;  // kNone for glyphs added here
+    entries.reserve(z - a + 1);
+    std::vector<uint32_t>& entryCharacter = scratch.entryCharacter;  // kNone for glyphs added here
+    entryCharacter.clear();
     const GGGlyph* first = nullptr;
     LWFont* lastFont = nullptr;
     float lastScale = 0;
@@ -366,6 +378,7 @@ struct WordBuilder {
       }
     }
     std::u16string text;
+    text.reserve(z - a + 2);
     bool objects = false;
     for (uint32_t k = a; k < z; k++) {
       appendText(text, p.text[k]);
@@ -385,8 +398,10 @@ struct WordBuilder {
     }
     // Clusters: each base glyph at a later character opens one; added glyphs join the cluster they follow.
     std::vector<pf::TextCluster> clusters;
-    std::vector<uint32_t> starts;
-    std::vector<uint32_t> glyphCounts;
+    std::vector<uint32_t>& starts = scratch.starts;
+    std::vector<uint32_t>& glyphCounts = scratch.glyphCounts;
+    starts.clear();
+    glyphCounts.clear();
     bool fits = true;
     for (size_t i = 0; i < entries.size(); i++) {
       const uint32_t c = entryCharacter[i];
@@ -399,6 +414,7 @@ struct WordBuilder {
       glyphCounts.push_back(1);
     }
     if (fits) {
+      clusters.reserve(starts.size() + (endsHyphenated ? 1 : 0));
       for (size_t i = 0; i < starts.size(); i++) {
         const uint32_t end = i + 1 < starts.size() ? starts[i + 1] : z;
         uint32_t units = 0;
@@ -460,8 +476,9 @@ std::vector<LWLineWord> LWGlyphRunWordsOfLine(const LWParagraphGlyphs& p, const 
   const uint32_t end = start + uint32_t(advances.size());
   if (!index.usable() || end > p.text.size()) return words;
   std::vector<Tatweel> tatweels;
+  WordBuilder::Scratch scratch;
   const WordBuilder builder{p,         index,    p.glyphs.get(), start,      end,           advances, hyphenAdvance,
-                            maqaf,     kashidas, tatweels,       containers, paragraphLevel};
+                            maqaf,     kashidas, tatweels,       containers, paragraphLevel, scratch};
   uint64_t wordStart = start, style = kNone;
   int16_t level = 0;
   for (uint32_t k = start; k < end; k++) {

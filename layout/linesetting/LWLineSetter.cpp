@@ -54,6 +54,7 @@ class Setter {
     std::vector<LWSetLine> lines;
     uint32_t start = 0;
     if (n_ == 0) return lines;
+    lines.reserve(n_ / 48 + 1);
     uint32_t hyphenatedInARow = 0;
     while (start < n_) {
       LWSetLine line = setLine(start, lines.empty(), hyphenatedInARow);
@@ -191,7 +192,9 @@ class Setter {
     float margin = 0, endMargin = 0;
     marginsOf(first, margin, endMargin);
     const float available = s_.frameWidth - margin - endMargin;
+    // Room for a line as long as the last one and then some, so that a line's advances grow once at most.
     std::vector<float> advances;
+    advances.reserve(std::min<uint32_t>(n_ - start, lastLength_ + lastLength_ / 4 + 16));
     float x = 0;
     uint32_t lastBreak = 0;  // end of the last break opportunity (0: none)
     bool lastBreakSoft = false;
@@ -303,6 +306,7 @@ class Setter {
     line.textWidth = 0;
     for (float w : advances) line.textWidth += w;
     line.advances = std::move(advances);
+    lastLength_ = line.length;
     return line;
   }
 
@@ -446,6 +450,7 @@ class Setter {
   const bool segmented_;
   mutable std::optional<LWShapedParagraphIndex> shaped_;
   float nextStartMargin_ = s_.startMargin;
+  uint32_t lastLength_ = 64;
 };
 
 }  // namespace

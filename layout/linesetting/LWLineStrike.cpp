@@ -1,11 +1,14 @@
 #include "layout/linesetting/LWLineStrike.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
+#include <unordered_set>
 
 #include "layout/bidi/LWReorderElements.h"
 #include "layout/fonts/LWFont.h"
@@ -58,19 +61,94 @@ namespace {
 
 constexpr size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
+// A look's fields as bits, in one order: what the kept looks are hashed and compared by.
+template <typename F>
+void eachLookField(const LWWordLook& l, F&& f) {
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  f(uint64_t(reinterpret_cast<uintptr_t>(l.font)));
+  for (float v : {l.ascent, l.descent, l.leading, l.baselineShift, l.drawnDescent, l.underlinePosition,
+                  l.underlineThickness, l.fontSize, l.color.red, l.color.green, l.color.blue, l.color.alpha})
+    f(bits(v));
+  f(l.background.has_value());
+  if (l.background)
+    for (float v : {l.background->red, l.background->green, l.background->blue, l.background->alpha}) f(bits(v));
+  f(l.glypherFlags);
+  f(uint32_t(l.underlineStroke));
+  f(uint32_t(l.changeType));
+  f(l.changeAuthorID);
+  f(l.adjustLineToFit);
+}
+
+struct LookHash {
+  size_t operator()(const LWWordLook& l) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    eachLookField(l, [&](uint64_t v) {
+      h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xFF51AFD7ED558CCDull;
+    });
+    return size_t(h ^ (h >> 33));
+  }
+};
+
+struct LookBitsEqual {
+  bool operator()(const LWWordLook& a, const LWWordLook& b) const {
+    uint64_t fa[32], fb[32];
+    size_t na = 0, nb = 0;
+    eachLookField(a, [&](uint64_t v) { fa[na++] = v; });
+    eachLookField(b, [&](uint64_t v) { fb[nb++] = v; });
+    return na == nb && std::equal(fa, fa + na, fb);
+  }
+};
+
+struct KeptLooks {
+  std::mutex mutex;
+  std::unordered_set<LWWordLook, LookHash, LookBitsEqual> looks;  // nodes never move
+};
+
+KeptLooks& keptLooks() {
+  static KeptLooks* kept = new KeptLooks;  // never destroyed: lines may outlive static destruction
+  return *kept;
+}
+
 }  // namespace
 
+const LWWordLook* LWInternWordLook(const LWWordLook& look) {
+  // Most lines show the looks the lines before them showed: the last ones met are asked first, without the lock.
+  struct Recent {
+    const LWWordLook* looks[8] = {};
+    uint32_t next = 0;
+  };
+  thread_local Recent recent;
+  for (const LWWordLook* known : recent.looks)
+    if (known && LookBitsEqual()(*known, look)) return known;
+  KeptLooks& kept = keptLooks();
+  const LWWordLook* found;
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    found = &*kept.looks.insert(look).first;
+  }
+  recent.looks[recent.next++ % 8] = found;
+  return found;
+}
+
+size_t LWInternedWordLookCount() {
+  KeptLooks& kept = keptLooks();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  return kept.looks.size();
+}
+
 size_t LWLineWords::blockSize(const Header& c) {
-  return roundUp(sizeof(Header), alignof(LWWordLook)) + c.looks * sizeof(LWWordLook) + c.records * sizeof(Record) +
-         (c.advances + c.glyphs) * sizeof(float) + c.glyphs * sizeof(uint16_t) + c.text * sizeof(char16_t);
+  return roundUp(sizeof(Header), alignof(const LWWordLook*)) + c.looks * sizeof(const LWWordLook*) +
+         c.records * sizeof(Record) + (c.advances + c.glyphs) * sizeof(float) + c.glyphs * sizeof(uint16_t) +
+         c.text * sizeof(char16_t);
 }
 
 LWLineWords::Arrays LWLineWords::arrays() const {
   const Header& c = *header();
-  std::byte* at = block_ + roundUp(sizeof(Header), alignof(LWWordLook));
+  std::byte* at = block_ + roundUp(sizeof(Header), alignof(const LWWordLook*));
   Arrays a;
-  a.looks = reinterpret_cast<const LWWordLook*>(at);
-  at += c.looks * sizeof(LWWordLook);
+  a.looks = reinterpret_cast<const LWWordLook* const*>(at);
+  at += c.looks * sizeof(const LWWordLook*);
   a.records = reinterpret_cast<Record*>(at);
   at += c.records * sizeof(Record);
   a.advances = reinterpret_cast<float*>(at);
@@ -93,11 +171,14 @@ void LWLineWords::release() {
 
 LWLineWords::LWLineWords(std::span<LWLineWord> words) {
   static_assert(std::is_trivially_destructible_v<LWWordLook> && std::is_trivially_copyable_v<LWWordLook>);
-  static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(LWWordLook));
+  static_assert(std::is_trivially_destructible_v<Record> && alignof(Record) <= alignof(const LWWordLook*));
   if (words.empty()) return;
   // The records and looks first, with the counts of everything else; then one block, filled straight from the words.
-  std::vector<Record> records;
-  std::vector<LWWordLook> looks;
+  // Both lists are the thread's, kept from line to line (nothing made here makes a line).
+  thread_local std::vector<Record> records;
+  thread_local std::vector<LWWordLook> looks;
+  records.clear();
+  looks.clear();
   Header counts;
   records.reserve(words.size());
   for (LWLineWord& w : words) {
@@ -169,7 +250,8 @@ LWLineWords::LWLineWords(std::span<LWLineWord> words) {
     h->extraCount = extraCount;
   }
   const Arrays a = arrays();
-  std::copy(looks.begin(), looks.end(), const_cast<LWWordLook*>(a.looks));
+  auto** kept = const_cast<const LWWordLook**>(a.looks);
+  for (size_t k = 0; k < looks.size(); k++) kept[k] = LWInternWordLook(looks[k]);
   std::copy(records.begin(), records.end(), a.records);
   for (size_t k = 0; k < words.size(); k++) {
     LWLineWord& w = words[k];
@@ -511,21 +593,44 @@ void LWLineStrike::getLeftSlop(float& left, float& right) const {
   right = s - left;
 }
 
+namespace {
+
+// The levels of a line's words and their visual order, on the stack for lines of up to 32 words.
+struct VisualOrder {
+  static constexpr uint32_t kInline = 32;
+  explicit VisualOrder(uint32_t count) {
+    if (count > kInline) {
+      heapLevels.resize(count);
+      heapOrder.resize(count);
+      levels = heapLevels.data();
+      order = heapOrder.data();
+    }
+  }
+  int16_t inlineLevels[kInline];
+  uint32_t inlineOrder[kInline];
+  std::vector<int16_t> heapLevels;
+  std::vector<uint32_t> heapOrder;
+  int16_t* levels = inlineLevels;
+  uint32_t* order = inlineOrder;
+};
+
+}  // namespace
+
 void LWLineStrike::layout() {
   if (laidOut_) return;
   laidOut_ = true;
   float left = 0, right = 0;
   getLeftSlop(left, right);
-  std::vector<int16_t> levels;
-  levels.reserve(words_.size());
-  for (size_t i = 0; i < words_.size(); i++) levels.push_back(words_[i].level());
-  std::vector<uint32_t> order(words_.size());
-  if (!words_.empty()) ReorderElements(levels.data(), order.data(), static_cast<uint32_t>(words_.size()));
   if (isCut()) {
     layoutSegments();
   } else {
+    const uint32_t count = static_cast<uint32_t>(words_.size());
+    VisualOrder order(count);
+    for (uint32_t i = 0; i < count; i++) order.levels[i] = words_[i].level();
+    if (count) ReorderElements(order.levels, order.order, count);
     float x = left;
-    for (uint32_t index : order) {
+    for (uint32_t k = 0; k < count; k++) {
+      const uint32_t index = order.order[k];
       words_.place(index, x, baseline_);
       x += words_[index].width();
     }
@@ -538,14 +643,14 @@ void LWLineStrike::layoutSegments() {
   for (const LWLineSegment& segment : rare_->segments) {
     const uint32_t first = std::min<uint32_t>(segment.firstWord, uint32_t(words_.size()));
     const uint32_t count = std::min<uint32_t>(segment.wordCount, uint32_t(words_.size()) - first);
-    std::vector<int16_t> levels;
+    VisualOrder visual(count);
     float text = 0;
     for (uint32_t k = first; k < first + count; k++) {
-      levels.push_back(words_[k].level());
+      visual.levels[k - first] = words_[k].level();
       text += words_[k].width();
     }
-    std::vector<uint32_t> order(count);
-    if (count) ReorderElements(levels.data(), order.data(), count);
+    if (count) ReorderElements(visual.levels, visual.order, count);
+    const std::span<const uint32_t> order(visual.order, count);
     const float free = std::max(0.0f, segment.width - text);
     const bool rtl = parameters_.rtl;
     float x = segment.left;

@@ -91,6 +91,13 @@ struct LWWordLook {
   bool operator==(const LWWordLook&) const = default;
 };
 
+// The one kept copy of a look: lines name looks by it, so that a look every line of a document shows is held once.
+// Looks are told apart by their bits (0 and -0 differ, a NaN equals itself). Kept for the life of the process; safe
+// from any thread.
+const LWWordLook* LWInternWordLook(const LWWordLook& look);
+// How many looks are kept.
+size_t LWInternedWordLookCount();
+
 // A line's words, kept compactly: one record a word, each look once, and the advances, glyphs and text of all
 // words in shared arrays. Where a word shows one glyph a character with the character's own advance, its
 // advances are read from its glyphs.
@@ -114,14 +121,14 @@ class LWLineWords {
     pf::Ref<pf::Object> glypherOwner;
     std::vector<std::pair<uint32_t, uint32_t>> hiddenChanges;
   };
-  // One block holds it all: this header, the looks, the records, the advances, the glyph advances, the glyphs and
+  // One block holds it all: this header, the looks (pointers to their kept copies), the records, the advances, the glyph advances, the glyphs and
   // the text.
   struct Header {
     uint32_t records = 0, looks = 0, advances = 0, glyphs = 0, text = 0, extraCount = 0;
     Extra* extras = nullptr;
   };
   struct Arrays {
-    const LWWordLook* looks;
+    const LWWordLook* const* looks;  // the kept copies (LWInternWordLook)
     Record* records;
     float* advances;
     float* glyphAdvances;
@@ -164,7 +171,7 @@ class LWLineWords {
     }
     // x (word-local) of the leading edge of character i (i = length: the trailing edge of the last one).
     float edgeOf(uint32_t i) const;
-    const LWWordLook& look() const { return a_.looks[r_->look]; }
+    const LWWordLook& look() const { return *a_.looks[r_->look]; }
     uint32_t glyphCount() const { return glyphCount_; }
     const uint16_t* glyphs() const { return a_.glyphs + r_->glyphsAt; }
     const float* glyphAdvances() const { return a_.glyphAdvances + r_->glyphsAt; }

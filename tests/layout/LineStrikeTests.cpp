@@ -433,4 +433,49 @@ TEST(LineStrike, WordsReadBackAsTheyWereGiven) {
   EXPECT_TRUE(line->words().empty());
 }
 
+// Lines of one look share its kept copy; a look that differs in any field, even by the sign of a zero, is kept
+// apart, and one holding a NaN is kept once.
+TEST(LineStrike, LinesOfOneLookShareItsKeptCopy) {
+  auto lineWith = [](const LWLineWord& word) {
+    return pf::make<LWLineStrike>(std::vector<LWLineWord>{word, word}, LWLineParameters{});
+  };
+  LWLineWord word;
+  word.advances = {4, 5};
+  word.fontSize = 13.25f;  // a size no other test uses
+  word.color = {0.125f, 0.25f, 0.5f, 1};
+  const size_t before = LWInternedWordLookCount();
+  auto first = lineWith(word);
+  auto second = lineWith(word);
+  EXPECT_EQ(LWInternedWordLookCount(), before + 1);
+  EXPECT_EQ(&first->word(0).look(), &second->word(1).look());
+  EXPECT_EQ(first->word(0).look().fontSize, 13.25f);
+  EXPECT_EQ(first->word(0).look().color.green, 0.25f);
+
+  struct Case {
+    const char* name;
+    void (*change)(LWLineWord&);
+  };
+  const Case cases[] = {
+      {"colour", [](LWLineWord& w) { w.color.alpha = 0.5f; }},
+      {"background", [](LWLineWord& w) { w.background = pf::RGBAComponents{1, 0, 0, 1}; }},
+      {"baseline shift -0", [](LWLineWord& w) { w.baselineShift = -0.0f; }},
+      {"tracked change", [](LWLineWord& w) { w.changeType = 1; }},
+      {"NaN ascent", [](LWLineWord& w) { w.ascent = std::nanf(""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWLineWord other = word;
+    c.change(other);
+    const size_t kept = LWInternedWordLookCount();
+    auto a = lineWith(other);
+    auto b = lineWith(other);
+    EXPECT_EQ(LWInternedWordLookCount(), kept + 1);
+    EXPECT_NE(&a->word(0).look(), &first->word(0).look());
+    EXPECT_EQ(&a->word(0).look(), &b->word(0).look());
+  }
+  // The lines read the look they were given, not another line's.
+  EXPECT_FALSE(first->word(0).look().background.has_value());
+  EXPECT_EQ(first->word(0).look().color.alpha, 1);
+}
+
 }  // namespace
