@@ -17,22 +17,38 @@
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/values/LWNoteIndexingType.h"
+#include "model/values/LWNotePosition.h"
+#include "model/values/LWNoteSymbolFormat.h"
+#include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
 
+// How the notes of a relayout document are numbered and placed.
+struct NoteNumbering {
+  bool numbered = false;  // numbers shown at the references and before the texts
+  LWNoteSymbolType* type = nullptr;  // arabic when null
+  LWNoteSymbolFormat* format = nullptr;  // the references' decoration; none when null
+  LWNotePosition* position = nullptr;  // at the foot of the column when null
+  LWNoteIndexingType* indexing = nullptr;  // through the document when null
+};
+
 // Paragraphs of English, Hebrew and Arabic, a footnote in every fourth (or every `noteEvery`th), an autotitle in every
 // tenth (when asked for) and a table in every fiftieth; the autotitles are cross-reference targets unless asked
-// otherwise. Numbered: the notes show arabic numbers at their references and before their texts.
+// otherwise. Numbered: the notes show their numbers (arabic unless asked otherwise) at their references and before
+// their texts.
 preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true, int noteEvery = 4,
-                                        bool numbered = false) {
+                                        const NoteNumbering& numbering = {}) {
   preview_test::Document d;
-  if (numbered) {
+  if (numbering.numbered) {
     d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
     for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
-      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, numbering.type, numbering.format), *key);
+    if (numbering.position) d.footnotes->setAttribute(pf::Ref<pf::Object>(numbering.position), kNotePositionOverride);
+    if (numbering.indexing) d.footnotes->setAttribute(pf::Ref<pf::Object>(numbering.indexing), kIndexingTypeOverride);
   }
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
@@ -198,8 +214,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     // A footnote in every how many paragraphs, and where the later page break falls (a fraction of the text).
     int noteEvery = 4;
     double laterPageBreakAt = 0.75;
-    // The notes show numbers (the other documents' notes show no symbols).
+    // The notes show numbers (the other documents' notes show no symbols), in these symbols and places.
     bool numbered = false;
+    NoteNumbering numbering = {};
+    // A section opens with the paragraph at this fraction of the text (before the later page break).
+    double sectionAt = 0;
+    // The edit is in a table's cell: the next table's third row takes a note in its first cell.
+    bool noteInCell = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -320,10 +341,42 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.38, .numbered = true},
+      // Other symbols follow the same proof, each symbol shaped as a whole in each look it was shown in: numbers
+      // in brackets at the references keep their widths; roman numerals and symbol sequences change their counts
+      // of characters from one number to the next and are set again.
+      {.name = "bracketed numbers, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .format = LWNoteSymbolFormat::squareBrackets()}},
+      {.name = "arabic-indic digits, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .type = LWNoteSymbolType::arabicIndic()}},
+      {.name = "roman numerals, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .type = LWNoteSymbolType::romanSmall()}},
+      {.name = "symbol sequences, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .type = LWNoteSymbolType::alternateOne()}},
+      {.name = "letters, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .type = LWNoteSymbolType::latinSmall()}},
+      // Endnotes are gathered after the text: the pages that show them are set again.
+      {.name = "endnotes, one deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = false, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
+      // Notes numbered per section: those of the edited section are renumbered, those after it start again.
+      {.name = "notes numbered per section, one deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.85},
+      {.name = "notes numbered per section, one deleted before the section's page break", .where = 0.5,
+       .change = eraseNote, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .laterPageBreak = true,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.6},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
-    preview_test::Document document = relayoutDocument(240, e.autotitles, true, e.noteEvery, e.numbered);
+    NoteNumbering numbering = e.numbering;
+    numbering.numbered |= e.numbered;
+    preview_test::Document document = relayoutDocument(240, e.autotitles, true, e.noteEvery, numbering);
     if (e.facingPages)
       document.page->setMarginsAndOrientation(pf::make<LWPageMarginsAndOrientation>(true, false, 72, 72, 36, 108).get());
     pf::Ref<LWTextModel> model = document.model();
@@ -351,6 +404,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       ASSERT_GT(later, end);
       text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    }
+    if (e.sectionAt > 0) {
+      const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * e.sectionAt)).first;
+      ASSERT_GT(opening, end);
+      text.replaceCharacters(pf::Range{opening - 1, 1}, *pf::make<pf::AttributedString>(
+                                                            pf::String(u"\uF502"), text.attributesAtIndex(opening - 1)));
     }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
