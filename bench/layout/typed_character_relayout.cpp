@@ -5,7 +5,7 @@
 // character or takes the last one out again, in turn. Median and 99th percentile per keystroke are reported as
 // counters. Target: under 1 ms at every size and place.
 // Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
-// 5 ms), a cell of a 10,000-row table changed (2 ms), a character typed in the paragraph after a 5,000-row table,
+// 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character typed in the paragraph after a 5,000-row table,
 // and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
@@ -17,7 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWStringEditing.h"
+#include "editors/multipart/LWTableCellStringModel.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "model/styles/LWStyleSet.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
 
@@ -186,6 +190,31 @@ BENCHMARK(BM_TableCellTypedCharacter)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows through the cell's own
+// string, as the table cell editor types: the cell's string model writes the cell back as a new piece of its row,
+// the editable model records the damage, and the layout starts from that record.
+void BM_TableCellEditorTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  const uint32_t rows = uint32_t(state.range(0));
+  uint32_t first = 0;
+  pf::Ref<LWEditableTextModel> model = LWEditableTextModel::modelWithTextModel(
+      *tableDocument(document, rows, LWTable::getUniqueIdentification(), &first));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  model->getDemageAndClear();
+  auto cell = pf::make<LWTableCellStringModel>(LWTableCellLocationMake(first + rows / 2, 0),
+                                               pf::Ref<LWString>(model->textWrapper()),
+                                               pf::Ref<LWStyleSet>(model->styleSet()), nullptr);
+  cell->provideStringModelForObject(nullptr);
+  timeChanges(state, layout, [&](bool second) {
+    LWString& string = *cell->cellString();
+    if (!second) LWStringInsertCharacters(string, pf::String(u"q"), 2);
+    else LWStringRemoveCharactersInRange(string, pf::Range{2, 1}, nullptr, false, false);
+    const LWDemageRecord record = model->getDemageAndClear();
+    return LWTextModelDemage{int32_t(record.start), int32_t(record.end), record.delta, record.isCosmetic ? 1 : 0};
+  });
+}
+BENCHMARK(BM_TableCellEditorTypedCharacter)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A character typed into (and taken out of) the paragraph after a table of 5,000 rows.
 void BM_TypedCharacterAfterTable(benchmark::State& state) {
