@@ -252,6 +252,23 @@ bool LWNewLayoutEngine::resume() {
   return false;
 }
 
+bool LWNewLayoutEngine::boundBySectionEnd(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const {
+  // The first old page from the rejoined one on that lies in a later section (section starts grow with the pages).
+  const auto& P = *previousPagesBorrowed_;
+  const auto next = std::upper_bound(
+      P.begin() + std::ptrdiff_t(k), P.end(), sectionStart,
+      [](uint32_t start, const pf::Ref<LWPlannedPage>& p) { return start < p->entry().sectionStart; });
+  if (next == P.end()) return true;
+  // It must open that section: a section that starts inside a page would leave the page's later notes with
+  // numbers of two sections.
+  const LWPlannedPage& opening = **next;
+  if (opening.isBlank() || opening.flachtas().empty() || !opening.flachtas().front()->isFirstOfSection() ||
+      opening.logicalOffset() != opening.entry().sectionStart)
+    return false;
+  shift.until = uint32_t(int64_t(opening.logicalOffset()) + demageDelta_);
+  return true;
+}
+
 bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   const LWPlannedPage::Entry& now = page->entry();
   auto* state = dynamic_cast<LWEngineStateSnapshotImp*>(now.snapshot.get());
@@ -309,9 +326,10 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   // Checked last (it measures every renumbered number and records the highest one shown): notes added or removed
   // before the page renumber the notes after it: the kept pages show the new numbers when
   // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
-  for (const LWNoteNumberShift& shift : shifts) {
+  for (LWNoteNumberShift& shift : shifts) {
     auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
     if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
+        (stream->noteIndexingType() == kLWNoteIndexingPerSection && !boundBySectionEnd(k, then.sectionStart, shift)) ||
         !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
                                              shift.shift))
       return false;

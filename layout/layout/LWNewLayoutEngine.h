@@ -165,6 +165,9 @@ class LWNewLayoutEngine final : public pf::Object {
 
   // Resuming and rejoining (setPreviousPlan).
   bool resume();
+  // A shift of notes numbered per section made to end where the next section opens a page of the previous plan
+  // after its page `k` (the rejoined one); false where that section starts inside a page.
+  bool boundBySectionEnd(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const;
   bool tryToRejoin(LWPlannedPage* page);
   pf::Ref<LWEngineStateSnapshot> steadySnapshot() {
     steadyPoint_ = true;

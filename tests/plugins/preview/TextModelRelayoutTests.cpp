@@ -219,8 +219,10 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     NoteNumbering numbering = {};
     // A section opens with the paragraph at this fraction of the text (before the later page break).
     double sectionAt = 0;
-    // The edit is in a table's cell: the next table's third row takes a note in its first cell.
-    bool noteInCell = false;
+    // That section starts on the next page.
+    bool sectionOpensPage = false;
+    // Every page from the later page break on is kept (the rejoin is at the break).
+    bool keptFromLaterPageBreak = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -346,10 +348,11 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // of characters from one number to the next and are set again.
       {.name = "bracketed numbers, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .format = LWNoteSymbolFormat::squareBrackets()}},
+       .numbering = {.numbered = true, .format = LWNoteSymbolFormat::squareBrackets()},
+       .keptFromLaterPageBreak = true},
       {.name = "arabic-indic digits, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .type = LWNoteSymbolType::arabicIndic()}},
+       .numbering = {.numbered = true, .type = LWNoteSymbolType::arabicIndic()}, .keptFromLaterPageBreak = true},
       {.name = "roman numerals, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .type = LWNoteSymbolType::romanSmall()}},
@@ -363,14 +366,22 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "endnotes, one deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = false, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
-      // Notes numbered per section: those of the edited section are renumbered, those after it start again.
+      // Notes numbered per section: those of the edited section are renumbered up to the next section, which
+      // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
+      // again up to there.
       {.name = "notes numbered per section, one deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.85,
+       .sectionOpensPage = true, .keptFromLaterPageBreak = true},
+      {.name = "notes numbered per section, one deleted before a page break, the next section inside a page",
+       .where = 0.5, .change = eraseNote, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .laterPageBreak = true,
        .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.85},
       {.name = "notes numbered per section, one deleted before the section's page break", .where = 0.5,
        .change = eraseNote, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
        .laterPageBreak = true,
-       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.6},
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.6,
+       .keptFromLaterPageBreak = true},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -399,17 +410,23 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(start - 1)));
     }
+    uint32_t laterBreak = 0;
     if (e.laterPageBreak) {
       const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * e.laterPageBreakAt)).first;
       ASSERT_GT(later, end);
       text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+      laterBreak = later;
     }
     if (e.sectionAt > 0) {
       const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * e.sectionAt)).first;
       ASSERT_GT(opening, end);
       text.replaceCharacters(pf::Range{opening - 1, 1}, *pf::make<pf::AttributedString>(
                                                             pf::String(u"\uF502"), text.attributesAtIndex(opening - 1)));
+      if (e.sectionOpensPage)
+        text.addAttribute(kSectionStartOnKey,
+                          pf::Ref<pf::Object>(LWSectionStartOn::sectionStartOnWithValue(kLWSectionStartNextPage)),
+                          pf::Range{opening, text.length() - opening});
     }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
@@ -477,6 +494,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    if (e.keptFromLaterPageBreak) {
+      const uint32_t breakNow = uint32_t(int64_t(laterBreak) + delta);
+      EXPECT_EQ(after->pagesKeptAfter,
+                size_t(std::count_if(fresh->pages.begin(), fresh->pages.end(), [&](const pf::Ref<LWPlannedPage>& p) {
+                  return p->logicalOffset() >= breakNow;
+                })));
+    }
     // The changed row is the only line set again: the table's other rows stand as they were.
     if (e.tableCell) {
       EXPECT_LE(after->linesRequested - after->linesReused, 1u);
