@@ -399,8 +399,6 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
       if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
       pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
       if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr) {
-        // Their numbers are shown by the band, which is set again when they change.
-        if (auto* stream = dynamic_cast<LWTextModelNoteStream*>(note->stream())) stream->noteInCell();
         notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
       }
     }

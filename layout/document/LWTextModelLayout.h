@@ -50,14 +50,11 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
   // Notes renumbered keep their symbols' widths where every symbol of the stream shown so far (at references and
   // before note texts) was the one its number makes in the stream's symbol attributes, and in each look such
   // symbols were shown in, every number from `first` to `last` (or the highest shown) shows as wide a symbol of as
-  // many characters and glyphs as the number `shift` further; never for a stream with notes in table cells (their
-  // bands are set again) or one whose attributes changed.
+  // many characters and glyphs as the number `shift` further; never for a stream whose attributes changed.
   bool keepsSymbolWidthsRenumbered(uint32_t first, uint32_t last, int32_t shift) override;
   // A symbol of the stream was shown for the note number (from 1): its string (null: the stream shows no symbols
   // there), the widths of symbols in its look, and whether it stood at a reference or before a note's text.
   void symbolShown(uint32_t noteIndex, const pf::String& symbol, LWSymbolWidths* look, bool atReference);
-  // A note of the stream stands in a table cell.
-  void noteInCell() { symbols_.alike = false; }
 
  private:
   // The symbol the stream shows for a note number (from 1) at a reference, as its format decorates it, or before

@@ -11,6 +11,9 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/render/LWRenderableLine.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWRenderedTableCell.h"
+#include "layout/render/LWTableRenderLine.h"
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWCitationMap.h"
 #include "layout/render/LWXRefMap.h"
@@ -34,6 +37,7 @@ struct NoteNumbering {
   LWNoteSymbolFormat* format = nullptr;  // the references' decoration; none when null
   LWNotePosition* position = nullptr;  // at the foot of the column when null
   LWNoteIndexingType* indexing = nullptr;  // through the document when null
+  bool inCells = false;  // each table's second row holds a footnote in its first cell
 };
 
 // Paragraphs of English, Hebrew and Arabic, a footnote in every fourth (or every `noteEvery`th), an autotitle in every
@@ -56,7 +60,7 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
                                u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
     if (i % noteEvery == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
-    if (i % 50 == 49) d.addTable(4);
+    if (i % 50 == 49) d.addTable(4, numbering.inCells);
   }
   return d;
 }
@@ -147,10 +151,14 @@ std::string targetsDump(const LWXRefMap& map) {
 // lines (the symbol before each note's text).
 std::string shownNotesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
-  auto text = [](LWLayoutLine* line) {
+  std::function<std::string(LWLayoutLine*)> text = [&text](LWLayoutLine* line) {
     LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
     if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
     std::string shown;
+    // A table's band: the lines of its cells.
+    if (auto* band = dynamic_cast<LWTableRenderLine*>(line))
+      for (const auto& cell : band->renderedTable()->cells())
+        for (const auto& cellLine : cell->lines()) shown += "|" + text(cellLine.get());
     if (!strike) return shown;
     for (const LWLineWord& w : strike->words()) {
       auto* symbol = w.strike ? dynamic_cast<LWNoteSymbolGlypher*>(w.strike->glypher()) : nullptr;
@@ -221,7 +229,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     double sectionAt = 0;
     // That section starts on the next page.
     bool sectionOpensPage = false;
-    // Every page from the later page break on is kept (the rejoin is at the break).
+    // Every page from the later page break on is kept (the rejoin is at the break or before it).
     bool keptFromLaterPageBreak = false;
   };
   auto insert = [](const std::u16string& s) {
@@ -362,6 +370,10 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "letters, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .type = LWNoteSymbolType::latinSmall()}},
+      // A table's band shows the numbers of its cells' notes: a kept band renumbers them in its cells' lines.
+      {.name = "notes in table cells, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .inCells = true}, .keptFromLaterPageBreak = true},
       // Endnotes are gathered after the text: the pages that show them are set again.
       {.name = "endnotes, one deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = false, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
@@ -496,7 +508,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
     if (e.keptFromLaterPageBreak) {
       const uint32_t breakNow = uint32_t(int64_t(laterBreak) + delta);
-      EXPECT_EQ(after->pagesKeptAfter,
+      EXPECT_GE(after->pagesKeptAfter,
                 size_t(std::count_if(fresh->pages.begin(), fresh->pages.end(), [&](const pf::Ref<LWPlannedPage>& p) {
                   return p->logicalOffset() >= breakNow;
                 })));
