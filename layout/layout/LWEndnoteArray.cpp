@@ -24,3 +24,21 @@ void LWEndnoteArray::sortNotesByStream(const std::vector<pf::Ref<LWLayoutNoteStr
   for (const auto& [k, i] : keyed) sorted_.push_back(array_[i]);
   if (sorted_.size() != array_.size()) pf::log("sortNotesByStream: line count mismatch");
 }
+
+pf::Ref<LWEndnoteArray> LWEndnoteArray::prefixCopy(uint32_t count) const {
+  auto copy = pf::make<LWEndnoteArray>();
+  count = std::min(count, logicalSize());
+  copy->array_.assign(array_.begin(), array_.begin() + count);
+  for (const Record& r : copy->array_) copy->notes_.insert(r.note);
+  return copy;
+}
+
+bool LWEndnoteArray::samePrefix(uint32_t count, const LWEndnoteArray& other, uint32_t otherCount) const {
+  if (count != otherCount || count > logicalSize() || otherCount > other.logicalSize()) return false;
+  for (uint32_t i = 0; i < count; i++) {
+    const Record& a = array_[i];
+    const Record& b = other.array_[i];
+    if (a.note != b.note || a.noteIndex != b.noteIndex || a.noteStream != b.noteStream) return false;
+  }
+  return true;
+}

@@ -20,6 +20,10 @@ class LWEndnoteArray final : public pf::Object {
   void sortNotesByStream(const std::vector<pf::Ref<LWLayoutNoteStream>>& streams);
   const std::vector<Record>& sortedArray() const { return sorted_; }
   uint32_t logicalSize() const { return static_cast<uint32_t>(array_.size()); }
+  // A new array of the first `count` records (those met up to a page a run resumes at).
+  pf::Ref<LWEndnoteArray> prefixCopy(uint32_t count) const;
+  // Whether the first `count` records are `other`'s first `otherCount`, note by note and number by number.
+  bool samePrefix(uint32_t count, const LWEndnoteArray& other, uint32_t otherCount) const;
 
  private:
   std::vector<Record> array_;

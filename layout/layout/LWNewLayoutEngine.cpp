@@ -22,12 +22,13 @@ LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvi
 pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
   LWEngineFlowState flow{mainLogicalOffset_,    keepFirstCount_,    keepLastCount_, keepWithNumber_,
                          lastKeepWithNumber_,   reloadKeepOptions_, false};
-  if (steadyPoint_ && endNotes_->logicalSize() == 0 && leftoverLines_->empty()) {
+  if (steadyPoint_ && leftoverLines_->empty()) {
     flow.steady = true;
     for (uint32_t anchor : placedInlineAnchors_)
       if (anchor >= mainLogicalOffset_) flow.steady = false;
   }
-  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow);
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow, endNotes_.get(),
+                                            endNotes_->logicalSize());
 }
 
 bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
@@ -36,7 +37,12 @@ bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp
   moved.offset = uint32_t(int64_t(moved.offset) + delta);
   const bool notes = shifts ? noteState_->isShiftedFromState(*other.noteState_, shifts)
                             : noteState_->isEqualToState(*other.noteState_);
-  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes &&
+  // The endnotes met so far are the same notes with the same numbers: the pages at the end that show them stand.
+  const bool endnotes = endnoteCount_ == 0 && other.endnoteCount_ == 0
+                            ? true
+                            : endnotes_ && other.endnotes_ &&
+                                  endnotes_->samePrefix(endnoteCount_, *other.endnotes_, other.endnoteCount_);
+  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes && endnotes &&
          listStatus_->listStatus() == other.listStatus_->listStatus() &&
          listStatus_->isDirty() == other.listStatus_->isDirty();
 }
@@ -229,6 +235,7 @@ bool LWNewLayoutEngine::resume() {
       continue;
     const LWEngineFlowState& flow = then->flow();
     noteState_ = pf::make<LWNoteState>(*then->noteState());
+    endNotes_ = then->endnotesMet();
     listStatus_ = then->listStatus()->copyStatus();
     lastLine_ = pf::Ref<LWLayoutLine>(then->lastLine());
     keepFirstCount_ = flow.keepFirstCount;
@@ -246,6 +253,7 @@ bool LWNewLayoutEngine::resume() {
   lastKeepWithNumber_ = 0;
   keepFirstCount_ = keepLastCount_ = keepWithNumber_ = 0;
   noteState_ = pf::make<LWNoteState>();
+  endNotes_ = pf::make<LWEndnoteArray>();
   listStatus_ = pf::make<LWListStatus>();
   lastLine_ = nullptr;
   reloadKeepOptions_ = true;

@@ -374,9 +374,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "notes in table cells, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .inCells = true}, .keptFromLaterPageBreak = true},
-      // Endnotes are gathered after the text: the pages that show them are set again.
+      // Endnotes are gathered after the text: a change that keeps them as they were keeps the pages around it,
+      // the pages at the end that show them with them; one that renumbers them lays the rest out again.
+      {.name = "endnotes, one typed character", .where = 0.5, .change = insert(u"q"), .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .autotitles = false,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
       {.name = "endnotes, one deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = false, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
+       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
       // Notes numbered per section: those of the edited section are renumbered up to the next section, which
       // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
