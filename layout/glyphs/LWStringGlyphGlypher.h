@@ -41,6 +41,8 @@ class LWSymbolWidths {
   // The widths of the look, made on first use and kept for the thread.
   static LWSymbolWidths* forLook(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
   Measure measure(const pf::String& symbol);
+  // The symbols other than digit strings measured and kept.
+  size_t keptCount() const { return shaped_.size(); }
 
  private:
   pf::Ref<LWEffectiveCharacterAttributes> attributes_;
