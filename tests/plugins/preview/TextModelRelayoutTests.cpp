@@ -192,7 +192,7 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
 
 TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   struct Edit {
-    const char* name;
+    std::string name;
     double where;  // place of the edit, as a fraction of the text
     // Changes the text at the offset; answers the change in characters.
     std::function<int32_t(pf::MutableAttributedString&, uint32_t)> change;
@@ -267,6 +267,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     const auto [start, end] = paragraphAround(text, at);
     text.deleteCharacters(pf::Range{start, end - start});
     return -int32_t(end - start);
+  };
+  // A footnote deleted in the middle of a document whose notes are numbered as asked, a page break after it: the
+  // pages after it are kept or laid out again, all those after the break kept when asked; a section may open
+  // between them (on a page of its own when asked).
+  auto renumbered = [&](std::string name, NoteNumbering numbering, bool keptAfter, bool keptFromBreak = false,
+                        double sectionAt = 0, bool sectionOpensPage = false) {
+    numbering.numbered = true;
+    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote, .keepsPagesBefore = true,
+                .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true, .numbering = numbering,
+                .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage, .keptFromLaterPageBreak = keptFromBreak};
   };
   std::u16string longer;
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
@@ -354,50 +364,28 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // Other symbols follow the same proof, each symbol shaped as a whole in each look it was shown in: numbers
       // in brackets at the references keep their widths; roman numerals and symbol sequences change their counts
       // of characters from one number to the next and are set again.
-      {.name = "bracketed numbers, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .format = LWNoteSymbolFormat::squareBrackets()},
-       .keptFromLaterPageBreak = true},
-      {.name = "arabic-indic digits, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .type = LWNoteSymbolType::arabicIndic()}, .keptFromLaterPageBreak = true},
-      {.name = "roman numerals, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .type = LWNoteSymbolType::romanSmall()}},
-      {.name = "symbol sequences, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .type = LWNoteSymbolType::alternateOne()}},
-      {.name = "letters, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .type = LWNoteSymbolType::latinSmall()}},
+      renumbered("bracketed numbers", {.format = LWNoteSymbolFormat::squareBrackets()}, true, true),
+      renumbered("arabic-indic digits", {.type = LWNoteSymbolType::arabicIndic()}, true, true),
+      renumbered("roman numerals", {.type = LWNoteSymbolType::romanSmall()}, false),
+      renumbered("symbol sequences", {.type = LWNoteSymbolType::alternateOne()}, false),
+      renumbered("letters", {.type = LWNoteSymbolType::latinSmall()}, false),
       // A table's band shows the numbers of its cells' notes: a kept band renumbers them in its cells' lines.
-      {.name = "notes in table cells, a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .inCells = true}, .keptFromLaterPageBreak = true},
+      renumbered("notes in table cells", {.inCells = true}, true, true),
       // Endnotes are gathered after the text: a change that keeps them as they were keeps the pages around it,
       // the pages at the end that show them with them; one that renumbers them lays the rest out again.
       {.name = "endnotes, one typed character", .where = 0.5, .change = insert(u"q"), .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
-      {.name = "endnotes, one deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = false, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
+      renumbered("endnotes", {.position = LWNotePosition::endOfText()}, false),
       // Notes numbered per section: those of the edited section are renumbered up to the next section, which
       // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
-      // again up to there.
-      {.name = "notes numbered per section, one deleted before a page break", .where = 0.5, .change = eraseNote,
-       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
-       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.85,
-       .sectionOpensPage = true, .keptFromLaterPageBreak = true},
-      {.name = "notes numbered per section, one deleted before a page break, the next section inside a page",
-       .where = 0.5, .change = eraseNote, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
-       .laterPageBreak = true,
-       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.85},
-      {.name = "notes numbered per section, one deleted before the section's page break", .where = 0.5,
-       .change = eraseNote, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
-       .laterPageBreak = true,
-       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEverySection()}, .sectionAt = 0.6,
-       .keptFromLaterPageBreak = true},
+      // again up to there; a section that starts before the page break leaves nothing to renumber after it.
+      renumbered("notes numbered per section", {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true,
+                 0.85, true),
+      renumbered("notes numbered per section, the next section inside a page",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, false, 0.85),
+      renumbered("notes numbered per section, the next section before the page break",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0.6),
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
