@@ -5,8 +5,9 @@
 // character or takes the last one out again, in turn. Median and 99th percentile per keystroke are reported as
 // counters. Target: under 1 ms at every size and place.
 // Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
-// 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character typed in the paragraph after a 5,000-row table,
-// and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms); and the body
+// 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character
+// typed in the paragraph after a 5,000-row table, a paragraph holding a footnote deleted and put back in a document
+// of about 1,000 pages (5 ms), a character typed in a document whose notes are endnotes (1 ms); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,8 @@
 #include "editors/multipart/LWTableCellStringModel.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNotePosition.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
 
@@ -304,6 +307,34 @@ BENCHMARK(BM_BodyStyleChanged)
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) the middle paragraph of the mixed document of 4,000 paragraphs whose
+// notes are endnotes, set after the text: the pages around the change are kept with the pages at the end that show
+// the endnotes. Target: as a typed character elsewhere, under 1 ms.
+void BM_EndnotesTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(uint32_t(state.range(0)))) {
+    document.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) document.addFootnote(p.footnote);
+  }
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  uint32_t start = text.length() / 2;
+  while (start > 0 && text.characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < text.length() && text.characterAtIndex(end) != u'\r') end++;
+  timeChanges(state, layout, [&](bool second) {
+    if (!second)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    else
+      text.deleteCharacters(pf::Range{start + 2, 1});
+    return LWTextModelDemage{int32_t(start), int32_t(end + 1), second ? -1 : 1, 0};
+  });
+}
+BENCHMARK(BM_EndnotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
