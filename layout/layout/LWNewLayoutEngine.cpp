@@ -260,20 +260,40 @@ bool LWNewLayoutEngine::resume() {
   return false;
 }
 
-bool LWNewLayoutEngine::boundBySectionEnd(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const {
-  // The first old page from the rejoined one on that lies in a later section (section starts grow with the pages).
+bool LWNewLayoutEngine::boundByRestart(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const {
   const auto& P = *previousPagesBorrowed_;
-  const auto next = std::upper_bound(
-      P.begin() + std::ptrdiff_t(k), P.end(), sectionStart,
-      [](uint32_t start, const pf::Ref<LWPlannedPage>& p) { return start < p->entry().sectionStart; });
-  if (next == P.end()) return true;
-  // It must open that section: a section that starts inside a page would leave the page's later notes with
-  // numbers of two sections.
-  const LWPlannedPage& opening = **next;
-  if (opening.isBlank() || opening.flachtas().empty() || !opening.flachtas().front()->isFirstOfSection() ||
-      opening.logicalOffset() != opening.entry().sectionStart)
-    return false;
-  shift.until = uint32_t(int64_t(opening.logicalOffset()) + demageDelta_);
+  uint32_t until = UINT32_MAX;
+  // The first old page after the rejoined one that opens a page range (range starts grow with the pages; the
+  // rejoined page's own model may be the run's already, the later ones are the previous plan's).
+  if (k + 1 < P.size()) {
+    auto next = P.begin() + std::ptrdiff_t(k + 1);
+    if (!(*next)->pageModel()->isFirstPageInRange()) {
+      const uint32_t range = (*next)->pageModel()->pageRangeStart();
+      next = std::upper_bound(next, P.end(), range, [](uint32_t start, const pf::Ref<LWPlannedPage>& p) {
+        return start < p->pageModel()->pageRangeStart();
+      });
+    }
+    if (next != P.end()) {
+      if ((*next)->isBlank() || !(*next)->pageModel()->isFirstPageInRange()) return false;
+      until = (*next)->logicalOffset();
+    }
+  }
+  // Streams numbered per section start again at a later section too: the first old page from the rejoined one on
+  // that lies in one (section starts grow with the pages) must open it, or the page would show numbers of two
+  // sections.
+  if (shift.stream->noteIndexingType() == kLWNoteIndexingPerSection) {
+    const auto next = std::upper_bound(
+        P.begin() + std::ptrdiff_t(k), P.end(), sectionStart,
+        [](uint32_t start, const pf::Ref<LWPlannedPage>& p) { return start < p->entry().sectionStart; });
+    if (next != P.end()) {
+      const LWPlannedPage& opening = **next;
+      if (opening.isBlank() || opening.flachtas().empty() || !opening.flachtas().front()->isFirstOfSection() ||
+          opening.logicalOffset() != opening.entry().sectionStart)
+        return false;
+      until = std::min(until, opening.logicalOffset());
+    }
+  }
+  if (until != UINT32_MAX) shift.until = uint32_t(int64_t(until) + demageDelta_);
   return true;
 }
 
@@ -337,7 +357,7 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   for (LWNoteNumberShift& shift : shifts) {
     auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
     if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
-        (stream->noteIndexingType() == kLWNoteIndexingPerSection && !boundBySectionEnd(k, then.sectionStart, shift)) ||
+        (stream->noteIndexingType() != kLWNoteIndexingSerial && !boundByRestart(k, then.sectionStart, shift)) ||
         !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
                                              shift.shift))
       return false;

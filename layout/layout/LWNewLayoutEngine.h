@@ -174,9 +174,10 @@ class LWNewLayoutEngine final : public pf::Object {
 
   // Resuming and rejoining (setPreviousPlan).
   bool resume();
-  // A shift of notes numbered per section made to end where the next section opens a page of the previous plan
-  // after its page `k` (the rejoined one); false where that section starts inside a page.
-  bool boundBySectionEnd(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const;
+  // A shift of notes numbered per section or per page range made to end where their numbers start again after
+  // page `k` of the previous plan (the rejoined one): at the next page range, and for notes numbered per section at
+  // the next section where it opens a page; false where that section starts inside a page.
+  bool boundByRestart(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const;
   bool tryToRejoin(LWPlannedPage* page);
   pf::Ref<LWEngineStateSnapshot> steadySnapshot() {
     steadyPoint_ = true;

@@ -229,6 +229,8 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     double sectionAt = 0;
     // That section starts on the next page.
     bool sectionOpensPage = false;
+    // A page range opens with the paragraph at this fraction of the text (before the later page break).
+    double pageRangeAt = 0;
     // Every page from the later page break on is kept (the rejoin is at the break or before it).
     bool keptFromLaterPageBreak = false;
   };
@@ -272,11 +274,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   // pages after it are kept or laid out again, all those after the break kept when asked; a section may open
   // between them (on a page of its own when asked).
   auto renumbered = [&](std::string name, NoteNumbering numbering, bool keptAfter, bool keptFromBreak = false,
-                        double sectionAt = 0, bool sectionOpensPage = false) {
+                        double sectionAt = 0, bool sectionOpensPage = false, double pageRangeAt = 0) {
     numbering.numbered = true;
-    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote, .keepsPagesBefore = true,
-                .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true, .numbering = numbering,
-                .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage, .keptFromLaterPageBreak = keptFromBreak};
+    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+                .keepsPagesBefore = true, .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true,
+                .numbering = numbering, .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage,
+                .pageRangeAt = pageRangeAt, .keptFromLaterPageBreak = keptFromBreak};
   };
   std::u16string longer;
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
@@ -386,6 +389,11 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, false, 0.85),
       renumbered("notes numbered per section, the next section before the page break",
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0.6),
+      // A page range starts the numbers of notes numbered per page range and per section again.
+      renumbered("notes numbered per page range", {.indexing = LWNoteIndexingType::restartAtEveryPageRange()}, true,
+                 true, 0, false, 0.85),
+      renumbered("notes numbered per section, a page range after the page break",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0, false, 0.85),
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -431,6 +439,12 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
         text.addAttribute(kSectionStartOnKey,
                           pf::Ref<pf::Object>(LWSectionStartOn::sectionStartOnWithValue(kLWSectionStartNextPage)),
                           pf::Range{opening, text.length() - opening});
+    }
+    if (e.pageRangeAt > 0) {
+      const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * e.pageRangeAt)).first;
+      ASSERT_GT(opening, end);
+      text.replaceCharacters(pf::Range{opening - 1, 1}, *pf::make<pf::AttributedString>(
+                                                            pf::String(u"\uF501"), text.attributesAtIndex(opening - 1)));
     }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
