@@ -261,7 +261,12 @@ void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) 
 }
 
 void LWString::demageRange(pf::Range range) {
-  registerInverse([range](LWString* self) { self->demageRange(range); });
+  // Undone on its own, the damage is told to the clients (a bracket around the undo's changes would hold it).
+  registerInverse([range](LWString* self) {
+    self->startModification();
+    self->demageRange(range);
+    self->endModification();
+  });
   demage_->changeInRange(range);
 }
 

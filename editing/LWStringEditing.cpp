@@ -375,6 +375,21 @@ void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const
   onCopy(string, range, false, [&](pf::MutableAttributedString& c, pf::Range all) { c.addAttribute(key, value, all); });
 }
 
+void LWStringReplaceObjectOfCharacter(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
+                                      uint32_t offset) {
+  const pf::Range range = clampRange(string, pf::Range{offset, 1});
+  // Never the end-of-text character, whose changes the string synchronises.
+  if (range.length != 1 || range.max() >= string.length()) return;
+  pf::Ref<pf::MutableAttributedString> copy = textOf(string).attributedSubstring(range)->mutableCopy();
+  copy->addAttribute(key, value, pf::Range{0, 1});
+  // The damage first, so that undo restores the piece before it damages the character again.
+  string.startModification();
+  string.demageRange(range);
+  string.removeCharactersInRange(range, false, false);
+  string.insertAttributedCharacters(*copy, range.location, false, false);
+  string.endModification();
+}
+
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
                                            const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
   if (group.empty()) return;

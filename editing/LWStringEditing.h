@@ -50,6 +50,11 @@ void LWStringApplyParagraphAttribute(LWString& string, const pf::String& key, co
     LWAutotitleSetup* autotitleFlow = nullptr);
 void LWStringApplyInlineAttribute(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
                                   pf::Range range);
+// Puts the value under the key on the one object character at the offset (a table's piece written back with a
+// changed cell): one undoable change that damages that character alone, so layout sets again what the object
+// shows (the piece's row band), not the paragraph around it.
+void LWStringReplaceObjectOfCharacter(LWString& string, const pf::String& key, const pf::Ref<pf::Object>& value,
+                                      uint32_t offset);
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
                                            const pf::Dictionary& attributes, pf::Range range, LWChangeAuthor* author,
     LWAutotitleSetup* autotitleFlow = nullptr);

@@ -5,9 +5,10 @@
 // character or takes the last one out again, in turn. Median and 99th percentile per keystroke are reported as
 // counters. Target: under 1 ms at every size and place.
 // Beside it, the same measure for a character typed in the middle of one 200,000-character paragraph (target
-// 5 ms), a cell of a 10,000-row table changed (2 ms), a character typed in the paragraph after a 5,000-row table,
-// and a paragraph holding a footnote deleted and put back in a document of about 1,000 pages (5 ms; also with the
-// pages past the change left for idle time, and the time of the idle passes that finish them apart); and the body
+// 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character
+// typed in the paragraph after a 5,000-row table, a paragraph holding a footnote deleted and put back in a document
+// of about 1,000 pages (5 ms; also with the pages past the change left for idle time, and the time of the idle
+// passes that finish them apart), a character typed in a document whose notes are endnotes (1 ms); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,13 @@
 #include <memory>
 #include <vector>
 
+#include "editing/LWEditableTextModel.h"
+#include "editing/LWStringEditing.h"
+#include "editors/multipart/LWTableCellStringModel.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "model/styles/LWStyleSet.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNotePosition.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
 
@@ -188,6 +195,31 @@ BENCHMARK(BM_TableCellTypedCharacter)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A character typed into (and taken out of) a cell in the middle of a table of 10,000 rows through the cell's own
+// string, as the table cell editor types: the cell's string model writes the cell back as a new piece of its row,
+// the editable model records the damage, and the layout starts from that record.
+void BM_TableCellEditorTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  const uint32_t rows = uint32_t(state.range(0));
+  uint32_t first = 0;
+  pf::Ref<LWEditableTextModel> model = LWEditableTextModel::modelWithTextModel(
+      *tableDocument(document, rows, LWTable::getUniqueIdentification(), &first));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  model->getDemageAndClear();
+  auto cell = pf::make<LWTableCellStringModel>(LWTableCellLocationMake(first + rows / 2, 0),
+                                               pf::Ref<LWString>(model->textWrapper()),
+                                               pf::Ref<LWStyleSet>(model->styleSet()), nullptr);
+  cell->provideStringModelForObject(nullptr);
+  timeChanges(state, layout, [&](bool second) {
+    LWString& string = *cell->cellString();
+    if (!second) LWStringInsertCharacters(string, pf::String(u"q"), 2);
+    else LWStringRemoveCharactersInRange(string, pf::Range{2, 1}, nullptr, false, false);
+    const LWDemageRecord record = model->getDemageAndClear();
+    return LWTextModelDemage{int32_t(record.start), int32_t(record.end), record.delta, record.isCosmetic ? 1 : 0};
+  });
+}
+BENCHMARK(BM_TableCellEditorTypedCharacter)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A character typed into (and taken out of) the paragraph after a table of 5,000 rows.
 void BM_TypedCharacterAfterTable(benchmark::State& state) {
   preview_test::Document document;
@@ -324,6 +356,34 @@ BENCHMARK(BM_BodyStyleChanged)
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) the middle paragraph of the mixed document of 4,000 paragraphs whose
+// notes are endnotes, set after the text: the pages around the change are kept with the pages at the end that show
+// the endnotes. Target: as a typed character elsewhere, under 1 ms.
+void BM_EndnotesTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(uint32_t(state.range(0)))) {
+    document.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) document.addFootnote(p.footnote);
+  }
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  uint32_t start = text.length() / 2;
+  while (start > 0 && text.characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < text.length() && text.characterAtIndex(end) != u'\r') end++;
+  timeChanges(state, layout, [&](bool second) {
+    if (!second)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    else
+      text.deleteCharacters(pf::Range{start + 2, 1});
+    return LWTextModelDemage{int32_t(start), int32_t(end + 1), second ? -1 : 1, 0};
+  });
+}
+BENCHMARK(BM_EndnotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -112,7 +112,7 @@ void LWTableCellStringModel::endCellModification() {
   if (!modifiedTable_ || !modifiedCell_) return;
   pf::Ref<pf::Object> table = std::move(modifiedTable_);
   modifiedCell_ = nullptr;
-  LWStringApplyInlineAttribute(*ownerString_, kInlineTableKey, table, pf::Range{location_.tableOffset, 1});
+  LWStringReplaceObjectOfCharacter(*ownerString_, kInlineTableKey, table, location_.tableOffset);
 }
 
 void LWTableCellStringModel::lwStringClientStringChanged(LWString* string, const LWDemageRecord&) {
@@ -123,7 +123,7 @@ void LWTableCellStringModel::lwStringClientStringChanged(LWString* string, const
     pf::Ref<LWTable> copy = piece->tableCopy();
     copy->cells()[location_.cellIndex]->setContents(*cellContents());
     ++loopBlock_;
-    LWStringApplyInlineAttribute(*ownerString_, kInlineTableKey, copy, pf::Range{location_.tableOffset, 1});
+    LWStringReplaceObjectOfCharacter(*ownerString_, kInlineTableKey, copy, location_.tableOffset);
     --loopBlock_;
   } else if (string == ownerString_.get() && loopBlock_ == 0) {
     clearString();

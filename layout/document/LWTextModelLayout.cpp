@@ -95,26 +95,42 @@ float LWTextModelNoteStream::dividerHeight() const { return stream_->dividerHeig
 int32_t LWTextModelNoteStream::noteIndexingType() const { return stream_->indexingType(); }
 const pf::Object* LWTextModelNoteStream::streamObject() const { return stream_.get(); }
 
-void LWTextModelNoteStream::symbolShown(uint32_t noteIndex, const pf::String& symbol, const LWDigitWidths* look) {
+const pf::String& LWTextModelNoteStream::symbolFor(uint32_t noteIndex, bool atReference) {
+  std::vector<pf::String>& made = atReference ? symbols_.atReferences : symbols_.beforeTexts;
+  if (noteIndex >= made.size()) made.resize(size_t(noteIndex) + 1);
+  if (made[noteIndex].isNull()) {
+    // The engine numbers notes from 1; a stream's symbols count from 0.
+    pf::Ref<pf::AttributedString> symbol =
+        atReference ? stream_->generateReferenceSymbolString(int32_t(noteIndex) - 1, nullptr)
+                    : stream_->generateNoteSymbolString(int32_t(noteIndex) - 1, false);
+    made[noteIndex] = symbol ? symbol->string() : pf::String(u"");
+  }
+  return made[noteIndex];
+}
+
+void LWTextModelNoteStream::symbolShown(uint32_t noteIndex, const pf::String& symbol, LWSymbolWidths* look,
+                                        bool atReference) {
   // Symbols shown before the stream's attributes changed may be of another format.
   if (symbols_.changeCount != stream_->changeCount()) {
     if (symbols_.shown) symbols_.alike = false;
     symbols_.changeCount = stream_->changeCount();
+    symbols_.atReferences.clear();
+    symbols_.beforeTexts.clear();
   }
   symbols_.shown = true;
   symbols_.highest = std::max(symbols_.highest, noteIndex);
   if (symbol.isNull() || !symbols_.alike) return;
-  // The number in decimal digits (the engine numbers notes from 1, a stream's symbols from 0).
-  const int64_t shown = int64_t(stream_->displayIndexForNoteIndex(int32_t(noteIndex) - 1));
-  if (!look || noteIndex == 0 || shown < 0 || symbol.utf8() != std::to_string(shown)) {
+  if (!look || noteIndex == 0 || int64_t(stream_->displayIndexForNoteIndex(int32_t(noteIndex) - 1)) < 0 ||
+      symbol != symbolFor(noteIndex, atReference)) {
     symbols_.alike = false;
     return;
   }
-  if (std::find(symbols_.looks.begin(), symbols_.looks.end(), look) != symbols_.looks.end()) return;
+  const Symbols::Look shown{look, atReference};
+  if (std::find(symbols_.looks.begin(), symbols_.looks.end(), shown) != symbols_.looks.end()) return;
   // Few looks are told apart; a stream shown in many is not renumbered in place.
   constexpr size_t kMostLooks = 8;
   if (symbols_.looks.size() == kMostLooks) symbols_.alike = false;
-  else symbols_.looks.push_back(look);
+  else symbols_.looks.push_back(shown);
 }
 
 bool LWTextModelNoteStream::keepsSymbolWidthsRenumbered(uint32_t first, uint32_t upTo, int32_t shift) {
@@ -123,12 +139,20 @@ bool LWTextModelNoteStream::keepsSymbolWidthsRenumbered(uint32_t first, uint32_t
   const int64_t start = int64_t(stream_->displayIndexForNoteIndex(0)) - 1;
   const uint32_t last = upTo == UINT32_MAX ? std::max(symbols_.highest, first) : upTo;
   if (start + int64_t(first) + std::min(shift, 0) < 0) return false;
-  for (uint32_t n = first; n <= last; n++) {
-    const std::string before = std::to_string(start + n), after = std::to_string(start + n + shift);
-    if (before.size() != after.size()) return false;
-    const pf::String a = pf::String::fromUTF8(before), b = pf::String::fromUTF8(after);
-    for (const LWDigitWidths* look : symbols_.looks)
-      if (look->width(a) != look->width(b)) return false;
+  for (bool atReference : {true, false}) {
+    bool shownThere = false;
+    for (const Symbols::Look& look : symbols_.looks) shownThere |= look.atReference == atReference;
+    if (!shownThere) continue;
+    for (uint32_t n = first; n <= last; n++) {
+      const pf::String before = symbolFor(n, atReference);
+      const pf::String& after = symbolFor(uint32_t(int64_t(n) + shift), atReference);
+      if (before.length() != after.length()) return false;
+      for (const Symbols::Look& look : symbols_.looks) {
+        if (look.atReference != atReference) continue;
+        const LWSymbolWidths::Measure a = look.widths->measure(before);
+        if (a.glyphs == LWSymbolWidths::kUnmeasured || a != look.widths->measure(after)) return false;
+      }
+    }
   }
   // The renumbered notes are shown up to the highest number moved by the shift.
   if (shift > 0) symbols_.highest = std::max(symbols_.highest, last + uint32_t(shift));
@@ -199,14 +223,15 @@ void LWTextModelNote::showPrefixSymbol(uint32_t noteIndex) const {
   LWNoteStream* stream = note_->stream();
   if (!stream_ || !stream) return;
   // Without note symbols nothing stands before the text, whatever the number.
-  if (!stream->noteSymbolAttributes() || noteIndex == 0) return stream_->symbolShown(noteIndex, pf::String(), nullptr);
+  if (!stream->noteSymbolAttributes() || noteIndex == 0)
+    return stream_->symbolShown(noteIndex, pf::String(), nullptr, false);
   pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex) - 1, false);
   const pf::String shown = symbol ? symbol->string() : pf::String(u"");
   // The symbol is set in the attributes the note's text starts with, in a paragraph of either direction.
   pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
   LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(base.get());
   for (int32_t direction : {0, 3})
-    stream_->symbolShown(noteIndex, shown, effective ? LWDigitWidths::forLook(*effective, direction) : nullptr);
+    stream_->symbolShown(noteIndex, shown, effective ? LWSymbolWidths::forLook(*effective, direction) : nullptr, false);
 }
 
 void LWTextModelNote::noteRenumbered(uint32_t noteIndex) {
@@ -374,8 +399,6 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
       if (string.characterAtIndex(i) != kLWNoteCharacter) continue;
       pf::Ref<pf::Object> value = contents->attributeAtIndex(kInlineNoteKey, i);
       if (LWLayoutNote* note = value ? context_->layoutNoteFor(value.get()) : nullptr) {
-        // Their numbers are shown by the band, which is set again when they change.
-        if (auto* stream = dynamic_cast<LWTextModelNoteStream*>(note->stream())) stream->noteInCell();
         notes.push_back({pf::Ref<LWLayoutNote>(note), noteState->stepNote(note->stream())});
       }
     }
@@ -741,7 +764,7 @@ class DocumentResolver final : public LWGlyphGenerationResolver {
         // A stream without reference symbols shows nothing for every number.
         stream->symbolShown(symbol.noteIndex() + 1,
                             note->stream()->referenceSymbolAttributes() ? symbol.string() : pf::String(),
-                            symbol.digitWidths());
+                            symbol.symbolWidths(), true);
   }
   pf::Ref<pf::Object> placementForTarget(const pf::String& targetID) override {
     if (outer_)

@@ -34,7 +34,7 @@ class LWGlyphGenerationResolver;
 class LWAutotitle;
 class LWAutotitleMap;
 class LWEffectiveSectionAttributes;
-class LWDigitWidths;
+class LWSymbolWidths;
 
 // A model note stream as layout sees it.
 class LWTextModelNoteStream final : public LWLayoutNoteStream {
@@ -48,23 +48,32 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
   int32_t noteIndexingType() const override;
   const pf::Object* streamObject() const override;
   // Notes renumbered keep their symbols' widths where every symbol of the stream shown so far (at references and
-  // before note texts) was the number in decimal digits, and in each look such symbols were shown in, every number
-  // from `first` to `last` (or the highest shown) is as wide as the number `shift` further and has as many digits; never
-  // for a stream with notes in table cells (their bands are set again) or one whose attributes changed.
+  // before note texts) was the one its number makes in the stream's symbol attributes, and in each look such
+  // symbols were shown in, every number from `first` to `last` (or the highest shown) shows as wide a symbol of as
+  // many characters and glyphs as the number `shift` further; never for a stream whose attributes changed.
   bool keepsSymbolWidthsRenumbered(uint32_t first, uint32_t last, int32_t shift) override;
   // A symbol of the stream was shown for the note number (from 1): its string (null: the stream shows no symbols
-  // there) and the widths of digit strings in its look (null: not digits).
-  void symbolShown(uint32_t noteIndex, const pf::String& symbol, const LWDigitWidths* look);
-  // A note of the stream stands in a table cell.
-  void noteInCell() { symbols_.alike = false; }
+  // there), the widths of symbols in its look, and whether it stood at a reference or before a note's text.
+  void symbolShown(uint32_t noteIndex, const pf::String& symbol, LWSymbolWidths* look, bool atReference);
 
  private:
+  // The symbol the stream shows for a note number (from 1) at a reference, as its format decorates it, or before
+  // the note's text, plain; empty where it shows none.
+  const pf::String& symbolFor(uint32_t noteIndex, bool atReference);
+
   pf::Ref<LWNoteStream> stream_;
   struct Symbols {
     int32_t changeCount = -1;
     bool alike = true, shown = false;
     uint32_t highest = 0;
-    std::vector<const LWDigitWidths*> looks;
+    struct Look {
+      LWSymbolWidths* widths;
+      bool atReference;
+      bool operator==(const Look&) const = default;
+    };
+    std::vector<Look> looks;
+    // The symbols of the note numbers met, made once for the stream's current attributes.
+    std::vector<pf::String> atReferences, beforeTexts;
   } symbols_;
 };
 

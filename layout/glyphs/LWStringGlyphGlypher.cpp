@@ -60,29 +60,20 @@ void LWStringGlyphGlypher::setString(const LWEffectiveCharacterAttributes& attri
   calculateGlyphs(attributes, direction);
 }
 
-bool LWStringGlyphGlypher::showsDigitsOnly() const {
-  if (string_.isEmpty()) return false;
-  for (uint32_t i = 0; i < string_.length(); i++)
-    if (string_.characterAtIndex(i) < u'0' || string_.characterAtIndex(i) > u'9') return false;
-  return true;
-}
-
-const LWDigitWidths* LWDigitWidths::forLook(const LWEffectiveCharacterAttributes& a, int32_t direction) {
+LWSymbolWidths* LWSymbolWidths::forLook(const LWEffectiveCharacterAttributes& a, int32_t direction) {
   // What shaping a run reads of its attributes.
   using Key = std::tuple<const void*, const void*, float, float, int32_t, int32_t, uint32_t, uint32_t, bool, int32_t,
                          int32_t, int32_t>;
-  // The fonts are held with their widths: a font freed while its address is still a key would hand its widths to
-  // the next font made at that address.
-  struct Known {
-    std::unique_ptr<LWDigitWidths> widths;
-    pf::Ref<LWFont> mainFont, secondaryFont;
-  };
-  thread_local std::map<Key, Known> known;
+  // The widths hold the attributes (and with them the fonts): a font freed while its address is still a key would
+  // hand its widths to the next font made at that address.
+  thread_local std::map<Key, std::unique_ptr<LWSymbolWidths>> known;
   const Key key{a.mainFont.get(),      a.secondaryFont.get(), a.mainFontSize,     a.secondaryFontScale,
                 a.secondaryFontScript, a.supersubType,        a.opentypeFeatures, a.openTypeLanguage,
                 a.ligatures,           a.caseType,            a.direction,        direction};
-  if (auto it = known.find(key); it != known.end()) return it->second.widths.get();
-  auto widths = std::make_unique<LWDigitWidths>();
+  if (auto it = known.find(key); it != known.end()) return it->second.get();
+  auto widths = std::make_unique<LWSymbolWidths>();
+  widths->attributes_ = pf::Ref<LWEffectiveCharacterAttributes>(const_cast<LWEffectiveCharacterAttributes*>(&a));
+  widths->direction_ = direction;
   // The advances of the shaped digits, one glyph each (empty where they are not).
   auto shape = [&](const std::u16string& digits) {
     std::vector<float> advances;
@@ -108,21 +99,40 @@ const LWDigitWidths* LWDigitWidths::forLook(const LWEffectiveCharacterAttributes
   measured = paired.size() == pairs.size();
   for (size_t i = 0; measured && i < paired.size(); i += 2)
     widths->before_[pairs[i] - u'0'][pairs[i + 1] - u'0'] = paired[i];
-  Known& slot = known[key];
-  slot.mainFont = a.mainFont;
-  slot.secondaryFont = a.secondaryFont;
-  if (measured) slot.widths = std::move(widths);
-  return slot.widths.get();
+  widths->digitsMeasured_ = measured;
+  return (known[key] = std::move(widths)).get();
 }
 
-float LWDigitWidths::width(const pf::String& digits) const {
-  float w = 0;
-  const uint32_t n = digits.length();
-  for (uint32_t i = 0; i < n; i++) {
-    const int d = digits.characterAtIndex(i) - u'0';
-    w += i + 1 < n ? before_[d][digits.characterAtIndex(i + 1) - u'0'] : alone_[d];
+LWSymbolWidths::Measure LWSymbolWidths::measure(const pf::String& symbol) {
+  const uint32_t n = symbol.length();
+  bool digits = digitsMeasured_ && n > 0;
+  for (uint32_t i = 0; digits && i < n; i++)
+    digits = symbol.characterAtIndex(i) >= u'0' && symbol.characterAtIndex(i) <= u'9';
+  if (digits) {
+    Measure m{0, n};
+    for (uint32_t i = 0; i < n; i++) {
+      const int d = symbol.characterAtIndex(i) - u'0';
+      m.width += i + 1 < n ? before_[d][symbol.characterAtIndex(i + 1) - u'0'] : alone_[d];
+    }
+    return m;
   }
-  return w;
+  std::u16string key(symbol.data(), n);
+  if (auto it = shaped_.find(key); it != shaped_.end()) return it->second;
+  // The glyphs a line shows of the symbol: those of its first font, neither marks of the buffer nor glyphers.
+  auto shaped = pf::make<LWStringGlyphGlypher>(*attributes_, symbol, direction_, false, false);
+  Measure m{shaped->getGlyphWidth(GGGIDSingleGlyph), 0};
+  const GGGlyphBuffer& g = *shaped->glyphs();
+  const LWGlypher* font = nullptr;
+  for (uint32_t k = 0; k < g.count && m.glyphs != kUnmeasured; k++) {
+    if (g.glyphs[k].fGlyphIsMarker || g.glyphs[k].fGlyphGID >= 0xFFE3) continue;
+    if (!font) font = g.glyphs[k].fGlyphGlypher;
+    m.glyphs = dynamic_cast<const LWFont*>(font) && g.glyphs[k].fGlyphGlypher == font ? m.glyphs + 1 : kUnmeasured;
+  }
+  // Symbols met across a long document are few (numbers up to the highest note); past a bound they are shaped
+  // each time instead of kept.
+  constexpr size_t kMostKept = 1 << 16;
+  if (shaped_.size() < kMostKept) shaped_.emplace(std::move(key), m);
+  return m;
 }
 
 void LWStringGlyphGlypher::positionGlyphs(GGGlyph* glyphs, uint32_t count) {
@@ -176,7 +186,7 @@ pf::Ref<LWNoteSymbolGlypher> LWNoteSymbolGlypher::make(LWNote* note, uint32_t no
                                                note, noteIndex);
   glypher->characterAttributes_ = pf::Ref<pf::Dictionary>(const_cast<pf::Dictionary*>(characterAttributes));
   glypher->direction_ = direction;
-  if (glypher->showsDigitsOnly()) glypher->digitWidths_ = LWDigitWidths::forLook(*effective, direction);
+  glypher->symbolWidths_ = LWSymbolWidths::forLook(*effective, direction);
   return glypher;
 }
 

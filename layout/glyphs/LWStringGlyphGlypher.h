@@ -9,6 +9,8 @@
 //   through the same glypher (`renumber`), where the new symbol is as wide as the old.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "layout/glyphs/GGGlyphBuffer.h"
 #include "layout/glyphs/LWGlypher.h"
@@ -21,20 +23,34 @@
 class LWEffectiveCharacterAttributes;
 class LWNote;
 
-// How wide strings of the digits 0-9 shape in one look (font, size, features, direction): each digit's advance
-// alone and beside each digit after it (kerning pairs), measured once by shaping every ordered pair of digits. A
-// string's width is then its digits' advances beside their successors and the last one's alone, added in order as
-// shaping adds them.
-class LWDigitWidths {
+// How wide note symbols shape in one look (font, size, features, direction), and how many glyphs they show. Strings
+// of the digits 0-9 are told from each digit's advance alone and beside each digit after it (kerning pairs),
+// measured once by shaping every ordered pair, and added in order as shaping adds them; any other symbol (letters,
+// roman numerals, symbol sequences, decorations) is shaped once and kept.
+class LWSymbolWidths {
  public:
-  // The widths of the look; null where its digits do not shape one glyph each (a width of theirs could then not
-  // be told from the pairs).
-  static const LWDigitWidths* forLook(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
-  float width(const pf::String& digits) const;
+  struct Measure {
+    float width = 0;
+    // The glyphs the symbol shows; kUnmeasured where they are not all of one font (a line could not take them
+    // in place of another symbol's).
+    uint32_t glyphs = 0;
+    bool operator==(const Measure&) const = default;
+  };
+  static constexpr uint32_t kUnmeasured = UINT32_MAX;
+
+  // The widths of the look, made on first use and kept for the thread.
+  static LWSymbolWidths* forLook(const LWEffectiveCharacterAttributes& attributes, int32_t direction);
+  Measure measure(const pf::String& symbol);
+  // The symbols other than digit strings measured and kept.
+  size_t keptCount() const { return shaped_.size(); }
 
  private:
+  pf::Ref<LWEffectiveCharacterAttributes> attributes_;
+  int32_t direction_ = 0;
+  bool digitsMeasured_ = false;
   float alone_[10] = {};
   float before_[10][10] = {};
+  std::unordered_map<std::u16string, Measure> shaped_;
 };
 
 class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfDrawingGlypher {
@@ -61,8 +77,6 @@ class LWStringGlyphGlypher : public pf::Object, public LWGlypher, public LWSelfD
                   float scale, const LWDrawingOptions& options) override;
   bool drawFrameOnScreen() const { return drawFrameOnScreen_; }
   bool drawFrameOnPrint() const { return drawFrameOnPrint_; }
-  // Whether the string is made of the digits 0-9 alone.
-  bool showsDigitsOnly() const;
 
  protected:
   // The glypher shows the string from now on.
@@ -92,8 +106,8 @@ class LWNoteSymbolGlypher final : public LWStringGlyphGlypher {
   // Shows the symbol of another index, made as for the first (its width must be the same: the line keeps its
   // words' places).
   void renumber(uint32_t noteIndex);
-  // The widths of digit strings in the symbol's look, when the symbol is a string of digits (else null).
-  const LWDigitWidths* digitWidths() const { return digitWidths_; }
+  // The widths of symbols in the symbol's look.
+  LWSymbolWidths* symbolWidths() const { return symbolWidths_; }
   pf::String description() const override;
 
  private:
@@ -101,5 +115,5 @@ class LWNoteSymbolGlypher final : public LWStringGlyphGlypher {
   uint32_t noteIndex_;
   pf::Ref<pf::Dictionary> characterAttributes_;
   int32_t direction_ = 0;
-  const LWDigitWidths* digitWidths_ = nullptr;
+  LWSymbolWidths* symbolWidths_ = nullptr;
 };

@@ -101,6 +101,9 @@ struct LWNoteNumberShift {
   const LWLayoutNoteStream* stream = nullptr;
   const pf::Object* modelStream = nullptr;
   int32_t shift = 0;
+  // The shift reaches the pages that start before this offset (of the text after its change): the next section's
+  // start for a stream numbered per section, whose numbers start again there.
+  uint32_t until = UINT32_MAX;
 };
 using LWNoteNumberShifts = std::vector<LWNoteNumberShift>;
 // Adds the shifts of `more` to `into`, stream by stream.

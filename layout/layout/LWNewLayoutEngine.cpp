@@ -22,12 +22,13 @@ LWNewLayoutEngine::LWNewLayoutEngine(LWLineProvider* lineProvider, LWColumnProvi
 pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
   LWEngineFlowState flow{mainLogicalOffset_,    keepFirstCount_,    keepLastCount_, keepWithNumber_,
                          lastKeepWithNumber_,   reloadKeepOptions_, false};
-  if (steadyPoint_ && endNotes_->logicalSize() == 0 && leftoverLines_->empty()) {
+  if (steadyPoint_ && leftoverLines_->empty()) {
     flow.steady = true;
     for (uint32_t anchor : placedInlineAnchors_)
       if (anchor >= mainLogicalOffset_) flow.steady = false;
   }
-  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow);
+  return pf::make<LWEngineStateSnapshotImp>(*noteState_, *listStatus_, lastLine_.get(), flow, endNotes_.get(),
+                                            endNotes_->logicalSize());
 }
 
 bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
@@ -36,7 +37,12 @@ bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp
   moved.offset = uint32_t(int64_t(moved.offset) + delta);
   const bool notes = shifts ? noteState_->isShiftedFromState(*other.noteState_, shifts)
                             : noteState_->isEqualToState(*other.noteState_);
-  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes &&
+  // The endnotes met so far are the same notes with the same numbers: the pages at the end that show them stand.
+  const bool endnotes = endnoteCount_ == 0 && other.endnoteCount_ == 0
+                            ? true
+                            : endnotes_ && other.endnotes_ &&
+                                  endnotes_->samePrefix(endnoteCount_, *other.endnotes_, other.endnoteCount_);
+  return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes && endnotes &&
          listStatus_->listStatus() == other.listStatus_->listStatus() &&
          listStatus_->isDirty() == other.listStatus_->isDirty();
 }
@@ -246,6 +252,7 @@ bool LWNewLayoutEngine::resume() {
       continue;
     const LWEngineFlowState& flow = then->flow();
     noteState_ = pf::make<LWNoteState>(*then->noteState());
+    endNotes_ = then->endnotesMet();
     listStatus_ = then->listStatus()->copyStatus();
     lastLine_ = pf::Ref<LWLayoutLine>(then->lastLine());
     keepFirstCount_ = flow.keepFirstCount;
@@ -263,10 +270,48 @@ bool LWNewLayoutEngine::resume() {
   lastKeepWithNumber_ = 0;
   keepFirstCount_ = keepLastCount_ = keepWithNumber_ = 0;
   noteState_ = pf::make<LWNoteState>();
+  endNotes_ = pf::make<LWEndnoteArray>();
   listStatus_ = pf::make<LWListStatus>();
   lastLine_ = nullptr;
   reloadKeepOptions_ = true;
   return false;
+}
+
+bool LWNewLayoutEngine::boundByRestart(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const {
+  const auto& P = *previousPagesBorrowed_;
+  uint32_t until = UINT32_MAX;
+  // The first old page after the rejoined one that opens a page range (range starts grow with the pages; the
+  // rejoined page's own model may be the run's already, the later ones are the previous plan's).
+  if (k + 1 < P.size()) {
+    auto next = P.begin() + std::ptrdiff_t(k + 1);
+    if (!(*next)->pageModel()->isFirstPageInRange()) {
+      const uint32_t range = (*next)->pageModel()->pageRangeStart();
+      next = std::upper_bound(next, P.end(), range, [](uint32_t start, const pf::Ref<LWPlannedPage>& p) {
+        return start < p->pageModel()->pageRangeStart();
+      });
+    }
+    if (next != P.end()) {
+      if ((*next)->isBlank() || !(*next)->pageModel()->isFirstPageInRange()) return false;
+      until = (*next)->logicalOffset();
+    }
+  }
+  // Streams numbered per section start again at a later section too: the first old page from the rejoined one on
+  // that lies in one (section starts grow with the pages) must open it, or the page would show numbers of two
+  // sections.
+  if (shift.stream->noteIndexingType() == kLWNoteIndexingPerSection) {
+    const auto next = std::upper_bound(
+        P.begin() + std::ptrdiff_t(k), P.end(), sectionStart,
+        [](uint32_t start, const pf::Ref<LWPlannedPage>& p) { return start < p->entry().sectionStart; });
+    if (next != P.end()) {
+      const LWPlannedPage& opening = **next;
+      if (opening.isBlank() || opening.flachtas().empty() || !opening.flachtas().front()->isFirstOfSection() ||
+          opening.logicalOffset() != opening.entry().sectionStart)
+        return false;
+      until = std::min(until, opening.logicalOffset());
+    }
+  }
+  if (until != UINT32_MAX) shift.until = uint32_t(int64_t(until) + demageDelta_);
+  return true;
 }
 
 bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
@@ -329,9 +374,10 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   // Checked last (it measures every renumbered number and records the highest one shown): notes added or removed
   // before the page renumber the notes after it: the kept pages show the new numbers when
   // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
-  for (const LWNoteNumberShift& shift : shifts) {
+  for (LWNoteNumberShift& shift : shifts) {
     auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
     if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
+        (stream->noteIndexingType() != kLWNoteIndexingSerial && !boundByRestart(k, then.sectionStart, shift)) ||
         !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
                                              shift.shift))
       return false;

@@ -37,10 +37,13 @@ struct LWEngineFlowState {
 // The state the engine can go back to at the start of a band.
 class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
  public:
+  // endnotes: the run's endnotes, of which the first `endnoteCount` were met before the state (the array only grows
+  // during a run, so the state holds it shared).
   LWEngineStateSnapshotImp(const LWNoteState& noteState, const LWListStatus& listStatus, LWLayoutLine* lastLine,
-                           const LWEngineFlowState& flow = {})
+                           const LWEngineFlowState& flow = {}, LWEndnoteArray* endnotes = nullptr,
+                           uint32_t endnoteCount = 0)
       : noteState_(pf::make<LWNoteState>(noteState)), listStatus_(listStatus.copyStatus()), lastLine_(lastLine),
-        flow_(flow) {}
+        flow_(flow), endnotes_(endnotes), endnoteCount_(endnoteCount) {}
   void didCrossPages() override { noteState_->startNewPageAndStoreState(); }
   void moveLogicalOffsets(int32_t delta) override { flow_.offset = uint32_t(int64_t(flow_.offset) + delta); }
   void renumberNotes(const LWNoteNumberShifts& shifts) override {
@@ -52,6 +55,10 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
   LWListStatus* listStatus() const { return listStatus_.get(); }
   LWLayoutLine* lastLine() const { return lastLine_.get(); }
   const LWEngineFlowState& flow() const { return flow_; }
+  // The endnotes met before the state, as a run resuming there starts with them.
+  pf::Ref<LWEndnoteArray> endnotesMet() const {
+    return endnotes_ ? endnotes_->prefixCopy(endnoteCount_) : pf::make<LWEndnoteArray>();
+  }
   // The same state at a place moved by delta: the same numbers, list counters, keeps and last line.
   // With shifts given, note streams numbered through the document may stand shifted (appended to shifts).
   bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
@@ -62,6 +69,8 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
   pf::Ref<LWListStatus> listStatus_;
   pf::Ref<LWLayoutLine> lastLine_;
   LWEngineFlowState flow_;
+  pf::Ref<LWEndnoteArray> endnotes_;
+  uint32_t endnoteCount_ = 0;
 };
 
 class LWPlannedPage;
@@ -174,6 +183,10 @@ class LWNewLayoutEngine final : public pf::Object {
 
   // Resuming and rejoining (setPreviousPlan).
   bool resume();
+  // A shift of notes numbered per section or per page range made to end where their numbers start again after
+  // page `k` of the previous plan (the rejoined one): at the next page range, and for notes numbered per section at
+  // the next section where it opens a page; false where that section starts inside a page.
+  bool boundByRestart(size_t k, uint32_t sectionStart, LWNoteNumberShift& shift) const;
   bool tryToRejoin(LWPlannedPage* page);
   pf::Ref<LWEngineStateSnapshot> steadySnapshot() {
     steadyPoint_ = true;

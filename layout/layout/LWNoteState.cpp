@@ -53,7 +53,7 @@ bool LWNoteState::isEqualToState(const LWNoteState& other) const {
 bool LWNoteState::isShiftedFromState(const LWNoteState& earlier, LWNoteNumberShifts* shifts) const {
   auto shiftOf = [&](const Record& r, uint32_t then) {
     if (r.current == then) return true;
-    if (r.indexingType != kLWNoteIndexingSerial) return false;
+    if (r.indexingType == kLWNoteIndexingPerPage) return false;
     shifts->push_back({r.stream, r.stream->streamObject(), int32_t(int64_t(r.current) - then)});
     return true;
   };
@@ -64,7 +64,7 @@ bool LWNoteState::isShiftedFromState(const LWNoteState& earlier, LWNoteNumberShi
     if (countForStream(r.stream) != 0 || r.current == 0 ||
         std::any_of(records_.begin(), records_.end(), [&](const Record& m) { return m.stream == r.stream; }))
       continue;
-    if (r.indexingType != kLWNoteIndexingSerial) return false;
+    if (r.indexingType == kLWNoteIndexingPerPage) return false;
     shifts->push_back({r.stream, r.stream->streamObject(), -int32_t(r.current)});
   }
   return true;

@@ -30,8 +30,9 @@ class LWNoteState final : public pf::Object {
   void startNewPageRangeAndStoreState() { restartAndStore(kLWNoteIndexingPerPageRange); }
   uint32_t countForStream(const LWLayoutNoteStream* stream) const;
   bool isEqualToState(const LWNoteState& other) const;
-  // Whether the state is `earlier`'s with the numbers of streams numbered through the document shifted (the
-  // shifts, one per stream that differs, are appended to `shifts`); false where another stream differs.
+  // Whether the state is `earlier`'s with the numbers of streams numbered through the document, per section or per
+  // page range shifted (the shifts, one per stream that differs, are appended to `shifts`); false where a stream
+  // numbered per page differs.
   bool isShiftedFromState(const LWNoteState& earlier, LWNoteNumberShifts* shifts) const;
   // Moves the streams' numbers by the shifts.
   void renumber(const LWNoteNumberShifts& shifts);

@@ -29,12 +29,15 @@ class LWOffsetMoves final : public pf::Object {
   const Move& at(uint32_t i) const { return moves_[i]; }
 
   // An offset taken from the move at `from` on to the last: each move whose start it reaches moves it.
-  // The note shifts of the moves that reach it are added to `renumbered` when given.
+  // The note shifts of the moves that reach it (and whose ends it stays before, once moved) are added to
+  // `renumbered` when given.
   uint32_t follow(uint32_t offset, uint32_t from, LWNoteNumberShifts* renumbered = nullptr) const {
     for (uint32_t i = from; i < moves_.size(); i++)
       if (offset >= moves_[i].movedFrom) {
         offset = uint32_t(int64_t(offset) + moves_[i].delta);
-        if (renumbered) LWAddNoteNumberShifts(*renumbered, moves_[i].renumbered);
+        if (renumbered)
+          for (const LWNoteNumberShift& shift : moves_[i].renumbered)
+            if (offset < shift.until) LWAddNoteNumberShifts(*renumbered, {shift});
       }
     return offset;
   }

@@ -372,11 +372,16 @@ void LWLineStrike::renumberNotes(const LWNoteNumberShifts& shifts) {
     entry.noteIndex = uint32_t(int64_t(entry.noteIndex) + shift);
     entry.note->noteRenumbered(entry.noteIndex);
   }
+  renumberShownSymbols(shifts);
+}
+
+void LWLineStrike::renumberShownSymbols(const LWNoteNumberShifts& shifts) {
   // Each symbol glypher takes its new number once.
   std::vector<const LWNoteSymbolGlypher*> done;
   // Symbols whose glyphs the words show: the glyphs and text of the new number take their places, the last glyph
   // keeping the room the old ones had beyond their advances.
-  for (const NoteSymbolPlace& place : rare_->symbolPlaces) {
+  static const std::vector<NoteSymbolPlace> none;
+  for (const NoteSymbolPlace& place : rare_ ? rare_->symbolPlaces : none) {
     auto* symbol = static_cast<LWNoteSymbolGlypher*>(place.symbol.get());
     done.push_back(symbol);
     if (!symbol->note() || place.word >= words_.size()) continue;

@@ -336,6 +336,9 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   const LWLineNotes& getLineNotes() const override;
   void setLineNotes(LWLineNotes notes);
   void renumberNotes(const LWNoteNumberShifts& shifts) override;
+  // The symbols the words show for notes renumbered by the shifts take their new numbers, the line's own note
+  // entries left as they are (the lines of a table cell, whose notes the table's band numbers).
+  void renumberShownSymbols(const LWNoteNumberShifts& shifts);
   // Where the line's words show the glyphs of a note symbol (a string glypher of the paragraph, given as its
   // owner): the word, its first glyph (visual order) and glyph count, and the first of its characters in the
   // word's text. Renumbering writes the new symbol's glyphs there.

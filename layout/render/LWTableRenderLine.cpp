@@ -1,5 +1,8 @@
 #include "layout/render/LWTableRenderLine.h"
 
+#include "layout/linesetting/LWLineStrike.h"
+#include "layout/render/LWRenderedTableCell.h"
+
 LWTableRenderLine::LWTableRenderLine(pf::Ref<LWRenderedTable> table, uint32_t flags, bool rtl)
     : table_(std::move(table)), rtl_(rtl) {
   flags_ = (flags & ~uint32_t(kLWLineFirstOfParagraph)) | kLWLineTable;
@@ -8,6 +11,19 @@ LWTableRenderLine::LWTableRenderLine(pf::Ref<LWRenderedTable> table, uint32_t fl
   if (table_->hasXREF()) flags_ |= kLWLineXRef;
   if (table_->hasHyperlinks()) flags_ |= kLWLineHyperlinks;
   if (table_->hasCitations()) flags_ |= kLWLineCitations;
+}
+
+void LWTableRenderLine::renumberNotes(const LWNoteNumberShifts& shifts) {
+  if (notes_.empty()) return;
+  for (LWLineNoteEntry& entry : notes_) {
+    const int32_t shift = entry.note ? LWNoteNumberShiftOf(shifts, entry.note->stream()) : 0;
+    if (shift == 0) continue;
+    entry.noteIndex = uint32_t(int64_t(entry.noteIndex) + shift);
+    entry.note->noteRenumbered(entry.noteIndex);
+  }
+  for (const pf::Ref<LWRenderedTableCell>& cell : table_->cells())
+    for (const pf::Ref<LWLayoutLine>& line : cell->lines())
+      if (LWLineStrike* strike = LWLineStrikeOfLine(line.get())) strike->renumberShownSymbols(shifts);
 }
 
 void LWTableRenderLine::drawLine(pf::GraphicsContext& context, pf::Point origin,

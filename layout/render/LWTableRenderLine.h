@@ -30,6 +30,10 @@ class LWTableRenderLine final : public LWLayoutLine, public LWRenderableLine {
     if (!notes_.empty()) flags_ |= kLWLineHasNotes;
   }
 
+  // The band kept after a change renumbered its cells' notes: its note entries and the symbols its cells' lines
+  // show take the new numbers.
+  void renumberNotes(const LWNoteNumberShifts& shifts) override;
+
   void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override;
   // Left of the middle: before the table (after it in a right-to-left band); at or right of it: the other side.
   LWLineHit hitTestLine(pf::Point point, bool adjustForClick) const override;

@@ -10,7 +10,10 @@
 #include "editing/LWStringEditing.h"
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editing/LWString.h"
+#include "layout/document/LWTextModelLayout.h"
 #include "model/notes/LWNote.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
@@ -788,6 +791,35 @@ TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
   document->ensureLaidOut();
   EXPECT_EQ(chars(*document), before);
   EXPECT_EQ(document->pageCount(), pages);
+}
+
+// A character typed into a cell in the middle of a long table lays out that cell's row alone: the pages before and
+// after it are kept, and undo puts the old row back the same way.
+TEST_F(Document, TypingInATableCellLaysOutItsRowAlone) {
+  auto document = longDocument(40);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(200), *LWDocumentPart::mainColumnPart(), 0));
+  const uint32_t first = document->insertTable(300, 3, false);
+  ASSERT_NE(first, pf::NotFound);
+  document->lwUndoManager()->closeAllOpenGroups();
+  document->ensureLaidOut();
+  ASSERT_GT(document->pageCount(), 8u);
+  const uint32_t row = first + 150;
+  ASSERT_EQ(document->textModel()->text()->characterAtIndex(row), kLWTableCharacter);
+  ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(row, 1, 0), 0),
+                                                *LWDocumentPart::mainColumnPart(), 0));
+  for (const char16_t* typed : std::initializer_list<const char16_t*>{u"Q", nullptr}) {
+    if (typed) document->typeStringAtSelection(pf::String(typed));
+    else document->undo();
+    document->lwUndoManager()->closeAllOpenGroups();
+    document->ensureLaidOut();
+    const LWTextModelLayout& layout = *document->lastLayout();
+    EXPECT_GT(layout.pagesKeptBefore, 0u);
+    EXPECT_GT(layout.pagesKeptAfter, 0u);
+    EXPECT_LE(layout.linesRequested - layout.linesReused, 1u);
+    auto* piece = pf::cast<LWTable>(document->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, row));
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->cells()[1]->contents()->string(), pf::String(typed ? u"Q\u0003" : u"\u0003"));
+  }
 }
 
 TEST_F(Document, TypingInAFootnoteChangesTheNoteAndUndoReturnsTheCaretToIt) {

@@ -71,6 +71,35 @@ struct Step {
   pf::Range selection;
 };
 
+// The typed cell is written back as a new piece of its row: layout is told of that one character (its row band),
+// not of the paragraph that holds the table's rows, also when the typing is undone; a change of the cell itself
+// (its padding) likewise.
+TEST(TableCellEditor, AWriteBackDamagesTheRowsPieceAlone) {
+  TestDocument d;
+  insertTable(d);
+  LWMultipartEditor& e = *d.editor;
+  ASSERT_TRUE(e.selectTextLocationRange(inCell(kSecondRow, 1, 0), LWDocumentPart::mainColumnPart(), 0));
+  d.model->getDemageAndClear();
+  const LWDemageRecord piece{kSecondRow, kSecondRow + 1, 0, false};
+  e.tableCellEditor()->typeStringAtSelection(pf::String(u"ab"), nullptr);
+  d.closeGroups();
+  EXPECT_EQ(d.model->getDemageAndClear(), piece);
+  EXPECT_EQ(cellText(d, kSecondRow, 1), pf::String(u"ab\u0003"));
+  d.undoLast();
+  EXPECT_EQ(d.model->getDemageAndClear(), piece);
+  EXPECT_EQ(cellText(d, kSecondRow, 1), pf::String(u"\u0003"));
+  EXPECT_EQ(d.model->text()->length(), 14u);
+  ASSERT_TRUE(e.selectTextLocationRange(inCell(kSecondRow, 1, 0), LWDocumentPart::mainColumnPart(), 0));
+  LWTableCellStringModel* cell = e.currentTableCell();
+  ASSERT_TRUE(cell);
+  d.model->getDemageAndClear();
+  LWTableCell* changed = cell->startCellModification();
+  ASSERT_TRUE(changed);
+  changed->setCellPadding(6.0f);
+  cell->endCellModification();
+  EXPECT_EQ(d.model->getDemageAndClear(), piece);
+}
+
 TEST(TableCellEditor, SteppingBetweenCellsAndOutOfTheTable) {
   const pf::Range all{0, 2};
   const Step steps[] = {

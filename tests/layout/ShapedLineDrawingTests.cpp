@@ -411,6 +411,37 @@ TEST_F(ShapedLines, TabsTakeTheirRoomAndDrawNoLayoutGlyph) {
   EXPECT_NEAR(runs[0]->positions[2].x, 36, 0.01);
 }
 
+// The widths of note symbols in one look are what shaping the symbol alone gives, with its glyphs: digit strings
+// from the digits' pairs (kerning between them included), any other symbol shaped once and kept. Another look has
+// widths of its own.
+TEST_F(ShapedLines, SymbolWidthsAreThoseOfTheShapedSymbols) {
+  auto effectiveIn = [&](float size) {
+    pf::Ref<pf::Object> frozen = inFont("Amiri", "Regular", size)->copy();
+    return pf::make<LWEffectiveCharacterAttributes>(static_cast<pf::Dictionary*>(frozen.get()), 1.0f);
+  };
+  auto effective = effectiveIn(16);
+  LWSymbolWidths* widths = LWSymbolWidths::forLook(*effective, 0);
+  ASSERT_TRUE(widths);
+  EXPECT_EQ(LWSymbolWidths::forLook(*effectiveIn(16), 0), widths);
+  EXPECT_NE(LWSymbolWidths::forLook(*effectiveIn(20), 0), widths);
+  EXPECT_NE(LWSymbolWidths::forLook(*effective, 3), widths);
+  const std::u16string symbols[] = {u"7", u"11", u"12", u"109", u"iv", u"xviii", u"(3)", u"[12]", u"\u2020\u2020",
+                                    u"\u0663\u0664"};
+  size_t others = 0;
+  for (const std::u16string& symbol : symbols) {
+    SCOPED_TRACE(std::string(symbol.begin(), symbol.end()));
+    const pf::String string(symbol.c_str());
+    auto shaped = pf::make<LWStringGlyphGlypher>(*effective, string, 0, false, false);
+    const LWSymbolWidths::Measure m = widths->measure(string);
+    EXPECT_FLOAT_EQ(m.width, shaped->getGlyphWidth(GGGIDSingleGlyph));
+    EXPECT_EQ(m.glyphs, shaped->glyphs()->count);
+    // Measured again from what was kept.
+    EXPECT_EQ(widths->measure(string), m);
+    others += !std::all_of(symbol.begin(), symbol.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  }
+  EXPECT_EQ(widths->keptCount(), others);
+}
+
 TEST_F(ShapedLines, SingleLineStrikeOfAStringGlypherDrawsAtItsBaseline) {
   auto attributes = inFont("Amiri", "Regular", 16);
   pf::Ref<pf::Object> frozen = attributes->copy();

@@ -188,6 +188,37 @@ TEST(PlannedFlachta, RangeOfColumnsToBalance) {
   EXPECT_EQ(g->boundingSize().height, 121);
 }
 
+// A run resuming at a page starts with the endnotes met before it and shares them with the run it follows as long
+// as it meets the same ones; another endnote gives it records of its own, the earlier run's staying as they were.
+TEST(EndnoteArray, ARunResumingSharesTheRecordsUntilItMeetsAnotherEndnote) {
+  auto s = pf::make<Stream>(kLWNotePositionEndnote);
+  auto a = pf::make<Note>(s.get(), 1, 10), b = pf::make<Note>(s.get(), 1, 10), c = pf::make<Note>(s.get(), 1, 10),
+       d = pf::make<Note>(s.get(), 1, 10);
+  auto earlier = pf::make<LWEndnoteArray>();
+  for (auto* note : {a.get(), b.get(), c.get()}) earlier->addEndnote(note, 1, s.get());
+  pf::Ref<LWEndnoteArray> resumed = earlier->prefixCopy(1);
+  EXPECT_EQ(resumed->logicalSize(), 1u);
+  resumed->addEndnote(b.get(), 1, s.get());
+  EXPECT_TRUE(resumed->samePrefix(2, *earlier, 2));
+  // Another number is another record.
+  pf::Ref<LWEndnoteArray> renumbered = resumed->prefixCopy(2);
+  renumbered->addEndnote(c.get(), 2, s.get());
+  EXPECT_FALSE(renumbered->samePrefix(3, *earlier, 3));
+  resumed->addEndnote(d.get(), 1, s.get());
+  resumed->addEndnote(a.get(), 1, s.get());  // met already
+  EXPECT_EQ(resumed->logicalSize(), 3u);
+  EXPECT_TRUE(resumed->samePrefix(2, *earlier, 2));
+  EXPECT_FALSE(resumed->samePrefix(3, *earlier, 3));
+  earlier->sortNotesByStream({s});
+  resumed->sortNotesByStream({s});
+  ASSERT_EQ(earlier->sortedArray().size(), 3u);
+  EXPECT_EQ(earlier->sortedArray()[2].note, c.get());
+  ASSERT_EQ(resumed->sortedArray().size(), 3u);
+  EXPECT_EQ(resumed->sortedArray()[2].note, d.get());
+  // A count beyond what an array met is no prefix of it.
+  EXPECT_FALSE(resumed->samePrefix(4, *earlier, 4));
+}
+
 TEST(EndnoteArray, SortingByStreamLeavesNoUnfilledRecords) {
   auto s1 = pf::make<Stream>(kLWNotePositionEndnote);
   auto s2 = pf::make<Stream>(kLWNotePositionEndnote);

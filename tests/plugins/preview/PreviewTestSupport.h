@@ -145,7 +145,9 @@ struct Document : Startup {
   }
 
   // Adds a footnote reference at the end of the text so far, the note holding the text.
-  void addFootnote(const std::u16string& noteText) {
+  void addFootnote(const std::u16string& noteText) { text->appendAttributedString(*footnoteReference(noteText)); }
+  // A footnote reference, the note holding the text.
+  pf::Ref<pf::AttributedString> footnoteReference(const std::u16string& noteText) {
     if (!footnotes) footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *set);
     auto content = pf::make<pf::MutableAttributedString>();
     content->appendAttributedString(*pf::make<pf::AttributedString>(pf::String((noteText + u"\u0003").c_str()),
@@ -153,17 +155,22 @@ struct Document : Startup {
     auto note = pf::make<LWNote>(*content, footnotes);
     auto withNote = attributes()->mutableCopy();
     withNote->setObject(note, kInlineNoteKey);
-    text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote));
+    return pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote);
   }
 
-  // A table piece of one row of three cells, each a short text "rRcC" (the first cell's text replaced when given)
-  // framed by solid black borders of a point, as the text holds it; identification: the table's.
-  pf::Ref<pf::AttributedString> tableRow(uint32_t r, uint32_t identification, const std::string& firstCell = {}) const {
+  // A table piece of one row of three cells, each a short text "rRcC" (the first cell's text replaced when given,
+  // and followed by a reference to a footnote of its own when asked) framed by solid black borders of a point, as
+  // the text holds it; identification: the table's.
+  pf::Ref<pf::AttributedString> tableRow(uint32_t r, uint32_t identification, const std::string& firstCell = {},
+                                         bool footnoteInFirstCell = false) {
     std::vector<pf::Ref<LWTableCell>> cells;
     for (int32_t c = 0; c < 3; c++) {
       std::string contents = "r" + std::to_string(r) + "c" + std::to_string(c);
       if (c == 0 && !firstCell.empty()) contents = firstCell;
-      auto cellText = pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes());
+      auto cellText = pf::make<pf::MutableAttributedString>();
+      cellText->appendAttributedString(
+          *pf::make<pf::AttributedString>(pf::String::fromUTF8(contents), attributes()));
+      if (c == 0 && footnoteInFirstCell) cellText->appendAttributedString(*footnoteReference(u"A note in a cell."));
       auto border = pf::make<LWCellBorder>(1, 1.0f, LWXMLColor::blackColor());
       cells.push_back(pf::make<LWTableCell>(LWGridRectMake(c, 0, 1, 1), *cellText, nullptr, 2.0f, nullptr, border,
                                             border, border, border, nullptr, nullptr));
@@ -175,11 +182,13 @@ struct Document : Startup {
     return pf::make<pf::AttributedString>(pf::String(u"\uF400"), withTable);
   }
 
-  // Adds a paragraph holding a table of three columns, one piece per row (tableRow).
-  void addTable(uint32_t rows) {
+  // Adds a paragraph holding a table of three columns, one piece per row (tableRow); with a footnote in the first
+  // cell of the second row when asked.
+  void addTable(uint32_t rows, bool footnoteInACell = false) {
     if (text->length()) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\r"), attributes()));
     const uint32_t identification = LWTable::getUniqueIdentification();
-    for (uint32_t r = 0; r < rows; r++) text->appendAttributedString(*tableRow(r, identification));
+    for (uint32_t r = 0; r < rows; r++)
+      text->appendAttributedString(*tableRow(r, identification, {}, footnoteInACell && r == 1));
   }
 
   // Adds an autotitle of the flow (a level's structure flow by default), a cross-reference target under the id, at

@@ -11,28 +11,48 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
 #include "layout/render/LWRenderableLine.h"
+#include "layout/render/LWRenderedTable.h"
+#include "layout/render/LWRenderedTableCell.h"
+#include "layout/render/LWTableRenderLine.h"
 #include "layout/layout/LWPlanDump.h"
 #include "layout/render/LWCitationMap.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/styles/LWNoteSymbolAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/values/LWNoteIndexingType.h"
+#include "model/values/LWNotePosition.h"
+#include "model/values/LWNoteSymbolFormat.h"
+#include "model/values/LWNoteSymbolType.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
 
+// How the notes of a relayout document are numbered and placed.
+struct NoteNumbering {
+  bool numbered = false;  // numbers shown at the references and before the texts
+  LWNoteSymbolType* type = nullptr;  // arabic when null
+  LWNoteSymbolFormat* format = nullptr;  // the references' decoration; none when null
+  LWNotePosition* position = nullptr;  // at the foot of the column when null
+  LWNoteIndexingType* indexing = nullptr;  // through the document when null
+  bool inCells = false;  // each table's second row holds a footnote in its first cell
+};
+
 // Paragraphs of English, Hebrew and Arabic, a footnote in every fourth (or every `noteEvery`th), an autotitle in every
 // tenth (when asked for) and a table in every fiftieth; the autotitles are cross-reference targets unless asked
-// otherwise. Numbered: the notes show arabic numbers at their references and before their texts.
+// otherwise. Numbered: the notes show their numbers (arabic unless asked otherwise) at their references and before
+// their texts.
 preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true, int noteEvery = 4,
-                                        bool numbered = false) {
+                                        const NoteNumbering& numbering = {}) {
   preview_test::Document d;
-  if (numbered) {
+  if (numbering.numbered) {
     d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
     for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
-      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, numbering.type, numbering.format), *key);
+    if (numbering.position) d.footnotes->setAttribute(pf::Ref<pf::Object>(numbering.position), kNotePositionOverride);
+    if (numbering.indexing) d.footnotes->setAttribute(pf::Ref<pf::Object>(numbering.indexing), kIndexingTypeOverride);
   }
   for (int i = 0; i < paragraphs; i++) {
     const std::u16string letter(1, char16_t(u'a' + i % 26));
@@ -40,7 +60,7 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
                                u" walks along the shore past the dunes and the reeds, long enough to fill several lines.");
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
     if (i % noteEvery == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
-    if (i % 50 == 49) d.addTable(4);
+    if (i % 50 == 49) d.addTable(4, numbering.inCells);
   }
   return d;
 }
@@ -132,10 +152,14 @@ std::string targetsDump(const LWXRefMap& map) {
 // lines (the symbol before each note's text).
 std::string shownNotesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
-  auto text = [](LWLayoutLine* line) {
+  std::function<std::string(LWLayoutLine*)> text = [&text](LWLayoutLine* line) {
     LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
     if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
     std::string shown;
+    // A table's band: the lines of its cells.
+    if (auto* band = dynamic_cast<LWTableRenderLine*>(line))
+      for (const auto& cell : band->renderedTable()->cells())
+        for (const auto& cellLine : cell->lines()) shown += "|" + text(cellLine.get());
     if (!strike) return shown;
     for (const LWLineWord& w : strike->words()) {
       auto* symbol = w.strike ? dynamic_cast<LWNoteSymbolGlypher*>(w.strike->glypher()) : nullptr;
@@ -169,7 +193,7 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
 
 TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   struct Edit {
-    const char* name;
+    std::string name;
     double where;  // place of the edit, as a fraction of the text
     // Changes the text at the offset; answers the change in characters.
     std::function<int32_t(pf::MutableAttributedString&, uint32_t)> change;
@@ -199,8 +223,17 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     // A footnote in every how many paragraphs, and where the later page break falls (a fraction of the text).
     int noteEvery = 4;
     double laterPageBreakAt = 0.75;
-    // The notes show numbers (the other documents' notes show no symbols).
+    // The notes show numbers (the other documents' notes show no symbols), in these symbols and places.
     bool numbered = false;
+    NoteNumbering numbering = {};
+    // A section opens with the paragraph at this fraction of the text (before the later page break).
+    double sectionAt = 0;
+    // That section starts on the next page.
+    bool sectionOpensPage = false;
+    // A page range opens with the paragraph at this fraction of the text (before the later page break).
+    double pageRangeAt = 0;
+    // Every page from the later page break on is kept (the rejoin is at the break or before it).
+    bool keptFromLaterPageBreak = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -237,6 +270,17 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     const auto [start, end] = paragraphAround(text, at);
     text.deleteCharacters(pf::Range{start, end - start});
     return -int32_t(end - start);
+  };
+  // A footnote deleted in the middle of a document whose notes are numbered as asked, a page break after it: the
+  // pages after it are kept or laid out again, all those after the break kept when asked; a section may open
+  // between them (on a page of its own when asked).
+  auto renumbered = [&](std::string name, NoteNumbering numbering, bool keptAfter, bool keptFromBreak = false,
+                        double sectionAt = 0, bool sectionOpensPage = false, double pageRangeAt = 0) {
+    numbering.numbered = true;
+    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+                .keepsPagesBefore = true, .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true,
+                .numbering = numbering, .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage,
+                .pageRangeAt = pageRangeAt, .keptFromLaterPageBreak = keptFromBreak};
   };
   std::u16string longer;
   for (int i = 0; i < 12; i++) longer += u" and many more words that the paragraph gains";
@@ -321,10 +365,42 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNote,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.38, .numbered = true},
+      // Other symbols follow the same proof, each symbol shaped as a whole in each look it was shown in: numbers
+      // in brackets at the references keep their widths; roman numerals and symbol sequences change their counts
+      // of characters from one number to the next and are set again.
+      renumbered("bracketed numbers", {.format = LWNoteSymbolFormat::squareBrackets()}, true, true),
+      renumbered("arabic-indic digits", {.type = LWNoteSymbolType::arabicIndic()}, true, true),
+      renumbered("roman numerals", {.type = LWNoteSymbolType::romanSmall()}, false),
+      renumbered("symbol sequences", {.type = LWNoteSymbolType::alternateOne()}, false),
+      renumbered("letters", {.type = LWNoteSymbolType::latinSmall()}, false),
+      // A table's band shows the numbers of its cells' notes: a kept band renumbers them in its cells' lines.
+      renumbered("notes in table cells", {.inCells = true}, true, true),
+      // Endnotes are gathered after the text: a change that keeps them as they were keeps the pages around it,
+      // the pages at the end that show them with them; one that renumbers them lays the rest out again.
+      {.name = "endnotes, one typed character", .where = 0.5, .change = insert(u"q"), .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .autotitles = false,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
+      renumbered("endnotes", {.position = LWNotePosition::endOfText()}, false),
+      // Notes numbered per section: those of the edited section are renumbered up to the next section, which
+      // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
+      // again up to there; a section that starts before the page break leaves nothing to renumber after it.
+      renumbered("notes numbered per section", {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true,
+                 0.85, true),
+      renumbered("notes numbered per section, the next section inside a page",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, false, 0.85),
+      renumbered("notes numbered per section, the next section before the page break",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0.6),
+      // A page range starts the numbers of notes numbered per page range and per section again.
+      renumbered("notes numbered per page range", {.indexing = LWNoteIndexingType::restartAtEveryPageRange()}, true,
+                 true, 0, false, 0.85),
+      renumbered("notes numbered per section, a page range after the page break",
+                 {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0, false, 0.85),
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
-    preview_test::Document document = relayoutDocument(240, e.autotitles, true, e.noteEvery, e.numbered);
+    NoteNumbering numbering = e.numbering;
+    numbering.numbered |= e.numbered;
+    preview_test::Document document = relayoutDocument(240, e.autotitles, true, e.noteEvery, numbering);
     if (e.facingPages)
       document.page->setMarginsAndOrientation(pf::make<LWPageMarginsAndOrientation>(true, false, 72, 72, 36, 108).get());
     pf::Ref<LWTextModel> model = document.model();
@@ -347,11 +423,29 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       text.replaceCharacters(pf::Range{start - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(start - 1)));
     }
+    uint32_t laterBreak = 0;
     if (e.laterPageBreak) {
       const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * e.laterPageBreakAt)).first;
       ASSERT_GT(later, end);
       text.replaceCharacters(pf::Range{later - 1, 1}, *pf::make<pf::AttributedString>(
                                                           pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+      laterBreak = later;
+    }
+    if (e.sectionAt > 0) {
+      const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * e.sectionAt)).first;
+      ASSERT_GT(opening, end);
+      text.replaceCharacters(pf::Range{opening - 1, 1}, *pf::make<pf::AttributedString>(
+                                                            pf::String(u"\uF502"), text.attributesAtIndex(opening - 1)));
+      if (e.sectionOpensPage)
+        text.addAttribute(kSectionStartOnKey,
+                          pf::Ref<pf::Object>(LWSectionStartOn::sectionStartOnWithValue(kLWSectionStartNextPage)),
+                          pf::Range{opening, text.length() - opening});
+    }
+    if (e.pageRangeAt > 0) {
+      const uint32_t opening = paragraphAround(text, uint32_t(double(text.length()) * e.pageRangeAt)).first;
+      ASSERT_GT(opening, end);
+      text.replaceCharacters(pf::Range{opening - 1, 1}, *pf::make<pf::AttributedString>(
+                                                            pf::String(u"\uF501"), text.attributesAtIndex(opening - 1)));
     }
     if (e.opensSection) {
       ASSERT_GT(start, 0u);
@@ -419,6 +513,13 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    if (e.keptFromLaterPageBreak) {
+      const uint32_t breakNow = uint32_t(int64_t(laterBreak) + delta);
+      EXPECT_GE(after->pagesKeptAfter,
+                size_t(std::count_if(fresh->pages.begin(), fresh->pages.end(), [&](const pf::Ref<LWPlannedPage>& p) {
+                  return p->logicalOffset() >= breakNow;
+                })));
+    }
     // The changed row is the only line set again: the table's other rows stand as they were.
     if (e.tableCell) {
       EXPECT_LE(after->linesRequested - after->linesReused, 1u);
