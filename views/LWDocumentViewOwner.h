@@ -117,6 +117,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual bool clickOnInlineElement(const LWTextLocation& /*location*/, int32_t /*clickCount*/) { return false; }
   // The main-text offset of the inline image being edited, whose knobs are drawn; false when none is.
   virtual bool selectedInlineElementOffset(uint32_t& /*offset*/) const { return false; }
+  // Whether the main-text image at offset is one the text wraps around (laid out beside the text).
+  virtual bool inlineImageWrapsAtOffset(uint32_t /*offset*/) const { return false; }
   virtual bool selectedInlineElementKeepsProportions() const { return true; }
   // Its size with its bleed, in points.
   virtual pf::Size selectedInlineElementSize() const { return {0, 0}; }

@@ -9,6 +9,7 @@
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -252,6 +253,11 @@ bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& off
   if (LWTextLocationInTable(location)) return false;
   offset = LWTextLocationRootOffset(location);
   return true;
+}
+
+bool LWTavrenDocumentWindowController::inlineImageWrapsAtOffset(uint32_t offset) const {
+  const LWInlineImage* image = document_->inlineImageAtOffset(offset);
+  return image && image->wrapAroundType() && image->wrapAroundType()->value() != 0;
 }
 
 bool LWTavrenDocumentWindowController::selectedInlineElementKeepsProportions() const {

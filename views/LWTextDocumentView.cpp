@@ -696,8 +696,13 @@ LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnInd
 }
 
 LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
+  return wrappableInlineContainer(offset, nullptr);
+}
+
+LWStrikeBox* LWTextDocumentView::wrappableInlineContainer(uint32_t offset, int32_t* pageIndex) {
   int32_t page = 0, column = 0;
   LWStrikeBox* frame = findPage(&page, &column, offset);
+  if (pageIndex) *pageIndex = page;
   auto holds = [offset](LWStrikeBox* box) {
     if (!box) return false;
     for (const auto& element : box->wrappableInlines())
@@ -720,6 +725,7 @@ LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappable
   for (int32_t p = page; p >= 0; --p) {
     if (!plannedHere(pageViews_[size_t(p)]->pagePlan())) continue;
     LWRenderedPage* rendering = pageViews_[size_t(p)]->pageRendering();
+    if (pageIndex) *pageIndex = p;
     for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
       if (LWRenderedColumn* in = rendering->columnAtIndex(c); in && holds(in->mainFrame())) return in->mainFrame();
     break;

@@ -155,6 +155,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   }
   // The main frame, at or before the frame of the offset, whose wrappable images hold the one anchored at offset.
   LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset);
+  // The main-text box that shows the wrappable image anchored at offset, and its page's index.
+  LWStrikeBox* wrappableInlineContainer(uint32_t offset, int32_t* pageIndex);
   // The note frame that shows the note's text at offset, and the one holding its wrappable image at offset.
   LWStrikeBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
   LWStrikeBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);

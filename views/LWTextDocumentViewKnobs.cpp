@@ -10,6 +10,7 @@
 
 #include "editors/elements/LWKnobs.h"
 #include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
 #include "views/LWResizeGeometry.h"
@@ -26,6 +27,21 @@ pf::Point flipped(pf::Point p) { return {p.x, -p.y}; }
 
 std::optional<pf::Rect> LWTextDocumentView::inlineImageRect(uint32_t offset, pf::Size size, LWPageView** page) {
   if (pageViews_.empty()) return std::nullopt;
+  // An image the text wraps around stands where the layout placed it beside the text, not at its character.
+  if (owner_ && owner_->inlineImageWrapsAtOffset(offset)) {
+    int32_t index = -1;
+    LWStrikeBox* box = wrappableInlineContainer(offset, &index);
+    LWWrappableInlineElementRendering* shown = box ? box->wrappableInlineForOffset(offset) : nullptr;
+    if (!shown || index < 0 || size_t(index) >= pageViews_.size()) return std::nullopt;
+    LWPageView* view = pageViews_[size_t(index)];
+    if (page) *page = view;
+    // Box coordinates (y up) into the page view's, then its upper-left corner into this view's.
+    const pf::Rect frame = shown->frame();
+    pf::Point bottomLeft = frame.origin;
+    box->getViewTranslation(bottomLeft);
+    const pf::Point topLeft = view->localPointToDocumentView({bottomLeft.x, bottomLeft.y + frame.height()});
+    return pf::Rect(topLeft.x, topLeft.y, frame.width(), frame.height());
+  }
   int32_t index = 0, column = 0;
   if (!findPage(&index, &column, offset) || index < 0 || size_t(index) >= pageViews_.size()) return std::nullopt;
   LWPageView* view = pageViews_[size_t(index)];

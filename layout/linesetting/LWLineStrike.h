@@ -328,6 +328,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   float spaceAfter() const override { return parameters_.spaceAfter; }
   const LWLineNotes& getLineNotes() const override;
   void setLineNotes(LWLineNotes notes);
+  // The images of the line that text wraps around (flag kLWLineWrappableInlines), anchored at their characters.
+  LWWrapableInlineList layoutLineWrappableInlines() const override;
+  bool layoutLineRTL() const override { return parameters_.rtl; }
+  void setWrappableInlines(LWWrapableInlineList inlines);
   void renumberNotes(const LWNoteNumberShifts& shifts) override;
   // Where the line's words show the glyphs of a note symbol (a string glypher of the paragraph, given as its
   // owner): the word, its first glyph (visual order) and glyph count, and the first of its characters in the
@@ -467,6 +471,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     pf::Ref<LWListSymbol> listSymbol;
     LWLineNotes notes;
     std::vector<NoteSymbolPlace> symbolPlaces;
+    LWWrapableInlineList wrappableInlines;
   };
   Rare& rare();
   std::unique_ptr<Rare> rare_;

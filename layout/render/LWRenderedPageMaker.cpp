@@ -1,5 +1,9 @@
 #include "layout/render/LWRenderedPageMaker.h"
 
+#include "layout/inlines/LWInlineImageRendering.h"
+#include "layout/layout/LWWrappableInlinesContainer.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWPageBackgroundImage.h"
@@ -20,6 +24,25 @@ std::vector<pf::Ref<LWLayoutLine>> linesOfChunks(const LWChunkList& chunks) {
   return lines;
 }
 
+// The images the column's text wraps around, in the main box's coordinates (y up from its bottom; the column's
+// placement grows downwards from the box's top).
+std::vector<pf::Ref<LWWrappableInlineElementRendering>> wrappableInlinesOfColumn(const LWPlannedColumn& planned,
+                                                                                 float boxHeight) {
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> renderings;
+  if (!planned.hasWrappableInlines()) return renderings;
+  for (const auto& element : planned.wrappableInlines()->inlines()) {
+    auto* placed = dynamic_cast<const LWPlannedWrappableInlineImage*>(element.get());
+    LWInlineImage* image = placed ? placed->inlineImage() : nullptr;
+    if (!image) continue;
+    const pf::Rect flipped = placed->flippedFrame();
+    const pf::Rect frame{flipped.minX(), boxHeight - flipped.maxY(), flipped.width(), flipped.height()};
+    renderings.push_back(pf::make<LWWrappableInlineElementRendering>(
+        LWInlineImageRendering::renderingForInlineImage(*image, flipped.size), frame,
+        placed->lineOffset() + placed->offsetInLine(), image->iiIdentification()));
+  }
+  return renderings;
+}
+
 pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFlachta& band, bool bibliography,
                                      pf::Ref<LWBackgroundColor> background, LWRenderPageSource& source) {
   const LWColumnStatus& status = planned.columnStatus();
@@ -30,6 +53,7 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
     float h = 0;
     for (auto& l : lines) h += l->lineHeight();
     main = pf::make<LWStrikeBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
+    main->setWrappableInlines(wrappableInlinesOfColumn(planned, h));
   }
   LWRenderedColumn::NoteFrames notes[3];
   bool links = status.fHasXRef || status.fHasHyperlinks;

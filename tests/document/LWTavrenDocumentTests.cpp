@@ -990,17 +990,15 @@ TEST_F(Document, AFloatingElementDraggedIntoAnotherPageRangeMovesThereInOneUndoS
   // A second page range from the paragraph after the start of the third page.
   const std::u16string text = chars(*document);
   const uint32_t at = uint32_t(text.find(u'\r', document->plannedPage(2)->logicalOffset())) + 1;
-  type(*document, u"\uF501", at);
+  // Typed as a person types it: the new range takes the first one's page attributes but none of its elements.
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(at), *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"\uF501"));
   document->lwUndoManager()->closeAllOpenGroups();
   document->ensureLaidOut();
   ASSERT_EQ(document->pageMap()->rangeCount(), 2u);
   const uint32_t secondStart = document->pageMap()->rangeStartAtIndex(1);
-  // The new range took the first one's page attributes, its floating elements with them: it starts without any.
-  LWStringRemovePageAttribute(*model.textWrapper(), kFloatingElementsKey,
-                              pf::Range{secondStart, model.text()->length() - secondStart});
-  document->lwUndoManager()->closeAllOpenGroups();
-  document->ensureLaidOut();
   ASSERT_TRUE(elementsIn(model, secondStart).empty());
+  ASSERT_EQ(elementsIn(model, 0).size(), 1u);
   int32_t target = -1;
   for (uint32_t i = 0; i < document->pageCount() && target < 0; ++i)
     if (document->plannedPage(i)->pageModel()->pageRangeStart() == secondStart) target = int32_t(i);
