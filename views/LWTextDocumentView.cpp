@@ -680,11 +680,12 @@ LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnInd
       return frame;
     }
   }
-  // The end of the text lies at the end of the last column of the last page.
+  // The end of the text lies at the end of the last column of the last page; so does text typed there whose layout
+  // run is still to come (the caret is asked for before the pages hold it).
   if (*found + 1 == count && columns > 0) {
     for (uint32_t c = columns; c-- > 0;) {
       LWRenderedColumn* column = rendering->columnAtIndex(c);
-      if (column && column->mainFrame() && column->mainFrame()->logicalEnd() == offset) {
+      if (column && column->mainFrame() && column->mainFrame()->logicalEnd() <= offset) {
         *columnIndex = int32_t(c);
         return column->mainFrame();
       }

@@ -32,6 +32,7 @@
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
@@ -179,6 +180,24 @@ class DocumentCommandsTests : public QObject {
     LWTextEditor::setDefaultSpellAsYouTypeMode(0);
     pf::SpellChecker::setSharedSpellChecker(nullptr);
     LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
+
+  // Typing at the end of the text: the caret's box is the last column's while the layout run for the new text is
+  // still to come (it was looked for and logged as missing).
+  void typingAtTheTextsEndFindsTheLastColumn() {
+    const uint32_t end = uint32_t(textOf(*document_).size()) - 1;
+    clickAt(end - 1);
+    QTest::keyClick(view_, Qt::Key_End);
+    settle();
+    pf::LogCapture log;
+    for (const char* word : {"More", " words", " here"}) {
+      view_->insertText(word, {pf::NotFound, 0});
+      settle();
+    }
+    const uint32_t caret = end + 15;
+    QCOMPARE(textOf(*document_).substr(end, 15), std::u16string(u"More words here"));
+    QVERIFY(view_->mainTextContainers()->strikeContainerProviderGetContainerForOffset(caret));
+    QVERIFY(!log.contains(pf::String(u"findPage")));
   }
 
   // A misspelt word is marked on its laid-out line once the space after it is typed, in English and in Hebrew.
