@@ -113,7 +113,8 @@ class LWDocumentViewOwner : public LWPageViewOwner {
     return false;
   }
   // --- Inline images: selecting one and resizing it by its knobs.
-  // A click on an inline image of the main text selects it for its element editor; false when nothing changed.
+  // A click on an inline image of the main text (set in its line or wrapped round) selects it for its element
+  // editor; false when nothing changed.
   virtual bool clickOnInlineElement(const LWTextLocation& /*location*/, int32_t /*clickCount*/) { return false; }
   // The main-text offset of the inline image being edited, whose knobs are drawn; false when none is.
   virtual bool selectedInlineElementOffset(uint32_t& /*offset*/) const { return false; }

@@ -235,8 +235,9 @@ void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge&
 // --- Inline images in the main text.
 
 bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation& location, int32_t) {
-  if (!LWTextLocationIsInlineLocation(location) || location.inlineLocationType != kLWInlineLocationInlineElement ||
-      LWTextLocationInTable(location))
+  if (!LWTextLocationIsInlineLocation(location) || LWTextLocationInTable(location) ||
+      (location.inlineLocationType != kLWInlineLocationInlineElement &&
+       location.inlineLocationType != kLWInlineLocationWrappableInline))
     return false;
   uint32_t selected = 0;
   if (selectedInlineElementOffset(selected) && selected == LWTextLocationRootOffset(location)) return true;
@@ -246,7 +247,7 @@ bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation
 bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& offset) const {
   LWMultipartEditor* multipart = document_->multipartEditor();
   LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
-  if (!element || element->wrappable()) return false;
+  if (!element) return false;
   const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
   if (!part || !part->isMainColumn()) return false;
   const LWTextLocation location = element->inlineElementTextLocation();

@@ -756,6 +756,11 @@ class DocumentCommandsTests : public QObject {
     });
     const double scale = view->zoomScale();
     const QPoint centre(int(drawn->midX() * scale), int(drawn->midY() * scale));
+    // A click selects it: its frame and knobs are drawn where it stands.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    const std::optional<pf::Rect> selected = view->selectedImageRect();
+    QVERIFY(selected && *selected == *drawn);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, centre);
     LWTavrenDocumentWindowController::setImageEditorRunner({});
     QVERIFY(dialogRan);
