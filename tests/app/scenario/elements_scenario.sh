@@ -45,6 +45,8 @@ save() {
   sleep 1.5
 }
 red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
+# near X Y X2 Y2: the two places are at most 3 pixels apart either way
+near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
 knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
 # choose_placement WHICH: in the image dialog, the placement radio button (Inline or Floating) and OK. The buttons
 # stand at these places of the dialog as it is laid out here (the place of each seen on its screenshot).
@@ -84,7 +86,7 @@ xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 80 
 choose_placement Floating
 ppm=$(screenshot made-floating)
 read -r fx fy fw fh < <(red "$ppm") || fail "the image is gone after making it floating"
-[ $((fx - ix)) -le 3 ] && [ $((ix - fx)) -le 3 ] && [ $((fy - iy)) -le 3 ] && [ $((iy - fy)) -le 3 ] ||
+near "$fx" "$fy" "$ix" "$iy" ||
   fail "the floating image moved: ($ix, $iy) -> ($fx, $fy)"
 knobs "$ppm" >/dev/null || fail "the new floating element is not selected"
 save
@@ -121,7 +123,7 @@ ppm=$(screenshot undone-floating)
 save
 [ "$(floating_count)" = 1 ] && [ "$(red_in_text)" = yes ] || fail "undo did not put the image back into the text"
 read -r ux uy _ _ < <(red "$ppm") || fail "no red image after the undo"
-[ $((ux - ix)) -le 3 ] && [ $((ix - ux)) -le 3 ] && [ $((uy - iy)) -le 3 ] && [ $((iy - uy)) -le 3 ] ||
+near "$ux" "$uy" "$ix" "$iy" ||
   fail "the image is not back where it started: ($ix, $iy) -> ($ux, $uy)"
 
 # 5. A picture the text wraps around, anchored after the first word and standing at the column's right edge: a
@@ -147,7 +149,7 @@ xdotool click --repeat 2 --delay 80 1
 choose_placement Floating
 ppm=$(screenshot wrapped-made-floating)
 read -r fx fy _ _ < <(red "$ppm") || fail "the wrapped image is gone after making it floating"
-[ $((fx - ix)) -le 3 ] && [ $((ix - fx)) -le 3 ] && [ $((fy - iy)) -le 3 ] && [ $((iy - fy)) -le 3 ] ||
+near "$fx" "$fy" "$ix" "$iy" ||
   fail "the wrapped image moved when made floating: ($ix, $iy) -> ($fx, $fy)"
 save
 [ "$(floating_count)" = 1 ] && [ "$(red_in_text 80)" = no ] || fail "the wrapped image was not saved floating"
@@ -158,7 +160,7 @@ ppm=$(screenshot wrapped-undone)
 save
 [ "$(floating_count)" = 0 ] && [ "$(red_in_text 80)" = yes ] || fail "undo did not put the wrapped image back"
 read -r ux uy _ _ < <(red "$ppm") || fail "no wrapped image after the undo"
-[ $((ux - ix)) -le 3 ] && [ $((ix - ux)) -le 3 ] && [ $((uy - iy)) -le 3 ] && [ $((iy - uy)) -le 3 ] ||
+near "$ux" "$uy" "$ix" "$iy" ||
   fail "the wrapped image is not back where it stood: ($ix, $iy) -> ($ux, $uy)"
 
 kill "$app_pid" 2>/dev/null || true
