@@ -37,7 +37,8 @@ pf::Ref<LWInlineImageRendering> LWInlineImageRendering::renderingForInlineImage(
     s.frameSize = image.frameSize();
   } else {
     const float bleed = image.bleed();
-    s.frameSize = pf::Size{std::max(0.0f, boundsWithBleed.width - bleed), std::max(0.0f, boundsWithBleed.height - bleed)};
+    s.frameSize =
+        pf::Size{std::max(0.0f, boundsWithBleed.width - bleed), std::max(0.0f, boundsWithBleed.height - bleed)};
   }
   s.scaling = image.scaling();
   s.offsetFromOrigin = image.offsetFromOrigin();

@@ -322,7 +322,8 @@ void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* old, LWRefreshRegio
     return e.frame().offsetBy(b.box_.origin.x, b.box_.origin.y);
   };
   for (const auto& element : inlines_) {
-    const LWWrappableInlineElementRendering* before = old->wrappableInlineWithIdentification(element->wiIdentification());
+    const LWWrappableInlineElementRendering* before =
+        old->wrappableInlineWithIdentification(element->wiIdentification());
     const pf::Rect now = inOwner(*this, *element);
     if (before && inOwner(*old, *before) == now) continue;
     region.invalidateRect(now);

@@ -1150,7 +1150,8 @@ TEST_F(Document, AFloatingImagePutBackGoesIntoTheNoteOrMainTextUnderItsCorner) {
   std::optional<pf::Point> overNote;
   for (; notePage < document->pageCount() && !overNote; ++notePage)
     if (document->plannedPage(notePage)->pageModel()->pageRangeStart() == 0)
-      overNote = pointOver(notePage, [](const LWRenderDocumentPart& p) { return p.kind == LWRenderDocumentPart::Note; });
+      overNote =
+          pointOver(notePage, [](const LWRenderDocumentPart& p) { return p.kind == LWRenderDocumentPart::Note; });
   ASSERT_TRUE(overNote);
   --notePage;
   const std::optional<pf::Point> overHeader =
