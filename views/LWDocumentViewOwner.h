@@ -127,6 +127,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void beginInlineElementResize() {}
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
+  // A cropped image's picture moved inside its unchanged frame, bracketed like a knob drag: whether the selected
+  // image is cropped, its picture's offset from the frame's origin, and the new offset (points, y up).
+  virtual bool selectedInlineElementIsCropped() const { return false; }
+  virtual pf::Point selectedInlineElementPictureOffset() const { return {0, 0}; }
+  virtual void moveInlineElementPicture(pf::Point /*offsetFromOrigin*/) {}
 
   // --- Floating elements: a click selects one, a drag moves it to a place on any page, a knob drag resizes it;
   // each drag is one undo step. Page coordinates are the rendered page's (points, y up).

@@ -291,6 +291,28 @@ void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
   if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
+bool LWTavrenDocumentWindowController::selectedInlineElementIsCropped() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  return element && !element->shouldConstrainProportions();
+}
+
+pf::Point LWTavrenDocumentWindowController::selectedInlineElementPictureOffset() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineImage* image = element ? element->elementModel() : nullptr;
+  return image ? image->offsetFromOrigin() : pf::Point{0, 0};
+}
+
+void LWTavrenDocumentWindowController::moveInlineElementPicture(pf::Point offsetFromOrigin) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element) return;
+  document_->disableTriggers();
+  element->setElementOffsetFromOrigin(offsetFromOrigin);
+  document_->enableTriggers();
+}
+
 void LWTavrenDocumentWindowController::endInlineElementResize() {
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)

@@ -99,6 +99,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool inlineImageWrapsAtOffset(uint32_t offset) const override;
+  bool selectedInlineElementIsCropped() const override;
+  pf::Point selectedInlineElementPictureOffset() const override;
+  void moveInlineElementPicture(pf::Point offsetFromOrigin) override;
   bool selectedInlineElementKeepsProportions() const override;
   pf::Size selectedInlineElementSize() const override;
   void beginInlineElementResize() override;

@@ -1284,7 +1284,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
-  if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
+  if ((knobDrag_ || cropDrag_) && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
   if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
     return;
   if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {

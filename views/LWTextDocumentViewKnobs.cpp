@@ -141,7 +141,15 @@ bool LWTextDocumentView::pressOnKnob(pf::Point point, Qt::KeyboardModifiers modi
   if (!frame) return false;
   const pf::Rect up = flipped(*frame);
   const uint32_t corner = LWKnobHitTest(flipped(point), up);
-  if (corner == LWKnobNone) return false;
+  if (corner == LWKnobNone) {
+    // Alt on a cropped image moves its picture inside the frame.
+    if (!(modifiers & Qt::AltModifier) || !frame->containsPoint(point) || !owner_->selectedInlineElementIsCropped())
+      return false;
+    cropDrag_ = CropDrag{flipped(point), owner_->selectedInlineElementPictureOffset()};
+    tracking_ = false;
+    owner_->beginInlineElementResize();
+    return true;
+  }
   // Shift held at the press frees the proportions.
   knobDrag_ = KnobDrag{corner, LWRectCornerOffsetFromPoint(up, flipped(point), corner),
                        owner_->selectedInlineElementKeepsProportions() && !(modifiers & Qt::ShiftModifier), up};
@@ -151,6 +159,13 @@ bool LWTextDocumentView::pressOnKnob(pf::Point point, Qt::KeyboardModifiers modi
 }
 
 bool LWTextDocumentView::dragKnob(pf::Point point) {
+  if (cropDrag_) {
+    const pf::Point p = flipped(point);
+    owner_->moveInlineElementPicture(
+        {cropDrag_->offset.x + p.x - cropDrag_->press.x, cropDrag_->offset.y + p.y - cropDrag_->press.y});
+    updateSelectionDrawing(false);
+    return true;
+  }
   if (!knobDrag_) return false;
   const pf::Point p = flipped(point);
   const pf::Rect resized = ResizeRectCornerToPoint(knobDrag_->frame, {p.x + knobDrag_->grab.x, p.y + knobDrag_->grab.y},
@@ -257,8 +272,9 @@ bool LWTextDocumentView::releaseFloatingElement() {
 }
 
 bool LWTextDocumentView::releaseKnob() {
-  if (!knobDrag_) return false;
+  if (!knobDrag_ && !cropDrag_) return false;
   knobDrag_.reset();
+  cropDrag_.reset();
   if (owner_) owner_->endInlineElementResize();
   updateSelectionDrawing(false);
   return true;
