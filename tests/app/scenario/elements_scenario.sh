@@ -44,6 +44,16 @@ save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
 }
+# undo NAME: Ctrl+Z in the window, a screenshot (its path printed), then a save
+undo() {
+  activate "$win"
+  xdotool key --clearmodifiers ctrl+z
+  sleep 1
+  local shot
+  shot=$(screenshot "$1")
+  save
+  echo "$shot"
+}
 red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
 # near X Y X2 Y2: the two places are at most 3 pixels apart either way
 near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
@@ -111,16 +121,9 @@ save
 [ "$(red_in_text)" = yes ] || fail "the red image is not back in the text"
 
 # 4. Undo: floating again, then inline where it started.
-activate "$win"
-xdotool key --clearmodifiers ctrl+z
-sleep 1
-screenshot undone-inline >/dev/null
-save
+undo undone-inline >/dev/null
 [ "$(floating_count)" = 2 ] || fail "undo did not make the image floating again"
-xdotool key --clearmodifiers ctrl+z
-sleep 1
-ppm=$(screenshot undone-floating)
-save
+ppm=$(undo undone-floating)
 [ "$(floating_count)" = 1 ] && [ "$(red_in_text)" = yes ] || fail "undo did not put the image back into the text"
 read -r ux uy _ _ < <(red "$ppm") || fail "no red image after the undo"
 near "$ux" "$uy" "$ix" "$iy" ||
@@ -153,11 +156,7 @@ near "$fx" "$fy" "$ix" "$iy" ||
   fail "the wrapped image moved when made floating: ($ix, $iy) -> ($fx, $fy)"
 save
 [ "$(floating_count)" = 1 ] && [ "$(red_in_text 80)" = no ] || fail "the wrapped image was not saved floating"
-activate "$win"
-xdotool key --clearmodifiers ctrl+z
-sleep 1
-ppm=$(screenshot wrapped-undone)
-save
+ppm=$(undo wrapped-undone)
 [ "$(floating_count)" = 0 ] && [ "$(red_in_text 80)" = yes ] || fail "undo did not put the wrapped image back"
 read -r ux uy _ _ < <(red "$ppm") || fail "no wrapped image after the undo"
 near "$ux" "$uy" "$ix" "$iy" ||
