@@ -24,25 +24,6 @@ std::vector<pf::Ref<LWLayoutLine>> linesOfChunks(const LWChunkList& chunks) {
   return lines;
 }
 
-// The images the column's text wraps around, in the main box's coordinates (y up from its bottom; the column's
-// placement grows downwards from the box's top).
-std::vector<pf::Ref<LWWrappableInlineElementRendering>> wrappableInlinesOfColumn(const LWPlannedColumn& planned,
-                                                                                 float boxHeight) {
-  std::vector<pf::Ref<LWWrappableInlineElementRendering>> renderings;
-  if (!planned.hasWrappableInlines()) return renderings;
-  for (const auto& element : planned.wrappableInlines()->inlines()) {
-    auto* placed = dynamic_cast<const LWPlannedWrappableInlineImage*>(element.get());
-    LWInlineImage* image = placed ? placed->inlineImage() : nullptr;
-    if (!image) continue;
-    const pf::Rect flipped = placed->flippedFrame();
-    const pf::Rect frame{flipped.minX(), boxHeight - flipped.maxY(), flipped.width(), flipped.height()};
-    renderings.push_back(pf::make<LWWrappableInlineElementRendering>(
-        LWInlineImageRendering::renderingForInlineImage(*image, flipped.size), frame,
-        placed->lineOffset() + placed->offsetInLine(), image->iiIdentification()));
-  }
-  return renderings;
-}
-
 pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFlachta& band, bool bibliography,
                                      pf::Ref<LWBackgroundColor> background, LWRenderPageSource& source) {
   const LWColumnStatus& status = planned.columnStatus();
@@ -53,7 +34,8 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
     float h = 0;
     for (auto& l : lines) h += l->lineHeight();
     main = pf::make<LWStrikeBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
-    main->setWrappableInlines(wrappableInlinesOfColumn(planned, h));
+    if (planned.hasWrappableInlines())
+      main->setWrappableInlines(LWWrappableInlineRenderings(planned.wrappableInlines()->inlines(), h, 0, 0));
   }
   LWRenderedColumn::NoteFrames notes[3];
   bool links = status.fHasXRef || status.fHasHyperlinks;
@@ -81,6 +63,24 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
 }
 
 }  // namespace
+
+std::vector<pf::Ref<LWWrappableInlineElementRendering>> LWWrappableInlineRenderings(const LWWrapableInlineList& placed,
+                                                                                  float boxHeight, float insetLeft,
+                                                                                  float insetTop) {
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> renderings;
+  for (const auto& element : placed) {
+    auto* image = dynamic_cast<const LWPlannedWrappableInlineImage*>(element.get());
+    LWInlineImage* model = image ? image->inlineImage() : nullptr;
+    if (!model) continue;
+    const pf::Rect flipped = image->flippedFrame();
+    const pf::Rect frame{insetLeft + flipped.minX(), boxHeight - insetTop - flipped.maxY(), flipped.width(),
+                         flipped.height()};
+    renderings.push_back(pf::make<LWWrappableInlineElementRendering>(
+        LWInlineImageRendering::renderingForInlineImage(*model, flipped.size), frame,
+        image->lineOffset() + image->offsetInLine(), model->iiIdentification()));
+  }
+  return renderings;
+}
 
 pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSource& source,
                                            const std::unordered_set<const LWPlannedFlachta*>* numberingChanged) {

@@ -353,6 +353,25 @@ TEST(PageDrawing, AWrappableInlineImageStandsBesideTheTextThatFollowsItsCharacte
   EXPECT_GT(below, 0);
 }
 
+TEST(PageDrawing, AWrappableImageInATableCellIsDrawnBesideTheCellsText) {
+  // A 40 by 30 picture wrapped with the text on its left, 4 points of room, in the first of two 200-point cells
+  // (from 72): it stands at the cell's right edge below the cell's top, and the cell's lines beside it stop short.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "wrappable-image-in-cell");
+  const std::vector<Word> all = words(pdf);
+  const Word* twelve = find(all, "twelve");
+  const Word* beta = find(all, "beta");
+  ASSERT_TRUE(twelve && beta);
+  const Raster page = raster(dir, pdf, 72);
+  ASSERT_GT(page.width, 0);
+  EXPECT_LT(page.at(252, 104), 200);
+  EXPECT_EQ(page.at(226, 104), 255);
+  for (const Word& w : all)
+    if (w.xMin < 272 && w.yMin < 119 && w.yMax > 89)
+      EXPECT_LE(w.xMax, 229.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+  EXPECT_GT(beta->xMin, 272);
+}
+
 TEST(PageDrawing, ATableBesideAWrappedImageIsSetBelowIt) {
   // A table whose rows would run into a wrapped image (80 x 60 at 250, 92 from the page's top-left corner, 6 points
   // of room about it) moves below the image whole: no cell's text stands on the image or its room, and the text
