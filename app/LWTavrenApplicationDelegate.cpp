@@ -18,6 +18,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "views/LWTavrenDocumentWindowController.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -235,6 +236,24 @@ void LWTavrenApplicationDelegate::setupInsertMenuItems() {
   LWTavrenAppController* controller = LWTavrenAppController::sharedController();
   if (!controller || !resources->resourceFolderExistsWithFolder("Insert Menu Items")) return;
   const fs::path folder = fs::path(resources->applicationSupportPath().utf8()) / "Tavren" / "Insert Menu Items";
+  // An item puts its picture into the front document's text at the caret, as the Insert menu's image does, and
+  // leaves it unselected (a file that holds no picture is refused with a message).
+  auto frontWindowController = [] {
+    LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+    return front && front->window() ? LWTavrenDocumentWindowController::controllerOfWindow(front->window()) : nullptr;
+  };
+  controller->setHandler("tavrenInsertFile:", [frontWindowController](QAction* sender) {
+    LWTavrenDocumentWindowController* window = frontWindowController();
+    if (!sender || !window || !window->respondsToAction("insertImage:")) {
+      QApplication::beep();
+      return;
+    }
+    window->insertImageFile(sender->data().toString(), false);
+  });
+  controller->setValidator("tavrenInsertFile:", [frontWindowController] {
+    LWTavrenDocumentWindowController* window = frontWindowController();
+    return window && window->respondsToAction("insertImage:");
+  });
   menuItemBudget_ = MaximumMenuFolderItems;
   addItemsWithExtensions({"tiff", "tif", "pdf", "pict", "eps", "png", "jpeg", "jpg"}, folder,
                          controller->insertMenu(), "tavrenInsertFile:", true);

@@ -1,12 +1,18 @@
-// The placement of images: an inline image of the main text turned into a floating element of its page and back,
-// and a floating element's picture replaced. Each is one command bracket (one layout run, one undo step); the
-// element keeps its picture, and with it its cross-reference target identifier and title.
+// The placement of images: an inline image of the main text turned into a floating element of its page and back
+// (into the main text or the note under its corner), and a floating element's picture replaced. Each is one command
+// bracket (one layout run, one undo step); the element keeps its picture, and with it its cross-reference target
+// identifier and title.
 #include <algorithm>
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/LWAttributedStringBoundaries.h"
 #include "editing/LWFloatingElementEditing.h"
+#include "editing/LWString.h"
+#include "editing/LWStringEditing.h"
 #include "editing/model/LWStringModel.h"
+#include "editors/multipart/LWMultipartEditor.h"
+#include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWPageRange.h"
 #include "model/objects/LWFloatingElements.h"
 #include "model/objects/LWInlineImage.h"
@@ -85,9 +91,10 @@ pf::Ref<LWDocumentPart> LWTavrenDocument::convertInlineImageToFloating(uint32_t 
 uint32_t LWTavrenDocument::convertFloatingElementToInline(const LWDocumentPart& part, pf::Ref<LWInlineImage> image) {
   LWEditableTextModel* model = textModel();
   LWTextEditor* editor = mainTextEditor();
-  LWStringModel* string = editor ? editor->attributedStringModel() : nullptr;
+  LWMultipartEditor* multipart = multipartEditor();
+  LWStringModel* mainString = editor ? editor->attributedStringModel() : nullptr;
   const pf::Ref<LWFloatingElement> element(floatingElementOfPart(part));
-  if (!editingEnabled_ || !model || !string || !element) return pf::NotFound;
+  if (!editingEnabled_ || !model || !mainString || !multipart || !element) return pf::NotFound;
   if (element->type() != kLWFloatingElementImage || !element->image()) {
     pf::log("convertFloatingElementToInline: the element is not an image");
     return pf::NotFound;
@@ -95,40 +102,50 @@ uint32_t LWTavrenDocument::convertFloatingElementToInline(const LWDocumentPart& 
   const int32_t pageIndex = pageIndexOfFloatingElement(part.pageRangeStart(), part.floatingElementID());
   const pf::Ref<LWRenderedPage> page = pageIndex < 0 ? nullptr : renderedPage(uint32_t(pageIndex));
   if (!page) return pf::NotFound;
-  // The text under a point one above the element's lower edge; a header, footer or note there gives the main
-  // text nearest that point.
+  // The text under a point one above the element's lower edge: the main text or a note shown there; a header,
+  // a footer or no text at all gives the main text nearest that point.
   const pf::Rect frame = element->frame();
   const pf::Point bounds = page->pageBounds().origin;
   const pf::Point point{bounds.x + frame.minX(), bounds.y + frame.minY() + 1};
-  const LWRenderDocumentPart mainColumn = LWRenderDocumentPart::mainColumnPart();
-  const LWTextLocationEdge hit = page->hitTestDocumentPart(mainColumn, point, true, nullptr);
+  LWRenderDocumentPart shown = LWRenderDocumentPart::mainColumnPart();
+  pf::Ref<LWDocumentPart> target = LWDocumentPart::mainColumnPart();
+  if (const std::optional<LWRenderDocumentPart> hit = page->pixelToDocumentPart(point, true, nullptr);
+      hit && hit->kind == LWRenderDocumentPart::Note)
+    if (auto* note = dynamic_cast<const LWTextModelNote*>(hit->note); note && note->modelNote()) {
+      shown = *hit;
+      target = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(note->modelNote()));
+    }
+  LWString* string = multipart->textWrapperForDocumentPart(*target, false);
+  if (!string || !string->skankyGetMutableAttributedString()) return pf::NotFound;
+  const pf::MutableAttributedString& text = *string->skankyGetMutableAttributedString();
+  const LWTextLocationEdge hit = page->hitTestDocumentPart(shown, point, true, nullptr);
   const LWCharacterEdge edge = LWTextLocationEdgeGetCharacterEdge(hit);
   const uint32_t length = string->length();
   // Before the end-of-text character at the latest; at the start of an object of several characters or a table.
   uint32_t offset = std::min(edge.fLeadingEdge ? edge.fOffset : edge.fOffset + 1, length ? length - 1 : 0);
-  offset = string->quantizeCharacterOffsetToRange(offset).location;
+  offset = LWAttributedStringBoundaries::quantizeCharacterOffsetToRange(text, offset).location;
   pf::Ref<LWInlineImage> picture = copyOfImage(image ? *image : *element->image());
   if (!picture || offset > length) return pf::NotFound;
   beginOwnUndoStep(*editor);
   disableTriggers();
-  string->startModification();
+  mainString->startModification();
   // The container goes first (an empty one takes the attribute away), then the image character goes in with the
   // attributes of the text where it lands.
   LWDeleteFloatingElement(*model, *element, part.pageRangeStart());
   // (without the objects of the character there).
   pf::Ref<pf::MutableDictionary> attributes =
-      length ? dictionaryByRemovingInlineAttributes(*string->attributesAtIndex(std::min(offset, length - 1)), true)
+      length ? dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(std::min(offset, length - 1)), true)
                    ->mutableCopy()
              : pf::make<pf::MutableDictionary>();
   attributes->setObject(picture, kInlineElementObjectKey);
   const pf::AttributedString character(pf::String(std::u16string(1, kLWInlineImageCharacter)), attributes);
-  string->rawInsertAttributedCharacters(character, {offset, 0});
-  string->endModification();
+  LWStringRawInsertAttributedCharacters(*string, character, {offset, 0});
+  mainString->endModification();
   enableTriggers();
   endOwnUndoStep();
   const LWTextLocation location =
       wraps(*picture) ? LWTextLocationMakeWrappableInline(offset) : LWTextLocationMakeInlineElement(offset);
-  selectTextLocationRange(LWTextLocationRangeMake(location, 0), *LWDocumentPart::mainColumnPart(), 3);
+  selectTextLocationRange(LWTextLocationRangeMake(location, 0), *target, 3);
   tellSelectionChanged(true);
   return offset;
 }

@@ -113,10 +113,13 @@ class LWDocumentViewOwner : public LWPageViewOwner {
     return false;
   }
   // --- Inline images: selecting one and resizing it by its knobs.
-  // A click on an inline image of the main text selects it for its element editor; false when nothing changed.
+  // A click on an inline image of the main text (set in its line or wrapped round) selects it for its element
+  // editor; false when nothing changed.
   virtual bool clickOnInlineElement(const LWTextLocation& /*location*/, int32_t /*clickCount*/) { return false; }
   // The main-text offset of the inline image being edited, whose knobs are drawn; false when none is.
   virtual bool selectedInlineElementOffset(uint32_t& /*offset*/) const { return false; }
+  // Whether the main-text image at offset is one the text wraps around (laid out beside the text).
+  virtual bool inlineImageWrapsAtOffset(uint32_t /*offset*/) const { return false; }
   virtual bool selectedInlineElementKeepsProportions() const { return true; }
   // Its size with its bleed, in points.
   virtual pf::Size selectedInlineElementSize() const { return {0, 0}; }
@@ -124,6 +127,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual void beginInlineElementResize() {}
   virtual void resizeInlineElement(pf::Size /*size*/) {}
   virtual void endInlineElementResize() {}
+  // A cropped image's picture moved inside its unchanged frame, bracketed like a knob drag: whether the selected
+  // image is cropped, its picture's offset from the frame's origin, and the new offset (points, y up).
+  virtual bool selectedInlineElementIsCropped() const { return false; }
+  virtual pf::Point selectedInlineElementPictureOffset() const { return {0, 0}; }
+  virtual void moveInlineElementPicture(pf::Point /*offsetFromOrigin*/) {}
 
   // --- Floating elements: a click selects one, a drag moves it to a place on any page, a knob drag resizes it;
   // each drag is one undo step. Page coordinates are the rendered page's (points, y up).

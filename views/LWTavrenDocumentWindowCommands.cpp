@@ -39,13 +39,11 @@ bool LWTavrenDocumentWindowController::editInlineImageAtOffset(uint32_t offset) 
   LWInlineImage* shown = document_->inlineImageAtOffset(offset);
   if (!shown || !document_->editingEnabled()) return false;
   const pf::Ref<LWInlineImage> image(shown);
-  // Where the image is shown now, should it be made floating there (a plain inline image: a wrappable one's frame
-  // is not measured here).
+  // Where the image is shown now (beside the text for one the text wraps around), should it be made floating there.
   uint32_t pageIndex = 0;
-  const bool wraps = image->wrapAroundType() && image->wrapAroundType()->value() != 0;
   const std::optional<pf::Rect> frame =
-      window_ && !wraps ? window_->documentView()->inlineImageFrameOnPage(offset, image->boundsWithBleed(), &pageIndex)
-                        : std::nullopt;
+      window_ ? window_->documentView()->inlineImageFrameOnPage(offset, image->boundsWithBleed(), &pageIndex)
+              : std::nullopt;
   bool floating = false;
   pf::Ref<LWInlineImage> edited =
       imageEditorRunner() ? imageEditorRunner()(*image, &floating)

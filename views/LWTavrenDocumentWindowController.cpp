@@ -9,6 +9,7 @@
 #include "editors/multipart/LWHooterAdaptor.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
@@ -239,8 +240,9 @@ void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge&
 // --- Inline images in the main text.
 
 bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation& location, int32_t) {
-  if (!LWTextLocationIsInlineLocation(location) || location.inlineLocationType != kLWInlineLocationInlineElement ||
-      LWTextLocationInTable(location))
+  if (!LWTextLocationIsInlineLocation(location) || LWTextLocationInTable(location) ||
+      (location.inlineLocationType != kLWInlineLocationInlineElement &&
+       location.inlineLocationType != kLWInlineLocationWrappableInline))
     return false;
   uint32_t selected = 0;
   if (selectedInlineElementOffset(selected) && selected == LWTextLocationRootOffset(location)) return true;
@@ -250,13 +252,18 @@ bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation
 bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& offset) const {
   LWMultipartEditor* multipart = document_->multipartEditor();
   LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
-  if (!element || element->wrappable()) return false;
+  if (!element) return false;
   const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
   if (!part || !part->isMainColumn()) return false;
   const LWTextLocation location = element->inlineElementTextLocation();
   if (LWTextLocationInTable(location)) return false;
   offset = LWTextLocationRootOffset(location);
   return true;
+}
+
+bool LWTavrenDocumentWindowController::inlineImageWrapsAtOffset(uint32_t offset) const {
+  const LWInlineImage* image = document_->inlineImageAtOffset(offset);
+  return image && image->wrapAroundType() && image->wrapAroundType()->value() != 0;
 }
 
 bool LWTavrenDocumentWindowController::selectedInlineElementKeepsProportions() const {
@@ -287,6 +294,28 @@ void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
   element->setElementFrameSize(size);
   document_->enableTriggers();
   if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
+bool LWTavrenDocumentWindowController::selectedInlineElementIsCropped() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  return element && !element->shouldConstrainProportions();
+}
+
+pf::Point LWTavrenDocumentWindowController::selectedInlineElementPictureOffset() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineImage* image = element ? element->elementModel() : nullptr;
+  return image ? image->offsetFromOrigin() : pf::Point{0, 0};
+}
+
+void LWTavrenDocumentWindowController::moveInlineElementPicture(pf::Point offsetFromOrigin) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  if (!element) return;
+  document_->disableTriggers();
+  element->setElementOffsetFromOrigin(offsetFromOrigin);
+  document_->enableTriggers();
 }
 
 void LWTavrenDocumentWindowController::endInlineElementResize() {

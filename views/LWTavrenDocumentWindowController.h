@@ -99,6 +99,10 @@ class LWTavrenDocumentWindowController final : public QObject,
   void dragInTableCell(const LWTextLocationEdge& edge) override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
+  bool inlineImageWrapsAtOffset(uint32_t offset) const override;
+  bool selectedInlineElementIsCropped() const override;
+  pf::Point selectedInlineElementPictureOffset() const override;
+  void moveInlineElementPicture(pf::Point offsetFromOrigin) override;
   bool selectedInlineElementKeepsProportions() const override;
   pf::Size selectedInlineElementSize() const override;
   void beginInlineElementResize() override;

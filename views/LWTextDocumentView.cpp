@@ -685,11 +685,12 @@ LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnInd
       return frame;
     }
   }
-  // The end of the text lies at the end of the last column of the last page.
+  // The end of the text lies at the end of the last column of the last page; so does text typed there whose layout
+  // run is still to come (the caret is asked for before the pages hold it).
   if (*found + 1 == count && columns > 0) {
     for (uint32_t c = columns; c-- > 0;) {
       LWRenderedColumn* column = rendering->columnAtIndex(c);
-      if (column && column->mainFrame() && column->mainFrame()->logicalEnd() == offset) {
+      if (column && column->mainFrame() && column->mainFrame()->logicalEnd() <= offset) {
         *columnIndex = int32_t(c);
         return column->mainFrame();
       }
@@ -701,8 +702,13 @@ LWStrikeBox* LWTextDocumentView::findPage(int32_t* pageIndex, int32_t* columnInd
 }
 
 LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappableInline(uint32_t offset) {
+  return wrappableInlineContainer(offset, nullptr);
+}
+
+LWStrikeBox* LWTextDocumentView::wrappableInlineContainer(uint32_t offset, int32_t* pageIndex) {
   int32_t page = 0, column = 0;
   LWStrikeBox* frame = findPage(&page, &column, offset);
+  if (pageIndex) *pageIndex = page;
   auto holds = [offset](LWStrikeBox* box) {
     if (!box) return false;
     for (const auto& element : box->wrappableInlines())
@@ -725,6 +731,7 @@ LWStrikeBox* LWTextDocumentView::strikeContainerProviderGetContainerForWrappable
   for (int32_t p = page; p >= 0; --p) {
     if (!plannedHere(pageViews_[size_t(p)]->pagePlan())) continue;
     LWRenderedPage* rendering = pageViews_[size_t(p)]->pageRendering();
+    if (pageIndex) *pageIndex = p;
     for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
       if (LWRenderedColumn* in = rendering->columnAtIndex(c); in && holds(in->mainFrame())) return in->mainFrame();
     break;
@@ -1282,7 +1289,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
-  if (knobDrag_ && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
+  if ((knobDrag_ || cropDrag_) && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
   if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
     return;
   if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {

@@ -157,6 +157,8 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   }
   // The main frame, at or before the frame of the offset, whose wrappable images hold the one anchored at offset.
   LWStrikeBox* strikeContainerProviderGetContainerForWrappableInline(uint32_t offset);
+  // The main-text box that shows the wrappable image anchored at offset, and its page's index.
+  LWStrikeBox* wrappableInlineContainer(uint32_t offset, int32_t* pageIndex);
   // The note frame that shows the note's text at offset, and the one holding its wrappable image at offset.
   LWStrikeBox* strikeContainerForNote(const LWLayoutNote* note, uint32_t offsetInsideNote);
   LWStrikeBox* strikeContainerForNoteWrappableInline(const LWLayoutNote* note, uint32_t offset);
@@ -349,6 +351,12 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
     pf::Rect frame;  // at the press, flipped: the size follows the pointer's way from there
   };
   std::optional<KnobDrag> knobDrag_;
+  // Alt pressed on a cropped image: the picture follows the pointer inside the frame (flipped points).
+  struct CropDrag {
+    pf::Point press;
+    pf::Point offset;  // the picture's offset from the frame's origin at the press
+  };
+  std::optional<CropDrag> cropDrag_;
   // Pressing on a floating element selects it; moving the pointer then drags it to a place on any page, or, from
   // one of its knobs, resizes it. Points in the page view's own space (y up).
   bool pressOnFloatingElement(pf::Point point, int clickCount, Qt::KeyboardModifiers modifiers);

@@ -10,6 +10,7 @@
 
 #include "editors/elements/LWKnobs.h"
 #include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
 #include "views/LWDocumentViewOwner.h"
 #include "views/LWPageView.h"
 #include "views/LWResizeGeometry.h"
@@ -26,6 +27,21 @@ pf::Point flipped(pf::Point p) { return {p.x, -p.y}; }
 
 std::optional<pf::Rect> LWTextDocumentView::inlineImageRect(uint32_t offset, pf::Size size, LWPageView** page) {
   if (pageViews_.empty()) return std::nullopt;
+  // An image the text wraps around stands where the layout placed it beside the text, not at its character.
+  if (owner_ && owner_->inlineImageWrapsAtOffset(offset)) {
+    int32_t index = -1;
+    LWStrikeBox* box = wrappableInlineContainer(offset, &index);
+    LWWrappableInlineElementRendering* shown = box ? box->wrappableInlineForOffset(offset) : nullptr;
+    if (!shown || index < 0 || size_t(index) >= pageViews_.size()) return std::nullopt;
+    LWPageView* view = pageViews_[size_t(index)];
+    if (page) *page = view;
+    // Box coordinates (y up) into the page view's, then its upper-left corner into this view's.
+    const pf::Rect frame = shown->frame();
+    pf::Point bottomLeft = frame.origin;
+    box->getViewTranslation(bottomLeft);
+    const pf::Point topLeft = view->localPointToDocumentView({bottomLeft.x, bottomLeft.y + frame.height()});
+    return pf::Rect(topLeft.x, topLeft.y, frame.width(), frame.height());
+  }
   int32_t index = 0, column = 0;
   if (!findPage(&index, &column, offset) || index < 0 || size_t(index) >= pageViews_.size()) return std::nullopt;
   LWPageView* view = pageViews_[size_t(index)];
@@ -125,7 +141,15 @@ bool LWTextDocumentView::pressOnKnob(pf::Point point, Qt::KeyboardModifiers modi
   if (!frame) return false;
   const pf::Rect up = flipped(*frame);
   const uint32_t corner = LWKnobHitTest(flipped(point), up);
-  if (corner == LWKnobNone) return false;
+  if (corner == LWKnobNone) {
+    // Alt on a cropped image moves its picture inside the frame.
+    if (!(modifiers & Qt::AltModifier) || !frame->containsPoint(point) || !owner_->selectedInlineElementIsCropped())
+      return false;
+    cropDrag_ = CropDrag{flipped(point), owner_->selectedInlineElementPictureOffset()};
+    tracking_ = false;
+    owner_->beginInlineElementResize();
+    return true;
+  }
   // Shift held at the press frees the proportions.
   knobDrag_ = KnobDrag{corner, LWRectCornerOffsetFromPoint(up, flipped(point), corner),
                        owner_->selectedInlineElementKeepsProportions() && !(modifiers & Qt::ShiftModifier), up};
@@ -135,6 +159,13 @@ bool LWTextDocumentView::pressOnKnob(pf::Point point, Qt::KeyboardModifiers modi
 }
 
 bool LWTextDocumentView::dragKnob(pf::Point point) {
+  if (cropDrag_) {
+    const pf::Point p = flipped(point);
+    owner_->moveInlineElementPicture(
+        {cropDrag_->offset.x + p.x - cropDrag_->press.x, cropDrag_->offset.y + p.y - cropDrag_->press.y});
+    updateSelectionDrawing(false);
+    return true;
+  }
   if (!knobDrag_) return false;
   const pf::Point p = flipped(point);
   const pf::Rect resized = ResizeRectCornerToPoint(knobDrag_->frame, {p.x + knobDrag_->grab.x, p.y + knobDrag_->grab.y},
@@ -241,8 +272,9 @@ bool LWTextDocumentView::releaseFloatingElement() {
 }
 
 bool LWTextDocumentView::releaseKnob() {
-  if (!knobDrag_) return false;
+  if (!knobDrag_ && !cropDrag_) return false;
   knobDrag_.reset();
+  cropDrag_.reset();
   if (owner_) owner_->endInlineElementResize();
   updateSelectionDrawing(false);
   return true;

@@ -31,6 +31,7 @@
 #include "layout/render/LWAutotitleStrikeContainer.h"
 #include "layout/render/LWCitationStrikeContainer.h"
 #include "layout/render/LWFloatingElementRendering.h"
+#include "layout/render/LWRenderedPageMaker.h"
 #include "layout/render/LWHyperlinkStrikeContainer.h"
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -288,9 +289,13 @@ pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
                                          cell->rightLine, cell->rtlDiagonal, cell->ltrDiagonal};
     LWRenderedTableCell::Padding padding{cell->leftPadding, cell->rightPadding, cell->topPadding,
                                          cell->bottomPadding};
-    cells.push_back(pf::make<LWRenderedTableCell>(cell->gridRect, std::move(lines), cell->backgroundColor, borders,
+    auto rendered = pf::make<LWRenderedTableCell>(cell->gridRect, std::move(lines), cell->backgroundColor, borders,
                                                   cell->frame, padding, cell->verticalAlignment, cell->hasXRef,
-                                                  cell->hasHyperlinks, cell->hasCitations));
+                                                  cell->hasHyperlinks, cell->hasCitations);
+    if (!cell->wrappableInlines.empty())
+      rendered->setWrappableInlines(LWWrappableInlineRenderings(cell->wrappableInlines, rendered->box().height(),
+                                                                rendered->insetLeft(), rendered->insetTop()));
+    cells.push_back(std::move(rendered));
   }
   return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
                                    planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,

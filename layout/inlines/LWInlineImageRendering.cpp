@@ -1,4 +1,6 @@
 #include "layout/inlines/LWInlineImageRendering.h"
+
+#include <algorithm>
 #include "layout/glyphs/GGGlyph.h"
 #include "foundation/geometry/LWNSColorAdditions.h"
 #include "model/objects/LWImageData.h"
@@ -19,14 +21,25 @@ LWInlineImageRendering::LWInlineImageRendering(pf::Ref<pf::Image> image, const L
     : image_(std::move(image)), settings_(settings) {}
 
 pf::Ref<LWInlineImageRendering> LWInlineImageRendering::renderingForInlineImage(const LWInlineImage& image) {
+  return renderingForInlineImage(image, image.boundsWithBleed());
+}
+
+pf::Ref<LWInlineImageRendering> LWInlineImageRendering::renderingForInlineImage(const LWInlineImage& image,
+                                                                                pf::Size boundsWithBleed) {
   auto components = [](const LWXMLColor* color) {
     LWRGBColor c = lwRGBColor(color);
     return pf::RGBAComponents{c.Red, c.Green, c.Blue, 1};
   };
   LWInlineImageSettings s;
-  s.boundsWithBleed = image.boundsWithBleed();
+  s.boundsWithBleed = boundsWithBleed;
   s.fittingType = image.fittingType() ? image.fittingType()->value() : 0;
-  s.frameSize = image.frameSize();
+  if (boundsWithBleed == image.boundsWithBleed()) {
+    s.frameSize = image.frameSize();
+  } else {
+    const float bleed = image.bleed();
+    s.frameSize =
+        pf::Size{std::max(0.0f, boundsWithBleed.width - bleed), std::max(0.0f, boundsWithBleed.height - bleed)};
+  }
   s.scaling = image.scaling();
   s.offsetFromOrigin = image.offsetFromOrigin();
   s.frameType = image.frameType() ? image.frameType()->value() : 0;

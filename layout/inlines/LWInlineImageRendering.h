@@ -44,6 +44,9 @@ class LWInlineImageRendering final : public pf::Object, public LWGlypher, public
   // The model image's rendering (its image data's picture, bounds with bleed, fitting, frame, fill, position,
   // opacity, target and title).
   static pf::Ref<LWInlineImageRendering> renderingForInlineImage(const LWInlineImage& image);
+  // The same at the size layout gave an image the text wraps around (its bounds with bleed, the frame inside the
+  // bleed).
+  static pf::Ref<LWInlineImageRendering> renderingForInlineImage(const LWInlineImage& image, pf::Size boundsWithBleed);
 
   // As a glypher: one glyph as wide as the bounds with bleed, of the inline-image kind, not scaleable.
   float getGlyphWidth(uint16_t) override { return settings_.boundsWithBleed.width; }

@@ -43,6 +43,7 @@ pf::Ref<LWPlannedTableCell> LWTableCellGenerateRendering(LWTableCell* cell, floa
     planned->hasXRef = engine->frameHasXRef();
     planned->hasHyperlinks = engine->frameHasHyperlinks();
     planned->hasCitations = engine->frameHasCitations();
+    if (engine->wrappingInlines()) planned->wrappableInlines = engine->wrappingInlines()->inlines();
   } else {
     planned->box = pf::Size{w, top + bottom};
   }

@@ -38,6 +38,8 @@ class LWPlannedTableCell final : public pf::Object {
   pf::Ref<LWBackgroundColor> backgroundColor;
   int32_t verticalAlignment = 0;  // 0 top, 1 middle, 2 bottom, 3 justify
   bool hasNotes = false, hasXRef = false, hasHyperlinks = false, hasCitations = false;
+  // The images the cell's text wraps around, placed from the top of its text (y down).
+  LWWrapableInlineList wrappableInlines;
   // Where the table placed the cell.
   pf::Rect frame;
   // What the layout was made with (the cache key).

@@ -6,10 +6,14 @@
 
 #include "layout/fonts/LWFont.h"
 #include "layout/layout/LWNoteState.h"
+#include "layout/layout/LWWrappableInlinesContainer.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/objects/LWInlineImage.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
+#include "model/values/LWWrapAroundType.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -448,11 +452,21 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
   return line;
 }
 
-void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState) const {
+void LWLineProviderImp::resolveAnchoredObjects(LWLineStrike& line, LWNoteState* noteState) const {
   LWLineNotes notes;
+  LWWrapableInlineList images;
   const uint32_t start = line.location(), end = start + line.length();
   for (uint32_t k = std::max(start, glyphsStart_); k < end && k < glyphsEnd_; k++) {
-    if (glyphs_.text[k - glyphsStart_] != kLWNoteCharacter) continue;
+    const char16_t c = glyphs_.text[k - glyphsStart_];
+    if (c == kLWInlineImageCharacter) {
+      // An image with a wrap kind is laid out beside the text, anchored here; each hand-out places it afresh.
+      pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineElementObjectKey, k);
+      auto* image = dynamic_cast<LWInlineImage*>(value.get());
+      if (image && image->wrapAroundType() && image->wrapAroundType()->value() != 0)
+        images.push_back(pf::make<LWPlannedWrappableInlineImage>(image, k - start));
+      continue;
+    }
+    if (c != kLWNoteCharacter) continue;
     pf::Ref<pf::Object> value = text_->attributeAtIndex(noteKey(), k);
     auto* note = dynamic_cast<LWLayoutNote*>(value.get());
     if (!note && source_.note && value) note = source_.note(value.get());
@@ -461,6 +475,7 @@ void LWLineProviderImp::resolveNotes(LWLineStrike& line, LWNoteState* noteState)
   }
   if (!notes.empty()) line.addLineFlags(kLWLineHasNotes);
   line.setLineNotes(std::move(notes));
+  line.setWrappableInlines(std::move(images));
 }
 
 pf::Ref<LWLayoutLine> LWLineProviderImp::lineForOffset(uint32_t offset, LWNoteState* noteState,
@@ -507,7 +522,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
         loadStretch(offset, pageInfo, lastLine);
         line = segmentedLine(offset, *zones, lastLine);
       }
-      resolveNotes(*line, noteState);
+      resolveAnchoredObjects(*line, noteState);
       if (noteState) noteState->restoreState();
     } else {
       auto byStart = [](const pf::Ref<LWLineStrike>& l, uint32_t o) { return l->location() < o; };
@@ -531,7 +546,7 @@ pf::Ref<LWLineStrike> LWLineProviderImp::lineForOffsetInZones(uint32_t offset, L
         at = lines_.insert(at, pf::make<LWLineStrike>(std::vector<LWLineWord>{}, p));
       }
       line = *at;
-      resolveNotes(*line, noteState);
+      resolveAnchoredObjects(*line, noteState);
       // The numbers given out while building are taken back; the engine steps them when it places the line.
       if (noteState) noteState->restoreState();
     }

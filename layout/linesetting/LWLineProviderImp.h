@@ -110,7 +110,8 @@ class LWLineProviderImp final : public LWLineProvider {
   // A line cut by wrapping zones: each segment takes what fits of the text from the offset.
   pf::Ref<LWLineStrike> segmentedLine(uint32_t offset, const LWLineWrappingZones& zones, LWLayoutLine* lastLine);
   LWLayoutTablePiece* tablePieceAt(uint32_t offset) const;
-  void resolveNotes(LWLineStrike& line, LWNoteState* noteState) const;
+  // The notes and the wrappable images anchored in the line, given to it each time it is handed out.
+  void resolveAnchoredObjects(LWLineStrike& line, LWNoteState* noteState) const;
 
   pf::Ref<pf::AttributedString> text_;
   pf::Ref<LWFont> font_;

@@ -436,6 +436,17 @@ void LWLineStrike::setLineNotes(LWLineNotes notes) {
   rare().notes = std::move(notes);
 }
 
+LWWrapableInlineList LWLineStrike::layoutLineWrappableInlines() const {
+  return rare_ ? rare_->wrappableInlines : LWWrapableInlineList{};
+}
+
+void LWLineStrike::setWrappableInlines(LWWrapableInlineList inlines) {
+  if (inlines.empty()) parameters_.lineFlags &= ~uint32_t(kLWLineWrappableInlines);
+  else parameters_.lineFlags |= kLWLineWrappableInlines;
+  if (inlines.empty() && !rare_) return;
+  rare().wrappableInlines = std::move(inlines);
+}
+
 const std::vector<LWTabLeader>& LWLineStrike::tabLeaders() const {
   static const std::vector<LWTabLeader> none;
   return rare_ ? rare_->tabLeaders : none;

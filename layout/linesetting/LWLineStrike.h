@@ -335,6 +335,10 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   float spaceAfter() const override { return parameters_.spaceAfter; }
   const LWLineNotes& getLineNotes() const override;
   void setLineNotes(LWLineNotes notes);
+  // The images of the line that text wraps around (flag kLWLineWrappableInlines), anchored at their characters.
+  LWWrapableInlineList layoutLineWrappableInlines() const override;
+  bool layoutLineRTL() const override { return parameters_.rtl; }
+  void setWrappableInlines(LWWrapableInlineList inlines);
   void renumberNotes(const LWNoteNumberShifts& shifts) override;
   // The symbols the words show for notes renumbered by the shifts take their new numbers, the line's own note
   // entries left as they are (the lines of a table cell, whose notes the table's band numbers).
@@ -477,6 +481,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
     pf::Ref<LWListSymbol> listSymbol;
     LWLineNotes notes;
     std::vector<NoteSymbolPlace> symbolPlaces;
+    LWWrapableInlineList wrappableInlines;
   };
   Rare& rare();
   std::unique_ptr<Rare> rare_;

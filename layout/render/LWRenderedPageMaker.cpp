@@ -1,5 +1,9 @@
 #include "layout/render/LWRenderedPageMaker.h"
 
+#include "layout/inlines/LWInlineImageRendering.h"
+#include "layout/layout/LWWrappableInlinesContainer.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
+#include "model/objects/LWInlineImage.h"
 #include "model/values/LWBackgroundColor.h"
 #include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWPageBackgroundImage.h"
@@ -30,6 +34,8 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
     float h = 0;
     for (auto& l : lines) h += l->lineHeight();
     main = pf::make<LWStrikeBox>(pf::Rect{0, 0, width, h}, std::move(lines), planned.logicalOffset());
+    if (planned.hasWrappableInlines())
+      main->setWrappableInlines(LWWrappableInlineRenderings(planned.wrappableInlines()->inlines(), h, 0, 0));
   }
   LWRenderedColumn::NoteFrames notes[3];
   bool links = status.fHasXRef || status.fHasHyperlinks;
@@ -57,6 +63,24 @@ pf::Ref<LWRenderedColumn> makeColumn(LWPlannedColumn& planned, const LWPlannedFl
 }
 
 }  // namespace
+
+std::vector<pf::Ref<LWWrappableInlineElementRendering>> LWWrappableInlineRenderings(const LWWrapableInlineList& placed,
+                                                                                  float boxHeight, float insetLeft,
+                                                                                  float insetTop) {
+  std::vector<pf::Ref<LWWrappableInlineElementRendering>> renderings;
+  for (const auto& element : placed) {
+    auto* image = dynamic_cast<const LWPlannedWrappableInlineImage*>(element.get());
+    LWInlineImage* model = image ? image->inlineImage() : nullptr;
+    if (!model) continue;
+    const pf::Rect flipped = image->flippedFrame();
+    const pf::Rect frame{insetLeft + flipped.minX(), boxHeight - insetTop - flipped.maxY(), flipped.width(),
+                         flipped.height()};
+    renderings.push_back(pf::make<LWWrappableInlineElementRendering>(
+        LWInlineImageRendering::renderingForInlineImage(*model, flipped.size), frame,
+        image->lineOffset() + image->offsetInLine(), model->iiIdentification()));
+  }
+  return renderings;
+}
 
 pf::Ref<LWRenderedPage> LWMakeRenderedPage(LWPlannedPage& page, LWRenderPageSource& source,
                                            const std::unordered_set<const LWPlannedFlachta*>* numberingChanged) {

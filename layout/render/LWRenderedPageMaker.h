@@ -9,6 +9,7 @@
 
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWRenderedPage.h"
+#include "layout/render/LWWrappableInlineElementRendering.h"
 #include "layout/strikes/LWContainerStrike.h"
 
 class LWRenderPageSource {
@@ -30,6 +31,12 @@ class LWRenderPageSource {
   // Characters of a note's symbol prefix in its laid-out text.
   virtual uint32_t notePrefixCharacterCount(const LWLayoutNote*) { return 1; }
 };
+
+// The renderings of wrappable images placed in a box's text (y down from the top of its text), in the coordinates of
+// the box (y up): its text hangs insetTop below its top edge and starts insetLeft from its left edge.
+std::vector<pf::Ref<LWWrappableInlineElementRendering>> LWWrappableInlineRenderings(const LWWrapableInlineList& placed,
+                                                                                  float boxHeight, float insetLeft,
+                                                                                  float insetTop);
 
 // The rendered page of a planned page, positioned. numberingChanged: the bands whose line numbers the last
 // post-layout pass changed.

@@ -315,6 +315,23 @@ void LWStrikeBox::collectRenderingChanges(const LWStrikeBox* old, LWRefreshRegio
   }
   for (size_t i = k; i < lines_.size(); ++i) region.invalidateRect(lineRect(*this, i));
   for (size_t i = k; i < old->lines_.size(); ++i) region.invalidateRect(lineRect(*old, i));
+  // The wrapped images, matched by identification: one that moved is redrawn at both places, a new one at its
+  // place, one that went at its old place.
+  if (inlines_.empty() && old->inlines_.empty()) return;
+  auto inOwner = [](const LWStrikeBox& b, const LWWrappableInlineElementRendering& e) {
+    return e.frame().offsetBy(b.box_.origin.x, b.box_.origin.y);
+  };
+  for (const auto& element : inlines_) {
+    const LWWrappableInlineElementRendering* before =
+        old->wrappableInlineWithIdentification(element->wiIdentification());
+    const pf::Rect now = inOwner(*this, *element);
+    if (before && inOwner(*old, *before) == now) continue;
+    region.invalidateRect(now);
+    if (before) region.invalidateRect(inOwner(*old, *before));
+  }
+  for (const auto& element : old->inlines_)
+    if (!wrappableInlineWithIdentification(element->wiIdentification()))
+      region.invalidateRect(inOwner(*old, *element));
 }
 
 LWRenderView* LWStrikeBox::getViewTranslation(pf::Point& point) const {

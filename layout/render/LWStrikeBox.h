@@ -93,6 +93,7 @@ class LWStrikeBox : public pf::Object {
     insetTop_ = insetTop;
   }
   float insetLeft() const { return insetLeft_; }
+  float insetTop() const { return insetTop_; }
   // The height line i takes in the stack: its own, or the slot a justified cell gave it.
   float heightOf(size_t i) const { return slots_.empty() ? lines_[i]->lineHeight() : slots_[i]; }
 

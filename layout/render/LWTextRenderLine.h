@@ -49,6 +49,8 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
   const LWLineNotes& getLineNotes() const override { return notes_; }
   bool hasMayNotSeparateNotes() const override { return strike_->hasMayNotSeparateNotes(); }
   LWListSymbol* listSymbol() const override { return strike_->listSymbol(); }
+  LWWrapableInlineList layoutLineWrappableInlines() const override { return strike_->layoutLineWrappableInlines(); }
+  bool layoutLineRTL() const override { return strike_->layoutLineRTL(); }
 
   // LWRenderableLine.
   void drawLine(pf::GraphicsContext& context, pf::Point origin, const LWRenderDrawOptions& options) const override;

@@ -8,9 +8,13 @@
 
 #include "AppTestSupport.h"
 #include "app/LWTavrenAppController.h"
+#include "app/LWTavrenApplicationDelegate.h"
 #include "app/LWTavrenDocumentController.h"
 #include "app/LWTavrenDocumentMaker.h"
 #include "document/LWTavrenDocument.h"
+#include "editing/LWEditableTextModel.h"
+#include "foundation/runtime/LWUndoManager.h"
+#include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTextDocumentView.h"
@@ -75,6 +79,41 @@ class DocumentWindowsTest : public QObject {
     document->close();
     controller->removeDocument(document.get());
     QVERIFY(controller->openDocumentPresentingErrors(sample));
+  }
+
+  // A picture file of the Insert menu's folder goes into the front document at the caret, one undo step; without a
+  // document the item is disabled.
+  void anInsertMenuFileItemPutsItsPictureInTheFrontDocument() {
+    const fs::path items = account->supportFolder() / "Insert Menu Items";
+    fs::create_directories(items);
+    QImage picture(QSize(12, 8), QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(QString::fromStdString((items / "Green.png").string())));
+    menus->awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.setupInsertMenuItems();
+    QAction* item = nullptr;
+    for (QAction* a : menus->insertMenu()->actions())
+      if (a->text() == "Green.png") item = a;
+    QVERIFY(item);
+    menus->validateMenus();
+    QVERIFY(!item->isEnabled());
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(
+        fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren");
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    QVERIFY(tavren);
+    const std::u16string before(tavren->textModel()->text()->string().view());
+    menus->validateMenus();
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    const std::u16string after(tavren->textModel()->text()->string().view());
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(std::count(after.begin(), after.end(), char16_t(kLWInlineImageCharacter)),
+             std::count(before.begin(), before.end(), char16_t(kLWInlineImageCharacter)) + 1);
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    tavren->undo();
+    QCOMPARE(std::u16string(tavren->textModel()->text()->string().view()), before);
   }
 
   void aDamagedFileOpensNothingAndIsNamed() {

@@ -15,6 +15,7 @@
 #include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
@@ -1139,17 +1140,15 @@ TEST_F(Document, AFloatingElementDraggedIntoAnotherPageRangeMovesThereInOneUndoS
   // A second page range from the paragraph after the start of the third page.
   const std::u16string text = chars(*document);
   const uint32_t at = uint32_t(text.find(u'\r', document->plannedPage(2)->logicalOffset())) + 1;
-  type(*document, u"\uF501", at);
+  // Typed as a person types it: the new range takes the first one's page attributes but none of its elements.
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(at), *LWDocumentPart::mainColumnPart(), 0));
+  document->typeStringAtSelection(pf::String(u"\uF501"));
   document->lwUndoManager()->closeAllOpenGroups();
   document->ensureLaidOut();
   ASSERT_EQ(document->pageMap()->rangeCount(), 2u);
   const uint32_t secondStart = document->pageMap()->rangeStartAtIndex(1);
-  // The new range took the first one's page attributes, its floating elements with them: it starts without any.
-  LWStringRemovePageAttribute(*model.textWrapper(), kFloatingElementsKey,
-                              pf::Range{secondStart, model.text()->length() - secondStart});
-  document->lwUndoManager()->closeAllOpenGroups();
-  document->ensureLaidOut();
   ASSERT_TRUE(elementsIn(model, secondStart).empty());
+  ASSERT_EQ(elementsIn(model, 0).size(), 1u);
   int32_t target = -1;
   for (uint32_t i = 0; i < document->pageCount() && target < 0; ++i)
     if (document->plannedPage(i)->pageModel()->pageRangeStart() == secondStart) target = int32_t(i);
@@ -1263,4 +1262,92 @@ TEST_F(Document, AnEditedHeaderAndFooterAreKeptThroughSavingAndOpening) {
   ASSERT_GT(text->length(), 0u);
   EXPECT_EQ(text->string().view().back(), u'\u0003');
   EXPECT_NE(text->attributeAtIndex(kParagraphStyleKey, 0), nullptr);
+}
+
+// A floating image put back into the text goes into the text under its lower-left corner: a note shown there takes
+// it; over a header or footer the main text does; one undo step each way.
+TEST_F(Document, AFloatingImagePutBackGoesIntoTheNoteOrMainTextUnderItsCorner) {
+  pf::Ref<LWTavrenDocument> document = sampleDocument();
+  ASSERT_TRUE(document);
+  LWEditableTextModel& model = *document->textModel();
+  LWFloatingElementsContainer* container = LWFloatingElementContainerForPageRangeStart(model, 0);
+  ASSERT_TRUE(container && !container->pageContainers().empty());
+  const pf::Ref<LWInlineImage> picture(container->pageContainers()[0]->elements()[0]->image());
+  ASSERT_TRUE(picture);
+  // Every page shows a header (odd and even pages are alike here).
+  LWString& main = *model.textWrapper();
+  main.startModification();
+  LWStringApplyPageAttribute(main, hooterVisibilityOverrideKeyForPageType(1, true), pf::Ref<pf::Object>(LWBool::yes()),
+                             pf::Range{0, model.text()->length()}, nullptr);
+  LWStringApplyPageAttribute(main, hooterTextOverrideKeyForPageType(1, true),
+                             pf::make<pf::AttributedString>(pf::String(u"Running head\u0003")),
+                             pf::Range{0, model.text()->length()}, nullptr);
+  main.endModification();
+  document->lwUndoManager()->reset();
+  document->ensureLaidOut();
+  // A point of the first page that shows a note, over the note and over its header or footer.
+  auto pointOver = [&](uint32_t pageIndex, auto wanted) -> std::optional<pf::Point> {
+    const pf::Ref<LWRenderedPage> page = document->renderedPage(pageIndex);
+    const pf::Rect bounds = page->pageBounds();
+    for (float y = bounds.minY() + 2; y < bounds.maxY(); y += 4)
+      for (float x = bounds.minX() + 2; x < bounds.maxX(); x += 8)
+        if (auto hit = page->pixelToDocumentPart({x, y}, true, nullptr); hit && wanted(*hit))
+          return pf::Point{x, y};
+    return std::nullopt;
+  };
+  uint32_t notePage = 0;
+  std::optional<pf::Point> overNote;
+  for (; notePage < document->pageCount() && !overNote; ++notePage)
+    if (document->plannedPage(notePage)->pageModel()->pageRangeStart() == 0)
+      overNote =
+          pointOver(notePage, [](const LWRenderDocumentPart& p) { return p.kind == LWRenderDocumentPart::Note; });
+  ASSERT_TRUE(overNote);
+  --notePage;
+  const std::optional<pf::Point> overHeader =
+      pointOver(notePage, [](const LWRenderDocumentPart& p) { return p.isHooterType(); });
+  ASSERT_TRUE(overHeader);
+  const std::u16string mainBefore = chars(*document);
+  struct Row {
+    const char* what;
+    pf::Point corner;
+    bool intoNote;
+  };
+  for (const Row& r : {Row{"over a note", *overNote, true}, Row{"over a header or footer", *overHeader, false}}) {
+    SCOPED_TRACE(r.what);
+    const pf::Point bounds = document->renderedPage(notePage)->pageBounds().origin;
+    auto element = pf::make<LWFloatingElement>(kLWFloatingElementImage, LWFloatingElement::generateUniqueElementID(),
+                                               document->plannedPage(notePage)->pageModel()->indexInPageRange(),
+                                               pf::Point{r.corner.x - bounds.x, r.corner.y - bounds.y - 1}, picture);
+    model.textWrapper()->startModification();
+    LWAddFloatingElement(model, element, 0);
+    model.textWrapper()->endModification();
+    document->lwUndoManager()->closeAllOpenGroups();
+    document->ensureLaidOut();
+    const std::u16string notesBefore = firstNote(*document)->text()->string().u16();
+    const auto part = LWDocumentPart::documentPartWithFloatingElement(0, element->identification());
+    const uint32_t at = document->convertFloatingElementToInline(*part, nullptr);
+    ASSERT_NE(at, pf::NotFound);
+    document->ensureLaidOut();
+    EXPECT_FALSE(document->floatingElementOfPart(*part));
+    const pf::Ref<LWDocumentPart> selected = document->getCurrentEditorDocumentPart(nullptr);
+    ASSERT_TRUE(selected);
+    if (r.intoNote) {
+      // The page's notes: one of them took the image, the main text did not.
+      EXPECT_EQ(chars(*document), mainBefore);
+      ASSERT_EQ(selected->type(), LWDocumentPart::kDPNote);
+      const std::u16string noteText = selected->note()->text()->string().u16();
+      EXPECT_EQ(noteText[at], char16_t(kLWInlineImageCharacter));
+    } else {
+      EXPECT_TRUE(selected->isMainColumn());
+      EXPECT_EQ(chars(*document).size(), mainBefore.size() + 1);
+      EXPECT_EQ(chars(*document)[at], char16_t(kLWInlineImageCharacter));
+    }
+    document->undo();
+    document->ensureLaidOut();
+    EXPECT_TRUE(document->floatingElementOfPart(*part));
+    EXPECT_EQ(chars(*document), mainBefore);
+    EXPECT_EQ(firstNote(*document)->text()->string().u16(), notesBefore);
+    document->undo();
+    document->ensureLaidOut();
+  }
 }

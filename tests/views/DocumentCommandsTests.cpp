@@ -32,6 +32,7 @@
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWTextLanguage.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
@@ -179,6 +180,24 @@ class DocumentCommandsTests : public QObject {
     LWTextEditor::setDefaultSpellAsYouTypeMode(0);
     pf::SpellChecker::setSharedSpellChecker(nullptr);
     LWEditGlobalDelegateManager::setDelegate(nullptr);
+  }
+
+  // Typing at the end of the text: the caret's box is the last column's while the layout run for the new text is
+  // still to come (it was looked for and logged as missing).
+  void typingAtTheTextsEndFindsTheLastColumn() {
+    const uint32_t end = uint32_t(textOf(*document_).size()) - 1;
+    clickAt(end - 1);
+    QTest::keyClick(view_, Qt::Key_End);
+    settle();
+    pf::LogCapture log;
+    for (const char* word : {"More", " words", " here"}) {
+      view_->insertText(word, {pf::NotFound, 0});
+      settle();
+    }
+    const uint32_t caret = end + 15;
+    QCOMPARE(textOf(*document_).substr(end, 15), std::u16string(u"More words here"));
+    QVERIFY(view_->mainTextContainers()->strikeContainerProviderGetContainerForOffset(caret));
+    QVERIFY(!log.contains(pf::String(u"findPage")));
   }
 
   // A misspelt word is marked on its laid-out line once the space after it is typed, in English and in Hebrew.
@@ -695,6 +714,82 @@ class DocumentCommandsTests : public QObject {
     LWFloatingElement* read = reopened->floatingElementOfPart(*part);
     QVERIFY(read && read->image() && read->image()->imageData());
     QVERIFY(read->isDeeplyEqual(element, true));
+  }
+
+  // A picture the text wraps around (the fixture's, anchored after the first word and standing at the column's right
+  // edge): a double click where the window draws it opens the dialog, and made floating it stays on the page where
+  // it was drawn; one undo step, and saved and read back as a floating element.
+  void aWrappableImageBecomesFloatingWhereItIsDrawn() {
+    pf::Ref<pf::Error> error;
+    const char* source = std::getenv("TAVREN_SOURCE_DIR");
+    QVERIFY(source);
+    pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+        std::filesystem::path(source) / "tests" / "fixtures" / "pages" / "wrappable-image", pf::String(), &error);
+    QVERIFY(document);
+    LWDocumentWindow* window = LWTavrenDocumentWindowController::makeWindowForDocument(document);
+    std::unique_ptr<LWDocumentWindow> owned(window);
+    window->resize(900, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    LWTextDocumentView* view = window->documentView();
+    QTRY_VERIFY(!view->pageViews().empty());
+    const std::u16string text = textOf(*document);
+    const uint32_t at = uint32_t(text.find(kLWInlineImageCharacter));
+    QVERIFY(at != pf::NotFound);
+    pf::Ref<LWInlineImage> original(document->inlineImageAtOffset(at));
+    QVERIFY(original);
+    // The view finds it beside the text, in the box that draws it, not at its character.
+    uint32_t shownPage = pf::NotFound;
+    const std::optional<pf::Rect> drawn = view->inlineImageRect(at, original->boundsWithBleed());
+    const std::optional<pf::Rect> onPage = view->inlineImageFrameOnPage(at, original->boundsWithBleed(), &shownPage);
+    QVERIFY(drawn && onPage);
+    QCOMPARE(shownPage, 0u);
+    QCOMPARE(drawn->size, (pf::Size{80, 60}));
+    const QPoint word = window_test::pointInsideCharacter(*view, uint32_t(text.find(u"kilo")));
+    QVERIFY(drawn->minX() * view->zoomScale() > word.x());
+    bool dialogRan = false;
+    LWTavrenDocumentWindowController::setImageEditorRunner([&](const LWInlineImage& image, bool* floating) {
+      dialogRan = true;
+      *floating = true;
+      return LWInlineImage::initScalingInlineImageWithImageData(pf::Ref<LWImageData>(image.imageData()),
+                                                                image.boundsWithBleed(), 0);
+    });
+    const double scale = view->zoomScale();
+    const QPoint centre(int(drawn->midX() * scale), int(drawn->midY() * scale));
+    // A click selects it: its frame and knobs are drawn where it stands.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    const std::optional<pf::Rect> selected = view->selectedImageRect();
+    QVERIFY(selected && *selected == *drawn);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, centre);
+    LWTavrenDocumentWindowController::setImageEditorRunner({});
+    QVERIFY(dialogRan);
+    QCOMPARE(textOf(*document).size(), text.size() - 1);
+    pf::Ref<LWDocumentPart> part = document->getCurrentEditorDocumentPart(nullptr);
+    QVERIFY(part && part->type() == LWDocumentPart::kDPFloatingElement);
+    LWFloatingElement* element = document->floatingElementOfPart(*part);
+    QVERIFY(element && element->image());
+    QCOMPARE(element->origin(), onPage->origin);
+    // Drawn where the wrapped picture stood.
+    const std::optional<pf::Rect> floating = view->selectedFloatingElementRect();
+    QVERIFY(floating);
+    QVERIFY(std::abs(floating->minX() - drawn->minX()) < 0.5f && std::abs(floating->minY() - drawn->minY()) < 0.5f);
+    QTest::qWait(300);
+    document->undo();
+    QCOMPARE(textOf(*document), text);
+    QVERIFY(!document->floatingElementOfPart(*part));
+    const std::optional<pf::Rect> again = view->inlineImageRect(at, original->boundsWithBleed());
+    QVERIFY(again && *again == *drawn);
+    document->redo();
+    QVERIFY(document->floatingElementOfPart(*part));
+    const std::filesystem::path saved = std::filesystem::path(folder_.path().toStdString()) / "wrapped.tavren";
+    QVERIFY(document->saveDocumentAs(saved, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(saved, pf::String(), &error);
+    QVERIFY(reopened);
+    LWFloatingElement* read = reopened->floatingElementOfPart(*part);
+    QVERIFY(read && read->image() && read->image()->imageData());
+    QCOMPARE(read->origin(), onPage->origin);
+    QCOMPARE(textOf(*reopened).size(), text.size() - 1);
   }
 
   // The date sheet: a document date goes in as a date field, today's date as text; each one undo step.

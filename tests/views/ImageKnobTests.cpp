@@ -10,6 +10,7 @@
 #include "layout/render/LWRenderedPage.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
+#include "model/values/LWImageFittingType.h"
 #include "platform/graphics/ImageFixtures.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/Log.h"
@@ -196,6 +197,49 @@ class ImageKnobTests : public QObject {
     QCOMPARE(undone->boundsWithBleed().width, before.width);
     QCOMPARE(undone->boundsWithBleed().height, before.height);
     QVERIFY(document_->multipartEditor()->currentElementEditor());
+  }
+
+  // Alt and a drag on a selected cropped image move its picture inside the unchanged frame, one undo step; on an
+  // image scaled to its frame the same press is a plain one and moves nothing.
+  void anAltDragMovesACroppedPictureInsideItsFrame() {
+    for (const int32_t fitting : {1, 0}) {
+      uint32_t offset = 0;
+      LWInlineImage* image = firstImage(*document_, offset);
+      QVERIFY(image);
+      // Cropped (1): the picture keeps its size and shows through the frame; scaled to the frame (0).
+      pf::Ref<LWInlineImage> fitted = image->inlineImageCopy();
+      fitted->setFittingType(LWImageFittingType::imageFittingTypeWithValue(fitting));
+      document_->replaceInlineImageAtOffset(offset, fitted);
+      document_->ensureLaidOut();
+      document_->lwUndoManager()->reset();
+      image = firstImage(*document_, offset);
+      const pf::Point before = image->offsetFromOrigin();
+      const pf::Size size = image->boundsWithBleed();
+      document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeInlineElement(offset), 0),
+                                         *LWDocumentPart::mainColumnPart(), 0);
+      const std::optional<pf::Rect> frame = view_->selectedImageRect();
+      QVERIFY(frame);
+      const pf::Point middle{frame->midX(), frame->midY()};
+      QTest::mousePress(view_, Qt::LeftButton, Qt::AltModifier, widgetPoint(middle));
+      for (int i = 1; i <= 6; ++i) {
+        const QPoint at = widgetPoint({middle.x + float(i), middle.y + float(i)});
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), view_->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::LeftButton, Qt::AltModifier);
+        QApplication::sendEvent(view_, &move);
+      }
+      QTest::mouseRelease(view_, Qt::LeftButton, Qt::AltModifier, widgetPoint({middle.x + 6, middle.y + 6}));
+      LWInlineImage* moved = firstImage(*document_, offset);
+      QCOMPARE(moved->boundsWithBleed(), size);
+      if (fitting == 0) {
+        QCOMPARE(moved->offsetFromOrigin(), before);
+        continue;
+      }
+      // Six points right and six down (the picture's offset grows upwards).
+      QVERIFY(std::abs(moved->offsetFromOrigin().x - (before.x + 6)) < 1.5f);
+      QVERIFY(std::abs(moved->offsetFromOrigin().y - (before.y - 6)) < 1.5f);
+      document_->undo();
+      QCOMPARE(firstImage(*document_, offset)->offsetFromOrigin(), before);
+    }
   }
 
   // The sample's floating image (top right of page 1) pressed and dragged onto page 2: it is drawn there, stored

@@ -3,7 +3,8 @@
 # with a red inline image, double-click the image and choose the floating placement in the image dialog (the image
 # stays where it was shown, now a floating element: saved so); click it (its knobs show), double-click it and
 # choose the inline placement (back in the text: saved so); then undo both steps with Ctrl+Z, saving after each.
-# Screenshots of each step are kept in OUT.
+# Then a picture the text wraps around: clicked (its knobs show where it stands beside the text), made floating
+# where it stands, and undone back into the text. Screenshots of each step are kept in OUT.
 #   elements_scenario.sh TAVREN SAMPLE OUT
 set -euo pipefail
 tavren=$1 sample=$2 out=$3
@@ -29,13 +30,13 @@ else:
 PY
 }
 floating_count() { main_xml | grep -o "<element type='image'" | wc -l; }
-red_in_text() {
+red_in_text() {  # red_in_text [WIDTH]: whether the text (not its floating elements) holds the image of that width
   main_xml >"$work/saved.xml"
-  python3 - "$work/saved.xml" <<'PY'
+  python3 - "$work/saved.xml" "${1:-60}" <<'PY'
 import re, sys
 s = open(sys.argv[1], encoding='utf-8').read()
 text = re.sub(r'<floating-elements>.*?</floating-elements>', '', s[s.index('<document-text>'):], flags=re.S)
-print('yes' if "frame-width value='60'" in text else 'no')
+print('yes' if "frame-width value='%s'" % sys.argv[2] in text else 'no')
 PY
 }
 save() {
@@ -43,7 +44,19 @@ save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
 }
+# undo NAME: Ctrl+Z in the window, a screenshot (its path printed), then a save
+undo() {
+  activate "$win"
+  xdotool key --clearmodifiers ctrl+z
+  sleep 1
+  local shot
+  shot=$(screenshot "$1")
+  save
+  echo "$shot"
+}
 red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
+# near X Y X2 Y2: the two places are at most 3 pixels apart either way
+near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
 knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
 # choose_placement WHICH: in the image dialog, the placement radio button (Inline or Floating) and OK. The buttons
 # stand at these places of the dialog as it is laid out here (the place of each seen on its screenshot).
@@ -83,7 +96,7 @@ xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click --repeat 2 --delay 80 
 choose_placement Floating
 ppm=$(screenshot made-floating)
 read -r fx fy fw fh < <(red "$ppm") || fail "the image is gone after making it floating"
-[ $((fx - ix)) -le 3 ] && [ $((ix - fx)) -le 3 ] && [ $((fy - iy)) -le 3 ] && [ $((iy - fy)) -le 3 ] ||
+near "$fx" "$fy" "$ix" "$iy" ||
   fail "the floating image moved: ($ix, $iy) -> ($fx, $fy)"
 knobs "$ppm" >/dev/null || fail "the new floating element is not selected"
 save
@@ -108,20 +121,46 @@ save
 [ "$(red_in_text)" = yes ] || fail "the red image is not back in the text"
 
 # 4. Undo: floating again, then inline where it started.
-activate "$win"
-xdotool key --clearmodifiers ctrl+z
-sleep 1
-screenshot undone-inline >/dev/null
-save
+undo undone-inline >/dev/null
 [ "$(floating_count)" = 2 ] || fail "undo did not make the image floating again"
-xdotool key --clearmodifiers ctrl+z
-sleep 1
-ppm=$(screenshot undone-floating)
-save
+ppm=$(undo undone-floating)
 [ "$(floating_count)" = 1 ] && [ "$(red_in_text)" = yes ] || fail "undo did not put the image back into the text"
 read -r ux uy _ _ < <(red "$ppm") || fail "no red image after the undo"
-[ $((ux - ix)) -le 3 ] && [ $((ix - ux)) -le 3 ] && [ $((uy - iy)) -le 3 ] && [ $((iy - uy)) -le 3 ] ||
+near "$ux" "$uy" "$ix" "$iy" ||
   fail "the image is not back where it started: ($ix, $iy) -> ($ux, $uy)"
+
+# 5. A picture the text wraps around, anchored after the first word and standing at the column's right edge: a
+# click selects it where it stands (its knobs show), a double click with the floating placement leaves it there,
+# now floating; undo puts it back into the text, wrapped where it was.
+kill "$app_pid" 2>/dev/null || true
+sleep 1
+doc="$work/Wrapped.tavren"
+cp -r "$here/../../fixtures/pages/wrappable-image" "$doc"
+convert -size 8x6 xc:red "$doc/Images/IMG-0.png"
+start_tavren Wrapped 120 --no-splash "$doc"
+xdotool windowmove "$win" 0 0
+sleep 1
+ppm=$(screenshot wrapped-opened)
+read -r ix iy iw ih < <(red "$ppm") || fail "no wrapped image on the screen"
+[ "$iw" -gt $((ih * 5 / 4)) ] || fail "the wrapped image is not drawn 80 by 60 ($iw x $ih)"
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+sleep 0.5
+ppm=$(screenshot wrapped-selected)
+knobs "$ppm" >/dev/null || fail "no knobs around the clicked wrapped image"
+sleep 0.8
+xdotool click --repeat 2 --delay 80 1
+choose_placement Floating
+ppm=$(screenshot wrapped-made-floating)
+read -r fx fy _ _ < <(red "$ppm") || fail "the wrapped image is gone after making it floating"
+near "$fx" "$fy" "$ix" "$iy" ||
+  fail "the wrapped image moved when made floating: ($ix, $iy) -> ($fx, $fy)"
+save
+[ "$(floating_count)" = 1 ] && [ "$(red_in_text 80)" = no ] || fail "the wrapped image was not saved floating"
+ppm=$(undo wrapped-undone)
+[ "$(floating_count)" = 0 ] && [ "$(red_in_text 80)" = yes ] || fail "undo did not put the wrapped image back"
+read -r ux uy _ _ < <(red "$ppm") || fail "no wrapped image after the undo"
+near "$ux" "$uy" "$ix" "$iy" ||
+  fail "the wrapped image is not back where it stood: ($ix, $iy) -> ($ux, $uy)"
 
 kill "$app_pid" 2>/dev/null || true
 echo "elements scenario passed; screenshots in $out"

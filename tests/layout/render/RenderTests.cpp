@@ -233,6 +233,42 @@ TEST(StrikeBox, RedrawByLineIdentity) {
   EXPECT_EQ(region->refreshRect().size.height, 40);
 }
 
+TEST(StrikeBox, RedrawsAWrappedImageWhereItWasAndWhereItIs) {
+  // The same lines both times; only the wrapped image (identification 1) changes.
+  Lines lines = blankLines({10, 10, 10});
+  auto boxWith = [&](std::vector<pf::Rect> frames) {
+    auto box = pf::make<LWStrikeBox>(pf::Rect{0, 0, 100, 30}, lines, 0);
+    std::vector<pf::Ref<LWWrappableInlineElementRendering>> inlines;
+    LWInlineImageSettings settings;
+    for (const pf::Rect& frame : frames) {
+      settings.boundsWithBleed = settings.frameSize = frame.size;
+      inlines.push_back(pf::make<LWWrappableInlineElementRendering>(
+          pf::make<LWInlineImageRendering>(pf::Ref<pf::Image>(), settings), frame, 2, 1));
+    }
+    box->setWrappableInlines(std::move(inlines));
+    return box;
+  };
+  struct Row {
+    const char* what;
+    std::vector<pf::Rect> before, after;
+    std::optional<pf::Rect> redrawn;
+  };
+  const Row rows[] = {
+      {"unchanged", {{60, 5, 20, 20}}, {{60, 5, 20, 20}}, std::nullopt},
+      {"moved", {{60, 5, 20, 20}}, {{70, 0, 20, 20}}, pf::Rect{60, 0, 30, 25}},
+      {"new", {}, {{60, 5, 20, 20}}, pf::Rect{60, 5, 20, 20}},
+      {"gone", {{60, 5, 20, 20}}, {}, pf::Rect{60, 5, 20, 20}},
+  };
+  for (const Row& r : rows) {
+    auto region = pf::make<LWRefreshRegion>();
+    boxWith(r.after)->collectRenderingChanges(boxWith(r.before).get(), *region);
+    pf::Rect mark;
+    bool whole = false;
+    EXPECT_EQ(region->rectangleToMark(mark, whole), r.redrawn.has_value()) << r.what;
+    if (r.redrawn) EXPECT_EQ(region->refreshRect(), *r.redrawn) << r.what;
+  }
+}
+
 TEST(StrikeBox, DeepHitsOnImagesInLinesAndImagesTheTextWrapsAround) {
   // "abc" then an image set as one character, 40 wide; a wrapped image over the box's right part.
   LWLineWord text;

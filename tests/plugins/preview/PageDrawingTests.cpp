@@ -322,6 +322,56 @@ TEST(PageDrawing, TextBesideAWrappedImageIsDrawnOnBothSides) {
   EXPECT_GE(right, 4);
 }
 
+TEST(PageDrawing, AWrappableInlineImageStandsBesideTheTextThatFollowsItsCharacter) {
+  // An 80 by 60 picture anchored after the first word, wrapped with the text on its left and 6 points of room: it
+  // stands at the column's right edge from the first line down (the column runs from 72 to 523), the lines beside it
+  // stop short of it, and no word of the text is lost or drawn on it.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "wrappable-image");
+  const std::vector<Word> all = words(pdf);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front().text, "Anchor");
+  EXPECT_EQ(all.back().text, "twenty");
+  EXPECT_EQ(all.size(), size_t(1 + 2 * 26 + 2 * 20));
+  const Raster page = raster(dir, pdf, 72);
+  ASSERT_GT(page.width, 0);
+  // The picture: dark grey inside its frame, the page white just left of its room.
+  EXPECT_LT(page.at(483, 108), 200);
+  EXPECT_LT(page.at(445, 80), 200);
+  EXPECT_LT(page.at(521, 136), 200);
+  EXPECT_EQ(page.at(439, 108), 255);
+  int beside = 0, below = 0;
+  for (const Word& w : all) {
+    if (w.yMin < 138 && w.yMax > 78) {
+      EXPECT_LE(w.xMax, 437.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+      ++beside;
+    } else if (w.yMin > 150 && w.xMax > 443) {
+      ++below;  // below the picture the lines run to the column's edge again
+    }
+  }
+  EXPECT_GE(beside, 8);
+  EXPECT_GT(below, 0);
+}
+
+TEST(PageDrawing, AWrappableImageInATableCellIsDrawnBesideTheCellsText) {
+  // A 40 by 30 picture wrapped with the text on its left, 4 points of room, in the first of two 200-point cells
+  // (from 72): it stands at the cell's right edge below the cell's top, and the cell's lines beside it stop short.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "wrappable-image-in-cell");
+  const std::vector<Word> all = words(pdf);
+  const Word* twelve = find(all, "twelve");
+  const Word* beta = find(all, "beta");
+  ASSERT_TRUE(twelve && beta);
+  const Raster page = raster(dir, pdf, 72);
+  ASSERT_GT(page.width, 0);
+  EXPECT_LT(page.at(252, 104), 200);
+  EXPECT_EQ(page.at(226, 104), 255);
+  for (const Word& w : all)
+    if (w.xMin < 272 && w.yMin < 119 && w.yMax > 89)
+      EXPECT_LE(w.xMax, 229.5) << w.text << " at " << w.xMin << "-" << w.xMax;
+  EXPECT_GT(beta->xMin, 272);
+}
+
 TEST(PageDrawing, ATableBesideAWrappedImageIsSetBelowIt) {
   // A table whose rows would run into a wrapped image (80 x 60 at 250, 92 from the page's top-left corner, 6 points
   // of room about it) moves below the image whole: no cell's text stands on the image or its room, and the text
