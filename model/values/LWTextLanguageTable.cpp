@@ -8,7 +8,9 @@ namespace {
 pf::String quotedField(std::string_view field) {
   const size_t first = field.find_first_not_of(" \t"), last = field.find_last_not_of(" \t");
   if (first == std::string_view::npos || last - first + 1 < 2) return pf::String("");
-  return pf::String::fromUTF8(field.substr(first + 1, last - first - 1));
+  // A field that is not UTF-8 reads as empty (a row without an identifier is passed over).
+  pf::String value = pf::String::fromUTF8(field.substr(first + 1, last - first - 1));
+  return value.isNull() ? pf::String("") : value;
 }
 
 }  // namespace

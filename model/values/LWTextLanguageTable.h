@@ -1,8 +1,8 @@
 #pragma once
 // The table of built-in text languages, as text: one language a line, fields separated by commas: the quoted
 // identifier, the quoted OpenType language tag (four characters), the quoted spelling language, then RTF language
-// codes (not read). Rows with fewer than three fields or an empty identifier are passed over; at most maxRows rows
-// are read. The text may be anything: the table is a file read from the resources folder.
+// codes (not read). Rows with fewer than three fields or an empty identifier are passed over, a field that is not
+// UTF-8 reads as empty; at most maxRows rows are read. The text may be anything: the table is a file read from the resources folder.
 
 #include <cstddef>
 #include <cstdint>

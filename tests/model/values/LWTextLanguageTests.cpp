@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/values/LWTextLanguage.h"
+#include "model/values/LWTextLanguageTable.h"
 #include "model/values/ValuesTestSupport.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -117,6 +118,19 @@ TEST(LWTextLanguage, BadTagReadsAsQuestionMarks) {
   ASSERT_TRUE(anonymous);
   EXPECT_TRUE(anonymous->identifier().hasPrefix("LWTL-"));
   EXPECT_EQ(anonymous->spellingLanguage(), pf::String(u""));
+}
+
+// The built-in table is a file of the resources folder: fields that are not UTF-8 read as empty, and a row
+// without an identifier is passed over.
+TEST(LWTextLanguage, TableFieldsThatAreNotUTF8ReadAsEmpty) {
+  const auto rows = LWReadTextLanguageTable(
+      "\"pt\", \"PTG \", \"pt_P\xff\xfe\"\n\"\xff\", \"ENG \", \"en_US\"\n\"he\", \"IWR \", \"he\"\n", 8);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].identifier, pf::String(u"pt"));
+  EXPECT_EQ(rows[0].spellingLanguage, pf::String(u""));
+  EXPECT_FALSE(rows[0].spellingLanguage.isNull());
+  EXPECT_EQ(rows[1].identifier, pf::String(u"he"));
+  EXPECT_EQ(rows[1].spellingLanguage, pf::String(u"he"));
 }
 
 TEST(LWTextLanguage, NoneLanguageAndIcons) {
