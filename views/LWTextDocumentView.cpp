@@ -101,6 +101,8 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
   batchTimer_.setSingleShot(true);
   batchTimer_.setTimerType(Qt::PreciseTimer);
   connect(&batchTimer_, &QTimer::timeout, this, &LWTextDocumentView::flushEventQueue);
+  autoscrollTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&autoscrollTimer_, &QTimer::timeout, this, &LWTextDocumentView::autoscrollStep);
   blinkTimer_.setInterval(500);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     blinkPhase_ = !blinkPhase_;
@@ -1238,6 +1240,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !owner_) return QWidget::mousePressEvent(event);
   flushEventQueue();
   setFocus(Qt::MouseFocusReason);
+  startAutoscroll(*event);
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
   const int clicks = clickCountOf(*event);
@@ -1289,6 +1292,10 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) {
+    lastTrackGlobalPosition_ = event->globalPosition();
+    lastTrackModifiers_ = event->modifiers();
+  }
   if ((knobDrag_ || cropDrag_) && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
   if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
     return;
@@ -1309,6 +1316,7 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) autoscrollTimer_.stop();
   if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
   if (cellTracking_ && event->button() == Qt::LeftButton) {
     cellTracking_ = false;
@@ -1327,6 +1335,45 @@ void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (!tracking_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   tracking_ = false;
   if (owner_) owner_->mouseReleasedInMainText();
+}
+
+// --- Scrolling while the button is down ---------------------------------------------------------------------------
+
+void LWTextDocumentView::startAutoscroll(const QMouseEvent& press) {
+  lastTrackGlobalPosition_ = press.globalPosition();
+  lastTrackModifiers_ = press.modifiers();
+  autoscrollTimer_.stop();
+  QTimer::singleShot(100, &autoscrollTimer_, [this] {
+    // The button may have gone up meanwhile.
+    if (tracking_ || cellTracking_ || knobDrag_ || floatingDrag_) autoscrollTimer_.start(10);
+  });
+}
+
+bool LWTextDocumentView::autoscroll(QPointF position) {
+  auto* clip = qobject_cast<LWCenteringClipView*>(parentWidget());
+  if (!clip) return false;
+  const pf::Rect visible = clip->documentVisibleRect();
+  const pf::Point p = pointOf(position);
+  auto outside = [](float v, float low, float high) { return v < low ? v - low : v > high ? v - high : 0.0f; };
+  const float dx = outside(p.x, visible.minX(), visible.maxX()), dy = outside(p.y, visible.minY(), visible.maxY());
+  if (dx == 0 && dy == 0) return false;
+  const pf::Point origin = clip->boundsRect().origin;
+  const pf::Point next = clip->constrainScrollPoint({origin.x + dx, origin.y + dy});
+  if (next.x == origin.x && next.y == origin.y) return false;
+  clip->scrollToPoint(next);
+  return true;
+}
+
+void LWTextDocumentView::autoscrollStep() {
+  // Cropping only moves the picture with the pointer; the other drags scroll.
+  if (!(tracking_ || cellTracking_ || knobDrag_ || floatingDrag_) || cropDrag_) return autoscrollTimer_.stop();
+  if (!autoscroll(mapFromGlobal(lastTrackGlobalPosition_))) return;
+  // A selection being made goes on to what is now under the pointer; elements follow its next move.
+  if (!tracking_ && !cellTracking_) return;
+  const QPointF local = mapFromGlobal(lastTrackGlobalPosition_);
+  QMouseEvent move(QEvent::MouseMove, local, lastTrackGlobalPosition_, Qt::NoButton, Qt::LeftButton,
+                   lastTrackModifiers_);
+  mouseMoveEvent(&move);
 }
 
 // --- Drags and drops ------------------------------------------------------------------------------------------------

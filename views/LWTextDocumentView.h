@@ -169,6 +169,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // --- The selection drawn over the pages (the main text's, from the owner); with scroll the caret or the moving
   // end comes into view. Runs after every change of the selection and every hand-over of pages.
   void updateSelectionDrawing(bool scrollToShow);
+  // Scrolls the clip view this view lies in so that the point (in this view's coordinates) comes into sight, as far
+  // as the document goes: whether it scrolled.
+  bool autoscroll(QPointF position);
   // The caret's rectangle in this view's points (y down), or none when the caret is not on a laid-out page.
   std::optional<pf::Rect> caretRect() const { return caretRect_; }
   // The selected inline image of the main text in this view's points (y down) and its page view; none when no image
@@ -336,6 +339,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   bool tracking_ = false;
   // A press entered or clicked in a table cell: moves with the button down select in that cell.
   bool cellTracking_ = false;
+  // While the button is down, the pointer outside the visible area scrolls the document towards it (0.1 s after
+  // the press, then every 0.01 s); a selection being made follows to what is then under the pointer.
+  QTimer autoscrollTimer_;
+  QPointF lastTrackGlobalPosition_;
+  Qt::KeyboardModifiers lastTrackModifiers_;
+  void startAutoscroll(const QMouseEvent& press);
+  void autoscrollStep();
 
   // Selecting an inline image and dragging its knobs.
   bool pressOnInlineElement(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int clickCount);

@@ -12,6 +12,8 @@
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tests/views/DocumentWindowTestSupport.h"
 #include "platform/ui/PageImageCache.h"
+#include "views/LWCenteringClipView.h"
+#include "views/LWDocumentWindow.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -92,6 +94,31 @@ class DocumentTypingTests : public QObject {
     // The caret is drawn on the page where the click put it.
     QVERIFY(view_->caretRect().has_value());
     QVERIFY(std::abs(view_->caretRect()->midY() - float(point.y()) / float(view_->zoomScale())) < 12);
+  }
+
+  // A selection dragged below the visible area scrolls the document after 0.1 s and goes on to what comes into
+  // view under the pointer; the scrolling stops with the button.
+  void aSelectionDraggedOutOfSightScrollsTheDocument() {
+    window_->resize(900, 360);
+    LWCenteringClipView* clip = window_->scrollView()->clipView();
+    QTRY_VERIFY(clip->documentVisibleRect().maxY() < view_->height() / view_->zoomScale() - 100);
+    clip->scrollToPoint(clip->constrainScrollPoint({clip->boundsRect().origin.x, 0}));
+    const uint32_t start = uint32_t(textOf(*document_).find(u"committee"));
+    const QPoint press = pointInsideCharacter(start);
+    QVERIFY(!press.isNull());
+    const float top = clip->boundsRect().origin.y;
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, press);
+    const double below = (clip->documentVisibleRect().maxY() + 40) * view_->zoomScale();
+    QTest::mouseMove(view_, QPoint(press.x(), int(below)));
+    QTRY_VERIFY(clip->boundsRect().origin.y > top + 20);
+    // The selection reaches past where the pointer first was.
+    QTRY_VERIFY(editor().selectedRange().length > 0);
+    const uint32_t selected = editor().selectedRange().length;
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, view_->mapFromGlobal(QCursor::pos()));
+    const float stopped = clip->boundsRect().origin.y;
+    QTest::qWait(60);
+    QCOMPARE(clip->boundsRect().origin.y, stopped);
+    QVERIFY(editor().selectedRange().length >= selected);
   }
 
   void keysReachTheEditorAndTheText() {
