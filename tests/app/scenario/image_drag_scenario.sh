@@ -17,11 +17,10 @@ add_red_image "$doc"
 
 # What the saved text says of the red image: how many the text holds and whether it still opens the first span.
 image_place() {
-  python3 - "$doc" <<'PY'
-import os, re, sys, zipfile
-path = sys.argv[1]
-s = (open(os.path.join(path, 'main.xml'), encoding='utf-8').read() if os.path.isdir(path)
-     else zipfile.ZipFile(path).read('main.xml').decode())
+  main_xml >"$work/saved.xml"
+  python3 - "$work/saved.xml" <<'PY'
+import re, sys
+s = open(sys.argv[1], encoding='utf-8').read()
 text = s.index('<document-text>')
 span = s.index('>', s.index('<c ', text)) + 1
 body = re.sub(r'<floating-elements>.*?</floating-elements>', '', s[text:], flags=re.S)
@@ -33,17 +32,10 @@ save() {
   xdotool key --clearmodifiers ctrl+s
   sleep 1.5
 }
-red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
-knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
-near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
 
 start_x_server
 # Saving keeps the undo steps, so the drag can be undone after the save.
-mkdir -p "$XDG_CONFIG_HOME/tavren"
-cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
-PLIST
+keep_undo_when_saving
 
 # 1. Open the document: the red image stands at the start of the text. A click selects it.
 start_tavren Dragged 120 --no-splash "$doc"
