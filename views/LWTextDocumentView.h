@@ -8,7 +8,6 @@
 // page in page order, removeMarkedPages, fitAllPages(true).
 
 #include <QColor>
-#include <QDrag>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
@@ -40,6 +39,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
+class QDrag;
 class QMimeData;
 
 class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
