@@ -8,6 +8,7 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "platform/foundation/Object.h"
+#include "model/objects/LWInlineImage.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
@@ -132,6 +133,11 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual bool selectedInlineElementIsCropped() const { return false; }
   virtual pf::Point selectedInlineElementPictureOffset() const { return {0, 0}; }
   virtual void moveInlineElementPicture(pf::Point /*offsetFromOrigin*/) {}
+  // The selected image dragged away: begin writes it to the drag's pasteboard, makes its character the main text's
+  // selection (a drop inside the view moves that character like dragged text) and answers the image (null when
+  // none is selected); end selects the image again wherever the drag left it.
+  virtual pf::Ref<LWInlineImage> beginInlineElementDrag(pf::Pasteboard&) { return nullptr; }
+  virtual void endInlineElementDrag() {}
 
   // --- Floating elements: a click selects one, a drag moves it to a place on any page, a knob drag resizes it;
   // each drag is one undo step. Page coordinates are the rendered page's (points, y up).

@@ -324,6 +324,39 @@ void LWTavrenDocumentWindowController::endInlineElementResize() {
     element->endDirectManipulationSession();
 }
 
+pf::Ref<LWInlineImage> LWTavrenDocumentWindowController::beginInlineElementDrag(pf::Pasteboard& pasteboard) {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  uint32_t offset = 0;
+  if (!element || !selectedInlineElementOffset(offset)) return nullptr;
+  pf::Ref<LWInlineImage> image(element->elementModel());
+  if (!image) return nullptr;
+  // For the time of the drag the image's character is the main text's selection: the pasteboard holds what a copy
+  // of it holds, and a move inside the view takes the character away in the drop's own undo step.
+  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(offset), 1),
+                                     *LWDocumentPart::mainColumnPart(), 0);
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor || editor != document_->mainTextEditor() || editor->selectedRange().length != 1) {
+    endInlineElementDrag();
+    return nullptr;
+  }
+  editor->copyToPasteboard(pasteboard);
+  return image;
+}
+
+void LWTavrenDocumentWindowController::endInlineElementDrag() {
+  LWTextEditor* editor = document_->currentEventResponderEditor();
+  if (!editor || editor != document_->mainTextEditor()) return;
+  // The selection is the image's character where it stands now: moved by the drop, or still in its old place.
+  const pf::Range range = editor->selectedRange();
+  if (range.length != 1 || !document_->inlineImageAtOffset(range.location)) return;
+  const LWTextLocation location = inlineImageWrapsAtOffset(range.location)
+                                      ? LWTextLocationMakeWrappableInline(range.location)
+                                      : LWTextLocationMakeInlineElement(range.location);
+  document_->selectTextLocationRange(LWTextLocationRangeMake(location, 0), *LWDocumentPart::mainColumnPart(), 0);
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
+}
+
 // --- The header or footer being edited in its page.
 
 bool LWTavrenDocumentWindowController::editedHooter(int32_t& pageIndex, bool& isHeader) const {

@@ -108,6 +108,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void beginInlineElementResize() override;
   void resizeInlineElement(pf::Size size) override;
   void endInlineElementResize() override;
+  pf::Ref<LWInlineImage> beginInlineElementDrag(pf::Pasteboard& pasteboard) override;
+  void endInlineElementDrag() override;
   bool clickOnFloatingElement(uint32_t pageRangeStart, const pf::String& identification, int32_t clickCount) override;
   bool selectedFloatingElement(pf::String& identification, int32_t& pageIndex) const override;
   bool selectedFloatingElementKeepsProportions() const override;

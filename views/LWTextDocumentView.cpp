@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "layout/layout/LWPlannedFlachta.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/inlines/LWInlineImageRendering.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWNoteFrame.h"
 #include "layout/render/LWStrikeBox.h"
@@ -33,6 +35,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
@@ -1244,6 +1247,7 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
   const pf::Point point = pointOf(event->position());
   if (pressOnKnob(point, event->modifiers())) return;
   const int clicks = clickCountOf(*event);
+  if (pressOnSelectedImage(point, clicks, event->modifiers())) return;
   if (pressOnFloatingElement(point, clicks, event->modifiers())) {
     cancelFollowingHyperlink();
     return;
@@ -1299,6 +1303,13 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
   if ((knobDrag_ || cropDrag_) && (event->buttons() & Qt::LeftButton) && dragKnob(pointOf(event->position()))) return;
   if (floatingDrag_ && (event->buttons() & Qt::LeftButton) && dragFloatingElement(pointOf(event->position())))
     return;
+  if (pendingImageDrag_ && (event->buttons() & Qt::LeftButton)) {
+    const pf::Point point = pointOf(event->position());
+    if (std::abs(point.x - pendingImageDrag_->x) > kImageDragDistance ||
+        std::abs(point.y - pendingImageDrag_->y) > kImageDragDistance)
+      startImageDrag();
+    return;
+  }
   if (pendingSelectionDrag_ && (event->buttons() & Qt::LeftButton)) {
     if ((event->position() - pressPosition_).manhattanLength() >= QApplication::startDragDistance())
       startSelectionDrag();
@@ -1321,6 +1332,12 @@ void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (cellTracking_ && event->button() == Qt::LeftButton) {
     cellTracking_ = false;
     if (owner_) owner_->mouseReleasedInMainText();
+    return;
+  }
+  if (pendingImageDrag_ && event->button() == Qt::LeftButton) {
+    // A click on the selected image: it stays selected.
+    pendingImageDrag_.reset();
+    imageDragTimer_.stop();
     return;
   }
   if (pendingSelectionDrag_ && event->button() == Qt::LeftButton) {
@@ -1483,7 +1500,63 @@ void LWTextDocumentView::startSelectionDrag() {
   auto* drag = new QDrag(this);
   drag->setMimeData(pasteboard->makeMimeData());
   // Moved inside this view, copied elsewhere (the other program decides what it takes).
-  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  runDrag(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+Qt::DropAction LWTextDocumentView::runDrag(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction) {
+  return dragRunner_ ? dragRunner_(drag, actions, defaultAction) : drag.exec(actions, defaultAction);
+}
+
+bool LWTextDocumentView::pressOnSelectedImage(pf::Point point, int clickCount, Qt::KeyboardModifiers modifiers) {
+  // Alt belongs to cropping, a double click to editing the image.
+  if (clickCount != 1 || (modifiers & Qt::AltModifier) || !owner_) return false;
+  const std::optional<pf::Rect> frame = selectedImageRect();
+  if (!frame || !frame->containsPoint(point)) return false;
+  tracking_ = false;
+  pendingImageDrag_ = point;
+  if (!imageDragTimer_.isSingleShot()) {
+    imageDragTimer_.setSingleShot(true);
+    connect(&imageDragTimer_, &QTimer::timeout, this, [this] {
+      if (pendingImageDrag_) startImageDrag();
+    });
+  }
+  imageDragTimer_.start(kImageDragHoldMs);
+  return true;
+}
+
+void LWTextDocumentView::startImageDrag() {
+  const pf::Point press = pendingImageDrag_.value_or(pf::Point{0, 0});
+  pendingImageDrag_.reset();
+  imageDragTimer_.stop();
+  if (!owner_) return;
+  pf::Ref<LWMimeDataPasteboard> pasteboard = pf::make<LWMimeDataPasteboard>();
+  const std::optional<pf::Rect> frame = selectedImageRect();
+  const pf::Ref<LWInlineImage> image = owner_->beginInlineElementDrag(*pasteboard);
+  if (!image) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(pasteboard->makeMimeData());
+  // The picture follows the pointer as the image is shown at this zoom, at half opacity.
+  const pf::Size size = image->boundsWithBleed();
+  const pf::Ref<LWInlineImageRendering> rendering = LWInlineImageRendering::renderingForInlineImage(*image, size);
+  const pf::Ref<pf::PageImage> picture = pf::PageImage::draw(size, scale_, [&](pf::GraphicsContext& context) {
+    context.translate(0, size.height);
+    context.scale(1, -1);
+    rendering->drawInContext(context, {0, 0}, true);
+  });
+  if (picture) {
+    QPixmap faded(picture->image().size());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.5);
+    painter.drawImage(0, 0, picture->image());
+    painter.end();
+    drag->setPixmap(faded);
+    if (frame && frame->containsPoint(press))
+      drag->setHotSpot(QPoint(int((press.x - frame->minX()) * scale_), int((press.y - frame->minY()) * scale_)));
+  }
+  runDrag(*drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  if (owner_) owner_->endInlineElementDrag();
+  updateSelectionDrawing(false);
 }
 
 void LWTextDocumentView::dragEnterEvent(QDragEnterEvent* event) {

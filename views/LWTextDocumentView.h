@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
+class QDrag;
 class QMimeData;
 
 class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
@@ -242,6 +244,15 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The drop of a drag at the point (this view's points): the selection dragged from this view (move or copy), or
   // data from outside. False when it is refused.
   bool performDrop(pf::Point point, const QMimeData* data, bool fromThisView, bool move);
+  // A press inside the selected inline image (not on a knob, no Alt) drags the image once the pointer moves more
+  // than this many points or stays still this long; released before, it was a click and the image stays selected.
+  static constexpr float kImageDragDistance = 2;
+  static constexpr int kImageDragHoldMs = 500;
+  bool imageDragPending() const { return pendingImageDrag_.has_value(); }
+  // Runs a drag this view starts and answers what the drop did: QDrag::exec, which blocks until the drop, unless
+  // replaced (a test drops through performDrop instead).
+  using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions, Qt::DropAction)>;
+  void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
   // The page that shows the drop indicator now (none while no drag is over the view).
   LWPageView* dropSpotPage() const { return dropSpotPage_; }
   // --- Clicks on hyperlinks and the context menu.
@@ -391,6 +402,13 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   LWCharacterEdge pressEdge_{0, true};
   uint32_t pressModifiers_ = 0;
   void startSelectionDrag();
+  // The press point (this view's points) of a press that may start a drag of the selected image.
+  std::optional<pf::Point> pendingImageDrag_;
+  QTimer imageDragTimer_;
+  bool pressOnSelectedImage(pf::Point point, int clickCount, Qt::KeyboardModifiers modifiers);
+  void startImageDrag();
+  Qt::DropAction runDrag(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction);
+  DragRunner dragRunner_;
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
   LWPageView* dropSpotPage_ = nullptr;
   bool dragContainsGoodStuff_ = false;

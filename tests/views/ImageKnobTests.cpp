@@ -1,7 +1,9 @@
 // Resizing an inline image by its knobs in the window, offscreen: a click on the sample's image selects it, its
 // frame and four knobs are drawn over its page, a drag of a corner knob over fifty moves resizes it as one undo
-// step, and undo brings back the size with the image still selected. The resize geometry as a table.
+// step, and undo brings back the size with the image still selected; the selected image dragged to another place
+// in the text. The resize geometry as a table.
 #include <QtTest>
+#include <QDrag>
 
 #include <filesystem>
 
@@ -298,6 +300,129 @@ class ImageKnobTests : public QObject {
     QVERIFY(back);
     QCOMPARE(back->indexInPageRange(), 0u);
     QVERIFY(back->origin() == element->origin());
+  }
+
+  // A press on the selected image: released within 2 points it is a click (nothing dragged, the image stays
+  // selected); moved further, or held still for half a second, it drags the image, whose picture is the image at
+  // the zoom at half opacity. Dropped further on in the text the image moves there, one undo step; a refused drop
+  // (beside the pages, onto the image itself) leaves it in its place, selected again.
+  void draggingTheSelectedImage() {
+    uint32_t offset = 0;
+    QVERIFY(firstImage(*document_, offset));
+    const pf::String before = document_->textModel()->text()->string();
+    // The drop point: a character 12 further on, in the same paragraph.
+    const uint32_t target = offset + 12;
+    QVERIFY(before.view().substr(offset, 13).find(u'\u000D') == std::u16string_view::npos);
+    int32_t index = 0, column = 0;
+    QVERIFY(view_->findPage(&index, &column, target));
+    LWPageView* page = view_->pageViews()[size_t(index)];
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(target), 1),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    QVERIFY(!page->selectionRects().empty());
+    const pf::Rect character = page->selectionRects().front();
+    const pf::Point intoText{character.minX() + 0.5f, character.midY()};
+    // The edge there (the paragraph may run right to left): the image lands at it.
+    LWCharacterEdge edge{0, true};
+    QVERIFY(view_->dropSpotAtPoint(intoText, &edge, nullptr, nullptr));
+    const uint32_t landing = edge.fOffset;
+    QVERIFY(landing > offset + 2);
+
+    auto selectImage = [&] {
+      document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeInlineElement(offset), 0),
+                                         *LWDocumentPart::mainColumnPart(), 0);
+      return view_->selectedImageRect();
+    };
+    quint64 time = 0;
+    auto send = [&](QEvent::Type type, pf::Point p, Qt::MouseButtons buttons) {
+      const QPointF at(widgetPoint(p));
+      QMouseEvent event(type, at, view_->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                        buttons, Qt::NoModifier);
+      // Presses far apart in time: never counted as a double click (which edits the image).
+      event.setTimestamp(time += 10000);
+      QApplication::sendEvent(view_, &event);
+    };
+    int runs = 0;
+    pf::Point dropAt{};
+    QImage picture;
+    QStringList formats;
+    view_->setDragRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction) {
+      ++runs;
+      picture = drag.pixmap().toImage();
+      formats = drag.mimeData()->formats();
+      const bool move = actions & Qt::MoveAction;
+      return view_->performDrop(dropAt, drag.mimeData(), true, move) ? Qt::MoveAction : Qt::IgnoreAction;
+    });
+
+    std::optional<pf::Rect> frame = selectImage();
+    QVERIFY(frame);
+    const pf::Point middle{frame->midX(), frame->midY()};
+    // A click, 2 points of motion included.
+    send(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    QVERIFY(view_->imageDragPending());
+    send(QEvent::MouseMove, {middle.x + 2, middle.y - 2}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {middle.x + 2, middle.y - 2}, Qt::NoButton);
+    QCOMPARE(runs, 0);
+    QVERIFY(!view_->imageDragPending());
+    QVERIFY(document_->multipartEditor()->currentElementEditor());
+    QVERIFY(document_->textModel()->text()->string() == before);
+
+    // Refused drops, by motion and by holding still: the image stays where it was, selected.
+    struct Refused {
+      const char* name;
+      pf::Point at;
+      bool hold;
+    };
+    for (const Refused& refused : {Refused{"beside the pages", {-400, middle.y}, false},
+                                   Refused{"onto itself", middle, true}}) {
+      QVERIFY(selectImage());
+      dropAt = refused.at;
+      const int runsBefore = runs;
+      send(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+      if (refused.hold)
+        QTRY_COMPARE_WITH_TIMEOUT(runs, runsBefore + 1, 2000);
+      else
+        send(QEvent::MouseMove, {middle.x + 3, middle.y}, Qt::LeftButton);
+      QVERIFY2(runs == runsBefore + 1, refused.name);
+      send(QEvent::MouseButtonRelease, middle, Qt::NoButton);
+      QVERIFY2(document_->textModel()->text()->string() == before, refused.name);
+      uint32_t selected = 0;
+      QVERIFY2(document_->multipartEditor()->currentElementEditor(), refused.name);
+      QVERIFY(view_->selectedImageRect());
+      QVERIFY(firstImage(*document_, selected) && selected == offset);
+    }
+    // The picture: the image as shown at this zoom, half transparent; the pasteboard holds the text's own form.
+    const double zoom = view_->zoomScale();
+    QVERIFY(std::abs(picture.width() - frame->width() * zoom) <= 1.5);
+    QVERIFY(std::abs(picture.height() - frame->height() * zoom) <= 1.5);
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    QVERIFY2(std::abs(centre.alpha() - 128) <= 3, qPrintable(QString::number(centre.alpha())));
+    QVERIFY(centre.red() > 150 && centre.green() < 80);
+    QVERIFY(!formats.isEmpty());
+
+    // The move into the text: one image, now at the drop's edge, selected there; one undo step.
+    QVERIFY(selectImage());
+    dropAt = intoText;
+    const size_t steps = document_->undoManager()->undoCount();
+    send(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    send(QEvent::MouseMove, {middle.x, middle.y + 5}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, intoText, Qt::NoButton);
+    const pf::String after = document_->textModel()->text()->string();
+    QCOMPARE(after.length(), before.length());
+    uint32_t moved = 0;
+    QVERIFY(firstImage(*document_, moved));
+    QCOMPARE(moved, landing - 1);
+    std::u16string expected(before.view());
+    expected.erase(offset, 1);
+    expected.insert(landing - 1, 1, u'\uFFFC');
+    QVERIFY(std::u16string(after.view()) == expected);
+    uint32_t selected = 0;
+    QVERIFY(document_->multipartEditor()->currentElementEditor());
+    QVERIFY(view_->selectedImageRect());
+    document_->lwUndoManager()->idleBeat();
+    QCOMPARE(document_->undoManager()->undoCount(), steps + 1);
+    document_->undo();
+    QVERIFY(document_->textModel()->text()->string() == before);
+    QVERIFY(firstImage(*document_, selected) && selected == offset);
   }
 };
 

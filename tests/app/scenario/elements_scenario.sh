@@ -17,18 +17,7 @@ doc="$work/Elements.tavren"
 cp -r "$sample" "$doc"
 add_red_image "$doc"
 
-# How many floating elements the saved document holds, and whether its text still holds the red image (saved as a
-# package folder or zipped into one file).
-main_xml() {
-  python3 - "$doc" <<'PY'
-import os, sys, zipfile
-path = sys.argv[1]
-if os.path.isdir(path):
-    sys.stdout.write(open(os.path.join(path, 'main.xml'), encoding='utf-8').read())
-else:
-    sys.stdout.write(zipfile.ZipFile(path).read('main.xml').decode())
-PY
-}
+# How many floating elements the saved document holds, and whether its text still holds the red image.
 floating_count() { main_xml | grep -o "<element type='image'" | wc -l; }
 red_in_text() {  # red_in_text [WIDTH]: whether the text (not its floating elements) holds the image of that width
   main_xml >"$work/saved.xml"
@@ -54,10 +43,6 @@ undo() {
   save
   echo "$shot"
 }
-red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
-# near X Y X2 Y2: the two places are at most 3 pixels apart either way
-near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
-knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
 # choose_placement WHICH: in the image dialog, the placement radio button (Inline or Floating) and OK. The buttons
 # stand at these places of the dialog as it is laid out here (the place of each seen on its screenshot).
 declare -A placement_at=([Inline]="118 364" [Floating]="309 364")
@@ -77,11 +62,7 @@ choose_placement() {
 }
 
 start_x_server
-mkdir -p "$XDG_CONFIG_HOME/tavren"
-cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
-PLIST
+keep_undo_when_saving
 
 # 1. Open the document: the red image stands at the start of the text.
 start_tavren Elements 120 --no-splash "$doc"

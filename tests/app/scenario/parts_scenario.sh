@@ -83,8 +83,6 @@ xdotool type --delay 80 "XY"
 ppm=$(screenshot note-typed)
 
 # 4. Click on the red image: it is selected (blue knobs). Drag its top-right knob up and right.
-red() { probe colour "$1" 255 0 0; }       # "x y w h" of the red pixels
-knobs() { probe colour "$1" 51 102 204; }  # "x y w h" of the knob blue
 read -r ix iy iw ih < <(red "$ppm") || fail "no red image on the screen"
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
 ppm=$(screenshot image-selected)

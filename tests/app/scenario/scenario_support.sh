@@ -160,6 +160,31 @@ PY
   }
 }
 
+# The red image's pixels and the knobs' blue on a screenshot ("x y w h"); near X Y X2 Y2: the two places are at most
+# 3 pixels apart either way.
+red() { probe colour "$1" 255 0 0; }
+knobs() { probe colour "$1" 51 102 204; }
+near() { [ $(($1 - $3)) -le 3 ] && [ $(($3 - $1)) -le 3 ] && [ $(($2 - $4)) -le 3 ] && [ $(($4 - $2)) -le 3 ]; }
+# main_xml: the main.xml of the document doc, from the package folder or the zipped package.
+main_xml() {
+  python3 - "$doc" <<'PY'
+import os, sys, zipfile
+path = sys.argv[1]
+if os.path.isdir(path):
+    sys.stdout.write(open(os.path.join(path, 'main.xml'), encoding='utf-8').read())
+else:
+    sys.stdout.write(zipfile.ZipFile(path).read('main.xml').decode())
+PY
+}
+# keep_undo_when_saving: the preferences of the private account keep the undo steps over a save.
+keep_undo_when_saving() {
+  mkdir -p "$XDG_CONFIG_HOME/tavren"
+  cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
+PLIST
+}
+
 # add_red_image PACKAGE: a red inline image of 60 by 40 points at the start of the main text's first span of the
 # document package (its picture IMG-9 in the package's Images folder).
 add_red_image() {
