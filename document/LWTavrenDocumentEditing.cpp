@@ -2,10 +2,13 @@
 // texts) and the document's answers to it, typing and deletion in one deferred-work bracket each, and the typing and
 // insertion commands by action name.
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
 #include "document/LWTavrenDocument.h"
+#include "editors/elements/LWInlineElementEditor.h"
+#include "platform/foundation/Pasteboard.h"
 #include "editing/LWEditableTextModel.h"
 #include "editing/LWFloatingElementEditing.h"
 #include "editing/LWBoundaries.h"
@@ -301,10 +304,37 @@ bool LWTavrenDocument::respondsToTextCommand(const char* action) const {
   return findTextCommand(action) != nullptr;
 }
 
+namespace {
+
+// The clipboard commands a selected inline image answers while it has the keyboard (no text editor takes them).
+struct ElementCommand {
+  const char* action;
+  bool changes;  // needs editing enabled
+  void (*perform)(LWInlineElementEditor&);
+};
+
+const ElementCommand* findElementCommand(const char* action) {
+  static const ElementCommand rows[] = {
+      {"copy:", false, [](LWInlineElementEditor& e) { e.copyToPasteboard(pf::Pasteboard::general()); }},
+      {"cut:", true, [](LWInlineElementEditor& e) { e.cutToPasteboard(pf::Pasteboard::general()); }},
+      {"clear:", true, [](LWInlineElementEditor& e) { e.clear(); }},
+  };
+  for (const ElementCommand& row : rows)
+    if (std::strcmp(row.action, action) == 0) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
 bool LWTavrenDocument::validateTextCommand(const char* action) const {
   if (!findTextCommand(action)) return false;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
-  return editor && editor->validateAction(pf::String(action));
+  if (!editor) {
+    const ElementCommand* command = findElementCommand(action);
+    return command && multipartEditor_ && multipartEditor_->currentElementEditor() &&
+           (!command->changes || editingEnabled());
+  }
+  return editor->validateAction(pf::String(action));
 }
 
 bool LWTavrenDocument::dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge) {
@@ -331,7 +361,16 @@ bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& 
   const TextCommand* command = findTextCommand(action);
   if (!command) return false;
   LWTextEditor* editor = currentEventResponderEditor();
-  if (!editor) return true;
+  if (!editor) {
+    const ElementCommand* elementCommand = findElementCommand(action);
+    LWInlineElementEditor* element = multipartEditor_ ? multipartEditor_->currentElementEditor() : nullptr;
+    if (!elementCommand || !element || (elementCommand->changes && !editingEnabled())) return true;
+    disableTriggers();
+    elementCommand->perform(*element);
+    enableTriggers();
+    tellSelectionChanged(false);
+    return true;
+  }
   disableTriggers();
   command->perform(*this, *editor, representedObject);
   enableTriggers();

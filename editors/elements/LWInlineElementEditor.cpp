@@ -3,6 +3,11 @@
 #include "editing/LWStringEditing.h"
 #include "editors/elements/LWKnobs.h"
 #include "editors/text/LWContextualActions.h"
+#include "editors/text/LWTextEditorClipboard.h"
+#include "foundation/xml/LWXMLArchiver.h"
+#include "model/objects/LWImageData.h"
+#include "model/storage/LWTavrenXMLArchiver.h"
+#include "platform/foundation/Pasteboard.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "layout/render/LWWrappableInlineElementRendering.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -48,6 +53,21 @@ void LWInlineElementEditor::setAttributeEditor(pf::Ref<LWAttributesEditor> edito
 LWAttributesEditor* LWInlineElementEditor::attributesEditorForKey(const pf::String& key) const {
   auto it = attributeEditors_.find(key);
   return it == attributeEditors_.end() ? nullptr : it->second.get();
+}
+
+void LWInlineElementEditor::copyToPasteboard(pf::Pasteboard& pasteboard) const {
+  LWInlineImage* element = elementModel();
+  if (!element) return;
+  pf::String dataType;
+  pf::Ref<pf::Data> data = element->imageData() ? element->imageData()->bestDataForClipboard(&dataType) : nullptr;
+  pf::Ref<pf::Dictionary> root = pf::make<pf::Dictionary>(
+      std::initializer_list<pf::Dictionary::Entry>{{pf::String("image"), pf::Ref<pf::Object>(element)}});
+  const pf::String imageType(LWTavrenImagePasteboardType);
+  const bool withData = data && !dataType.isNull();
+  pasteboard.declareTypes(withData ? std::vector<pf::String>{imageType, dataType} : std::vector<pf::String>{imageType});
+  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(root.get()),
+                     imageType);
+  if (withData) pasteboard.setData(*data, dataType);
 }
 
 LWInlineImage* LWInlineElementEditor::elementModel() const {

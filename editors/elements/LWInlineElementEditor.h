@@ -24,6 +24,9 @@ class LWWrapAroundType;
 class LWFrameType;
 class LWFillType;
 class LWXMLColor;
+namespace pf {
+class Pasteboard;
+}
 
 class LWInlineElementEditorOwner {
  public:
@@ -94,6 +97,13 @@ class LWInlineElementEditor final : public pf::Object, public LWBackgroundDrawer
   // ---- Commands ----
   pf::Range clear() { return owner_->deleteInlineElementForEditor(this); }
   bool canCut() const { return true; }
+  // The element on the pasteboard: our own image form (the element archived under "image"), and the image's data in
+  // the best form other programs read beside it when it has data.
+  void copyToPasteboard(pf::Pasteboard& pasteboard) const;
+  void cutToPasteboard(pf::Pasteboard& pasteboard) {
+    copyToPasteboard(pasteboard);
+    clear();
+  }
   void editImage() { owner_->editInlineElementForEditor(this); }
   void jumpToXRefReference(const pf::String& targetID) { owner_->navigateToReferenceToTarget(targetID, this); }
   // The contextual menu: "Edit image", "Insert image...", a separator, and "Jump to Reference" with a separator

@@ -9,6 +9,7 @@
 
 #include "editing/LWFloatingElementEditing.h"
 #include "editors/elements/LWInlineElementEditor.h"
+#include "editors/text/LWTextEditorClipboard.h"
 #include "layout/render/LWRenderedPage.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/ImageFixtures.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "views/LWPageView.h"
 #include "views/LWResizeGeometry.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -423,6 +425,45 @@ class ImageKnobTests : public QObject {
     document_->undo();
     QVERIFY(document_->textModel()->text()->string() == before);
     QVERIFY(firstImage(*document_, selected) && selected == offset);
+  }
+
+  // Edit > Copy and Cut with the image selected: our own image form and the picture for other programs; pasted
+  // into the text it comes back as the same image; a cut takes it out in one undo step.
+  void aSelectedImageIsCopiedAndCut() {
+    uint32_t offset = 0;
+    QVERIFY(firstImage(*document_, offset));
+    const pf::String before = document_->textModel()->text()->string();
+    QVERIFY(!document_->validateTextCommand("copy:"));
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeInlineElement(offset), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    QVERIFY(document_->multipartEditor()->currentElementEditor());
+    for (const char* action : {"copy:", "cut:", "clear:"}) QVERIFY2(document_->validateTextCommand(action), action);
+    QVERIFY(!document_->validateTextCommand("paste:"));
+    QVERIFY(document_->performTextCommand("copy:"));
+    pf::Pasteboard& clipboard = pf::Pasteboard::general();
+    QVERIFY(clipboard.hasType(pf::String(LWTavrenImagePasteboardType)));
+    QCOMPARE(clipboard.types().size(), size_t(2));
+    QVERIFY(document_->textModel()->text()->string() == before);
+
+    // Pasted at the end of the first paragraph: a second image of the same size.
+    const uint32_t at = uint32_t(before.view().find(u'\u000D'));
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    QVERIFY(document_->performTextCommand("paste:"));
+    auto* pasted = pf::cast<LWInlineImage>(document_->textModel()->text()->attributeAtIndex(kInlineElementObjectKey, at).get());
+    QVERIFY(pasted);
+    QCOMPARE(pasted->frameSize().width, 60.f);
+    document_->undo();
+    QVERIFY(document_->textModel()->text()->string() == before);
+
+    document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeInlineElement(offset), 0),
+                                       *LWDocumentPart::mainColumnPart(), 0);
+    QVERIFY(document_->performTextCommand("cut:"));
+    QCOMPARE(document_->textModel()->text()->length(), before.length() - 1);
+    QVERIFY(clipboard.hasType(pf::String(LWTavrenImagePasteboardType)));
+    document_->lwUndoManager()->idleBeat();
+    document_->undo();
+    QVERIFY(document_->textModel()->text()->string() == before);
   }
 };
 
