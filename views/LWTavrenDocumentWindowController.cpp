@@ -239,6 +239,11 @@ void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge&
 
 // --- Inline images in the main text.
 
+LWInlineElementEditor* LWTavrenDocumentWindowController::currentElementEditor() const {
+  LWMultipartEditor* multipart = document_->multipartEditor();
+  return multipart ? multipart->currentElementEditor() : nullptr;
+}
+
 bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation& location, int32_t) {
   if (!LWTextLocationIsInlineLocation(location) || LWTextLocationInTable(location) ||
       (location.inlineLocationType != kLWInlineLocationInlineElement &&
@@ -250,8 +255,7 @@ bool LWTavrenDocumentWindowController::clickOnInlineElement(const LWTextLocation
 }
 
 bool LWTavrenDocumentWindowController::selectedInlineElementOffset(uint32_t& offset) const {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   if (!element) return false;
   const pf::Ref<LWDocumentPart> part = document_->getCurrentEditorDocumentPart(nullptr);
   if (!part || !part->isMainColumn()) return false;
@@ -267,27 +271,23 @@ bool LWTavrenDocumentWindowController::inlineImageWrapsAtOffset(uint32_t offset)
 }
 
 bool LWTavrenDocumentWindowController::selectedInlineElementKeepsProportions() const {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   return !element || element->shouldConstrainProportions();
 }
 
 pf::Size LWTavrenDocumentWindowController::selectedInlineElementSize() const {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   LWInlineImage* image = element ? element->elementModel() : nullptr;
   return image ? image->boundsWithBleed() : pf::Size{0, 0};
 }
 
 void LWTavrenDocumentWindowController::beginInlineElementResize() {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+  if (LWInlineElementEditor* element = currentElementEditor())
     element->beginDirectManipulationSession();
 }
 
 void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   if (!element) return;
   // The new size is laid out at once, and the knobs follow the image.
   document_->disableTriggers();
@@ -297,21 +297,18 @@ void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
 }
 
 bool LWTavrenDocumentWindowController::selectedInlineElementIsCropped() const {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   return element && !element->shouldConstrainProportions();
 }
 
 pf::Point LWTavrenDocumentWindowController::selectedInlineElementPictureOffset() const {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   LWInlineImage* image = element ? element->elementModel() : nullptr;
   return image ? image->offsetFromOrigin() : pf::Point{0, 0};
 }
 
 void LWTavrenDocumentWindowController::moveInlineElementPicture(pf::Point offsetFromOrigin) {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   if (!element) return;
   document_->disableTriggers();
   element->setElementOffsetFromOrigin(offsetFromOrigin);
@@ -319,14 +316,12 @@ void LWTavrenDocumentWindowController::moveInlineElementPicture(pf::Point offset
 }
 
 void LWTavrenDocumentWindowController::endInlineElementResize() {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  if (LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr)
+  if (LWInlineElementEditor* element = currentElementEditor())
     element->endDirectManipulationSession();
 }
 
 pf::Ref<LWInlineImage> LWTavrenDocumentWindowController::beginInlineElementDrag(pf::Pasteboard& pasteboard) {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWInlineElementEditor* element = multipart ? multipart->currentElementEditor() : nullptr;
+  LWInlineElementEditor* element = currentElementEditor();
   uint32_t offset = 0;
   if (!element || !selectedInlineElementOffset(offset)) return nullptr;
   pf::Ref<LWInlineImage> image(element->elementModel());

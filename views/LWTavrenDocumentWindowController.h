@@ -178,6 +178,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void selectionChanged();
 
  private:
+  // The editor of the selected inline image, or null.
+  LWInlineElementEditor* currentElementEditor() const;
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
