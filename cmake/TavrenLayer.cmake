@@ -1,5 +1,13 @@
+# The kind of library a layer is: static where the program ships; shared in the sanitizer build, where every test
+# program would otherwise carry its own instrumented copy of each layer it reaches (tens of gigabytes in all).
+if(CMAKE_BUILD_TYPE STREQUAL "Test")
+  set(TAVREN_LAYER_KIND SHARED)
+else()
+  set(TAVREN_LAYER_KIND STATIC)
+endif()
+
 # tavren_layer(<target> [DEPENDS <targets...>])
-# One static library per layer, made of every source file under the current folder.
+# One library per layer, made of every source file under the current folder.
 function(tavren_layer target)
   cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -8,7 +16,8 @@ function(tavren_layer target)
     # A layer with no code yet has no target; the layers above check for it.
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${TAVREN_LAYER_KIND} ${sources})
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${L_DEPENDS})
 endfunction()
@@ -22,8 +31,8 @@ function(tavren_qt_layer target)
   if(NOT sources)
     return()
   endif()
-  add_library(${target} STATIC ${sources})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  add_library(${target} ${TAVREN_LAYER_KIND} ${sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON DEFINE_SYMBOL "")
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${L_DEPENDS} Qt6::Widgets)
 endfunction()
