@@ -328,8 +328,11 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   EXPECT_EQ(differing, 0);
 
   // A few pages more in each pass, each step told, until the whole document stands as a whole layout makes it.
+  // The lines past the pages laid out are new: none is looked for in the pages there are.
+  pf::LogCapture log;
   for (int pass = 0; pass < 100 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
   EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_FALSE(log.contains(pf::String("couln't load right column"))) << log.lines().size() << " lines logged";
   EXPECT_EQ(document->pageCount(), pages);
   ASSERT_GE(recorder.changes.size(), 3u);
   EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
