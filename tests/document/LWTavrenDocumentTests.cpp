@@ -350,6 +350,16 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   type(*edited, u"z", 2);
   EXPECT_TRUE(edited->isLaidOutCompletely());
   EXPECT_EQ(edited->pageCount(), pages);
+  // A jump past the first pages (the end of the text, a match found) lays the rest out at once, so that the page
+  // of the selection is there to be shown.
+  pf::Ref<LWTavrenDocument> jumped = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(jumped);
+  jumped->ensureFirstPagesLaidOut(3);
+  const uint32_t nearEnd = jumped->textModel()->text()->length() - 5;
+  ASSERT_TRUE(jumped->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(nearEnd), 0),
+                                              *LWDocumentPart::mainColumnPart(), 1));
+  EXPECT_TRUE(jumped->isLaidOutCompletely());
+  EXPECT_EQ(jumped->pageCount(), pages);
   // A short document is laid out whole at once.
   auto shortOne = pf::make<LWTavrenDocument>();
   shortOne->ensureFirstPagesLaidOut(3);
