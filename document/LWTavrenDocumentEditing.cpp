@@ -184,8 +184,9 @@ void LWTavrenDocument::flushHooterEditing() {
 }
 
 void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
-  // A selection shown past the pages laid out so far after a change (a jump, a match found) needs its page now.
-  if (scrollToShow && layout_ && layout_->deferred && multipartEditor_ && !layout_->pages.empty() &&
+  // A selection shown past the pages laid out so far (after a change, or while an opened document's first pages go
+  // on: a jump, a match found) needs its page now.
+  if (scrollToShow && layout_ && !layout_->complete && multipartEditor_ && !layout_->pages.empty() &&
       multipartEditor_->currentMainDocumentRange().location >= layout_->pages.back()->logicalEnd())
     ensureLaidOut();
   const std::vector<LWTavrenDocumentClient*> clients = clients_;

@@ -1990,7 +1990,8 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     joined.insert(joined.end(), previous.pendingPages.begin(), previous.pendingPages.end());
   }
   const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
-  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan);
+  // An unfinished plan ends with its last page (the first pages of an opened document): the lines after it are new.
+  auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan, !previous.complete);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
   // Pages that record cross-reference targets, citations or line numbers are laid out whole: a layout of part of
   // them would know only part of what they record.

@@ -21,21 +21,32 @@ LWLineOffset columnEnd(const LWPlannedColumn* c) {
                       last->logicalLength() == 0 ? last->secondaryOffset() + 1 : 0u};
 }
 
+// The end of the plan's last column that holds lines.
+LWLineOffset planEnd(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  for (auto p = pages.rbegin(); p != pages.rend(); ++p)
+    for (auto f = (*p)->flachtas().rbegin(); f != (*p)->flachtas().rend(); ++f)
+      for (auto c = (*f)->columns().rbegin(); c != (*f)->columns().rend(); ++c)
+        if (!(*c)->mainFrameLines().empty()) return columnEnd(c->get());
+  return LWLineOffset{};
+}
+
 }  // namespace
 
 LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
                                std::vector<pf::Ref<LWPlannedPage>> pages)
     : ownedPages_(std::move(pages)), pages_(ownedPages_) {
-  setUp(d, refresh);
+  setUp(d, refresh, false);
 }
 
 LWLineCacheImp::LWLineCacheImp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh,
-                               const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed)
+                               const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished)
     : pages_(*pagesBorrowed) {
-  setUp(d, refresh);
+  setUp(d, refresh, unfinished);
 }
 
-void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh) {
+void LWLineCacheImp::setUp(const LWTextModelDemage& d, LWRefreshRangeArray* refresh, bool unfinished) {
+  unfinished_ = unfinished;
+  if (unfinished) planEnd_ = planEnd(pages_);
   if (refresh) {
     refreshRanges_ = pf::Ref<LWRefreshRangeArray>(refresh);
   } else if (d.flag == 0) {
@@ -197,6 +208,8 @@ LWLayoutLine* LWLineCacheImp::getLineAtOffset(LWLineOffset t) {
     if (t.logical >= demageStart_ && t.logical < demageEnd_) return nullptr;
     if (t.logical >= demageEnd_) t.logical = static_cast<uint32_t>(static_cast<int64_t>(t.logical) + reveresedDelta_);
   }
+  // The lines after an unfinished plan's end are still to be laid out for the first time.
+  if (unfinished_ && !(t < planEnd_)) return nullptr;
   LWLayoutLine* found = nullptr;
   if (currLine_ && currLineOffset_ == t) {
     found = currLine_;

@@ -29,8 +29,10 @@ class LWLineCacheImp : public LWLineCache {
   LWLineCacheImp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges,
                  std::vector<pf::Ref<LWPlannedPage>> pages);
   // The same over pages the caller keeps alive, unchanged, as long as the cache (no copy of the page list).
+  // unfinished: the plan stops at its last page (the first pages of a layout that goes on): offsets past that
+  // page's last line are answered as new lines at once, without looking for them.
   LWLineCacheImp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges,
-                 const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed);
+                 const std::vector<pf::Ref<LWPlannedPage>>* pagesBorrowed, bool unfinished = false);
 
   LWLayoutLine* getLineAtOffset(LWLineOffset offset) override;
 
@@ -40,7 +42,7 @@ class LWLineCacheImp : public LWLineCache {
   uint32_t numberOfPlannedPages() const { return static_cast<uint32_t>(pages_.size()); }
 
  private:
-  void setUp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges);
+  void setUp(const LWTextModelDemage& demage, LWRefreshRangeArray* refreshRanges, bool unfinished);
   void start();
   // Each level: its start and end pairs and its children; the cursor goes to the first or last child.
   void loadPage(uint32_t index, bool last);
@@ -67,6 +69,9 @@ class LWLineCacheImp : public LWLineCache {
   uint32_t oldDemageStart_ = 0;
   uint32_t oldDemageEnd_ = 0;
   bool hasDemage_ = false;
+  // Where an unfinished plan's lines end (old offsets); no line at or past it is in the plan.
+  LWLineOffset planEnd_;
+  bool unfinished_ = false;
 
   LWLayoutLine* currLine_ = nullptr;
   LWLineOffset currLineOffset_;

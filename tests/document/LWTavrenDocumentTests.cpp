@@ -328,8 +328,11 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   EXPECT_EQ(differing, 0);
 
   // A few pages more in each pass, each step told, until the whole document stands as a whole layout makes it.
+  // The lines past the pages laid out are new: none is looked for in the pages there are.
+  pf::LogCapture log;
   for (int pass = 0; pass < 100 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
   EXPECT_TRUE(document->isLaidOutCompletely());
+  EXPECT_FALSE(log.contains(pf::String("couln't load right column"))) << log.lines().size() << " lines logged";
   EXPECT_EQ(document->pageCount(), pages);
   ASSERT_GE(recorder.changes.size(), 3u);
   EXPECT_EQ(recorder.changes[1], (LWTavrenDocumentPageChange{3, 3 + LWTavrenDocument::kPagesPerPass, 0,
@@ -347,6 +350,16 @@ TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass)
   type(*edited, u"z", 2);
   EXPECT_TRUE(edited->isLaidOutCompletely());
   EXPECT_EQ(edited->pageCount(), pages);
+  // A jump past the first pages (the end of the text, a match found) lays the rest out at once, so that the page
+  // of the selection is there to be shown.
+  pf::Ref<LWTavrenDocument> jumped = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(jumped);
+  jumped->ensureFirstPagesLaidOut(3);
+  const uint32_t nearEnd = jumped->textModel()->text()->length() - 5;
+  ASSERT_TRUE(jumped->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(nearEnd), 0),
+                                              *LWDocumentPart::mainColumnPart(), 1));
+  EXPECT_TRUE(jumped->isLaidOutCompletely());
+  EXPECT_EQ(jumped->pageCount(), pages);
   // A short document is laid out whole at once.
   auto shortOne = pf::make<LWTavrenDocument>();
   shortOne->ensureFirstPagesLaidOut(3);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include "layout/layout/LWLineCache.h"
+#include "layout/layout/LWPlannedPage.h"
 #include "tests/layout/layout/SyntheticLines.h"
 #include "foundation/containers/LWRefreshRangeArray.h"
 #include "platform/foundation/Log.h"
@@ -123,6 +124,17 @@ TEST(LineCache, AnswersOldLinesOutsideTheDemageAtShiftedOffsets) {
   EXPECT_EQ(plain->getLineAtOffset(LWLineOffset{5000, 0}), nullptr);
   EXPECT_TRUE(log.contains(pf::String("LWLineCacheImp: getLineAtOffset - couln't load right column for offset 5000,0 "
                                       "in page 0")));
+  // The first pages of a layout that goes on: what follows them is new, answered as such without a word; inside
+  // them the old lines are answered as ever.
+  log.clear();
+  const std::vector<pf::Ref<LWPlannedPage>> firstPages(old.pages.begin(), old.pages.begin() + 2);
+  auto unfinished = pf::make<LWLineCacheImp>(LWTextModelDemage{0, 0, 0, 0}, nullptr, &firstPages, true);
+  const uint32_t end = firstPages.back()->logicalEnd();
+  EXPECT_EQ(unfinished->getLineAtOffset(LWLineOffset{end - 10, 0}), at[end - 10]);
+  EXPECT_EQ(unfinished->getLineAtOffset(LWLineOffset{end, 0}), nullptr);
+  EXPECT_EQ(unfinished->getLineAtOffset(LWLineOffset{5000, 0}), nullptr);
+  EXPECT_EQ(unfinished->getLineAtOffset(LWLineOffset{10, 0}), at[10]);
+  EXPECT_TRUE(log.lines().empty());
   // An empty plan answers nothing.
   auto empty = pf::make<LWLineCacheImp>(LWTextModelDemage{0, 0, 0, 0}, nullptr, std::vector<pf::Ref<LWPlannedPage>>{});
   EXPECT_EQ(empty->getLineAtOffset(LWLineOffset{0, 0}), nullptr);
