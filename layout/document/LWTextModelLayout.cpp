@@ -489,7 +489,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
     if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
       // A table row's band stands again where its row and its neighbours are as they were.
-      if (dynamic_cast<LWTableRenderLine*>(old)) {
+      const LWLayoutLineKind kind = old->layoutLineKind();
+      if (kind == LWLayoutLineKind::kTableRowBand) {
         bool ok = bandStandsFor(*old, offset);
         if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
           ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
@@ -501,8 +502,9 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
           return pf::Ref<LWLayoutLine>(old);
         }
       }
-      auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
-      LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
+      LWLineStrike* strike = kind == LWLayoutLineKind::kTextRenderLine ? static_cast<LWTextRenderLine*>(old)->strike()
+                             : kind == LWLayoutLineKind::kStrike      ? static_cast<LWLineStrike*>(old)
+                                                                      : nullptr;
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
                 !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength()) &&
                 !showsChangedAutotitle(old, offset);
@@ -527,7 +529,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     }
   }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
-  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
+  if (lastLine && lastLine->layoutLineKind() == LWLayoutLineKind::kTextRenderLine)
+    lastLine = static_cast<LWTextRenderLine*>(lastLine)->strike();
   // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
   // other line is set with its paragraph.
   pf::Ref<LWLayoutLine> line;
@@ -543,7 +546,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
     }
   }
-  auto* band = dynamic_cast<LWLineStrike*>(line.get());
+  auto* band = line && line->layoutLineKind() == LWLayoutLineKind::kStrike ? static_cast<LWLineStrike*>(line.get())
+                                                                          : nullptr;
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
     auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
