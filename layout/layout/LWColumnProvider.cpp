@@ -222,7 +222,8 @@ void LWColumnProviderImp::borrowKeptPages(const std::vector<pf::Ref<LWPlannedPag
     borrowedRuns_.back().count += to - from;
   else
     borrowedRuns_.push_back(BorrowedRun{plannedPages_.size(), from, to - from});
-  plannedPages_.reserve(plannedPages_.size() + (to - from));
+  // (One page at a time, the list grows as ever.)
+  if (to - from > 1) plannedPages_.reserve(plannedPages_.size() + (to - from));
   for (size_t i = from; i < to; i++) plannedPages_.push_back(pf::Ref<LWPlannedPage>::adopt(pages[i].get()));
 }
 
@@ -411,6 +412,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
     if (!map.continueWithKeptPagesToTheEnd(pages, index)) return false;
     borrowKeptPages(pages, index, pages.size());
   } else {
+    plannedPages_.reserve(plannedPages_.size() + (pages.size() - index));
     for (size_t i = index; i < pages.size(); i++) {
       // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
       if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
