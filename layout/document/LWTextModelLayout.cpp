@@ -489,7 +489,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     const uint32_t secondary = lastLine && lastLine->logicalLength() == 0 ? lastLine->secondaryOffset() + 1 : 0;
     if (LWLayoutLine* old = cache_->getLineAtOffset(LWLineOffset{offset, secondary})) {
       // A table row's band stands again where its row and its neighbours are as they were.
-      if (dynamic_cast<LWTableRenderLine*>(old)) {
+      const LWLayoutLineKind kind = old->layoutLineKind();
+      if (kind == LWLayoutLineKind::kTableRowBand) {
         bool ok = bandStandsFor(*old, offset);
         if (ok && (old->layoutLineFlags() & kLWLineHasNotes) && noteState) {
           ok = noteState->stepThroughNotes(old->getLineNotes(), false, 0);
@@ -501,8 +502,9 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
           return pf::Ref<LWLayoutLine>(old);
         }
       }
-      auto* rendered = dynamic_cast<LWTextRenderLine*>(old);
-      LWLineStrike* strike = rendered ? rendered->strike() : dynamic_cast<LWLineStrike*>(old);
+      LWLineStrike* strike = kind == LWLayoutLineKind::kTextRenderLine ? static_cast<LWTextRenderLine*>(old)->strike()
+                             : kind == LWLayoutLineKind::kStrike      ? static_cast<LWLineStrike*>(old)
+                                                                      : nullptr;
       bool ok = strike && !strike->isCut() && strike->logicalLength() > 0 &&
                 !showsPageNumbers(pageNumberFields_, offset, strike->logicalLength()) &&
                 !showsChangedAutotitle(old, offset);
@@ -527,7 +529,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     }
   }
   // The provider reads the margins where the paragraph's previous line ended from its strike.
-  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(lastLine)) lastLine = segmented->strike();
+  if (lastLine && lastLine->layoutLineKind() == LWLayoutLineKind::kTextRenderLine)
+    lastLine = static_cast<LWTextRenderLine*>(lastLine)->strike();
   // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
   // other line is set with its paragraph.
   pf::Ref<LWLayoutLine> line;
@@ -543,7 +546,8 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
       line = lines_->lineForOffsetInZones(offset, noteState, lastLine, zones, pageInfo, true, &flags);
     }
   }
-  auto* band = dynamic_cast<LWLineStrike*>(line.get());
+  auto* band = line && line->layoutLineKind() == LWLayoutLineKind::kStrike ? static_cast<LWLineStrike*>(line.get())
+                                                                          : nullptr;
   if (band && (flags & kLWLineTable) && band->logicalLength() == 1 && offset < text_->length()) {
     pf::Ref<pf::Object> value = text_->attributeAtIndex(kInlineTableKey, offset);
     auto* piece = dynamic_cast<LWTextModelTablePiece*>(value ? context_->tablePieceFor(value.get()) : nullptr);
@@ -1718,7 +1722,7 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // first page after both the stop and the change whose model the run did not hand out to a final page (and after
 // the gap of an unfinished plan) each may be kept where the run meets it. The change's move reaches them through
 // the journal; the run's own final pages stand where they are.
-void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
+void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
                       const LWTextModelDemage& d, size_t keptBefore, size_t finalPages) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
@@ -1741,7 +1745,8 @@ void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPla
   while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
   // Pages of the plan the run replaced, or that no run will read, never move again.
   for (auto i = first; i < lines; ++i) (*i)->leaveMoves();
-  layout.pendingPages.assign(lines, plan.end());
+  // The plan is spent: the waiting pages' references move over.
+  layout.pendingPages.assign(std::make_move_iterator(lines), std::make_move_iterator(plan.end()));
   layout.pendingKeptFrom = size_t(candidate - lines);
   if (d.delta != 0 && layout.pageMap->offsetMoves()) {
     layout.pageMap->offsetMoves()->add(end, d.delta);
@@ -1753,12 +1758,14 @@ void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPla
 }
 
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
-// previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
-// keeps where it can (its page list is read, not copied); plan: its pages with those waiting after them (default:
-// its pages); deferralBound: LWRelayOutTextModel's.
+// previous (with the change since it, demage, and its plan): a previous layout whose pages before and after the
+// change the pass keeps where it can; plan: its pages (the first planLaidOut) with those waiting after them, taken
+// out of it: the pages the pass keeps or leaves waiting move from it to the new layout, so that its entries for
+// them are null afterwards; deferralBound: LWRelayOutTextModel's.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
-               const std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, uint32_t deferralBound = 0) {
+               std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, size_t planLaidOut = 0,
+               uint32_t deferralBound = 0) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Runs shaped in this pass are shaped once; none are kept once it ends.
@@ -1770,15 +1777,14 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.pageMap) layout.pageMap = pf::make<LWPageMap>();
   auto columns = pf::make<LWColumnProviderImp>(&context, layout.pageMap.get());
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
-  if (previous && demage && !plan) plan = &previous->pages;
-  const size_t planLaidOut = previous ? previous->pages.size() : 0;
+  if (!plan) previous = nullptr;
   if (previous && demage)
     engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + (previous ? previous->pendingKeptFrom : 0));
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
   engine->runLayout(nullptr);
-  layout.pages = columns->takePlannedPages();
+  layout.pages = columns->takePlannedPages(previous && demage ? plan : nullptr);
   layout.complete = !engine->stoppedAtPageLimit();
   if (!layout.complete) {
     // Lines of the previous plan past the final pages that the run renumbered in place show their numbers again.
@@ -1803,10 +1809,11 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   uint64_t keptLines = 0;
   // An unfinished layout, and the run that goes on with one, count only the lines of the pages they laid out.
   if (previous && kept > 0 && layout.complete && previous->complete) {
-    const size_t old = previous->pages.size();
+    // The pages the pass replaced, still held by the spent plan.
+    const size_t old = planLaidOut;
     const size_t replacedEnd = old - std::min<size_t>(old, layout.pagesKeptAfter);
     keptLines = previous->mainFrameLines -
-                mainFrameLinesOf(previous->pages, std::min<size_t>(layout.pagesKeptBefore, replacedEnd), replacedEnd);
+                mainFrameLinesOf(*plan, std::min<size_t>(layout.pagesKeptBefore, replacedEnd), replacedEnd);
   }
   layout.mainFrameLines = laidOut + keptLines;
   layout.linesRequested += uint32_t(keptLines);
@@ -1982,14 +1989,14 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   // A change of the whole text (a style its paragraphs share) keeps no line: it is laid out as a fresh layout is.
   const bool wholeText =
       demage.start <= 0 && int64_t(demage.end) + demage.delta >= int64_t(layout->context->model()->text()->length());
-  // The previous plan: an unfinished one goes on with the pages waiting after its gap.
-  std::vector<pf::Ref<LWPlannedPage>> joined;
-  if (!previous.pendingPages.empty()) {
-    joined.reserve(previous.pages.size() + previous.pendingPages.size());
-    joined.insert(joined.end(), previous.pages.begin(), previous.pages.end());
-    joined.insert(joined.end(), previous.pendingPages.begin(), previous.pendingPages.end());
-  }
-  const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
+  // The previous plan, taken out of the spent layout (its pages are not touched): an unfinished one goes on with
+  // the pages waiting after its gap.
+  const size_t previousLaidOut = previous.pages.size(), previousWaiting = previous.pendingPages.size();
+  std::vector<pf::Ref<LWPlannedPage>> plan = std::move(previous.pages);
+  previous.pages.clear();
+  plan.insert(plan.end(), std::make_move_iterator(previous.pendingPages.begin()),
+              std::make_move_iterator(previous.pendingPages.end()));
+  previous.pendingPages.clear();
   // An unfinished plan ends with its last page (the first pages of an opened document): the lines after it are new.
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan, !previous.complete);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
@@ -1997,18 +2004,23 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   // them would know only part of what they record.
   const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, deferral);
+            pageLimit, &plan, previousLaidOut, deferral);
+  cache = nullptr;
   if (!keepPages)
-    for (const auto& page : previous.pendingPages) page->leaveMoves();
+    for (size_t i = previousLaidOut; i < plan.size(); i++) plan[i]->leaveMoves();
+  // The spent layout keeps only the pages no longer in use (the new layout holds the rest), to release them later.
+  plan.erase(std::remove_if(plan.begin(), plan.end(), [](const pf::Ref<LWPlannedPage>& page) { return !page; }),
+             plan.end());
+  previous.pages = std::move(plan);
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);
   layout->passes = 1;
   if (!layout->complete) {
     // Until the rest is laid out, the pages show the count they are likely to end with; pages kept before the
     // change show it already where it is the count they showed.
     const size_t total = layout->pages.size() + layout->pendingPages.size();
-    const size_t shown = previous.pages.size() + (previous.complete ? 0 : previous.pendingPages.size());
+    const size_t shown = previousLaidOut + (previous.complete ? 0 : previousWaiting);
     setPageTotals(layout->pages, total == shown ? layout->pagesKeptBefore : 0, 0, total);
-  } else if (previous.complete && previous.pages.size() == layout->pages.size())
+  } else if (previous.complete && previousLaidOut == layout->pages.size())
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
   else
     setPageTotals(layout->pages);

@@ -203,26 +203,55 @@ void LWColumnProviderImp::abandonPreviousColumnFlachta(LWEngineStateSnapshot* p)
 
 namespace {
 
-// Appends the kept pages [from, to) to a run's pages. Each copy touches its page (its reference count), and kept
-// pages lie anywhere in memory: they are fetched ahead, so that the copies of thousands of pages wait for memory
-// together rather than one after the other.
-void appendKeptPages(std::vector<pf::Ref<LWPlannedPage>>& run, const std::vector<pf::Ref<LWPlannedPage>>& pages,
-                     size_t from, size_t to) {
-  constexpr size_t kAhead = 24;
-  run.reserve(run.size() + (to - from));
-  for (size_t i = from; i < std::min(to, from + kAhead); i++) __builtin_prefetch(pages[i].get(), 1);
-  for (size_t i = from; i < to; i++) {
-    if (i + kAhead < to) __builtin_prefetch(pages[i + kAhead].get(), 1);
-    run.push_back(pages[i]);
-  }
-}
-
 LWPlannedColumn* lastColumnOf(const LWPlannedPage& page) {
   if (page.flachtas().empty() || page.flachtas().back()->columns().empty()) return nullptr;
   return page.flachtas().back()->columns().back().get();
 }
 
 }  // namespace
+
+LWColumnProviderImp::~LWColumnProviderImp() { forgetBorrowedPages(); }
+
+void LWColumnProviderImp::borrowKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t from, size_t to) {
+  if (to <= from) return;
+  PF_ASSERT(!borrowedPlan_ || borrowedPlan_ == &pages);
+  borrowedPlan_ = &pages;
+  // Only the plan's list is read: the pages themselves stay where they lie in memory, untouched.
+  if (!borrowedRuns_.empty() && borrowedRuns_.back().at + borrowedRuns_.back().count == plannedPages_.size() &&
+      borrowedRuns_.back().from + borrowedRuns_.back().count == from)
+    borrowedRuns_.back().count += to - from;
+  else
+    borrowedRuns_.push_back(BorrowedRun{plannedPages_.size(), from, to - from});
+  // (One page at a time, the list grows as ever.)
+  if (to - from > 1) plannedPages_.reserve(plannedPages_.size() + (to - from));
+  for (size_t i = from; i < to; i++) plannedPages_.push_back(pf::Ref<LWPlannedPage>::adopt(pages[i].get()));
+}
+
+void LWColumnProviderImp::forgetBorrowedPages() {
+  for (const BorrowedRun& run : borrowedRuns_)
+    for (size_t i = run.at; i < run.at + run.count && i < plannedPages_.size(); i++) plannedPages_[i].leak();
+  borrowedRuns_.clear();
+  borrowedPlan_ = nullptr;
+}
+
+std::vector<pf::Ref<LWPlannedPage>> LWColumnProviderImp::takePlannedPages(
+    std::vector<pf::Ref<LWPlannedPage>>* spentPlan) {
+  const bool handOver = spentPlan && spentPlan == borrowedPlan_;
+  for (const BorrowedRun& run : borrowedRuns_) {
+    PF_ASSERT(run.at + run.count <= plannedPages_.size() && run.from + run.count <= borrowedPlan_->size());
+    for (size_t i = 0; i < run.count; i++) {
+      LWPlannedPage* page = plannedPages_[run.at + i].get();
+      PF_DEBUG_ASSERT((*borrowedPlan_)[run.from + i].get() == page);
+      if (handOver)
+        (*spentPlan)[run.from + i].leak();
+      else
+        page->retain();
+    }
+  }
+  borrowedRuns_.clear();
+  borrowedPlan_ = nullptr;
+  return std::move(plannedPages_);
+}
 
 bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                                                LWEngineStateSnapshot* p) {
@@ -238,8 +267,9 @@ bool LWColumnProviderImp::columnProviderResume(const std::vector<pf::Ref<LWPlann
     pageProvider_->pageProviderStart();
     return false;
   }
+  forgetBorrowedPages();
   plannedPages_.clear();
-  appendKeptPages(plannedPages_, pages, 0, index);
+  borrowKeptPages(pages, 0, index);
   firstRunPage_ = index;
   currentPage_ = plannedPages_.back().get();
   const uint32_t offset = page.logicalOffset();
@@ -318,6 +348,8 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   // The page the run is on gives way to the kept page that starts where it starts.
   if (plannedPages_.empty() || index >= pages.size()) return false;
   LWNewPageModel* now = plannedPages_.back()->pageModel();
+  // The page under way is the run's own, never a borrowed one.
+  PF_ASSERT(borrowedRuns_.empty() || borrowedRuns_.back().at + borrowedRuns_.back().count < plannedPages_.size());
   plannedPages_.pop_back();
   LWNewPageModel* first = pages[index]->pageModel();
   LWPageMap& map = pageProvider_->pageMap();
@@ -378,8 +410,9 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
                         pages[index + 1]->pageModel()->pageRangeStart() == currentRangeStart);
   if (inPlace) {
     if (!map.continueWithKeptPagesToTheEnd(pages, index)) return false;
-    appendKeptPages(plannedPages_, pages, index, pages.size());
+    borrowKeptPages(pages, index, pages.size());
   } else {
+    plannedPages_.reserve(plannedPages_.size() + (pages.size() - index));
     for (size_t i = index; i < pages.size(); i++) {
       // Kept pages and their models lie anywhere in memory: fetch them ahead of the step that reads them.
       if (i + 16 < pages.size()) __builtin_prefetch(pages[i + 16].get(), 1);
@@ -393,7 +426,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
         const uint32_t start = i > index && r > uint32_t(int64_t(keptStart) + delta) ? r : currentRangeStart;
         if (!pageProvider_->continueWithKeptPage(m, start)) return false;
       }
-      plannedPages_.push_back(pf::Ref<LWPlannedPage>(page));
+      borrowKeptPages(pages, i, i + 1);
     }
   }
   currentPage_ = plannedPages_.back().get();

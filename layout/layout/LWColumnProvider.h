@@ -100,8 +100,12 @@ class LWColumnProviderImp final : public LWColumnProvider {
   pf::String getTotalPageNumberString() override { return pf::String("#"); }
 
   const std::vector<pf::Ref<LWPlannedPage>>& plannedPages() const { return plannedPages_; }
-  // The plan of the finished run, handed over without a copy.
-  std::vector<pf::Ref<LWPlannedPage>> takePlannedPages() { return std::move(plannedPages_); }
+  // The plan of the finished run, handed over without a copy. The pages it kept from the previous plan stand in it
+  // without references of their own while the run reads that plan (which holds them); spentPlan, that plan given up
+  // by its caller, hands its references over to them (its entries for them become null), so that no kept page is
+  // touched. Without it, they take references of their own.
+  std::vector<pf::Ref<LWPlannedPage>> takePlannedPages(std::vector<pf::Ref<LWPlannedPage>>* spentPlan = nullptr);
+  ~LWColumnProviderImp() override;
 
  private:
   void setupDeviderHeights();
@@ -113,6 +117,10 @@ class LWColumnProviderImp final : public LWColumnProvider {
   // Whether the previous plan's pages from index on look alike on either side up to the range that numbers its
   // pages anew (see keptPagesMayFollow).
   bool keptPagesLookAlikeOnEitherSide(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index);
+  // Appends the previous plan's pages [from, to) to the run's pages, borrowed from it (see takePlannedPages).
+  void borrowKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t from, size_t to);
+  // Drops the borrowed pages' entries from the run's pages without releasing them (the plan still holds them).
+  void forgetBorrowedPages();
 
   pf::Ref<LWLayoutSettingsSource> settings_;
   pf::Ref<LWPageProvider> pageProvider_;
@@ -129,6 +137,13 @@ class LWColumnProviderImp final : public LWColumnProvider {
   std::vector<pf::Ref<LWPlannedPage>> plannedPages_;
   // The first of plannedPages_ that the run laid out (those before it were kept from the previous plan).
   size_t firstRunPage_ = 0;
+  // Stretches of plannedPages_ borrowed from the previous plan: plannedPages_[at, at + count) are the pages
+  // borrowedPlan_[from, from + count), held by it alone until the run's pages are taken.
+  struct BorrowedRun {
+    size_t at = 0, from = 0, count = 0;
+  };
+  std::vector<BorrowedRun> borrowedRuns_;
+  const std::vector<pf::Ref<LWPlannedPage>>* borrowedPlan_ = nullptr;
   float maxNoteHeightPercent_ = 50;
   float footnoteDeviderHeight_ = 0, bottomnoteDeviderHeight_ = 0, endnoteDeviderHeight_ = 0;
   // The last side scan: from the page at `from` up to `stop` (the page that refused, the range that numbers anew or

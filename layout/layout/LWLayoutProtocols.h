@@ -178,9 +178,13 @@ struct LWLineNoteEntry {
 };
 using LWLineNotes = std::vector<LWLineNoteEntry>;
 
+// The kinds of line the layout tells apart on every line it takes again (answered without a cast).
+enum class LWLayoutLineKind : uint8_t { kOther, kStrike, kTextRenderLine, kTableRowBand };
+
 // What the engine reads of a finished line.
 class LWLayoutLine : public virtual pf::Object {
  public:
+  virtual LWLayoutLineKind layoutLineKind() const { return LWLayoutLineKind::kOther; }
   virtual uint32_t logicalLength() const = 0;
   virtual uint32_t secondaryOffset() const { return 0; }
   virtual uint32_t layoutLineFlags() const = 0;

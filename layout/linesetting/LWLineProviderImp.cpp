@@ -242,7 +242,9 @@ void LWLineProviderImp::takeParagraphFacts(const LWParagraphStretch& stretch, LW
 }
 
 float LWLineProviderImp::continuationMarginAfter(LWLayoutLine* lastLine, uint32_t offset) const {
-  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  auto* previous = lastLine && lastLine->layoutLineKind() == LWLayoutLineKind::kStrike
+                       ? static_cast<LWLineStrike*>(lastLine)
+                       : nullptr;
   return previous && previous->location() >= paragraphStart_ && previous->location() < offset
              ? previous->nextStartMargin()
              : -1;
@@ -373,7 +375,9 @@ pf::Ref<LWLineStrike> LWLineProviderImp::segmentedLine(uint32_t offset, const LW
 
   const float width = settings_.frameWidth;
   const bool rtl = settings_.rtl;
-  auto* previous = dynamic_cast<LWLineStrike*>(lastLine);
+  auto* previous = lastLine && lastLine->layoutLineKind() == LWLayoutLineKind::kStrike
+                       ? static_cast<LWLineStrike*>(lastLine)
+                       : nullptr;
   const float startMargin =
       first ? settings_.firstLineStartMargin
             : previous && previous->location() >= paragraphStart_ && previous->location() < offset

@@ -322,6 +322,7 @@ class LWLineStrike final : public LWStrike, public LWLayoutLine, public LWLineCh
   uint32_t logicalLength() const override { return length_; }
   uint32_t secondaryOffset() const override { return secondaryOffset_; }
   void setSecondaryOffset(uint32_t offset) { secondaryOffset_ = offset; }
+  LWLayoutLineKind layoutLineKind() const override { return LWLayoutLineKind::kStrike; }
   uint32_t layoutLineFlags() const override { return parameters_.lineFlags; }
   void addLineFlags(uint32_t flags) { parameters_.lineFlags |= flags; }
   void setLineFlags(uint32_t flags) { parameters_.lineFlags = flags; }

@@ -15,6 +15,7 @@ class LWTableRenderLine final : public LWLayoutLine, public LWRenderableLine {
   float heightRoundingExtra() const { return extra_; }
 
   uint32_t logicalLength() const override { return 1; }
+  LWLayoutLineKind layoutLineKind() const override { return LWLayoutLineKind::kTableRowBand; }
   uint32_t layoutLineFlags() const override { return flags_; }
   uint32_t layoutLineKeepOptions() const override { return 0; }
   uint32_t layoutLineIndexInParagraph() const override { return 0; }

@@ -37,6 +37,7 @@ class LWTextRenderLine final : public LWLayoutLine, public LWRenderableLine {
 
   // LWLayoutLine.
   uint32_t logicalLength() const override { return length_; }
+  LWLayoutLineKind layoutLineKind() const override { return LWLayoutLineKind::kTextRenderLine; }
   uint32_t layoutLineFlags() const override { return flags_; }
   uint32_t layoutLineKeepOptions() const override { return strike_->layoutLineKeepOptions(); }
   uint32_t secondaryOffset() const override { return strike_->secondaryOffset(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/glyphs/LWStringGlyphGlypher.h"
@@ -488,6 +489,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       demage = LWTextModelDemage{int32_t(start), int32_t(end), delta, 0};
     }
 
+    const size_t pagesBefore = before->pages.size();
     pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, demage);
     // The kept pages after the change take the move when first read (the pass after layout reads only the kept
     // pages that recorded targets, through their journals), and their columns move their lines when those are
@@ -499,7 +501,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       EXPECT_GT(columnsWaitingForMove(*after), 0u);
       // Pages that keep their places and numbers go on without a step per page: their models are not written.
       // (Not checked where an early page break's rejoin follows renumbered notes: two models there are read.)
-      if (!e.autotitles && after->pages.size() == before->pages.size() && e.laterPageBreakAt > 0.1) {
+      if (!e.autotitles && after->pages.size() == pagesBefore && e.laterPageBreakAt > 0.1) {
         EXPECT_GE(pageModelsWaitingForMove(*after), after->pagesKeptAfter - 1);
       }
     }
@@ -662,12 +664,13 @@ TEST(TextModelRelayout, PagesThatWouldChangeSidesAreReadOnceARun) {
   auto [start, end] = paragraphAround(text, uint32_t(double(text.length()) * 0.2));
   text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(start + 3)),
                               start + 3);
+  const size_t pagesBefore = before->pages.size();
   pf::Ref<LWTextModelLayout> after = LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(end), 1, 0});
   pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
   EXPECT_EQ(pagesDump(*after), pagesDump(*fresh));
   EXPECT_EQ(pageMapDump(*after->pageMap), pageMapDump(*fresh->pageMap));
   EXPECT_GT(after->sidePagesScanned, 0u);
-  EXPECT_LE(after->sidePagesScanned, 2 * before->pages.size());
+  EXPECT_LE(after->sidePagesScanned, 2 * pagesBefore);
 }
 
 // A chapter turned into a section renumbers every later chapter: every line after the change shows what a fresh
@@ -800,5 +803,70 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(columnsWaitingForMove(*layout), 0u);
     EXPECT_EQ(pageModelsWaitingForMove(*layout), 0u);
+  }
+}
+
+// A relayout takes the spent layout's kept and waiting pages over as they are: each moves with the reference the
+// spent layout held (no page's count changes), the new layout holds it once, and the spent layout keeps only the
+// pages it replaced (released with it). A typed character keeps pages on both sides; a deleted footnote paragraph
+// stops past the change and leaves the rest waiting; the run that goes on keeps the waiting pages.
+TEST(TextModelRelayout, TheSpentLayoutHandsItsKeptPagesOver) {
+  enum class Edit { typed, paragraphDeleted, goOn };
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"a typed character", Edit::typed},
+      {"a footnote paragraph deleted, the rest waiting", Edit::paragraphDeleted},
+      {"the run that goes on after it", Edit::goOn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_test::Document document = relayoutDocument(400, false, true, 5);
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+    uint32_t at = uint32_t(double(text.length()) * 0.2);
+    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+    auto [start, end] = paragraphAround(text, at);
+    if (c.edit == Edit::typed) {
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    } else {
+      text.deleteCharacters(pf::Range{start, end - start});
+    }
+    const LWTextModelDemage edit{int32_t(start), int32_t(end), c.edit == Edit::typed ? 1 : -int32_t(end - start), 0};
+    if (c.edit == Edit::goOn) {
+      layout = LWRelayOutTextModel(*layout, edit, 0, 3);
+      ASSERT_TRUE(layout->deferred);
+    }
+    // Every page of the plan (laid out or waiting) and the reference count it had.
+    std::unordered_map<const LWPlannedPage*, uint32_t> counts;
+    for (const auto* list : {&layout->pages, &layout->pendingPages})
+      for (const auto& page : *list) counts.emplace(page.get(), page->retainCount());
+    const size_t planned = counts.size();
+    pf::Ref<LWTextModelLayout> spent = layout;
+    layout = c.edit == Edit::typed              ? LWRelayOutTextModel(*spent, edit)
+             : c.edit == Edit::paragraphDeleted ? LWRelayOutTextModel(*spent, edit, 0, 3)
+                                                : LWContinueTextModelLayout(*spent);
+    EXPECT_EQ(layout->complete, c.edit != Edit::paragraphDeleted);
+    size_t taken = 0;
+    for (const auto* list : {&layout->pages, &layout->pendingPages})
+      for (const auto& page : *list) {
+        auto old = counts.find(page.get());
+        if (old == counts.end()) continue;
+        taken++;
+        EXPECT_EQ(page->retainCount(), old->second);
+        counts.erase(old);
+      }
+    EXPECT_EQ(taken, size_t(layout->pagesKeptBefore) + layout->pagesKeptAfter + layout->pendingPages.size());
+    EXPECT_GT(taken, planned / 2);
+    EXPECT_TRUE(spent->pendingPages.empty());
+    ASSERT_EQ(spent->pages.size(), counts.size());
+    for (const auto& page : spent->pages) EXPECT_EQ(counts.count(page.get()), 1u);
+    if (layout->complete) {
+      EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
+    }
   }
 }
