@@ -1755,10 +1755,12 @@ void holdPendingPages(LWTextModelLayout& layout, const std::vector<pf::Ref<LWPla
 // One pass over the text into the layout's page map (made on the first pass); cache: the lines of a previous pass;
 // previous (with the change since it, demage): a previous layout whose pages before and after the change the pass
 // keeps where it can (its page list is read, not copied); plan: its pages with those waiting after them (default:
-// its pages); deferralBound: LWRelayOutTextModel's.
+// its pages); deferralBound: LWRelayOutTextModel's; mayRejoin: false for a run that lays out the rest of the text
+// from where it resumes.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
-               const std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, uint32_t deferralBound = 0) {
+               const std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, uint32_t deferralBound = 0,
+               bool mayRejoin = true) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Runs shaped in this pass are shaped once; none are kept once it ends.
@@ -1777,7 +1779,9 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
+  engine->setMayRejoin(mayRejoin);
   engine->runLayout(nullptr);
+  layout.endnotePagesStale = engine->endNotesToLayOutAgain();
   layout.pages = columns->takePlannedPages();
   layout.complete = !engine->stoppedAtPageLimit();
   if (!layout.complete) {
@@ -1964,8 +1968,12 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
-                                               uint32_t pageLimit, uint32_t deferralBound) {
+namespace {
+
+// A relayout; endnotePages: the run lays out the text from where it resumes (a page before the change) to its end,
+// without rejoining.
+pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextModelDemage& edit, uint32_t pageLimit,
+                                    uint32_t deferralBound, bool endnotePages) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -1996,7 +2004,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   // them would know only part of what they record.
   const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, deferral);
+            pageLimit, &plan, deferral, !endnotePages);
   if (!keepPages)
     for (const auto& page : previous.pendingPages) page->leaveMoves();
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);
@@ -2013,8 +2021,38 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
+  if (layout->complete && layout->endnotePagesStale) {
+    // The pages kept after the change follow endnotes added, removed or renumbered before them; the pages at the
+    // end that show the endnotes are laid out again, from the page before the last that holds text.
+    const uint32_t n = layout->context->model()->text()->length();
+    const auto& pages = layout->pages;
+    auto textEnd = std::lower_bound(pages.begin(), pages.end(), n, [](const pf::Ref<LWPlannedPage>& p, uint32_t o) {
+      return p->logicalOffset() < o;
+    });
+    const auto last = int32_t(textEnd == pages.begin() ? 0 : (*(textEnd - 1))->logicalOffset());
+    pf::Ref<LWTextModelLayout> ended = relayOut(*layout, LWTextModelDemage{last, last, 0, 0}, 0, 0, true);
+    // One relayout to its callers: the pages kept before the change, those kept after it up to the pages at the
+    // end, and the lines and units both runs set and shaped.
+    const uint32_t count = uint32_t(ended->pages.size());
+    const uint32_t resumed = std::min(ended->pagesKeptBefore, count);
+    const uint32_t laidOutEnd = uint32_t(layout->pages.size()) - layout->pagesKeptAfter;
+    ended->pagesLaidOutAtTheEnd = count - resumed;
+    ended->pagesKeptAfter = std::min(resumed > laidOutEnd ? resumed - laidOutEnd : 0, layout->pagesKeptAfter);
+    ended->pagesKeptBefore = std::min(layout->pagesKeptBefore, resumed);
+    const uint32_t setAround = layout->linesRequested - layout->linesReused;
+    ended->linesReused -= std::min(setAround, ended->linesReused);
+    ended->unitsShaped += layout->unitsShaped;
+    return ended;
+  }
   if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
+}
+
+}  // namespace
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
+                                               uint32_t pageLimit, uint32_t deferralBound) {
+  return relayOut(previous, edit, pageLimit, deferralBound, false);
 }
 
 pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit) {

@@ -55,12 +55,14 @@ void LWPlannedPage::settleMove() const {
   if (!flachtas_.empty()) start = flachtas_.front()->logicalOffset();
   else if (auto* state = entry_.snapshot.get()) start = state->logicalOffset();
   LWNoteNumberShifts renumbered;
-  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered)) - start);
+  LWOffsetMoves::Endnotes endnotes;
+  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered, &endnotes)) - start);
   entry_.sectionStart = moves_->follow(entry_.sectionStart, from);
   if (!renumbered.empty()) {
     for (const auto& b : flachtas_) b->renumberNotes(renumbered);
     if (entry_.snapshot) entry_.snapshot->renumberNotes(renumbered);
   }
+  if (endnotes.array && entry_.snapshot) entry_.snapshot->takeEndnotes(endnotes.array.get(), endnotes.countDelta);
   if (delta == 0) return;
   for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);

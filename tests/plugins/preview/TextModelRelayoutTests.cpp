@@ -234,6 +234,9 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     double pageRangeAt = 0;
     // Every page from the later page break on is kept (the rejoin is at the break or before it).
     bool keptFromLaterPageBreak = false;
+    // The pages at the end that show the endnotes are laid out again after the kept pages (and only they, with the
+    // last pages of text before them).
+    bool endPagesLaidOut = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -376,11 +379,20 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // A table's band shows the numbers of its cells' notes: a kept band renumbers them in its cells' lines.
       renumbered("notes in table cells", {.inCells = true}, true, true),
       // Endnotes are gathered after the text: a change that keeps them as they were keeps the pages around it,
-      // the pages at the end that show them with them; one that renumbers them lays the rest out again.
+      // the pages at the end that show them with them; one that adds or removes one renumbers the later ones on
+      // the kept pages and lays out the pages at the end again.
       {.name = "endnotes, one typed character", .where = 0.5, .change = insert(u"q"), .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
-      renumbered("endnotes", {.position = LWNotePosition::endOfText()}, false),
+      [&] {
+        Edit e = renumbered("endnotes", {.position = LWNotePosition::endOfText()}, true);
+        e.endPagesLaidOut = true;
+        return e;
+      }(),
+      {.name = "an endnote added before a page break", .where = 0.5, .change = addNote, .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
+
       // Notes numbered per section: those of the edited section are renumbered up to the next section, which
       // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
       // again up to there; a section that starts before the page break leaves nothing to renumber after it.
@@ -513,6 +525,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    EXPECT_EQ(after->pagesLaidOutAtTheEnd > 0, e.endPagesLaidOut) << after->pagesLaidOutAtTheEnd;
+    if (e.endPagesLaidOut) {
+      const auto endnotePages = size_t(std::count_if(fresh->pages.begin(), fresh->pages.end(),
+                                                     [&](const pf::Ref<LWPlannedPage>& p) {
+                                                       return p->logicalOffset() >= text.length();
+                                                     }));
+      EXPECT_GT(endnotePages, 0u);
+      EXPECT_LE(after->pagesLaidOutAtTheEnd, endnotePages + 3);
+      EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter + after->pagesLaidOutAtTheEnd, after->pages.size());
+    }
     if (e.keptFromLaterPageBreak) {
       const uint32_t breakNow = uint32_t(int64_t(laterBreak) + delta);
       EXPECT_GE(after->pagesKeptAfter,
@@ -599,6 +621,50 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
       EXPECT_EQ(after->post.pagesRead, after->pages.size() - after->pagesKeptBefore - after->pagesKeptAfter);
     }
   }
+}
+
+// Endnotes added and deleted one after the other before a page break, each relaid out from the last layout with
+// nothing read in between: the kept pages gather the renumberings and the endnotes of several relayouts, the pages
+// at the end are laid out again each time, and the last layout is a fresh one's.
+TEST(TextModelRelayout, EndnotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
+  preview_test::Document document =
+      relayoutDocument(240, false, true, 4, {.numbered = true, .position = LWNotePosition::endOfText()});
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+  text.replaceCharacters(pf::Range{later - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(layout->pages.size(), 20u);
+  struct Step {
+    double where;  // the paragraph of the first note reference from this fraction of the text on
+    int32_t delta;  // a note added before that reference (1) or the reference deleted (-1)
+  };
+  const Step steps[] = {{0.3, 1}, {0.5, -1}, {0.1, 1}, {0.6, 1}, {0.2, -1}};
+  size_t keptAfter = 0;
+  for (const Step& step : steps) {
+    uint32_t at = uint32_t(double(text.length()) * step.where);
+    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+    ASSERT_LT(at, text.length());
+    auto [start, end] = paragraphAround(text, at);
+    if (step.delta > 0) {
+      auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+      auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+      pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+      withNote->setObject(note, kInlineNoteKey);
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
+    } else {
+      text.deleteCharacters(pf::Range{at, 1});
+    }
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
+    EXPECT_GT(layout->pagesLaidOutAtTheEnd, 0u);
+    keptAfter += layout->pagesKeptAfter;
+  }
+  EXPECT_GT(keptAfter, 0u);
+  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+  EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
+  EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+  EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
 }
 
 // Edits one after the other, each relaid out from the last layout with nothing read in between: the kept pages
