@@ -362,7 +362,10 @@ bool LWTextModelLineProvider::renumberedInPlace(LWLayoutLine& line, const LWNote
   LWNoteNumberShifts shifts;
   for (const LWLineNoteEntry& entry : line.getLineNotes()) {
     auto* stream = entry.note ? dynamic_cast<LWTextModelNoteStream*>(entry.note->stream()) : nullptr;
-    if (!stream || stream->notePosition() == kLWNotePositionEndnote) return false;
+    // Endnotes numbered otherwise than through the document are set again with their lines.
+    if (!stream || (stream->notePosition() == kLWNotePositionEndnote &&
+                    stream->noteIndexingType() != kLWNoteIndexingSerial))
+      return false;
     const int32_t shift = int32_t(int64_t(numbering.stepNote(stream)) - entry.noteIndex);
     const int32_t known = LWNoteNumberShiftOf(shifts, stream);
     if (shift == 0 && known == 0) continue;

@@ -623,9 +623,9 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
   }
 }
 
-// Endnotes added and deleted one after the other before a page break, each relaid out from the last layout with
-// nothing read in between: the kept pages gather the renumberings and the endnotes of several relayouts, the pages
-// at the end are laid out again each time, and the last layout is a fresh one's.
+// Endnotes added and deleted one after the other before a page break, each relaid out from the last layout: the
+// endnotes each relayout hands its kept pages are those the next one starts from, the pages at the end are laid out
+// again each time, and each layout is a fresh one's.
 TEST(TextModelRelayout, EndnotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
   preview_test::Document document =
       relayoutDocument(240, false, true, 4, {.numbered = true, .position = LWNotePosition::endOfText()});
@@ -659,12 +659,12 @@ TEST(TextModelRelayout, EndnotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
     EXPECT_GT(layout->pagesLaidOutAtTheEnd, 0u);
     keptAfter += layout->pagesKeptAfter;
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+    EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
   }
   EXPECT_GT(keptAfter, 0u);
-  pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
-  EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
-  EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
-  EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
 }
 
 // Edits one after the other, each relaid out from the last layout with nothing read in between: the kept pages
