@@ -26,6 +26,7 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWNotePosition.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
@@ -387,6 +388,34 @@ void BM_EndnotesTypedCharacter(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_EndnotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A character typed into (and taken out of) the middle paragraph of the mixed document of 4,000 paragraphs whose
+// footnotes are numbered per page: each kept page shows its own notes' numbers. Target: under 1 ms.
+void BM_PerPageNotesTypedCharacter(benchmark::State& state) {
+  preview_test::Document document;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(uint32_t(state.range(0)))) {
+    document.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) document.addFootnote(p.footnote);
+  }
+  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNoteIndexingType::restartAtEveryPage()),
+                                   kIndexingTypeOverride);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
+  pf::MutableAttributedString& text = *model->text();
+  uint32_t start = text.length() / 2;
+  while (start > 0 && text.characterAtIndex(start - 1) != u'\r') start--;
+  uint32_t end = start;
+  while (end < text.length() && text.characterAtIndex(end) != u'\r') end++;
+  timeChanges(state, layout, [&](bool second) {
+    if (!second)
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    else
+      text.deleteCharacters(pf::Range{start + 2, 1});
+    return LWTextModelDemage{int32_t(start), int32_t(end + 1), second ? -1 : 1, 0};
+  });
+}
+BENCHMARK(BM_PerPageNotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // An endnote reference added before the first reference of the middle paragraph of the same document (and taken
 // out again): the later endnotes are renumbered on the pages kept after the change, and the pages at the end that

@@ -402,6 +402,21 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, false, 0.85),
       renumbered("notes numbered per section, the next section before the page break",
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0.6),
+      // Notes numbered per page: a kept page shows its own notes' numbers, which an edit elsewhere leaves as they
+      // were; a page whose notes come or go or move to another page is laid out again.
+      {.name = "notes numbered per page, one typed character", .where = 0.5, .change = insert(u"q"),
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()}},
+      renumbered("notes numbered per page", {.indexing = LWNoteIndexingType::restartAtEveryPage()}, true, true),
+      {.name = "notes numbered per page, a footnote added before a page break", .where = 0.5, .change = addNote,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()},
+       .keptFromLaterPageBreak = true},
+      {.name = "notes numbered per page, a paragraph with its footnote deleted before a page break", .where = 0.5,
+       .change = eraseParagraph, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .laterPageBreak = true, .noteEvery = 1, .laterPageBreakAt = 0.92,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()},
+       .keptFromLaterPageBreak = true},
       // A page range starts the numbers of notes numbered per page range and per section again.
       renumbered("notes numbered per page range", {.indexing = LWNoteIndexingType::restartAtEveryPageRange()}, true,
                  true, 0, false, 0.85),
