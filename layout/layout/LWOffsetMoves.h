@@ -42,12 +42,14 @@ class LWOffsetMoves final : public pf::Object {
 
   // An offset taken from the move at `from` on to the last: each move whose start it reaches moves it.
   // The note shifts of the moves that reach it (and whose ends it stays before, once moved) are added to
-  // `renumbered` when given; the endnotes of the last that hands any over to `endnotes`, their count deltas added.
+  // `renumbered` when given; the endnotes of the last that hands any over to `endnotes`, their count deltas added;
+  // `moved` set when a move of a non-zero delta reached it (moves that add up to nothing still moved it).
   uint32_t follow(uint32_t offset, uint32_t from, LWNoteNumberShifts* renumbered = nullptr,
-                  Endnotes* endnotes = nullptr) const {
+                  Endnotes* endnotes = nullptr, bool* moved = nullptr) const {
     for (uint32_t i = from; i < moves_.size(); i++)
       if (offset >= moves_[i].movedFrom) {
         offset = uint32_t(int64_t(offset) + moves_[i].delta);
+        if (moved && moves_[i].delta != 0) *moved = true;
         if (renumbered)
           for (const LWNoteNumberShift& shift : moves_[i].renumbered)
             if (offset < shift.until) LWAddNoteNumberShifts(*renumbered, {shift});

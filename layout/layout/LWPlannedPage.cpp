@@ -56,14 +56,17 @@ void LWPlannedPage::settleMove() const {
   else if (auto* state = entry_.snapshot.get()) start = state->logicalOffset();
   LWNoteNumberShifts renumbered;
   LWOffsetMoves::Endnotes endnotes;
-  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered, &endnotes)) - start);
+  bool moved = false;
+  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered, &endnotes, &moved)) - start);
   entry_.sectionStart = moves_->follow(entry_.sectionStart, from);
   if (!renumbered.empty()) {
     for (const auto& b : flachtas_) b->renumberNotes(renumbered);
     if (entry_.snapshot) entry_.snapshot->renumberNotes(renumbered);
   }
   if (endnotes.array && entry_.snapshot) entry_.snapshot->takeEndnotes(endnotes.array.get(), endnotes.countDelta);
-  if (delta == 0) return;
+  // Moves that add up to nothing still place the lines again: a run that took a line of the page (the first
+  // line of the page it rejoined at) moved it by its own change.
+  if (!moved) return;
   for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
 }

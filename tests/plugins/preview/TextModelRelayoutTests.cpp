@@ -638,48 +638,54 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
   }
 }
 
-// Endnotes added and deleted one after the other before a page break, each relaid out from the last layout: the
-// endnotes each relayout hands its kept pages are those the next one starts from, the pages at the end are laid out
-// again each time, and each layout is a fresh one's.
-TEST(TextModelRelayout, EndnotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
-  preview_test::Document document =
-      relayoutDocument(240, false, true, 4, {.numbered = true, .position = LWNotePosition::endOfText()});
-  pf::Ref<LWTextModel> model = document.model();
-  pf::MutableAttributedString& text = *model->text();
-  const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
-  text.replaceCharacters(pf::Range{later - 1, 1},
-                         *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
-  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
-  ASSERT_GT(layout->pages.size(), 20u);
-  struct Step {
-    double where;  // the paragraph of the first note reference from this fraction of the text on
-    int32_t delta;  // a note added before that reference (1) or the reference deleted (-1)
-  };
-  const Step steps[] = {{0.3, 1}, {0.5, -1}, {0.1, 1}, {0.6, 1}, {0.2, -1}};
-  size_t keptAfter = 0;
-  for (const Step& step : steps) {
-    uint32_t at = uint32_t(double(text.length()) * step.where);
-    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-    ASSERT_LT(at, text.length());
-    auto [start, end] = paragraphAround(text, at);
-    if (step.delta > 0) {
-      auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
-      auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
-      pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
-      withNote->setObject(note, kInlineNoteKey);
-      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
-    } else {
-      text.deleteCharacters(pf::Range{at, 1});
+// Notes added and deleted one after the other before a page break, each relaid out from the last layout with
+// nothing read in between: the kept pages gather the renumberings, the moves (some of which add up to nothing) and
+// the endnotes of several relayouts, and the last layout is a fresh one's. Where the notes are endnotes, the pages
+// at the end that show them are laid out again each time.
+TEST(TextModelRelayout, NotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
+  for (const bool endnotes : {false, true}) {
+    SCOPED_TRACE(endnotes ? "endnotes" : "footnotes");
+    preview_test::Document document = relayoutDocument(
+        240, false, true, 4, {.numbered = true, .position = endnotes ? LWNotePosition::endOfText() : nullptr});
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
+    text.replaceCharacters(pf::Range{later - 1, 1},
+                           *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(layout->pages.size(), 20u);
+    struct Step {
+      double where;  // the paragraph of the first note reference from this fraction of the text on
+      int32_t delta;  // a note added before that reference (1) or the reference deleted (-1)
+    };
+    // The second and third move the pages after the third by +1 and -1: a page kept through both has moved by
+    // nothing, but its first line was taken and moved by the run that rejoined at it.
+    const Step steps[] = {{0.3, 1}, {0.1, 1}, {0.2, -1}, {0.5, -1}, {0.6, 1}};
+    size_t keptAfter = 0;
+    for (const Step& step : steps) {
+      uint32_t at = uint32_t(double(text.length()) * step.where);
+      while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+      ASSERT_LT(at, text.length());
+      auto [start, end] = paragraphAround(text, at);
+      if (step.delta > 0) {
+        auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+        auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+        pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+        withNote->setObject(note, kInlineNoteKey);
+        text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
+      } else {
+        text.deleteCharacters(pf::Range{at, 1});
+      }
+      layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
+      EXPECT_EQ(layout->pagesLaidOutAtTheEnd > 0, endnotes);
+      keptAfter += layout->pagesKeptAfter;
     }
-    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
-    EXPECT_GT(layout->pagesLaidOutAtTheEnd, 0u);
-    keptAfter += layout->pagesKeptAfter;
+    EXPECT_GT(keptAfter, 0u);
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
     EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
   }
-  EXPECT_GT(keptAfter, 0u);
 }
 
 // Edits one after the other, each relaid out from the last layout with nothing read in between: the kept pages
