@@ -189,6 +189,25 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
   return {start, std::min(end + 1, text.length())};
 }
 
+// Deletes the first note reference at or after the offset (in the same paragraph); answers the change.
+int32_t eraseNoteAt(pf::MutableAttributedString& text, uint32_t at) {
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  text.deleteCharacters(pf::Range{at, 1});
+  return -1;
+}
+
+// Puts a new note (of the stream of the next reference) before the first note reference at or after the offset;
+// answers the change.
+int32_t addNoteBefore(pf::MutableAttributedString& text, uint32_t at) {
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+  auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+  pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
+  return 1;
+}
+
 }  // namespace
 
 TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
@@ -251,23 +270,6 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       return -int32_t(count);
     };
   };
-  // Deletes the first footnote reference at or after the offset (in the same paragraph).
-  auto eraseNote = [](pf::MutableAttributedString& text, uint32_t at) {
-    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-    text.deleteCharacters(pf::Range{at, 1});
-    return -1;
-  };
-  // Puts a new footnote (of the stream of the next reference) before the first footnote reference at or after the
-  // offset.
-  auto addNote = [](pf::MutableAttributedString& text, uint32_t at) {
-    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-    auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
-    auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
-    pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
-    withNote->setObject(note, kInlineNoteKey);
-    text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
-    return 1;
-  };
   // Deletes the paragraph around the offset, its footnote reference and separator with it.
   auto eraseParagraph = [](pf::MutableAttributedString& text, uint32_t at) {
     const auto [start, end] = paragraphAround(text, at);
@@ -280,7 +282,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   auto renumbered = [&](std::string name, NoteNumbering numbering, bool keptAfter, bool keptFromBreak = false,
                         double sectionAt = 0, bool sectionOpensPage = false, double pageRangeAt = 0) {
     numbering.numbered = true;
-    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNoteAt,
                 .keepsPagesBefore = true, .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true,
                 .numbering = numbering, .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage,
                 .pageRangeAt = pageRangeAt, .keptFromLaterPageBreak = keptFromBreak};
@@ -296,7 +298,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a deletion of a line's worth", 0.5, erase(40), true, false},
       {"a deleted character", 0.5, erase(1), true, true},
       // Notes are numbered through the document: the later ones all change.
-      {"a footnote deleted", 0.5, eraseNote, true, false},
+      {"a footnote deleted", 0.5, eraseNoteAt, true, false},
       {"a paragraph with its footnote deleted", 0.5, eraseParagraph, true, false, false},
       {"near the end", 0.98, insert(u"q"), true, false},
       // The first paragraph of the text, and of a section in the middle, is where its section starts.
@@ -345,27 +347,27 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
        "r2c0 with words enough to wrap twice"},
       // Notes added or removed renumber the later ones: the pages after a later page break are kept and show the
       // new numbers, at references and before note texts, where no symbol changes its count of digits.
-      {.name = "a footnote deleted before a page break", .where = 0.5, .change = eraseNote, .keepsPagesBefore = true,
+      {.name = "a footnote deleted before a page break", .where = 0.5, .change = eraseNoteAt, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
-      {.name = "the first paragraph's footnote deleted before a page break", .where = 0, .change = eraseNote,
+      {.name = "the first paragraph's footnote deleted before a page break", .where = 0, .change = eraseNoteAt,
        .keepsPagesBefore = false, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
-      {.name = "the last footnote before a page break deleted", .where = 0.7, .change = eraseNote,
+      {.name = "the last footnote before a page break deleted", .where = 0.7, .change = eraseNoteAt,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
       {.name = "a paragraph with its footnote deleted before a page break", .where = 0.5, .change = eraseParagraph,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbered = true},
-      {.name = "a footnote added before a page break", .where = 0.5, .change = addNote, .keepsPagesBefore = true,
+      {.name = "a footnote added before a page break", .where = 0.5, .change = addNoteBefore, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true, .numbered = true},
-      {.name = "every paragraph's footnote, one deleted before a page break", .where = 0.5, .change = eraseNote,
+      {.name = "every paragraph's footnote, one deleted before a page break", .where = 0.5, .change = eraseNoteAt,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.92, .numbered = true},
       // Notes whose symbols change their widths are set again with their lines: 10 turning 9 (and the kerned pair
       // of ones in 11 and 12) after an early page break, 99 turning 100 (and 110 to 112 turning 111 to 113) after
       // a later one; the pages after the last of them are kept.
-      {.name = "notes renumbered from 10 to 9 after a page break", .where = 0, .change = eraseNote,
+      {.name = "notes renumbered from 10 to 9 after a page break", .where = 0, .change = eraseNoteAt,
        .keepsPagesBefore = false, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .laterPageBreakAt = 0.02, .numbered = true},
-      {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNote,
+      {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNoteBefore,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.38, .numbered = true},
       // Other symbols follow the same proof, each symbol shaped as a whole in each look it was shown in: numbers
@@ -389,7 +391,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
         e.endPagesLaidOut = true;
         return e;
       }(),
-      {.name = "an endnote added before a page break", .where = 0.5, .change = addNote, .keepsPagesBefore = true,
+      {.name = "an endnote added before a page break", .where = 0.5, .change = addNoteBefore, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
 
@@ -408,7 +410,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
        .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()}},
       renumbered("notes numbered per page", {.indexing = LWNoteIndexingType::restartAtEveryPage()}, true, true),
-      {.name = "notes numbered per page, a footnote added before a page break", .where = 0.5, .change = addNote,
+      {.name = "notes numbered per page, a footnote added before a page break", .where = 0.5, .change = addNoteBefore,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()},
        .keptFromLaterPageBreak = true},
@@ -667,15 +669,8 @@ TEST(TextModelRelayout, NotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
       while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
       ASSERT_LT(at, text.length());
       auto [start, end] = paragraphAround(text, at);
-      if (step.delta > 0) {
-        auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
-        auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
-        pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
-        withNote->setObject(note, kInlineNoteKey);
-        text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
-      } else {
-        text.deleteCharacters(pf::Range{at, 1});
-      }
+      if (step.delta > 0) addNoteBefore(text, at);
+      else eraseNoteAt(text, at);
       layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
       EXPECT_EQ(layout->pagesLaidOutAtTheEnd > 0, endnotes);
       keptAfter += layout->pagesKeptAfter;
