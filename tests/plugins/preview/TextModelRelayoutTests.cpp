@@ -189,6 +189,14 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
   return {start, std::min(end + 1, text.length())};
 }
 
+// Ends the paragraph before the one at the fraction of the text with a page break: the pages after it start where
+// they started whatever an edit before it changes.
+void breakPageBefore(pf::MutableAttributedString& text, double fraction) {
+  const uint32_t at = paragraphAround(text, uint32_t(double(text.length()) * fraction)).first;
+  text.replaceCharacters(pf::Range{at - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(at - 1)));
+}
+
 // Deletes the first note reference at or after the offset (in the same paragraph); answers the change.
 int32_t eraseNoteAt(pf::MutableAttributedString& text, uint32_t at) {
   while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
@@ -609,9 +617,7 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
     // The pages after a later page break start where they started.
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
-    const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
-    text.replaceCharacters(pf::Range{later - 1, 1},
-                           *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    breakPageBefore(text, 0.75);
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 30u);
     ASSERT_GT(before->citationMap->recordCount(), 10u);
@@ -651,9 +657,7 @@ TEST(TextModelRelayout, NotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
         240, false, true, 4, {.numbered = true, .position = endnotes ? LWNotePosition::endOfText() : nullptr});
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
-    const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
-    text.replaceCharacters(pf::Range{later - 1, 1},
-                           *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    breakPageBefore(text, 0.75);
     pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(layout->pages.size(), 20u);
     struct Step {
