@@ -397,13 +397,16 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
     // The endnotes the run met before the page, then those of the previous plan after it (its last page's state
     // holds them all), renumbered: the kept pages' states count them, and the pages that show them are stale.
     auto* last = dynamic_cast<LWEngineStateSnapshotImp*>(P.back()->entry().snapshot.get());
+    const uint32_t metThen = oldState->endnoteCount();
+    // A plan whose last state does not hold the endnotes the page met is not followed (its pages are laid out).
+    if (!last || (metThen > 0 && (!last->endnotes() || last->endnotes()->logicalSize() < metThen))) return false;
     pf::Ref<LWEndnoteArray> met = state->endnotes() ? pf::Ref<LWEndnoteArray>(state->endnotes())
                                                     : pf::make<LWEndnoteArray>();
-    if (last && last->endnotes())
-      rejoinEndnotes_.array = met->followedBy(state->endnoteCount(), *last->endnotes(), oldState->endnoteCount(), shifts);
+    if (last->endnotes())
+      rejoinEndnotes_.array = met->followedBy(state->endnoteCount(), *last->endnotes(), metThen, shifts);
     else
       rejoinEndnotes_.array = met->prefixCopy(state->endnoteCount());
-    rejoinEndnotes_.countDelta = int32_t(int64_t(state->endnoteCount()) - oldState->endnoteCount());
+    rejoinEndnotes_.countDelta = int32_t(int64_t(state->endnoteCount()) - metThen);
   }
   rejoinIndex_ = k;
   keptAfter_ = P.size() - k;
