@@ -2024,9 +2024,11 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
     setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
-  if (layout->complete && layout->endnotePagesStale) {
-    // The pages kept after the change follow endnotes added, removed or renumbered before them; the pages at the
-    // end that show the endnotes are laid out again, from the page before the last that holds text.
+  // References whose targets landed elsewhere flow the whole text once more (the pages of endnotes with it);
+  // otherwise, where the pages kept after the change follow endnotes added, removed or renumbered before them, the
+  // pages at the end that show the endnotes are laid out again, from the page before the last that holds text (that
+  // run's pass after layout compares its records with this one's, which are the previous layout's).
+  if (layout->complete && layout->endnotePagesStale && !layout->xrefMap->hasChangedItems()) {
     const uint32_t n = layout->context->model()->text()->length();
     const auto& pages = layout->pages;
     auto textEnd = std::lower_bound(pages.begin(), pages.end(), n, [](const pf::Ref<LWPlannedPage>& p, uint32_t o) {
@@ -2035,7 +2037,7 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
     const auto last = int32_t(textEnd == pages.begin() ? 0 : (*(textEnd - 1))->logicalOffset());
     pf::Ref<LWTextModelLayout> ended = relayOut(*layout, LWTextModelDemage{last, last, 0, 0}, 0, 0, true);
     // One relayout to its callers: the pages kept before the change, those kept after it up to the pages at the
-    // end, and the lines and units both runs set and shaped.
+    // end, and the lines, units and pages both runs set, shaped and read after layout.
     const uint32_t count = uint32_t(ended->pages.size());
     const uint32_t resumed = std::min(ended->pagesKeptBefore, count);
     const uint32_t laidOutEnd = uint32_t(layout->pages.size()) - layout->pagesKeptAfter;
@@ -2045,6 +2047,7 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
     const uint32_t setAround = layout->linesRequested - layout->linesReused;
     ended->linesReused -= std::min(setAround, ended->linesReused);
     ended->unitsShaped += layout->unitsShaped;
+    ended->post.pagesRead += layout->post.pagesRead;
     return ended;
   }
   if (layout->complete) secondPassIfNeeded(*layout);

@@ -402,6 +402,11 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {.name = "an endnote added before a page break", .where = 0.5, .change = addNoteBefore, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
+      // With titles that are cross-reference targets, which stay on their pages: the kept pages replay what they
+      // recorded, and the pages of endnotes are laid out again.
+      {.name = "an endnote added before a page break, with titles", .where = 0.5, .change = addNoteBefore,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = true, .laterPageBreak = true,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
 
       // Notes numbered per section: those of the edited section are renumbered up to the next section, which
       // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
@@ -601,11 +606,17 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
     const char* name;
     std::u16string typed;
     bool numbersChange;  // the targets after the edit land on other page numbers
+    // The notes are endnotes, and the edit puts a new one after what it typed.
+    bool endnoteAdded = false;
   };
-  const Edit edits[] = {{"one typed character", u"q", false}, {"a page break typed", u"\f", true}};
+  const Edit edits[] = {{"one typed character", u"q", false},
+                        {"a page break typed", u"\f", true},
+                        {"an endnote added", u"q", false, true},
+                        {"a page break typed with an endnote", u"\f", true, true}};
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
-    preview_test::Document document = relayoutDocument(240, true);
+    preview_test::Document document = relayoutDocument(
+        240, true, true, 4, {.numbered = e.endnoteAdded, .position = e.endnoteAdded ? LWNotePosition::endOfText() : nullptr});
     // A reference back to a title every seventh paragraph and one ahead every eleventh, a citation every ninth.
     for (int i = 20; i < 240; i++) {
       if (i % 7 == 0) document.addReference(("heading-" + std::to_string((i / 10 - 1) * 10 + 5)).c_str());
@@ -624,7 +635,9 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
     auto [start, end] = paragraphAround(text, uint32_t(double(text.length()) * 0.4));
     text.insertAttributedString(
         *pf::make<pf::AttributedString>(pf::String(e.typed.c_str()), text.attributesAtIndex(start + 3)), start + 3);
-    const int32_t delta = int32_t(e.typed.size());
+    int32_t delta = int32_t(e.typed.size());
+    if (e.endnoteAdded) delta += addNoteBefore(text, start + 3 + uint32_t(delta));
+    end = std::max(end, paragraphAround(text, start + 3 + uint32_t(delta)).second - uint32_t(delta));
     pf::Ref<LWTextModelLayout> after =
         LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0});
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
@@ -640,7 +653,8 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
       EXPECT_GT(after->pagesKeptBefore, 0u);
       EXPECT_GT(after->pagesKeptAfter, 0u);
       EXPECT_EQ(after->passes, 1u);
-      // Only the pages laid out again were read.
+      // Only the pages laid out again were read (around the change, and at the end where an endnote came).
+      EXPECT_EQ(after->pagesLaidOutAtTheEnd > 0, e.endnoteAdded);
       EXPECT_EQ(after->post.pagesRead, after->pages.size() - after->pagesKeptBefore - after->pagesKeptAfter);
     }
   }
