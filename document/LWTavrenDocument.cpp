@@ -834,7 +834,9 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     const uint32_t count = lastFlowPageCount_;
     if (oldPageCount == count) {
       const uint32_t before = std::min<uint32_t>(layout_->pagesKeptBefore, count);
-      const uint32_t after = std::min<uint32_t>(layout_->pagesKeptAfter, count - before);
+      // Pages laid out again at the end (the pages that show endnotes) come after those kept after the change.
+      const uint32_t after =
+          layout_->pagesLaidOutAtTheEnd ? 0 : std::min<uint32_t>(layout_->pagesKeptAfter, count - before);
       change.firstDamagedPage = before;
       change.endDamagedPage = count - after;
     } else {

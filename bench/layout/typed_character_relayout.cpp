@@ -8,7 +8,8 @@
 // 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character
 // typed in the paragraph after a 5,000-row table, a paragraph holding a footnote deleted and put back in a document
 // of about 1,000 pages (5 ms; also with the pages past the change left for idle time, and the time of the idle
-// passes that finish them apart), a character typed in a document whose notes are endnotes (1 ms); and the body
+// passes that finish them apart), a character typed in a document whose notes are endnotes (1 ms) and an endnote
+// reference added there (1 ms, the pages at the end that show the endnotes laid out again); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/LWEditableTextModel.h"
@@ -25,6 +27,7 @@
 #include "layout/document/LWTextModelLayout.h"
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWNotePosition.h"
 #include "tests/plugins/preview/PreviewTestSupport.h"
 #include "tools/layout/MixedDocumentGenerator.h"
@@ -109,7 +112,8 @@ BENCHMARK(BM_TypedCharacterRelayout)
 // percentile.
 // relayout false: a fresh layout of the changed text instead, for comparison.
 void timeChanges(benchmark::State& state, pf::Ref<LWTextModelLayout>& layout,
-                 const std::function<LWTextModelDemage(bool)>& step, bool relayout = true) {
+                 const std::function<LWTextModelDemage(bool)>& step, bool relayout = true,
+                 const std::function<void(const LWTextModelLayout&)>& after = {}) {
   bool second = false;
   std::vector<double> times;
   for (auto _ : state) {
@@ -121,6 +125,7 @@ void timeChanges(benchmark::State& state, pf::Ref<LWTextModelLayout>& layout,
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     spent = nullptr;
     second = !second;
+    if (after) after(*layout);
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
   }
@@ -357,24 +362,38 @@ BENCHMARK(BM_BodyStyleChanged)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A character typed into (and taken out of) the middle paragraph of the mixed document of 4,000 paragraphs whose
-// notes are endnotes, set after the text: the pages around the change are kept with the pages at the end that show
-// the endnotes. Target: as a typed character elsewhere, under 1 ms.
-void BM_EndnotesTypedCharacter(benchmark::State& state) {
+// The mixed document of the paragraphs asked for, its footnote stream given the attribute (where the notes go, how
+// they are numbered), laid out once.
+struct NotesDocument {
   preview_test::Document document;
-  for (const mixeddoc::Paragraph& p : mixeddoc::generate(uint32_t(state.range(0)))) {
-    document.addParagraph(p.text, p.rightToLeft);
-    if (!p.footnote.empty()) document.addFootnote(p.footnote);
+  pf::Ref<LWTextModel> model;
+  pf::Ref<LWTextModelLayout> layout;
+};
+std::unique_ptr<NotesDocument> notesDocument(uint32_t paragraphs, pf::Ref<pf::Object> value, const pf::String& key) {
+  auto d = std::make_unique<NotesDocument>();
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(paragraphs)) {
+    d->document.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) d->document.addFootnote(p.footnote);
   }
-  document.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
-  pf::Ref<LWTextModel> model = document.model();
-  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{595, 842});
-  pf::MutableAttributedString& text = *model->text();
-  uint32_t start = text.length() / 2;
+  d->document.footnotes->setAttribute(std::move(value), key);
+  d->model = d->document.model();
+  d->layout = LWLayOutTextModel(d->model, pf::Size{595, 842});
+  return d;
+}
+
+// The paragraph [start, end) around the offset, without its separator.
+std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, uint32_t at) {
+  uint32_t start = at, end = at;
   while (start > 0 && text.characterAtIndex(start - 1) != u'\r') start--;
-  uint32_t end = start;
   while (end < text.length() && text.characterAtIndex(end) != u'\r') end++;
-  timeChanges(state, layout, [&](bool second) {
+  return {start, end};
+}
+
+// A character typed into (and taken out of) the middle paragraph of the document.
+void typeInTheMiddle(benchmark::State& state, NotesDocument& d) {
+  pf::MutableAttributedString& text = *d.model->text();
+  const auto [start, end] = paragraphAround(text, text.length() / 2);
+  timeChanges(state, d.layout, [&](bool second) {
     if (!second)
       text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
                                   start + 2);
@@ -383,7 +402,55 @@ void BM_EndnotesTypedCharacter(benchmark::State& state) {
     return LWTextModelDemage{int32_t(start), int32_t(end + 1), second ? -1 : 1, 0};
   });
 }
+
+// A character typed into (and taken out of) the middle paragraph of the mixed document of 4,000 paragraphs whose
+// notes are endnotes, set after the text: the pages around the change are kept with the pages at the end that show
+// the endnotes. Target: as a typed character elsewhere, under 1 ms.
+void BM_EndnotesTypedCharacter(benchmark::State& state) {
+  auto d = notesDocument(uint32_t(state.range(0)), pf::Ref<pf::Object>(LWNotePosition::endOfText()),
+                         kNotePositionOverride);
+  typeInTheMiddle(state, *d);
+}
 BENCHMARK(BM_EndnotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same where the footnotes are numbered per page: each kept page shows its own notes' numbers. Target: under
+// 1 ms.
+void BM_PerPageNotesTypedCharacter(benchmark::State& state) {
+  auto d = notesDocument(uint32_t(state.range(0)), pf::Ref<pf::Object>(LWNoteIndexingType::restartAtEveryPage()),
+                         kIndexingTypeOverride);
+  typeInTheMiddle(state, *d);
+}
+BENCHMARK(BM_PerPageNotesTypedCharacter)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// An endnote reference added before the first reference of the middle paragraph of the endnotes' document (and
+// taken out again): the later endnotes are renumbered on the pages kept after the change, and the pages at the end
+// that show the endnotes are laid out again (counted as end_pages). Target: under 1 ms to the new plan; beside the
+// typed character above, the difference is what the endnote pages cost.
+void BM_EndnoteReferenceAdded(benchmark::State& state) {
+  auto d = notesDocument(uint32_t(state.range(0)), pf::Ref<pf::Object>(LWNotePosition::endOfText()),
+                         kNotePositionOverride);
+  pf::MutableAttributedString& text = *d->model->text();
+  uint32_t at = text.length() / 2;
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  const auto [start, end] = paragraphAround(text, at);
+  auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+  if (!next) {
+    state.SkipWithError("no note reference after the middle");
+    return;
+  }
+  auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+  pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  const auto reference = pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote);
+  double endPages = 0;
+  timeChanges(state, d->layout, [&](bool second) {
+    if (!second) text.insertAttributedString(*reference, at);
+    else text.deleteCharacters(pf::Range{at, 1});
+    return LWTextModelDemage{int32_t(start), int32_t(end + 1), second ? -1 : 1, 0};
+  }, true, [&](const LWTextModelLayout& laid) { endPages = std::max(endPages, double(laid.pagesLaidOutAtTheEnd)); });
+  state.counters["end_pages"] = endPages;
+}
+BENCHMARK(BM_EndnoteReferenceAdded)->Arg(4000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

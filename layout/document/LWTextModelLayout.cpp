@@ -362,7 +362,10 @@ bool LWTextModelLineProvider::renumberedInPlace(LWLayoutLine& line, const LWNote
   LWNoteNumberShifts shifts;
   for (const LWLineNoteEntry& entry : line.getLineNotes()) {
     auto* stream = entry.note ? dynamic_cast<LWTextModelNoteStream*>(entry.note->stream()) : nullptr;
-    if (!stream || stream->notePosition() == kLWNotePositionEndnote) return false;
+    // Endnotes numbered otherwise than through the document are set again with their lines.
+    if (!stream || (stream->notePosition() == kLWNotePositionEndnote &&
+                    stream->noteIndexingType() != kLWNoteIndexingSerial))
+      return false;
     const int32_t shift = int32_t(int64_t(numbering.stepNote(stream)) - entry.noteIndex);
     const int32_t known = LWNoteNumberShiftOf(shifts, stream);
     if (shift == 0 && known == 0) continue;
@@ -1761,11 +1764,12 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
 // previous (with the change since it, demage, and its plan): a previous layout whose pages before and after the
 // change the pass keeps where it can; plan: its pages (the first planLaidOut) with those waiting after them, taken
 // out of it: the pages the pass keeps or leaves waiting move from it to the new layout, so that its entries for
-// them are null afterwards; deferralBound: LWRelayOutTextModel's.
+// them are null afterwards; deferralBound: LWRelayOutTextModel's; mayRejoin: false for a run that lays out the rest
+// of the text from where it resumes.
 void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LWTextModelLayout* previous = nullptr,
                const LWTextModelDemage* demage = nullptr, uint32_t pageLimit = 0,
                std::vector<pf::Ref<LWPlannedPage>>* plan = nullptr, size_t planLaidOut = 0,
-               uint32_t deferralBound = 0) {
+               uint32_t deferralBound = 0, bool mayRejoin = true) {
   LWTextModelLayoutContext& context = *layout.context;
   LWTextModel& model = *context.model();
   // Runs shaped in this pass are shaped once; none are kept once it ends.
@@ -1783,7 +1787,9 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
+  engine->setMayRejoin(mayRejoin);
   engine->runLayout(nullptr);
+  layout.endnotePagesStale = engine->endNotesToLayOutAgain();
   layout.pages = columns->takePlannedPages(previous && demage ? plan : nullptr);
   layout.complete = !engine->stoppedAtPageLimit();
   if (!layout.complete) {
@@ -1971,8 +1977,12 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
   return layout;
 }
 
-pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
-                                               uint32_t pageLimit, uint32_t deferralBound) {
+namespace {
+
+// A relayout; endnotePages: the run lays out the text from where it resumes (a page before the change) to its end,
+// without rejoining.
+pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextModelDemage& edit, uint32_t pageLimit,
+                                    uint32_t deferralBound, bool endnotePages) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = previous.context;
   if (!layout->context || !layout->context->model() || !layout->context->model()->text()) return layout;
@@ -2004,7 +2014,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   // them would know only part of what they record.
   const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, previousLaidOut, deferral);
+            pageLimit, &plan, previousLaidOut, deferral, !endnotePages);
   cache = nullptr;
   if (!keepPages)
     for (size_t i = previousLaidOut; i < plan.size(); i++) plan[i]->leaveMoves();
@@ -2026,8 +2036,42 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     setPageTotals(layout->pages);
   postLayout(*layout, previous.post.recordedNothing);
   layout->context->setXRefMap(layout->xrefMap);
+  // References whose targets landed elsewhere flow the whole text once more (the pages of endnotes with it);
+  // otherwise, where the pages kept after the change follow endnotes added, removed or renumbered before them, the
+  // pages at the end that show the endnotes are laid out again, from the page before the last that holds text (that
+  // run's pass after layout compares its records with this one's, which are the previous layout's).
+  if (layout->complete && layout->endnotePagesStale && !layout->xrefMap->hasChangedItems()) {
+    const uint32_t n = layout->context->model()->text()->length();
+    const auto& pages = layout->pages;
+    auto textEnd = std::lower_bound(pages.begin(), pages.end(), n, [](const pf::Ref<LWPlannedPage>& p, uint32_t o) {
+      return p->logicalOffset() < o;
+    });
+    const auto last = int32_t(textEnd == pages.begin() ? 0 : (*(textEnd - 1))->logicalOffset());
+    // Read before the run takes this layout's pages over.
+    const uint32_t laidOutEnd = uint32_t(layout->pages.size()) - layout->pagesKeptAfter;
+    pf::Ref<LWTextModelLayout> ended = relayOut(*layout, LWTextModelDemage{last, last, 0, 0}, 0, 0, true);
+    // One relayout to its callers: the pages kept before the change, those kept after it up to the pages at the
+    // end, and the lines, units and pages both runs set, shaped and read after layout.
+    const uint32_t count = uint32_t(ended->pages.size());
+    const uint32_t resumed = std::min(ended->pagesKeptBefore, count);
+    ended->pagesLaidOutAtTheEnd = count - resumed;
+    ended->pagesKeptAfter = std::min(resumed > laidOutEnd ? resumed - laidOutEnd : 0, layout->pagesKeptAfter);
+    ended->pagesKeptBefore = std::min(layout->pagesKeptBefore, resumed);
+    const uint32_t setAround = layout->linesRequested - layout->linesReused;
+    ended->linesReused -= std::min(setAround, ended->linesReused);
+    ended->unitsShaped += layout->unitsShaped;
+    ended->post.pagesRead += layout->post.pagesRead;
+    return ended;
+  }
   if (layout->complete) secondPassIfNeeded(*layout);
   return layout;
+}
+
+}  // namespace
+
+pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& edit,
+                                               uint32_t pageLimit, uint32_t deferralBound) {
+  return relayOut(previous, edit, pageLimit, deferralBound, false);
 }
 
 pf::Ref<LWTextModelLayout> LWContinueTextModelLayout(LWTextModelLayout& previous, uint32_t pageLimit) {

@@ -398,6 +398,11 @@ class LWTextModelLayout final : public pf::Object {
   // Pages of the previous layout that the last relayout kept as they stood before the change and (moved) after it,
   // without laying them out again.
   uint32_t pagesKeptBefore = 0, pagesKeptAfter = 0;
+  // Pages at the end that the last relayout laid out again after those it kept after the change: the pages that
+  // show endnotes, where endnotes were added, removed or renumbered before the kept pages.
+  uint32_t pagesLaidOutAtTheEnd = 0;
+  // Set by a run whose kept pages follow such endnotes (the pages that show them are stale until laid out again).
+  bool endnotePagesStale = false;
   // Pages of the previous layout the last relayout read to learn whether pages under another number parity look
   // alike on either side (each at most once or twice a run).
   uint64_t sidePagesScanned = 0;

@@ -344,7 +344,8 @@ bool LWColumnProviderImp::keptPagesLookAlikeOnEitherSide(const std::vector<pf::R
 
 bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages,
                                                          size_t index, int32_t delta, uint32_t movedFrom,
-                                                         uint32_t endOffset, const LWNoteNumberShifts& shifts) {
+                                                         uint32_t endOffset, const LWNoteNumberShifts& shifts,
+                                                         const LWOffsetMoves::Endnotes& endnotes) {
   // The page the run is on gives way to the kept page that starts where it starts.
   if (plannedPages_.empty() || index >= pages.size()) return false;
   LWNewPageModel* now = plannedPages_.back()->pageModel();
@@ -384,7 +385,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   // The change's move, held once: the kept pages and their models take it when next read. The run's own pages and
   // models stand where they stand after it already.
   LWOffsetMoves* moves = map.offsetMoves();
-  if ((delta != 0 || !shifts.empty()) && moves) {
+  if ((delta != 0 || !shifts.empty() || endnotes.array) && moves) {
     const uint32_t nowNext = samePlace ? now->nextPageLogicalOffset() : 0;
     // Pages kept before the change lie before it; only where blank pages share the change's place could one of
     // them reach its end: those stand where they stand after the move too.
@@ -392,7 +393,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
     while (before > 0 && (plannedPages_[before - 1]->logicalOffset() >= movedFrom ||
                           plannedPages_[before - 1]->pageModel()->nextPageLogicalOffset() >= movedFrom))
       before--;
-    moves->add(movedFrom, delta, shifts);
+    moves->add(movedFrom, delta, shifts, endnotes);
     for (size_t i = before; i < plannedPages_.size(); i++) {
       plannedPages_[i]->takeMovesAsSet();
       plannedPages_[i]->pageModel()->takeMovesAsSet();

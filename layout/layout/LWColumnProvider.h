@@ -5,6 +5,7 @@
 // even page.
 #include <functional>
 
+#include "layout/layout/LWOffsetMoves.h"
 #include "layout/layout/LWPageProvider.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "platform/foundation/Object.h"
@@ -50,12 +51,14 @@ class LWColumnProvider : public pf::Object, public LWPageInfoProvider {
   }
   // Ends the run with the previous plan's pages from index on in place of the page the run is on (see
   // keptPagesMayFollow), their offsets moved by delta (movedFrom: the end of the change in the old offsets; their
-  // lines take the move when next read) and their notes renumbered by the shifts; NO when the page map does not
-  // hold their page models (the run is then spoilt).
+  // lines take the move when next read), their notes renumbered by the shifts and their states counting the
+  // run's endnotes (when endnotes.array is set); NO when the page map does not hold their page models (the run is
+  // then spoilt).
   virtual bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                                               int32_t delta, uint32_t movedFrom, uint32_t endOffset,
-                                              const LWNoteNumberShifts& shifts) {
-    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset, (void)shifts;
+                                              const LWNoteNumberShifts& shifts,
+                                              const LWOffsetMoves::Endnotes& endnotes) {
+    (void)pages, (void)index, (void)delta, (void)movedFrom, (void)endOffset, (void)shifts, (void)endnotes;
     return false;
   }
 };
@@ -89,8 +92,8 @@ class LWColumnProviderImp final : public LWColumnProvider {
   bool keptPagesMayFollow(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index,
                           bool pageNumbersShown) override;
   bool columnProviderEndWithKeptPages(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t index, int32_t delta,
-                                      uint32_t movedFrom, uint32_t endOffset,
-                                      const LWNoteNumberShifts& shifts) override;
+                                      uint32_t movedFrom, uint32_t endOffset, const LWNoteNumberShifts& shifts,
+                                      const LWOffsetMoves::Endnotes& endnotes) override;
 
   // Pages of the previous plan the side checks of keptPagesMayFollow read in this run (each at most twice).
   size_t sideScanPages() const { return sideScanPages_; }

@@ -54,3 +54,15 @@ bool LWEndnoteArray::samePrefix(uint32_t count, const LWEndnoteArray& other, uin
   if (records_ == other.records_) return true;
   return std::equal(records_->array.begin(), records_->array.begin() + count, other.records_->array.begin());
 }
+
+pf::Ref<LWEndnoteArray> LWEndnoteArray::followedBy(uint32_t count, const LWEndnoteArray& later, uint32_t from,
+                                                   const LWNoteNumberShifts& shifts) const {
+  // The later records are copied out first: the new array may append to records it shares with them.
+  const std::vector<Record>& records = later.records_->array;
+  const size_t first = std::min<size_t>(from, later.size_);
+  const std::vector<Record> tail(records.begin() + std::ptrdiff_t(first), records.begin() + std::ptrdiff_t(later.size_));
+  pf::Ref<LWEndnoteArray> array = prefixCopy(count);
+  for (const Record& r : tail)
+    array->addEndnote(r.note, uint32_t(int64_t(r.noteIndex) + LWNoteNumberShiftOf(shifts, r.noteStream)), r.noteStream);
+  return array;
+}

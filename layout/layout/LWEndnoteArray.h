@@ -33,6 +33,11 @@ class LWEndnoteArray final : public pf::Object {
   pf::Ref<LWEndnoteArray> prefixCopy(uint32_t count) const;
   // Whether the first `count` records are `other`'s first `otherCount`, note by note and number by number.
   bool samePrefix(uint32_t count, const LWEndnoteArray& other, uint32_t otherCount) const;
+  // The endnotes of a run that met the first `count` records of this array and then the records of `later` from
+  // `from` on, each renumbered by its stream's shift: a run that rejoins the previous plan after endnotes were
+  // added, removed or renumbered before it meets the later endnotes of that plan again under their new numbers.
+  pf::Ref<LWEndnoteArray> followedBy(uint32_t count, const LWEndnoteArray& later, uint32_t from,
+                                     const LWNoteNumberShifts& shifts) const;
 
  private:
   struct Records final : pf::Object {

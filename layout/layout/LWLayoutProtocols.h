@@ -230,6 +230,8 @@ class LWPageInfoProvider {
   virtual pf::String getTotalPageNumberString() = 0;
 };
 
+class LWEndnoteArray;
+
 // A state the engine can return to (at the start of a band).
 class LWEngineStateSnapshot : public pf::Object {
  public:
@@ -238,6 +240,11 @@ class LWEngineStateSnapshot : public pf::Object {
   virtual void moveLogicalOffsets(int32_t delta) { (void)delta; }
   // ... and its streams' note numbers by the shifts.
   virtual void renumberNotes(const LWNoteNumberShifts& shifts) { (void)shifts; }
+  // ... and it counts the endnotes of `met` (a run's, through the page), countDelta more than it counted.
+  virtual void takeEndnotes(LWEndnoteArray* met, int32_t countDelta) {
+    (void)met;
+    (void)countDelta;
+  }
   // The text offset the state stood at.
   virtual uint32_t logicalOffset() const { return 0; }
 };

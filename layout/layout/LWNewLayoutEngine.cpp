@@ -32,16 +32,20 @@ pf::Ref<LWEngineStateSnapshot> LWNewLayoutEngine::engineStateSnapshot() {
 }
 
 bool LWEngineStateSnapshotImp::isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
-                                                  LWNoteNumberShifts* shifts) const {
+                                                  LWNoteNumberShifts* shifts, bool* endnotesDiffer) const {
   LWEngineFlowState moved = other.flow_;
   moved.offset = uint32_t(int64_t(moved.offset) + delta);
   const bool notes = shifts ? noteState_->isShiftedFromState(*other.noteState_, shifts)
                             : noteState_->isEqualToState(*other.noteState_);
   // The endnotes met so far are the same notes with the same numbers: the pages at the end that show them stand.
-  const bool endnotes = endnoteCount_ == 0 && other.endnoteCount_ == 0
-                            ? true
-                            : endnotes_ && other.endnotes_ &&
-                                  endnotes_->samePrefix(endnoteCount_, *other.endnotes_, other.endnoteCount_);
+  bool endnotes = endnoteCount_ == 0 && other.endnoteCount_ == 0
+                      ? true
+                      : endnotes_ && other.endnotes_ &&
+                            endnotes_->samePrefix(endnoteCount_, *other.endnotes_, other.endnoteCount_);
+  if (!endnotes && endnotesDiffer) {
+    *endnotesDiffer = true;
+    endnotes = true;
+  }
   return flow_ == moved && lastLine_.get() == other.lastLine_.get() && notes && endnotes &&
          listStatus_->listStatus() == other.listStatus_->listStatus() &&
          listStatus_->isDirty() == other.listStatus_->isDirty();
@@ -104,6 +108,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
   // pulled back and offered again) are at last set across the column without them, so that every run ends.
   uint32_t stalledRounds = 0, furthestOffset = mainLogicalOffset_;
   bool rejoined = false;
+  rejoinEndnotes_ = {};
   stoppedAtPageLimit_ = false;
   finalPages_ = 0;
   // A run that goes on past the change without meeting the previous plan stops a few pages past it; the rest is
@@ -131,7 +136,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
       LWPlannedPage* page = columnProvider_->currentPlannedPage();
       if (page != checkedPage_) {
         checkedPage_ = page;
-        if (page && tryToRejoin(page)) {
+        if (page && mayRejoin_ && tryToRejoin(page)) {
           rejoined = true;
           break;
         }
@@ -203,7 +208,7 @@ void LWNewLayoutEngine::runLayout(LWOperationProgressNotifier* p) {
     // The rest of the previous plan stands as it is, moved by the change.
     mainLogicalOffset_ = n;
     if (!columnProvider_->columnProviderEndWithKeptPages(*previousPagesBorrowed_, rejoinIndex_, demageDelta_,
-                                                         oldDemageEnd_, n, rejoinShifts_))
+                                                         oldDemageEnd_, n, rejoinShifts_, rejoinEndnotes_))
       pf::log("LWNewLayoutEngine: the page map no longer holds the pages of the previous plan");
   } else {
     flushEndnotes(mainLogicalOffset_);
@@ -338,8 +343,9 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   const LWPlannedPage::Entry& then = old->entry();
   auto* oldState = dynamic_cast<LWEngineStateSnapshotImp*>(then.snapshot.get());
   LWNoteNumberShifts shifts;
+  bool endnotesDiffer = false;
   if (!oldState || !oldState->flow().steady || old->logicalOffset() != oldState->flow().offset ||
-      !state->isSameStateMovedBy(*oldState, demageDelta_, &shifts))
+      !state->isSameStateMovedBy(*oldState, demageDelta_, &shifts, &endnotesDiffer))
     return false;
   if (page->flachtas().empty() || old->flachtas().empty() ||
       page->flachtas().front()->isFirstOfSection() != old->flachtas().front()->isFirstOfSection())
@@ -372,15 +378,35 @@ bool LWNewLayoutEngine::tryToRejoin(LWPlannedPage* page) {
   }
   if (!columnProvider_->keptPagesMayFollow(P, k, pageNumberFieldsEnd_ > o)) return false;
   // Checked last (it measures every renumbered number and records the highest one shown): notes added or removed
-  // before the page renumber the notes after it: the kept pages show the new numbers when
-  // next read, where every renumbered symbol keeps its width (endnotes are gathered at the end of the text).
+  // before the page renumber the notes after it: the kept pages show the new numbers when next read, where every
+  // renumbered symbol keeps its width. Endnotes numbered through the document follow too; the pages at the end that
+  // show them are laid out again after the run (endNotesToLayOutAgain).
   for (LWNoteNumberShift& shift : shifts) {
     auto* stream = const_cast<LWLayoutNoteStream*>(shift.stream);
-    if (stream->notePosition() == kLWNotePositionEndnote || !shift.modelStream ||
+    const bool endnote = stream->notePosition() == kLWNotePositionEndnote;
+    if (endnote && stream->noteIndexingType() != kLWNoteIndexingSerial) return false;
+    endnotesDiffer |= endnote;
+    if (!shift.modelStream ||
         (stream->noteIndexingType() != kLWNoteIndexingSerial && !boundByRestart(k, then.sectionStart, shift)) ||
         !stream->keepsSymbolWidthsRenumbered(oldState->noteState()->countForStream(stream) + 1, UINT32_MAX,
                                              shift.shift))
       return false;
+  }
+  rejoinEndnotes_ = {};
+  if (endnotesDiffer) {
+    // The endnotes the run met before the page, then those of the previous plan after it (its last page's state
+    // holds them all), renumbered: the kept pages' states count them, and the pages that show them are stale.
+    auto* last = dynamic_cast<LWEngineStateSnapshotImp*>(P.back()->entry().snapshot.get());
+    const uint32_t metThen = oldState->endnoteCount();
+    // A plan whose last state does not hold the endnotes the page met is not followed (its pages are laid out).
+    if (!last || (metThen > 0 && (!last->endnotes() || last->endnotes()->logicalSize() < metThen))) return false;
+    pf::Ref<LWEndnoteArray> met = state->endnotes() ? pf::Ref<LWEndnoteArray>(state->endnotes())
+                                                    : pf::make<LWEndnoteArray>();
+    if (last->endnotes())
+      rejoinEndnotes_.array = met->followedBy(state->endnoteCount(), *last->endnotes(), metThen, shifts);
+    else
+      rejoinEndnotes_.array = met->prefixCopy(state->endnoteCount());
+    rejoinEndnotes_.countDelta = int32_t(int64_t(state->endnoteCount()) - metThen);
   }
   rejoinIndex_ = k;
   keptAfter_ = P.size() - k;

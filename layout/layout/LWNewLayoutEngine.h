@@ -50,6 +50,10 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
     noteState_ = pf::make<LWNoteState>(*noteState_);
     noteState_->renumber(shifts);
   }
+  void takeEndnotes(LWEndnoteArray* met, int32_t countDelta) override {
+    endnotes_ = pf::Ref<LWEndnoteArray>(met);
+    endnoteCount_ = uint32_t(int64_t(endnoteCount_) + countDelta);
+  }
   uint32_t logicalOffset() const override { return flow_.offset; }
   LWNoteState* noteState() const { return noteState_.get(); }
   LWListStatus* listStatus() const { return listStatus_.get(); }
@@ -59,10 +63,15 @@ class LWEngineStateSnapshotImp final : public LWEngineStateSnapshot {
   pf::Ref<LWEndnoteArray> endnotesMet() const {
     return endnotes_ ? endnotes_->prefixCopy(endnoteCount_) : pf::make<LWEndnoteArray>();
   }
+  // The run's endnotes (null: none met) and how many of them were met before the state.
+  LWEndnoteArray* endnotes() const { return endnotes_.get(); }
+  uint32_t endnoteCount() const { return endnoteCount_; }
   // The same state at a place moved by delta: the same numbers, list counters, keeps and last line.
   // With shifts given, note streams numbered through the document may stand shifted (appended to shifts).
-  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta,
-                          LWNoteNumberShifts* shifts = nullptr) const;
+  // With endnotesDiffer given, endnotes met otherwise (added, removed or renumbered before the state) set it
+  // instead of making the states differ.
+  bool isSameStateMovedBy(const LWEngineStateSnapshotImp& other, int32_t delta, LWNoteNumberShifts* shifts = nullptr,
+                          bool* endnotesDiffer = nullptr) const;
 
  private:
   pf::Ref<LWNoteState> noteState_;
@@ -109,6 +118,11 @@ class LWNewLayoutEngine final : public pf::Object {
   // Pages of the previous plan that the last run kept before and after the change.
   size_t keptPagesBefore() const { return keptBefore_; }
   size_t keptPagesAfter() const { return keptAfter_; }
+  // Whether the pages the last run kept after the change follow endnotes added, removed or renumbered before them:
+  // the pages at the end that show the endnotes are then stale, and a run resuming before them lays them out again.
+  bool endNotesToLayOutAgain() const { return bool(rejoinEndnotes_.array); }
+  // A run with a previous plan that resumes in it but never rejoins it (default: it does).
+  void setMayRejoin(bool may) { mayRejoin_ = may; }
 
   // YES when the line was added to a column; NO when the engine changed its position or state instead.
   bool pushLine(LWLayoutLine* line, uint32_t logicalOffset, uint32_t lineFlags, float lineHeight,
@@ -204,6 +218,9 @@ class LWNewLayoutEngine final : public pf::Object {
   size_t rejoinIndex_ = 0;
   // The note numbers the pages kept after the rejoin show shifted (notes added or removed before them).
   LWNoteNumberShifts rejoinShifts_;
+  // The endnotes the pages kept after the rejoin count, where they differ from the previous plan's.
+  LWOffsetMoves::Endnotes rejoinEndnotes_;
+  bool mayRejoin_ = true;
   uint32_t pageNumberFieldsEnd_ = 0;
   size_t pageLimit_ = 0;
   bool stoppedAtPageLimit_ = false;

@@ -55,13 +55,18 @@ void LWPlannedPage::settleMove() const {
   if (!flachtas_.empty()) start = flachtas_.front()->logicalOffset();
   else if (auto* state = entry_.snapshot.get()) start = state->logicalOffset();
   LWNoteNumberShifts renumbered;
-  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered)) - start);
+  LWOffsetMoves::Endnotes endnotes;
+  bool moved = false;
+  const auto delta = int32_t(int64_t(moves_->follow(start, from, &renumbered, &endnotes, &moved)) - start);
   entry_.sectionStart = moves_->follow(entry_.sectionStart, from);
   if (!renumbered.empty()) {
     for (const auto& b : flachtas_) b->renumberNotes(renumbered);
     if (entry_.snapshot) entry_.snapshot->renumberNotes(renumbered);
   }
-  if (delta == 0) return;
+  if (endnotes.array && entry_.snapshot) entry_.snapshot->takeEndnotes(endnotes.array.get(), endnotes.countDelta);
+  // Moves that add up to nothing still place the lines again: a run that took a line of the page (the first
+  // line of the page it rejoined at) moved it by its own change.
+  if (!moved) return;
   for (const auto& b : flachtas_) b->moveLogicalOffsets(delta);
   if (entry_.snapshot) entry_.snapshot->moveLogicalOffsets(delta);
 }

@@ -18,6 +18,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWBool.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWNotePosition.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWFloatingElementRendering.h"
 #include "layout/render/LWRenderedColumn.h"
@@ -294,6 +295,48 @@ TEST_F(Document, PagesPastAChangeThatNoLongerStartWhereTheyDidAreLaidOutInIdleTi
   reopened->ensureLaidOut();
   document->ensureLaidOut();
   EXPECT_EQ(pageStarts(reopened->lastLayout()->pages), pageStarts(document->lastLayout()->pages));
+  document->removeClient(&recorder);
+}
+
+// Insert > Endnote in a long document with endnotes and a page break three quarters in: the pages after the break
+// are kept with their endnote numbers moved on, the pages at the end that show the endnotes are laid out again, and
+// every page from the change on is drawn again.
+TEST_F(Document, AnEndnoteInsertedKeepsThePagesAfterItAndLaysOutThePagesOfEndnotesAgain) {
+  auto document = pf::make<LWTavrenDocument>();
+  std::u16string text;
+  for (uint32_t i = 0; i < 400; ++i)
+    text += std::u16string(u"The quick brown fox jumps over the lazy dog, שלום עולם, مرحبا بالعالم, again and again.") +
+            (i == 300 ? u'\f' : u'\r');
+  type(*document, text, 0);
+  document->lwUndoManager()->reset();
+  // The document's note stream sets its notes after the text.
+  LWNoteStreamContainer* streams = document->textModel()->noteStreamContainer();
+  ASSERT_TRUE(streams && !streams->streams().empty());
+  streams->streams().front()->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
+  const uint32_t paragraph = uint32_t(text.find(u'\r')) + 1;
+  auto insertEndnoteAt = [&](uint32_t index) {
+    ASSERT_TRUE(document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(index * paragraph + 10), 0),
+                                                  *LWDocumentPart::mainColumnPart(), 0));
+    ASSERT_TRUE(document->canInsertNote(true));
+    ASSERT_TRUE(document->insertNote(true));
+  };
+  for (uint32_t index : {20u, 120u, 200u, 320u, 380u}) insertEndnoteAt(index);
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 10u);
+  Recorder recorder;
+  document->addClient(&recorder);
+  insertEndnoteAt(100);
+  document->ensureLaidOut();
+  const LWTextModelLayout& layout = *document->lastLayout();
+  EXPECT_GT(layout.pagesKeptBefore, 0u);
+  EXPECT_GT(layout.pagesKeptAfter, 0u);
+  EXPECT_GT(layout.pagesLaidOutAtTheEnd, 0u);
+  EXPECT_EQ(pageStarts(layout.pages), freshPageStarts(*document));
+  ASSERT_FALSE(recorder.changes.empty());
+  const LWTavrenDocumentPageChange change = recorder.changes.back();
+  EXPECT_EQ(change.firstDamagedPage, layout.pagesKeptBefore);
+  EXPECT_EQ(change.endDamagedPage, document->pageCount());
   document->removeClient(&recorder);
 }
 

@@ -190,6 +190,33 @@ std::pair<uint32_t, uint32_t> paragraphAround(const pf::AttributedString& text, 
   return {start, std::min(end + 1, text.length())};
 }
 
+// Ends the paragraph before the one at the fraction of the text with a page break: the pages after it start where
+// they started whatever an edit before it changes.
+void breakPageBefore(pf::MutableAttributedString& text, double fraction) {
+  const uint32_t at = paragraphAround(text, uint32_t(double(text.length()) * fraction)).first;
+  text.replaceCharacters(pf::Range{at - 1, 1},
+                         *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(at - 1)));
+}
+
+// Deletes the first note reference at or after the offset (in the same paragraph); answers the change.
+int32_t eraseNoteAt(pf::MutableAttributedString& text, uint32_t at) {
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  text.deleteCharacters(pf::Range{at, 1});
+  return -1;
+}
+
+// Puts a new note (of the stream of the next reference) before the first note reference at or after the offset;
+// answers the change.
+int32_t addNoteBefore(pf::MutableAttributedString& text, uint32_t at) {
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
+  auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
+  pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
+  withNote->setObject(note, kInlineNoteKey);
+  text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
+  return 1;
+}
+
 }  // namespace
 
 TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
@@ -235,6 +262,9 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     double pageRangeAt = 0;
     // Every page from the later page break on is kept (the rejoin is at the break or before it).
     bool keptFromLaterPageBreak = false;
+    // The pages at the end that show the endnotes are laid out again after the kept pages (and only they, with the
+    // last pages of text before them).
+    bool endPagesLaidOut = false;
   };
   auto insert = [](const std::u16string& s) {
     return [s](pf::MutableAttributedString& text, uint32_t at) {
@@ -249,23 +279,6 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       return -int32_t(count);
     };
   };
-  // Deletes the first footnote reference at or after the offset (in the same paragraph).
-  auto eraseNote = [](pf::MutableAttributedString& text, uint32_t at) {
-    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-    text.deleteCharacters(pf::Range{at, 1});
-    return -1;
-  };
-  // Puts a new footnote (of the stream of the next reference) before the first footnote reference at or after the
-  // offset.
-  auto addNote = [](pf::MutableAttributedString& text, uint32_t at) {
-    while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
-    auto* next = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at));
-    auto note = pf::make<LWNote>(*next->text(), pf::Ref<LWNoteStream>(next->stream()));
-    pf::Ref<pf::MutableDictionary> withNote = text.attributesAtIndex(at)->mutableCopy();
-    withNote->setObject(note, kInlineNoteKey);
-    text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\uF600"), withNote), at);
-    return 1;
-  };
   // Deletes the paragraph around the offset, its footnote reference and separator with it.
   auto eraseParagraph = [](pf::MutableAttributedString& text, uint32_t at) {
     const auto [start, end] = paragraphAround(text, at);
@@ -278,7 +291,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
   auto renumbered = [&](std::string name, NoteNumbering numbering, bool keptAfter, bool keptFromBreak = false,
                         double sectionAt = 0, bool sectionOpensPage = false, double pageRangeAt = 0) {
     numbering.numbered = true;
-    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNote,
+    return Edit{.name = name + ", a footnote deleted before a page break", .where = 0.5, .change = eraseNoteAt,
                 .keepsPagesBefore = true, .keepsPagesAfter = keptAfter, .autotitles = false, .laterPageBreak = true,
                 .numbering = numbering, .sectionAt = sectionAt, .sectionOpensPage = sectionOpensPage,
                 .pageRangeAt = pageRangeAt, .keptFromLaterPageBreak = keptFromBreak};
@@ -294,7 +307,7 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       {"a deletion of a line's worth", 0.5, erase(40), true, false},
       {"a deleted character", 0.5, erase(1), true, true},
       // Notes are numbered through the document: the later ones all change.
-      {"a footnote deleted", 0.5, eraseNote, true, false},
+      {"a footnote deleted", 0.5, eraseNoteAt, true, false},
       {"a paragraph with its footnote deleted", 0.5, eraseParagraph, true, false, false},
       {"near the end", 0.98, insert(u"q"), true, false},
       // The first paragraph of the text, and of a section in the middle, is where its section starts.
@@ -343,27 +356,27 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
        "r2c0 with words enough to wrap twice"},
       // Notes added or removed renumber the later ones: the pages after a later page break are kept and show the
       // new numbers, at references and before note texts, where no symbol changes its count of digits.
-      {.name = "a footnote deleted before a page break", .where = 0.5, .change = eraseNote, .keepsPagesBefore = true,
+      {.name = "a footnote deleted before a page break", .where = 0.5, .change = eraseNoteAt, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
-      {.name = "the first paragraph's footnote deleted before a page break", .where = 0, .change = eraseNote,
+      {.name = "the first paragraph's footnote deleted before a page break", .where = 0, .change = eraseNoteAt,
        .keepsPagesBefore = false, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
-      {.name = "the last footnote before a page break deleted", .where = 0.7, .change = eraseNote,
+      {.name = "the last footnote before a page break deleted", .where = 0.7, .change = eraseNoteAt,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .laterPageBreak = true, .numbered = true},
       {.name = "a paragraph with its footnote deleted before a page break", .where = 0.5, .change = eraseParagraph,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .numbered = true},
-      {.name = "a footnote added before a page break", .where = 0.5, .change = addNote, .keepsPagesBefore = true,
+      {.name = "a footnote added before a page break", .where = 0.5, .change = addNoteBefore, .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true, .numbered = true},
-      {.name = "every paragraph's footnote, one deleted before a page break", .where = 0.5, .change = eraseNote,
+      {.name = "every paragraph's footnote, one deleted before a page break", .where = 0.5, .change = eraseNoteAt,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.92, .numbered = true},
       // Notes whose symbols change their widths are set again with their lines: 10 turning 9 (and the kerned pair
       // of ones in 11 and 12) after an early page break, 99 turning 100 (and 110 to 112 turning 111 to 113) after
       // a later one; the pages after the last of them are kept.
-      {.name = "notes renumbered from 10 to 9 after a page break", .where = 0, .change = eraseNote,
+      {.name = "notes renumbered from 10 to 9 after a page break", .where = 0, .change = eraseNoteAt,
        .keepsPagesBefore = false, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .laterPageBreakAt = 0.02, .numbered = true},
-      {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNote,
+      {.name = "notes renumbered from 99 to 100 after a page break", .where = 0.2, .change = addNoteBefore,
        .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
        .noteEvery = 1, .laterPageBreakAt = 0.38, .numbered = true},
       // Other symbols follow the same proof, each symbol shaped as a whole in each look it was shown in: numbers
@@ -377,11 +390,25 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
       // A table's band shows the numbers of its cells' notes: a kept band renumbers them in its cells' lines.
       renumbered("notes in table cells", {.inCells = true}, true, true),
       // Endnotes are gathered after the text: a change that keeps them as they were keeps the pages around it,
-      // the pages at the end that show them with them; one that renumbers them lays the rest out again.
+      // the pages at the end that show them with them; one that adds or removes one renumbers the later ones on
+      // the kept pages and lays out the pages at the end again.
       {.name = "endnotes, one typed character", .where = 0.5, .change = insert(u"q"), .keepsPagesBefore = true,
        .keepsPagesAfter = true, .autotitles = false,
        .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}},
-      renumbered("endnotes", {.position = LWNotePosition::endOfText()}, false),
+      [&] {
+        Edit e = renumbered("endnotes", {.position = LWNotePosition::endOfText()}, true);
+        e.endPagesLaidOut = true;
+        return e;
+      }(),
+      {.name = "an endnote added before a page break", .where = 0.5, .change = addNoteBefore, .keepsPagesBefore = true,
+       .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
+      // With titles that are cross-reference targets, which stay on their pages: the kept pages replay what they
+      // recorded, and the pages of endnotes are laid out again.
+      {.name = "an endnote added before a page break, with titles", .where = 0.5, .change = addNoteBefore,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = true, .laterPageBreak = true,
+       .numbering = {.numbered = true, .position = LWNotePosition::endOfText()}, .endPagesLaidOut = true},
+
       // Notes numbered per section: those of the edited section are renumbered up to the next section, which
       // starts them again, where it opens a page; a section that starts inside a page has its first page laid out
       // again up to there; a section that starts before the page break leaves nothing to renumber after it.
@@ -391,6 +418,21 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, false, 0.85),
       renumbered("notes numbered per section, the next section before the page break",
                  {.indexing = LWNoteIndexingType::restartAtEverySection()}, true, true, 0.6),
+      // Notes numbered per page: a kept page shows its own notes' numbers, which an edit elsewhere leaves as they
+      // were; a page whose notes come or go or move to another page is laid out again.
+      {.name = "notes numbered per page, one typed character", .where = 0.5, .change = insert(u"q"),
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()}},
+      renumbered("notes numbered per page", {.indexing = LWNoteIndexingType::restartAtEveryPage()}, true, true),
+      {.name = "notes numbered per page, a footnote added before a page break", .where = 0.5, .change = addNoteBefore,
+       .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false, .laterPageBreak = true,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()},
+       .keptFromLaterPageBreak = true},
+      {.name = "notes numbered per page, a paragraph with its footnote deleted before a page break", .where = 0.5,
+       .change = eraseParagraph, .keepsPagesBefore = true, .keepsPagesAfter = true, .autotitles = false,
+       .laterPageBreak = true, .noteEvery = 1, .laterPageBreakAt = 0.92,
+       .numbering = {.numbered = true, .indexing = LWNoteIndexingType::restartAtEveryPage()},
+       .keptFromLaterPageBreak = true},
       // A page range starts the numbers of notes numbered per page range and per section again.
       renumbered("notes numbered per page range", {.indexing = LWNoteIndexingType::restartAtEveryPageRange()}, true,
                  true, 0, false, 0.85),
@@ -515,6 +557,16 @@ TEST(TextModelRelayout, KeepsPagesAroundTheChangeAndMatchesAFreshLayout) {
     EXPECT_EQ(after->pagesKeptBefore > 0, e.keepsPagesBefore) << after->pagesKeptBefore;
     EXPECT_EQ(after->pagesKeptAfter > 0, e.keepsPagesAfter) << after->pagesKeptAfter;
     EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter, after->pages.size());
+    EXPECT_EQ(after->pagesLaidOutAtTheEnd > 0, e.endPagesLaidOut) << after->pagesLaidOutAtTheEnd;
+    if (e.endPagesLaidOut) {
+      const auto endnotePages = size_t(std::count_if(fresh->pages.begin(), fresh->pages.end(),
+                                                     [&](const pf::Ref<LWPlannedPage>& p) {
+                                                       return p->logicalOffset() >= text.length();
+                                                     }));
+      EXPECT_GT(endnotePages, 0u);
+      EXPECT_LE(after->pagesLaidOutAtTheEnd, endnotePages + 3);
+      EXPECT_LT(after->pagesKeptBefore + after->pagesKeptAfter + after->pagesLaidOutAtTheEnd, after->pages.size());
+    }
     if (e.keptFromLaterPageBreak) {
       const uint32_t breakNow = uint32_t(int64_t(laterBreak) + delta);
       EXPECT_GE(after->pagesKeptAfter,
@@ -556,11 +608,17 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
     const char* name;
     std::u16string typed;
     bool numbersChange;  // the targets after the edit land on other page numbers
+    // The notes are endnotes, and the edit puts a new one after what it typed.
+    bool endnoteAdded = false;
   };
-  const Edit edits[] = {{"one typed character", u"q", false}, {"a page break typed", u"\f", true}};
+  const Edit edits[] = {{"one typed character", u"q", false},
+                        {"a page break typed", u"\f", true},
+                        {"an endnote added", u"q", false, true},
+                        {"a page break typed with an endnote", u"\f", true, true}};
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
-    preview_test::Document document = relayoutDocument(240, true);
+    preview_test::Document document = relayoutDocument(
+        240, true, true, 4, {.numbered = e.endnoteAdded, .position = e.endnoteAdded ? LWNotePosition::endOfText() : nullptr});
     // A reference back to a title every seventh paragraph and one ahead every eleventh, a citation every ninth.
     for (int i = 20; i < 240; i++) {
       if (i % 7 == 0) document.addReference(("heading-" + std::to_string((i / 10 - 1) * 10 + 5)).c_str());
@@ -572,16 +630,16 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
     // The pages after a later page break start where they started.
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
-    const uint32_t later = paragraphAround(text, uint32_t(double(text.length()) * 0.75)).first;
-    text.replaceCharacters(pf::Range{later - 1, 1},
-                           *pf::make<pf::AttributedString>(pf::String(u"\f"), text.attributesAtIndex(later - 1)));
+    breakPageBefore(text, 0.75);
     pf::Ref<LWTextModelLayout> before = LWLayOutTextModel(model, pf::Size{400, 500});
     ASSERT_GT(before->pages.size(), 30u);
     ASSERT_GT(before->citationMap->recordCount(), 10u);
     auto [start, end] = paragraphAround(text, uint32_t(double(text.length()) * 0.4));
     text.insertAttributedString(
         *pf::make<pf::AttributedString>(pf::String(e.typed.c_str()), text.attributesAtIndex(start + 3)), start + 3);
-    const int32_t delta = int32_t(e.typed.size());
+    int32_t delta = int32_t(e.typed.size());
+    if (e.endnoteAdded) delta += addNoteBefore(text, start + 3 + uint32_t(delta));
+    end = std::max(end, paragraphAround(text, start + 3 + uint32_t(delta)).second - uint32_t(delta));
     pf::Ref<LWTextModelLayout> after =
         LWRelayOutTextModel(*before, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0});
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
@@ -597,9 +655,51 @@ TEST(TextModelRelayout, KeptPagesReplayTheirReferencesAndCitations) {
       EXPECT_GT(after->pagesKeptBefore, 0u);
       EXPECT_GT(after->pagesKeptAfter, 0u);
       EXPECT_EQ(after->passes, 1u);
-      // Only the pages laid out again were read.
+      // Only the pages laid out again were read (around the change, and at the end where an endnote came).
+      EXPECT_EQ(after->pagesLaidOutAtTheEnd > 0, e.endnoteAdded);
       EXPECT_EQ(after->post.pagesRead, after->pages.size() - after->pagesKeptBefore - after->pagesKeptAfter);
     }
+  }
+}
+
+// Notes added and deleted one after the other before a page break, each relaid out from the last layout with
+// nothing read in between: the kept pages gather the renumberings, the moves (some of which add up to nothing) and
+// the endnotes of several relayouts, and the last layout is a fresh one's. Where the notes are endnotes, the pages
+// at the end that show them are laid out again each time.
+TEST(TextModelRelayout, NotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
+  for (const bool endnotes : {false, true}) {
+    SCOPED_TRACE(endnotes ? "endnotes" : "footnotes");
+    preview_test::Document document = relayoutDocument(
+        240, false, true, 4, {.numbered = true, .position = endnotes ? LWNotePosition::endOfText() : nullptr});
+    pf::Ref<LWTextModel> model = document.model();
+    pf::MutableAttributedString& text = *model->text();
+    breakPageBefore(text, 0.75);
+    pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+    ASSERT_GT(layout->pages.size(), 20u);
+    struct Step {
+      double where;  // the paragraph of the first note reference from this fraction of the text on
+      int32_t delta;  // a note added before that reference (1) or the reference deleted (-1)
+    };
+    // The second and third move the pages after the third by +1 and -1: a page kept through both has moved by
+    // nothing, but its first line was taken and moved by the run that rejoined at it.
+    const Step steps[] = {{0.3, 1}, {0.1, 1}, {0.2, -1}, {0.5, -1}, {0.6, 1}};
+    size_t keptAfter = 0;
+    for (const Step& step : steps) {
+      uint32_t at = uint32_t(double(text.length()) * step.where);
+      while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+      ASSERT_LT(at, text.length());
+      auto [start, end] = paragraphAround(text, at);
+      if (step.delta > 0) addNoteBefore(text, at);
+      else eraseNoteAt(text, at);
+      layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), step.delta, 0});
+      EXPECT_EQ(layout->pagesLaidOutAtTheEnd > 0, endnotes);
+      keptAfter += layout->pagesKeptAfter;
+    }
+    EXPECT_GT(keptAfter, 0u);
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
+    EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+    EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
   }
 }
 
