@@ -1825,8 +1825,10 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t kept
 }
 
 // onlyLaidOut: the pages the last relayout kept hold nothing to record (the previous pass recorded nothing), so
-// only the pages it laid out are walked.
-void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
+// only the pages it laid out are walked. Otherwise the pages of an unfinished layout that wait play what they
+// recorded after the laid-out ones. afterUnfinished: the layout goes on from an unfinished one, whose changed
+// targets and references no second pass has flowed yet: they stay changed.
+void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterUnfinished = false) {
   LWPostLayoutSettings settings;
   LWTextModelLayoutContext* context = layout.context.get();
   settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
@@ -1852,7 +1854,10 @@ void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
     first = std::min<size_t>(layout.pagesKeptBefore, end);
     end -= std::min<size_t>(layout.pagesKeptAfter, end - first);
   }
-  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings, first, end);
+  const bool waiting = !onlyLaidOut && !layout.pendingPages.empty();
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings, first, end,
+                                        waiting ? &layout.pendingPages : nullptr);
+  if (afterUnfinished && previous) layout.xrefMap->keepChangedItemsOf(*previous);
 }
 
 // Targets and references that landed elsewhere than the pass assumed: flow the text once more. The lines of the
@@ -1992,11 +1997,11 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
-  // Pages that record cross-reference targets, citations or line numbers are laid out whole: a layout of part of
-  // them would know only part of what they record.
-  const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
+  // Pages with cross-references are laid out whole: references on the laid-out pages would show what the waiting
+  // pages' targets recorded before the change. Citations and numbered lines the waiting pages answer for.
+  const bool references = previous.xrefMap && previous.xrefMap->holdsItems();
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, deferral);
+            pageLimit, &plan, references ? 0 : deferralBound);
   if (!keepPages)
     for (const auto& page : previous.pendingPages) page->leaveMoves();
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);
@@ -2011,7 +2016,7 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
   else
     setPageTotals(layout->pages);
-  postLayout(*layout, previous.post.recordedNothing);
+  postLayout(*layout, previous.post.recordedNothing, previous.deferred);
   layout->context->setXRefMap(layout->xrefMap);
   if (layout->complete) secondPassIfNeeded(*layout);
   return layout;

@@ -55,11 +55,22 @@ bool recordsItems(const LWPlannedColumn& column) {
   return false;
 }
 
+// A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
+LWLineNumberingAttributes* lineNumberingOf(LWPlannedFlachta& band, const LWPostLayoutSettings& settings) {
+  LWPlannedFlachta::PostLayoutFacts& facts = band.postLayoutFacts();
+  if (!facts.known) {
+    facts.known = true;
+    if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(band);
+  }
+  return facts.lineNumbering.get();
+}
+
 }  // namespace
 
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
                                            LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
-                                           size_t first, size_t end) {
+                                           size_t first, size_t end,
+                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
   LWPostLayoutResult result;
   auto numbering = pf::make<LWLineNumberingState>();
   xrefMap.startKimboa();
@@ -100,13 +111,7 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
     if (played && !played->numbersLines()) continue;
     bool numbersLines = false;
     for (const auto& band : page->flachtas()) {
-      // A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
-      LWPlannedFlachta::PostLayoutFacts& facts = band->postLayoutFacts();
-      if (!facts.known) {
-        facts.known = true;
-        if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(*band);
-      }
-      LWLineNumberingAttributes* attributes = facts.lineNumbering.get();
+      LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
       if (attributes) result.recordedNothing = false;
       numbersLines = numbersLines || attributes || band->isFirstOfSection();
       if (band->isFirstOfSection())
@@ -131,6 +136,64 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
       xrefMap.setJournal(nullptr);
       citationMap.setJournal(nullptr);
       page->postLayoutJournal() = std::move(journal);
+    }
+  }
+  if (waiting) {
+    const uint32_t from = pages.empty() ? 0 : pages.back()->logicalEnd();
+    std::unordered_set<const LWLayoutNote*> notesAfter;
+    std::vector<pf::Ref<LWLayoutLine>> linesAfter;
+    for (const auto& page : *waiting) {
+      if (page->logicalEnd() <= from) continue;
+      // The page the laid-out pages stop in: only its lines from there on, and the notes they refer to.
+      const bool straddles = page->logicalOffset() < from;
+      if (straddles) {
+        notesAfter.clear();
+        for (const auto& band : page->flachtas())
+          for (const auto& column : band->columns()) {
+            uint32_t offset = column->logicalOffset();
+            for (const auto& line : column->mainFrameLines()) {
+              if (offset >= from)
+                for (const LWLineNoteEntry& note : line->getLineNotes()) notesAfter.insert(note.note.get());
+              offset += line->logicalLength();
+            }
+          }
+      }
+      LWNewPageModel* model = page->pageModel();
+      auto* journal = static_cast<const LWPostLayoutJournal*>(page->postLayoutJournal().get());
+      if (journal && !journal->isEmpty()) {
+        result.recordedNothing = false;
+        xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
+                                           model->isOddPage());
+        if (straddles)
+          journal->replay(xrefMap, citationMap, page->logicalOffset(), from,
+                          [&notesAfter](const LWLayoutNote* note) { return notesAfter.count(note) > 0; });
+        else
+          journal->replay(xrefMap, citationMap, page->logicalOffset());
+      }
+      numbering->didCrossPage();
+      if (journal && !journal->numbersLines()) continue;
+      for (const auto& band : page->flachtas()) {
+        LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
+        if (attributes) result.recordedNothing = false;
+        if (band->isFirstOfSection() && (!straddles || band->logicalOffset() >= from))
+          numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
+        if (!attributes) continue;
+        for (const auto& column : band->columns()) {
+          const auto& lines = column->mainFrameLines();
+          if (lines.empty()) continue;
+          if (!straddles) {
+            numbering->processColumn(lines);
+            continue;
+          }
+          linesAfter.clear();
+          uint32_t offset = column->logicalOffset();
+          for (const auto& line : lines) {
+            if (offset >= from) linesAfter.push_back(line);
+            offset += line->logicalLength();
+          }
+          if (!linesAfter.empty()) numbering->processColumn(linesAfter);
+        }
+      }
     }
   }
   xrefMap.finishKimboa();

@@ -41,6 +41,11 @@ struct LWPostLayoutResult {
 // and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing). A page an
 // earlier pass walked (a page the relayout kept) is not read again: it plays the journal of what it recorded
 // (LWPostLayoutJournal); only its numbered lines are counted again.
+// waiting: the pages of an unfinished layout that wait after the pages laid out (a previous plan's, walked by an
+// earlier pass): each plays its journal and numbers its lines after them, so the maps and the line numbers answer
+// for the whole text until the rest is laid out; what a waiting page holds before the end of the laid-out pages is
+// left out (it stands on them). Their lines are numbered, their journals kept as they are.
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
                                            LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
-                                           size_t first = 0, size_t end = SIZE_MAX);
+                                           size_t first = 0, size_t end = SIZE_MAX,
+                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting = nullptr);

@@ -24,6 +24,9 @@
 #include "model/values/LWNotePosition.h"
 #include "model/values/LWNoteSymbolFormat.h"
 #include "model/values/LWNoteSymbolType.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -44,8 +47,10 @@ struct NoteNumbering {
 // tenth (when asked for) and a table in every fiftieth; the autotitles are cross-reference targets unless asked
 // otherwise. Numbered: the notes show their numbers (arabic unless asked otherwise) at their references and before
 // their texts.
+// more: adds to the text after each paragraph (its index).
 preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true, int noteEvery = 4,
-                                        const NoteNumbering& numbering = {}) {
+                                        const NoteNumbering& numbering = {},
+                                        const std::function<void(preview_test::Document&, int)>& more = nullptr) {
   preview_test::Document d;
   if (numbering.numbered) {
     d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
@@ -61,6 +66,7 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
     if (i % noteEvery == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
     if (i % 50 == 49) d.addTable(4, numbering.inCells);
+    if (more) more(d, i);
   }
   return d;
 }
@@ -695,6 +701,63 @@ TEST(TextModelRelayout, AnAutotitleChangeRenumbersTheLaterPages) {
   EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
 }
 
+namespace {
+
+// What a relayout document's pages record besides its notes.
+enum class Records { none, targets, citations, lineNumbers };
+
+// The relayout document (no autotitles unless they are targets) with references back to a target every seventh
+// paragraph and ahead every eleventh, or a citation every ninth paragraph, or its lines numbered.
+preview_test::Document recordsDocument(int paragraphs, int noteEvery, Records records) {
+  auto more = [records, paragraphs](preview_test::Document& d, int i) {
+    if (i < 20) return;
+    if (records == Records::targets) {
+      // Targets stand every tenth paragraph from the sixth on.
+      if (i % 7 == 0) d.addReference(("heading-" + std::to_string((i / 10 - 1) * 10 + 5)).c_str());
+      if (i % 11 == 0 && i + 30 < paragraphs) d.addReference(("heading-" + std::to_string((i / 10 + 2) * 10 + 5)).c_str());
+    } else if (records == Records::citations && i % 9 == 0) {
+      d.text->appendAttributedString(*pf::make<LWExternalCitation>()->modelString(d.attributes().get()));
+    }
+  };
+  preview_test::Document document =
+      relayoutDocument(paragraphs, records == Records::targets, true, noteEvery, {}, more);
+  if (records == Records::lineNumbers) {
+    document.section->startModification();
+    document.section->setAttributeAtIndex(
+        LWSectionStyle::kLineNumbering,
+        LWLineNumbering::lineNumberingWithAttributes(LWLineNumberingAttributes::defaultLineNumberingAttributes()).get());
+    document.section->endModification();
+  }
+  return document;
+}
+
+// Where each target stands in the text (not which page: a waiting page shows the number it had).
+std::string targetPlacesDump(const LWXRefMap& map) {
+  std::vector<pf::String> ids = map.allTargetIDs();
+  std::sort(ids.begin(), ids.end(), [](const pf::String& a, const pf::String& b) { return a.utf8() < b.utf8(); });
+  std::ostringstream s;
+  for (const pf::String& id : ids) {
+    const LWXRefKimboaInfo* info = map.targetInfo(id);
+    s << id.utf8() << " at " << (info ? int64_t(info->textLocation().rootOffset) : -1) << "\n";
+  }
+  return s.str();
+}
+
+// The number each main-text line shows, page by page.
+std::string lineNumbersDump(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  std::ostringstream s;
+  for (const auto& page : pages) {
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          if (auto* renderable = dynamic_cast<LWRenderableLine*>(line.get())) s << " " << renderable->lineNumber();
+    s << "\n";
+  }
+  return s.str();
+}
+
+}  // namespace
+
 // A change after which no page starts where it did (a paragraph with its footnote deleted, no page break after it)
 // is laid out a few pages past the change; the rest waits for the run that goes on, which keeps the old pages from
 // the first that starts where its own page starts. Further changes while the rest waits, before or inside it.
@@ -706,22 +769,27 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     double laterPageBreakAt;  // a page break this far into the text (0: none)
     Second second;
     int noteEvery = 5;  // (every fourth: no later page ever starts where it did)
-    bool targets = false;  // autotitles that are cross-reference targets: such pages are laid out whole
+    Records records = Records::none;
   };
   const Case cases[] = {
       {"a footnote paragraph deleted, no later page starts where it did", true, 0, Second::none, 4},
       {"a footnote paragraph deleted, no page break after it", true, 0, Second::none},
       {"a typed character rejoins at once", false, 0, Second::none},
-      {"cross-reference targets on the pages: laid out whole", true, 0, Second::none, 4, true},
       {"a page break far after the change: the pages after it are kept", true, 0.7, Second::none},
       {"a second edit before the pages waiting", true, 0, Second::typedNearTheFirst},
       {"a second edit inside the pages waiting", true, 0, Second::insideTheWaitingPages},
       {"a second edit inside the pages waiting, a page break after it", true, 0.85, Second::insideTheWaitingPages},
+      {"cross-reference targets and references: laid out whole", true, 0, Second::none, 4, Records::targets},
+      {"citations", true, 0, Second::none, 4, Records::citations},
+      {"citations, a second edit before the pages waiting", true, 0, Second::typedNearTheFirst, 5,
+       Records::citations},
+      {"numbered lines", true, 0, Second::none, 4, Records::lineNumbers},
+      {"numbered lines, a page break far after the change", true, 0.7, Second::none, 5, Records::lineNumbers},
   };
   constexpr uint32_t kBound = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    preview_test::Document document = relayoutDocument(400, c.targets, true, c.noteEvery);
+    preview_test::Document document = recordsDocument(400, c.noteEvery, c.records);
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
     if (c.laterPageBreakAt > 0) {
@@ -744,7 +812,7 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
                                   start + 2);
     }
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, kBound);
-    if (!c.paragraphDeleted || c.targets) {
+    if (!c.paragraphDeleted || c.records == Records::targets) {
       EXPECT_TRUE(layout->complete);
       EXPECT_EQ(layout->pagesKeptAfter > 0, !c.paragraphDeleted);
       EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
@@ -760,6 +828,15 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
       const std::vector<pf::Ref<LWPlannedPage>> first(fresh->pages.begin(),
                                                       fresh->pages.begin() + std::ptrdiff_t(layout->pages.size()));
       EXPECT_EQ(pagesDump(*layout), pagesDump(first));
+      // Until the rest is laid out, the waiting pages answer for what they record, where it now stands: every
+      // target and citation of the text, citations in text order; the laid-out pages number their lines as the
+      // fresh layout does.
+      if (c.records != Records::none) {
+        EXPECT_FALSE(layout->post.recordedNothing);
+        EXPECT_EQ(targetPlacesDump(*layout->xrefMap), targetPlacesDump(*fresh->xrefMap));
+        EXPECT_EQ(citationsDump(*layout->citationMap), citationsDump(*fresh->citationMap));
+        EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(first));
+      }
     }
     if (c.second != Second::none) {
       // Typed near the first change, or in a paragraph of the pages still waiting (a character deleted).
@@ -800,5 +877,12 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(columnsWaitingForMove(*layout), 0u);
     EXPECT_EQ(pageModelsWaitingForMove(*layout), 0u);
+    // What the pages record and show of it: the targets' pages (and the references showing them, flowed again
+    // where they moved), the citations, the line numbers.
+    EXPECT_EQ(targetsDump(*layout->xrefMap), targetsDump(*fresh->xrefMap));
+    EXPECT_EQ(citationsDump(*layout->citationMap), citationsDump(*fresh->citationMap));
+    EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(fresh->pages));
+    EXPECT_EQ(preview_test::shownLines(*layout), preview_test::shownLines(*fresh));
+    EXPECT_EQ(layout->post.recordedNothing, fresh->post.recordedNothing);
   }
 }
