@@ -113,7 +113,20 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
     for (const auto& band : page->flachtas()) {
       LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
       if (attributes) result.recordedNothing = false;
-      numbersLines = numbersLines || attributes || band->isFirstOfSection();
+      const bool numbersBand = attributes || band->isFirstOfSection();
+      numbersLines = numbersLines || numbersBand;
+      // A kept band reached in the state a pass numbered it from shows those numbers still: its lines are not read.
+      pf::Ref<pf::Object>& kept = band->postLayoutFacts().numbering;
+      auto* memo = static_cast<LWLineNumberingMemo*>(kept.get());
+      if (played && numbersBand && memo && memo->before == numbering->state()) {
+        numbering->setState(memo->after);
+        continue;
+      }
+      LWLineNumberingState::State before;
+      if (numbersBand) {
+        before = numbering->state();
+        result.bandsNumbered++;
+      }
       if (band->isFirstOfSection())
         numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
       for (const auto& column : band->columns()) {
@@ -123,6 +136,15 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
         }
         if (attributes && column->mainFrameLineCount() > 0 && numbering->processColumn(column->mainFrameLines()))
           result.numberingChanged.insert(band.get());
+      }
+      if (numbersBand) {
+        if (!memo) {
+          auto made = pf::make<LWLineNumberingMemo>();
+          memo = made.get();
+          kept = std::move(made);
+        }
+        memo->before = before;
+        memo->after = numbering->state();
       }
     }
     if (settings.floatingElements && !played)
@@ -141,7 +163,6 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
   if (waiting) {
     const uint32_t from = pages.empty() ? 0 : pages.back()->logicalEnd();
     std::unordered_set<const LWLayoutNote*> notesAfter;
-    std::vector<pf::Ref<LWLayoutLine>> linesAfter;
     for (const auto& page : *waiting) {
       if (page->logicalEnd() <= from) continue;
       // The page the laid-out pages stop in: only its lines from there on, and the notes they refer to.
@@ -170,30 +191,11 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
         else
           journal->replay(xrefMap, citationMap, page->logicalOffset());
       }
-      numbering->didCrossPage();
-      if (journal && !journal->numbersLines()) continue;
-      for (const auto& band : page->flachtas()) {
-        LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
-        if (attributes) result.recordedNothing = false;
-        if (band->isFirstOfSection() && (!straddles || band->logicalOffset() >= from))
-          numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
-        if (!attributes) continue;
-        for (const auto& column : band->columns()) {
-          const auto& lines = column->mainFrameLines();
-          if (lines.empty()) continue;
-          if (!straddles) {
-            numbering->processColumn(lines);
-            continue;
-          }
-          linesAfter.clear();
-          uint32_t offset = column->logicalOffset();
-          for (const auto& line : lines) {
-            if (offset >= from) linesAfter.push_back(line);
-            offset += line->logicalLength();
-          }
-          if (!linesAfter.empty()) numbering->processColumn(linesAfter);
-        }
-      }
+      // Their lines keep the numbers they showed until they are laid out (they are not drawn meanwhile); that the
+      // text numbers lines is known.
+      if (result.recordedNothing && (!journal || journal->numbersLines()))
+        for (const auto& band : page->flachtas())
+          if (lineNumberingOf(*band, settings)) result.recordedNothing = false;
     }
   }
   xrefMap.finishKimboa();

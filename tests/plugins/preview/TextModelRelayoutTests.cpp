@@ -758,6 +758,44 @@ std::string lineNumbersDump(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
 
 }  // namespace
 
+// Numbered lines on kept pages: a band a pass reaches in the state it was numbered from keeps its numbers unread
+// (before the change, and after it while no line came or went); after a change of the line count every later band
+// is numbered again. Each time the numbers are a fresh layout's.
+TEST(TextModelRelayout, KeptBandsKeepTheirLineNumbersUntilTheLineCountChanges) {
+  preview_test::Document document = recordsDocument(240, 5, Records::lineNumbers);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(layout->pages.size(), 20u);
+  EXPECT_GE(layout->post.bandsNumbered, layout->pages.size());
+  struct Edit {
+    const char* name;
+    bool lineCountChanges;  // a paragraph taken out, else a character typed
+  };
+  for (const Edit& e : {Edit{"a typed character", false}, Edit{"a paragraph taken out", true}}) {
+    SCOPED_TRACE(e.name);
+    auto [start, end] = paragraphAround(text, text.length() / 3);
+    int32_t delta = 1;
+    if (e.lineCountChanges) {
+      text.deleteCharacters(pf::Range{start, end - start});
+      delta = -int32_t(end - start);
+    } else {
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    }
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0});
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(fresh->pages));
+    const size_t laidOut = layout->pages.size() - layout->pagesKeptBefore - layout->pagesKeptAfter;
+    if (e.lineCountChanges) {
+      EXPECT_GE(layout->post.bandsNumbered, layout->pages.size() - layout->pagesKeptBefore);
+    } else {
+      EXPECT_GT(layout->pagesKeptBefore + layout->pagesKeptAfter, 0u);
+      EXPECT_LE(layout->post.bandsNumbered, laidOut + 1);
+    }
+  }
+}
+
 // A change after which no page starts where it did (a paragraph with its footnote deleted, no page break after it)
 // is laid out a few pages past the change; the rest waits for the run that goes on, which keeps the old pages from
 // the first that starts where its own page starts. Further changes while the rest waits, before or inside it.
