@@ -1997,11 +1997,8 @@ pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, cons
   const std::vector<pf::Ref<LWPlannedPage>>& plan = joined.empty() ? previous.pages : joined;
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
-  // Pages with cross-references are laid out whole: references on the laid-out pages would show what the waiting
-  // pages' targets recorded before the change. Citations and numbered lines the waiting pages answer for.
-  const bool references = previous.xrefMap && previous.xrefMap->holdsItems();
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, references ? 0 : deferralBound);
+            pageLimit, &plan, deferralBound);
   if (!keepPages)
     for (const auto& page : previous.pendingPages) page->leaveMoves();
   layout->deferred = !layout->complete && (previous.complete || previous.deferred);

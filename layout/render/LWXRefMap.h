@@ -147,8 +147,6 @@ class LWXRefMap final : public pf::Object {
                        uint32_t offset);
 
   bool hasChangedItems() const { return !changed_.empty(); }
-  // Whether the pass recorded any target or reference.
-  bool holdsItems() const { return !items_.empty(); }
   // After finishKimboa: the changed items of an unfinished run's map, whose text no second pass flowed, stay
   // changed here (those this map still holds).
   void keepChangedItemsOf(const LWXRefMap& unfinished);

@@ -301,10 +301,9 @@ TEST_F(Document, PagesPastAChangeThatNoLongerStartWhereTheyDidAreLaidOutInIdleTi
   document->removeClient(&recorder);
 }
 
-// Pages that record citations are laid out past a change in idle time as others are: meanwhile the layout knows
-// every citation in text order (the waiting pages answer for theirs), as a fresh layout does. Pages with
-// cross-references are laid out whole at once.
-TEST_F(Document, PagesPastAChangeThatRecordCitationsAreLaidOutInIdleTime) {
+// Pages that record citations or cross-references are laid out past a change in idle time as others are: meanwhile
+// the layout knows every citation in text order (the waiting pages answer for theirs), as a fresh layout does.
+TEST_F(Document, PagesPastAChangeThatRecordCitationsOrReferencesAreLaidOutInIdleTime) {
   enum class Records { citations, references };
   for (Records records : {Records::citations, Records::references}) {
     SCOPED_TRACE(records == Records::citations ? "citations" : "a cross-reference");
@@ -338,14 +337,9 @@ TEST_F(Document, PagesPastAChangeThatRecordCitationsAreLaidOutInIdleTime) {
     const uint32_t end = uint32_t(before.find(u'\r', start)) + 1;
     string->removeCharactersInRange(pf::Range{start, end - start}, true, false);
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(pf::Ref<LWTextModel>(document->textModel()), document->paperSize());
-    if (records == Records::references) {
-      EXPECT_TRUE(document->isLaidOutCompletely());
-      EXPECT_EQ(pageStarts(document->lastLayout()->pages), pageStarts(fresh->pages));
-      continue;
-    }
     ASSERT_FALSE(document->isLaidOutCompletely());
     EXPECT_LE(document->pageCount(), LWTavrenDocument::kPagesLaidOutPastAChange + 3);
-    EXPECT_EQ(fresh->citationMap->recordCount(), cited - 1);
+    EXPECT_EQ(fresh->citationMap->recordCount(), records == Records::citations ? cited - 1 : 0u);
     EXPECT_TRUE(document->lastLayout()->citationMap->hasSameCitationsAsOtherMap(fresh->citationMap.get()));
     for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
     ASSERT_TRUE(document->isLaidOutCompletely());
