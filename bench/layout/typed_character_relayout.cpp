@@ -265,6 +265,20 @@ void BM_TypedCharacterAfterTable(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedCharacterAfterTable)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The paragraph [start, start + length) taken out (first of each pair of changes) and put back (second).
+std::function<LWTextModelDemage(bool)> takenOutAndPutBack(pf::MutableAttributedString& text, uint32_t start,
+                                                          uint32_t length) {
+  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
+  return [&text, start, length, removed](bool second) {
+    if (!second) {
+      text.deleteCharacters(pf::Range{start, length});
+      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
+    }
+    text.insertAttributedString(*removed, start);
+    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
+  };
+}
+
 // As the document does: the relayout stops 8 pages past the change when it has not met the old pages again
 // (timed: the keystroke to its new plan), and the rest is laid out in idle passes of a frame's work each, more
 // pages a pass while a pass takes under 8 ms, fewer above 24 ms (timed apart: all passes of one change).
@@ -326,7 +340,6 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
   while (index + 2 < laid.paragraphStarts.size() && !holdsNote(index)) index++;
   const uint32_t start = laid.paragraphStarts[index];
   const uint32_t length = endOf(index) - start;
-  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
   const bool pageBreak = state.range(1) != 0;
   const uint32_t breakAt = laid.paragraphStarts[index + 20] - 1;
   auto setSeparator = [&](const char16_t* separator) {
@@ -335,14 +348,7 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
     laid.layout = LWRelayOutTextModel(*laid.layout, LWTextModelDemage{int32_t(breakAt), int32_t(breakAt + 1), 0, 0});
   };
   if (pageBreak) setSeparator(u"\f");
-  auto change = [&](bool second) {
-    if (!second) {
-      text.deleteCharacters(pf::Range{start, length});
-      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
-    }
-    text.insertAttributedString(*removed, start);
-    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
-  };
+  auto change = takenOutAndPutBack(text, start, length);
   if (state.range(2) == 0) {
     timeChanges(state, laid.layout, change);
   } else {
@@ -380,15 +386,7 @@ void BM_RecordingParagraphDeleted(benchmark::State& state) {
   while (index + 2 < laid.paragraphStarts.size() && !cites(index)) index++;
   const uint32_t start = laid.paragraphStarts[index];
   const uint32_t length = endOf(index) - start;
-  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
-  auto change = [&](bool second) {
-    if (!second) {
-      text.deleteCharacters(pf::Range{start, length});
-      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
-    }
-    text.insertAttributedString(*removed, start);
-    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
-  };
+  auto change = takenOutAndPutBack(text, start, length);
   if (state.range(1) == 0) timeChanges(state, laid.layout, change);
   else timeDeferredChanges(state, laid.layout, change);
   state.counters["citations"] = double(laid.layout->citationMap->recordCount());
