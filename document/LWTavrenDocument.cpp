@@ -518,6 +518,8 @@ void LWTavrenDocument::scheduleLayoutContinuation() {
     // Steps of about a frame's work: more pages while a step takes little time, fewer when it takes long.
     const auto begin = std::chrono::steady_clock::now();
     flowText(0, true);
+    // The rest laid out may hold other citations than the deferred layout's waiting pages recorded.
+    tellBibliographyOfChangedCitations();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     if (ms < 8 && pagesPerPass_ < 256) pagesPerPass_ *= 2;
     else if (ms > 24 && pagesPerPass_ > 2) pagesPerPass_ /= 2;
@@ -669,11 +671,14 @@ void LWTavrenDocument::triggerTextFlow() {
   _textFlowTrigger = true;
   if (_triggerNestingLevel != 0) return;
   flowTextAndUpdateXrefs();
-  if (citationsChanged_) {
-    citationsChanged_ = false;
-    // An undo or redo step never starts a live bibliography.
-    if (bib_liveBibliographyOn && insideUndo == 0 && insideRedo == 0) bibliography().citationsChangedAfterTextFlow();
-  }
+  tellBibliographyOfChangedCitations();
+}
+
+void LWTavrenDocument::tellBibliographyOfChangedCitations() {
+  if (!citationsChanged_) return;
+  citationsChanged_ = false;
+  // An undo or redo step never starts a live bibliography.
+  if (bib_liveBibliographyOn && insideUndo == 0 && insideRedo == 0) bibliography().citationsChangedAfterTextFlow();
 }
 
 LWDocumentBibliography& LWTavrenDocument::bibliography() {
@@ -848,8 +853,9 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
     change.endDamagedPage = std::max(lastFlowPageCount_, oldPageCount);
   }
   passOverridingHooterToLayout(&change);
-  // An unfinished layout knows only the citations of its pages: citations are compared between whole layouts.
-  if (layout_ && layout_->complete) {
+  // Citations are compared between layouts that know all of them: whole ones, and deferred ones, whose waiting
+  // pages answer for theirs (not the first pages of a document being opened).
+  if (layout_ && (layout_->complete || layout_->deferred)) {
     if (completeCitations_ && layout_->citationMap &&
         !layout_->citationMap->hasSameCitationsAsOtherMap(completeCitations_.get()))
       citationsChanged_ = true;

@@ -580,6 +580,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // After a run in which the edited header's or footer's text changed: the height its text needs.
   void fitEditedHooterHeight();
   void scheduleLayoutContinuation();
+  // After a layout run whose citations differ from the last compared: a live bibliography is brought up to date.
+  void tellBibliographyOfChangedCitations();
   void tell(void (LWTavrenDocumentClient::*op)(LWTavrenDocument&));
   bool writeBackup(const std::filesystem::path& path);
   void scheduleAutosaveInPlace();

@@ -8,8 +8,10 @@
 // 5 ms), a cell of a 10,000-row table changed, directly and through the cell editor's string (2 ms), a character
 // typed in the paragraph after a 5,000-row table, a paragraph holding a footnote deleted and put back in a document
 // of about 1,000 pages (5 ms; also with the pages past the change left for idle time, and the time of the idle
-// passes that finish them apart), a character typed in a document whose notes are endnotes (1 ms) and an endnote
-// reference added there (1 ms, the pages at the end that show the endnotes laid out again); and the body
+// passes that finish them apart) and the same for a paragraph holding a citation in such a document whose pages
+// also record citations, numbered lines and cross-references (5 ms), a character typed in a document whose notes
+// are endnotes (1 ms) and an endnote reference added there (1 ms, the pages at the end that show the endnotes laid
+// out again); and the body
 // paragraph style changed, relaid out beside a fresh layout (no slower than it).
 #include <benchmark/benchmark.h>
 
@@ -25,7 +27,11 @@
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWTableCellStringModel.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "model/citations/LWExternalCitation.h"
+#include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWStyleSet.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWNotePosition.h"
@@ -37,21 +43,39 @@ namespace {
 // One document at a time, laid out once: the sizes run one after the other.
 struct Laid {
   uint32_t paragraphs = 0;
+  int records = 0;
   std::unique_ptr<preview_test::Document> document;
   pf::Ref<LWTextModel> model;
   pf::Ref<LWTextModelLayout> layout;
   std::vector<uint32_t> paragraphStarts;
 };
 
-Laid& laidOut(uint32_t paragraphs) {
+// records 1: a citation every 20th paragraph and the lines numbered; 2: also a numbered title every 50th paragraph,
+// a cross-reference target, with a reference to the one before it in the paragraph after each.
+Laid& laidOut(uint32_t paragraphs, int records = 0) {
   static Laid laid;
-  if (laid.paragraphs == paragraphs) return laid;
+  if (laid.paragraphs == paragraphs && laid.records == records) return laid;
   laid = Laid();
   laid.paragraphs = paragraphs;
+  laid.records = records;
   laid.document = std::make_unique<preview_test::Document>();
+  preview_test::Document& d = *laid.document;
+  if (records > 0) {
+    d.section->startModification();
+    d.section->setAttributeAtIndex(
+        LWSectionStyle::kLineNumbering,
+        LWLineNumbering::lineNumberingWithAttributes(LWLineNumberingAttributes::defaultLineNumberingAttributes()).get());
+    d.section->endModification();
+  }
+  uint32_t i = 0;
   for (const mixeddoc::Paragraph& p : mixeddoc::generate(paragraphs)) {
-    laid.document->addParagraph(p.text, p.rightToLeft);
-    if (!p.footnote.empty()) laid.document->addFootnote(p.footnote);
+    d.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) d.addFootnote(p.footnote);
+    if (records > 0 && i % 20 == 10)
+      d.text->appendAttributedString(*pf::make<LWExternalCitation>()->modelString(d.attributes().get()));
+    if (records > 1 && i % 50 == 25) d.addAutotitle(u"Title", ("title-" + std::to_string(i)).c_str());
+    if (records > 1 && i % 50 == 26 && i > 50) d.addReference(("title-" + std::to_string(i - 51)).c_str());
+    i++;
   }
   laid.model = laid.document->model();
   laid.layout = LWLayOutTextModel(laid.model, pf::Size{595, 842});
@@ -246,6 +270,63 @@ void BM_TypedCharacterAfterTable(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedCharacterAfterTable)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The paragraph [start, start + length) taken out (first of each pair of changes) and put back (second).
+std::function<LWTextModelDemage(bool)> takenOutAndPutBack(pf::MutableAttributedString& text, uint32_t start,
+                                                          uint32_t length) {
+  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
+  return [&text, start, length, removed](bool second) {
+    if (!second) {
+      text.deleteCharacters(pf::Range{start, length});
+      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
+    }
+    text.insertAttributedString(*removed, start);
+    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
+  };
+}
+
+// As the document does: the relayout stops 8 pages past the change when it has not met the old pages again
+// (timed: the keystroke to its new plan), and the rest is laid out in idle passes of a frame's work each, more
+// pages a pass while a pass takes under 8 ms, fewer above 24 ms (timed apart: all passes of one change).
+void timeDeferredChanges(benchmark::State& state, pf::Ref<LWTextModelLayout>& layout,
+                         const std::function<LWTextModelDemage(bool)>& change) {
+  constexpr uint32_t kPagesLaidOutPastAChange = 8;
+  uint32_t pagesPerPass = 8;
+  bool second = false;
+  std::vector<double> times, continuations;
+  double passes = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    const LWTextModelDemage demage = change(second);
+    pf::Ref<LWTextModelLayout> spent = layout;
+    layout = LWRelayOutTextModel(*layout, demage, 0, kPagesLaidOutPastAChange);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    spent = nullptr;
+    second = !second;
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
+    double total = 0;
+    while (!layout->complete) {
+      const auto pass = std::chrono::steady_clock::now();
+      layout = LWContinueTextModelLayout(*layout, pagesPerPass);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pass).count();
+      total += ms;
+      passes++;
+      if (ms < 8 && pagesPerPass < 256) pagesPerPass *= 2;
+      else if (ms > 24 && pagesPerPass > 2) pagesPerPass /= 2;
+    }
+    continuations.push_back(total);
+  }
+  for (auto* v : {&times, &continuations}) std::sort(v->begin(), v->end());
+  if (!times.empty()) {
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["rest_median_ms"] = continuations[continuations.size() / 2];
+    state.counters["rest_p99_ms"] = continuations[std::min(continuations.size() - 1, continuations.size() * 99 / 100)];
+    state.counters["rest_passes"] = passes / double(times.size());
+  }
+  state.counters["pages"] = double(layout->pages.size());
+}
+
 // A paragraph holding a footnote deleted from the middle of the mixed document (8,000 paragraphs, about 1,000
 // pages) and put back. Every later page starts elsewhere then, and is laid out again. With a second argument of 1
 // a page break ends the paragraph 20 paragraphs after it: the pages after the break are kept, their notes
@@ -264,7 +345,6 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
   while (index + 2 < laid.paragraphStarts.size() && !holdsNote(index)) index++;
   const uint32_t start = laid.paragraphStarts[index];
   const uint32_t length = endOf(index) - start;
-  pf::Ref<pf::AttributedString> removed = text.attributedSubstring(pf::Range{start, length});
   const bool pageBreak = state.range(1) != 0;
   const uint32_t breakAt = laid.paragraphStarts[index + 20] - 1;
   auto setSeparator = [&](const char16_t* separator) {
@@ -273,56 +353,11 @@ void BM_FootnoteParagraphDeleted(benchmark::State& state) {
     laid.layout = LWRelayOutTextModel(*laid.layout, LWTextModelDemage{int32_t(breakAt), int32_t(breakAt + 1), 0, 0});
   };
   if (pageBreak) setSeparator(u"\f");
-  auto change = [&](bool second) {
-    if (!second) {
-      text.deleteCharacters(pf::Range{start, length});
-      return LWTextModelDemage{int32_t(start), int32_t(start + length), -int32_t(length), 0};
-    }
-    text.insertAttributedString(*removed, start);
-    return LWTextModelDemage{int32_t(start), int32_t(start), int32_t(length), 0};
-  };
+  auto change = takenOutAndPutBack(text, start, length);
   if (state.range(2) == 0) {
     timeChanges(state, laid.layout, change);
   } else {
-    // As the document does: the relayout stops 8 pages past the change when it has not met the old pages again
-    // (timed: the keystroke to its new plan), and the rest is laid out in idle passes of a frame's work each,
-    // more pages a pass while a pass takes under 8 ms, fewer above 24 ms (timed apart: all passes of one change).
-    constexpr uint32_t kPagesLaidOutPastAChange = 8;
-    uint32_t pagesPerPass = 8;
-    bool second = false;
-    std::vector<double> times, continuations;
-    double passes = 0;
-    for (auto _ : state) {
-      const auto begin = std::chrono::steady_clock::now();
-      const LWTextModelDemage demage = change(second);
-      pf::Ref<LWTextModelLayout> spent = laid.layout;
-      laid.layout = LWRelayOutTextModel(*laid.layout, demage, 0, kPagesLaidOutPastAChange);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      spent = nullptr;
-      second = !second;
-      state.SetIterationTime(seconds);
-      times.push_back(seconds * 1000);
-      double total = 0;
-      while (!laid.layout->complete) {
-        const auto pass = std::chrono::steady_clock::now();
-        laid.layout = LWContinueTextModelLayout(*laid.layout, pagesPerPass);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pass).count();
-        total += ms;
-        passes++;
-        if (ms < 8 && pagesPerPass < 256) pagesPerPass *= 2;
-        else if (ms > 24 && pagesPerPass > 2) pagesPerPass /= 2;
-      }
-      continuations.push_back(total);
-    }
-    for (auto* v : {&times, &continuations}) std::sort(v->begin(), v->end());
-    if (!times.empty()) {
-      state.counters["median_ms"] = times[times.size() / 2];
-      state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-      state.counters["rest_median_ms"] = continuations[continuations.size() / 2];
-      state.counters["rest_p99_ms"] = continuations[std::min(continuations.size() - 1, continuations.size() * 99 / 100)];
-      state.counters["rest_passes"] = passes / double(times.size());
-    }
-    state.counters["pages"] = double(laid.layout->pages.size());
+    timeDeferredChanges(state, laid.layout, change);
   }
   if (pageBreak) setSeparator(u"\r");
 }
@@ -334,6 +369,35 @@ BENCHMARK(BM_FootnoteParagraphDeleted)
     ->Args({8000, 0, 1})
     ->Args({8000, 1, 0})
     ->Args({8000, 1, 1})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A paragraph holding a citation deleted from the middle of the mixed document of about 1,000 pages whose pages
+// record what a structured document's do, and put back: citations and numbered lines (first argument 1), also
+// numbered titles that are cross-reference targets and references to them (2). Second argument as the third of
+// BM_FootnoteParagraphDeleted: the pages past the change left for idle time (1) or laid out at once (0).
+// Target: under 5 ms to the new plan.
+void BM_RecordingParagraphDeleted(benchmark::State& state) {
+  Laid& laid = laidOut(8000, int(state.range(0)));
+  pf::MutableAttributedString& text = *laid.model->text();
+  auto endOf = [&](size_t i) { return i + 1 < laid.paragraphStarts.size() ? laid.paragraphStarts[i + 1] : text.length(); };
+  size_t index = laid.paragraphStarts.size() / 2;
+  auto cites = [&](size_t i) {
+    for (uint32_t k = laid.paragraphStarts[i]; k < endOf(i); k++)
+      if (text.attributeAtIndex(kInlineExternalCitationKey, k)) return true;
+    return false;
+  };
+  while (index + 2 < laid.paragraphStarts.size() && !cites(index)) index++;
+  const uint32_t start = laid.paragraphStarts[index];
+  const uint32_t length = endOf(index) - start;
+  auto change = takenOutAndPutBack(text, start, length);
+  if (state.range(1) == 0) timeChanges(state, laid.layout, change);
+  else timeDeferredChanges(state, laid.layout, change);
+  state.counters["citations"] = double(laid.layout->citationMap->recordCount());
+}
+BENCHMARK(BM_RecordingParagraphDeleted)
+    ->ArgsProduct({{1, 2}, {0, 1}})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1838,8 +1838,10 @@ void setPageTotals(const std::vector<pf::Ref<LWPlannedPage>>& pages, size_t kept
 }
 
 // onlyLaidOut: the pages the last relayout kept hold nothing to record (the previous pass recorded nothing), so
-// only the pages it laid out are walked.
-void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
+// only the pages it laid out are walked. Otherwise the pages of an unfinished layout that wait play what they
+// recorded after the laid-out ones. afterUnfinished: the layout goes on from an unfinished one, whose changed
+// targets and references no second pass has flowed yet: they stay changed.
+void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false, bool afterUnfinished = false) {
   LWPostLayoutSettings settings;
   LWTextModelLayoutContext* context = layout.context.get();
   settings.lineNumbering = [context](const LWPlannedFlachta& band) { return context->lineNumberingOf(band); };
@@ -1865,7 +1867,10 @@ void postLayout(LWTextModelLayout& layout, bool onlyLaidOut = false) {
     first = std::min<size_t>(layout.pagesKeptBefore, end);
     end -= std::min<size_t>(layout.pagesKeptAfter, end - first);
   }
-  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings, first, end);
+  const bool waiting = !onlyLaidOut && !layout.pendingPages.empty();
+  layout.post = LWPerformPostLayoutPass(layout.pages, *layout.xrefMap, *layout.citationMap, settings, first, end,
+                                        waiting ? &layout.pendingPages : nullptr);
+  if (afterUnfinished && previous) layout.xrefMap->keepChangedItemsOf(*previous);
 }
 
 // Targets and references that landed elsewhere than the pass assumed: flow the text once more. The lines of the
@@ -2010,11 +2015,8 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
   // An unfinished plan ends with its last page (the first pages of an opened document): the lines after it are new.
   auto cache = pf::make<LWLineCacheImp>(demage, nullptr, &plan, !previous.complete);
   const bool keepPages = !modeChanged && !wholeText && !demageTouchesAutotitles(*layout->context, demage);
-  // Pages that record cross-reference targets, citations or line numbers are laid out whole: a layout of part of
-  // them would know only part of what they record.
-  const uint32_t deferral = previous.post.recordedNothing ? deferralBound : 0;
   runLayout(*layout, modeChanged || wholeText ? nullptr : cache.get(), keepPages ? &previous : nullptr, &demage,
-            pageLimit, &plan, previousLaidOut, deferral, !endnotePages);
+            pageLimit, &plan, previousLaidOut, deferralBound, !endnotePages);
   cache = nullptr;
   if (!keepPages)
     for (size_t i = previousLaidOut; i < plan.size(); i++) plan[i]->leaveMoves();
@@ -2034,7 +2036,7 @@ pf::Ref<LWTextModelLayout> relayOut(LWTextModelLayout& previous, const LWTextMod
     setPageTotals(layout->pages, layout->pagesKeptBefore, layout->pagesKeptAfter);
   else
     setPageTotals(layout->pages);
-  postLayout(*layout, previous.post.recordedNothing);
+  postLayout(*layout, previous.post.recordedNothing, previous.deferred);
   layout->context->setXRefMap(layout->xrefMap);
   // References whose targets landed elsewhere flow the whole text once more (the pages of endnotes with it);
   // otherwise, where the pages kept after the change follow endnotes added, removed or renumbered before them, the

@@ -47,6 +47,8 @@ class LWPlannedFlachta final : public pf::Object {
   struct PostLayoutFacts {
     bool known = false;
     pf::Ref<LWLineNumberingAttributes> lineNumbering;
+    // How the pass last numbered the band's lines (an LWLineNumberingMemo; null: not numbered yet).
+    pf::Ref<pf::Object> numbering;
   };
   PostLayoutFacts& postLayoutFacts() const { return postLayoutFacts_; }
 

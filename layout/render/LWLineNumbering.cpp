@@ -19,48 +19,48 @@ int32_t intOf(const pf::Number* n, int32_t fallback) { return n ? n->intValue() 
 }  // namespace
 
 void LWLineNumberingState::startSection(const LWLineNumberingAttributes* a, int32_t startAt) {
-  didCrossSection_ = true;
-  startAt_ = startAt;
+  s_.didCrossSection = true;
+  s_.startAt = startAt;
   if (!a) return;
-  numberParagraphs_ = a->numberWhat() && a->numberWhat()->value() == 1;
-  ignoreEmptyLines_ = boolOf(a->ignoreEmptyLines());
-  alwaysDisplayFirst_ = boolOf(a->alwaysDisplayFirst());
-  alwaysDisplayLast_ = boolOf(a->alwaysDisplayLast());
-  onlyCountNumbered_ = boolOf(a->onlyCountNumbered());
+  s_.numberParagraphs = a->numberWhat() && a->numberWhat()->value() == 1;
+  s_.ignoreEmptyLines = boolOf(a->ignoreEmptyLines());
+  s_.alwaysDisplayFirst = boolOf(a->alwaysDisplayFirst());
+  s_.alwaysDisplayLast = boolOf(a->alwaysDisplayLast());
+  s_.onlyCountNumbered = boolOf(a->onlyCountNumbered());
   int32_t restart = a->restartMode() ? a->restartMode()->value() : 2;
-  resetCountOnSection_ = restart == 1;
-  resetCountOnPage_ = restart == 0;
+  s_.resetCountOnSection = restart == 1;
+  s_.resetCountOnPage = restart == 0;
   // An interval below 1 has no cycle: every counted line shows its number.
-  displayEvery_ = std::max(1, intOf(a->displayEvery(), 1));
-  increment_ = intOf(a->increment(), 1);
+  s_.displayEvery = std::max(1, intOf(a->displayEvery(), 1));
+  s_.increment = intOf(a->increment(), 1);
   int32_t channel = a->numberingChannel() ? a->numberingChannel()->value() : 0;
-  currChannel_ = channel >= 0 && channel < 10 ? channel : 0;
+  s_.currChannel = channel >= 0 && channel < 10 ? channel : 0;
 }
 
 void LWLineNumberingState::resetCurrentChannel() {
-  channels_[size_t(currChannel_)] = {startAt_, true};
-  phaseCounter_ = 0;
+  s_.channels[size_t(s_.currChannel)] = {s_.startAt, true};
+  s_.phaseCounter = 0;
 }
 
 bool LWLineNumberingState::processColumn(const std::vector<pf::Ref<LWLayoutLine>>& lines) {
-  if (didCrossPages_ && resetCountOnPage_) {
+  if (s_.didCrossPages && s_.resetCountOnPage) {
     resetCurrentChannel();
-    didCrossPages_ = false;
+    s_.didCrossPages = false;
   }
-  if (didCrossSection_ && resetCountOnSection_) {
+  if (s_.didCrossSection && s_.resetCountOnSection) {
     resetCurrentChannel();
-    didCrossSection_ = false;
+    s_.didCrossSection = false;
   }
-  if (!channels_[size_t(currChannel_)].fDidInitialize) resetCurrentChannel();
-  Channel& channel = channels_[size_t(currChannel_)];
+  if (!s_.channels[size_t(s_.currChannel)].fDidInitialize) resetCurrentChannel();
+  Channel& channel = s_.channels[size_t(s_.currChannel)];
   auto uncounted = [&](const LWLayoutLine* line) {
     uint32_t flags = line->layoutLineFlags();
-    if (numberParagraphs_ && !(flags & kLWLineFirstOfParagraph)) return true;
+    if (s_.numberParagraphs && !(flags & kLWLineFirstOfParagraph)) return true;
     uint32_t length = line->logicalLength();
-    return ignoreEmptyLines_ && (length == 0 || (length == 1 && (flags & kLWLineLastOfParagraph)));
+    return s_.ignoreEmptyLines && (length == 0 || (length == 1 && (flags & kLWLineLastOfParagraph)));
   };
   size_t lastCounted = SIZE_MAX;
-  if (alwaysDisplayLast_) {
+  if (s_.alwaysDisplayLast) {
     if (lines.empty()) return false;
     for (size_t j = lines.size(); j-- > 0;)
       if (!uncounted(lines[j].get())) {
@@ -77,18 +77,18 @@ bool LWLineNumberingState::processColumn(const std::vector<pf::Ref<LWLayoutLine>
     }
     int32_t shown;
     bool isShown = true;
-    if ((phaseCounter_ + 1) % displayEvery_ == 0) {
-      phaseCounter_ = -1;
+    if ((s_.phaseCounter + 1) % s_.displayEvery == 0) {
+      s_.phaseCounter = -1;
       shown = channel.fNumber;
-    } else if (j == lastCounted || (j == 0 && alwaysDisplayFirst_)) {
+    } else if (j == lastCounted || (j == 0 && s_.alwaysDisplayFirst)) {
       shown = channel.fNumber;
     } else {
       shown = kLWNoLineNumber;
       isShown = false;
     }
     if (line && line->setLineNumber(shown)) changed = true;
-    if (isShown || !onlyCountNumbered_) channel.fNumber = LWSaturatingAdd(channel.fNumber, increment_);
-    phaseCounter_ += 1;
+    if (isShown || !s_.onlyCountNumbered) channel.fNumber = LWSaturatingAdd(channel.fNumber, s_.increment);
+    s_.phaseCounter += 1;
   }
   return changed;
 }

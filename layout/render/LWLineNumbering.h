@@ -15,25 +15,40 @@ class LWLineNumberingState final : public pf::Object {
   struct Channel {
     int32_t fNumber = 0;
     bool fDidInitialize = false;
+    bool operator==(const Channel&) const = default;
+  };
+  // Everything the numbering goes on from: the same lines numbered from equal states get the same numbers and end
+  // in equal states.
+  struct State {
+    bool numberParagraphs = false, ignoreEmptyLines = false, alwaysDisplayFirst = false, alwaysDisplayLast = false,
+         onlyCountNumbered = false, resetCountOnSection = false, resetCountOnPage = false;
+    int32_t phaseCounter = 0, displayEvery = 1, currChannel = 0, increment = 1, startAt = 1;
+    std::array<Channel, 10> channels{};
+    bool didCrossPages = false, didCrossSection = false;
+    bool operator==(const State&) const = default;
   };
 
   // A section starts (attributes null: the section numbers nothing; the state keeps its channels).
   void startSection(const LWLineNumberingAttributes* attributes, int32_t startAt);
-  void didCrossPage() { didCrossPages_ = true; }
+  void didCrossPage() { s_.didCrossPages = true; }
   void resetCurrentChannel();
   // Numbers the main lines of one column; answers whether a line's number changed.
   bool processColumn(const std::vector<pf::Ref<LWLayoutLine>>& lines);
 
-  int32_t displayEvery() const { return displayEvery_; }
-  const Channel& channel(int32_t i) const { return channels_[size_t(i)]; }
+  int32_t displayEvery() const { return s_.displayEvery; }
+  const Channel& channel(int32_t i) const { return s_.channels[size_t(i)]; }
+  const State& state() const { return s_; }
+  void setState(const State& state) { s_ = state; }
 
  private:
-  bool numberParagraphs_ = false, ignoreEmptyLines_ = false, alwaysDisplayFirst_ = false,
-       alwaysDisplayLast_ = false, onlyCountNumbered_ = false, resetCountOnSection_ = false,
-       resetCountOnPage_ = false;
-  int32_t phaseCounter_ = 0, displayEvery_ = 1, currChannel_ = 0, increment_ = 1, startAt_ = 1;
-  std::array<Channel, 10> channels_{};
-  bool didCrossPages_ = false, didCrossSection_ = false;
+  State s_;
+};
+
+// A band's numbering as a pass last made it: the state it started from and the one it left (kept with the band,
+// so a later pass that reaches the kept band in the same state takes the end state without reading its lines).
+class LWLineNumberingMemo final : public pf::Object {
+ public:
+  LWLineNumberingState::State before, after;
 };
 
 // A line's number as drawn beside its column: the number set as a one-line strike, at a horizontal position and

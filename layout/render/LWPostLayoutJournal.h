@@ -4,6 +4,7 @@
 // are the same objects) plays the calls again with the page's main-text offsets moved by as much as the page moved,
 // instead of reading its lines: the maps come out as a walk would make them.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/text/LWTextLocation.h"
@@ -54,8 +55,11 @@ class LWPostLayoutJournal final : public pf::Object {
   // Whether the page numbers lines or starts a section: the line numbering must read its bands again.
   bool numbersLines() const { return numbersLines_; }
   void setNumbersLines(bool b) { numbersLines_ = b; }
-  // Plays the calls again for the page now at pageOffset.
-  void replay(LWXRefMap& xrefMap, LWCitationMap& citationMap, uint32_t pageOffset) const;
+  // Plays the calls again for the page now at pageOffset. With from, only what lies from that main-text offset on
+  // (the page's first part is recorded by pages laid out before it): main-text records before it and tables that
+  // start before it are left out, and so are the notes playsNote answers false for.
+  void replay(LWXRefMap& xrefMap, LWCitationMap& citationMap, uint32_t pageOffset, uint32_t from = 0,
+              const std::function<bool(const LWLayoutNote*)>& playsNote = nullptr) const;
 
  private:
   uint32_t pageOffset_;

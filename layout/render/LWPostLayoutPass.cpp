@@ -55,11 +55,22 @@ bool recordsItems(const LWPlannedColumn& column) {
   return false;
 }
 
+// A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
+LWLineNumberingAttributes* lineNumberingOf(LWPlannedFlachta& band, const LWPostLayoutSettings& settings) {
+  LWPlannedFlachta::PostLayoutFacts& facts = band.postLayoutFacts();
+  if (!facts.known) {
+    facts.known = true;
+    if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(band);
+  }
+  return facts.lineNumbering.get();
+}
+
 }  // namespace
 
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
                                            LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
-                                           size_t first, size_t end) {
+                                           size_t first, size_t end,
+                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting) {
   LWPostLayoutResult result;
   auto numbering = pf::make<LWLineNumberingState>();
   xrefMap.startKimboa();
@@ -100,15 +111,22 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
     if (played && !played->numbersLines()) continue;
     bool numbersLines = false;
     for (const auto& band : page->flachtas()) {
-      // A band's section (and so its line numbering) is the same wherever its page moves: looked up once.
-      LWPlannedFlachta::PostLayoutFacts& facts = band->postLayoutFacts();
-      if (!facts.known) {
-        facts.known = true;
-        if (settings.lineNumbering) facts.lineNumbering = settings.lineNumbering(*band);
-      }
-      LWLineNumberingAttributes* attributes = facts.lineNumbering.get();
+      LWLineNumberingAttributes* attributes = lineNumberingOf(*band, settings);
       if (attributes) result.recordedNothing = false;
-      numbersLines = numbersLines || attributes || band->isFirstOfSection();
+      const bool numbersBand = attributes || band->isFirstOfSection();
+      numbersLines = numbersLines || numbersBand;
+      // A kept band reached in the state a pass numbered it from shows those numbers still: its lines are not read.
+      pf::Ref<pf::Object>& kept = band->postLayoutFacts().numbering;
+      auto* memo = static_cast<LWLineNumberingMemo*>(kept.get());
+      if (played && numbersBand && memo && memo->before == numbering->state()) {
+        numbering->setState(memo->after);
+        continue;
+      }
+      LWLineNumberingState::State before;
+      if (numbersBand) {
+        before = numbering->state();
+        result.bandsNumbered++;
+      }
       if (band->isFirstOfSection())
         numbering->startSection(attributes, settings.lineNumberingStartAt ? settings.lineNumberingStartAt(*band) : 1);
       for (const auto& column : band->columns()) {
@@ -118,6 +136,15 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
         }
         if (attributes && column->mainFrameLineCount() > 0 && numbering->processColumn(column->mainFrameLines()))
           result.numberingChanged.insert(band.get());
+      }
+      if (numbersBand) {
+        if (!memo) {
+          auto made = pf::make<LWLineNumberingMemo>();
+          memo = made.get();
+          kept = std::move(made);
+        }
+        memo->before = before;
+        memo->after = numbering->state();
       }
     }
     if (settings.floatingElements && !played)
@@ -131,6 +158,44 @@ LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPa
       xrefMap.setJournal(nullptr);
       citationMap.setJournal(nullptr);
       page->postLayoutJournal() = std::move(journal);
+    }
+  }
+  if (waiting) {
+    const uint32_t from = pages.empty() ? 0 : pages.back()->logicalEnd();
+    std::unordered_set<const LWLayoutNote*> notesAfter;
+    for (const auto& page : *waiting) {
+      if (page->logicalEnd() <= from) continue;
+      // The page the laid-out pages stop in: only its lines from there on, and the notes they refer to.
+      const bool straddles = page->logicalOffset() < from;
+      if (straddles) {
+        notesAfter.clear();
+        for (const auto& band : page->flachtas())
+          for (const auto& column : band->columns()) {
+            uint32_t offset = column->logicalOffset();
+            for (const auto& line : column->mainFrameLines()) {
+              if (offset >= from)
+                for (const LWLineNoteEntry& note : line->getLineNotes()) notesAfter.insert(note.note.get());
+              offset += line->logicalLength();
+            }
+          }
+      }
+      LWNewPageModel* model = page->pageModel();
+      auto* journal = static_cast<const LWPostLayoutJournal*>(page->postLayoutJournal().get());
+      if (journal && !journal->isEmpty()) {
+        result.recordedNothing = false;
+        xrefMap.setCurrentPageNumberString(model->getPageNumberString(), int32_t(model->pageIndex()),
+                                           model->isOddPage());
+        if (straddles)
+          journal->replay(xrefMap, citationMap, page->logicalOffset(), from,
+                          [&notesAfter](const LWLayoutNote* note) { return notesAfter.count(note) > 0; });
+        else
+          journal->replay(xrefMap, citationMap, page->logicalOffset());
+      }
+      // Their lines keep the numbers they showed until they are laid out (they are not drawn meanwhile); that the
+      // text numbers lines is known.
+      if (result.recordedNothing && (!journal || journal->numbersLines()))
+        for (const auto& band : page->flachtas())
+          if (lineNumberingOf(*band, settings)) result.recordedNothing = false;
     }
   }
   xrefMap.finishKimboa();

@@ -35,12 +35,19 @@ struct LWPostLayoutResult {
   bool recordedNothing = true;
   // Pages whose columns were read (the others played their journals or held nothing to read).
   uint32_t pagesRead = 0;
+  // Bands whose lines were numbered (a kept band reached in the state it was numbered from keeps its numbers).
+  uint32_t bandsNumbered = 0;
 };
 
 // Walks the pages [first, end) (end past the last page: to the last). Pages left out must hold nothing to record
 // and no numbered lines (a relayout leaves out the pages it kept from a plan whose pass recorded nothing). A page an
 // earlier pass walked (a page the relayout kept) is not read again: it plays the journal of what it recorded
 // (LWPostLayoutJournal); only its numbered lines are counted again.
+// waiting: the pages of an unfinished layout that wait after the pages laid out (a previous plan's, walked by an
+// earlier pass): each plays its journal after them, so the maps answer for the whole text until the rest is laid
+// out; what a waiting page holds before the end of the laid-out pages is left out (it stands on them). Their
+// journals are kept as they are, their lines keep their numbers.
 LWPostLayoutResult LWPerformPostLayoutPass(const std::vector<pf::Ref<LWPlannedPage>>& pages, LWXRefMap& xrefMap,
                                            LWCitationMap& citationMap, const LWPostLayoutSettings& settings,
-                                           size_t first = 0, size_t end = SIZE_MAX);
+                                           size_t first = 0, size_t end = SIZE_MAX,
+                                           const std::vector<pf::Ref<LWPlannedPage>>* waiting = nullptr);

@@ -1,6 +1,7 @@
 #include "layout/render/LWXRefMap.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Hashing.h"
@@ -253,6 +254,13 @@ void LWXRefMap::finishKimboa() {
         std::find(changed_.begin(), changed_.end(), key) == changed_.end())
       changed_.push_back(key);
   }
+}
+
+void LWXRefMap::keepChangedItemsOf(const LWXRefMap& unfinished) {
+  if (&unfinished == this || unfinished.changed_.empty()) return;
+  std::unordered_set<pf::String> known(changed_.begin(), changed_.end());
+  for (const pf::String& key : unfinished.changed_)
+    if (items_.count(key) && known.insert(key).second) changed_.push_back(key);
 }
 
 pf::Ref<LWRefreshRangeArray> LWXRefMap::processChangedItemsWithString(const pf::String& text,

@@ -147,6 +147,9 @@ class LWXRefMap final : public pf::Object {
                        uint32_t offset);
 
   bool hasChangedItems() const { return !changed_.empty(); }
+  // After finishKimboa: the changed items of an unfinished run's map, whose text no second pass flowed, stay
+  // changed here (those this map still holds).
+  void keepChangedItemsOf(const LWXRefMap& unfinished);
   const std::vector<pf::String>& changedItems() const { return changed_; }
   // The references whose text must be flowed again: changed references that depend on where they stand, and every
   // reference of a changed target.

@@ -11,7 +11,11 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editing/LWString.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/render/LWCitationMap.h"
+#include "layout/render/LWXRefMap.h"
+#include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
+#include "model/references/LWReference.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -338,6 +342,53 @@ TEST_F(Document, AnEndnoteInsertedKeepsThePagesAfterItAndLaysOutThePagesOfEndnot
   EXPECT_EQ(change.firstDamagedPage, layout.pagesKeptBefore);
   EXPECT_EQ(change.endDamagedPage, document->pageCount());
   document->removeClient(&recorder);
+}
+
+// Pages that record citations or cross-references are laid out past a change in idle time as others are: meanwhile
+// the layout knows every citation in text order (the waiting pages answer for theirs), as a fresh layout does.
+TEST_F(Document, PagesPastAChangeThatRecordCitationsOrReferencesAreLaidOutInIdleTime) {
+  enum class Records { citations, references };
+  for (Records records : {Records::citations, Records::references}) {
+    SCOPED_TRACE(records == Records::citations ? "citations" : "a cross-reference");
+    auto document = longDocument(1000);
+    const uint32_t paragraph = uint32_t(chars(*document).find(u'\r')) + 1;
+    LWString* string = document->textModel()->textWrapper();
+    // A citation at the start of every 25th paragraph from the tenth on (or one reference).
+    for (int32_t k = 985; k >= 10; k -= 25) {
+      const uint32_t i = uint32_t(k);
+      pf::Ref<pf::Dictionary> attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(i * paragraph);
+      pf::Ref<pf::AttributedString> piece;
+      if (records == Records::citations) {
+        piece = pf::make<LWExternalCitation>()->modelString(attributes.get());
+      } else if (i == 510) {
+        auto format = pf::make<LWReferenceFormat>(
+            std::vector<pf::Ref<LWReferenceFormatElement>>{LWReferenceFormatElement::pageNumberElement()},
+            pf::String(u"Page"));
+        piece = pf::make<LWReference>(pf::String(u"somewhere"), format, LWReference::generateReferenceUniqueID(), 3)
+                    ->modelString(attributes.get());
+      }
+      if (piece) string->insertAttributedCharacters(*piece, i * paragraph, true, false);
+    }
+    document->ensureLaidOut();
+    ASSERT_GT(document->pageCount(), 4 * LWTavrenDocument::kPagesLaidOutPastAChange);
+    const uint32_t cited = document->lastLayout()->citationMap->recordCount();
+    EXPECT_EQ(cited, records == Records::citations ? 40u : 0u);
+    // The 36th paragraph taken out (its citation with it): every later page starts elsewhere.
+    const std::u16string before = chars(*document);
+    uint32_t start = 0;
+    for (int n = 0; n < 35; n++) start = uint32_t(before.find(u'\r', start)) + 1;
+    const uint32_t end = uint32_t(before.find(u'\r', start)) + 1;
+    string->removeCharactersInRange(pf::Range{start, end - start}, true, false);
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(pf::Ref<LWTextModel>(document->textModel()), document->paperSize());
+    ASSERT_FALSE(document->isLaidOutCompletely());
+    EXPECT_LE(document->pageCount(), LWTavrenDocument::kPagesLaidOutPastAChange + 3);
+    EXPECT_EQ(fresh->citationMap->recordCount(), records == Records::citations ? cited - 1 : 0u);
+    EXPECT_TRUE(document->lastLayout()->citationMap->hasSameCitationsAsOtherMap(fresh->citationMap.get()));
+    for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+    ASSERT_TRUE(document->isLaidOutCompletely());
+    EXPECT_EQ(pageStarts(document->lastLayout()->pages), pageStarts(fresh->pages));
+    EXPECT_TRUE(document->lastLayout()->citationMap->hasSameCitationsAsOtherMap(fresh->citationMap.get()));
+  }
 }
 
 TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -25,6 +28,9 @@
 #include "model/values/LWNotePosition.h"
 #include "model/values/LWNoteSymbolFormat.h"
 #include "model/values/LWNoteSymbolType.h"
+#include "model/styles/LWSectionStyle.h"
+#include "model/values/LWLineNumbering.h"
+#include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PreviewTestSupport.h"
@@ -45,8 +51,10 @@ struct NoteNumbering {
 // tenth (when asked for) and a table in every fiftieth; the autotitles are cross-reference targets unless asked
 // otherwise. Numbered: the notes show their numbers (arabic unless asked otherwise) at their references and before
 // their texts.
+// more: adds to the text after each paragraph (its index).
 preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool targets = true, int noteEvery = 4,
-                                        const NoteNumbering& numbering = {}) {
+                                        const NoteNumbering& numbering = {},
+                                        const std::function<void(preview_test::Document&, int)>& more = nullptr) {
   preview_test::Document d;
   if (numbering.numbered) {
     d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
@@ -62,6 +70,7 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
     if (autotitles && i % 10 == 5) d.addAutotitle(u"Heading " + letter, targets ? ("heading-" + std::to_string(i)).c_str() : "");
     if (i % noteEvery == 0) d.addFootnote(u"Footnote godwit " + letter + u".");
     if (i % 50 == 49) d.addTable(4, numbering.inCells);
+    if (more) more(d, i);
   }
   return d;
 }
@@ -798,6 +807,121 @@ TEST(TextModelRelayout, AnAutotitleChangeRenumbersTheLaterPages) {
   EXPECT_EQ(preview_test::shownLines(*after), preview_test::shownLines(*fresh));
 }
 
+namespace {
+
+// What a relayout document's pages record besides its notes.
+enum class Records { none, targets, citations, lineNumbers };
+
+// The relayout document (no autotitles unless they are targets) with references back to a target every seventh
+// paragraph and ahead every eleventh, or a citation every ninth paragraph, or its lines numbered.
+preview_test::Document recordsDocument(int paragraphs, int noteEvery, Records records) {
+  auto more = [records, paragraphs](preview_test::Document& d, int i) {
+    if (i < 20) return;
+    if (records == Records::targets) {
+      // Targets stand every tenth paragraph from the sixth on.
+      if (i % 7 == 0) d.addReference(("heading-" + std::to_string((i / 10 - 1) * 10 + 5)).c_str());
+      if (i % 11 == 0 && i + 30 < paragraphs) d.addReference(("heading-" + std::to_string((i / 10 + 2) * 10 + 5)).c_str());
+    } else if (records == Records::citations && i % 9 == 0) {
+      d.text->appendAttributedString(*pf::make<LWExternalCitation>()->modelString(d.attributes().get()));
+    }
+  };
+  preview_test::Document document =
+      relayoutDocument(paragraphs, records == Records::targets, true, noteEvery, {}, more);
+  if (records == Records::lineNumbers) {
+    document.section->startModification();
+    document.section->setAttributeAtIndex(
+        LWSectionStyle::kLineNumbering,
+        LWLineNumbering::lineNumberingWithAttributes(LWLineNumberingAttributes::defaultLineNumberingAttributes()).get());
+    document.section->endModification();
+  }
+  return document;
+}
+
+// Where each target stands in the text (not which page: a waiting page shows the number it had).
+std::string targetPlacesDump(const LWXRefMap& map) {
+  std::vector<pf::String> ids = map.allTargetIDs();
+  std::sort(ids.begin(), ids.end(), [](const pf::String& a, const pf::String& b) { return a.utf8() < b.utf8(); });
+  std::ostringstream s;
+  for (const pf::String& id : ids) {
+    const LWXRefKimboaInfo* info = map.targetInfo(id);
+    s << id.utf8() << " at " << (info ? int64_t(info->textLocation().rootOffset) : -1) << "\n";
+  }
+  return s.str();
+}
+
+// How many references show another page than their target's record ("see page N" as the lines draw them, counted
+// per page number against the references the targets recorded).
+size_t referencesOutOfStep(const LWTextModelLayout& layout) {
+  std::map<std::string, int> shown;
+  for (const std::string& line : preview_test::shownLines(layout))
+    for (size_t at = line.find("see page "); at != std::string::npos; at = line.find("see page ", at + 1)) {
+      size_t end = at + 9;
+      while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) end++;
+      shown[line.substr(at + 9, end - at - 9)]++;
+    }
+  for (const pf::String& id : layout.xrefMap->allTargetIDs()) {
+    const LWXRefMap::Item* item = layout.xrefMap->xRefItemForKey(id);
+    const LWXRefKimboaInfo* info = layout.xrefMap->targetInfo(id);
+    if (item && info) shown[info->pageNumberString().utf8()] -= int(item->references.size());
+  }
+  size_t off = 0;
+  for (const auto& [page, n] : shown) off += size_t(std::abs(n));
+  return off / 2;
+}
+
+// The number each main-text line shows, page by page.
+std::string lineNumbersDump(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
+  std::ostringstream s;
+  for (const auto& page : pages) {
+    for (const auto& band : page->flachtas())
+      for (const auto& column : band->columns())
+        for (const auto& line : column->mainFrameLines())
+          if (auto* renderable = dynamic_cast<LWRenderableLine*>(line.get())) s << " " << renderable->lineNumber();
+    s << "\n";
+  }
+  return s.str();
+}
+
+}  // namespace
+
+// Numbered lines on kept pages: a band a pass reaches in the state it was numbered from keeps its numbers unread
+// (before the change, and after it while no line came or went); after a change of the line count every later band
+// is numbered again. Each time the numbers are a fresh layout's.
+TEST(TextModelRelayout, KeptBandsKeepTheirLineNumbersUntilTheLineCountChanges) {
+  preview_test::Document document = recordsDocument(240, 5, Records::lineNumbers);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+  ASSERT_GT(layout->pages.size(), 20u);
+  EXPECT_GE(layout->post.bandsNumbered, layout->pages.size());
+  struct Edit {
+    const char* name;
+    bool lineCountChanges;  // a paragraph taken out, else a character typed
+  };
+  for (const Edit& e : {Edit{"a typed character", false}, Edit{"a paragraph taken out", true}}) {
+    SCOPED_TRACE(e.name);
+    auto [start, end] = paragraphAround(text, text.length() / 3);
+    int32_t delta = 1;
+    if (e.lineCountChanges) {
+      text.deleteCharacters(pf::Range{start, end - start});
+      delta = -int32_t(end - start);
+    } else {
+      text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(start + 2)),
+                                  start + 2);
+    }
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0});
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
+    EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(fresh->pages));
+    const size_t laidOut = layout->pages.size() - layout->pagesKeptBefore - layout->pagesKeptAfter;
+    if (e.lineCountChanges) {
+      EXPECT_GE(layout->post.bandsNumbered, layout->pages.size() - layout->pagesKeptBefore);
+    } else {
+      EXPECT_GT(layout->pagesKeptBefore + layout->pagesKeptAfter, 0u);
+      EXPECT_LE(layout->post.bandsNumbered, laidOut + 1);
+    }
+  }
+}
+
 // A change after which no page starts where it did (a paragraph with its footnote deleted, no page break after it)
 // is laid out a few pages past the change; the rest waits for the run that goes on, which keeps the old pages from
 // the first that starts where its own page starts. Further changes while the rest waits, before or inside it.
@@ -809,22 +933,29 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     double laterPageBreakAt;  // a page break this far into the text (0: none)
     Second second;
     int noteEvery = 5;  // (every fourth: no later page ever starts where it did)
-    bool targets = false;  // autotitles that are cross-reference targets: such pages are laid out whole
+    Records records = Records::none;
   };
   const Case cases[] = {
       {"a footnote paragraph deleted, no later page starts where it did", true, 0, Second::none, 4},
       {"a footnote paragraph deleted, no page break after it", true, 0, Second::none},
       {"a typed character rejoins at once", false, 0, Second::none},
-      {"cross-reference targets on the pages: laid out whole", true, 0, Second::none, 4, true},
       {"a page break far after the change: the pages after it are kept", true, 0.7, Second::none},
       {"a second edit before the pages waiting", true, 0, Second::typedNearTheFirst},
       {"a second edit inside the pages waiting", true, 0, Second::insideTheWaitingPages},
       {"a second edit inside the pages waiting, a page break after it", true, 0.85, Second::insideTheWaitingPages},
+      {"cross-reference targets and references", true, 0, Second::none, 4, Records::targets},
+      {"cross-references, a second edit inside the pages waiting", true, 0, Second::insideTheWaitingPages, 5,
+       Records::targets},
+      {"citations", true, 0, Second::none, 4, Records::citations},
+      {"citations, a second edit before the pages waiting", true, 0, Second::typedNearTheFirst, 5,
+       Records::citations},
+      {"numbered lines", true, 0, Second::none, 4, Records::lineNumbers},
+      {"numbered lines, a page break far after the change", true, 0.7, Second::none, 5, Records::lineNumbers},
   };
   constexpr uint32_t kBound = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    preview_test::Document document = relayoutDocument(400, c.targets, true, c.noteEvery);
+    preview_test::Document document = recordsDocument(400, c.noteEvery, c.records);
     pf::Ref<LWTextModel> model = document.model();
     pf::MutableAttributedString& text = *model->text();
     if (c.laterPageBreakAt > 0) {
@@ -833,6 +964,7 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
                                                           pf::String(u"\f"), text.attributesAtIndex(later - 1)));
     }
     pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{400, 500});
+    const size_t outOfStepBefore = referencesOutOfStep(*layout);
     const size_t pagesBefore = layout->pages.size();
     ASSERT_GT(pagesBefore, 30u);
     uint32_t at = uint32_t(double(text.length()) * 0.2);
@@ -847,7 +979,7 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
                                   start + 2);
     }
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, kBound);
-    if (!c.paragraphDeleted || c.targets) {
+    if (!c.paragraphDeleted) {
       EXPECT_TRUE(layout->complete);
       EXPECT_EQ(layout->pagesKeptAfter > 0, !c.paragraphDeleted);
       EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
@@ -863,6 +995,15 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
       const std::vector<pf::Ref<LWPlannedPage>> first(fresh->pages.begin(),
                                                       fresh->pages.begin() + std::ptrdiff_t(layout->pages.size()));
       EXPECT_EQ(pagesDump(*layout), pagesDump(first));
+      // Until the rest is laid out, the waiting pages answer for what they record, where it now stands: every
+      // target and citation of the text, citations in text order; the laid-out pages number their lines as the
+      // fresh layout does.
+      if (c.records != Records::none) {
+        EXPECT_FALSE(layout->post.recordedNothing);
+        EXPECT_EQ(targetPlacesDump(*layout->xrefMap), targetPlacesDump(*fresh->xrefMap));
+        EXPECT_EQ(citationsDump(*layout->citationMap), citationsDump(*fresh->citationMap));
+        EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(first));
+      }
     }
     if (c.second != Second::none) {
       // Typed near the first change, or in a paragraph of the pages still waiting (a character deleted).
@@ -899,10 +1040,28 @@ TEST(TextModelRelayout, DefersThePagesPastAChangeThatDoesNotRejoin) {
     }
     pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{400, 500});
     EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
-    EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
+    // (What lines show of references is checked below.)
+    if (c.records != Records::targets) {
+      EXPECT_EQ(shownNotesDump(*layout), shownNotesDump(*fresh));
+    }
     EXPECT_EQ(pageMapDump(*layout->pageMap), pageMapDump(*fresh->pageMap));
     EXPECT_EQ(columnsWaitingForMove(*layout), 0u);
     EXPECT_EQ(pageModelsWaitingForMove(*layout), 0u);
+    // What the pages record and show of it: the targets' pages (and the references showing them, flowed again
+    // where they moved), the citations, the line numbers.
+    EXPECT_EQ(targetsDump(*layout->xrefMap), targetsDump(*fresh->xrefMap));
+    EXPECT_EQ(citationsDump(*layout->citationMap), citationsDump(*fresh->citationMap));
+    EXPECT_EQ(lineNumbersDump(layout->pages), lineNumbersDump(fresh->pages));
+    EXPECT_EQ(layout->post.recordedNothing, fresh->post.recordedNothing);
+    if (c.records != Records::targets) {
+      EXPECT_EQ(preview_test::shownLines(*layout), preview_test::shownLines(*fresh));
+    } else {
+      // The references show the pages their targets stand on, the targets that moved included: no more references
+      // show another page than before the change (a whole layout leaves a few, whose first pass set them without
+      // a map: the lines before the change keep them), where before the fix every target after the change moved
+      // its references' numbers out of step.
+      EXPECT_LE(referencesOutOfStep(*layout), outOfStepBefore);
+    }
   }
 }
 
