@@ -33,9 +33,13 @@
 #include "model/values/LWLineNumberingAttributes.h"
 #include "model/values/LWPageMarginsAndOrientation.h"
 #include "model/values/LWSectionStartOn.h"
+#include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
 
 namespace {
+
+using preview_test::lineLocation;
+using preview_test::pagesDump;
 
 // How the notes of a relayout document are numbered and placed.
 struct NoteNumbering {
@@ -75,13 +79,6 @@ preview_test::Document relayoutDocument(int paragraphs, bool autotitles, bool ta
   return d;
 }
 
-// The text offset of a line as its strike holds it.
-uint32_t lineLocation(LWLayoutLine* line) {
-  LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
-  if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
-  return strike ? strike->location() : UINT32_MAX;
-}
-
 // Columns of the pages that still wait to move their lines (a kept page far from the change that nothing read).
 size_t columnsWaitingForMove(const LWTextModelLayout& layout) {
   size_t n = 0;
@@ -103,33 +100,6 @@ size_t pageModelsWaitingForMove(const LWTextModelLayout& layout) {
     return page->pageModel()->waitsForMoves();
   }));
 }
-
-// The pages as the plan dump shows them, with their page models' numbers, ranges and next offsets, and where
-// their bands and lines are.
-std::string pagesDump(const std::vector<pf::Ref<LWPlannedPage>>& pages) {
-  std::ostringstream s;
-  s << LWDumpPlan(pages);
-  for (const auto& page : pages) {
-    const LWNewPageModel& m = *page->pageModel();
-    s << "page " << m.pageIndex() << " #" << m.pageNumber() << " range " << m.pageRangeStart() << " at "
-      << page->logicalOffset() << " next " << m.nextPageLogicalOffset() << " notes";
-    // The numbers the lines show for their notes.
-    for (const auto& band : page->flachtas())
-      for (const auto& column : band->columns())
-        for (const auto& line : column->mainFrameLines())
-          for (const LWLineNoteEntry& note : line->getLineNotes()) s << " " << note.noteIndex;
-    // Where the bands stand (facing pages mirror their margins).
-    s << " bands at";
-    for (const auto& band : page->flachtas()) s << " " << band->origin().x << "," << band->origin().y;
-    s << " lines at";
-    for (const auto& band : page->flachtas())
-      for (const auto& column : band->columns())
-        for (const auto& line : column->mainFrameLines()) s << " " << lineLocation(line.get());
-    s << "\n";
-  }
-  return s.str();
-}
-std::string pagesDump(const LWTextModelLayout& layout) { return pagesDump(layout.pages); }
 
 std::string pageMapDump(const LWPageMap& map) {
   std::ostringstream s;
