@@ -348,7 +348,8 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
                                                          const LWOffsetMoves::Endnotes& endnotes) {
   // The page the run is on gives way to the kept page that starts where it starts.
   if (plannedPages_.empty() || index >= pages.size()) return false;
-  LWNewPageModel* now = plannedPages_.back()->pageModel();
+  // Held past the page's removal: nothing else may hold the model of a page the run made.
+  const pf::Ref<LWNewPageModel> now(plannedPages_.back()->pageModel());
   // The page under way is the run's own, never a borrowed one.
   PF_ASSERT(borrowedRuns_.empty() || borrowedRuns_.back().at + borrowedRuns_.back().count < plannedPages_.size());
   plannedPages_.pop_back();
@@ -356,7 +357,7 @@ bool LWColumnProviderImp::columnProviderEndWithKeptPages(const std::vector<pf::R
   LWPageMap& map = pageProvider_->pageMap();
   const int32_t numberShift = now->pageNumber() - map.numberBeforeRun(*first);
   // The same model: the kept page stood at the same place of the range, and its model was handed out already.
-  const bool samePlace = now == first;
+  const bool samePlace = now.get() == first;
   if (samePlace) {
     map.setKeptNumberShift(numberShift);
   } else {

@@ -35,6 +35,7 @@
 #include "model/values/LWSectionStartOn.h"
 #include "plugins/preview/PagesDump.h"
 #include "plugins/preview/PreviewTestSupport.h"
+#include "plugins/preview/RelayoutScript.h"
 
 namespace {
 
@@ -1097,5 +1098,24 @@ TEST(TextModelRelayout, TheSpentLayoutHandsItsKeptPagesOver) {
     if (layout->complete) {
       EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, pf::Size{400, 500})));
     }
+  }
+}
+
+// Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
+TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
+  struct Script {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Script scripts[] = {
+      // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
+      // deferred a page past it and gone on with: the page that gave way to a kept page was its model's last
+      // holder, whose model the run went on reading.
+      {"a page break typed, the relayout deferred and gone on with",
+       {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25}},
+  };
+  for (const Script& s : scripts) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
   }
 }
