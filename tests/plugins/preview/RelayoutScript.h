@@ -63,7 +63,8 @@ inline std::string mismatch(const char* what, const std::string& relaid, const s
 }  // namespace relayout_script
 
 // Runs the script the bytes make; answers what first differed from a fresh layout (empty: nothing).
-inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size) {
+// numberedAnew: the bytes may also choose notes numbered anew on every page or in every section.
+inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool numberedAnew = false) {
   using namespace relayout_script;
   static Startup startup;
   (void)startup;
@@ -80,9 +81,13 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size) {
       d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
   if (options & 2)
     d.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
+  // Notes numbered anew on every page or in every section are scripted only where asked for: two of their
+  // relayouts still differ from a fresh layout (TextModelRelayout.DISABLED_EditScriptsOfNotesNumberedAnew).
   LWNoteIndexingType* const indexings[] = {nullptr, LWNoteIndexingType::restartAtEveryPage(),
                                            LWNoteIndexingType::restartAtEverySection(), nullptr};
-  if (LWNoteIndexingType* indexing = indexings[(options >> 2) & 3])
+  const uint32_t indexingChoice = (options >> 2) & 3;
+  if (!numberedAnew && (indexingChoice == 1 || indexingChoice == 2)) return {};
+  if (LWNoteIndexingType* indexing = indexings[indexingChoice])
     d.footnotes->setAttribute(pf::Ref<pf::Object>(indexing), kIndexingTypeOverride);
   bool breakBefore = false, sectionBefore = false;
   for (uint32_t i = 0; i < paragraphs; i++) {

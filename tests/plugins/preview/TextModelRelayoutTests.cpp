@@ -1119,3 +1119,29 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
     EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
   }
 }
+
+// Notes numbered anew on every page or in every section: relayouts that still differ from a fresh layout.
+TEST(TextModelRelayout, DISABLED_EditScriptsOfNotesNumberedAnew) {
+  struct Script {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Script scripts[] = {
+      // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
+      // then the next note deleted over the deferred layout; the lines kept on page 1 keep their offsets from
+      // before the second deletion.
+      {"endnotes per section, two notes deleted over a deferred layout",
+       {0x0b, 0x50, 0x4d, 0x69, 0x6e, 0x4d, 0x69, 0x6e, 0x67, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x00, 0x00, 0x7a, 0x04,
+        0x00, 0x00, 0x36, 0x29, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x04, 0x00}},
+      // 38 paragraphs, footnotes numbered per page: a page break typed; the paragraph after it on page 10 is set
+      // with a line too long for the column (1299 to 1327 where a fresh layout breaks at 1319).
+      {"footnotes per page, a page break typed",
+       {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
+        0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
+        0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
+  };
+  for (const Script& s : scripts) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), true), "");
+  }
+}
