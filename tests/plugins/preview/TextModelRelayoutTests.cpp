@@ -1120,8 +1120,9 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   }
 }
 
-// Notes numbered anew on every page or in every section: relayouts that still differ from a fresh layout.
-TEST(TextModelRelayout, DISABLED_EditScriptsOfNotesNumberedAnew) {
+// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section, and
+// edits over a deferred layout.
+TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -1139,6 +1140,12 @@ TEST(TextModelRelayout, DISABLED_EditScriptsOfNotesNumberedAnew) {
        {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
         0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
         0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
+      // 9 paragraphs, unnumbered footnotes: two characters typed and a note deleted, laid out whole; a note deleted
+      // and a character typed, each deferred a page past it and left waiting; a note added over them, laid out
+      // whole: the last line of page 3 and the first of page 4 stand one character before where they belong.
+      {"an added note over two deferred layouts",
+       {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
+        0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
