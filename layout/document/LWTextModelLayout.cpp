@@ -1757,6 +1757,11 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
       pages[i]->takeMovesAsSet();
       pages[i]->pageModel()->takeMovesAsSet();
     }
+    // The waiting pages the laid-out ones stop in share lines with them: they take the move now, so that a later
+    // run that takes one of those lines and places it anew does not have it placed back when such a page is read.
+    for (size_t i = 0; i < layout.pendingKeptFrom; i++)
+      for (const auto& band : layout.pendingPages[i]->flachtas())
+        for (const auto& column : band->columns()) (void)column->mainFrameLines();
   }
 }
 

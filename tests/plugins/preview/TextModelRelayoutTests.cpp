@@ -1113,10 +1113,20 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // holder, whose model the run went on reading.
       {"a page break typed, the relayout deferred and gone on with",
        {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25}},
+      // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
+      // then the next note deleted over the deferred layout. The waiting page the laid-out pages stopped in shares
+      // lines with them: the second run placed such a line anew, then read that page, which placed it back.
+      {"endnotes per section, two notes deleted over a deferred layout",
+       {0x0b, 0x50, 0x4d, 0x69, 0x6e, 0x4d, 0x69, 0x6e, 0x67, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x00, 0x00, 0x7a, 0x04,
+        0x00, 0x00, 0x36, 0x29, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x04, 0x00}},
+      // 9 paragraphs, unnumbered footnotes: a note deleted with the relayout deferred a page past it, then a note
+      // added before it over the waiting pages (the same line placed anew, then placed back).
+      {"a note added over a deferred layout",
+       {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0xc4, 0x02, 0x00, 0x03, 0x01, 0x00}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), true), "");
   }
 }
 
@@ -1128,12 +1138,6 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
     std::vector<uint8_t> bytes;
   };
   const Script scripts[] = {
-      // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
-      // then the next note deleted over the deferred layout; the lines kept on page 1 keep their offsets from
-      // before the second deletion.
-      {"endnotes per section, two notes deleted over a deferred layout",
-       {0x0b, 0x50, 0x4d, 0x69, 0x6e, 0x4d, 0x69, 0x6e, 0x67, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x00, 0x00, 0x7a, 0x04,
-        0x00, 0x00, 0x36, 0x29, 0x00, 0xc0, 0xec, 0x00, 0x00, 0x04, 0x00}},
       // 38 paragraphs, footnotes numbered per page: a page break typed; the paragraph after it on page 10 is set
       // with a line too long for the column (1299 to 1327 where a fresh layout breaks at 1319).
       {"footnotes per page, a page break typed",
