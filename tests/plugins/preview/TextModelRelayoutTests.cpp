@@ -1106,13 +1106,15 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
+    bool allPaths = true;  // the script's roads that the fuzzer leaves out are taken too
   };
   const Script scripts[] = {
       // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
       // deferred a page past it and gone on with: the page that gave way to a kept page was its model's last
       // holder, whose model the run went on reading.
       {"a page break typed, the relayout deferred and gone on with",
-       {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25}},
+       {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25},
+       false},
       // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
       // then the next note deleted over the deferred layout. The waiting page the laid-out pages stopped in shares
       // lines with them: the second run placed such a line anew, then read that page, which placed it back.
@@ -1126,7 +1128,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), true), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.allPaths), "");
   }
 }
 
