@@ -70,6 +70,10 @@ function(tavren_layer_tests name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${T_DEPENDS} tavren_test_support GTest::gtest GTest::gmock)
+  # Laid-out text reads the compiled hyphenation dictionaries at run time: a test program built alone has them.
+  if(TARGET hyphenation_dictionaries)
+    add_dependencies(${name} hyphenation_dictionaries)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}"
