@@ -1125,6 +1125,13 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // added before it over the waiting pages (the same line placed anew, then placed back).
       {"a note added over a deferred layout",
        {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0xc4, 0x02, 0x00, 0x03, 0x01, 0x00}},
+      // 38 paragraphs, footnotes numbered per page: a page break typed makes a paragraph whose footnote, the 13th
+      // of the text, is the first of page 11. A fresh layout shaped the paragraph with "13" and broke its second
+      // line before the word that holds the reference, which with "1" fits (1299 to 1327, not 1319).
+      {"footnotes per page, a page break typed",
+       {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
+        0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
+        0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
@@ -1140,12 +1147,6 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
     std::vector<uint8_t> bytes;
   };
   const Script scripts[] = {
-      // 38 paragraphs, footnotes numbered per page: a page break typed; the paragraph after it on page 10 is set
-      // with a line too long for the column (1299 to 1327 where a fresh layout breaks at 1319).
-      {"footnotes per page, a page break typed",
-       {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
-        0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
-        0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
       // 9 paragraphs, unnumbered footnotes: two characters typed and a note deleted, laid out whole; a note deleted
       // and a character typed, each deferred a page past it and left waiting; a note added over them, laid out
       // whole: the last line of page 3 and the first of page 4 stand one character before where they belong.
