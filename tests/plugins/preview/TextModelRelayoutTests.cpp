@@ -1139,8 +1139,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   }
 }
 
-// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section, and
-// edits over a deferred layout.
+// Relayouts that still differ from a fresh layout: edits over a deferred layout.
 TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   struct Script {
     const char* name;
