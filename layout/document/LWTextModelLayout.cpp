@@ -19,6 +19,7 @@
 #include "layout/linesetting/LWLineChunkImp.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "layout/linesetting/LWParagraphSettingsFromText.h"
+#include "layout/linesetting/LWParagraphStretches.h"
 #include "layout/layout/LWLayoutStyleSettings.h"
 #include "layout/layout/LWNewLayoutEngine.h"
 #include "layout/layout/LWNewPageModel.h"
@@ -418,15 +419,19 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
 void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteState& noteState) {
   if (text_.get() != context_->model()->text()) return;
   auto from = ahead_.end();
-  if (offset < aheadStart_ || offset >= aheadEnd_) {
+  // A long paragraph is read a window ahead at a time, renewed while it still reaches a stretch's length past the
+  // line, so that a keystroke reads what the stretches it shapes can show.
+  constexpr uint32_t kWindow = 2 * kLWLongestStretch;
+  if (offset < aheadStart_ || offset >= aheadEnd_ || (!aheadWhole_ && offset + kLWLongestStretch >= aheadEnd_)) {
     // The references from the offset to the paragraph's end, read a block at a time.
     ahead_.clear();
     aheadStart_ = offset;
-    const uint32_t length = text_->length();
+    const uint32_t length = text_->length(), limit = offset + std::min(kWindow, length - offset);
     char16_t block[1024];
     uint32_t at = offset;
-    for (bool ended = false; at < length && !ended;) {
-      const uint32_t n = std::min<uint32_t>(uint32_t(std::size(block)), length - at);
+    bool ended = false;
+    while (at < limit && !ended) {
+      const uint32_t n = std::min<uint32_t>(uint32_t(std::size(block)), limit - at);
       text_->getCharacters(block, pf::Range{at, n});
       uint32_t i = 0;
       for (; i < n; i++) {
@@ -441,7 +446,8 @@ void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteStat
       }
       at += i;
     }
-    aheadEnd_ = at + 1;
+    aheadWhole_ = ended || at >= length;
+    aheadEnd_ = aheadWhole_ ? at + 1 : at;
     std::vector<const LWLayoutNoteStream*> streams;
     for (const AheadNote& n : ahead_)
       if (std::find(streams.begin(), streams.end(), n.note->stream()) == streams.end())

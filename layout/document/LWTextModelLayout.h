@@ -157,9 +157,10 @@ class LWTextModelLineProvider final : public LWLineProvider {
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
   // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them if the
   // line at the offset and the rest of the paragraph follow on, before a line is set there: where a line ends can
-  // hang on the width of a note symbol just past it. The paragraph's notes are found once; they are numbered again
-  // only where the state no longer gives the first of each stream from the offset its number (a page or section
-  // started anew), and the paragraph held is shaped again when a number changed.
+  // hang on the width of a note symbol just past it. The paragraph's notes are found once (a long paragraph's a
+  // window ahead at a time); they are numbered again only where the state no longer gives the first of each stream
+  // from the offset its number (a page or section started anew), and the paragraph held is shaped again when a
+  // number changed.
   void numberNotesAhead(uint32_t offset, const LWNoteState& noteState);
   // Whether a table's row stands at the offset (a table character of that identification).
   bool tableRowAt(uint32_t offset, uint32_t identification) const;
@@ -178,8 +179,8 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
   float columnWidth_ = 0;
-  // The note references from aheadStart_ to the end of its paragraph (aheadEnd_ past it), in order, with the
-  // number each was last given, and how many streams they are of.
+  // The note references from aheadStart_ to aheadEnd_ (past the end of its paragraph where aheadWhole_, else the
+  // end of the window read), in order, with the number each was last given, and how many streams they are of.
   struct AheadNote {
     uint32_t offset;
     LWTextModelNote* note;
@@ -187,6 +188,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   };
   std::vector<AheadNote> ahead_;
   uint32_t aheadStart_ = 0, aheadEnd_ = 0;
+  bool aheadWhole_ = true;
   size_t aheadStreams_ = 0;
   // The lines of the previous layout renumbered in place this run, where they start and by what.
   struct Renumbered {

@@ -1101,6 +1101,54 @@ TEST(TextModelRelayout, TheSpentLayoutHandsItsKeptPagesOver) {
   }
 }
 
+// A paragraph is shaped with the numbers its notes show where its lines stand, so where a line ends never hangs on
+// a guessed number: a fresh layout gives the pages that laying the whole text out again gives, once every note's
+// number is known. The references stand after words of many lengths, numbered per page or per section (a
+// section a few paragraphs long) far below their numbers through the text; one paragraph is long enough to be
+// shaped by stretches and read ahead in windows.
+TEST(TextModelRelayout, ParagraphsAreShapedWithTheNumbersTheirNotesShow) {
+  struct Case {
+    const char* name;
+    LWNoteIndexingType* indexing;
+    int paragraphs, words;
+  };
+  const Case cases[] = {
+      {"per page", LWNoteIndexingType::restartAtEveryPage(), 60, 12},
+      {"per section", LWNoteIndexingType::restartAtEverySection(), 60, 12},
+      {"per page, one long paragraph", LWNoteIndexingType::restartAtEveryPage(), 1, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_test::Document d;
+    d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
+    for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
+      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+    d.footnotes->setAttribute(pf::Ref<pf::Object>(c.indexing), kIndexingTypeOverride);
+    static const char16_t* const words[] = {u"godwit", u"a", u"curlew", u"dunlin", u"of", u"oystercatchers", u"knot"};
+    for (int p = 0; p < c.paragraphs; p++) {
+      const uint32_t start = d.text->length();
+      d.addParagraph(u"Shore");
+      for (int w = 0; w < c.words + p % 9; w++) {
+        d.text->appendAttributedString(
+            *pf::make<pf::AttributedString>(pf::String((std::u16string(u" ") + words[(p + w * 3) % 7]).c_str()),
+                                            d.attributes()));
+        if ((p + w) % 5 == 0) d.addFootnote(u"Footnote.");
+      }
+      if (p % 6 == 5 && c.indexing == LWNoteIndexingType::restartAtEverySection())
+        d.text->replaceCharacters(pf::Range{start, 1}, *pf::make<pf::AttributedString>(
+                                                           pf::String(u"\uF502"), d.text->attributesAtIndex(start)));
+    }
+    pf::Ref<LWTextModel> model = d.model();
+    const pf::Size paper{300, 300};
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, paper);
+    ASSERT_GT(fresh->pages.size(), 10u);
+    const int32_t length = int32_t(model->text()->length());
+    pf::Ref<LWTextModelLayout> again = LWRelayOutTextModel(*fresh, LWTextModelDemage{0, length, 0, 0});
+    EXPECT_EQ(again->linesReused, 0u);
+    EXPECT_EQ(pagesDump(*again), pagesDump(*LWLayOutTextModel(model, paper)));
+  }
+}
+
 // Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
 TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
