@@ -581,9 +581,10 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
   // The provider reads the margins where the paragraph's previous line ended from its strike.
   if (lastLine && lastLine->layoutLineKind() == LWLayoutLineKind::kTextRenderLine)
     lastLine = static_cast<LWTextRenderLine*>(lastLine)->strike();
+  // The notes from here on are shaped with the numbers they get if the line stands here.
+  if (noteState) numberNotesAhead(offset, *noteState);
   // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
   // other line is set with its paragraph.
-  if (noteState) numberNotesAhead(offset, *noteState);
   pf::Ref<LWLayoutLine> line;
   if (cache_ && !zones) line = rowBandAlone(offset, lastLine);
   if (line) {
