@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -1726,7 +1727,8 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // the gap of an unfinished plan) each may be kept where the run meets it. The change's move reaches them through
 // the journal; the run's own final pages stand where they are.
 void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
-                      const LWTextModelDemage& d, size_t keptBefore, size_t finalPages) {
+                      const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
+                      const std::vector<std::vector<LWTextModelLayout::PageSharingLines>>* sharingBefore) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
   const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
@@ -1751,17 +1753,44 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
   // The plan is spent: the waiting pages' references move over.
   layout.pendingPages.assign(std::make_move_iterator(lines), std::make_move_iterator(plan.end()));
   layout.pendingKeptFrom = size_t(candidate - lines);
+  // Pages that share lines: the groups of earlier stops of which two pages are still in the plan, and this stop's.
+  using Shared = LWTextModelLayout::PageSharingLines;
+  auto& sharing = layout.pagesSharingLines;
+  const size_t linesAt = size_t(lines - plan.begin());
+  // Where a page of the plan (by its place there) stands now, if the new layout still holds it.
+  auto placeOf = [&](const Shared& was) -> std::optional<Shared> {
+    const size_t at = was.waiting ? laidOut + was.index : was.index;
+    if (at >= linesAt && at - linesAt < layout.pendingPages.size() &&
+        layout.pendingPages[at - linesAt].get() == was.pageBorrowed)
+      return Shared{was.pageBorrowed, true, at - linesAt};
+    if (at < final && pages[at].get() == was.pageBorrowed) return Shared{was.pageBorrowed, false, at};
+    return std::nullopt;
+  };
+  if (sharingBefore)
+    for (const auto& before : *sharingBefore) {
+      std::vector<Shared> group;
+      for (const Shared& page : before)
+        if (auto now = placeOf(page)) group.push_back(*now);
+      if (group.size() > 1) sharing.push_back(std::move(group));
+    }
+  if (layout.pendingKeptFrom > 0 && final > 0) {
+    std::vector<Shared> group;
+    for (size_t i = 0; i < layout.pendingKeptFrom; i++) group.push_back({layout.pendingPages[i].get(), true, i});
+    // The final pages that end past the first such page's start (in the new text) took their lines from it.
+    const uint32_t shared = layout.pendingPages.front()->logicalOffset();
+    const uint32_t sharedFrom = shared >= end ? uint32_t(int64_t(shared) + d.delta) : shared;
+    for (size_t i = final; i > 0 && (i == final || pages[i - 1]->logicalEnd() > sharedFrom); i--)
+      group.push_back({pages[i - 1].get(), false, i - 1});
+    sharing.push_back(std::move(group));
+  }
   if (d.delta != 0 && layout.pageMap->offsetMoves()) {
     layout.pageMap->offsetMoves()->add(end, d.delta);
     for (size_t i = std::min(keptBefore, final); i < final; i++) {
       pages[i]->takeMovesAsSet();
       pages[i]->pageModel()->takeMovesAsSet();
     }
-    // The waiting pages the laid-out ones stop in share lines with them: they take the move now, so that a later
-    // run that takes one of those lines and places it anew does not have it placed back when such a page is read.
-    for (size_t i = 0; i < layout.pendingKeptFrom; i++)
-      for (const auto& band : layout.pendingPages[i]->flachtas())
-        for (const auto& column : band->columns()) (void)column->mainFrameLines();
+    for (const auto& group : sharing)
+      for (const Shared& page : group) (page.waiting ? layout.pendingPages : pages)[page.index]->settleWithLines();
   }
 }
 
@@ -1802,7 +1831,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
-      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages());
+      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages(),
+                       &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();
