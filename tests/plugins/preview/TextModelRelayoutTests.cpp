@@ -1107,6 +1107,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
     const char* name;
     std::vector<uint8_t> bytes;
     bool allPaths = true;  // the script's roads that the fuzzer leaves out are taken too
+    bool editsOverDeferredLayouts = true;
   };
   const Script scripts[] = {
       // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
@@ -1114,6 +1115,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // holder, whose model the run went on reading.
       {"a page break typed, the relayout deferred and gone on with",
        {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25},
+       false,
        false},
       // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
       // then the next note deleted over the deferred layout. The waiting page the laid-out pages stopped in shares
@@ -1136,12 +1138,13 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.allPaths), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.allPaths,
+                                                   s.editsOverDeferredLayouts),
+              "");
   }
 }
 
-// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section, and
-// edits over a deferred layout.
+// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section.
 TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   struct Script {
     const char* name;
