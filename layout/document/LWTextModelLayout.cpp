@@ -1724,10 +1724,10 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // After a run that stopped with a previous plan: the pages of that plan after the stop wait for the run that goes
 // on. From the page the stop falls in (when it lies wholly after the change) they give their lines again; from the
 // first page after both the stop and the change whose model the run did not hand out to a final page (and after
-// the gap of an unfinished plan) each may be kept where the run meets it. The change's move reaches them through
-// the journal; the run's own final pages stand where they are.
+// the gap of an unfinished plan, and after its waiting pages before waitingKeptFrom) each may be kept where the run
+// meets it. The change's move reaches them through the journal; the run's own final pages stand where they are.
 void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
-                      const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
+                      size_t waitingKeptFrom, const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
                       const std::vector<std::vector<LWTextModelLayout::PageSharingLines>>* sharingBefore) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
@@ -1746,7 +1746,10 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
   auto candidate = std::lower_bound(first, plan.end(), from, byOffset);
   auto lines = candidate;
   if (lines != first && (*(lines - 1))->logicalOffset() >= end) --lines;
-  if (laidOut < plan.size()) candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(laidOut));
+  // Waiting pages of the plan that only gave their lines again still do. A stop among the laid-out pages of an
+  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap.
+  if (laidOut < plan.size())
+    candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(std::min(plan.size(), laidOut + waitingKeptFrom)));
   while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
   // Pages of the plan the run replaced, or that no run will read, never move again.
   for (auto i = first; i < lines; ++i) (*i)->leaveMoves();
@@ -1773,12 +1776,17 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
         if (auto now = placeOf(page)) group.push_back(*now);
       if (group.size() > 1) sharing.push_back(std::move(group));
     }
-  if (layout.pendingKeptFrom > 0 && final > 0) {
-    std::vector<Shared> group;
-    for (size_t i = 0; i < layout.pendingKeptFrom; i++) group.push_back({layout.pendingPages[i].get(), true, i});
-    // The final pages that end past the first such page's start (in the new text) took their lines from it.
-    const uint32_t shared = layout.pendingPages.front()->logicalOffset();
-    const uint32_t sharedFrom = shared >= end ? uint32_t(int64_t(shared) + d.delta) : shared;
+  // This stop's: the waiting pages that begin before it (the run may have taken their lines), and the final pages
+  // that end past the first one's start.
+  std::vector<Shared> group;
+  uint32_t sharedFrom = UINT32_MAX;
+  for (size_t i = 0; i < layout.pendingKeptFrom && final > 0; i++) {
+    const uint32_t at = layout.pendingPages[i]->logicalOffset();
+    if (at >= oldStop) continue;
+    group.push_back({layout.pendingPages[i].get(), true, i});
+    sharedFrom = std::min(sharedFrom, at >= end ? uint32_t(int64_t(at) + d.delta) : at);
+  }
+  if (!group.empty()) {
     for (size_t i = final; i > 0 && (i == final || pages[i - 1]->logicalEnd() > sharedFrom); i--)
       group.push_back({pages[i - 1].get(), false, i - 1});
     sharing.push_back(std::move(group));
@@ -1831,7 +1839,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
-      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages(),
+      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, *demage, engine->keptPagesBefore(),
+                       engine->finalPages(),
                        &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }

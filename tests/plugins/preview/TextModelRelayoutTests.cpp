@@ -1135,6 +1135,13 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       {"an added note over two deferred layouts",
        {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
         0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
+      // 8 paragraphs, numbered endnotes: a page break typed, deferred and left waiting; a character typed in the
+      // first paragraph over it, deferred and left waiting; another, gone on with two pages a step. The second stop
+      // fell among the first deferred layout's laid-out pages, so its waiting pages held, before the first one's
+      // gap, pages that layout had laid out: a run that went on rejoined such a page and kept the gap unlaid.
+      {"a character typed twice over a deferred layout, gone on with",
+       {0x6e, 0x00, 0xff, 0x57, 0xff, 0x57, 0xfd, 0x75, 0x6d, 0x00, 0x00, 0xdd, 0xfa, 0xfd, 0xff, 0x57, 0xff, 0x57,
+        0xff, 0x57}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
