@@ -20,6 +20,7 @@
 #include "layout/linesetting/LWLineChunkImp.h"
 #include "layout/linesetting/LWListSymbol.h"
 #include "layout/linesetting/LWParagraphSettingsFromText.h"
+#include "layout/linesetting/LWParagraphStretches.h"
 #include "layout/layout/LWLayoutStyleSettings.h"
 #include "layout/layout/LWNewLayoutEngine.h"
 #include "layout/layout/LWNewPageModel.h"
@@ -417,21 +418,68 @@ LWLineNotes LWTextModelLineProvider::cellNotes(LWTextModelTablePiece& piece, LWN
 }
 
 void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteState& noteState) {
-  if (offset < numberedAheadTo_ || text_.get() != context_->model()->text()) return;
-  LWNoteState ahead(noteState);
-  bool changed = false;
-  const uint32_t length = text_->length();
-  uint32_t at = offset;
-  for (; at < length; at++) {
-    const char16_t c = text_->characterAtIndex(at);
-    if (LWUDBCharacterIsParagraphBreak(c)) break;
-    if (c != kLWNoteCharacter) continue;
-    auto* note =
-        dynamic_cast<LWTextModelNote*>(context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at)));
-    // The engine numbers a stream's notes from 1; their symbols from 0.
-    if (note) changed |= context_->setNoteSymbolIndex(note->modelNote(), ahead.stepNote(note->stream()) - 1);
+  if (text_.get() != context_->model()->text()) return;
+  auto from = ahead_.end();
+  // A long paragraph is read a window ahead at a time, renewed while it still reaches a stretch's length past the
+  // line, so that a keystroke reads what the stretches it shapes can show.
+  constexpr uint32_t kWindow = 2 * kLWLongestStretch;
+  if (offset < aheadStart_ || offset >= aheadEnd_ || (!aheadWhole_ && offset + kLWLongestStretch >= aheadEnd_)) {
+    // The references from the offset to the paragraph's end, read a block at a time.
+    ahead_.clear();
+    aheadStart_ = offset;
+    const uint32_t length = text_->length(), limit = offset + std::min(kWindow, length - offset);
+    char16_t block[1024];
+    uint32_t at = offset;
+    bool ended = false;
+    while (at < limit && !ended) {
+      const uint32_t n = std::min<uint32_t>(uint32_t(std::size(block)), limit - at);
+      text_->getCharacters(block, pf::Range{at, n});
+      uint32_t i = 0;
+      for (; i < n; i++) {
+        if (LWUDBCharacterIsParagraphBreak(block[i])) {
+          ended = true;
+          break;
+        }
+        if (block[i] != kLWNoteCharacter) continue;
+        if (auto* note = dynamic_cast<LWTextModelNote*>(
+                context_->layoutNoteFor(text_->borrowedAttributeAtIndex(kInlineNoteKey, at + i))))
+          ahead_.push_back({at + i, note, 0});
+      }
+      at += i;
+    }
+    aheadWhole_ = ended || at >= length;
+    aheadEnd_ = aheadWhole_ ? at + 1 : at;
+    std::vector<const LWLayoutNoteStream*> streams;
+    for (const AheadNote& n : ahead_)
+      if (std::find(streams.begin(), streams.end(), n.note->stream()) == streams.end())
+        streams.push_back(n.note->stream());
+    aheadStreams_ = streams.size();
+    from = ahead_.begin();
+  } else {
+    // The numbers given hold while the first reference of each stream from the offset has the state's next number.
+    auto first = std::lower_bound(ahead_.begin(), ahead_.end(), offset,
+                                  [](const AheadNote& n, uint32_t o) { return n.offset < o; });
+    // (A paragraph of more streams than are checked here is numbered again at every line.)
+    const LWLayoutNoteStream* checked[8];
+    size_t count = 0;
+    for (auto it = first; it != ahead_.end() && count < aheadStreams_; ++it) {
+      const LWLayoutNoteStream* stream = it->note->stream();
+      if (std::find(checked, checked + count, stream) != checked + count) continue;
+      if (count == std::size(checked) || it->number != noteState.countForStream(stream) + 1) {
+        from = first;
+        break;
+      }
+      checked[count++] = stream;
+    }
   }
-  numberedAheadTo_ = at + 1;
+  if (from == ahead_.end()) return;
+  LWNoteState numbering(noteState);
+  bool changed = false;
+  for (auto it = from; it != ahead_.end(); ++it) {
+    it->number = numbering.stepNote(it->note->stream());
+    // The engine numbers a stream's notes from 1; their symbols from 0.
+    changed |= context_->setNoteSymbolIndex(it->note->modelNote(), it->number - 1);
+  }
   // The paragraph the line provider holds was shaped with the old numbers.
   if (changed) lines_->lineProviderStart();
 }
@@ -518,7 +566,6 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
         // Renumbered notes: the line shows the new numbers in place where its symbols keep their widths; else the
         // paragraph is shaped with them at once.
         if (!ok) ok = renumberedInPlace(*old, *noteState, offset);
-        if (!ok) numberNotesAhead(offset, *noteState);
       }
       if (ok) {
         reused_++;
@@ -537,6 +584,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
     lastLine = static_cast<LWTextRenderLine*>(lastLine)->strike();
   // A changed row of a table is set alone (in a relayout, whose other rows the previous layout gives); every
   // other line is set with its paragraph.
+  if (noteState) numberNotesAhead(offset, *noteState);
   pf::Ref<LWLayoutLine> line;
   if (cache_ && !zones) line = rowBandAlone(offset, lastLine);
   if (line) {

@@ -78,6 +78,7 @@ class LWTextModelNoteStream final : public LWLayoutNoteStream {
 };
 
 class LWTextModelLayoutContext;
+class LWTextModelNote;
 class LWTable;
 class LWPlannedTable;
 class LWRenderedTable;
@@ -154,9 +155,12 @@ class LWTextModelLineProvider final : public LWLineProvider {
   void undoRenumberingFrom(uint32_t offset) override;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;
-  // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them, so that
-  // the paragraph is shaped with them once (each paragraph once; the paragraph held is shaped again when one
-  // changed).
+  // Gives the notes from the offset to the end of its paragraph the numbers the note state will give them if the
+  // line at the offset and the rest of the paragraph follow on, before a line is set there: where a line ends can
+  // hang on the width of a note symbol just past it. The paragraph's notes are found once (a long paragraph's a
+  // window ahead at a time); they are numbered again only where the state no longer gives the first of each stream
+  // from the offset its number (a page or section started anew), and the paragraph held is shaped again when a
+  // number changed.
   void numberNotesAhead(uint32_t offset, const LWNoteState& noteState);
   // Whether a table's row stands at the offset (a table character of that identification).
   bool tableRowAt(uint32_t offset, uint32_t identification) const;
@@ -175,7 +179,17 @@ class LWTextModelLineProvider final : public LWLineProvider {
   pf::Ref<LWLineCache> cache_;
   std::vector<uint32_t> pageNumberFields_;
   float columnWidth_ = 0;
-  uint32_t numberedAheadTo_ = 0;
+  // The note references from aheadStart_ to aheadEnd_ (past the end of its paragraph where aheadWhole_, else the
+  // end of the window read), in order, with the number each was last given, and how many streams they are of.
+  struct AheadNote {
+    uint32_t offset;
+    LWTextModelNote* note;
+    uint32_t number;
+  };
+  std::vector<AheadNote> ahead_;
+  uint32_t aheadStart_ = 0, aheadEnd_ = 0;
+  bool aheadWhole_ = true;
+  size_t aheadStreams_ = 0;
   // The lines of the previous layout renumbered in place this run, where they start and by what.
   struct Renumbered {
     uint32_t offset;

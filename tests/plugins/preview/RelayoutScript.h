@@ -63,10 +63,8 @@ inline std::string mismatch(const char* what, const std::string& relaid, const s
 }  // namespace relayout_script
 
 // Runs the script the bytes make; answers what first differed from a fresh layout (empty: nothing).
-// allPaths: the bytes may also choose notes numbered anew on every page or in every section.
 // editsOverDeferredLayouts: a deferred relayout may take the next edit before it is gone on with.
-inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool allPaths = false,
-                                          bool editsOverDeferredLayouts = true) {
+inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool editsOverDeferredLayouts = true) {
   using namespace relayout_script;
   static Startup startup;
   (void)startup;
@@ -83,13 +81,9 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
       d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
   if (options & 2)
     d.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
-  // Notes numbered anew on every page or in every section are scripted only where asked for: some of their
-  // relayouts still differ from a fresh layout (TextModelRelayout.DISABLED_EditScriptsThatStillDiffer).
   LWNoteIndexingType* const indexings[] = {nullptr, LWNoteIndexingType::restartAtEveryPage(),
                                            LWNoteIndexingType::restartAtEverySection(), nullptr};
-  const uint32_t indexingChoice = (options >> 2) & 3;
-  if (!allPaths && (indexingChoice == 1 || indexingChoice == 2)) return {};
-  if (LWNoteIndexingType* indexing = indexings[indexingChoice])
+  if (LWNoteIndexingType* indexing = indexings[(options >> 2) & 3])
     d.footnotes->setAttribute(pf::Ref<pf::Object>(indexing), kIndexingTypeOverride);
   bool breakBefore = false, sectionBefore = false;
   for (uint32_t i = 0; i < paragraphs; i++) {

@@ -1101,13 +1101,60 @@ TEST(TextModelRelayout, TheSpentLayoutHandsItsKeptPagesOver) {
   }
 }
 
+// A paragraph is shaped with the numbers its notes show where its lines stand, so where a line ends never hangs on
+// a guessed number: a fresh layout gives the pages that laying the whole text out again gives, once every note's
+// number is known. The references stand after words of many lengths, numbered per page or per section (a
+// section a few paragraphs long) far below their numbers through the text; one paragraph is long enough to be
+// shaped by stretches and read ahead in windows.
+TEST(TextModelRelayout, ParagraphsAreShapedWithTheNumbersTheirNotesShow) {
+  struct Case {
+    const char* name;
+    LWNoteIndexingType* indexing;
+    int paragraphs, words;
+  };
+  const Case cases[] = {
+      {"per page", LWNoteIndexingType::restartAtEveryPage(), 60, 12},
+      {"per section", LWNoteIndexingType::restartAtEverySection(), 60, 12},
+      {"per page, one long paragraph", LWNoteIndexingType::restartAtEveryPage(), 1, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_test::Document d;
+    d.footnotes = LWNoteStream::streamWithName(pf::String(u"Footnotes"), *d.set);
+    for (const pf::String* key : {&kNoteReferenceSymbolAttributesOverride, &kNoteSymbolAttributesOverride})
+      d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
+    d.footnotes->setAttribute(pf::Ref<pf::Object>(c.indexing), kIndexingTypeOverride);
+    static const char16_t* const words[] = {u"godwit", u"a", u"curlew", u"dunlin", u"of", u"oystercatchers", u"knot"};
+    for (int p = 0; p < c.paragraphs; p++) {
+      const uint32_t start = d.text->length();
+      d.addParagraph(u"Shore");
+      for (int w = 0; w < c.words + p % 9; w++) {
+        d.text->appendAttributedString(
+            *pf::make<pf::AttributedString>(pf::String((std::u16string(u" ") + words[(p + w * 3) % 7]).c_str()),
+                                            d.attributes()));
+        if ((p + w) % 5 == 0) d.addFootnote(u"Footnote.");
+      }
+      if (p % 6 == 5 && c.indexing == LWNoteIndexingType::restartAtEverySection())
+        d.text->replaceCharacters(pf::Range{start, 1}, *pf::make<pf::AttributedString>(
+                                                           pf::String(u"\uF502"), d.text->attributesAtIndex(start)));
+    }
+    pf::Ref<LWTextModel> model = d.model();
+    const pf::Size paper{300, 300};
+    pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, paper);
+    ASSERT_GT(fresh->pages.size(), 10u);
+    const int32_t length = int32_t(model->text()->length());
+    pf::Ref<LWTextModelLayout> again = LWRelayOutTextModel(*fresh, LWTextModelDemage{0, length, 0, 0});
+    EXPECT_EQ(again->linesReused, 0u);
+    EXPECT_EQ(pagesDump(*again), pagesDump(*LWLayOutTextModel(model, paper)));
+  }
+}
+
 // Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
 TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool allPaths = true;  // the script's roads that the fuzzer leaves out are taken too
-    bool editsOverDeferredLayouts = true;
+    bool editsOverDeferredLayouts = true;  // false: the script as the fuzzer took it before such edits
   };
   const Script scripts[] = {
       // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
@@ -1115,7 +1162,6 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // holder, whose model the run went on reading.
       {"a page break typed, the relayout deferred and gone on with",
        {0x01, 0x00, 0x00, 0x33, 0xc7, 0x13, 0xbf, 0x25, 0x15, 0x46, 0x75, 0x25},
-       false,
        false},
       // 22 paragraphs, endnotes numbered per section: a note deleted with the relayout deferred a page past it,
       // then the next note deleted over the deferred layout. The waiting page the laid-out pages stopped in shares
@@ -1127,6 +1173,13 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       // added before it over the waiting pages (the same line placed anew, then placed back).
       {"a note added over a deferred layout",
        {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0xc4, 0x02, 0x00, 0x03, 0x01, 0x00}},
+      // 38 paragraphs, footnotes numbered per page: a page break typed makes a paragraph whose footnote, the 13th
+      // of the text, is the first of page 11. A fresh layout shaped the paragraph with "13" and broke its second
+      // line before the word that holds the reference, which with "1" fits (1299 to 1327, not 1319).
+      {"footnotes per page, a page break typed",
+       {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
+        0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
+        0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
       // 9 paragraphs, unnumbered footnotes: two characters typed and a note deleted, laid out whole; a note deleted
       // and a character typed, each deferred a page past it and left waiting; a note added over them, laid out
       // whole. After the second stop the page the first stop fell in was no longer the first waiting page: it took
@@ -1145,28 +1198,7 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.allPaths,
-                                                   s.editsOverDeferredLayouts),
-              "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.editsOverDeferredLayouts), "");
   }
 }
 
-// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section.
-TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
-  struct Script {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  };
-  const Script scripts[] = {
-      // 38 paragraphs, footnotes numbered per page: a page break typed; the paragraph after it on page 10 is set
-      // with a line too long for the column (1299 to 1327 where a fresh layout breaks at 1319).
-      {"footnotes per page, a page break typed",
-       {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
-        0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
-        0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
-  };
-  for (const Script& s : scripts) {
-    SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), true), "");
-  }
-}
