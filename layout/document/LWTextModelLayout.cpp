@@ -1888,8 +1888,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
       holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, *demage, engine->keptPagesBefore(),
-                       engine->finalPages(),
-                       &previous->pagesSharingLines);
+                       engine->finalPages(), &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();
