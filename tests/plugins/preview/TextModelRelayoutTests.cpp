@@ -1149,6 +1149,54 @@ TEST(TextModelRelayout, ParagraphsAreShapedWithTheNumbersTheirNotesShow) {
   }
 }
 
+// The pages of a deferred layout that hold the same lines (the pages a stop fell in and the run's last pages) are
+// remembered, each at its place, while two of them stand in the plan, and none of them waits for a move: over a
+// footnote paragraph deleted and characters typed before and past the stop, each relaid out deferred, then the
+// passes that go on to the end.
+TEST(TextModelRelayout, PagesThatShareLinesWaitForNoMove) {
+  preview_test::Document document = relayoutDocument(400, false, true, 5);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  const pf::Size paper{400, 500};
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, paper);
+  auto expectGroupsInPlace = [](const LWTextModelLayout& l) {
+    for (const auto& group : l.pagesSharingLines) {
+      EXPECT_GT(group.size(), 1u);
+      for (const auto& page : group) {
+        const auto& list = page.waiting ? l.pendingPages : l.pages;
+        ASSERT_LT(page.index, list.size());
+        EXPECT_EQ(list[page.index].get(), page.pageBorrowed);
+        EXPECT_FALSE(list[page.index]->waitsForMove());
+      }
+    }
+  };
+  uint32_t at = uint32_t(double(text.length()) * 0.2);
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  auto [start, end] = paragraphAround(text, at);
+  text.deleteCharacters(pf::Range{start, end - start});
+  layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), -int32_t(end - start), 0}, 0, 3);
+  ASSERT_FALSE(layout->complete);
+  EXPECT_FALSE(layout->pagesSharingLines.empty());
+  expectGroupsInPlace(*layout);
+  const uint32_t stop = layout->pages.back()->logicalEnd();
+  for (uint32_t place : {start / 2, start + 2, stop + 40}) {
+    SCOPED_TRACE(place);
+    auto [from, to] = paragraphAround(text, place);
+    text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(place)),
+                                place);
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(from), int32_t(to), 1, 0}, 0, 3);
+    ASSERT_FALSE(layout->complete);
+    expectGroupsInPlace(*layout);
+  }
+  for (int steps = 0; !layout->complete && steps < 1000; steps++) {
+    layout = LWContinueTextModelLayout(*layout, 2);
+    expectGroupsInPlace(*layout);
+  }
+  ASSERT_TRUE(layout->complete);
+  EXPECT_TRUE(layout->pagesSharingLines.empty());
+  EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, paper)));
+}
+
 // Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
 TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
