@@ -1250,3 +1250,25 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   }
 }
 
+// Relayouts that still differ from a fresh layout.
+TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
+  struct Script {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Script scripts[] = {
+      // 14 paragraphs, unnumbered footnotes, each edit relaid out and gone on with before the next: a character
+      // typed, two page breaks typed (the second deferred a page past it), a note deleted (deferred two pages), a
+      // character typed (deferred a page), then 148 characters deleted, deferred a page past them and gone on with
+      // a page a step: page 6 (from 497) sets a line 497 to 517 and one 517 to 525 where a fresh layout sets one
+      // line 497 to 525, so the page's last line (644) goes on to a page of its own.
+      {"a range deleted after deferred edits, gone on with a page a step",
+       {0x01, 0x06, 0x24, 0x45, 0x66, 0x84, 0x05, 0x26, 0x45, 0x65, 0x86, 0x24, 0x45, 0x2a, 0x2a, 0x2a, 0x06, 0x66,
+        0x84, 0x05, 0x26, 0x24, 0x45, 0xf8, 0x66, 0x84, 0x05, 0x26, 0x66, 0x45, 0x65, 0xfa, 0x00, 0x86, 0x04, 0x44,
+        0x83, 0x65, 0x02, 0xff, 0xc0, 0xfa, 0x36, 0xf8, 0x00}},
+  };
+  for (const Script& s : scripts) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
+  }
+}
