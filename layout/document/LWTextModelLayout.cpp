@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -1772,10 +1773,11 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // After a run that stopped with a previous plan: the pages of that plan after the stop wait for the run that goes
 // on. From the page the stop falls in (when it lies wholly after the change) they give their lines again; from the
 // first page after both the stop and the change whose model the run did not hand out to a final page (and after
-// the gap of an unfinished plan) each may be kept where the run meets it. The change's move reaches them through
-// the journal; the run's own final pages stand where they are.
+// the gap of an unfinished plan, and after its waiting pages before waitingKeptFrom) each may be kept where the run
+// meets it. The change's move reaches them through the journal; the run's own final pages stand where they are.
 void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
-                      const LWTextModelDemage& d, size_t keptBefore, size_t finalPages) {
+                      size_t waitingKeptFrom, const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
+                      const std::vector<std::vector<LWTextModelLayout::PageSharingLines>>* sharingBefore) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
   const uint32_t start = d.start > 0 ? uint32_t(d.start) : 0;
@@ -1793,24 +1795,59 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
   auto candidate = std::lower_bound(first, plan.end(), from, byOffset);
   auto lines = candidate;
   if (lines != first && (*(lines - 1))->logicalOffset() >= end) --lines;
-  if (laidOut < plan.size()) candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(laidOut));
+  // Waiting pages of the plan that only gave their lines again still do. A stop among the laid-out pages of an
+  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap.
+  if (laidOut < plan.size())
+    candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(std::min(plan.size(), laidOut + waitingKeptFrom)));
   while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
   // Pages of the plan the run replaced, or that no run will read, never move again.
   for (auto i = first; i < lines; ++i) (*i)->leaveMoves();
   // The plan is spent: the waiting pages' references move over.
   layout.pendingPages.assign(std::make_move_iterator(lines), std::make_move_iterator(plan.end()));
   layout.pendingKeptFrom = size_t(candidate - lines);
+  // Pages that share lines: the groups of earlier stops of which two pages are still in the plan, and this stop's.
+  using Shared = LWTextModelLayout::PageSharingLines;
+  auto& sharing = layout.pagesSharingLines;
+  const size_t linesAt = size_t(lines - plan.begin());
+  // Where a page of the plan (by its place there) stands now, if the new layout still holds it.
+  auto placeOf = [&](const Shared& was) -> std::optional<Shared> {
+    const size_t at = was.waiting ? laidOut + was.index : was.index;
+    if (at >= linesAt && at - linesAt < layout.pendingPages.size() &&
+        layout.pendingPages[at - linesAt].get() == was.pageBorrowed)
+      return Shared{was.pageBorrowed, true, at - linesAt};
+    if (at < final && pages[at].get() == was.pageBorrowed) return Shared{was.pageBorrowed, false, at};
+    return std::nullopt;
+  };
+  if (sharingBefore)
+    for (const auto& before : *sharingBefore) {
+      std::vector<Shared> group;
+      for (const Shared& page : before)
+        if (auto now = placeOf(page)) group.push_back(*now);
+      if (group.size() > 1) sharing.push_back(std::move(group));
+    }
+  // This stop's: the waiting pages that begin before it (the run may have taken their lines), and the final pages
+  // that end past the first one's start.
+  std::vector<Shared> group;
+  uint32_t sharedFrom = UINT32_MAX;
+  for (size_t i = 0; i < layout.pendingKeptFrom && final > 0; i++) {
+    const uint32_t at = layout.pendingPages[i]->logicalOffset();
+    if (at >= oldStop) continue;
+    group.push_back({layout.pendingPages[i].get(), true, i});
+    sharedFrom = std::min(sharedFrom, at >= end ? uint32_t(int64_t(at) + d.delta) : at);
+  }
+  if (!group.empty()) {
+    for (size_t i = final; i > 0 && (i == final || pages[i - 1]->logicalEnd() > sharedFrom); i--)
+      group.push_back({pages[i - 1].get(), false, i - 1});
+    sharing.push_back(std::move(group));
+  }
   if (d.delta != 0 && layout.pageMap->offsetMoves()) {
     layout.pageMap->offsetMoves()->add(end, d.delta);
     for (size_t i = std::min(keptBefore, final); i < final; i++) {
       pages[i]->takeMovesAsSet();
       pages[i]->pageModel()->takeMovesAsSet();
     }
-    // The waiting pages the laid-out ones stop in share lines with them: they take the move now, so that a later
-    // run that takes one of those lines and places it anew does not have it placed back when such a page is read.
-    for (size_t i = 0; i < layout.pendingKeptFrom; i++)
-      for (const auto& band : layout.pendingPages[i]->flachtas())
-        for (const auto& column : band->columns()) (void)column->mainFrameLines();
+    for (const auto& group : sharing)
+      for (const Shared& page : group) (page.waiting ? layout.pendingPages : pages)[page.index]->settleWithLines();
   }
 }
 
@@ -1851,7 +1888,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
-      holdPendingPages(layout, *plan, planLaidOut, *demage, engine->keptPagesBefore(), engine->finalPages());
+      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, *demage, engine->keptPagesBefore(),
+                       engine->finalPages(), &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();

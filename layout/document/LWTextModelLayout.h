@@ -438,6 +438,17 @@ class LWTextModelLayout final : public pf::Object {
   std::vector<pf::Ref<LWPlannedPage>> pendingPages;
   // The first of them that may be kept (those before it only give their lines again).
   size_t pendingKeptFrom = 0;
+  // Pages of the plan that hold the same line objects, a group for each run that stopped: the pages the stop fell
+  // in (which give their lines again) and the run's last pages, which took their first lines from them. Each
+  // change's move reaches them when it is made: a page that took a move late would place its lines where its own
+  // offsets put them, over the places a later run gave the lines it took from the other page. Each page is held by
+  // its place in `pages` or `pendingPages` (the page itself borrowed, only to tell it again).
+  struct PageSharingLines {
+    const LWPlannedPage* pageBorrowed;
+    bool waiting;
+    size_t index;
+  };
+  std::vector<std::vector<PageSharingLines>> pagesSharingLines;
   bool deferred = false;
 };
 

@@ -46,6 +46,13 @@ void LWPlannedPage::setFloatingElements(std::vector<pf::Ref<LWFloatingElement>> 
   }
 }
 
+void LWPlannedPage::settleWithLines() const {
+  // A page out of the journal is read no more: its lines may stand on a run's pages now.
+  if (leftMoves()) return;
+  for (const auto& band : flachtas())
+    for (const auto& column : band->columns()) (void)column->mainFrameLines();
+}
+
 void LWPlannedPage::settleMove() const {
   // The page's first offset decides which moves reach it (a kept page lies wholly after its change, a page kept
   // before a change wholly before it); the bands and the entry state move alike by what they add up to.

@@ -41,6 +41,9 @@ class LWPlannedPage final : public pf::Object {
   }
   // A page the run replaced leaves the journal: it never moves again (its lines may stand on the run's pages).
   void leaveMoves() const { movesTaken_ = LWOffsetMoves::kDetached; }
+  bool leftMoves() const { return movesTaken_ == LWOffsetMoves::kDetached; }
+  // Takes every move made so far now, lines included (a page whose lines another page of the plan holds too).
+  void settleWithLines() const;
 
   LWNewPageModel* pageModel() const { return pageModel_.get(); }
   // The page takes a copy of its model (a kept page goes on holding the model).

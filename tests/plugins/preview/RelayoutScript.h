@@ -63,8 +63,8 @@ inline std::string mismatch(const char* what, const std::string& relaid, const s
 }  // namespace relayout_script
 
 // Runs the script the bytes make; answers what first differed from a fresh layout (empty: nothing).
-// allPaths: the bytes may also choose edits over a deferred layout.
-inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool allPaths = false) {
+// editsOverDeferredLayouts: a deferred relayout may take the next edit before it is gone on with.
+inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool editsOverDeferredLayouts = true) {
   using namespace relayout_script;
   static Startup startup;
   (void)startup;
@@ -81,8 +81,6 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
       d.footnotes->setAttribute(pf::make<LWNoteSymbolAttributes>(nullptr, nullptr, nullptr), *key);
   if (options & 2)
     d.footnotes->setAttribute(pf::Ref<pf::Object>(LWNotePosition::endOfText()), kNotePositionOverride);
-  // Edits over a deferred layout are scripted only where asked for: some of their relayouts still differ from a
-  // fresh layout (TextModelRelayout.DISABLED_EditScriptsThatStillDiffer).
   LWNoteIndexingType* const indexings[] = {nullptr, LWNoteIndexingType::restartAtEveryPage(),
                                            LWNoteIndexingType::restartAtEverySection(), nullptr};
   if (LWNoteIndexingType* indexing = indexings[(options >> 2) & 3])
@@ -168,7 +166,7 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
     const uint32_t mode = op >> 6;
     const uint32_t bound = mode == 0 ? 0 : mode == 3 ? 1 : mode;
     layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), delta, 0}, 0, bound);
-    if (allPaths && !layout->complete && mode == 3 && e + 1 < kMaxEdits && !in.empty()) continue;
+    if (editsOverDeferredLayouts && !layout->complete && mode == 3 && e + 1 < kMaxEdits && !in.empty()) continue;
     const uint32_t step = param % 3;  // pages a step (0: to the end)
     for (int steps = 0; !layout->complete; steps++) {
       if (steps > 1000) return mismatch(what, "a layout that never completes\n", "");

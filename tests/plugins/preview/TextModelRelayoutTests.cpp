@@ -1149,12 +1149,60 @@ TEST(TextModelRelayout, ParagraphsAreShapedWithTheNumbersTheirNotesShow) {
   }
 }
 
+// The pages of a deferred layout that hold the same lines (the pages a stop fell in and the run's last pages) are
+// remembered, each at its place, while two of them stand in the plan, and none of them waits for a move: over a
+// footnote paragraph deleted and characters typed before and past the stop, each relaid out deferred, then the
+// passes that go on to the end.
+TEST(TextModelRelayout, PagesThatShareLinesWaitForNoMove) {
+  preview_test::Document document = relayoutDocument(400, false, true, 5);
+  pf::Ref<LWTextModel> model = document.model();
+  pf::MutableAttributedString& text = *model->text();
+  const pf::Size paper{400, 500};
+  pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, paper);
+  auto expectGroupsInPlace = [](const LWTextModelLayout& l) {
+    for (const auto& group : l.pagesSharingLines) {
+      EXPECT_GT(group.size(), 1u);
+      for (const auto& page : group) {
+        const auto& list = page.waiting ? l.pendingPages : l.pages;
+        ASSERT_LT(page.index, list.size());
+        EXPECT_EQ(list[page.index].get(), page.pageBorrowed);
+        EXPECT_FALSE(list[page.index]->waitsForMove());
+      }
+    }
+  };
+  uint32_t at = uint32_t(double(text.length()) * 0.2);
+  while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+  auto [start, end] = paragraphAround(text, at);
+  text.deleteCharacters(pf::Range{start, end - start});
+  layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), -int32_t(end - start), 0}, 0, 3);
+  ASSERT_FALSE(layout->complete);
+  EXPECT_FALSE(layout->pagesSharingLines.empty());
+  expectGroupsInPlace(*layout);
+  const uint32_t stop = layout->pages.back()->logicalEnd();
+  for (uint32_t place : {start / 2, start + 2, stop + 40}) {
+    SCOPED_TRACE(place);
+    auto [from, to] = paragraphAround(text, place);
+    text.insertAttributedString(*pf::make<pf::AttributedString>(pf::String(u"q"), text.attributesAtIndex(place)),
+                                place);
+    layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(from), int32_t(to), 1, 0}, 0, 3);
+    ASSERT_FALSE(layout->complete);
+    expectGroupsInPlace(*layout);
+  }
+  for (int steps = 0; !layout->complete && steps < 1000; steps++) {
+    layout = LWContinueTextModelLayout(*layout, 2);
+    expectGroupsInPlace(*layout);
+  }
+  ASSERT_TRUE(layout->complete);
+  EXPECT_TRUE(layout->pagesSharingLines.empty());
+  EXPECT_EQ(pagesDump(*layout), pagesDump(*LWLayOutTextModel(model, paper)));
+}
+
 // Edit scripts of the relayout fuzzer that once went wrong: each relayout shows the pages of a fresh layout.
 TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool allPaths = true;  // the script's roads that the fuzzer leaves out are taken too
+    bool editsOverDeferredLayouts = true;  // false: the script as the fuzzer took it before such edits
   };
   const Script scripts[] = {
       // Eight paragraphs with page and section breaks, numbered footnotes; a page break typed, the relayout
@@ -1180,29 +1228,47 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
        {0x05, 0x1e, 0x04, 0x05, 0x05, 0x02, 0x04, 0x01, 0x06, 0x27, 0x00, 0x05, 0x26, 0x04, 0x01, 0x06, 0x00, 0x45,
         0x66, 0x63, 0x00, 0x68, 0x00, 0x61, 0x85, 0x01, 0x00, 0x2a, 0x05, 0x1e, 0x00, 0x05, 0x1e, 0x02, 0x04, 0x02,
         0x04, 0x01, 0x06, 0x27, 0x05, 0x04, 0xfc}},
+      // 9 paragraphs, unnumbered footnotes: two characters typed and a note deleted, laid out whole; a note deleted
+      // and a character typed, each deferred a page past it and left waiting; a note added over them, laid out
+      // whole. After the second stop the page the first stop fell in was no longer the first waiting page: it took
+      // the second move late and placed the lines it shares with the first run's last page back (the last line of
+      // page 3 and the first of page 4 one character early).
+      {"an added note over two deferred layouts",
+       {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
+        0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
+      // 8 paragraphs, numbered endnotes: a page break typed, deferred and left waiting; a character typed in the
+      // first paragraph over it, deferred and left waiting; another, gone on with two pages a step. The second stop
+      // fell among the first deferred layout's laid-out pages, so its waiting pages held, before the first one's
+      // gap, pages that layout had laid out: a run that went on rejoined such a page and kept the gap unlaid.
+      {"a character typed twice over a deferred layout, gone on with",
+       {0x6e, 0x00, 0xff, 0x57, 0xff, 0x57, 0xfd, 0x75, 0x6d, 0x00, 0x00, 0xdd, 0xfa, 0xfd, 0xff, 0x57, 0xff, 0x57,
+        0xff, 0x57}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.allPaths), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.editsOverDeferredLayouts), "");
   }
 }
 
-// Relayouts that still differ from a fresh layout: edits over a deferred layout.
+// Relayouts that still differ from a fresh layout.
 TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   struct Script {
     const char* name;
     std::vector<uint8_t> bytes;
   };
   const Script scripts[] = {
-      // 9 paragraphs, unnumbered footnotes: two characters typed and a note deleted, laid out whole; a note deleted
-      // and a character typed, each deferred a page past it and left waiting; a note added over them, laid out
-      // whole: the last line of page 3 and the first of page 4 stand one character before where they belong.
-      {"an added note over two deferred layouts",
-       {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
-        0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
+      // 14 paragraphs, unnumbered footnotes, each edit relaid out and gone on with before the next: a character
+      // typed, two page breaks typed (the second deferred a page past it), a note deleted (deferred two pages), a
+      // character typed (deferred a page), then 148 characters deleted, deferred a page past them and gone on with
+      // a page a step: page 6 (from 497) sets a line 497 to 517 and one 517 to 525 where a fresh layout sets one
+      // line 497 to 525, so the page's last line (644) goes on to a page of its own.
+      {"a range deleted after deferred edits, gone on with a page a step",
+       {0x01, 0x06, 0x24, 0x45, 0x66, 0x84, 0x05, 0x26, 0x45, 0x65, 0x86, 0x24, 0x45, 0x2a, 0x2a, 0x2a, 0x06, 0x66,
+        0x84, 0x05, 0x26, 0x24, 0x45, 0xf8, 0x66, 0x84, 0x05, 0x26, 0x66, 0x45, 0x65, 0xfa, 0x00, 0x86, 0x04, 0x44,
+        0x83, 0x65, 0x02, 0xff, 0xc0, 0xfa, 0x36, 0xf8, 0x00}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), true), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
   }
 }
