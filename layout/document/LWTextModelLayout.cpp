@@ -382,6 +382,24 @@ bool LWTextModelLineProvider::renumberedInPlace(LWLayoutLine& line, const LWNote
   return true;
 }
 
+bool LWTextModelLineProvider::nextLineKeepsNoteWidths(LWLayoutLine& line, const LWNoteState& noteState,
+                                                      uint32_t offset) {
+  if (line.layoutLineFlags() & kLWLineLastOfParagraph) return true;
+  LWLayoutLine* next = cache_->getLineAtOffset(LWLineOffset{offset + line.logicalLength(), 0});
+  if (!next || !(next->layoutLineFlags() & kLWLineHasNotes) || text_.get() != context_->model()->text()) return true;
+  LWNoteState numbering(noteState);
+  for (const LWLineNoteEntry& entry : line.getLineNotes())
+    if (entry.note) (void)numbering.stepNote(entry.note->stream());
+  for (const LWLineNoteEntry& entry : next->getLineNotes()) {
+    if (!entry.note) continue;
+    auto* stream = dynamic_cast<LWTextModelNoteStream*>(entry.note->stream());
+    const int32_t shift = int32_t(int64_t(numbering.stepNote(entry.note->stream())) - entry.noteIndex);
+    if (shift != 0 && (!stream || !stream->keepsSymbolWidthsRenumbered(entry.noteIndex, entry.noteIndex, shift)))
+      return false;
+  }
+  return true;
+}
+
 void LWTextModelLineProvider::undoRenumberingFrom(uint32_t offset) {
   for (Renumbered& r : renumbered_) {
     if (r.offset < offset) continue;
@@ -567,6 +585,7 @@ pf::Ref<LWLayoutLine> LWTextModelLineProvider::lineForOffsetWithZones(uint32_t o
         // paragraph is shaped with them at once.
         if (!ok) ok = renumberedInPlace(*old, *noteState, offset);
       }
+      if (ok && noteState) ok = nextLineKeepsNoteWidths(*old, *noteState, offset);
       if (ok) {
         reused_++;
         if (strike->location() != offset) strike->setLogicalOffset(offset);

@@ -152,6 +152,9 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // A line of the previous layout whose notes the state numbers otherwise, each stream's by one shift, shows the
   // new numbers where every symbol keeps its width (then true).
   bool renumberedInPlace(LWLayoutLine& line, const LWNoteState& noteState, uint32_t offset);
+  // Whether the previous layout's line after a kept line of the same paragraph shows its notes' new numbers as wide
+  // as the old: where the kept line ended hangs on the width of the word after it, which may hold a note reference.
+  bool nextLineKeepsNoteWidths(LWLayoutLine& line, const LWNoteState& noteState, uint32_t offset);
   void undoRenumberingFrom(uint32_t offset) override;
   // The notes in the cells of a table piece, in the order of its cells, numbered on from the note state (put back).
   LWLineNotes cellNotes(LWTextModelTablePiece& piece, LWNoteState* noteState) const;

@@ -683,6 +683,28 @@ TEST(TextModelRelayout, NotesAddedAndDeletedOneAfterTheOtherMatchAFreshLayout) {
   }
 }
 
+// A note deleted renumbers the later notes; where a number loses a digit (10 to 9) the word holding it narrows,
+// and the line before it, which holds no note itself, may now end after that word: it is set again, not kept.
+TEST(TextModelRelayout, ALineBeforeANarrowedNoteNumberIsSetAgain) {
+  for (const bool endnotes : {false, true})
+    for (const float width : {383.0f, 390.0f, 435.0f}) {  // widths whose layouts end a line just before such a word
+      SCOPED_TRACE(std::string(endnotes ? "endnotes" : "footnotes") + ", width " + std::to_string(width));
+      preview_test::Document document = relayoutDocument(
+          140, false, true, 1, {.numbered = true, .position = endnotes ? LWNotePosition::endOfText() : nullptr});
+      pf::Ref<LWTextModel> model = document.model();
+      pf::MutableAttributedString& text = *model->text();
+      pf::Ref<LWTextModelLayout> layout = LWLayOutTextModel(model, pf::Size{width, 500});
+      uint32_t at = 0;
+      while (at < text.length() && text.characterAtIndex(at) != u'\uF600') at++;
+      ASSERT_LT(at, text.length());
+      auto [start, end] = paragraphAround(text, at);
+      eraseNoteAt(text, at);
+      layout = LWRelayOutTextModel(*layout, LWTextModelDemage{int32_t(start), int32_t(end), -1, 0});
+      pf::Ref<LWTextModelLayout> fresh = LWLayOutTextModel(model, pf::Size{width, 500});
+      EXPECT_EQ(pagesDump(*layout), pagesDump(*fresh));
+    }
+}
+
 // Edits one after the other, each relaid out from the last layout with nothing read in between: the kept pages
 // gather the moves of several relayouts (around a section start, before and after it) and still end where a fresh
 // layout puts them.
