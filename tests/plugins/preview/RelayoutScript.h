@@ -7,7 +7,8 @@
 // relayout of the previous plan, with or without a deferral bound, gone on with to the end of the text in steps;
 // the new plan must show exactly the pages of a fresh layout of the same text. A deferred layout may take the next
 // edit before it is gone on with.
-// Options may also add a small table and cross-reference targets with references to them, and the edits a person
+// Options may also add a small table, cross-reference targets with references to them and numbered list items,
+// and the edits a person
 // makes while typing a long text (typingEdit): a paragraph broken or joined, a section break, several paragraphs
 // pasted, a long range deleted, a character typed in a note's text or a table cell, a table row or table added, a
 // reference typed. These report their change as the editor does (the paragraphs a text edit touches; the note or
@@ -63,8 +64,9 @@ inline pf::Ref<pf::Dictionary> typingAttributes(const pf::AttributedString& text
   return a;
 }
 
-// The option bits that add a table, cross-reference targets and references, and the typing edits.
-constexpr uint8_t kTypingEdits = 0x10, kWithTable = 0x20, kWithTargets = 0x40;
+// The option bits that add a table, cross-reference targets and references, numbered list items (the English
+// paragraphs of shape 3), and the typing edits.
+constexpr uint8_t kTypingEdits = 0x10, kWithTable = 0x20, kWithTargets = 0x40, kWithLists = 0x80;
 
 // A table or a reference, autotitle or note character at the offset (a typed character goes before or after
 // them, never into a reference's or autotitle's run).
@@ -167,9 +169,13 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
       if (!note) return {};
       auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
       pf::MutableAttributedString& noteText = *copy->text();
+      // A character, or words enough to carry the note onto the next page (after a paragraph break when asked).
       const uint32_t in = arg % noteText.length();  // before the note's end character at the latest
+      std::u16string typed = arg & 1 ? u"" : u"q";
+      if (arg & 1 && arg & 0x10) typed += u"\r";
+      for (uint32_t w = 0; arg & 1 && w < 1 + ((arg >> 1) & 7) * 4; w++) typed += u" godwit";
       noteText.insertAttributedString(
-          *pf::make<pf::AttributedString>(pf::String(arg & 1 ? u" godwit" : u"q"), noteText.attributesAtIndex(in)), in);
+          *pf::make<pf::AttributedString>(pf::String(typed.c_str()), noteText.attributesAtIndex(in)), in);
       text.addAttribute(kInlineNoteKey, copy, pf::Range{at_note, 1});
       return Typed{at_note, at_note + 1, 0, "a character typed in a note"};
     }
@@ -236,8 +242,10 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
   bool breakBefore = false, sectionBefore = false;
   // Targets: an autotitle early and one late, references to each (before and after them) in every fifth paragraph.
   const bool withTargets = options & kWithTargets;
+  pf::Ref<LWListStyle> list = LWListStyle::styleWithListStyleName("Numbers", d.body.get());
+  if (options & kWithLists) d.set->addStyle(list.get());
   for (uint32_t i = 0; i < paragraphs; i++) {
-    if ((options & kWithTable) && i == paragraphs / 3) d.addTable(2 + (options >> 7));
+    if ((options & kWithTable) && i == paragraphs / 3) d.addTable(3);
     if (withTargets && (i == 1 || i == paragraphs - 2)) d.addParagraph(u"");
     if (withTargets && i == 1) d.addAutotitle(u"Early heading", "early");
     if (withTargets && i == paragraphs - 2) d.addAutotitle(u"Late heading", "late");
@@ -247,7 +255,10 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
     std::u16string english = u"Curlew paragraph walks along the shore past the dunes";
     for (int w = 0; w < (shape >> 5); w++) english += u" and the reeds";
     const uint32_t separator = d.text->length();
-    d.addMixedParagraph(language, english + u".");
+    if ((options & kWithLists) && (shape & 3) == 3)
+      d.addListItem(english + u".", list.get(), 1);
+    else
+      d.addMixedParagraph(language, english + u".");
     // A page or section break in place of the separator before the paragraph.
     if (breakBefore || sectionBefore)
       d.text->replaceCharacters(pf::Range{separator, 1},
@@ -341,9 +352,13 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
       if (steps > 1000) return mismatch(what, "a layout that never completes\n", "");
       layout = LWContinueTextModelLayout(*layout, step);
     }
+    const pf::Ref<LWTextModelLayout> freshLayout = LWLayOutTextModel(model, kPaper);
     const std::string relaid = pagesDump(*layout);
-    const std::string fresh = pagesDump(*LWLayOutTextModel(model, kPaper));
+    const std::string fresh = pagesDump(*freshLayout);
     if (relaid != fresh) return mismatch(what, relaid, fresh);
+    // The same lines show the same text: list numbers, references, note symbols and note texts included.
+    const std::string relaidText = shownTextDump(*layout), freshText = shownTextDump(*freshLayout);
+    if (relaidText != freshText) return mismatch(what, relaidText, freshText);
   }
   return {};
 }

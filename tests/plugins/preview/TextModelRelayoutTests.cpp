@@ -133,31 +133,15 @@ std::string targetsDump(const LWXRefMap& map) {
 // lines (the symbol before each note's text).
 std::string shownNotesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
-  std::function<std::string(LWLayoutLine*)> text = [&text](LWLayoutLine* line) {
-    LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
-    if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
-    std::string shown;
-    // A table's band: the lines of its cells.
-    if (auto* band = dynamic_cast<LWTableRenderLine*>(line))
-      for (const auto& cell : band->renderedTable()->cells())
-        for (const auto& cellLine : cell->lines()) shown += "|" + text(cellLine.get());
-    if (!strike) return shown;
-    for (const LWLineWord& w : strike->words()) {
-      auto* symbol = w.strike ? dynamic_cast<LWNoteSymbolGlypher*>(w.strike->glypher()) : nullptr;
-      if (symbol) shown += "[" + symbol->string().utf8() + "]";
-      else if (!w.text.isNull()) shown += w.text.utf8();
-    }
-    return shown;
-  };
   for (const auto& page : layout.pages)
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns()) {
         for (const auto& line : column->mainFrameLines())
-          if (line->layoutLineFlags() & kLWLineHasNotes) s << text(line.get()) << "\n";
+          if (line->layoutLineFlags() & kLWLineHasNotes) s << preview_test::lineShownText(line.get()) << "\n";
         for (const auto& frame : column->plannedNoteFrames())
           for (const auto& chunk : frame->chunks())
             if (auto* lines = dynamic_cast<LWRenderableChunk*>(chunk.get()))
-              for (const auto& line : lines->chunkLines()) s << "  " << text(line.get()) << "\n";
+              for (const auto& line : lines->chunkLines()) s << "  " << preview_test::lineShownText(line.get()) << "\n";
       }
   return s.str();
 }
