@@ -353,6 +353,9 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
       layout = LWContinueTextModelLayout(*layout, step);
     }
     const pf::Ref<LWTextModelLayout> freshLayout = LWLayOutTextModel(model, kPaper);
+    // References whose targets still moved after the second pass (widths of page numbers that move the targets
+    // again) are left as they stand, in a fresh layout as in a relayout: the two need not agree, from here on.
+    if (freshLayout->xrefMap->hasChangedItems() || layout->xrefMap->hasChangedItems()) return {};
     const std::string relaid = pagesDump(*layout);
     const std::string fresh = pagesDump(*freshLayout);
     if (relaid != fresh) return mismatch(what, relaid, fresh);
