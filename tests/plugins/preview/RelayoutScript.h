@@ -26,6 +26,8 @@
 #include <utility>
 
 #include "model/styles/LWNoteSymbolAttributes.h"
+#include "model/text/LWAttributesAdditions.h"
+#include "model/text/LWModelStringAdditions.h"
 #include "model/values/LWNoteIndexingType.h"
 #include "model/values/LWNotePosition.h"
 #include "platform/foundation/Log.h"
@@ -118,12 +120,23 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
     text.insertAttributedString(*piece, where);
     return Typed{start, end, int32_t(length), what};
   };
-  // The paragraphs the range touches, and the first character after them when the range ends a paragraph.
+  // The paragraphs the range touches, and the first character after them when the range ends a paragraph. As in the
+  // editor, the rest of a paragraph joined to the one before takes that one's paragraph attributes (a list item's,
+  // a direction), and that rest is damaged too.
   auto remove = [&](pf::Range r, const char* what) {
     const uint32_t start = paragraphAround(text, r.location).first;
     uint32_t end = paragraphAround(text, r.max() - 1).second;
     if (end == r.max() && end < text.length()) end++;
     text.deleteCharacters(r);
+    const uint32_t p = r.location;
+    if (p > 0 && p + 1 < text.length() && !isParagraphEnd(text.characterAtIndex(p - 1))) {
+      pf::Ref<pf::Dictionary> before = dictionaryByExtractingParagraphRangingAttributes(*text.attributesAtIndex(p - 1));
+      if (!before->isEqual(dictionaryByExtractingParagraphRangingAttributes(*text.attributesAtIndex(p)).get())) {
+        const uint32_t rest = std::min(findParagraphEnd(text, p), text.length() - 1) - p;
+        matchParagraphRangingAttributesWithDict(text, before, pf::Range{p, rest});
+        end = std::max(end, p + rest + r.length);
+      }
+    }
     return Typed{start, end, -int32_t(r.length), what};
   };
   auto typed = [&](const char16_t* units) {
@@ -283,8 +296,8 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
     auto [start, end] = paragraphAround(text, at);
     int32_t delta = 0;
     const char* what = "";
-    // The typing edits in place of the last two operations, where asked for.
-    if ((options & kTypingEdits) && (op & 7) >= 6) {
+    // The typing edits in place of three of the operations that type a character, where asked for.
+    if ((options & kTypingEdits) && ((op & 7) >= 6 || (op & 7) == 1)) {
       const Typed t = typingEdit(d, text, param, at, in.next());
       if (!t.what) continue;
       std::tie(start, end, delta, what) = std::tie(t.start, t.end, t.delta, t.what);
