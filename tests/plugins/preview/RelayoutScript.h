@@ -5,14 +5,13 @@
 // the end of the text, through the document, per page or per section) and a short sequence of edits (a typed
 // character, a deleted range, a note reference added or deleted, a page break typed). Each edit is followed by a
 // relayout of the previous plan, with or without a deferral bound, gone on with to the end of the text in steps;
-// the new plan must show exactly the pages of a fresh layout of the same text. A deferred layout may take the next
-// edit before it is gone on with.
+// the new plan must show exactly the pages of a fresh layout of the same text, and its lines the same text. A
+// deferred layout may take the next edit before it is gone on with.
 // Options may also add a small table, cross-reference targets with references to them and numbered list items,
-// and the edits a person
-// makes while typing a long text (typingEdit): a paragraph broken or joined, a section break, several paragraphs
-// pasted, a long range deleted, a character typed in a note's text or a table cell, a table row or table added, a
-// reference typed. These report their change as the editor does (the paragraphs a text edit touches; the note or
-// table row character whose note or row was edited).
+// and the edits a person makes while typing a long text (typingEdit): a paragraph broken or joined, a section
+// break, several paragraphs pasted, a long range deleted, a character typed in a note's text or a table cell, a
+// table row or table added, a reference typed. These report their change as the editor does (the paragraphs a text
+// edit touches; the note or table row character whose note or row was edited).
 //
 // Bytes: [options] [paragraph count] [one byte a paragraph] then three bytes an edit (operation, place high, low),
 // and one more for the typing edits.
@@ -70,8 +69,9 @@ inline pf::Ref<pf::Dictionary> typingAttributes(const pf::AttributedString& text
 // paragraphs of shape 3), and the typing edits.
 constexpr uint8_t kTypingEdits = 0x10, kWithTable = 0x20, kWithTargets = 0x40, kWithLists = 0x80;
 
-// A table or a reference, autotitle or note character at the offset (a typed character goes before or after
-// them, never into a reference's or autotitle's run).
+// A table row character, or a character of a reference's or autotitle's run, at the offset; inside: between two
+// characters of one such run, or next to a table row (a typed character goes before or after a run, never into it,
+// and never into a table's paragraph).
 inline bool isObjectCharacter(const pf::AttributedString& text, uint32_t at) {
   return at < text.length() && (text.characterAtIndex(at) == u'\uF400' ||
                                 text.borrowedAttributeAtIndex(kInlineReferenceKey, at) ||
@@ -296,6 +296,7 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
     auto [start, end] = paragraphAround(text, at);
     int32_t delta = 0;
     const char* what = "";
+    const uint32_t deletedCount = std::min<uint32_t>(1 + param * param * 3, last - at);
     // The typing edits in place of three of the operations that type a character, where asked for.
     if ((options & kTypingEdits) && ((op & 7) >= 6 || (op & 7) == 1)) {
       const Typed t = typingEdit(d, text, param, at, in.next());
@@ -303,12 +304,11 @@ inline std::string relayoutScriptMismatch(const uint8_t* data, size_t size, bool
       std::tie(start, end, delta, what) = std::tie(t.start, t.end, t.delta, t.what);
     } else if ((options & (kWithTable | kWithTargets)) &&
                (insideObject(text, at) || isObjectCharacter(text, at) ||
-                ((op & 7) == 2 && wholeObjects(text, pf::Range{at, std::min<uint32_t>(1 + param * param * 3, last - at)})
-                                          .length != std::min<uint32_t>(1 + param * param * 3, last - at)))) {
+                ((op & 7) == 2 && wholeObjects(text, pf::Range{at, deletedCount}).length != deletedCount))) {
       continue;  // the other edits keep clear of tables and references
     } else switch (op & 7) {
       case 2: {  // a range deleted, paragraph ends included
-        const uint32_t count = std::min<uint32_t>(1 + param * param * 3, last - at);
+        const uint32_t count = deletedCount;
         if (count == 0) continue;
         end = paragraphAround(text, at + count).second;
         text.deleteCharacters(pf::Range{at, count});
