@@ -1116,8 +1116,8 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
   }
 }
 
-// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section, and
-// edits over a deferred layout.
+// Relayouts that still differ from a fresh layout: notes numbered anew on every page or in every section, edits
+// over a deferred layout, and a note deleted after typing edits.
 TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   struct Script {
     const char* name;
@@ -1136,6 +1136,15 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
       {"an added note over two deferred layouts",
        {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
         0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
+      // 20 paragraphs, numbered endnotes, typing edits, each laid out whole: paragraphs pasted, two paragraphs joined,
+      // then a note deleted (which renumbers the later notes). The line at 1275 on page 8, holding the last note
+      // reference, ends at 1295 where a fresh layout sets it to the text's end at 1303: the text takes a ninth page
+      // and the endnotes start a page later (note 10 became 9 there). The same with numbered footnotes, and without
+      // the paste; not with unnumbered notes, nor without the join before the deletion.
+      {"a note deleted after paragraphs pasted and joined, numbered notes",
+       {0x13, 0x0c, 0x00, 0x3f, 0x00, 0x04, 0x00, 0x02, 0x0c, 0x04, 0x00, 0x0c, 0x04, 0x22, 0x04, 0x00, 0x02, 0x20,
+        0x05, 0x00, 0x2c, 0x05, 0x1e, 0x05, 0xdc, 0x2a, 0x0f, 0x1e, 0x82, 0xff, 0x3c, 0x74, 0x04, 0x21, 0x0c, 0x04,
+        0x22}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
