@@ -1137,10 +1137,10 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
        {0x01, 0x01, 0x02, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff, 0x1c, 0x04, 0x01, 0x01, 0x02, 0x00, 0x1a, 0x01, 0x2c,
         0x04, 0x01, 0xc4, 0x02, 0x00, 0xc0, 0x05, 0x00, 0x03, 0x01, 0x00, 0x7a, 0x04, 0x00}},
       // 20 paragraphs, numbered endnotes, typing edits, each laid out whole: paragraphs pasted, two paragraphs joined,
-      // then a note deleted (which renumbers the later notes). The line at 1275 on page 8, holding the last note
-      // reference, ends at 1295 where a fresh layout sets it to the text's end at 1303: the text takes a ninth page
-      // and the endnotes start a page later (note 10 became 9 there). The same with numbered footnotes, and without
-      // the paste; not with unnumbered notes, nor without the join before the deletion.
+      // then the note after the joined paragraph deleted. The line at 1275 on page 8 ends at 1295 where a fresh
+      // layout sets it to the text's end at 1303: note 9's reference and the text's last 8 characters take a ninth
+      // page (a fresh layout shows notes 8 and 9 on page 8) and the endnotes start a page later. The same with
+      // numbered footnotes, and without the paste; not with unnumbered notes, nor without the join.
       {"a note deleted after paragraphs pasted and joined, numbered notes",
        {0x13, 0x0c, 0x00, 0x3f, 0x00, 0x04, 0x00, 0x02, 0x0c, 0x04, 0x00, 0x0c, 0x04, 0x22, 0x04, 0x00, 0x02, 0x20,
         0x05, 0x00, 0x2c, 0x05, 0x1e, 0x05, 0xdc, 0x2a, 0x0f, 0x1e, 0x82, 0xff, 0x3c, 0x74, 0x04, 0x21, 0x0c, 0x04,
