@@ -176,9 +176,10 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
       return remove(r, "a long range deleted");
     }
     case 5: {  // a character typed in the next note's text: the note character takes an edited copy of the note
-      uint32_t at_note = at;
-      while (at_note < last && text.characterAtIndex(at_note) != u'\uF600') at_note++;
-      auto* note = at_note < last ? dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, at_note)) : nullptr;
+      uint32_t reference = at;
+      while (reference < last && text.characterAtIndex(reference) != u'\uF600') reference++;
+      auto* note =
+          reference < last ? dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, reference)) : nullptr;
       if (!note) return {};
       auto copy = pf::make<LWNote>(*note->text(), pf::Ref<LWNoteStream>(note->stream()));
       pf::MutableAttributedString& noteText = *copy->text();
@@ -189,11 +190,12 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
       for (uint32_t w = 0; arg & 1 && w < 1 + ((arg >> 1) & 7) * 4; w++) typed += u" godwit";
       noteText.insertAttributedString(
           *pf::make<pf::AttributedString>(pf::String(typed.c_str()), noteText.attributesAtIndex(in)), in);
-      text.addAttribute(kInlineNoteKey, copy, pf::Range{at_note, 1});
-      return Typed{at_note, at_note + 1, 0, "a character typed in a note"};
+      text.addAttribute(kInlineNoteKey, copy, pf::Range{reference, 1});
+      return Typed{reference, reference + 1, 0, "a character typed in a note"};
     }
     case 6: {  // a table: a character typed in a cell, a row added, or a small table paragraph added
-      const auto* table = rowFound ? dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, row)) : nullptr;
+      const auto* table =
+          rowFound ? dynamic_cast<LWTable*>(text.borrowedAttributeAtIndex(kInlineTableKey, row)) : nullptr;
       if (table && (arg & 3) == 0) {
         std::string cell = "r" + std::to_string(arg >> 2) + "c0";
         cell.append(1 + (arg >> 6), 'q');

@@ -40,6 +40,7 @@
 namespace {
 
 using preview_test::lineLocation;
+using preview_test::lineShownText;
 using preview_test::pagesDump;
 
 // How the notes of a relayout document are numbered and placed.
@@ -137,11 +138,11 @@ std::string shownNotesDump(const LWTextModelLayout& layout) {
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns()) {
         for (const auto& line : column->mainFrameLines())
-          if (line->layoutLineFlags() & kLWLineHasNotes) s << preview_test::lineShownText(line.get()) << "\n";
+          if (line->layoutLineFlags() & kLWLineHasNotes) s << lineShownText(line.get()) << "\n";
         for (const auto& frame : column->plannedNoteFrames())
           for (const auto& chunk : frame->chunks())
             if (auto* lines = dynamic_cast<LWRenderableChunk*>(chunk.get()))
-              for (const auto& line : lines->chunkLines()) s << "  " << preview_test::lineShownText(line.get()) << "\n";
+              for (const auto& line : lines->chunkLines()) s << "  " << lineShownText(line.get()) << "\n";
       }
   return s.str();
 }
