@@ -40,6 +40,7 @@
 namespace {
 
 using preview_test::lineLocation;
+using preview_test::lineShownText;
 using preview_test::pagesDump;
 
 // How the notes of a relayout document are numbered and placed.
@@ -133,31 +134,15 @@ std::string targetsDump(const LWXRefMap& map) {
 // lines (the symbol before each note's text).
 std::string shownNotesDump(const LWTextModelLayout& layout) {
   std::ostringstream s;
-  std::function<std::string(LWLayoutLine*)> text = [&text](LWLayoutLine* line) {
-    LWLineStrike* strike = dynamic_cast<LWLineStrike*>(line);
-    if (auto* segmented = dynamic_cast<LWTextRenderLine*>(line)) strike = segmented->strike();
-    std::string shown;
-    // A table's band: the lines of its cells.
-    if (auto* band = dynamic_cast<LWTableRenderLine*>(line))
-      for (const auto& cell : band->renderedTable()->cells())
-        for (const auto& cellLine : cell->lines()) shown += "|" + text(cellLine.get());
-    if (!strike) return shown;
-    for (const LWLineWord& w : strike->words()) {
-      auto* symbol = w.strike ? dynamic_cast<LWNoteSymbolGlypher*>(w.strike->glypher()) : nullptr;
-      if (symbol) shown += "[" + symbol->string().utf8() + "]";
-      else if (!w.text.isNull()) shown += w.text.utf8();
-    }
-    return shown;
-  };
   for (const auto& page : layout.pages)
     for (const auto& band : page->flachtas())
       for (const auto& column : band->columns()) {
         for (const auto& line : column->mainFrameLines())
-          if (line->layoutLineFlags() & kLWLineHasNotes) s << text(line.get()) << "\n";
+          if (line->layoutLineFlags() & kLWLineHasNotes) s << lineShownText(line.get()) << "\n";
         for (const auto& frame : column->plannedNoteFrames())
           for (const auto& chunk : frame->chunks())
             if (auto* lines = dynamic_cast<LWRenderableChunk*>(chunk.get()))
-              for (const auto& line : lines->chunkLines()) s << "  " << text(line.get()) << "\n";
+              for (const auto& line : lines->chunkLines()) s << "  " << lineShownText(line.get()) << "\n";
       }
   return s.str();
 }
@@ -1265,6 +1250,16 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
       {"a character typed twice over a deferred layout, gone on with",
        {0x6e, 0x00, 0xff, 0x57, 0xff, 0x57, 0xfd, 0x75, 0x6d, 0x00, 0x00, 0xdd, 0xfa, 0xfd, 0xff, 0x57, 0xff, 0x57,
         0xff, 0x57}},
+      // 14 paragraphs, unnumbered footnotes, each edit relaid out and gone on with before the next: a character
+      // typed, two page breaks typed (the second deferred a page past it), a note deleted (deferred two pages), a
+      // character typed (deferred a page), then 148 characters deleted, deferred a page past them and gone on with
+      // a page a step: page 6 (from 497) sets a line 497 to 517 and one 517 to 525 where a fresh layout sets one
+      // line 497 to 525, so the page's last line (644) goes on to a page of its own: the line was kept though the
+      // word after it holds a note whose new symbol is narrower.
+      {"a range deleted after deferred edits, gone on with a page a step",
+       {0x01, 0x06, 0x24, 0x45, 0x66, 0x84, 0x05, 0x26, 0x45, 0x65, 0x86, 0x24, 0x45, 0x2a, 0x2a, 0x2a, 0x06, 0x66,
+        0x84, 0x05, 0x26, 0x24, 0x45, 0xf8, 0x66, 0x84, 0x05, 0x26, 0x66, 0x45, 0x65, 0xfa, 0x00, 0x86, 0x04, 0x44,
+        0x83, 0x65, 0x02, 0xff, 0xc0, 0xfa, 0x36, 0xf8, 0x00}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
@@ -1279,15 +1274,15 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
     std::vector<uint8_t> bytes;
   };
   const Script scripts[] = {
-      // 14 paragraphs, unnumbered footnotes, each edit relaid out and gone on with before the next: a character
-      // typed, two page breaks typed (the second deferred a page past it), a note deleted (deferred two pages), a
-      // character typed (deferred a page), then 148 characters deleted, deferred a page past them and gone on with
-      // a page a step: page 6 (from 497) sets a line 497 to 517 and one 517 to 525 where a fresh layout sets one
-      // line 497 to 525, so the page's last line (644) goes on to a page of its own.
-      {"a range deleted after deferred edits, gone on with a page a step",
-       {0x01, 0x06, 0x24, 0x45, 0x66, 0x84, 0x05, 0x26, 0x45, 0x65, 0x86, 0x24, 0x45, 0x2a, 0x2a, 0x2a, 0x06, 0x66,
-        0x84, 0x05, 0x26, 0x24, 0x45, 0xf8, 0x66, 0x84, 0x05, 0x26, 0x66, 0x45, 0x65, 0xfa, 0x00, 0x86, 0x04, 0x44,
-        0x83, 0x65, 0x02, 0xff, 0xc0, 0xfa, 0x36, 0xf8, 0x00}},
+      // 20 paragraphs, numbered endnotes, typing edits, each laid out whole: paragraphs pasted, two paragraphs joined,
+      // then the note after the joined paragraph deleted. The line at 1275 on page 8 ends at 1295 where a fresh
+      // layout sets it to the text's end at 1303: note 9's reference and the text's last 8 characters take a ninth
+      // page (a fresh layout shows notes 8 and 9 on page 8) and the endnotes start a page later. The same with
+      // numbered footnotes, and without the paste; not with unnumbered notes, nor without the join.
+      {"a note deleted after paragraphs pasted and joined, numbered notes",
+       {0x13, 0x0c, 0x00, 0x3f, 0x00, 0x04, 0x00, 0x02, 0x0c, 0x04, 0x00, 0x0c, 0x04, 0x22, 0x04, 0x00, 0x02, 0x20,
+        0x05, 0x00, 0x2c, 0x05, 0x1e, 0x05, 0xdc, 0x2a, 0x0f, 0x1e, 0x82, 0xff, 0x3c, 0x74, 0x04, 0x21, 0x0c, 0x04,
+        0x22}},
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
