@@ -1260,25 +1260,12 @@ TEST(TextModelRelayout, EditScriptsMatchAFreshLayout) {
        {0x01, 0x06, 0x24, 0x45, 0x66, 0x84, 0x05, 0x26, 0x45, 0x65, 0x86, 0x24, 0x45, 0x2a, 0x2a, 0x2a, 0x06, 0x66,
         0x84, 0x05, 0x26, 0x24, 0x45, 0xf8, 0x66, 0x84, 0x05, 0x26, 0x66, 0x45, 0x65, 0xfa, 0x00, 0x86, 0x04, 0x44,
         0x83, 0x65, 0x02, 0xff, 0xc0, 0xfa, 0x36, 0xf8, 0x00}},
-  };
-  for (const Script& s : scripts) {
-    SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.editsOverDeferredLayouts), "");
-  }
-}
-
-// Relayouts that still differ from a fresh layout.
-TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
-  struct Script {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  };
-  const Script scripts[] = {
       // 20 paragraphs, numbered endnotes, typing edits, each laid out whole: paragraphs pasted, two paragraphs joined,
       // then the note after the joined paragraph deleted. The line at 1275 on page 8 ends at 1295 where a fresh
       // layout sets it to the text's end at 1303: note 9's reference and the text's last 8 characters take a ninth
       // page (a fresh layout shows notes 8 and 9 on page 8) and the endnotes start a page later. The same with
-      // numbered footnotes, and without the paste; not with unnumbered notes, nor without the join.
+      // numbered footnotes, and without the paste; not with unnumbered notes, nor without the join. The line was
+      // kept though the word after it holds a note whose new number is narrower.
       {"a note deleted after paragraphs pasted and joined, numbered notes",
        {0x13, 0x0c, 0x00, 0x3f, 0x00, 0x04, 0x00, 0x02, 0x0c, 0x04, 0x00, 0x0c, 0x04, 0x22, 0x04, 0x00, 0x02, 0x20,
         0x05, 0x00, 0x2c, 0x05, 0x1e, 0x05, 0xdc, 0x2a, 0x0f, 0x1e, 0x82, 0xff, 0x3c, 0x74, 0x04, 0x21, 0x0c, 0x04,
@@ -1286,6 +1273,6 @@ TEST(TextModelRelayout, DISABLED_EditScriptsThatStillDiffer) {
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.name);
-    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size()), "");
+    EXPECT_EQ(preview_test::relayoutScriptMismatch(s.bytes.data(), s.bytes.size(), s.editsOverDeferredLayouts), "");
   }
 }
