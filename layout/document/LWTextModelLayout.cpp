@@ -469,8 +469,8 @@ void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteStat
     aheadEnd_ = aheadWhole_ ? at + 1 : at;
     std::vector<const LWLayoutNoteStream*> streams;
     for (const AheadNote& n : ahead_)
-      if (std::find(streams.begin(), streams.end(), n.note->stream()) == streams.end())
-        streams.push_back(n.note->stream());
+      if (std::find(streams.begin(), streams.end(), n.noteBorrowed->stream()) == streams.end())
+        streams.push_back(n.noteBorrowed->stream());
     aheadStreams_ = streams.size();
     from = ahead_.begin();
   } else {
@@ -481,7 +481,7 @@ void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteStat
     const LWLayoutNoteStream* checked[8];
     size_t count = 0;
     for (auto it = first; it != ahead_.end() && count < aheadStreams_; ++it) {
-      const LWLayoutNoteStream* stream = it->note->stream();
+      const LWLayoutNoteStream* stream = it->noteBorrowed->stream();
       if (std::find(checked, checked + count, stream) != checked + count) continue;
       if (count == std::size(checked) || it->number != noteState.countForStream(stream) + 1) {
         from = first;
@@ -494,9 +494,9 @@ void LWTextModelLineProvider::numberNotesAhead(uint32_t offset, const LWNoteStat
   LWNoteState numbering(noteState);
   bool changed = false;
   for (auto it = from; it != ahead_.end(); ++it) {
-    it->number = numbering.stepNote(it->note->stream());
+    it->number = numbering.stepNote(it->noteBorrowed->stream());
     // The engine numbers a stream's notes from 1; their symbols from 0.
-    changed |= context_->setNoteSymbolIndex(it->note->modelNote(), it->number - 1);
+    changed |= context_->setNoteSymbolIndex(it->noteBorrowed->modelNote(), it->number - 1);
   }
   // The paragraph the line provider holds was shaped with the old numbers.
   if (changed) lines_->lineProviderStart();

@@ -186,7 +186,7 @@ class LWTextModelLineProvider final : public LWLineProvider {
   // end of the window read), in order, with the number each was last given, and how many streams they are of.
   struct AheadNote {
     uint32_t offset;
-    LWTextModelNote* note;
+    LWTextModelNote* noteBorrowed;  // the layout context holds the note
     uint32_t number;
   };
   std::vector<AheadNote> ahead_;
