@@ -474,7 +474,8 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
                                                        pf::Ref<LWPageMap> pageMap = nullptr);
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
-// the length changed by its delta): the previous layout's page map follows the change and its lines stand in for
+// the length changed by its delta; it covers whole paragraphs, as the editors report changes, since a kept line
+// before a change inside its paragraph could end elsewhere): the previous layout's page map follows the change and its lines stand in for
 // the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
 // fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets, and its page lists
 // keep only the pages the relayout replaced (the kept and waiting pages moved to the new layout).
@@ -482,8 +483,9 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 // pages goes on by a relayout over an empty change at its end with a higher limit.
 // deferralBound (0: none): a run that has not met the previous plan again that many pages past the page holding
 // the change (and past its end) stops there, leaving a deferred layout (`complete` false) that a relayout over an
-// empty change at its end, with or without a page limit, goes on with. Not where the previous pages recorded
-// cross-reference targets, citations or numbered lines (those are laid out whole).
+// empty change at its end, with or without a page limit, goes on with (meanwhile the waiting pages' cross-reference
+// targets and citations are played from their journals at their moved offsets; their line numbers stay until they
+// are laid out).
 pf::Ref<LWTextModelLayout> LWRelayOutTextModel(LWTextModelLayout& previous, const LWTextModelDemage& demage,
                                                uint32_t pageLimit = 0, uint32_t deferralBound = 0);
 // The relayout that goes on with an unfinished layout (first pages or deferred), up to the end of the text
