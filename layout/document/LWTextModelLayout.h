@@ -475,9 +475,9 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> mode
 
 // Lays the text model out again after a change of its text (demage: the change in the previous layout's offsets,
 // the length changed by its delta; it covers whole paragraphs, as the editors report changes, since a kept line
-// before a change inside its paragraph could end elsewhere): the previous layout's page map follows the change and its lines stand in for
-// the lines outside the damage. The same context (note adapters, resolver) goes on; the result is the same plan as a
-// fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets, and its page lists
+// before a change inside its paragraph could end elsewhere): the previous layout's page map follows the change and
+// its lines stand in for the lines outside the damage. The same context (note adapters, resolver) goes on; the
+// result is the same plan as a fresh layout. The previous layout is spent: the lines it gave up now stand at their new offsets, and its page lists
 // keep only the pages the relayout replaced (the kept and waiting pages moved to the new layout).
 // pageLimit (0: none) stops it after that many pages, as LWLayOutTextModelFirstPages does: a layout of the first
 // pages goes on by a relayout over an empty change at its end with a higher limit.
