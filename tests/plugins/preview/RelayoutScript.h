@@ -122,7 +122,7 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
   };
   // The paragraphs the range touches, and the first character after them when the range ends a paragraph. As in the
   // editor, the rest of a paragraph joined to the one before takes that one's paragraph attributes (a list item's,
-  // a direction), and that rest is damaged too.
+  // a direction: those of its first character, as the string repairs take them), and that rest is damaged too.
   auto remove = [&](pf::Range r, const char* what) {
     const uint32_t start = paragraphAround(text, r.location).first;
     uint32_t end = paragraphAround(text, r.max() - 1).second;
@@ -130,7 +130,7 @@ inline Typed typingEdit(Document& d, pf::MutableAttributedString& text, uint32_t
     text.deleteCharacters(r);
     const uint32_t p = r.location;
     if (p > 0 && p + 1 < text.length() && !isParagraphEnd(text.characterAtIndex(p - 1))) {
-      pf::Ref<pf::Dictionary> before = dictionaryByExtractingParagraphRangingAttributes(*text.attributesAtIndex(p - 1));
+      pf::Ref<pf::Dictionary> before = dictionaryByExtractingParagraphRangingAttributes(*text.attributesAtIndex(start));
       if (!before->isEqual(dictionaryByExtractingParagraphRangingAttributes(*text.attributesAtIndex(p)).get())) {
         const uint32_t rest = std::min(findParagraphEnd(text, p), text.length() - 1) - p;
         matchParagraphRangingAttributesWithDict(text, before, pf::Range{p, rest});
