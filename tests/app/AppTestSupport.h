@@ -23,6 +23,10 @@ struct FreshAccount {
     std::filesystem::create_directories((dir.path() + "/config").toStdString());
     pf::UserDefaults::resetStandardUserDefaults();
   }
+  // The defaults write what they still hold while the folder is there (written later, they would make it again).
+  ~FreshAccount() { pf::UserDefaults::resetStandardUserDefaults(); }
+  FreshAccount(const FreshAccount&) = delete;
+  FreshAccount& operator=(const FreshAccount&) = delete;
   std::filesystem::path root() const { return dir.path().toStdString(); }
   std::filesystem::path supportFolder() const { return root() / "data" / "Tavren"; }
 };

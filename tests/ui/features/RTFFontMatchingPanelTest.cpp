@@ -55,6 +55,8 @@ class RTFFontMatchingPanelTest : public QObject {
     pf::UserDefaults::resetStandardUserDefaults();
     LWTavrenLayoutStartup();
   }
+  // The defaults write what they hold while the private folder is there, not at exit after it went.
+  void cleanupTestCase() { pf::UserDefaults::resetStandardUserDefaults(); }
 
   void rowsAndControls() {
     LWRTFFontMatchingDialog panel;
