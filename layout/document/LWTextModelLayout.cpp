@@ -40,7 +40,9 @@
 #include "layout/render/LWTextRenderLine.h"
 #include "layout/render/LWRenderedTable.h"
 #include "layout/render/LWTableRenderLine.h"
+#include "layout/strikes/LWCGStrikeParameters.h"
 #include "layout/strikes/LWDrawingUtilities.h"
+#include "layout/strikes/LWStrokeDrawing.h"
 #include "layout/text/LWEffectiveCharacterAttributes.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "layout/text/LWEffectiveSectionAttributes.h"
@@ -1378,6 +1380,45 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
 
 // The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
 // when the line has none. The line lays them out with its words and draws them on screen only.
+// The lines a run draws with its text (underline, strike-through, overline, doubled or not), placed from its
+// font: the line's stroke type (solid when it names none), its weight (a weight of 0 or below is a share of the
+// font's underline thickness in hundredths) and colour, the underline below the baseline by the font's underline
+// position, the strike-through at half the x-height, the overline under the ascent.
+struct RunLines {
+  int32_t stroke = 0, kinds = 0;
+  float thickness = 1, position = -2, xHeight = 0;
+  std::optional<pf::RGBAComponents> color;
+  explicit RunLines(const GRARunAttributes& run) {
+    if (!run.lineType) return;
+    const LWFontMetrics& m = run.fontMetrics;
+    float t = m.underlineThickness;
+    if (run.lineStrokeType && run.lineStrokeWeight > 0) t = run.lineStrokeWeight;
+    if (run.lineStrokeType && run.lineStrokeWeight < 0) t = m.underlineThickness * -run.lineStrokeWeight / 100;
+    thickness = std::max(0.5f, t);
+    stroke = run.lineStrokeType ? run.lineStrokeType : LWStrokeTypeSolid;
+    kinds = run.lineType;
+    position = -(m.underlinePosition + thickness / 2);
+    xHeight = m.xHeight;
+    if (run.lineStrokeType)
+      color = pf::RGBAComponents{run.lineStrokeColor.Red, run.lineStrokeColor.Green, run.lineStrokeColor.Blue, 1};
+  }
+  bool shownBy(const LWLineWord& w) const {
+    return w.underlineStroke == stroke && w.lineKinds == kinds && w.underlineThickness == thickness &&
+           w.underlinePosition == position && w.xHeight == xHeight && w.lineColor == color;
+  }
+  void giveTo(LWLineWord& w) const {
+    w.underlineStroke = stroke;
+    w.lineKinds = kinds;
+    w.underlineThickness = thickness;
+    w.underlinePosition = position;
+    w.xHeight = xHeight;
+    w.lineColor = color;
+    // An underline may reach below the font's descent.
+    if (kinds & LWCGLineUnder)
+      w.drawnDescent = std::max(w.drawnDescent, -position + ((kinds & LWCGLineDoubled) ? 2.5f : 0.5f) * thickness);
+  }
+};
+
 pf::Ref<LWSpellingMarkArray> spellingMarksOfLine(const GGGlyphBuffer& buffer, const std::vector<CharacterGlyphs>& of) {
   if (!buffer.runTable) return nullptr;
   pf::Ref<LWSpellingMarkArray> marks;
@@ -1503,7 +1544,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
         const LWLineWord& w = words.back();
         split = (w.font && w.font != file) || (w.font && w.fontSize != size) || (run && w.baselineShift != shift) ||
                 (run && (w.color.red != run->fillColor.Red || w.color.green != run->fillColor.Green ||
-                         w.color.blue != run->fillColor.Blue || w.underlineStroke != (run->lineType ? run->lineStrokeType : 0) ||
+                         w.color.blue != run->fillColor.Blue || !RunLines(*run).shownBy(w) ||
                          w.changeType != run->characterInsertionDeletionType ||
                          w.changeAuthorID != run->characterInsertionDeletionAuthorID));
         if (!w.font && !split && w.glyphs.empty()) {
@@ -1530,10 +1571,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
           w.baselineShift = shift;
           w.changeType = run->characterInsertionDeletionType;
           w.changeAuthorID = run->characterInsertionDeletionAuthorID;
-          if (run->lineType) {
-            w.underlineStroke = run->lineStrokeType ? run->lineStrokeType : 1;
-            w.underlineThickness = std::max(0.5f, run->lineStrokeWeight);
-          }
+          RunLines(*run).giveTo(w);
           if (run->backgroundType)
             w.background = pf::RGBAComponents{run->backgroundColor.Red, run->backgroundColor.Green,
                                               run->backgroundColor.Blue, 1};

@@ -303,6 +303,70 @@ TEST(PageDrawing, PicturesStandUprightAndAreStoredOnce) {
   EXPECT_EQ(thumbnail.upsideDown, 0);
 }
 
+TEST(PageDrawing, LinesDrawnWithTextStandWhereTheirKindSays) {
+  // "alpha  beta" in 24-point type, once for each line kind and stroke: between the two words only the line shows,
+  // so the rows inked there say where it stands in the words' box (its top 0, its bottom 1): a strike-through near
+  // the middle, two for a double one, an underline at the foot, an overline at the top; a dashed stroke leaves
+  // gaps along its row, a solid one none.
+  struct Row {
+    const char* kind;
+    int lines;
+    double from, to;  // where the lines stand in the box
+    bool dashed;
+  };
+  const Row rows[] = {
+      {"strike-through", 1, 0.45, 0.75, false}, {"strike-through, solid", 1, 0.45, 0.75, false},
+      {"strike-through, dash-3", 1, 0.45, 0.75, true}, {"strike-through, dash-8", 1, 0.45, 0.75, true},
+      {"double strike-through", 2, 0.45, 0.75, false}, {"underline", 1, 0.8, 1.0, false},
+      {"overline", 1, -0.1, 0.15, false}, {"no line", 0, 0, 1, false},
+  };
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "text-lines");
+  const std::vector<Word> all = words(pdf);
+  const Raster page = raster(dir, pdf, 288);
+  ASSERT_GT(page.width, 0);
+  for (size_t k = 0; k < std::size(rows); ++k) {
+    SCOPED_TRACE(rows[k].kind);
+    const Word* alpha = find(all, "alpha", int(k));
+    const Word* beta = find(all, "beta", int(k));
+    ASSERT_TRUE(alpha && beta);
+    const double left = alpha->xMax + 1, right = beta->xMin - 1, top = alpha->yMin - 3, bottom = alpha->yMax + 3;
+    ASSERT_GT(right - left, 6);
+    std::vector<int> inkedRows;  // pixel rows with ink between the words
+    for (int y = int(top * page.scale); y <= int(bottom * page.scale); ++y) {
+      bool inked = false;
+      for (int x = int(left * page.scale); x <= int(right * page.scale) && !inked; ++x)
+        inked = page.at(x / page.scale, y / page.scale) < 128;
+      if (inked) inkedRows.push_back(y);
+    }
+    int lines = 0;
+    for (size_t i = 0; i < inkedRows.size(); ++i) lines += i == 0 || inkedRows[i] > inkedRows[i - 1] + 1;
+    EXPECT_EQ(lines, rows[k].lines);
+    if (inkedRows.empty()) continue;
+    const double height = alpha->yMax - alpha->yMin;
+    const double first = (inkedRows.front() / page.scale - alpha->yMin) / height;
+    const double last = (inkedRows.back() / page.scale - alpha->yMin) / height;
+    EXPECT_GE(first, rows[k].from);
+    EXPECT_LE(last, rows[k].to);
+    // Along the middle row of the first line: gaps where the stroke is dashed.
+    size_t end = 1;
+    while (end < inkedRows.size() && inkedRows[end] == inkedRows[end - 1] + 1) end++;
+    const int middle = (inkedRows.front() + inkedRows[end - 1]) / 2;
+    int gaps = 0;
+    bool inked = true;
+    for (int x = int(left * page.scale); x <= int(right * page.scale); ++x) {
+      const bool here = page.at(x / page.scale, middle / page.scale) < 128;
+      gaps += inked && !here;
+      inked = here;
+    }
+    if (rows[k].dashed) {
+      EXPECT_GT(gaps, 0);
+    } else {
+      EXPECT_EQ(gaps, 0);
+    }
+  }
+}
+
 TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
   TempDir dir;
   const std::vector<Word> all = words(previewPDF(dir, "rtl-table"));
