@@ -64,6 +64,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/styles/LWSectionStyle.h"
 #include "model/styles/LWSpreadPartAttributes.h"
+#include "model/text/LWAttributesAdditions.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWModelStringAdditions.h"
 #include "model/text/LWObjectCharacters.h"
@@ -81,6 +82,21 @@ namespace {
 pf::Ref<pf::Dictionary> attributesAt(const pf::AttributedString& text, uint32_t offset) {
   if (text.length() == 0) return nullptr;
   return text.attributesAtIndex(std::min(offset, text.length() - 1));
+}
+
+// The attributes of a note's symbol in front of its text: those the text starts with, without their character
+// overrides, spelling mark, style variation, marker and language (and, with a tab after the symbol, without inline
+// attributes), with the symbol's own (its position, font, size) over them.
+pf::Ref<pf::Dictionary> noteSymbolPrefixAttributes(const pf::Dictionary* base, const pf::AttributedString* symbol,
+                                                   bool tabAfter) {
+  pf::Ref<pf::MutableDictionary> attributes = base ? base->mutableCopy() : pf::make<pf::MutableDictionary>();
+  removeCharacterOverrides(*attributes);
+  if (tabAfter) removeInlineAttributes(*attributes);
+  for (const pf::String& key : {kCharacterSpellingKey, kCharacterStyleVariationKey, kMarkerKey, kTextLanguageKey})
+    attributes->removeObjectForKey(key);
+  if (symbol && symbol->length() > 0)
+    if (pf::Ref<pf::Dictionary> own = symbol->attributesAtIndex(0)) attributes->addEntriesFromDictionary(*own);
+  return attributes;
 }
 
 // The glyphs of one character of the paragraph: [first, end) of the buffer.
@@ -184,10 +200,12 @@ LWChunkList LWTextModelNote::generateChunks(uint32_t noteIndex, float frameWidth
       // The engine numbers notes from 1; a stream's symbols count from 0.
       const int32_t symbolIndex = index ? int32_t(index) - 1 : 0;
       if (pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(symbolIndex, false)) {
-        pf::String prefix = symbol->string();
-        if (stream->noteSymbolTab()) prefix = prefix.byAppending(pf::String(u"\t"));
-        prefixLength_ = prefix.length();
-        text->appendAttributedString(*pf::make<pf::AttributedString>(prefix, base));
+        const bool tab = stream->noteSymbolTab();
+        pf::Ref<pf::Dictionary> prefixAttributes = noteSymbolPrefixAttributes(base.get(), symbol.get(), tab);
+        text->appendAttributedString(*pf::make<pf::AttributedString>(symbol->string(), prefixAttributes));
+        // The tab stands in the text's own attributes, so it reaches the text's tab stops in its font.
+        if (tab) text->appendAttributedString(*pf::make<pf::AttributedString>(pf::String(u"\t"), base));
+        prefixLength_ = symbol->string().length() + (tab ? 1 : 0);
       }
     }
     text->appendAttributedString(*note_->text());
@@ -232,9 +250,10 @@ void LWTextModelNote::showPrefixSymbol(uint32_t noteIndex) const {
     return stream_->symbolShown(noteIndex, pf::String(), nullptr, false);
   pf::Ref<pf::AttributedString> symbol = stream->generateNoteSymbolString(int32_t(noteIndex) - 1, false);
   const pf::String shown = symbol ? symbol->string() : pf::String(u"");
-  // The symbol is set in the attributes the note's text starts with, in a paragraph of either direction.
+  // The symbol is set in its attributes over those the note's text starts with, in a paragraph of either direction.
   pf::Ref<pf::Dictionary> base = attributesAt(*note_->text(), 0);
-  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(base.get());
+  pf::Ref<pf::Dictionary> prefix = noteSymbolPrefixAttributes(base.get(), symbol.get(), stream->noteSymbolTab());
+  LWEffectiveCharacterAttributes* effective = LWEffectiveCharacterAttributesCache::shared().attributesFor(prefix.get());
   for (int32_t direction : {0, 3})
     stream_->symbolShown(noteIndex, shown, effective ? LWSymbolWidths::forLook(*effective, direction) : nullptr, false);
 }
@@ -1279,6 +1298,8 @@ struct FinishScratch {
   FinishedRuns runs;
   std::vector<CharacterGlyphs> of;
   std::vector<uint32_t> firstOfOld;
+  std::vector<uint16_t> symbolGlyphs;
+  std::vector<float> symbolAdvances;
   bool lent = false;
 };
 
@@ -1605,13 +1626,19 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
       float shown = 0;
       size_t firstGlyph = w.glyphs.size();
       if (inner) {
-        const GGGlyphBuffer* b = stringGlypher->glyphs();
-        for (uint32_t k = 0; k < b->count; k++) {
-          const GGGlyph& glyph = b->glyphs[k];
-          if (glyph.fGlyphIsMarker || glyph.fGlyphGID >= 0xFFE3 || glyph.fGlyphGlypher != inner->fGlyphGlypher) continue;
-          w.glyphs.push_back(glyph.fGlyphGID);
-          w.glyphAdvances.push_back(glyph.fGlyphX.fFloat);
-          shown += glyph.fGlyphX.fFloat;
+        // Left to right as the string orders them; a right-to-left run's glyphs are turned round with the run's
+        // at the end, so they go in from the right.
+        std::vector<uint16_t>& ids = scratch->symbolGlyphs;
+        std::vector<float>& advances = scratch->symbolAdvances;
+        stringGlypher->shownGlyphs(ids, advances);
+        if (w.rtl()) {
+          std::reverse(ids.begin(), ids.end());
+          std::reverse(advances.begin(), advances.end());
+        }
+        for (size_t k = 0; k < ids.size(); k++) {
+          w.glyphs.push_back(ids[k]);
+          w.glyphAdvances.push_back(advances[k]);
+          shown += advances[k];
         }
         if (w.glyphs.size() > firstGlyph) {
           w.glyphAdvances.back() += room - shown;
@@ -1620,8 +1647,7 @@ void LWFinishTextModelLine(LWLineStrike& line, const LWParagraphGlyphs& paragrap
             symbolPlaces.push_back({pf::Ref<pf::Object>(stringGlypher), uint32_t(words.size() - 1),
                                     uint32_t(firstGlyph), uint32_t(w.glyphs.size() - firstGlyph),
                                     uint32_t(words.backText().size())});
-          const pf::String& shown = stringGlypher->string();
-          for (uint32_t k = 0; k < shown.length(); k++) words.backText().push_back(shown.characterAtIndex(k));
+          words.backText() += stringGlypher->shownText(w.rtl());
         }
         continue;
       }

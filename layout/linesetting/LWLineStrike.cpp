@@ -402,28 +402,19 @@ void LWLineStrike::renumberShownSymbols(const LWNoteNumberShifts& shifts) {
     float before = 0;
     for (uint32_t k = 0; k < place.glyphCount; k++) before += word.glyphAdvances()[place.glyphAt + k];
     symbol->renumber(uint32_t(int64_t(symbol->noteIndex()) + shift));
-    const GGGlyphBuffer* b = symbol->glyphs();
-    LWGlypher* font = nullptr;
-    for (uint32_t k = 0; b && k < b->count && !font; k++)
-      if (dynamic_cast<LWFont*>(b->glyphs[k].fGlyphGlypher)) font = b->glyphs[k].fGlyphGlypher;
+    // Left to right as the symbol orders them; the word keeps its glyphs in visual order.
     std::vector<uint16_t> glyphs;
     std::vector<float> advances;
+    symbol->shownGlyphs(glyphs, advances);
     float shown = 0;
-    for (uint32_t k = 0; font && k < b->count; k++) {
-      const GGGlyph& g = b->glyphs[k];
-      if (g.fGlyphIsMarker || g.fGlyphGID >= 0xFFE3 || g.fGlyphGlypher != font) continue;
-      glyphs.push_back(g.fGlyphGID);
-      advances.push_back(g.fGlyphX.fFloat);
-      shown += g.fGlyphX.fFloat;
-    }
+    for (float a : advances) shown += a;
     assert(glyphs.size() == place.glyphCount);
     if (glyphs.size() != place.glyphCount || glyphs.empty()) continue;
-    advances.back() += before - shown;
-    if (word.rtl()) {
-      std::reverse(glyphs.begin(), glyphs.end());
-      std::reverse(advances.begin(), advances.end());
-    }
-    words_.rewrite(place.word, place.glyphAt, glyphs, advances, place.textAt, symbol->string());
+    // The room beyond the symbol's advances stays on the glyph that had it: the logically last, which stands at
+    // the left of a right-to-left word.
+    (word.rtl() ? advances.front() : advances.back()) += before - shown;
+    words_.rewrite(place.word, place.glyphAt, glyphs, advances, place.textAt,
+                   pf::String(std::u16string_view(symbol->shownText(word.rtl()))));
   }
   // The words that show the references: each symbol glypher shows its note's new number.
   for (size_t i = 0; i < words_.size(); i++) {

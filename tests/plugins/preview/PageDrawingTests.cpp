@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -365,6 +366,32 @@ TEST(PageDrawing, LinesDrawnWithTextStandWhereTheirKindSays) {
       EXPECT_EQ(gaps, 0);
     }
   }
+}
+
+TEST(PageDrawing, NoteNumbersReadInOrderAndStandRaisedBeforeTheirText) {
+  // Notes numbered from 33, two in a Hebrew paragraph and one in an English one, their symbols superscripts in the
+  // text and before the notes' texts: each number reads in its order in the text and in the note area, and before
+  // a note's text it stands raised and smaller.
+  TempDir dir;
+  const std::vector<Word> all = words(previewPDF(dir, "rtl-note-numbers"));
+  for (const char* number : {"33", "34", "35"}) {
+    SCOPED_TRACE(number);
+    const Word* inText = find(all, number);
+    const Word* beforeNote = find(all, number, 1);
+    ASSERT_TRUE(inText && beforeNote);
+    EXPECT_LT(inText->yMax, 200);
+    EXPECT_GT(beforeNote->yMin, 600);
+    // The note's text: the words of the line whose foot lies next below the number's.
+    const Word* noteText = nullptr;
+    for (const Word& w : all)
+      if (w.yMin > 600 && w.yMax > beforeNote->yMax && !std::isdigit(static_cast<unsigned char>(w.text[0])) &&
+          (!noteText || w.yMax < noteText->yMax))
+        noteText = &w;
+    ASSERT_TRUE(noteText);
+    EXPECT_LT(beforeNote->yMax, noteText->yMax - 3);
+    EXPECT_LT(beforeNote->yMax - beforeNote->yMin, 0.75 * (noteText->yMax - noteText->yMin));
+  }
+  for (const char* reversed : {"33 ", "43", "53"}) EXPECT_FALSE(find(all, reversed)) << reversed;
 }
 
 TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
