@@ -394,6 +394,23 @@ TEST(PageDrawing, NoteNumbersReadInOrderAndStandRaisedBeforeTheirText) {
   for (const char* reversed : {"33 ", "43", "53"}) EXPECT_FALSE(find(all, reversed)) << reversed;
 }
 
+TEST(PageDrawing, FacesAndFamiliesThisMachineLacksDrawInTheFacesMatchingGives) {
+  // Paragraphs in DejaVu Sans "Regular" (the family's regular face is "Book"), Times New Roman regular and bold,
+  // Arial, Calibri, Cambria italic, Helvetica and Times, none installed: each is drawn with the face fontconfig's
+  // matching gives, the metric-compatible family where one is installed, serif and sans apart.
+  TempDir dir;
+  const std::filesystem::path pdf = previewPDF(dir, "font-faces");
+  std::istringstream fonts(tavren_test::commandOutput("pdffonts " + tavren_test::shellQuoted(pdf)));
+  std::set<std::string> embedded;
+  std::string line;
+  while (std::getline(fonts, line)) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (name.size() > 7 && name[6] == '+') embedded.insert(name.substr(7));
+  }
+  EXPECT_EQ(embedded, (std::set<std::string>{"DejaVuSans", "LiberationSerif", "LiberationSerif-Bold", "LiberationSans",
+                                             "Carlito", "Caladea-Italic"}));
+}
+
 TEST(PageDrawing, ATableWrittenWithChildElementsRunsRightToLeft) {
   TempDir dir;
   const std::vector<Word> all = words(previewPDF(dir, "rtl-table"));
