@@ -36,8 +36,8 @@ for size in $sizes; do
   : >"$dir/ours.times"
   : >"$dir/tex.times"
   for ((run = 1; run <= runs; run++)); do
-    /usr/bin/time -f "%e %M" -o "$dir/t" "$previewer" --pdf "$dir/doc.tavren" "$dir/ours.pdf" --limit -1 --time 600 \
-      --memory 8192 >/dev/null
+    /usr/bin/time -f "%e %M" -o "$dir/t" "$previewer" --time 600 --memory 8192 --pdf "$dir/doc.tavren" "$dir/ours.pdf" \
+      --limit -1 >/dev/null
     cat "$dir/t" >>"$dir/ours.times"
     (cd "$dir" && /usr/bin/time -f "%e %M" -o "$dir/t" xelatex -interaction=batchmode -halt-on-error doc.tex \
       >/dev/null 2>&1) || { echo "xelatex failed: see $dir/doc.log" >&2; tail -20 "$dir/doc.log" >&2; exit 1; }

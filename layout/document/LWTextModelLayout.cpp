@@ -1399,8 +1399,6 @@ bool appendTabLeader(const LWLineStrike& line, uint32_t at, float advance, LWFon
 }
 
 
-// The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
-// when the line has none. The line lays them out with its words and draws them on screen only.
 // The lines a run draws with its text (underline, strike-through, overline, doubled or not), placed from its
 // font: the line's stroke type (solid when it names none), its weight (a weight of 0 or below is a share of the
 // font's underline thickness in hundredths) and colour, the underline below the baseline by the font's underline
@@ -1440,6 +1438,8 @@ struct RunLines {
   }
 };
 
+// The misspelled characters of a line (their runs carry the spelling mark), as marks from the line's start; null
+// when the line has none. The line lays them out with its words and draws them on screen only.
 pf::Ref<LWSpellingMarkArray> spellingMarksOfLine(const GGGlyphBuffer& buffer, const std::vector<CharacterGlyphs>& of) {
   if (!buffer.runTable) return nullptr;
   pf::Ref<LWSpellingMarkArray> marks;
