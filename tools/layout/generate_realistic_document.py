@@ -265,7 +265,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     write_package(content, os.path.join(args.out, "doc.tavren"))
     if not args.no_tex:
-        write_tex(content, os.path.join(args.out, "doc.tex"), os.path.join(args.out, "doc.tavren", "Images", "IMG-0.png"))
+        # The picture named from the source's own folder, where xelatex runs.
+        write_tex(content, os.path.join(args.out, "doc.tex"), "doc.tavren/Images/IMG-0.png")
 
 
 if __name__ == "__main__":
