@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "editing/LWEditableTextModel.h"
+#include "foundation/packages/LWDocumentPackageReader.h"
+#include "foundation/packages/LWFileWrapperAdditions.h"
+#include "foundation/packages/LWZipEntryNames.h"
 #include "foundation/xml/LWXMLParser.h"
 #include "foundation/xml/LWXMLPrintInfo.h"
 #include "interchange/opml/LWOPMLDocumentBuilder.h"
@@ -33,9 +38,6 @@
 extern char** environ;
 
 namespace {
-
-// Larger inputs are refused before they are read.
-constexpr uint64_t kMaximumImportSize = 512ull << 20;
 
 std::string lowerExtension(const std::filesystem::path& p) {
   std::string e = p.extension().string();
@@ -109,6 +111,79 @@ std::string findProgram(const char* name) {
 
 }  // namespace
 
+uint64_t LWMaximumImportSize() { return LWPackageLimits().maxXMLBytes; }
+
+namespace {
+
+const char* const kRTFType = "public.rtf";
+const char* const kPlainTextType = "public.plain-text";
+const char* const kOPMLType = "org.opml.opml";
+const char* const kHTMLType = "public.html";
+const char* const kWordType = "org.openxmlformats.wordprocessingml.document";
+const char* const kODTType = "org.oasis-open.opendocument.text";
+const char* const kWordBinaryType = "com.microsoft.word.doc";
+
+// The type an extension names.
+const char* typeOfExtension(const std::string& e) {
+  if (e == ".rtf") return kRTFType;
+  if (e == ".txt" || e == ".text") return kPlainTextType;
+  if (e == ".opml") return kOPMLType;
+  if (e == ".html" || e == ".htm") return kHTMLType;
+  if (e == ".docx") return kWordType;
+  if (e == ".odt" || e == ".fodt") return kODTType;
+  if (e == ".doc") return kWordBinaryType;
+  return nullptr;
+}
+
+}  // namespace
+
+pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument) {
+  if (zippedDocument) *zippedDocument = false;
+  const char* byExtension = typeOfExtension(lowerExtension(path));
+  auto typeString = [](const char* t) { return t ? pf::String(t) : pf::String(); };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return pf::String();
+  unsigned char head[16] = {};
+  size_t got = 0;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) {
+    std::vector<std::string> names;
+    if (LWZipEntryNames(path, 64, &names)) {
+      for (const std::string& name : names) {
+        if (name == "main.xml" || name == "main.xml.gz") {
+          if (zippedDocument) *zippedDocument = true;
+          return pf::String();
+        }
+      }
+      for (const std::string& name : names) {
+        if (name == "[Content_Types].xml") return pf::String(kWordType);
+        if (name == "mimetype" || name == "META-INF/manifest.xml") return pf::String(kODTType);
+      }
+    }
+    // A zip of neither kind is taken for what its extension says.
+    return typeString(byExtension && byExtension != kRTFType && byExtension != kPlainTextType ? byExtension : nullptr);
+  }
+  static const unsigned char kOLE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (got >= 8 && std::memcmp(head, kOLE, 8) == 0) return pf::String(kWordBinaryType);
+  size_t at = 0;
+  while (at < got && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (got - at >= 5 && std::memcmp(head + at, "{\\rtf", 5) == 0 && byExtension != kPlainTextType) return pf::String(kRTFType);
+  return typeString(byExtension);
+}
+
+LWImportKind LWImportKindOfType(const pf::String& type) {
+  if (type.isNull() || type.isEmpty()) return LWImportKind::Unknown;
+  if (type == pf::String(kRTFType)) return LWImportKind::RTF;
+  if (type == pf::String(kPlainTextType)) return LWImportKind::PlainText;
+  if (type == pf::String(kOPMLType)) return LWImportKind::OPML;
+  for (const char* converted : {kHTMLType, kWordType, kODTType, kWordBinaryType})
+    if (type == pf::String(converted)) return LWImportKind::Converted;
+  return LWImportKind::Unknown;
+}
+
 LWImportKind LWImportKindOfPath(const std::filesystem::path& path) {
   const std::string e = lowerExtension(path);
   if (e == ".rtf") return LWImportKind::RTF;
@@ -147,43 +222,65 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
   return document;
 }
 
+namespace {
+
+// False, with a message, for a file larger than an import takes: it is refused before any work.
+bool withinImportSize(const std::filesystem::path& path, std::string* message) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec || size <= LWMaximumImportSize()) return true;
+  if (message)
+    *message = "too large to import: the file holds " + LWByteCountDescription(size) + ", more than the " +
+               LWByteCountDescription(LWMaximumImportSize()) + " a document can hold";
+  return false;
+}
+
+// The file's bytes, or null with a message.
+pf::Ref<pf::Data> importedBytes(const std::filesystem::path& path, std::string* message) {
+  if (!withinImportSize(path, message)) return nullptr;
+  pf::Ref<pf::Error> error;
+  pf::Ref<pf::Data> data = pf::readFile(path, &error, LWMaximumImportSize());
+  if (!data && message) *message = "cannot be read";
+  return data;
+}
+
+}  // namespace
+
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
                                                           const LWImportOptions& options, std::string* message) {
-  const LWImportKind kind = LWImportKindOfPath(path);
+  const LWImportKind kind = options.kind != LWImportKind::Unknown ? options.kind : LWImportKindOfFile(path);
   if (kind == LWImportKind::Unknown) {
     if (message) *message = "not a kind of file that can be imported";
     return nullptr;
   }
   if (kind == LWImportKind::Converted) {
-    char folderTemplate[] = "/tmp/tavren-import-XXXXXX";
-    const char* folder = ::mkdtemp(folderTemplate);
+    if (!withinImportSize(path, message)) return nullptr;
+    std::error_code ec;
+    const std::string folderTemplate = (std::filesystem::temp_directory_path(ec) / "tavren-import-XXXXXX").string();
+    std::vector<char> name(folderTemplate.begin(), folderTemplate.end());
+    name.push_back('\0');
+    const char* folder = ::mkdtemp(name.data());
     if (!folder) {
       if (message) *message = "no temporary folder for the conversion";
       return nullptr;
     }
     const std::filesystem::path out = folder;
     pf::Ref<LWTavrenDocumentStorage> document;
-    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf", out, options.conversionTimeLimitSeconds,
-                                 message)) {
+    // LibreOffice opens HTML in its web writer, which knows RTF only by the filter's name.
+    if (LWConvertWithOfficeSuite({std::filesystem::absolute(path)}, "rtf:Rich Text Format", out,
+                                 options.conversionTimeLimitSeconds, message)) {
       const std::filesystem::path rtf = out / (path.stem().string() + ".rtf");
-      pf::Ref<pf::Error> error;
-      pf::Ref<pf::Data> data = pf::readFile(rtf, &error, kMaximumImportSize);
-      if (!data) {
+      if (!std::filesystem::exists(rtf, ec)) {
         if (message) *message = "the conversion to RTF gave no file";
-      } else {
+      } else if (pf::Ref<pf::Data> data = importedBytes(rtf, message)) {
         document = LWImportRTFData(*data, options, message);
       }
     }
-    std::error_code ec;
     std::filesystem::remove_all(out, ec);
     return document;
   }
-  pf::Ref<pf::Error> error;
-  pf::Ref<pf::Data> data = pf::readFile(path, &error, kMaximumImportSize);
-  if (!data) {
-    if (message) *message = "cannot be read";
-    return nullptr;
-  }
+  pf::Ref<pf::Data> data = importedBytes(path, message);
+  if (!data) return nullptr;
   switch (kind) {
     case LWImportKind::RTF:
       return LWImportRTFData(*data, options, message);
