@@ -194,23 +194,43 @@ LWImportKind LWImportKindOfPath(const std::filesystem::path& path) {
   return LWImportKind::Unknown;
 }
 
+namespace {
+
+const char* const kTooLarge =
+    "too large to import: the file makes more paragraphs, table cells and text than a document can hold";
+
+}  // namespace
+
 pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWImportOptions& options,
                                                  std::string* message) {
+  // A file whose cells, rows and paragraphs alone pass what a document holds is refused before it is read.
+  if (LWRTFIDocumentBuilder::estimatedElements(data.bytes(), data.length()) >
+      LWRTFIDocumentBuilder::defaultElementBudget()) {
+    if (message) *message = kTooLarge;
+    return nullptr;
+  }
   Start s = startOf(options);
   auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
   builder->setNoteStreamContext(s.notes.get(), false);
   builder->setForcedEncoding(options.forcedRTFEncoding);
+  builder->setAutotitleSetup(s.autotitles.get());
   try {
     LWRTFParser parser(std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length()), builder.get(),
                        nullptr);
     parser.parseRTF();
     builder->buildStyles(nullptr);
   } catch (const pf::Exception& e) {
-    if (message) *message = e.name() == pf::String("LWRTFUserCaneled") ? "cancelled" : "RTF Parse error: " + e.reason().utf8();
+    if (message)
+      *message = e.name() == pf::String("LWRTFUserCaneled") ? std::string("cancelled")
+                 : e.name() == pf::String("LWRTFTooLarge")  ? e.reason().utf8()
+                                                            : "RTF Parse error: " + e.reason().utf8();
     return nullptr;
   }
   pf::Ref<LWTavrenDocumentStorage> document =
       documentOf(s, builder->text(), builder->noteStreams(), pf::Size{builder->pageWidth(), builder->pageHeight()});
+  // The document information's title and author are the document's first and third variables.
+  if (!builder->title().isEmpty()) document->documentInfo()->setVariable(builder->title(), 0);
+  if (!builder->author().isEmpty()) document->documentInfo()->setVariable(builder->author(), 2);
   if (builder->trackChangesOn()) {
     // The first author of an RTF revision table is the unnamed one.
     document->trackChangesMode = 1;
@@ -285,9 +305,27 @@ pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem:
     case LWImportKind::RTF:
       return LWImportRTFData(*data, options, message);
     case LWImportKind::PlainText: {
+      // Every line end is a paragraph and every tab an element of the document: more than it holds is refused
+      // before the text is built.
+      uint64_t elements = 0;
+      const uint8_t* bytes = data->bytes();
+      for (uint32_t i = 0; i < data->length(); ++i) {
+        const uint8_t b = bytes[i];
+        const bool lineEnd = b == '\n' || (b == '\r' && !(i + 1 < data->length() && bytes[i + 1] == '\n'));
+        elements += lineEnd ? 2 : b == '\t' ? 1 : 0;
+      }
+      if (elements > LWRTFIDocumentBuilder::defaultElementBudget()) {
+        if (message) *message = kTooLarge;
+        return nullptr;
+      }
       Start s = startOf(options);
       auto builder = pf::make<LWRTFIDocumentBuilder>(s.styleSet.get());
-      builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+      try {
+        builder->appendPlainText(LWPlainTextBuffer::stringWithFileData(*data, options.plainTextEncoding));
+      } catch (const pf::Exception& e) {
+        if (message) *message = e.reason().utf8();
+        return nullptr;
+      }
       return documentOf(s, builder->text(), {}, pf::Size{builder->pageWidth(), builder->pageHeight()});
     }
     case LWImportKind::OPML: {
