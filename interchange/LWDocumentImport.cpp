@@ -68,7 +68,18 @@ Start startOf(const LWImportOptions& options) {
   if (!s.notes)
     s.notes = pf::make<LWNoteStreamContainer>(std::vector<pf::Ref<LWNoteStream>>{}, LWFloat::floatWithNumber(100),
                                               LWBool::no(), LWBool::yes(), nullptr, nullptr);
-  if (!s.autotitles) s.autotitles = LWAutotitleSetup::setupWithStyleSet(s.styleSet.get());
+  if (!s.autotitles) {
+    // Without a template, headings read from the file show their titles alone, in the paragraph and character
+    // formatting they were read in.
+    s.autotitles = LWAutotitleSetup::setupWithStyleSet(s.styleSet.get());
+    for (int32_t level = 0; level < kLWAutotitleLevelCount; ++level)
+      if (LWAutotitleFlow* flow = s.autotitles->autotitleFlowForSpec(LWAutotitleStreamSpec{level, 0}))
+        flow->setFormat(LWAutotitleFlow::kRegular,
+                        pf::make<LWAutotitleFormat>(
+                            std::vector<pf::Ref<LWAutotitleFormatElement>>{
+                                LWAutotitleFormatElement::elementOfType(LWAutotitleFormatElement::kTitle)},
+                            nullptr));
+  }
   if (!s.bibliography) s.bibliography = LWBibliographySetup::setupWithStyleSet(*s.styleSet);
   if (!s.printInfo) s.printInfo = LWXMLPrintInfo::printInfoWithSettings(nullptr);
   return s;

@@ -910,7 +910,7 @@ bool LWRTFIDocumentBuilder::makeHeading(int32_t level) {
   const LWAutotitleStreamSpec spec{std::clamp(level - 1, 0, kLWAutotitleLevelCount - 1), 0};
   LWAutotitleFlow* flow = autotitleSetup_->autotitleFlowForSpec(spec);
   LWAutotitleFormat* format = flow ? flow->regularFormat() : nullptr;
-  pf::Ref<pf::MutableDictionary> surrounding = t->attributesAtIndex(start)->mutableCopy();
+  pf::Ref<pf::MutableDictionary> surrounding = t->attributesAtIndex(titleStart)->mutableCopy();
   pf::Ref<pf::Object> direction(surrounding->objectForKey(kParagraphDirectionKey));
   if (format && format->paragraphAttributes()) surrounding->addEntriesFromDictionary(*format->paragraphAttributes());
   // The heading keeps the direction of its paragraph.
@@ -1519,7 +1519,10 @@ void LWRTFIDocumentBuilder::terminateSection(bool last) {
   for (auto it = stateStack_.rbegin(); main->outputType != kMain && it != stateStack_.rend(); ++it) main = it->get();
   if (main->outputType != kMain) return;
   if (main->table->tableState == 4) {
+    // The rows end the table's paragraph, before the section's break.
     flushTable(*main);
+    text_->append(kLWReturnCharacter, resolvedAttributes(*main));
+    countElements(2, 64);
     main->table->tableState = 0;
   }
   pf::MutableAttributedString* t = text_->text();
@@ -2185,8 +2188,6 @@ void LWRTFIDocumentBuilder::resolveFontTable() {
 
 void LWRTFIDocumentBuilder::finishedParsing() {
   if (fontTablePending_) resolveFontTable();
-  State& s = *currState_;
-  if (s.table->tableState == 4) flushTable(s);
   terminateSection(true);
   flushPageRange(true);
   if (!stateStack_.empty()) invalid("unmached brace");

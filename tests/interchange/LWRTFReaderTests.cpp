@@ -213,7 +213,8 @@ TEST(LWRTFIDocumentBuilder, TextAndObjects) {
       {"{\\rtf1 a\\sect\\sectd\\sbknone b}", "a[section]b$"},
       {"{\\rtf1 \\sbknone a}", "a$"},
       {"{\\rtf1 \\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row c}", "[table]|c$"},
-      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]$"},
+      // A table's last row ends its paragraph, also at the end of the text.
+      {"{\\rtf1 \\trowd\\cellx1440 a\\cell\\row}", "[table]|$"},
       {"{\\rtf1 {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 12}}}", "[pages]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "[page]$"},
       {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x.org/PAGE\"}{\\fldrslt site}}}", "[link]$"},
@@ -354,7 +355,7 @@ TEST(LWRTFIDocumentBuilder, PagesSectionsAndFields) {
   // Two rows with different edges share one grid of three columns.
   Read table = read("{\\rtf1\\trowd\\cellx1440\\cellx2880 a\\cell b\\cell\\row\\trowd\\cellx2160\\cellx2880 c\\cell "
                     "d\\cell\\row}");
-  ASSERT_EQ(table.text(), "[table][table]$");
+  ASSERT_EQ(table.text(), "[table][table]|$");
   auto* first = table.at(0)->objectForKeyOfClass<LWTable>(kInlineTableKey);
   auto* second = table.at(1)->objectForKeyOfClass<LWTable>(kInlineTableKey);
   ASSERT_TRUE(first && second);
