@@ -273,6 +273,8 @@ struct LWRTFIDocumentBuilder::Table {
   pf::Ref<LWXMLColor> borderColor;
   std::map<int32_t, pf::Ref<LWCellBorder>> borders;
   int32_t verticalMerge = 0;
+  // The paragraph attributes in force at the last row: the table's paragraph takes them.
+  pf::Ref<pf::Dictionary> paragraphAttributes;
 
   void resolveCurrentBorder() {
     if (whichCellBorder)
@@ -778,8 +780,7 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
   }
   Table& table = *s.table;
   if (table.tableState == 4) {
-    flushTable(s);
-    s.output->append(kLWReturnCharacter, resolvedAttributes(s));
+    s.output->append(kLWReturnCharacter, flushTable(s));
     countElements(2, 64);
     if (s.output == text_) {
       ++mainParagraphs_;
@@ -1520,8 +1521,7 @@ void LWRTFIDocumentBuilder::terminateSection(bool last) {
   if (main->outputType != kMain) return;
   if (main->table->tableState == 4) {
     // The rows end the table's paragraph, before the section's break.
-    flushTable(*main);
-    text_->append(kLWReturnCharacter, resolvedAttributes(*main));
+    text_->append(kLWReturnCharacter, flushTable(*main));
     countElements(2, 64);
     main->table->tableState = 0;
   }
@@ -1674,6 +1674,7 @@ void LWRTFIDocumentBuilder::tableWord(int32_t value, int32_t extra, int32_t p) {
       row.isRTL = t.isRTL;
       if (!row.contents.empty()) {
         t.rows.push_back(std::move(row));
+        t.paragraphAttributes = resolvedAttributes(s);
         countElements(4, 96);
       }
       t.rowCells.clear();
@@ -1727,9 +1728,9 @@ void LWRTFIDocumentBuilder::endNestedRow() {
   else pushUnicode(kLWReturnCharacter);
 }
 
-void LWRTFIDocumentBuilder::flushTable(State& state) {
+pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::flushTable(State& state) {
   Table& t = *state.table;
-  if (t.rows.empty()) return;
+  if (t.rows.empty()) return t.paragraphAttributes ? t.paragraphAttributes : resolvedAttributes(state);
   const uint32_t identification = LWTable::getUniqueIdentification();
   const float left = t.rows.front().leftEdge;
   const bool rtl = t.rows.front().isRTL;
@@ -1752,7 +1753,7 @@ void LWRTFIDocumentBuilder::flushTable(State& state) {
     position += w;
   }
   auto defaultBorder = LWCellBorder::cellBorderWithBorderType(0, 1, LWXMLColor::blackColor());
-  pf::Ref<pf::Dictionary> attributes = resolvedAttributes(state);
+  pf::Ref<pf::Dictionary> attributes = t.paragraphAttributes ? t.paragraphAttributes : resolvedAttributes(state);
 
   // Each row's cells as grid columns.
   struct Placed {
@@ -1841,6 +1842,8 @@ void LWRTFIDocumentBuilder::flushTable(State& state) {
     first = last + 1;
   }
   t.rows.clear();
+  t.paragraphAttributes = nullptr;
+  return attributes;
 }
 
 // Revision marks: insertion and deletion records with their author and time.

@@ -136,7 +136,8 @@ class LWRTFIDocumentBuilder final : public pf::Object, public LWRTFParserOutput 
   pf::Ref<pf::AttributedString> numberingText(const pf::Dictionary& attributes);
   void pictureWord(int32_t value, int32_t extra, int32_t p);
   void revisionWord(int32_t value, int32_t p);
-  void flushTable(State& state);
+  // Writes the rows read so far; answers the attributes of the table's paragraph (those in force at its last row).
+  pf::Ref<pf::Dictionary> flushTable(State& state);
   void terminateSection(bool last);
   void flushPageRange(bool last);
   void calcColumnWidth();
