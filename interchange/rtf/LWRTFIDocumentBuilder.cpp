@@ -1007,7 +1007,8 @@ pf::Ref<pf::Dictionary> LWRTFIDocumentBuilder::resolvedAttributes(State& s, bool
     if (font) d->setObject(font, kCharacterMainFontKey);
     if (s.complexSize > 0) d->setObject(pf::Number::withFloat(s.complexSize), kCharacterMainSizeKey);
     if (s.complexLanguage) d->setObject(s.complexLanguage, kTextLanguageKey);
-    s.resolvedComplex = pf::cast<pf::Dictionary>(d->copy());
+    // Associated words that say what the ordinary ones say (as the writer's do) make no runs of their own.
+    s.resolvedComplex = d->isEqual(ordinary.get()) ? ordinary : pf::cast<pf::Dictionary>(d->copy());
     return s.resolvedComplex;
   }
   if (s.resolved) return s.resolved;
@@ -1091,6 +1092,12 @@ void LWRTFIDocumentBuilder::setBinaryBuffer(const uint8_t* bytes, uint32_t lengt
 void LWRTFIDocumentBuilder::keywordDispatch(const char* word, int32_t p, bool used) {
   State& s = *currState_;
   if (s.outputType == kIgnored) return;
+  // The most frequent word of all, a Unicode character, needs no lookup.
+  if (word[0] == 'u' && !word[1] && !waitingForDestination_) {
+    pushUnicode(static_cast<char16_t>(static_cast<uint32_t>(p) & 0xFFFF));
+    remainingCharactersToSkip_ = s.skipAfterUnicode;
+    return;
+  }
   const LWRTFControlWord* row = LWRTFLookupControlWord(word);
   if (waitingForDestination_) {
     waitingForDestination_ = false;
