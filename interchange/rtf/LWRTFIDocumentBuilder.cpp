@@ -802,6 +802,9 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
     complex = complexContext_;
   }
   pf::Ref<pf::Dictionary> a = resolvedAttributes(s, complex);
+  // A page break before the paragraph ends the one before it.
+  if (s.pageBreakBefore && mainText && c && target.lastCharacter() == kLWReturnCharacter)
+    target.replaceLast(kLWPageBreakCharacter);
   const bool paragraphText = takesListText(s.outputType);
   if (numberingPending_ && paragraphText && c) {
     // Old numbering gives the paragraph its number when the file wrote none of its own.
@@ -831,9 +834,6 @@ void LWRTFIDocumentBuilder::pushUnicode(char16_t c, const pf::String* key, pf::R
     countElements(1, listText->length() * 3 + 32);
     if (mainText) mainListTextEnd_ = text_->length();
   }
-  // A page break before the paragraph ends the one before it.
-  if (s.pageBreakBefore && mainText && c && target.lastCharacter() == kLWReturnCharacter)
-    target.replaceLast(kLWPageBreakCharacter);
   if (raw) {
     target.appendString(*raw);
     countElements(2, raw->length() * 3 + 64);

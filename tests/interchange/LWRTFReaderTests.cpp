@@ -778,6 +778,7 @@ TEST(LWRTFIDocumentBuilder, WordsOfOtherWriters) {
       // A page break before a paragraph ends the paragraph before it.
       {"{\\rtf1 a\\par\\pard\\pagebb b\\par\\pard c}", "a\fb|c$"},
       {"{\\rtf1 \\pagebb a}", "a$"},
+      {"{\\rtf1 a\\par{\\listtext 1.\\tab}\\pard\\pagebb b}", "a\f1.\tb$"},
       // Old numbering gives numbered paragraphs their numbers where the list text is blank (as AbiWord writes it).
       {"{\\rtf1 {\\listtext  \\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}one\\par"
        "{\\listtext  \\tab}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3{\\pntxta .}}two\\par\\pard plain\\par"
