@@ -807,6 +807,11 @@ TEST(LWRTFIDocumentBuilder, WordsOfOtherWriters) {
     EXPECT_EQ(notes.builder->noteStreams()[0]->indexingType(), indexing) << words;
   }
 
+  // AbiWord's numbered list (from HTML) writes blank list texts and the numbering in \\pn.
+  Read abiword = read(tavren_test::readFile(tavren_test::fixturesDir() / "interchange" / "abiword-list.rtf"));
+  EXPECT_NE(abiword.text().find("1.\tFirst item|2.\tSecond item|3.\tThird item|After"), std::string::npos)
+      << abiword.text();
+
   Read info = read("{\\rtf1{\\info{\\title The \\u1513?title}{\\author Ann B}{\\subject s}}text}");
   EXPECT_EQ(info.text(), "text$");
   EXPECT_EQ(info.builder->title(), pf::String(u"The \u05E9title"));
