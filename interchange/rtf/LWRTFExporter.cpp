@@ -623,8 +623,8 @@ void LWRTFExporter::writeParagraphGroup(BodyState& s, const pf::Dictionary& attr
   int32_t outlineLevel = -1;
   if (auto* autotitle = attributes.objectForKeyOfClass<LWAutotitle>(kInlineAutotitleKey))
     if (autotitle->streamSpec().index == 0) outlineLevel = std::clamp(autotitle->streamSpec().level, 0, 8);
-  const bool changed = !s.havePrevious || s.outlineLevel != outlineLevel || s.direction != p->direction || s.alignment != p->alignment ||
-                       s.start != start || s.end != p->eendMargin || s.indent != indent ||
+  const bool changed = !s.havePrevious || s.outlineLevel != outlineLevel || s.direction != p->direction ||
+                       s.alignment != p->alignment || s.start != start || s.end != p->eendMargin || s.indent != indent ||
                        s.tabs != p->tabs() || s.lineSpacingMethod != p->lineSpacingMethod ||
                        s.lineSpacingNumber != p->lineSpacingNumber || s.spaceBefore != p->spaceBefore ||
                        s.spaceAfter != p->spaceAfter;
