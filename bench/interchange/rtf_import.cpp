@@ -9,7 +9,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -86,19 +85,16 @@ void BM_ConvertCommand(benchmark::State& state) {
   std::string in = (folder / "mixed.rtf").string(), out = (folder / "mixed.tavren").string();
   std::string program = TAVREN_CONVERT_PATH;
   char* argv[] = {program.data(), in.data(), out.data(), nullptr};
-  long peak = 0;
+  // (The child's peak memory cannot be read here: a spawned child starts with this process's high-water mark.)
   for (auto _ : state) {
     pid_t pid = 0;
     int status = -1;
-    rusage usage{};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 ||
-        wait4(pid, &status, 0, &usage) != pid || status != 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        status != 0) {
       state.SkipWithError("tavren-convert failed");
       break;
     }
-    peak = std::max(peak, usage.ru_maxrss);
   }
-  state.counters["peak_rss_MB"] = double(peak) / 1024;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
