@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <poppler.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -98,7 +99,12 @@ void applyLineStyle(cairo_t* cr, const GraphicsState& state) {
 // The context has checked that the clusters cover the text and the glyphs and end between characters; unpaired
 // surrogates become U+FFFD. A backward run's glyphs stand in visual order, so its characters are given in that order
 // too, reversed one by one (the last cluster first, each cluster's characters from its last): text extraction reads
-// right-to-left glyphs drawn in visual order back into logical order, ligatures and marks included.
+// right-to-left glyphs drawn in visual order back into logical order, ligatures and marks included. Readers turn
+// such text round in stretches that begin at a right-to-left letter and end before a left-to-right letter, a digit
+// or a number's punctuation, and give what stands outside the stretches as it stands: the mark of a word's last
+// letter, which in visual order comes before the letter, would stay behind where the run begins or after a full
+// stop or comma. A mark outside a stretch gets a right-to-left mark (U+200F) before it, which begins one; it reads
+// back after the word.
 void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text_cluster_t>& clusters) {
   const uint32_t length = run.text.length();
   auto append = [&](UChar32 c) {
@@ -123,6 +129,12 @@ void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text
     }
     return;
   }
+  auto isMark = [](UChar32 c) {
+    const int8_t type = u_charType(c);
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK;
+  };
+  // Whether the characters so far, in visual order, leave a reader inside a right-to-left stretch.
+  bool inStretch = false;
   uint32_t end = length;
   for (size_t k = run.clusters.size(); k-- > 0;) {
     const TextCluster& cluster = run.clusters[k];
@@ -131,6 +143,21 @@ void utf8Clusters(const GlyphRun& run, std::string& utf8, std::vector<cairo_text
     while (end > start) {
       UChar32 c = run.text[--end];
       if (U16_IS_TRAIL(c) && end > start && U16_IS_LEAD(run.text[end - 1])) c = U16_GET_SUPPLEMENTARY(run.text[--end], c);
+      switch (u_charDirection(c)) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC: inStretch = true; break;
+        case U_LEFT_TO_RIGHT:
+        case U_EUROPEAN_NUMBER:
+        case U_ARABIC_NUMBER:
+        case U_EUROPEAN_NUMBER_SEPARATOR:
+        case U_EUROPEAN_NUMBER_TERMINATOR:
+        case U_COMMON_NUMBER_SEPARATOR: inStretch = false; break;
+        default:
+          if (isMark(c) && !inStretch) {
+            append(0x200F);
+            inStretch = true;
+          }
+      }
       append(c);
     }
     clusters.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size() - before), static_cast<int>(cluster.glyphs)});
