@@ -189,9 +189,9 @@ void LWCharacterAttributesUIController::adjustToLastAttributes() {
   if (main_size) {
     const QSignalBlocker block(main_size);
     if (nil) {
-      lastSize_ = 0;
-      if (isNull(size)) main_size->adjustToSize(0);
-      else main_size->adjustToSize(floatOf(size, 0));
+      // The size shown is the last size, any size 0, so that choosing the other one is a change and is sent.
+      lastSize_ = isNull(size) ? 0 : floatOf(size, 0);
+      main_size->adjustToSize(lastSize_);
     } else {
       lastSize_ = floatOf(size, 0);
       main_size->adjustToSize(lastSize_);

@@ -194,6 +194,9 @@ class CharacterPaletteTest : public QObject {
     QCOMPARE(p.main_size->currentText(), QString("<any size>"));
     choose(p.main_size, p.main_size->findText("14"));
     QCOMPARE(pf::cast<pf::Number>(find.lastSent(kCharacterMainSizeKey))->floatValue(), 14.0f);
+    // Shown again (as the client has the palette adjusted), the size is the last one: any size is a change.
+    p.adjust();
+    QCOMPARE(p.lastSize(), 14.0f);
     choose(p.main_size, 0);
     QCOMPARE(find.lastSent(kCharacterMainSizeKey), pf::Null::shared());
     // Back to a normal client: the any items and boxes go.
