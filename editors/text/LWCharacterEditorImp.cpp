@@ -94,8 +94,7 @@ pf::Ref<LWCharacterEditorImp> LWCharacterEditorImp::blockerEditor() { return pf:
 
 LWCharacterEditorImp::~LWCharacterEditorImp() {
   // The palettes hold their clients without counting; a blocker registers like any other client.
-  if (LWCharacterAttributesUI* ui = LWCurrentCharacterAttributesUI()) ui->resignFrontClient(this);
-  if (LWCharacterStyleUI* ui = LWCurrentCharacterStyleUI()) ui->resignFrontClient(this);
+  resignWithManagers(pf::String(LWCharacterAttributesEditorKey));
 }
 
 void LWCharacterEditorImp::setIgnoredStyle(LWCharacterStyle* style, const pf::String& name) {
@@ -486,15 +485,23 @@ pf::Ref<LWCharacterStyle> LWCharacterEditorImp::createNewCharacterStyle() {
 
 // ---- Palette traffic ------------------------------------------------------------------------------------------------
 
-void LWCharacterEditorImp::registerWithManagers(const pf::String&) {
+void LWCharacterEditorImp::registerWithManagers(const pf::String& key) {
   // A blocker registers too: the palette then shows itself disabled until it resigns.
-  if (LWCharacterAttributesUI* ui = LWCurrentCharacterAttributesUI()) ui->registerFrontClient(this);
-  if (LWCharacterStyleUI* ui = LWCurrentCharacterStyleUI()) ui->registerFrontClient(this);
+  LWCharacterAttributesUI* attributes = LWCurrentCharacterAttributesUI();
+  LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI();
+  if (attributes != registeredAttributesUI_ || styles != registeredStyleUI_) resignWithManagers(key);
+  registeredAttributesUI_ = attributes;
+  registeredStyleUI_ = styles;
+  if (attributes) attributes->registerFrontClient(this);
+  if (styles) styles->registerFrontClient(this);
 }
 
 void LWCharacterEditorImp::resignWithManagers(const pf::String&) {
-  if (LWCharacterAttributesUI* ui = LWCurrentCharacterAttributesUI()) ui->resignFrontClient(this);
-  if (LWCharacterStyleUI* ui = LWCurrentCharacterStyleUI()) ui->resignFrontClient(this);
+  // From the palettes it registered with, whatever the application hands out now.
+  if (registeredAttributesUI_) registeredAttributesUI_->resignFrontClient(this);
+  if (registeredStyleUI_) registeredStyleUI_->resignFrontClient(this);
+  registeredAttributesUI_ = nullptr;
+  registeredStyleUI_ = nullptr;
 }
 
 void LWCharacterEditorImp::statusAdjust(const pf::String&) {

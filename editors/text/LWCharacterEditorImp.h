@@ -104,6 +104,9 @@ class LWCharacterEditorImp final : public LWAttributesEditor, public LWCharacter
 
   LWAttributesEditorOwner* owner_;
   bool isBlocker_;
+  // The palettes it registered with: it resigns from those, even once the application no longer hands them out.
+  LWCharacterAttributesUI* registeredAttributesUI_ = nullptr;
+  LWCharacterStyleUI* registeredStyleUI_ = nullptr;
   pf::Ref<LWCharacterStyle> ignoredStyle_;
   pf::String ignoredStyleName_;
   bool canEditCharacterStyles_ = true;

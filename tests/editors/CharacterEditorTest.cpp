@@ -4,6 +4,9 @@
 // carry it in a document.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "EditorTestSupport.h"
 #include "MultipartTestDocument.h"
 #include "editors/elements/LWInlineElementEditor.h"
@@ -257,6 +260,16 @@ TEST(CharacterEditor, CharacterAttributesAreCopiedAndPasted) {
   pf::MemoryPasteboard pasteboard;
   f.editor->copyRelevantAttributesToPasteboard(pasteboard, pf::String(LWCharacterAttributesEditorKey));
   EXPECT_EQ(pasteboard.types(), std::vector<pf::String>{pf::String(LWTavrenCharacterAttributesPasteboardType)});
+  // The copied form as a seed of the pasteboard fuzz target (its first byte picks the character attributes and a
+  // selected character).
+  if (const char* seeds = std::getenv("TAVREN_WRITE_CLIPBOARD_SEEDS")) {
+    pf::Ref<pf::Data> copied = pasteboard.dataForType(pf::String(LWTavrenCharacterAttributesPasteboardType));
+    std::FILE* out = std::fopen((std::string(seeds) + "/character-attributes").c_str(), "wb");
+    ASSERT_TRUE(copied && out);
+    std::fputc(0xA4, out);
+    std::fwrite(copied->bytes(), 1, copied->length(), out);
+    std::fclose(out);
+  }
 
   // Pasted over a range through the editor's paste: the copied character attributes replace those there.
   f.text().setSelectedRange({4, 3});
@@ -311,9 +324,12 @@ TEST(CharacterEditor, RegistersWithThePaletteAndResignsWhenItGoes) {
     blocker->setCurrentCharacterAttribute(kCharacterMainSizeKey, pf::Number::withFloat(30));
     blocker = nullptr;
     ASSERT_EQ(delegate.palette->clients.size(), 1u);
+    // The application no longer hands the palette out (it is quitting): the editor still resigns from it.
+    LWEditGlobalDelegateManager::setDelegate(delegate.previous);
   }
   // The editor went with its text editor: the palette holds no client any more.
   EXPECT_TRUE(delegate.palette->clients.empty());
+  LWEditGlobalDelegateManager::setDelegate(&delegate);
 }
 
 TEST(CharacterEditor, EveryTextOfADocumentCarriesOne) {
