@@ -141,6 +141,9 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   LWTavrenLayoutStartup();
   clearAllAttributes(false);
   setRegex(nullptr);
+  installAccessibility();
+  connect(this, &LWRegexEditor::selectionChanged, this, &LWRegexEditor::notifyAccessibility);
+  connect(this, &LWRegexEditor::regexChanged, this, &LWRegexEditor::notifyAccessibility);
 }
 
 LWRegexEditor::~LWRegexEditor() { LWCharacterPalette::sharedPalette().resignFrontClient(this); }
