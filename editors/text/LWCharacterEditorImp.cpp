@@ -5,6 +5,7 @@
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/model/LWStringModel.h"
+#include "foundation/runtime/LWBracket.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
@@ -475,9 +476,10 @@ pf::Ref<LWCharacterStyle> LWCharacterEditorImp::createNewCharacterStyle() {
   style->setShortcut(pf::String(""));
   style->applyCharacterOverridesFromDictionary(attributes.get(), characterStyleVariationOf(*attributes));
   if (!owner_->editStyle(style.get(), set, this)) return nullptr;
-  set->startModification();
-  set->addStyle(style.get());
-  set->endModification();
+  {
+    LWBracket<LWStyleSet, &LWStyleSet::startModification, &LWStyleSet::endModification> modification(*set);
+    set->addStyle(style.get());
+  }
   applyCharacterAttributeAtSelection(kCharacterStyleKey, style, true);
   clearTypingSequance();
   return style;
