@@ -5,8 +5,8 @@
 #include "editing/LWEditDictionaryAdditions.h"
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/model/LWStringModel.h"
-#include "foundation/runtime/LWBracket.h"
 #include "editors/text/LWTextEditorClipboard.h"
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
@@ -145,9 +145,19 @@ void LWCharacterEditorImp::didModifyNullStyle() {
 
 // ---- Changing attributes --------------------------------------------------------------------------------------------
 
+bool LWCharacterEditorImp::mayChange() {
+  if (isBlocker_ || !owner_) return false;
+  // A text that may not be edited keeps its look too (the palette's change is refused as a keystroke is).
+  if (!owner_->editingEnabledForAttributesEditor(this)) {
+    pf::beep();
+    return false;
+  }
+  return true;
+}
+
 void LWCharacterEditorImp::applyCharacterAttributeAtSelection(const pf::String& key, const pf::Ref<pf::Object>& value,
                                                               bool smart) {
-  if (isBlocker_ || !owner_) return;
+  if (!mayChange()) return;
   if (!value) return removeAttributeAtSelection(key);
   const pf::Range range = selectionRange();
   if (range.location == pf::NotFound) return;
@@ -189,7 +199,7 @@ void LWCharacterEditorImp::applyCharacterAttributeAtSelection(const pf::String& 
 }
 
 void LWCharacterEditorImp::removeAttributeAtSelection(const pf::String& key) {
-  if (isBlocker_ || !owner_) return;
+  if (!mayChange()) return;
   const pf::Range range = selectionRange();
   if (range.location == pf::NotFound) return;
   if (range.length > 0) {
@@ -227,7 +237,7 @@ struct FontChange {
   }
 
 static void performFontChange(LWCharacterEditorImp& editor, LWAttributesEditorOwner* owner, const FontChange& change) {
-  if (editor.isBlocker() || !owner) return;
+  if (!editor.mayChange()) return;
   const pf::Range range = owner->selectionRangeForAttributesEditor(&editor);
   if (range.location == pf::NotFound) return;
   if (range.length > 0) {
@@ -542,6 +552,7 @@ void LWCharacterEditorImp::copyRelevantAttributesToPasteboard(pf::Pasteboard& pa
 bool LWCharacterEditorImp::tryToPasteRelevantAttributesFromPasteboard(pf::Pasteboard& pasteboard, const pf::String&) {
   const pf::String type(LWTavrenCharacterAttributesPasteboardType);
   if (isBlocker_ || !owner_ || pasteboard.availableTypeFromArray({type}).isEmpty()) return false;
+  if (!mayChange()) return true;
   pf::Ref<pf::Data> data = pasteboard.dataForType(type);
   pf::Ref<pf::Object> root =
       data ? LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<LWTavrenXMLUnarchiver>(

@@ -87,6 +87,8 @@ class LWCharacterEditorImp final : public LWAttributesEditor, public LWCharacter
   void didModifyNullStyle();
   // The attributes at the selection when they carry character overrides, else null.
   pf::Ref<pf::Dictionary> getCharacterStyleAndOverridesToSave();
+  // Whether the selection may change now: not for a blocker, nor (with a beep) while the owner forbids editing.
+  bool mayChange();
   // The array itself when there is nothing to filter; else a copy without the ignored style (remove) or with the
   // null object in its places.
   pf::Ref<pf::Array> filterStyleArrayForIgnoredStyle(const pf::Ref<pf::Array>& styles, bool remove);

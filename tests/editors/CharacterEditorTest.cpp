@@ -143,6 +143,14 @@ TEST(CharacterEditor, ARangeChangesOnceAndAnEqualValueCostsNothing) {
   f.text().setSelectedRange({0, 3});
   f.editor->removeAttributeAtSelection(kCharacterLineTypeKey);
   EXPECT_EQ(f.fixture.owner.edits, afterBold);
+  // A text that may not be edited keeps its look.
+  f.fixture.owner.editable = false;
+  f.text().setSelectedRange({0, 3});
+  f.editor->setCurrentCharacterAttribute(kCharacterMainSizeKey, pf::Number::withFloat(30));
+  f.editor->convertCurrentFontFaceToBold(true);
+  EXPECT_FALSE(f.at(0)->containsKey(kCharacterMainSizeKey));
+  EXPECT_FALSE(isBold(*f.at(0)));
+  f.fixture.owner.editable = true;
   // No line takes the line's stroke with it.
   f.text().setSelectedRange({4, 3});
   f.editor->setCurrentCharacterAttribute(kCharacterLineStrokeWeightKey, LWAbsorelativeFloat::absorelativeFloatWithValue(2, true));
