@@ -1,5 +1,7 @@
 #include "app/LWTavrenAppController.h"
 
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -208,6 +210,11 @@ LWTavrenAppController::LWTavrenAppController() {
     if (QWidget* w = QApplication::activeWindow()) w->showMinimized();
   });
   setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
+  // The character palette, in its tool window until the palette groups exist.
+  setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
+  setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
+  setHandler("togglePalettes:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
+  setHandler("resetPalettePositions:", [](QAction*) { LWCharacterPaletteWindow::resetPosition(); });
   installFindCommands();
   installSpellingModeHandlers();
 }

@@ -766,7 +766,12 @@ void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
 // --- Text flow.
 
 void LWTavrenDocument::flowTextAndUpdateXrefs() {
+  // The current editor hears of the run: after it, its palettes read the selection again (what a palette changed
+  // in the text shows in the palette too).
+  LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
+  if (editor) editor->renderingWillBegin();
   flowText();
+  if (editor && multipartEditor_ && editor == multipartEditor_->currentEventResponderEditor()) editor->renderingFinished();
   // The layout made a second pass when references landed elsewhere; references still changed after it are marked
   // rather than flowed a third time.
   if (layout_ && layout_->passes >= 2 && layout_->xrefMap && layout_->xrefMap->hasChangedItems())

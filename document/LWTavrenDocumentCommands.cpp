@@ -140,15 +140,9 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
     LWTextEditor* editor = currentEventResponderEditor();
     return editor && command->valid(*this, *editor);
   }
-  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range), and the
-  // attribute copies, which the editor validates though nothing performs them yet.
+  // The typing and clipboard commands as the current editor validates them (Copy and Cut want a range, an attribute
+  // copy an attribute editor of its kind).
   if (respondsToTextCommand(action)) return validateTextCommand(action);
-  if (LWTextEditor* editor = currentEventResponderEditor()) {
-    static const char* const attributeCopies[] = {"tavrenCopyCharacterAttributes:", "tavrenCopyParagraphAttributes:",
-                                                  "tavrenCopyListAttributes:"};
-    for (const char* known : attributeCopies)
-      if (std::string_view(known) == action) return editor->validateAction(str(action));
-  }
   return false;
 }
 

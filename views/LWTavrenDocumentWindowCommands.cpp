@@ -10,7 +10,7 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "model/values/LWWrapAroundType.h"
-#include "views/LWContextualMenu.h"
+#include "ui/attributes/LWMenuUtilities.h"
 #include "views/LWInlineImageEditor.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"

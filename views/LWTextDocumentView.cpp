@@ -1,5 +1,8 @@
 #include "views/LWTextDocumentView.h"
 
+#include "platform/ui/Keycaps.h"
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -985,8 +988,23 @@ void LWTextDocumentView::addEventToQueue(const QKeyEvent& event) {
   keyEventQueue_.push_back({event.key(), event.modifiers(), event.text()});
 }
 
+bool LWTextDocumentView::performKeyEquivalent(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event.modifiers());
+  if (!(m & Qt::ControlModifier) || (m & (Qt::AltModifier | Qt::MetaModifier))) return false;
+  // With Shift the keycap is a capital letter, which none of these is.
+  const char32_t keycap = pf::keycapValue(event, m & Qt::ShiftModifier);
+  LWCharacterPalette& palette = LWCharacterPalette::sharedPalette();
+  switch (keycap) {
+    case U'b': flushEventQueue(); palette.toggleBold(); return true;
+    case U'i': flushEventQueue(); palette.toggleItalic(); return true;
+    case U'u': flushEventQueue(); palette.toggleUnderline(); return true;
+    default: return false;
+  }
+}
+
 void LWTextDocumentView::keyPressEvent(QKeyEvent* event) {
   replaceWithReplacementQuote_ = false;
+  if (performKeyEquivalent(*event)) return;
   const Qt::KeyboardModifiers m = LWKeyBindings::significantModifiers(event->modifiers());
   if (handleSmartQuoteKeyDown(*event)) return;
   if (const char* command = LWKeyBindings::overridingCommandForKey(event->key(), m)) {

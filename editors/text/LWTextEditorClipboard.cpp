@@ -332,6 +332,10 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
   }
   if (pasteboard->hasType(str(LWTavrenAttributedStringPasteboardType)))
     return pasteTavrenStringFromPasteboard(*pasteboard, select);
+  // Copied attributes of one kind: the attribute editor of that kind applies them to the selection.
+  if (editingEnabled())
+    for (auto& [key, editor] : attributeEditors_)
+      if (editor->tryToPasteRelevantAttributesFromPasteboard(*pasteboard, key)) return true;
   auto insertedImage = [&] {
     if (select && owner_) owner_->switchToSelectedInlineForTextEditor(this);
     return true;
@@ -501,6 +505,11 @@ void LWTextEditor::copy() { copyToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::cut() { cutToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::paste() { pasteFromPasteboard(&pf::Pasteboard::general(), false); }
 void LWTextEditor::tavrenCopyPlainText() { copyToPasteboard(pf::Pasteboard::general(), true, false); }
+
+void LWTextEditor::copyAttributesOfKind(const char* key) {
+  if (LWAttributesEditor* editor = attributesEditorForKey(str(key)))
+    editor->copyRelevantAttributesToPasteboard(pf::Pasteboard::general(), str(key));
+}
 
 bool LWTextEditor::pasteAttributesOfKind(int32_t kind) {
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
