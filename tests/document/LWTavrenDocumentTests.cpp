@@ -37,6 +37,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "support/TestEnvironment.h"
+#include "tests/plugins/preview/PreviewTestSupport.h"
+#include "tools/layout/MixedDocumentGenerator.h"
 
 // fontconfig keeps a block of its configuration for the whole process; the leak checker passes over it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -389,6 +391,41 @@ TEST_F(Document, PagesPastAChangeThatRecordCitationsOrReferencesAreLaidOutInIdle
     EXPECT_EQ(pageStarts(document->lastLayout()->pages), pageStarts(fresh->pages));
     EXPECT_TRUE(document->lastLayout()->citationMap->hasSameCitationsAsOtherMap(fresh->citationMap.get()));
   }
+}
+
+// Edits laid out one after the other over a deferred layout, with no idle pass between them, among them one in
+// the pages still waiting after the stop and one before the stop: the layout goes on to the last page, as a fresh
+// layout of the text does, however the idle passes that finish it come.
+TEST_F(Document, ChainedEditsOverADeferredLayoutKeepEveryPage) {
+  preview_test::Document generated;
+  for (const mixeddoc::Paragraph& p : mixeddoc::generate(250, 243)) {
+    generated.addParagraph(p.text, p.rightToLeft);
+    if (!p.footnote.empty()) generated.addFootnote(p.footnote);
+  }
+  const std::filesystem::path path = dir / "chained.tavren";
+  ASSERT_TRUE(generated.writePackage(path));
+  pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(document);
+  document->ensureLaidOut();
+  ASSERT_GT(document->pageCount(), 25u);
+  LWString* string = document->textModel()->textWrapper();
+  struct Edit {
+    uint32_t deleted;  // characters deleted at the offset; 0: one typed there
+    uint32_t at;
+  };
+  // A range deleted early (the rest waits), a character typed before it, one deleted among the waiting pages near
+  // the end, then edits before the stop.
+  for (const Edit& e : {Edit{233, 47586}, Edit{0, 32974}, Edit{1, 96190}, Edit{1, 45209}, Edit{0, 6778}}) {
+    if (e.deleted)
+      string->removeCharactersInRange(pf::Range{e.at, e.deleted}, true, false);
+    else
+      type(*document, u"q", e.at);
+  }
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  for (int pass = 0; pass < 200 && !document->isLaidOutCompletely(); ++pass) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+  EXPECT_EQ(pageStarts(document->lastLayout()->pages), freshPageStarts(*document));
+  EXPECT_EQ(document->lastLayout()->pages.back()->logicalEnd(), document->textModel()->text()->length());
 }
 
 TEST_F(Document, AnOpeningWindowGetsTheFirstPagesAtOnceAndTheRestAFewPagesAPass) {
