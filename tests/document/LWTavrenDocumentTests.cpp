@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +106,132 @@ struct Document : ::testing::Test {
 };
 
 }  // namespace
+
+namespace {
+
+// A new document as the application makes it: an untitled copy of the factory default template.
+pf::Ref<LWTavrenDocument> documentFromFactoryTemplate() {
+  const auto path = tavren_test::sourceDir() / "resources" / "factory_templates" / "default" / "default.tavtem";
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> document =
+      LWTavrenDocument::documentWithContentsOfFile(path, pf::String(LWTavrenDocumentStorage::kPackageTemplateType), &error);
+  EXPECT_TRUE(document) << (error ? error->localizedDescription().utf8() : "");
+  return document;
+}
+
+// The numbers the notes of the document's first page show before their texts, in the order the PDF of its pages
+// lists them (pdftotext -layout: a note's lines start with its number).
+std::vector<std::string> noteNumbersOnTheFirstPage(LWTavrenDocument& document, const std::filesystem::path& pdf) {
+  document.ensureLaidOut();
+  EXPECT_TRUE(LWWriteTextModelPDF(*document.lastLayout(), pdf, 1));
+  std::vector<std::string> numbers;
+  FILE* p = popen(("pdftotext -layout '" + pdf.string() + "' -").c_str(), "r");
+  if (!p) return numbers;
+  char line[4096];
+  while (fgets(line, sizeof line, p)) {
+    std::string l(line);
+    const size_t first = l.find_first_not_of(' ');
+    const size_t gap = l.find("   ", first);
+    if (first == std::string::npos || gap == std::string::npos || l.find("Note ", gap) == std::string::npos) continue;
+    numbers.push_back(l.substr(first, gap - first));
+  }
+  EXPECT_EQ(pclose(p), 0);
+  return numbers;
+}
+
+// Every note of the main text flows in a stream of the document's container.
+bool notesFlowInTheDocumentsStreams(LWTavrenDocument& document) {
+  const pf::AttributedString& text = *document.textModel()->text();
+  const auto& streams = document.textModel()->noteStreamContainer()->streams();
+  for (uint32_t i = 0; i < text.length(); i++)
+    if (auto* note = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, i)))
+      if (std::none_of(streams.begin(), streams.end(), [&](const auto& s) { return s.get() == note->stream(); }))
+        return false;
+  return true;
+}
+
+void typeAtSelection(LWTavrenDocument& document, const char16_t* text) { document.typeStringAtSelection(pf::String(text)); }
+
+void selectInMainText(LWTavrenDocument& document, uint32_t at, uint32_t length = 0) {
+  ASSERT_TRUE(document.selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(at), length),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+}
+
+}  // namespace
+
+// A new document from the factory template has a footnote and an endnote stream: Insert > Footnote and Endnote give
+// numbered notes (references 1, 2 and i). A document without a stream of the kind gets one at its first note.
+TEST_F(Document, NotesOfANewDocumentAreNumberedAndAStreamIsMadeForTheFirstNoteOfItsKind) {
+  pf::Ref<LWTavrenDocument> document = documentFromFactoryTemplate();
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+  for (bool endnote : {false, false, true}) {
+    selectInMainText(*document, document->textModel()->text()->length() - 1);
+    typeAtSelection(*document, u"Words");
+    ASSERT_TRUE(document->canInsertNote(endnote));
+    ASSERT_TRUE(document->insertNote(endnote));
+    typeAtSelection(*document, endnote ? u"Note at the end." : u"Note at the foot.");
+  }
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*document, dir / "new.pdf"), (std::vector<std::string>{"i", "1", "2"}));
+  EXPECT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+
+  // A document whose streams hold no endnotes: its first endnote makes the stream, and undo takes it away again.
+  auto bare = pf::make<LWTavrenDocument>();
+  const size_t streams = bare->textModel()->noteStreamContainer()->streams().size();
+  typeAtSelection(*bare, u"Words");
+  bare->lwUndoManager()->closeAllOpenGroups();
+  ASSERT_TRUE(bare->canInsertNote(true));
+  ASSERT_TRUE(bare->insertNote(true));
+  typeAtSelection(*bare, u"Note at the end.");
+  ASSERT_EQ(bare->textModel()->noteStreamContainer()->streams().size(), streams + 1);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*bare));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*bare, dir / "bare.pdf"), (std::vector<std::string>{"i"}));
+  while (bare->canUndo() && bare->textModel()->noteStreamContainer()->streams().size() > streams) bare->undo();
+  EXPECT_EQ(bare->textModel()->noteStreamContainer()->streams().size(), streams);
+  EXPECT_EQ(chars(*bare), u"Words\u0003");
+}
+
+// A paragraph holding a footnote, copied and pasted in its document and into another: the pasted note joins the
+// stream of its kind in the receiving document (no second stream of the same name and identification is made, in
+// the model or the saved file) and is numbered with the others.
+TEST_F(Document, APastedNoteJoinsTheStreamOfItsKind) {
+  pf::Ref<LWTavrenDocument> document = documentFromFactoryTemplate();
+  ASSERT_TRUE(document);
+  typeAtSelection(*document, u"A paragraph with a note");
+  ASSERT_TRUE(document->insertNote(false));
+  typeAtSelection(*document, u"Note of the paragraph.");
+  const uint32_t paragraphEnd = document->textModel()->text()->length() - 1;
+  selectInMainText(*document, paragraphEnd);
+  document->insertBreak(u'\r');
+  selectInMainText(*document, 0, paragraphEnd + 1);
+  pf::MemoryPasteboard pasteboard;
+  document->currentEventResponderEditor()->copyToPasteboard(pasteboard);
+  selectInMainText(*document, document->textModel()->text()->length() - 1);
+  ASSERT_TRUE(document->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  EXPECT_EQ(document->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*document));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*document, dir / "pasted.pdf"), (std::vector<std::string>{"1", "2"}));
+  const std::filesystem::path path = dir / "pasted.tavren";
+  ASSERT_TRUE(document->saveDocumentAs(path, nullptr));
+  pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*reopened));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*reopened, dir / "reopened.pdf"), (std::vector<std::string>{"1", "2"}));
+
+  // Into another document with a note of its own: the note joins that document's footnotes.
+  pf::Ref<LWTavrenDocument> other = documentFromFactoryTemplate();
+  ASSERT_TRUE(other);
+  typeAtSelection(*other, u"Its own text");
+  ASSERT_TRUE(other->insertNote(false));
+  typeAtSelection(*other, u"Note of its own.");
+  selectInMainText(*other, other->textModel()->text()->length() - 1);
+  other->insertBreak(u'\r');
+  ASSERT_TRUE(other->currentEventResponderEditor()->pasteFromPasteboard(&pasteboard, false));
+  EXPECT_EQ(other->textModel()->noteStreamContainer()->streams().size(), 2u);
+  EXPECT_TRUE(notesFlowInTheDocumentsStreams(*other));
+  EXPECT_EQ(noteNumbersOnTheFirstPage(*other, dir / "other.pdf"), (std::vector<std::string>{"1", "2"}));
+}
 
 TEST_F(Document, ANewDocumentStartsEmptyWithItsDefaultsAndLaysOutOnePage) {
   auto document = pf::make<LWTavrenDocument>();
