@@ -452,9 +452,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
-  // The context menu at a character edge of the main text (editing moves there first), as contextual-action rows: the editor's
-  // actions for what the click selected, then the clipboard items and the insertion items; null when the editor
-  // offers none (no menu at all). Building it may move the selection to the click.
+  // The context menu at a place of a part of the document (the main text, a table cell in it, a note, a header or
+  // footer), as contextual-action rows: the editor's actions for what the click selected, then the clipboard items and
+  // the insertion items; null when the editor offers none (no menu at all). Editing moves to the clicked part and text
+  // first unless the click lies in the text being edited (a click on an autotitle, citation or hyperlink goes before
+  // it); the editor there then selects what the click names, never an object around the text clicked.
+  pf::Ref<pf::Array> contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge);
+  // The same at a character edge of the main text.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);

@@ -346,18 +346,30 @@ bool LWTavrenDocument::selectNextMisspelledWord() {
 // --- The context menu as data -------------------------------------------------------------------------------------
 
 pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacterEdge edge) {
+  LWTextEditor* main = mainTextEditor();
+  if (!main) return nullptr;
+  const LWTextLocation at = LWTextLocationMakePlain(std::min(edge.fOffset, main->textLength()));
+  return contextMenuItemsAtLocation(*LWDocumentPart::mainColumnPart(), LWTextLocationEdge{at, edge.fLeadingEdge});
+}
+
+pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge) {
   LWMultipartEditor* multipart = multipartEditor();
   if (!multipart) return nullptr;
-  // The edge is the main text's: editing in another part moves there first.
-  if (!multipart->isEditingMainFlow() &&
-      !selectTextLocationRange(
-          LWTextLocationRangeMake(LWTextLocationMakePlain(std::min(edge.fOffset, mainTextEditor()->textLength())), 0),
-          *LWDocumentPart::mainColumnPart(), 0))
-    return nullptr;
+  // Editing moves to the clicked part and text first, unless the click lies in the text being edited. An inline
+  // object (an autotitle's, citation's or hyperlink's text, an image) is named by its own character.
+  if (LWTextLocationIsInlineLocation(edge.location)) edge = {LWTextLocationStepOutOfInline(edge.location), true};
+  LWTextLocationRange current{};
+  const pf::Ref<LWDocumentPart> currentPart = getCurrentEditorDocumentPart(&current);
+  if (!currentPart || !currentPart->isEqualToDocumentPart(&part) ||
+      !LWTextLocationsFit(edge.location, current.location)) {
+    if (clickInTextLocation(edge.location, part, false)) return nullptr;
+  }
   LWTextEditor* editor = multipart->currentEventResponderEditor();
   if (!editor) return nullptr;
+  LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
+  character.fOffset = std::min(character.fOffset, editor->textLength());
   disableTriggers();
-  pf::Ref<pf::Array> contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);
+  pf::Ref<pf::Array> contextual = editor->buildContextualActionArrayAtCharacterEdge(character);
   enableTriggers();
   tellSelectionChanged(false);
   if (!contextual) return nullptr;

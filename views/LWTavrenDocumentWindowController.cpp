@@ -168,8 +168,7 @@ bool LWTavrenDocumentWindowController::tableCellSelection(LWRenderDocumentPart::
   return true;
 }
 
-// The document part a note, header or footer frame shows; null for any other hit.
-static pf::Ref<LWDocumentPart> documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfFrameHit(const LWRenderDocumentPart& hit) {
   switch (hit.kind) {
     case LWRenderDocumentPart::Note: {
       auto* shown = dynamic_cast<const LWTextModelNote*>(hit.note);
