@@ -445,6 +445,9 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
     return fail(reason, failure);
   }
   document->setAlertPresenter(nullptr);
+  // What a save of this document killed before it ended may have left beside it goes now (a save running in
+  // another process holds its items locked and keeps them).
+  if (!document->fileURL().empty()) pf::removeStaleTemporaryItems(document->fileURL());
   document->pageMap_->setRTLBinding(document->pageBinding() == 1);
   LWParagraphDirection* binding =
       document->documentSetup() ? document->documentSetup()->bindingDirection() : nullptr;

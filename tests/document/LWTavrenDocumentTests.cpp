@@ -734,6 +734,11 @@ TEST_F(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
   // An untitled document has nowhere to save to.
   auto untitled = pf::make<LWTavrenDocument>();
   EXPECT_FALSE(untitled->saveDocument(&error));
+
+  // What a killed save of the document left beside it goes when the document is opened.
+  tavren_test::writeFile(dir / ".kept.tavren.tmp-AbC123", "partial");
+  ASSERT_TRUE(LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".kept.tavren.tmp-AbC123"));
 }
 
 TEST_F(Document, AnImportedFileOpensAsAnUntitledDocumentAndTheFileStaysAsItIs) {
