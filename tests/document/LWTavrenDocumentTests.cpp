@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEffectiveAttributesAccess.h"
 #include "editing/LWFloatingElementEditing.h"
@@ -103,6 +105,15 @@ struct Document : ::testing::Test {
   tavren_test::TempDir dir;
   pf::ManualRunLoop loop;
   pf::ScopedCurrentRunLoop current{&loop};
+
+  // Runs passes of the loop until the document's writes in the background have ended and been taken (bounded).
+  void letBackgroundWritesEnd(LWTavrenDocument& document) {
+    for (int i = 0; i < 3000 && document.isWritingInBackground(); i++) {
+      loop.runFor(LWTavrenDocument::kBackgroundWritePollInterval);
+      usleep(2000);
+    }
+    ASSERT_FALSE(document.isWritingInBackground());
+  }
 };
 
 }  // namespace
@@ -792,14 +803,33 @@ TEST_F(Document, TimedAutosaveSavesInPlaceAndKeepsTheUndoHistoryAnExplicitSaveCl
   ASSERT_TRUE(document->canUndo());
 
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
-  EXPECT_FALSE(document->isDocumentEdited());
+  // The document is written in the background, as it stood: typing goes on meanwhile and stays unsaved.
+  const std::u16string saved = chars(*document);
+  type(*document, u"on ", 0);
+  letBackgroundWritesEnd(*document);
+  EXPECT_TRUE(document->isDocumentEdited());
   EXPECT_TRUE(document->canUndo());
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
   ASSERT_TRUE(reread);
-  EXPECT_EQ(chars(*reread), chars(*document));
-  // Typing on after the save marks the document edited again, so the next autosave keeps it too.
-  type(*document, u"on ", 0);
+  EXPECT_EQ(chars(*reread), saved);
+  // The next autosave writes the rest; undo past it makes the document edited again.
+  document->performAutosave();
+  letBackgroundWritesEnd(*document);
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr)), chars(*document));
+  document->undo();
   EXPECT_TRUE(document->isDocumentEdited());
+  document->redo();
+  EXPECT_FALSE(document->isDocumentEdited());
+  // An autosave still being written when the person saves is given up: the explicit save's file stands.
+  type(*document, u"late ", 0);
+  document->performAutosave();
+  type(*document, u"later ", 0);
+  ASSERT_TRUE(document->saveDocument(nullptr));
+  EXPECT_FALSE(document->isWritingInBackground());
+  EXPECT_FALSE(document->isDocumentEdited());
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr)), chars(*document));
+  type(*document, u"on ", 0);
 
   ASSERT_TRUE(document->saveDocument(nullptr));
   EXPECT_FALSE(document->canUndo());
@@ -817,6 +847,7 @@ TEST_F(Document, InPlaceAutosaveSavesAWhileAfterTheFirstUnsavedChange) {
   loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay - 1);
   EXPECT_TRUE(document->isDocumentEdited());
   loop.runFor(2);
+  letBackgroundWritesEnd(*document);
   EXPECT_FALSE(document->isDocumentEdited());
   EXPECT_TRUE(document->canUndo());
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(path, pf::String(), nullptr);
@@ -848,6 +879,8 @@ TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
   EXPECT_TRUE(first->isDocumentEdited());
   EXPECT_TRUE(first->changesSinceLastBackup());
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutoBackupNotification);
+  letBackgroundWritesEnd(*first);
+  letBackgroundWritesEnd(*second);
   EXPECT_FALSE(first->changesSinceLastBackup());
   EXPECT_FALSE(second->changesSinceLastBackup());
   pf::Ref<LWTavrenDocument> backup =
@@ -869,7 +902,87 @@ TEST_F(Document, BackupsAreKeyedByTheFullPathAndAFailedWriteKeepsTheMark) {
   EXPECT_TRUE(first->changesSinceLastBackup());
   std::filesystem::remove(LWTavrenDocument::backupFolder());
   first->performAutoBackup();
+  letBackgroundWritesEnd(*first);
   EXPECT_FALSE(first->changesSinceLastBackup());
+}
+
+// Work of a document that was never closed cleanly (its process killed) is recovered from its backup: an untitled
+// document is kept in its backup a while after its first change (autosave in place has no file to write for it),
+// a titled one in its backups; at the next start the backups nobody holds are offered, each opened as an untitled,
+// edited copy of the original's name (which keeps that backup up to date until saved) or discarded.
+TEST_F(Document, ADocumentNotClosedCleanlyIsRecoveredFromItsBackup) {
+  pf::UserDefaults::standardUserDefaults()->setInteger(1, "LWAutosaveModeKey");
+  LWTavrenDocument::reregisterDefaultsForTesting();
+  std::filesystem::remove_all(LWTavrenDocument::backupFolder());
+  auto untitled = pf::make<LWTavrenDocument>();
+  type(*untitled, u"Words typed and never saved.\r", 0);
+  loop.runFor(LWTavrenDocument::kAutosaveInPlaceDelay + 1);
+  letBackgroundWritesEnd(*untitled);
+  ASSERT_TRUE(std::filesystem::is_directory(untitled->backupPath()));
+  // A document still open holds its backup: nothing to recover.
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+
+  // A titled one: saved, changed, backed up, then its file saved again (that backup holds nothing more), changed
+  // and backed up again.
+  auto titled = pf::make<LWTavrenDocument>();
+  const std::filesystem::path file = dir / "work500.tavren";
+  ASSERT_TRUE(titled->saveDocumentAs(file, nullptr));
+  const std::string savedFile = tavren_test::readFile(file);
+  type(*titled, u"Typed after the save.\r", 0);
+  titled->performAutoBackup();
+  letBackgroundWritesEnd(*titled);
+  ASSERT_TRUE(std::filesystem::is_directory(titled->backupPath()));
+
+  // The process goes without closing them: the backups stay, and no one holds them.
+  const std::u16string untitledText = chars(*untitled), titledText = chars(*titled);
+  untitled = nullptr;
+  titled = nullptr;
+  std::vector<LWTavrenDocument::RecoverableBackup> found = LWTavrenDocument::recoverableBackups();
+  ASSERT_EQ(found.size(), 2u);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name.utf8() < b.name.utf8(); });
+  EXPECT_EQ(found[0].name.utf8(), "Untitled");
+  EXPECT_TRUE(found[0].originalFile.empty());
+  EXPECT_EQ(found[1].name.utf8(), "work500");
+  EXPECT_EQ(found[1].originalFile, file);
+
+  // Recovered: untitled copies of the originals' names, edited; the original file is untouched.
+  pf::Ref<pf::Error> error;
+  pf::Ref<LWTavrenDocument> recovered = LWTavrenDocument::documentFromBackup(found[1], &error);
+  ASSERT_TRUE(recovered);
+  EXPECT_EQ(chars(*recovered), titledText);
+  EXPECT_EQ(recovered->displayName().utf8(), "work500");
+  EXPECT_TRUE(recovered->fileURL().empty());
+  EXPECT_TRUE(recovered->isDocumentEdited());
+  EXPECT_EQ(tavren_test::readFile(file), savedFile);
+  // It holds its backup now (one backup left to offer), and keeps it up to date.
+  EXPECT_EQ(LWTavrenDocument::recoverableBackups().size(), 1u);
+  EXPECT_EQ(recovered->backupPath(), found[1].backup);
+  type(*recovered, u"More. ", 0);
+  recovered->performAutoBackup();
+  letBackgroundWritesEnd(*recovered);
+  EXPECT_EQ(chars(*LWTavrenDocument::documentWithContentsOfFile(found[1].backup, pf::String(), nullptr)),
+            chars(*recovered));
+  // Closed cleanly: its backup goes.
+  recovered->discardBackup();
+  EXPECT_FALSE(std::filesystem::exists(found[1].backup));
+
+  // The untitled one holds what was typed; discarded, it goes.
+  EXPECT_EQ(chars(*LWTavrenDocument::documentFromBackup(found[0], &error)), untitledText);
+  LWTavrenDocument::discardRecoverableBackup(found[0]);
+  EXPECT_FALSE(std::filesystem::exists(found[0].backup));
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+
+  // A backup older than its document's file holds nothing the file does not: it is not offered, and goes.
+  auto later = pf::make<LWTavrenDocument>();
+  ASSERT_TRUE(later->saveDocumentAs(dir / "later.tavren", nullptr));
+  type(*later, u"x", 0);
+  later->performAutoBackup();
+  letBackgroundWritesEnd(*later);
+  const std::filesystem::path old = later->backupPath();
+  ASSERT_TRUE(later->saveDocument(nullptr));
+  later = nullptr;
+  EXPECT_TRUE(LWTavrenDocument::recoverableBackups().empty());
+  EXPECT_FALSE(std::filesystem::exists(old));
 }
 
 TEST_F(Document, AnUndoStepIsLaidOutOnceAfterTheStep) {
@@ -1378,6 +1491,7 @@ TEST_F(Document, AnAutosaveOfAHeaderBeingEditedKeepsTheRedoSteps) {
   const size_t undoSteps = document->undoManager()->undoCount();
 
   pf::NotificationCenter::defaultCenter().postNotification(LWTavrenDocument::kAutosaveNotification);
+  letBackgroundWritesEnd(*document);
   pf::Ref<LWTavrenDocument> reread = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), nullptr);
   ASSERT_TRUE(reread);
   EXPECT_EQ(resolved(*reread), u"One " + before);
