@@ -5,6 +5,7 @@
 // belongs to a document of a process that was killed or crashed, and is offered when the application starts again.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,8 +322,8 @@ std::vector<LWTavrenDocument::RecoverableBackup> LWTavrenDocument::recoverableBa
     std::error_code e1, e2;
     const auto written = fs::last_write_time(backup, e1);
     const bool isPackage = fs::is_directory(fs::symlink_status(backup, e2));
-    entry.modified = e1 ? 0 : double(std::chrono::duration_cast<std::chrono::seconds>(
-                                          written.time_since_epoch()).count());
+    struct stat info;
+    entry.modified = ::stat(backup.c_str(), &info) == 0 ? double(info.st_mtim.tv_sec) : 0;
     // A backup that was never written, or one older than the file it copies (which then holds all of it), is of no
     // use: it goes.
     std::error_code e3;
@@ -350,6 +351,8 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentFromBackup(const Recoverable
   // original's file. It keeps the backup up to date as its own until then.
   document->setFileURL(std::filesystem::path());
   document->setFileType(pf::String(kPackageDocumentType));
+  // Its name is the original's, not the backup's.
+  document->setOriginalFilePath(pf::String());
   document->importedFileName_ = backup.name;
   document->adoptedBackup_ = backup.backup;
   document->holdBackupLock(backup.backup);

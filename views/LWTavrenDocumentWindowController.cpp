@@ -38,6 +38,8 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
+  // A document that comes edited (a recovered copy) says so from the start.
+  window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
 }
 
