@@ -774,11 +774,28 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const bool changed = textModel() && textModel()->hasDemage();
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
+  // A layout run that fails leaves the damage it took for the next one, so that no change goes unlaid-out; that run
+  // lays the text out afresh, as the plan the failed one started from may be spent in part.
+  struct DamageKeptOnFailure {
+    LWEditableTextModel* model;
+    const LWDemageRecord& record;
+    bool& flowing;
+    bool& failed;
+    bool laidOut = false;
+    ~DamageKeptOnFailure() {
+      if (laidOut) return;
+      if (model) model->restoreDemage(record);
+      flowing = false;
+      failed = true;
+    }
+  } kept{textModel(), record, _isFlowingText, lastLayoutRunFailed_};
   pf::Ref<LWTextModelLayout> previous = layout_;
   // After a change, the pages past the few around it that did not come out as before are laid out in idle time.
   const uint32_t deferral = layOutWhole_ ? 0 : kPagesLaidOutPastAChange;
   if (!textModel()) {
     layout_ = nullptr;
+  } else if (lastLayoutRunFailed_) {
+    layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
@@ -823,6 +840,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       layOutAfresh(firstPagesOnly);
     }
   }
+  kept.laidOut = true;
+  lastLayoutRunFailed_ = false;
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWAutotitleMap.h"
@@ -258,6 +259,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // --- Deferred updates.
   void disableTriggers();
   void enableTriggers();
+  // Holds the triggers disabled for its scope; the pending work runs when the outermost one closes.
+  using TriggersDisabled = LWBracket<LWTavrenDocument, &LWTavrenDocument::disableTriggers,
+                                     &LWTavrenDocument::enableTriggers>;
   int32_t triggerNestingLevel() const { return _triggerNestingLevel; }
   void triggerTextFlow();
   void triggerStatusRebuild();
@@ -675,7 +679,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool lastSpellingScanFailed_ = false;
   LWTextLocationRange lastFailedScanSelection_{};
   void tellSelectionChanged(bool scrollToShow);
+  // One keystroke's edit by the current editor, with the triggers held for it; then the selection is shown.
+  template <class Edit>
+  void editAtSelection(Edit&& edit);
   void snapshotEditingState(pf::UndoManager* manager) override;
+  bool lastLayoutRunFailed_ = false;
   // Made for this main string: a replaced text model gets a new multipart editor.
   pf::Ref<LWMultipartEditor> multipartEditor_;
   LWString* multipartEditorText_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -15,11 +16,13 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editing/LWString.h"
 #include "layout/document/LWTextModelLayout.h"
+#include "layout/hyphenation/LWParagraphStyleHyphenation.h"
 #include "layout/render/LWCitationMap.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/citations/LWExternalCitation.h"
 #include "model/notes/LWNote.h"
 #include "model/references/LWReference.h"
+#include "model/styles/LWParagraphStyle.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -1186,6 +1189,49 @@ TEST_F(Document, ATableInsertedBesideAWrappedImageIsLaidOut) {
 
 // A character typed into a cell in the middle of a long table lays out that cell's row alone: the pages before and
 // after it are kept, and undo puts the old row back the same way.
+// An exception from inside an edit closes every bracket it passed (the string's, the editor's and the document's),
+// so that the window goes on updating; a layout run that throws gives its damage back for the next run.
+TEST_F(Document, AnEditThatThrowsClosesItsBracketsAndAFailedLayoutKeepsItsDamage) {
+  auto document = longDocument(3);
+  ASSERT_TRUE(document->selectTextLocationRange(caretAt(4), *LWDocumentPart::mainColumnPart(), 0));
+  document->ensureLaidOut();
+  LWString* string = document->textModel()->textWrapper();
+  struct Throwing final : LWStringClient {
+    bool armed = true;
+    void lwStringClientStringChanged(LWString*, const LWDemageRecord&) override {
+      if (std::exchange(armed, false)) pf::Exception::raise(pf::InternalInconsistencyException, "a failing client");
+    }
+  } client;
+  string->registerClient(&client);
+  const uint32_t runs = document->layoutRunCount();
+  EXPECT_THROW(document->typeStringAtSelection(pf::String(u"Q")), pf::Exception);
+  string->unregisterClient(&client);
+  EXPECT_EQ(string->modificationNestingLevel(), 0);
+  EXPECT_EQ(document->mainTextEditor()->triggerNestingLevel(), 0);
+  EXPECT_EQ(document->triggerNestingLevel(), 0);
+  // The change was laid out as the document's bracket closed, and the next keystroke is laid out as ever.
+  EXPECT_EQ(document->layoutRunCount(), runs + 1);
+  document->typeStringAtSelection(pf::String(u"z"));
+  EXPECT_EQ(document->layoutRunCount(), runs + 2);
+  EXPECT_EQ(chars(*document).substr(4, 2), u"Qz");
+
+  // A paragraph of a new style whose hyphenator cannot be made: its layout throws.
+  LWParagraphStyle::setHyphenatorMaker([](const LWParagraphStyle&) -> pf::Ref<pf::Object> {
+    pf::Exception::raise(pf::InternalInconsistencyException, "a failing layout");
+  });
+  auto attributes = string->skankyGetMutableAttributedString()->attributesAtIndex(0)->mutableCopy();
+  auto* style = attributes->objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey);
+  attributes->setObject(LWParagraphStyle::styleWithParagraphStyle(style, true), kParagraphStyleKey);
+  const pf::AttributedString inserted(pf::String(u"New paragraph\r"), pf::Ref<pf::Dictionary>(attributes));
+  EXPECT_THROW(string->insertAttributedCharacters(inserted, 0, true, false), pf::Exception);
+  LWInstallParagraphStyleHyphenation();
+  EXPECT_TRUE(document->textModel()->hasDemage());
+  document->triggerTextFlow();
+  EXPECT_FALSE(document->textModel()->hasDemage());
+  ASSERT_TRUE(document->lastLayout());
+  EXPECT_EQ(document->lastLayout()->pages.back()->logicalEnd(), string->length());
+}
+
 TEST_F(Document, TypingInATableCellLaysOutItsRowAlone) {
   auto document = longDocument(40);
   ASSERT_TRUE(document->selectTextLocationRange(caretAt(200), *LWDocumentPart::mainColumnPart(), 0));
