@@ -122,16 +122,16 @@ Ref<FileWrapper> readDirectory(const fs::path& path, uint32_t depth, ReadState& 
   return folder;
 }
 
-// The files and folders of a folder being saved, in tree order: each file written without a name (O_TMPFILE) beside
-// the folder, to be linked into the new folder once all of them are written; a folder has no file.
-using UnnamedEntries = std::vector<std::pair<fs::path, TemporaryFile>>;
-
 // The POSIX error beneath a file error, or EIO.
 int underlyingErrno(const Error* e) {
   if (!e || !e->userInfo()) return EIO;
   auto* under = dynamic_cast<const Error*>(e->userInfo()->objectForKey(UnderlyingErrorKey));
   return under ? static_cast<int>(under->code()) : EIO;
 }
+
+// The files and folders of a folder being saved, in tree order: each file written without a name (O_TMPFILE) beside
+// the folder, to be linked into the new folder once all of them are written; a folder has no file.
+using UnnamedEntries = std::vector<std::pair<fs::path, TemporaryFile>>;
 // At most this many files are held open; a folder of more is written into its new folder file by file.
 constexpr size_t kMaxUnnamedFiles = 256;
 
@@ -148,7 +148,7 @@ bool writeUnnamedFiles(const FileWrapper& folder, const fs::path& beside, const 
   const mode_t mode = 0666 & ~fileCreationMask();
   for (const auto& [key, child] : folder.children()) {
     if (!isSafeFileName(key)) {
-      errno = EINVAL;
+      errno = 0;  // written file by file, which reports the name
       return false;
     }
     const fs::path name = relative / pathFromString(key);
