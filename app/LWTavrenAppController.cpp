@@ -1,6 +1,7 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWParagraphPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,8 +214,22 @@ LWTavrenAppController::LWTavrenAppController() {
   // The character palette, in its tool window until the palette groups exist.
   setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
   setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("togglePalettes:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("resetPalettePositions:", [](QAction*) { LWCharacterPaletteWindow::resetPosition(); });
+  setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
+  setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
+  setHandler("togglePalettes:", [](QAction*) {
+    // All shown palettes hide; with none shown, the character palette shows.
+    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible();
+    if (anyShown) {
+      if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
+      if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
+    } else {
+      LWCharacterPaletteWindow::showPalette();
+    }
+  });
+  setHandler("resetPalettePositions:", [](QAction*) {
+    LWCharacterPaletteWindow::resetPosition();
+    LWParagraphPaletteWindow::resetPosition();
+  });
   installFindCommands();
   installSpellingModeHandlers();
 }

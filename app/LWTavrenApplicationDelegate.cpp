@@ -1,6 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWParagraphPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,6 +310,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   QMenu* menu = controller->palettesMenu();
   menu->clear();
   controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
+  controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
@@ -316,5 +318,6 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
+  if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   return nullptr;
 }

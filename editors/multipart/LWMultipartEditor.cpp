@@ -8,6 +8,7 @@
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
 #include "editors/multipart/LWTableCellOrder.h"
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWParagraphEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -52,6 +53,13 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
                                citationEditor_.get(), hyperlinkEditor_.get(),
                                static_cast<LWTextEditor*>(tableCellEditor_.get())})
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
+  // Texts of paragraphs have a paragraph editor; the one-line texts (an autotitle's title, a citation, a link) a
+  // blocker, which leaves the paragraph palette disabled while they are edited.
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), hooterEditor_.get(), noteEditor_.get(),
+                               static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+  for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
+    editor->setAttributeEditor(LWParagraphEditorImp::blockerEditor(), pf::String(LWParagraphAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.

@@ -1,6 +1,7 @@
 #include "editors/multipart/LWTextAreaEditor.h"
 
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWParagraphEditorImp.h"
 
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
@@ -31,8 +32,10 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   cellEditor_ = pf::make<LWTableCellEditor>(textOwner);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
-  for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())})
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())}) {
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
+    editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+  }
   current_ = SubEditor::kMainFlow;
 }
 
