@@ -4,7 +4,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWPalettesDisabling.h"
 
 LWParagraphPalette& LWParagraphPalette::sharedPalette() {
@@ -113,6 +116,8 @@ void LWParagraphPaletteWindow::resetPosition() {
   window.adjustSize();
   if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    window.move(area.right() - window.frameGeometry().width() - 20, area.top() + area.height() / 2);
+    // Left of the character palette's place, so that both show whole.
+    const int characterWidth = LWCharacterPaletteWindow::sharedWindow().frameGeometry().width();
+    window.move(std::max(area.left(), area.right() - characterWidth - window.frameGeometry().width() - 30), area.top() + 40);
   }
 }

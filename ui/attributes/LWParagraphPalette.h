@@ -53,7 +53,7 @@ class LWParagraphPaletteWindow final : public QWidget {
   static void showPalette();
   static void togglePalette();
   static bool isPaletteVisible();
-  // Below the character palette's place at the top right of the screen.
+  // Left of the character palette's place at the top right of the screen.
   static void resetPosition();
 
  protected:
