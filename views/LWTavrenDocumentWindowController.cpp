@@ -14,6 +14,7 @@
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
+#include "editors/text/LWTextEditor.h"
 
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
@@ -37,7 +38,18 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
+  // The paragraph buttons act on the paragraph editor of the document's current text editor.
+  controller->paragraphToolbar_ = new LWParagraphToolbarController(
+      [controller]() -> LWParagraphAttributesUIClient* {
+        LWTextEditor* editor = controller->document_->currentEventResponderEditor();
+        return editor ? dynamic_cast<LWParagraphAttributesUIClient*>(
+                            editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)))
+                      : nullptr;
+      },
+      controller);
+  window->addToolBar(Qt::TopToolBarArea, controller->paragraphToolbar_->toolbar());
   window->windowControllerDidLoadNib();
+  controller->paragraphToolbar_->adjust();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -535,6 +547,12 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   box->open();
+}
+
+void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
+  if (!paragraphToolbar_) return;
+  paragraphToolbar_->setEnabled(document_->editingEnabled());
+  paragraphToolbar_->adjust();
 }
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {

@@ -13,6 +13,7 @@
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
+#include "ui/attributes/LWParagraphToolbarController.h"
 
 class QMenu;
 
@@ -30,6 +31,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   ~LWTavrenDocumentWindowController() override;
   LWTavrenDocument* document() const { return document_.get(); }
   LWDocumentWindow* window() const { return window_; }
+  LWParagraphToolbarController* paragraphToolbar() const { return paragraphToolbar_; }
 
   // LWDocumentWindowOwner
   LWTavrenDocumentStorage* documentStorage() override { return document_.get(); }
@@ -176,6 +178,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  // The paragraph toolbar follows the current paragraph and the document's editing permission.
+  void documentStatusAdjust(LWTavrenDocument&) override;
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
@@ -195,6 +199,7 @@ class LWTavrenDocumentWindowController final : public QObject,
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller
+  QPointer<LWParagraphToolbarController> paragraphToolbar_;
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;

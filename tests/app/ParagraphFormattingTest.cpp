@@ -1,7 +1,8 @@
 // Paragraph formatting through the product: in a document's window Format > Paragraph… shows the paragraph palette
 // with the main text's paragraph editor as its client; two paragraphs are centred from it, the second indented 2 cm
 // and given 12 points before. The palette follows the caret, the document saves and reopens with the attributes, the
-// previewer's PDF places the words so (pdftotext -bbox), undo takes every step back and redo brings it again.
+// previewer's PDF places the words so (pdftotext -bbox), undo takes every step back and redo brings it again. The
+// window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -20,10 +21,12 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
 #include "model/values/LWParagraphAlignment.h"
+#include "model/values/LWParagraphDirection.h"
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +174,27 @@ class ParagraphFormattingTest : public QObject {
     for (int step = 0; step < 3; ++step) tavren->redo();
     QCOMPARE(alignmentAt(0), 1);
     QCOMPARE(pf::cast<LWFloat>(attributesAt(13)->objectForKey(kPOK_SpaceBefore))->number(), 12.0f);
+
+    // The window's paragraph toolbar switches the third paragraph to right to left; undo switches it back.
+    LWParagraphToolbarController* toolbar = LWTavrenDocumentWindowController::controllerOfWindow(window)->paragraphToolbar();
+    QVERIFY(toolbar && toolbar->toolbar()->isVisible());
+    editor->setSelectedRange({30, 0});
+    QTRY_VERIFY(toolbar->alignJustify->isChecked());
+    toolbar->direction->click();
+    beat();
+    QCOMPARE(attributesAt(30)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::rightToLeft());
+    QCOMPARE(attributesAt(13)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::leftToRight());
+    QTRY_COMPARE(toolbar->direction->property("image").toString(), QString("doc_toolbar_direction_rtl_n"));
+    tavren->undo();
+    QCOMPARE(attributesAt(30)->objectForKey(kParagraphDirectionKey), LWParagraphDirection::leftToRight());
+    QTRY_COMPARE(toolbar->direction->property("image").toString(), QString("doc_toolbar_direction_ltr_n"));
+    // Editing switched off: the buttons go off at the next status adjust.
+    tavren->setEditingEnabled(false);
+    editor->setSelectedRange({31, 0});
+    QTRY_VERIFY(!toolbar->alignCenter->isEnabled());
+    tavren->setEditingEnabled(true);
+    editor->setSelectedRange({30, 0});
+    QTRY_VERIFY(toolbar->alignCenter->isEnabled());
 
     // Saved and opened again.
     const fs::path file = account->root() / "Paragraphs.tavren";

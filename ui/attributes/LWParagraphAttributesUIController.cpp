@@ -198,11 +198,7 @@ void LWParagraphAttributesUIController::adjustAlignmentButtons(const LWEffective
     return;
   }
   const bool rtl = a->direction == 1;
-  int32_t shown = a->alignment;
-  if (rtl && shown == 0)
-    shown = 2;
-  else if (rtl && shown == 2)
-    shown = 0;
+  const int32_t shown = LWPhysicalAlignment(a->alignment, rtl);
   setImages(align_justify, justifyImage(smallButtons_, rtl, false), justifyImage(smallButtons_, rtl, true));
   if (shown >= 0 && shown <= 3) {
     setOn(align_left, shown == 0);
@@ -276,10 +272,7 @@ void LWParagraphAttributesUIController::sendPhysicalAlignment(int32_t leftToRigh
   if (!targetEditor_) return;
   pf::Ref<LWEffectiveParagraphAttributes> a = currentAttributes();
   if (needsDirection && !a) return;
-  int32_t value = leftToRightValue;
-  // Left and right are the end and start of a right-to-left paragraph.
-  if (a && a->direction == 1 && (value == 0 || value == 2)) value = 2 - value;
-  sendAlignmentToEditor(value);
+  sendAlignmentToEditor(LWPhysicalAlignment(leftToRightValue, a && a->direction == 1));
 }
 
 void LWParagraphAttributesUIController::align_leftAction() { sendPhysicalAlignment(0, true); }

@@ -28,6 +28,12 @@
 class LWEffectiveParagraphAttributes;
 class LWLineSpacing;
 
+// Alignment is stored logically (0 start, 1 center, 2 end, 3 justify) and shown as physical sides (0 left, 1 center,
+// 2 right, 3 justify): start and end swap sides in a right-to-left paragraph. The mapping is its own inverse.
+inline int32_t LWPhysicalAlignment(int32_t alignment, bool rtl) {
+  return rtl && (alignment == 0 || alignment == 2) ? 2 - alignment : alignment;
+}
+
 class LWParagraphAttributesUIController : public pf::Object {
  public:
   LWParagraphAttributesUIController();

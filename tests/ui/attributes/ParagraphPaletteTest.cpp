@@ -25,6 +25,7 @@
 #include "model/values/LWTabGroup.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWParagraphToolbarController.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ struct FakeClient final : LWParagraphAttributesUIClient {
   bool empty = false;
   uint32_t selectedTab = 0;
   std::vector<std::pair<pf::String, pf::Ref<pf::Object>>> sent;
+};
+
+struct FakeOwner {
+  LWParagraphAttributesUIClient* client;
 };
 
 void type(LWNumberField* field, const QString& text) {
@@ -250,6 +255,32 @@ class ParagraphPaletteTest : public QObject {
     p.margin_tabAlignmentCharacterAction();
     QCOMPARE(client.sent.size(), sent);
     QCOMPARE(p.margin_tabAlignmentCharacter->text(), QString(":"));
+  }
+
+  void toolbarShowsPhysicalSidesAndSendsLogicalValues() {
+    FakeClient client;
+    client.set(kParagraphDirectionKey, pf::Ref<pf::Object>(LWParagraphDirection::rightToLeft()));
+    client.set(kPOK_Alignment, pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(0)));
+    FakeOwner owner{&client};
+    LWParagraphToolbarController toolbar([&owner] { return owner.client; });
+    std::unique_ptr<QToolBar> bar(toolbar.toolbar());
+    QVERIFY(toolbar.alignRight->isChecked() && !toolbar.alignLeft->isChecked());
+    QCOMPARE(toolbar.direction->property("image").toString(), QString("doc_toolbar_direction_rtl_n"));
+    QCOMPARE(toolbar.alignJustify->property("image").toString(), QString("doc_toolbar_align_block_rtl_n"));
+    toolbar.alignLeft->click();
+    QCOMPARE(client.last<LWParagraphAlignment>(kPOK_Alignment)->value(), 2);
+    toolbar.direction->click();
+    QCOMPARE(client.last<LWParagraphDirection>(kParagraphDirectionKey), LWParagraphDirection::leftToRight());
+    // Editing switched off: the buttons go off at the next adjust, and come back.
+    toolbar.setEnabled(false);
+    QVERIFY(!toolbar.alignCenter->isEnabled() && !toolbar.direction->isEnabled());
+    toolbar.setEnabled(true);
+    QVERIFY(toolbar.alignCenter->isEnabled());
+    // No editor: all five off, the left-to-right images.
+    owner.client = nullptr;
+    toolbar.adjust();
+    QVERIFY(!toolbar.direction->isEnabled() && !toolbar.alignJustify->isEnabled() && !toolbar.alignRight->isChecked());
+    QCOMPARE(toolbar.direction->property("image").toString(), QString("doc_toolbar_direction_ltr_n"));
   }
 
   void surfacePicture() {
