@@ -24,7 +24,6 @@ class LWOwnedAttributesEditor : public LWAttributesEditor {
   // A blocker when owner is null.
   explicit LWOwnedAttributesEditor(LWAttributesEditorOwner* owner) : owner_(owner), isBlocker_(!owner) {}
   LWAttributesEditorOwner* owner() const { return owner_; }
-  bool blocker() const { return isBlocker_; }
 
   // Whether the selection may change now: not for a blocker, nor (with a beep) while the owner forbids editing.
   bool mayChange() {

@@ -1,9 +1,8 @@
 #pragma once
-// The contracts between the paragraph and list palettes (the paragraph palette, the margin ruler, the paragraph
-// toolbar, the list palette) and what they edit, and those of the paragraph and list style managers. A client (the
-// paragraph or list editor of a text editor, a table editor, a style editor, the do-nothing blocker) answers the
-// attributes of its selection and takes one attribute key with one new immutable value per change; a palette keeps
-// one front client, the target it shows and changes.
+// The contracts between the paragraph palettes (the paragraph palette, the margin ruler, the paragraph toolbar) and
+// what they edit, and those of the paragraph style manager. A client (the paragraph editor of a text editor, a table
+// editor, a style editor) answers the attributes of its selection and takes one attribute key with one new immutable
+// value per change; a palette keeps one front client, the target it shows and changes.
 //
 // Clients are held without counting: every client resigns before it goes away.
 
@@ -14,9 +13,6 @@
 #include "platform/foundation/String.h"
 
 class LWEffectiveParagraphAttributes;
-class LWListLevelAttributes;
-class LWListLevelAttributesOverride;
-class LWListStyle;
 class LWParagraphStyle;
 class LWStrikeBox;
 class LWStyleSet;
@@ -89,67 +85,6 @@ class LWParagraphStyleUI {
 // The paragraph palettes' full view of an editor: the paragraph editor and the table editor adopt it.
 class LWParagraphEditor : public LWParagraphAttributesUIClient, public LWParagraphStyleUIClient {};
 
-// ---- List attributes --------------------------------------------------------------------------------------------
-
-class LWListAttributesUIClient {
- public:
-  virtual ~LWListAttributesUIClient() = default;
-  virtual void startContinuesChanges() = 0;
-  virtual void finishContinuesChanges() = 0;
-  // One level deeper (a paragraph outside a list becomes an item), one level higher, out of the list.
-  virtual void incrementListLevel() = 0;
-  virtual void decrementListLevel() = 0;
-  virtual void resetListLevelToLevelZero() = 0;
-  // The attributes of the current level, the list's start number and the paragraph's direction; null (and the
-  // outputs untouched) when the selection is in no list.
-  virtual pf::Ref<LWListLevelAttributes> getCurrentListLevelAttributes(int32_t* startAtIndex, bool* isRTL) = 0;
-  // Merged into the override of the current level of the selected list.
-  virtual void setCurrentListLevelOverride(LWListLevelAttributesOverride* override) = 0;
-  virtual void setCurrentListStartAtIndex(int32_t startAt) = 0;
-  // Yes for the list style editor, which has no start number.
-  virtual bool isStyleEditorWindow() = 0;
-  virtual LWStyleSet* styleSet() = 0;
-};
-
-class LWListAttributesUI {
- public:
-  virtual ~LWListAttributesUI() = default;
-  virtual void registerFrontClient(LWListAttributesUIClient* client) = 0;
-  virtual void resignFrontClient(LWListAttributesUIClient* client) = 0;
-  virtual void adjustForClient(LWListAttributesUIClient* client) = 0;
-};
-
-class LWListStyleUIClient {
- public:
-  virtual ~LWListStyleUIClient() = default;
-  virtual pf::Ref<pf::Array> getSelectedListStyles(pf::Ref<pf::Array>* overridden) = 0;
-  virtual pf::String getSaveListStyleChangesStyleName() = 0;
-  virtual pf::Ref<pf::Array> getPrivateListStyles() = 0;
-  virtual void saveListStyleChanges() = 0;
-  // startStyle: the style to copy when the selection is in no list.
-  virtual pf::Ref<LWListStyle> createNewListStyle(LWListStyle* startStyle) = 0;
-  virtual void setCurrentListStyle(LWListStyle* style) = 0;
-  virtual LWStyleSet* styleSet() = 0;
-  virtual bool editingEnabled() = 0;
-};
-
-class LWListStyleUI {
- public:
-  virtual ~LWListStyleUI() = default;
-  virtual void registerFrontClient(LWListStyleUIClient* client) = 0;
-  virtual void resignFrontClient(LWListStyleUIClient* client) = 0;
-  virtual void privateStylesChanged(LWListStyleUIClient* client) = 0;
-  virtual void selectedStylesChanged(LWListStyleUIClient* client) = 0;
-};
-
-class LWListEditor : public LWListAttributesUIClient, public LWListStyleUIClient {
- public:
-  // The one style set both sides ask for.
-  LWStyleSet* styleSet() override = 0;
-};
-
 // The palettes of the application, asked of the global editing delegate on every use (null without them).
 LWParagraphAttributesUI* LWCurrentParagraphAttributesUI();
 LWParagraphStyleUI* LWCurrentParagraphStyleUI();
-LWListAttributesUI* LWCurrentListAttributesUI();
-LWListStyleUI* LWCurrentListStyleUI();

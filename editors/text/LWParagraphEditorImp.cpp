@@ -33,12 +33,6 @@ LWParagraphAttributesUI* LWCurrentParagraphAttributesUI() {
 LWParagraphStyleUI* LWCurrentParagraphStyleUI() {
   return LWCurrentAttributesUI<LWParagraphStyleUI>(LWEditGlobalDelegate::UI::paragraphStyles);
 }
-LWListAttributesUI* LWCurrentListAttributesUI() {
-  return LWCurrentAttributesUI<LWListAttributesUI>(LWEditGlobalDelegate::UI::listAttributes);
-}
-LWListStyleUI* LWCurrentListStyleUI() {
-  return LWCurrentAttributesUI<LWListStyleUI>(LWEditGlobalDelegate::UI::listStyles);
-}
 
 // ---- Construction ---------------------------------------------------------------------------------------------------
 
