@@ -150,6 +150,24 @@ TEST(LWRegexMatching, ZeroWidthElementsAndBackreferences) {
   EXPECT_EQ(find(doubled.get(), "say the the end"), std::make_pair(4, 7));
   EXPECT_EQ(find(doubled.get(), "The the"), std::make_pair(-1, 0));
   EXPECT_EQ(find(doubled.get(), "The the", LWRegexIgnoreCase), std::make_pair(0, 7));
+  // A pointed Hebrew word is one word: its points take the role of its letters, so no boundary falls inside it,
+  // and a whole-word search under ignore diacritics finds it whole; the gershayim stands inside a word.
+  const pf::String pointed(u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E6\u05D4\u05F4\u05DC");
+  std::vector<uint32_t> boundaries;
+  for (uint32_t offset = 0; offset < pointed.length();) {
+    auto match = word->matchInString(pointed, nullptr, offset, pf::Range{0, pointed.length()}, 0, false);
+    if (match.empty()) break;
+    boundaries.push_back(match[0].location);
+    offset = match[0].location + 1;
+  }
+  EXPECT_EQ(boundaries, (std::vector<uint32_t>{0, 7, 8}));
+  EXPECT_EQ(find(root({lit("\u05DC\u05D5\u05DD")}).get(), pointed, LWRegexIgnoreDiacritics | LWRegexWholeWords),
+            std::make_pair(-1, 0));
+  EXPECT_EQ(find(root({lit("\u05E9\u05DC\u05D5\u05DD")}).get(), pointed, LWRegexIgnoreDiacritics | LWRegexWholeWords),
+            std::make_pair(0, 7));
+  // Arabic question mark, comma and semicolon join the letters around them, as every other code point the role
+  // table does not list.
+  EXPECT_EQ(find(word.get(), u"\u0645\u061F\u0645", 0, 1), std::make_pair(-1, 0));
   auto anything = root({LWRegexAnything::anything(), lit("a")});
   EXPECT_EQ(find(anything.get(), "aaa"), std::make_pair(-1, 0));
   EXPECT_TRUE(root({LWRegexAnything::anything()})->isAnything());
