@@ -200,6 +200,38 @@ TEST(LWRegexMatching, MisuseRaises) {
   EXPECT_THROW(find(root({LWRegexFoundExpression::foundExpression()}).get(), "a"), pf::Exception);
 }
 
+TEST(LWRegexMatching, RepetitionCostsWhatItMatches) {
+  // Each repetition taken, given back or added costs a few steps, greedy or lazy, however long the text: a match
+  // over 3,000 characters costs steps in proportion to them.
+  const std::u16string letters(3000, u'a');
+  auto lazyAny = pf::make<LWRegexAnyCharacter>(1, 0, false);
+  auto greedyAny = pf::make<LWRegexAnyCharacter>(0, 0, true);
+  auto aOrB = group({lit("a"), LWRegexOr::regexor(), lit("b")}, 0, 0, true, false);
+  auto lazyAOrB = group({lit("a"), LWRegexOr::regexor(), lit("b")}, 0, 0, false, false);
+  struct Row {
+    const char* name;
+    pf::Ref<LWRegexGroup> pattern;
+    std::u16string text;
+    int start, length;
+  } rows[] = {
+      {".+?\\d", root({lazyAny, LWRegexDigit::digit()}), letters + u"1", 0, 3001},
+      {".*x.*y", root({greedyAny, lit("x"), greedyAny, lit("y")}), u"x" + letters + u"y" + letters, 0, 3002},
+      {"(?:a|b)*c", root({aOrB, lit("c")}), letters + u"c", 0, 3001},
+      {"(?:a|b)*?c", root({lazyAOrB, lit("c")}), letters + u"c", 0, 3001},
+      {"\\w+\\s\\w+!", root({pf::make<LWRegexAlphanumeric>(false, 1, 0, true), LWRegexWhitespace::whitespace(),
+                             pf::make<LWRegexAlphanumeric>(false, 1, 0, true), lit("!")}),
+       letters + u" " + letters + u"!", 0, 6002},
+  };
+  for (const Row& row : rows) {
+    LWRegexWorkBudget budget;
+    const pf::String text(row.text);
+    auto result = row.pattern->matchInString(text, nullptr, 0, pf::Range{0, text.length()}, 0, false, &budget);
+    ASSERT_FALSE(result.empty()) << row.name;
+    EXPECT_EQ(result[0], (pf::Range{uint32_t(row.start), uint32_t(row.length)})) << row.name;
+    EXPECT_LT(budget.stepsUsed, 16 * text.length()) << row.name;
+  }
+}
+
 TEST(LWRegexMatching, PathologicalPatternsEndWithinTheirBudget) {
   // (a*)*b over many a's, and an empty group repeated without bound.
   auto r = root({group({pf::make<LWRegexCharacterSet>(std::vector<uint32_t>{'a'}, false, 0, 0, true)}, 0, 0, true),
