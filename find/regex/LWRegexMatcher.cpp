@@ -118,6 +118,10 @@ struct LWRegexProgram {
   // A pattern that begins with any character repeated without bound and holds no backreference: a start that finds
   // nothing rules out every later start up to the next paragraph break, which that repetition would have reached.
   bool anchoredByRepetition = false;
+  // A pattern that begins with a one-unit element taking as many units as there are, never fewer, and holds no
+  // backreference: a start that finds nothing rules out every later start inside the run that element took there,
+  // since from each of them the element ends where it ended and what follows meets the same text.
+  const Node* leadingRun = nullptr;
   // Literals every match holds, reached from the start without passing a paragraph break; each with its table of
   // first units.
   struct Required {
@@ -647,6 +651,9 @@ void planStarts(LWRegexProgram& p) {
     p.leading = head;
     p.leadingCode = head->codes.front();
   }
+  if (p.root->kind == Kind::Sequence && head->kind == Kind::OneChar && head->once && head->greedy && head->max == 0 &&
+      !readsCaptures(p.root))
+    p.leadingRun = head;
   // Literals reached from the start through elements that never pass a paragraph break.
   std::vector<const Node*> top;
   if (p.root->kind == Kind::Sequence) top = p.root->children;
@@ -846,11 +853,30 @@ class Machine {
   }
 
   bool first(const Node* n, uint32_t offset, Slot& out);
+  // The same for a node that answers once, the commonest ones without going through the whole dispatch.
+  bool firstPlain(const Node* n, uint32_t offset, Slot& out) {
+    if (n->kind == Kind::OneChar) {
+      spend();
+      out.frame = nullptr;
+      return oneCharOnce(n, offset, &out.length);
+    }
+    if (n->kind == Kind::Literal) {
+      spend();
+      out.frame = nullptr;
+      return literal(*n, offset, &out.length);
+    }
+    return first(n, offset, out);
+  }
   bool next(const Node* n, uint32_t offset, Slot& io);
 
   // Records, into the context, the captures of the path an answer took.
   void report(const Node* n, const Slot& slot, uint32_t offset) { collect(n, slot, offset, nullptr); }
 
+  // How many units a leading run takes from offset (for the start filters).
+  uint32_t runLength(const Node* n, uint32_t offset) {
+    uint32_t length = 0;
+    return oneCharOnce(n, offset, &length) ? length : 0;
+  }
   // Whether a literal node matches at offset (for the start filters).
   bool literalMatches(const Node* n, uint32_t offset) {
     uint32_t length;
@@ -1054,7 +1080,7 @@ bool Machine::first(const Node* n, uint32_t offset, Slot& out) {
         uint32_t sum = 0;
         Slot child;
         for (const Node* c : n->children) {
-          if (!first(c, offset + sum, child)) return false;
+          if (!firstPlain(c, offset + sum, child)) return false;
           sum += child.length;
         }
         out.length = sum;
@@ -1193,7 +1219,7 @@ bool Machine::sequence(const Node* n, SequenceFrame* f, bool forward, uint32_t* 
       const Node* child = n->children[f->matched];
       Slot& slot = f->slots[f->matched];
       if (child->plain) {
-        if (first(child, f->offset + f->sum, slot)) {
+        if (firstPlain(child, f->offset + f->sum, slot)) {
           f->sum += slot.length;
           ++f->matched;
         } else {
@@ -1572,6 +1598,7 @@ struct LWRegexSearcher::State {
       stop = LWUnitScanStop{leadingUnit, static_cast<char16_t>(letter ? leadingCode - 0x20 : leadingCode), true};
     }
     anchored = program.anchoredByRepetition && !(options & LWRegexWholeWords);
+    leadingRun = (options & LWRegexWholeWords) || program.stripMarks ? nullptr : program.leadingRun;
   }
 
   std::vector<pf::Range> attempt(uint32_t start) {
@@ -1654,6 +1681,7 @@ struct LWRegexSearcher::State {
           std::vector<pf::Range> r = attempt(start);
           if (!r.empty()) return r;
           if (anchored) start = nextBreak(start);
+          else if (leadingRun) start += std::max<uint32_t>(machine.runLength(leadingRun, start), 1) - 1;
         }
       } else {
         if (offset > end) offset = end;
@@ -1683,6 +1711,7 @@ struct LWRegexSearcher::State {
   Machine machine;
   const char16_t* units;
   bool rawLeading = false, asciiLeading = false, anchored = false;
+  const Node* leadingRun = nullptr;
   LWUnitScanStop stop{};
   // Where the literals a match must hold stand next, and the next paragraph break, remembered as the search goes on.
   std::vector<NextPosition> occurrences;
