@@ -3,7 +3,8 @@
 // answers, and the capture record of one search.
 //
 // An element answers its first match at an offset when given no previous match, and its next alternative when given
-// the match it answered before; the previous match carries all the state, so there is no backtracking stack.
+// the match it answered before; the previous match stands for all the state (the matcher, LWRegexMatcher.h, keeps
+// that state in frames it changes in place, since a previous match is never used again once asked for its next).
 
 #include <array>
 #include <cstdint>
@@ -154,8 +155,8 @@ class LWRegex : public pf::Object {
 };
 
 // The search entry set up once for one text, limits and options, and asked again and again (every match of a find
-// all, each search going on where the last ended) without setting up each time. The string, the attributed string
-// and the budget are borrowed for the searcher's life; the root is kept by its caller.
+// all, each search going on where the last ended) without setting up each time. The attributed string and the
+// budget are borrowed for the searcher's life, and the root is kept by its caller.
 class LWRegexSearcher {
  public:
   LWRegexSearcher(const LWRegex& root, const pf::String& string, const pf::AttributedString* attributedString,

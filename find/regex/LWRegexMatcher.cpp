@@ -1357,8 +1357,22 @@ bool Machine::repeat(const Node* n, RepeatFrame* f, bool backtrack, uint32_t* le
         step = r->slot.length == 0 ? Accept : Forward;
         continue;
       }
-      // Asked again, it answered nothing: what it matched stays, and it is not asked again.
       r->slot.length = before;
+    }
+    if (n->greedy) {
+      // Asked again it answered nothing: it is given up.
+      if (f->count == 0) {
+        step = Fail;
+        continue;
+      }
+      pop();
+      if (satisfied()) step = Accept;
+      continue;
+    }
+    if (f->count > 0 && !f->top->frozen) {
+      // Asked again, it answered nothing: what it matched stays, and it is not asked again.
+      Repetition* r = f->top;
+      const bool keep = n->body->hasCaptures;
       r->slot.frame = nullptr;
       r->frozen = true;
       cut(r->start);
@@ -1371,15 +1385,6 @@ bool Machine::repeat(const Node* n, RepeatFrame* f, bool backtrack, uint32_t* le
         std::copy(s_.events.begin(), s_.events.end(), kept->events);
       }
       kept->slot.mark = now();
-    }
-    if (n->greedy) {
-      if (f->count == 0) {
-        step = Fail;
-        continue;
-      }
-      pop();
-      if (satisfied()) step = Accept;
-      continue;
     }
     if (satisfied()) {
       // One more after a repetition that gained nothing would start where that one started and answer what it

@@ -117,37 +117,35 @@ struct Generator {
   }
 };
 
-// The rules of the matcher in which it answers otherwise than PCRE2, each with the part of the specification that
-// defines it.
+// The rules of the matcher in which it answers otherwise than PCRE2.
 enum Rule : uint32_t {
-  // No match starts at the end of the limits: an empty text has no start at all (Part 17.102, search entry).
+  // No match starts at the end of the limits: an empty text has no start at all.
   NoStartAtTheEnd = 1u << 0,
   // No repetition starts at or after the end of the limits, a group matched once included, even one that could
-  // match nothing there (Part 17.102, limits and the repetition loop).
+  // match nothing there.
   NoRepetitionAtTheEnd = 1u << 1,
   // A backreference reads the range its group recorded last, also on a path later abandoned: captures are not rolled
-  // back while matching (Part 17.102, the previous-match protocol).
+  // back while matching.
   CapturesNotRolledBack = 1u << 2,
   // Once its minimum is reached, a lazy repetition asks its last repetition for its next alternative before taking
-  // one more, and never goes back to earlier repetitions (Part 17.102, the order of alternatives).
+  // one more, and never goes back to earlier repetitions.
   LazyRetriesOnlyItsLastRepetition = 1u << 3,
   // The repeating ends at a repetition that matches nothing (at once or when asked again), which stands for every
-  // repetition still missing from the minimum; a second such repetition in a row is never taken (Part 17.102,
-  // repetitions that consume nothing).
+  // repetition still missing from the minimum; a second such repetition in a row is never taken.
   EmptyRepetitionEndsTheRepeating = 1u << 4,
-  // Only groups 1 to 9 record their ranges; a backreference to a later one never matches (Part 17.101).
+  // Only groups 1 to 9 record their ranges; a backreference to a later one never matches.
   OnlyNineGroups = 1u << 5,
 };
 constexpr uint32_t kAllRules = (1u << 6) - 1;
 
 const char* ruleName(uint32_t r) {
   switch (r) {
-    case NoStartAtTheEnd: return "no match starts at the end of the limits (Part 17.102)";
-    case NoRepetitionAtTheEnd: return "no repetition starts at the end of the limits (Part 17.102)";
-    case CapturesNotRolledBack: return "captures are not rolled back while matching (Part 17.102)";
-    case LazyRetriesOnlyItsLastRepetition: return "a lazy repetition retries only its last repetition (Part 17.102)";
-    case EmptyRepetitionEndsTheRepeating: return "the repeating ends at a repetition that matches nothing (Part 17.102)";
-    case OnlyNineGroups: return "only groups 1 to 9 record (Part 17.101)";
+    case NoStartAtTheEnd: return "no match starts at the end of the limits";
+    case NoRepetitionAtTheEnd: return "no repetition starts at the end of the limits";
+    case CapturesNotRolledBack: return "captures are not rolled back while matching";
+    case LazyRetriesOnlyItsLastRepetition: return "a lazy repetition retries only its last repetition";
+    case EmptyRepetitionEndsTheRepeating: return "the repeating ends at a repetition that matches nothing";
+    case OnlyNineGroups: return "only groups 1 to 9 record";
   }
   return "";
 }
