@@ -598,7 +598,9 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
       const LWTextLocationRange range = inMainText(firstPart, first, false, &part);
       selectTextLocationRange(range, *part, 3);
     }
-    model->textWrapper()->setStringWithUndo(*working);
+    // Only the stretch from the first change to the last is replaced: the pages before it and after it keep their
+    // layout.
+    model->textWrapper()->setStringWithUndoOfWhatDiffers(*working);
     if (!partOfBatch) {
       const LWTextLocationRange range = inMainText(lastPart, last, true, &part);
       if (!selectTextLocationRange(range, *part, 3))
@@ -679,13 +681,14 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
     switch (part->type()) {
       case LWDocumentPart::kDPHeader:
       case LWDocumentPart::kDPFooter:
-        if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false)) wrapper->setStringWithUndo(*working);
+        if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false))
+          wrapper->setStringWithUndoOfWhatDiffers(*working);
         break;
       case LWDocumentPart::kDPNote:
       case LWDocumentPart::kDPNoteSymbol:
         if (part->note()) setTextWithUndo(*part->note(), *working);
         break;
-      case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndo(*working); break;
+      case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndoOfWhatDiffers(*working); break;
       default: break;
     }
     selectTextLocationRange(sel, *part, 3);

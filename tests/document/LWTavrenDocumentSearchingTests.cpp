@@ -12,6 +12,8 @@
 #include "find/regex/LWRegexGroup.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "layout/document/LWTextModelLayout.h"
+#include "layout/layout/LWPlannedPage.h"
 #include "layout/render/LWReferenceRendering.h"
 #include "layout/render/LWXRefMap.h"
 #include "model/autotitles/LWAutotitle.h"
@@ -427,6 +429,33 @@ TEST_F(Searching, ALongSearchAnswersThePersonAndStopsWhereItsWorkEnds) {
 
 // Replace all over long paragraphs: every match replaced in one undo step, or, where the work limit runs out,
 // nothing replaced and the place told.
+// A replace all whose matches lie in the last paragraph lays out again only from the page that holds them; the
+// pages come out as a fresh layout makes them, and one undo puts the text back.
+TEST_F(Searching, ReplaceAllLaysOutAgainOnlyFromTheChangedParagraph) {
+  auto document = open(u"own head", 400);
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 4u);
+  const std::u16string before = mainText(*document);
+  ASSERT_EQ(before.find(u"end"), before.rfind(u"end"));
+  EXPECT_EQ(document->replaceAllRegex(word("end").get(), nullptr, 0, LWMatchLocationDocumentText,
+                                      word("close").get(), nullptr, nullptr, false),
+            1u);
+  document->ensureLaidOut();
+  const LWTextModelLayout& layout = *document->lastLayout();
+  EXPECT_GE(layout.pagesKeptBefore + 2, pages);
+  auto starts = [](const std::vector<pf::Ref<LWPlannedPage>>& planned) {
+    std::vector<uint32_t> s;
+    for (const auto& page : planned) s.push_back(page->logicalOffset());
+    return s;
+  };
+  EXPECT_EQ(starts(layout.pages),
+            starts(LWLayOutTextModel(pf::Ref<LWTextModel>(document->textModel()), document->paperSize())->pages));
+  EXPECT_NE(mainText(*document).find(u"the close"), std::u16string::npos);
+  document->undo();
+  EXPECT_EQ(mainText(*document), before);
+}
+
 TEST_F(Searching, ReplaceAllReplacesEveryMatchOrNothingAndSaysWhereItStopped) {
   const std::u16string filler = [] {
     std::u16string s;
