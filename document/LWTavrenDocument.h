@@ -562,26 +562,36 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // (main text, notes, headers, footers; backwards the reverse) from the current selection, selects the match in
   // the part where it lies and remembers what was searched: repeated unchanged it goes on after the match, and after
   // a failure the same search starts again at the top (backwards at the end). Matches in table cells are passed
-  // over while places in tables cannot be selected. A search runs in slices of work; between slices the slice hook
-  // is asked whether to go on (a window lets the person cancel there), and a search that used up its whole work
-  // limit stops as not found.
+  // over while places in tables cannot be selected. Every command draws on one work budget: while it runs the slice
+  // hook is asked every so many matcher steps whether to go on (a window answers its events there and lets the
+  // person stop), and a command that used up its whole work limit stops. A search that stopped never passes for
+  // one that found nothing, and a replace all that stopped replaces nothing: the command says where it stopped.
   using SearchSliceHook = std::function<bool()>;
   void setSearchSliceHook(SearchSliceHook hook) { searchSliceHook_ = std::move(hook); }
-  // The work of one slice, in matcher steps.
+  // The work between two questions to the hook, in matcher steps.
   void setSearchSliceSteps(uint64_t steps) { searchSliceSteps_ = steps; }
+  // The work one command may do, in matcher steps.
+  void setSearchWorkLimit(uint64_t steps) { searchWorkLimit_ = steps; }
   static constexpr uint64_t kSearchSliceSteps = uint64_t(1) << 18;
-  static constexpr uint64_t kSearchWorkLimit = uint64_t(1) << 26;
+  static constexpr uint64_t kSearchWorkLimit = uint64_t(1) << 30;
   // Finds, selects and remembers the next (or previous) match; false when there is none. With the selection bit of
   // the location the search stays inside the range selected when it began.
   bool findNextOccurrenceOfRegex(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
                                  uint16_t matchLocation, bool backwards);
-  // Whether the last search stopped because the slice hook said so or its work limit ran out.
+  // Whether the last search or replace all stopped before its end: the slice hook said so (`lastSearchWasStopped`)
+  // or its work limit ran out. `lastSearchCutPage` is the page (from 1) of the place it stopped at, 0 when that is
+  // not known (the document not laid out there).
   bool lastSearchWasCut() const { return searchCut_; }
+  bool lastSearchWasStopped() const { return searchStopped_; }
+  uint32_t lastSearchCutPage() const { return searchCutPage_; }
+  // The part and the place in it (`range.location`) where it stopped; the main text's start when not known.
+  const LWDocumentSearchFound& lastSearchCutPlace() const { return searchCutPlace_; }
   // Replaces the last match when it is still the selection; false otherwise.
   bool replaceWithRegex(const LWRegexGroup* replaceRegex, const pf::Dictionary* replaceAttributes);
   // Replaces every match of the parts the location asks for (or, with its selection bit and not in a batch, inside
   // the selection), putting every changed text back as one undo step, and answers how many were replaced. The
-  // first replaced range is selected before the change and the last after it, so undo returns to the first.
+  // first replaced range is selected before the change and the last after it, so undo returns to the first. Every
+  // match is found before any is replaced: a search that stopped (lastSearchWasCut) replaces nothing and answers 0.
   uint32_t replaceAllRegex(const LWRegexGroup* regex, const pf::Dictionary* searchAttributes, uint16_t options,
                            uint16_t matchLocation, const LWRegexGroup* replaceRegex,
                            const pf::Dictionary* replaceAttributes, LWOperationProgressNotifier* progress,
@@ -664,7 +674,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   std::unique_ptr<LWTavrenDocumentSearchMemory> search_;
   SearchSliceHook searchSliceHook_;
   bool searchCut_ = false;
+  bool searchStopped_ = false;
+  uint32_t searchCutPage_ = 0;
+  LWDocumentSearchFound searchCutPlace_;
   uint64_t searchSliceSteps_ = kSearchSliceSteps;
+  uint64_t searchWorkLimit_ = kSearchWorkLimit;
   LWTavrenDocumentSearchMemory& searchMemory();
   LWDocumentSearchState calcCurrentSearchState(bool restart, bool backwards);
   bool shouldRestartSearchFromTop(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
@@ -672,7 +686,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   void didSearch(const LWRegexGroup* regex, const pf::Dictionary* attributes, uint16_t options,
                  uint16_t matchLocation, bool success, const std::vector<pf::Range>* match);
   void didReplace();
-  bool runSearchInSlices(const std::function<bool(LWRegexWorkBudget*)>& slice);
+  // The budget of one command: the work limit, the slice hook.
+  LWRegexWorkBudget searchBudget() const;
+  // Records that the command's budget ran out at a place of a part (its page, when laid out there).
+  void noteSearchCut(const LWRegexWorkBudget& budget, const LWDocumentSearchFound* where);
   std::vector<pf::Range> searchInSelection(const LWRegexGroup* regex, const pf::Dictionary* attributes,
                                            uint16_t options, uint16_t matchLocation, bool backwards);
   // Commands (the document's own and those forwarded to the current editor), by action name.
