@@ -110,16 +110,23 @@ void LWCellGrid::insertEmptyColumns(int32_t n, int32_t atColumn) {
 }
 
 void LWCellGrid::removeRowsAndColumnsInGridRect(LWGridRect rect) {
-  const int32_t x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
-  if (x == 0 && w == size_.width && y >= 0 && h > 0 && y + h <= size_.height) {
-    grid_.erase(grid_.begin() + y, grid_.begin() + y + h);
-    size_.height -= h;
-  } else if (y == 0 && h == size_.height && x >= 0 && w > 0 && x + w <= size_.width) {
-    for (std::vector<LWTableCell*>& row : grid_) row.erase(row.begin() + x, row.begin() + x + w);
-    size_.width -= w;
-  } else {
-    return;
-  }
+  if (rect.origin.x == 0 && rect.size.width == size_.width)
+    removeRows(rect.origin.y, rect.size.height);
+  else if (rect.origin.y == 0 && rect.size.height == size_.height)
+    removeColumns(rect.origin.x, rect.size.width);
+}
+
+void LWCellGrid::removeRows(int32_t first, int32_t count) {
+  if (first < 0 || count <= 0 || first + count > size_.height) return;
+  grid_.erase(grid_.begin() + first, grid_.begin() + first + count);
+  size_.height -= count;
+  adjustCellGridRectsToGrid();
+}
+
+void LWCellGrid::removeColumns(int32_t first, int32_t count) {
+  if (first < 0 || count <= 0 || first + count > size_.width) return;
+  for (std::vector<LWTableCell*>& row : grid_) row.erase(row.begin() + first, row.begin() + first + count);
+  size_.width -= count;
   adjustCellGridRectsToGrid();
 }
 

@@ -59,6 +59,9 @@ class LWCellGrid final : public pf::Object {
   // Removes the rectangle's rows when it is a whole band of rows, else its columns when it is a whole band of
   // columns, else nothing; then re-measures.
   void removeRowsAndColumnsInGridRect(LWGridRect rect);
+  // Removes rows (columns) [first, first + count), then re-measures; a whole grid's rows (columns) may go.
+  void removeRows(int32_t first, int32_t count);
+  void removeColumns(int32_t first, int32_t count);
   // Without re-measuring (their caller does).
   void removeColumn(int32_t c);
   void removeRow(int32_t r);

@@ -119,11 +119,13 @@ LWGridRect LWEditableTable::deleteCellsFromStart(const LWCellSpec* start, const 
   if (!canDeleteCellsFromStart(start, end, &full) || full) return LWGridRectMake(0, 0, 0, 0);
   const LWGridRect u = getUnionGridRectForStart(start, end);
   const bool rows = u.origin.x == 0 && u.size.width == gridSize().width;
-  if (rows)
+  if (rows) {
     grid_->removeRowsInRange(pf::Range{uint32_t(u.origin.y), uint32_t(u.size.height)});
-  else
+    cellGrid_->removeRows(u.origin.y, u.size.height);
+  } else {
     grid_->removeColumnsInRange(pf::Range{uint32_t(u.origin.x), uint32_t(u.size.width)});
-  cellGrid_->removeRowsAndColumnsInGridRect(u);
+    cellGrid_->removeColumns(u.origin.x, u.size.width);
+  }
   const LWGridSize size = gridSize();
   LWGridRect next = u;
   if (rows) {
@@ -290,7 +292,7 @@ void LWEditableTable::deleteRowsInRange(pf::Range range) {
   const LWGridRect rect = clipped(LWGridRectMake(0, int32_t(range.location), size.width, int32_t(range.length)));
   if (rect.size.height <= 0) return;
   grid_->removeRowsInRange(pf::Range{uint32_t(rect.origin.y), uint32_t(rect.size.height)});
-  cellGrid_->removeRowsAndColumnsInGridRect(rect);
+  cellGrid_->removeRows(rect.origin.y, rect.size.height);
   rebuildCellList();
   rebuildLineHeights();
 }
@@ -300,7 +302,7 @@ void LWEditableTable::deleteColumnsInRange(pf::Range range) {
   const LWGridRect rect = clipped(LWGridRectMake(int32_t(range.location), 0, int32_t(range.length), size.height));
   if (rect.size.width <= 0) return;
   grid_->removeColumnsInRange(pf::Range{uint32_t(rect.origin.x), uint32_t(rect.size.width)});
-  cellGrid_->removeRowsAndColumnsInGridRect(rect);
+  cellGrid_->removeColumns(rect.origin.x, rect.size.width);
   rebuildCellList();
   rebuildLineHeights();
 }

@@ -54,8 +54,9 @@ void LWTableEditorImp::applyToSelectedCells(const Operation& operation) {
       model = pf::make<LWDocumentStringModel>(working, pf::Ref<LWStyleSet>(styleSet()));
       model->setAutotitleSetup(owner_ ? owner_->autotitleSetupForTableEditor() : nullptr);
     }
+    // A cell holding only its end character has nothing to change.
+    if (!cell->contents() || cell->contents()->length() <= 1) continue;
     pf::MutableAttributedString* contents = cell->willChangeContents();
-    if (!contents || contents->length() == 0) continue;
     working->attachMutableAttributedString(pf::Ref<pf::MutableAttributedString>(contents));
     operation(*model, pf::Range{0, contents->length() - 1}, author);
     working->detachMutableAttributedString();

@@ -168,6 +168,9 @@ bool LWTableEditorImp::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool) {
   auto rowsOfText = [&](const pf::AttributedString* text) {
     if (!text) return false;
     pf::Ref<pf::MutableAttributedString> flat = text->mutableCopy();
+    // Running text: its own end character would end its last cell twice.
+    if (flat->length() && flat->characterAtIndex(flat->length() - 1) == 0x0003)
+      flat->deleteCharacters(pf::Range{flat->length() - 1, 1});
     // A cell holds no table: a pasted table arrives as its text.
     flattenDiggingPlaces(*flat, kLWDigInTables);
     return pasteRows(breakTavrenStringIntoRowArray(*flat));
@@ -278,8 +281,10 @@ pf::Ref<pf::Array> LWTableEditorImp::fetchSelectedSortItemsWithOptions(const LWS
   auto items = pf::make<pf::MutableArray>();
   auto add = [&](LWTableCell* key, LWGridRect division) {
     if (!key || !key->contents()) return;
+    // The key is the cell's text as plain text, its end character not included.
     pf::String plain = convertCellContentsToPlainText(*key->contents());
-    if (plain.length() > 0) plain = plain.substring(pf::Range{0, plain.length() - 1});
+    if (plain.length() > 0 && plain.characterAtIndex(plain.length() - 1) == 0x0003)
+      plain = plain.substring(pf::Range{0, plain.length() - 1});
     items->addObject(LWSortItem::tableSortItem(plain, key->contents(), key->gridRect(), division));
   };
   if (options.sortItemDelimterType() == LWSortItemDelimiterTableColumns) {
