@@ -1,5 +1,8 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
+#include "document/LWTavrenDocument.h"
+#include "views/LWTablePalette.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -304,8 +307,25 @@ int LWTavrenApplicationDelegate::addItemsWithExtensions(const QStringList& exten
 void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWTavrenAppController* controller = LWTavrenAppController::sharedController();
   if (!controller) return;
+  // The table palette exists from here on, so that the editors tell it of their selection.
+  LWTablePalette* table = LWTablePalette::sharedPalette();
+  // Each change the palette makes is one command of the front document (one layout run, one undo step).
+  table->setActionBracket([](const std::function<void()>& change) {
+    LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+    if (LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr)
+      document->performTablePaletteChange(change);
+    else
+      change();
+  });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
   QMenu* menu = controller->palettesMenu();
   menu->clear();
+  controller->addItem(menu, localized("Table"), "showTablePalette:");
+  menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+}
+
+pf::Object* LWTavrenApplicationDelegate::attributesUI(UI kind) {
+  return kind == UI::table ? static_cast<pf::Object*>(LWTablePalette::existingPalette()) : nullptr;
 }

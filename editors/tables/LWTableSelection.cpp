@@ -27,13 +27,13 @@ void LWTableSelection::enableRendering() {
   if (level_ < 0) pf::log("LWTableSelection: illegal nesting level");
 }
 
-std::vector<pf::Rect> LWTableSelection::cellRectsInContainer(const LWStrikeBox& container) {
+std::vector<pf::Rect> LWTableSelection::cellRectsInContainer(const std::vector<pf::Ref<LWCellSpec>>& specs,
+                                                             const LWStrikeBox& container) {
   std::vector<pf::Rect> rects;
-  if (level_ != 0 || specs_.empty()) return rects;
   const LWRenderedTable* table = nullptr;
   uint32_t offset = pf::NotFound;
   pf::Point origin{};
-  for (const pf::Ref<LWCellSpec>& spec : specs_) {
+  for (const pf::Ref<LWCellSpec>& spec : specs) {
     // The specs come piece by piece: one lookup per piece.
     if (spec->tableOffset() != offset) {
       offset = spec->tableOffset();

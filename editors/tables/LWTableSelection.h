@@ -36,9 +36,9 @@ class LWTableSelection final : public pf::Object {
   // Logs "LWTableSelection: illegal nesting level" when it falls below 0.
   void enableRendering();
   bool renderingEnabled() const { return level_ == 0; }
-  // The rectangles of the selected cells the container shows, in its own coordinates (y up); none while drawing is
-  // suspended.
-  std::vector<pf::Rect> cellRectsInContainer(const LWStrikeBox& container);
+  // The rectangles of cells (absolute specs, piece by piece) that a container shows, in its own coordinates (y up).
+  static std::vector<pf::Rect> cellRectsInContainer(const std::vector<pf::Ref<LWCellSpec>>& specs,
+                                                    const LWStrikeBox& container);
 
  private:
   LWTableSelectionOwner* owner_;

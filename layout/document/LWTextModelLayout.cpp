@@ -299,9 +299,11 @@ pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
                                                                 rendered->insetLeft(), rendered->insetTop()));
     cells.push_back(std::move(rendered));
   }
-  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
-                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
-                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  auto table = pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                         planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                         planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  table->setBleeds(planned_->leadingBleed, planned_->trailingBleed);
+  return table;
 }
 
 // --- The document's line provider ---
