@@ -104,18 +104,20 @@ bool LWTavrenDocument::performTableCommand(const char* action) {
     return true;
   }
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
-  disableTriggers();
-  command->perform(*this, *client);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    command->perform(*this, *client);
+  }
   tellSelectionChanged(true);
   return true;
 }
 
 void LWTavrenDocument::performTablePaletteChange(const std::function<void()>& change) {
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
-  disableTriggers();
-  change();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    change();
+  }
   tellSelectionChanged(true);
 }
 
@@ -191,9 +193,10 @@ bool LWTavrenDocument::performTableRangeTextCommand(const char* action) {
     pf::beep();
     return true;
   }
-  disableTriggers();
-  command->perform(*multipartEditor_->tableEditor());
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    command->perform(*multipartEditor_->tableEditor());
+  }
   tellSelectionChanged(true);
   return true;
 }
@@ -204,9 +207,11 @@ bool LWTavrenDocument::setTableColumns(const std::vector<float>& widths, float l
                                        const LWDocumentPart& part) {
   LWMultipartEditor* multipart = multipartEditor();
   if (!multipart || !editingEnabled_) return false;
-  disableTriggers();
-  const bool set = multipart->setTableColumns(widths, leadingSpace, tableRange, part);
-  enableTriggers();
+  bool set = false;
+  {
+    const TriggersDisabled triggers(*this);
+    set = multipart->setTableColumns(widths, leadingSpace, tableRange, part);
+  }
   tellSelectionChanged(false);
   return set;
 }
@@ -215,9 +220,11 @@ bool LWTavrenDocument::setTableRowHeight(float height, int32_t rowIndex, pf::Ran
                                          const LWDocumentPart& part) {
   LWMultipartEditor* multipart = multipartEditor();
   if (!multipart || !editingEnabled_) return false;
-  disableTriggers();
-  const bool set = multipart->setTableRowHeight(height, rowIndex, tableRange, part);
-  enableTriggers();
+  bool set = false;
+  {
+    const TriggersDisabled triggers(*this);
+    set = multipart->setTableRowHeight(height, rowIndex, tableRange, part);
+  }
   tellSelectionChanged(false);
   return set;
 }

@@ -383,7 +383,12 @@ void LWTablePalette::chooseBackgroundColor(const QColor& color) {
 }
 
 void LWTablePalette::adjust(LWTableUIClient* client) {
-  adjusting_ = true;
+  // The controls are set, not chosen: their signals act on nothing meanwhile.
+  struct Adjusting {
+    bool& flag;
+    explicit Adjusting(bool& f) : flag(f) { flag = true; }
+    ~Adjusting() { flag = false; }
+  } adjusting(adjusting_);
   const bool enabled = paletteEnabled_ && client && client->tableEditingEnabled();
   auto enable = [](QWidget* w, bool on) { w->setEnabled(on); };
   if (!client) {
@@ -398,7 +403,6 @@ void LWTablePalette::adjust(LWTableUIClient* client) {
     background_->setCurrentIndex(0);
     LWShowColourInWell(backgroundColor_, Qt::white, false);
     direction_->setCurrentIndex(0);
-    adjusting_ = false;
     return;
   }
   bool vertical = false, horizontal = false;
@@ -439,5 +443,4 @@ void LWTablePalette::adjust(LWTableUIClient* client) {
   enable(button("equalize"), client->canEqualizeCells());
   for (const char* name : {"addRow", "addColumn"}) enable(button(name), enabled);
   for (const char* name : {"selectRow", "selectColumn", "selectAll"}) enable(button(name), paletteEnabled_);
-  adjusting_ = false;
 }

@@ -69,10 +69,12 @@ void LWMultipartEditor::deleteAllMyCells(LWTableEditorImp*) {
   if (table.length == 0) return;
   // Held: the switch below releases the part's editor state.
   const pf::Ref<LWDocumentPart> part = currentDocumentPart_;
-  tableEditor_->disableEditorTriggers();
-  const pf::Range left = LWStringRemoveCharactersInRange(*string, table, changeAuthor(), shouldHideDeletions(), false);
-  switchToDocumentPart(part);
-  tableEditor_->enableEditorTriggers();
+  pf::Range left{};
+  {
+    const LWTableEditorImp::TriggersDisabled triggers(*tableEditor_);
+    left = LWStringRemoveCharactersInRange(*string, table, changeAuthor(), shouldHideDeletions(), false);
+    switchToDocumentPart(part);
+  }
   // A caret after what is left: nothing, or the table marked deleted where deletions stay visible.
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->setSelectedRange(pf::Range{left.max(), 0});
 }

@@ -179,8 +179,16 @@ void LWTableCellEditor::setCellBorderColor(const pf::Ref<LWXMLColor>& color, LWB
 template <class Change>
 void LWTableCellEditor::changeCell(const Change& change) {
   if (!willEdit()) return;
-  if (LWTableCell* cell = cellStringModel_->startCellModification()) change(*cell);
-  cellStringModel_->endCellModification();
+  {
+    // The changed cell goes back into its piece however the change ends.
+    struct CellModification {
+      LWTableCellStringModel& model;
+      ~CellModification() { model.endCellModification(); }
+    };
+    LWTableCell* cell = cellStringModel_->startCellModification();
+    const CellModification modification{*cellStringModel_};
+    if (cell) change(*cell);
+  }
   triggerStatusAdjust();
 }
 

@@ -164,11 +164,10 @@ void LWTableEditorImp::saveParagraphStyleChanges() {
     if (owner_) owner_->showLockedStyleSetAlertForTableEditor(this);
     return;
   }
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   style->applyParagraphOverridesFromDictionary(attributes.get());
   pf::NotificationCenter::defaultCenter().postNotification(pf::String(kStylesHasBeenModifiedNotification), this);
   triggerStatusAdjust();
-  enableEditorTriggers();
 }
 
 pf::Ref<LWParagraphStyle> LWTableEditorImp::createNewParagraphStyle() {
@@ -190,9 +189,10 @@ pf::Ref<LWParagraphStyle> LWTableEditorImp::createNewParagraphStyle() {
     if (auto* character = dynamic_cast<LWCharacterStyle*>(attributes->objectForKey(kCharacterStyleKey)))
       created->setCharacterStyle(character);
   if (!owner_ || !owner_->editStyle(created.get(), set, this)) return nullptr;
-  set->startModification();
-  set->addStyle(created.get());
-  set->endModification();
+  {
+    const LWStyleSet::Modification modification(*set);
+    set->addStyle(created.get());
+  }
   setCurrentParagraphAttribute(kParagraphStyleKey, created, true);
   return created;
 }
@@ -321,11 +321,10 @@ void LWTableEditorImp::saveCharacterStyleChanges() {
     return;
   }
   if (!style) return pf::log("saveCharacterStyleChanges: no character style in text!");
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   style->applyCharacterOverridesFromDictionary(attributes.get(), variationOf(*attributes));
   pf::NotificationCenter::defaultCenter().postNotification(pf::String(kStylesHasBeenModifiedNotification), this);
   triggerStatusAdjust();
-  enableEditorTriggers();
 }
 
 pf::Ref<LWCharacterStyle> LWTableEditorImp::createNewCharacterStyle() {
@@ -343,9 +342,10 @@ pf::Ref<LWCharacterStyle> LWTableEditorImp::createNewCharacterStyle() {
   created->setShortcut(pf::String(u""));
   created->applyCharacterOverridesFromDictionary(attributes.get(), variationOf(*attributes));
   if (!owner_ || !owner_->editStyle(created.get(), set, this)) return nullptr;
-  set->startModification();
-  set->addStyle(created.get());
-  set->endModification();
+  {
+    const LWStyleSet::Modification modification(*set);
+    set->addStyle(created.get());
+  }
   setCurrentCharacterAttribute(kCharacterStyleKey, created, true);
   return created;
 }

@@ -336,10 +336,11 @@ void LWTableEditorImp::applySortItemsOnSelection(const pf::Array& items, const L
     table->deleteRowsInRange(pf::Range{uint32_t(all.origin.y), uint32_t(all.size.height)});
     table->insertEditableTableAtRow(*joined, all.origin.y);
   }
-  disableEditorTriggers();
-  model_->madeChangesInTableRepresentation();
-  rangeFromGridRect(all);
-  enableEditorTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    model_->madeChangesInTableRepresentation();
+    rangeFromGridRect(all);
+  }
   triggerSelectionCalculation();
   triggerStatusAdjust();
 }

@@ -283,10 +283,11 @@ void LWTableEditorImp::mergeCells(bool mergeContents) {
   if (!merged) return;
   // The spec names the cell in the pieces as they were read: its place in the table names it in the new ones.
   const LWGridRect rect = table->gridRectFromCellSpec(merged);
-  disableEditorTriggers();
-  model_->madeChangesInTableRepresentation();
-  setRange(nullptr, nullptr);
-  enableEditorTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    model_->madeChangesInTableRepresentation();
+    setRange(nullptr, nullptr);
+  }
   rangeFromGridRect(rect);
   triggerSelectionCalculation();
   triggerStatusAdjust();
@@ -298,10 +299,11 @@ void LWTableEditorImp::splitCells(bool horizontally) {
   if (!table || table->isEmpty()) return;
   const LWGridRect area = horizontally ? table->splitCellsHorizontallyFromStart(anchore_, end_)
                                        : table->splitCellsVerticallyFromStart(anchore_, end_);
-  disableEditorTriggers();
-  model_->madeChangesInTableRepresentation();
-  setRange(nullptr, nullptr);
-  enableEditorTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    model_->madeChangesInTableRepresentation();
+    setRange(nullptr, nullptr);
+  }
   tableRepresentation(true);
   rangeFromGridRect(area);
   triggerSelectionCalculation();
@@ -318,15 +320,16 @@ void LWTableEditorImp::deleteSelectedCells() {
     return;
   }
   const LWGridRect next = table->deleteCellsFromStart(anchore_, end_);
-  disableEditorTriggers();
-  model_->madeChangesInTableRepresentation();
-  setRange(nullptr, nullptr);
-  if (next.size.width != 0 && next.size.height > 0) {
-    tableRepresentation(true);
-    rangeFromGridRect(next);
-    triggerSelectionCalculation();
+  {
+    const TriggersDisabled triggers(*this);
+    model_->madeChangesInTableRepresentation();
+    setRange(nullptr, nullptr);
+    if (next.size.width != 0 && next.size.height > 0) {
+      tableRepresentation(true);
+      rangeFromGridRect(next);
+      triggerSelectionCalculation();
+    }
   }
-  enableEditorTriggers();
   triggerStatusAdjust();
 }
 

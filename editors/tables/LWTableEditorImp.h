@@ -26,6 +26,7 @@
 #include "editors/tables/LWTableSelection.h"
 #include "editors/tables/LWTableStringAdapter.h"
 #include "editors/tables/LWTableUIClient.h"
+#include "foundation/runtime/LWBracket.h"
 #include "editors/text/LWAttributesEditor.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Pasteboard.h"
@@ -74,6 +75,8 @@ class LWTableEditorImp final : public pf::Object, public LWTableUIClient, public
   void triggerStatusAdjust();
   void disableEditorTriggers();
   void enableEditorTriggers();
+  using TriggersDisabled = LWBracket<LWTableEditorImp, &LWTableEditorImp::disableEditorTriggers,
+                                     &LWTableEditorImp::enableEditorTriggers>;
   int32_t triggerNestingLevel() const { return triggerNestingLevel_; }
   // The owner moved the adapter's table offset: the range (relative) stays and is drawn at the new place.
   void adjustToNewTableOffset() { triggerSelectionCalculation(); }

@@ -79,7 +79,12 @@ void LWTableStringAdapter::madeChangesInTableRepresentation() {
     tableRepresentation_ = nullptr;
     return;
   }
-  ++inhibitStringUpdate_;
+  // The write below is this adapter's own: it keeps the table it wrote from until the end.
+  struct Inhibited {
+    int32_t& count;
+    explicit Inhibited(int32_t& c) : count(c) { ++count; }
+    ~Inhibited() { --count; }
+  } inhibited(inhibitStringUpdate_);
   pf::Ref<pf::AttributedString> built = buildStringFromTableRepresentation();
   pf::Ref<pf::MutableAttributedString> characters = built->mutableCopy();
   // Every character keeps what the table's first one carried besides its piece.
@@ -89,7 +94,6 @@ void LWTableStringAdapter::madeChangesInTableRepresentation() {
   if (characters->length() && carried->count())
     characters->addAttributes(carried, pf::Range{0, characters->length()});
   LWStringRawInsertAttributedCharacters(*ownerString_, *characters, range);
-  --inhibitStringUpdate_;
   tableRepresentation_ = nullptr;
 }
 

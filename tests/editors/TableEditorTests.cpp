@@ -206,6 +206,15 @@ TEST(TableEditor, RangesFromClicksDragsAndTheCellEditor) {
   EXPECT_EQ(delegate.palette.front, &te);
   t.e().switchToDocumentPart(LWDocumentPart::mainColumnPart());
   EXPECT_EQ(delegate.palette.front, nullptr);
+  // A text editor outside the cells tells the palette at its registration that it has no client; the cell
+  // editor's registration leaves the palette's client alone.
+  delegate.palette.front = &te;
+  t.e().noteEditor()->triggerPaletteRegistration();
+  EXPECT_EQ(delegate.palette.front, nullptr);
+  delegate.palette.front = &te;
+  t.e().tableCellEditor()->triggerPaletteRegistration();
+  EXPECT_EQ(delegate.palette.front, &te);
+  delegate.palette.front = nullptr;
 }
 
 TEST(TableEditor, ShiftArrowsOutOfACellMakeARangeAndBackIntoTheCell) {
