@@ -1,8 +1,5 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
-#include "document/LWTavrenDocument.h"
-#include "views/LWTablePalette.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +18,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "views/LWTablePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/Log.h"

@@ -1,7 +1,5 @@
 #include "views/LWTavrenDocumentWindowController.h"
 
-#include "editors/tables/LWTableCellSteps.h"
-
 #include <QMessageBox>
 
 #include "layout/document/LWTextModelLayout.h"
@@ -9,6 +7,7 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWWrapAroundType.h"

@@ -26,6 +26,7 @@
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
+#include "platform/ui/RunLoopQt.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -45,6 +46,8 @@ constexpr int32_t kRows = 100, kColumns = 30;
 
 // The window over a new document with the table after a first paragraph, the caret in a cell of its third row.
 struct Window {
+  // The event loop the document's deferred work runs on (spent layouts are let go there).
+  pf::QtRunLoop runLoop;
   pf::Ref<LWTavrenDocument> document;
   std::unique_ptr<LWDocumentWindow> window;
   LWTextDocumentView* view = nullptr;
@@ -91,6 +94,7 @@ struct Window {
   void endOfEvent() {
     view->flushEventQueue();
     LWIdleBeatManager::sharedManager()->idleBeat();
+    QApplication::processEvents();
   }
   // The widget point of the caret at the start of a cell.
   QPoint pointInCell(uint32_t row, uint32_t cell) {
@@ -190,39 +194,46 @@ void BM_ColumnDragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ColumnDragFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The heap the undo history holds after 1,000 keystrokes, less the text they added, in bytes per keystroke.
-double undoBytesPerKeystroke(Window& w) {
+// The heap the undo history holds after 1,000 keystrokes, in bytes per keystroke: what emptying the history gives
+// back; *rest: the growth that stays (the longer text and its layout).
+double undoBytesPerKeystroke(Window& w, double* rest) {
   w.endOfEvent();
   malloc_trim(0);
-  const double before = heapBytes();
+  const double start = heapBytes();
   for (int k = 0; k < 1000; ++k) {
     w.send(Qt::Key_Z, "z");
     w.endOfEvent();
   }
   malloc_trim(0);
-  // The typed characters themselves: two bytes each in the text.
-  return (heapBytes() - before - 2000) / 1000;
+  const double typed = heapBytes();
+  w.document->lwUndoManager()->reset();
+  malloc_trim(0);
+  *rest = (heapBytes() - start) / 1000;
+  return (typed - heapBytes()) / 1000;
 }
 
 void BM_UndoMemoryPer1000Keystrokes(benchmark::State& state) {
-  double cell = 0, main = 0;
+  double cell = 0, main = 0, cellRest = 0, mainRest = 0;
   for (auto _ : state) {
     {
       Window w;
       if (!w.open()) return state.SkipWithError("the table's cell cannot be entered");
-      cell = undoBytesPerKeystroke(w);
+      cell = undoBytesPerKeystroke(w, &cellRest);
     }
     {
       Window w;
       if (!w.open()) return state.SkipWithError("the document cannot be opened");
       w.document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(5), 0),
                                           *LWDocumentPart::mainColumnPart(), 0);
-      main = undoBytesPerKeystroke(w);
+      main = undoBytesPerKeystroke(w, &mainRest);
     }
   }
   state.counters["cell_bytes_per_key"] = cell;
   state.counters["main_text_bytes_per_key"] = main;
   state.counters["cell_kib_per_1000_keys"] = cell * 1000 / 1024;
+  // What stays besides the history (the longer text and its layout), for comparison.
+  state.counters["cell_rest_bytes_per_key"] = cellRest;
+  state.counters["main_text_rest_bytes_per_key"] = mainRest;
 }
 BENCHMARK(BM_UndoMemoryPer1000Keystrokes)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -281,3 +281,17 @@ TEST_F(TableDocument, AQuickSortOfAColumnMovesWholeRows) {
     fprintf(stderr, "rows %zu %f %f\n", rowsOf(first)[r]->grid()->rows().size(), rowsOf(first)[r]->grid()->rows()[0], before[r]->grid()->rows()[0]);
   }
 }
+
+// Each keystroke in a cell sets a new copy of its row in the text; once the undo history has let an old copy go,
+// the layout lets it go too (it kept every row ever laid out, with its cells' layouts).
+TEST_F(TableDocument, RowsReplacedByTypingAreLetGoOnceTheUndoHistoryDropsThem) {
+  document->undoManager()->setLevelsOfUndo(10);
+  typeInCell(first, 0, u"a");
+  // A cell of the row's copy that the next keystroke replaces: only that copy holds it (and this test).
+  const pf::Ref<LWTableCell> replacedCell(rowsOf(first)[0]->cells()[0]);
+  EXPECT_EQ(replacedCell->retainCount(), 2u);
+  for (int k = 0; k < 300; ++k) typeInCell(first, 0, u"b");
+  EXPECT_EQ(replacedCell->retainCount(), 1u);
+  // The document still shows what was typed.
+  EXPECT_EQ(cellText(first, 0), std::u16string(300, u'b') + u"a\u0003");
+}

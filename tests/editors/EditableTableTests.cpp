@@ -426,12 +426,14 @@ TEST(TableStringAdapter, CachesUntilTheStringChangesAndWritesBackOnce) {
   EXPECT_EQ(adapter->tableRange(), (pf::Range{kTableStart, 2}));
   LWEditableTable* second = adapter->tableRepresentation();
   EXPECT_EQ(picture(*second), "a b|c\re d|c\re f");
-  // Someone else's change drops it.
-  string->startModification();
-  string->insertAttributedCharacters(pf::AttributedString(pf::String(u"z")), 0, true, false);
-  string->endModification();
+  // Someone else's change drops it: the next one is read afresh (without the unsaved width set here).
+  second->setColumnWidth(123, 0);
+  {
+    const LWString::Modification modification(*string);
+    string->insertAttributedCharacters(pf::AttributedString(pf::String(u"z")), 0, true, false);
+  }
   adapter->setTableOffset(kTableStart + 1);
-  EXPECT_NE(adapter->tableRepresentation(), second);
+  EXPECT_EQ(adapter->tableRepresentation()->grid()->columns()[0], 50);
   EXPECT_EQ(picture(*adapter->tableRepresentation()), "a b|c\re d|c\re f");
   string->unregisterClient(&counter);
 }

@@ -15,9 +15,18 @@ source "$here/scenario_support.sh"
 scenario_setup
 
 doc="$work/Table.tavren"
+# The saved document's identity and time (its main.xml's too, where it is a folder).
+saved_stamp() { stat -c '%i %y' "$doc" "$doc/main.xml" 2>/dev/null || true; }
+# Ctrl+S, then waits until the document has been written again (up to ten seconds).
 save() {
+  local before
+  before=$(saved_stamp)
   xdotool key --clearmodifiers ctrl+s
-  sleep 1.5
+  for _ in $(seq 100); do
+    [ "$(saved_stamp)" != "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "saving did not write $doc"
 }
 dark_at() { probe dark "$1" $(($2 - 4)) $(($3 - 8)) 60 16; }
 
