@@ -1,5 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
+#include "ui/attributes/LWCharacterPalette.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -318,12 +320,15 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
   QMenu* menu = controller->palettesMenu();
   menu->clear();
+  controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
   controller->addItem(menu, localized("Table"), "showTablePalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
 }
 
-pf::Object* LWTavrenApplicationDelegate::attributesUI(UI kind) {
-  return kind == UI::table ? static_cast<pf::Object*>(LWTablePalette::existingPalette()) : nullptr;
+pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
+  if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
+  if (which == UI::table) return LWTablePalette::existingPalette();
+  return nullptr;
 }

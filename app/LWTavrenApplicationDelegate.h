@@ -70,8 +70,9 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
-  // The palettes the editors tell of their selection: the table palette (made when the palettes start).
-  pf::Object* attributesUI(UI kind) override;
+  // The palettes that editors register with: the character palette, and the table palette (made when the palettes
+  // start).
+  pf::Object* attributesUI(UI which) override;
 
  private:
   void step(const QString& name, const std::function<void()>& run);

@@ -22,6 +22,7 @@
 #include "interchange/plaintext/LWPlainTextBuffer.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "model/document/LWTavrenDocumentSetup.h"
+#include "model/notes/LWNote.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLAttributedStringWrapper.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
@@ -160,6 +161,8 @@ bool LWTableEditorImp::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool) {
       pasteboard->availableTypeFromArray({cellsType, ownType, rtfType, stringType, characterType, paragraphType});
   if (type.isNull()) return false;
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTableEditor() : nullptr;
+  // The notes of pasted text join the document's streams.
+  LWNoteStreamContainer* streams = owner_ ? owner_->noteStreamContainerForTableEditor() : nullptr;
   auto pasteRows = [&](const LWTableCellRows& rows) {
     if (rows.empty()) return false;
     pasteRowArrayIntoSelection(rows);
@@ -177,17 +180,25 @@ bool LWTableEditorImp::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool) {
   };
   if (type == cellsType) {
     pf::Ref<pf::Data> data = pasteboard->dataForType(cellsType);
-    return data && pasteRows(LWTableCellArrayArchive::rowsWithData(*data, environment));
+    LWTableCellRows rows;
+    if (data) {
+      const LWNoteStreamContextScope matching(streams);
+      rows = LWTableCellArrayArchive::rowsWithData(*data, environment);
+    }
+    return pasteRows(rows);
   }
   if (type == ownType) {
     pf::Ref<pf::Data> data = pasteboard->dataForType(ownType);
-    pf::Ref<pf::AttributedString> text =
-        data ? LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment) : nullptr;
+    pf::Ref<pf::AttributedString> text;
+    if (data) {
+      const LWNoteStreamContextScope matching(streams);
+      text = LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment);
+    }
     return rowsOfText(text.get());
   }
   if (type == rtfType) {
     pf::Ref<pf::Data> data = pasteboard->dataForType(rtfType);
-    pf::Ref<pf::MutableAttributedString> text = data ? LWPastedTextOfRTFData(*data, environment) : nullptr;
+    pf::Ref<pf::MutableAttributedString> text = data ? LWPastedTextOfRTFData(*data, environment, streams) : nullptr;
     return rowsOfText(text.get());
   }
   if (type == stringType) {

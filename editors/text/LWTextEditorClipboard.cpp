@@ -21,6 +21,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "features/bibliography/LWSABibliography.h"
 #include "model/citations/LWExternalCitation.h"
+#include "model/notes/LWNote.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/objects/LWImageData.h"
 #include "model/objects/LWInlineImage.h"
@@ -100,6 +101,23 @@ pf::Ref<pf::AttributedString> smartSpaceFor(const pf::AttributedString& text) {
   return pf::make<pf::AttributedString>(pf::String(u" "), attributes);
 }
 
+// The streams of the pasted text's notes that the document does not hold (a document without streams matches
+// none) join its streams, in one undoable change, so that every note flows in a stream of the document.
+void adoptUnmatchedNoteStreams(const pf::AttributedString& text, LWNoteStreamContainer* container) {
+  if (!container) return;
+  std::vector<pf::Ref<LWNoteStream>> streams = container->streams();
+  const size_t held = streams.size();
+  const std::u16string_view units = text.string().view();
+  for (size_t at = units.find(char16_t(kLWNoteCharacter)); at != std::u16string_view::npos;
+       at = units.find(char16_t(kLWNoteCharacter), at + 1)) {
+    auto* note = dynamic_cast<LWNote*>(text.borrowedAttributeAtIndex(kInlineNoteKey, uint32_t(at)));
+    LWNoteStream* stream = note ? note->stream() : nullptr;
+    if (stream && std::none_of(streams.begin(), streams.end(), [&](const auto& s) { return s.get() == stream; }))
+      streams.push_back(pf::Ref<LWNoteStream>(stream));
+  }
+  if (streams.size() > held) container->setStreamsWithUndo(std::move(streams));
+}
+
 }  // namespace
 
 // ---- Image data of a pasteboard --------------------------------------------------------------------------------
@@ -138,16 +156,22 @@ pf::Ref<LWImageData> LWImageDataWithPasteboard(const pf::Pasteboard& pasteboard,
 
 // ---- RTF ---------------------------------------------------------------------------------------------------------
 
-pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment) {
+pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment,
+                                                           LWNoteStreamContainer* streams) {
   if (rtf.length() == 0) return nullptr;
   std::string message;
   pf::Ref<LWTavrenDocumentStorage> document = LWImportRTFData(rtf, LWImportOptions{}, &message);
   if (!document || !document->textModel() || !document->textModel()->text()) return nullptr;
   // The text's styles are those of the document the reader made: carried over through the own form, they are
   // matched in the pasting editor's style environment.
-  pf::Ref<pf::AttributedString> read = LWTavrenXMLAttributedStringWrapper::stringWithData(
-      *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
-      environment);
+  pf::Ref<pf::AttributedString> read;
+  {
+    // The reader's footnote and endnote streams join the document's, as pasted text of the own form does.
+    LWNoteStreamContextScope matching(streams);
+    read = LWTavrenXMLAttributedStringWrapper::stringWithData(
+        *LWTavrenXMLAttributedStringWrapper::dataWithString(*document->textModel()->text(), false, true),
+        environment);
+  }
   if (!read) return nullptr;
   pf::Ref<pf::MutableAttributedString> text = read->mutableCopy();
   // The reader closes the text with a paragraph break (and its end-of-text character) that the copy did not have.
@@ -354,6 +378,10 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
   }
   if (pasteboard->hasType(str(LWTavrenAttributedStringPasteboardType)))
     return pasteTavrenStringFromPasteboard(*pasteboard, select);
+  // Copied attributes of one kind: the attribute editor of that kind applies them to the selection.
+  if (editingEnabled())
+    for (auto& [key, editor] : attributeEditors_)
+      if (editor->tryToPasteRelevantAttributesFromPasteboard(*pasteboard, key)) return true;
   auto insertedImage = [&] {
     if (select && owner_) owner_->switchToSelectedInlineForTextEditor(this);
     return true;
@@ -399,6 +427,8 @@ bool LWTextEditor::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select) 
 void LWTextEditor::insertPastedText(pf::MutableAttributedString& text, bool select) {
   if (stringModelIsAttributed_) filterMutableAttributedStringForPaste(text);
   if (text.length() > 0) {
+    if (stringModelIsAttributed_ && owner_ && editingEnabled())
+      adoptUnmatchedNoteStreams(text, owner_->noteStreamContainerForTextEditor(this));
     if (stringModelIsAttributed_)
       insertAttributedCharactersAtSelection(text, true, select, true, false);
     else
@@ -421,8 +451,14 @@ void LWTextEditor::addSmartSpaces(const pf::Pasteboard& pasteboard, pf::MutableA
 bool LWTextEditor::pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select) {
   pf::Ref<pf::Data> data = pasteboard.dataForType(str(LWTavrenAttributedStringPasteboardType));
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;
-  pf::Ref<pf::AttributedString> read = data ? LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment)
-                                            : nullptr;
+  // The notes of the text join the document's streams (matched by identification, then by position) rather than
+  // bringing copies of their own.
+  LWNoteStreamContainer* streams = owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr;
+  pf::Ref<pf::AttributedString> read;
+  if (data) {
+    LWNoteStreamContextScope matching(streams);
+    read = LWTavrenXMLAttributedStringWrapper::stringWithData(*data, environment);
+  }
   if (!read) {
     pf::log("LWTextEditor: pasted text cannot be read");
     return false;
@@ -439,7 +475,8 @@ bool LWTextEditor::pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool selec
   pf::Ref<pf::Data> rtf = pasteboard.dataForType(str(pf::PasteboardTypeRTF));
   if (!rtf || rtf->length() == 0) return false;
   pf::Ref<pf::MutableAttributedString> text =
-      LWPastedTextOfRTFData(*rtf, owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr);
+      LWPastedTextOfRTFData(*rtf, owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr,
+                            owner_ ? owner_->noteStreamContainerForTextEditor(this) : nullptr);
   if (!text) return false;
   addSmartSpaces(pasteboard, *text, false);
   insertPastedText(*text, select);
@@ -532,6 +569,11 @@ void LWTextEditor::copy() { copyToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::cut() { cutToPasteboard(pf::Pasteboard::general()); }
 void LWTextEditor::paste() { pasteFromPasteboard(&pf::Pasteboard::general(), false); }
 void LWTextEditor::tavrenCopyPlainText() { copyToPasteboard(pf::Pasteboard::general(), true, false); }
+
+void LWTextEditor::copyAttributesOfKind(const char* key) {
+  if (LWAttributesEditor* editor = attributesEditorForKey(str(key)))
+    editor->copyRelevantAttributesToPasteboard(pf::Pasteboard::general(), str(key));
+}
 
 bool LWTextEditor::pasteAttributesOfKind(int32_t kind) {
   LWStyleEnvironment* environment = owner_ ? owner_->styleEnvironmentForTextEditor(this) : nullptr;

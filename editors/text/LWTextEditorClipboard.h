@@ -9,6 +9,7 @@
 
 class LWImageData;
 class LWStyleEnvironment;
+class LWNoteStreamContainer;
 
 // Text in the own rich-text archive form.
 inline const char* const LWTavrenAttributedStringPasteboardType = "LWTavrenAttributedStringXML";
@@ -38,9 +39,10 @@ inline const char* const LWPrivatePasteboardName = "Tavren private pasteboard";
 pf::Pasteboard* LWConvertedPasteboardWithType(pf::Pasteboard& pasteboard, int32_t kind,
                                               LWStyleEnvironment* environment);
 
-// The text of RTF data as pasted text (its styles matched in the environment; no closing paragraph break); null
-// when the data cannot be read.
-pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment);
+// The text of RTF data as pasted text (its styles matched in the environment, its notes' streams joining those of
+// the container; no closing paragraph break); null when the data cannot be read.
+pf::Ref<pf::MutableAttributedString> LWPastedTextOfRTFData(const pf::Data& rtf, LWStyleEnvironment* environment,
+                                                           LWNoteStreamContainer* streams);
 
 // The image of a pasteboard's first image form or image file, checked to decode. Null when there is none, or with
 // *message set when the bytes or the file cannot be read as an image.
