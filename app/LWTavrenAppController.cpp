@@ -18,6 +18,7 @@
 #include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
 #include "app/LWNotifyingMenu.h"
+#include "views/LWTablePalette.h"
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
@@ -128,7 +129,7 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
     {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
     {"Edit", "", ""},
-    {"Edit", "Sort Ascending", "tavrenSort_sortAscending:"},
+    {"Edit", "Sort &Ascending", "tavrenSort_sortAscending:"},
     {"Edit", "Sort Descending", "tavrenSort_sortDescending:"},
     {"Edit", "", ""},
     {"Edit", "Preferences…", "showPreferencesPanel:", QKeySequence::Preferences},
@@ -158,6 +159,25 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
+    {"Format", "Table…", "showTablePalette:"},
+    {"Table", "Select &Row", "tavrenSelectTableRow:"},
+    {"Table", "Select &Column", "tavrenSelectTableColumn:"},
+    {"Table", "Select &Table", "tavrenSelectTable:"},
+    {"Table", "", ""},
+    {"Table", "&Merge Cells", "tavrenMergeCells:"},
+    {"Table", "Split Cells &Horizontally", "tavrenSplitCellsHorizontally:"},
+    {"Table", "Split Cells &Vertically", "tavrenSplitCellsVertically:"},
+    {"Table", "", ""},
+    {"Table", "Add Ro&w", "tavrenAddTableRow:"},
+    {"Table", "Add Colum&n", "tavrenAddTableColumn:"},
+    {"Table", "&Delete Rows or Columns", "tavrenDeleteTableCells:"},
+    {"Table", "Delete Ta&ble", "tavrenDeleteTable:"},
+    {"Table", "Make Cells &Equal", "tavrenEqualizeTableCells:"},
+    {"Table", "", ""},
+    {"Table", "&Left to Right", "tavrenTableLeftToRight:"},
+    {"Table", "R&ight to Left", "tavrenTableRightToLeft:"},
+    {"Table", "", ""},
+    {"Table", "Table &Palette", "showTablePalette:"},
     {"View", "Zoom", "zoom>"},
     {"View", "", ""},
     {"View", "Next Page", "nextPage:"},
@@ -184,7 +204,7 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
-                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"Table", "T&able"},   {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 
@@ -268,6 +288,7 @@ LWTavrenAppController::LWTavrenAppController() {
     LWCharacterPaletteWindow::resetPosition();
     LWParagraphPaletteWindow::resetPosition();
   });
+  setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();
   installSpellingModeHandlers();
 }

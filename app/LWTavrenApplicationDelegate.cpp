@@ -21,6 +21,7 @@
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
+#include "views/LWTablePalette.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "platform/foundation/Log.h"
@@ -309,10 +310,22 @@ int LWTavrenApplicationDelegate::addItemsWithExtensions(const QStringList& exten
 void LWTavrenApplicationDelegate::buildPalettesMenu() {
   LWTavrenAppController* controller = LWTavrenAppController::sharedController();
   if (!controller) return;
+  // The table palette exists from here on, so that the editors tell it of their selection.
+  LWTablePalette* table = LWTablePalette::sharedPalette();
+  // Each change the palette makes is one command of the front document (one layout run, one undo step).
+  table->setActionBracket([](const std::function<void()>& change) {
+    LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+    if (LWTavrenDocument* document = front ? front->tavrenDocument() : nullptr)
+      document->performTablePaletteChange(change);
+    else
+      change();
+  });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
   QMenu* menu = controller->palettesMenu();
   menu->clear();
   controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
   controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
+  controller->addItem(menu, localized("Table"), "showTablePalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
@@ -321,5 +334,6 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
+  if (which == UI::table) return LWTablePalette::existingPalette();
   return nullptr;
 }

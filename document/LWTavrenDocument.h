@@ -503,6 +503,28 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<pf::Array> contextMenuItemsAtLocation(const LWDocumentPart& part, LWTextLocationEdge edge);
   // The same at a character edge of the main text.
   pf::Ref<pf::Array> contextMenuItemsAtCharacterEdge(LWCharacterEdge edge);
+  // --- Tables (LWTavrenDocumentTables.cpp).
+  // The editor the table palette and the Table menu act through: the table editor while a range of cells is
+  // selected, the cell editor while a cell is being edited; null otherwise.
+  LWTableUIClient* tableUIClient();
+  // The Table menu's and the context menu's table commands by action name ("tavrenMergeCells:" ...), each one
+  // undo step, each valid exactly when it can act.
+  static bool respondsToTableCommand(const char* action);
+  bool validateTableCommand(const char* action);
+  bool performTableCommand(const char* action);
+  // A change the table palette makes through its client, as one command: one layout run, one undo step.
+  void performTablePaletteChange(const std::function<void()>& change);
+  // The context menu's Table submenu while editing is in a table; null elsewhere.
+  pf::Ref<pf::Dictionary> tableContextMenuItem();
+  // A drag of a table's column lines or of a row's bottom line in the window, written once at the release: the
+  // table's column widths and leading space, or one row's height (rows counted over the whole table). One undo
+  // step; false when no table stands at the range of the part.
+  bool setTableColumns(const std::vector<float>& widths, float leadingSpace, pf::Range tableRange,
+                       const LWDocumentPart& part);
+  bool setTableRowHeight(float height, int32_t rowIndex, pf::Range tableRange, const LWDocumentPart& part);
+  // The range of cells the table editor has selected, as the window draws it: the part that holds the table and
+  // the cells as absolute specs. False when no range is selected.
+  bool tableRangeSelection(pf::Ref<LWDocumentPart>* part, std::vector<pf::Ref<LWCellSpec>>* cells);
   // Selects the hyperlink of the main text at offset and answers its address; the null string where there is none.
   pf::String selectHyperlinkAtOffset(uint32_t offset);
   // The inline image of the main text's character at offset (null where there is none), and its replacement by an
@@ -697,6 +719,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static const TextCommand* findTextCommand(const char* action);
   struct DocumentCommand;
   static const DocumentCommand* findDocumentCommand(const char* action);
+  struct TableCommand;
+  static const TableCommand* findTableCommand(const char* action);
+  // The text commands the table editor answers while a range of cells is selected (no text editor takes keys).
+  bool performTableRangeTextCommand(const char* action);
+  bool validateTableRangeTextCommand(const char* action) const;
   bool lastSpellingScanFailed_ = false;
   LWTextLocationRange lastFailedScanSelection_{};
   void tellSelectionChanged(bool scrollToShow);

@@ -2,6 +2,7 @@
 // Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
 // (one layout run, one undo step) at the selection of the editor that takes key actions.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -159,10 +160,25 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
 }
 
 bool LWTavrenDocument::respondsToDocumentCommand(const char* action) const {
-  return findDocumentCommand(action) != nullptr;
+  return findDocumentCommand(action) != nullptr || respondsToTableCommand(action);
 }
 
+namespace {
+
+// The quick sorts: ascending (true), descending (false), or not one (null).
+std::optional<bool> quickSortOrder(std::string_view action) {
+  if (action == "tavrenSort_sortAscending:") return true;
+  if (action == "tavrenSort_sortDescending:") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool LWTavrenDocument::validateDocumentCommand(const char* action) {
+  if (respondsToTableCommand(action)) return validateTableCommand(action);
+  // A range of cells sorts its rows or columns.
+  if (multipartEditor_ && multipartEditor_->isEditingTableRange() && quickSortOrder(action))
+    return editingEnabled_ && multipartEditor_->tableEditor()->canSort();
   if (const DocumentCommand* command = findDocumentCommand(action)) {
     LWTextEditor* editor = currentEventResponderEditor();
     return editor && command->valid(*this, *editor);
@@ -174,6 +190,24 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
 }
 
 bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* representedObject) {
+  if (respondsToTableCommand(action)) return performTableCommand(action);
+  if (std::optional<bool> ascending = quickSortOrder(action);
+      ascending && multipartEditor_ && multipartEditor_->isEditingTableRange()) {
+    LWTableEditorImp& table = *multipartEditor_->tableEditor();
+    if (!editingEnabled_ || !table.canSort()) {
+      pf::beep();
+      return true;
+    }
+    pf::Ref<LWSortingOptions> options = *ascending ? LWSortingOptions::defaultAscendingSortOptions()
+                                                    : LWSortingOptions::defaultDescendingSortOptions();
+    {
+      const TriggersDisabled triggers(*this);
+      table.sortSelectionWithOptions(
+          *options->sortingOptionsBySettingSortDelimiterType(table.preferredSortItemDelimiter()));
+    }
+    tellSelectionChanged(true);
+    return true;
+  }
   const DocumentCommand* command = findDocumentCommand(action);
   if (!command) return false;
   LWTextEditor* editor = currentEventResponderEditor();
@@ -406,6 +440,11 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtLocation(const LWDocument
   items->addObject(withSubitems("Note", notes));
   items->addObject(LWContextualActionItem("Insert table...", "tavrenInsertTable:"));
   items->addObject(LWContextualActionItem("Insert image...", "tavrenInsertImage:"));
+  // In a table: its commands.
+  if (pf::Ref<pf::Dictionary> table = tableContextMenuItem()) {
+    items->addObject(LWContextualActionSeparator());
+    items->addObject(table);
+  }
   return items;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/LWCellSpec.h"
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "platform/foundation/Object.h"
@@ -128,9 +129,29 @@ class LWDocumentViewOwner : public LWPageViewOwner {
                                 int32_t /*clickCount*/, uint32_t /*modifierFlags*/) {
     return false;
   }
-  // The pointer dragged after such a click, over a place in a cell: the selection in the cell being edited extends
-  // to it (a place in another cell changes nothing).
-  virtual void dragInTableCell(const LWTextLocationEdge& /*edge*/) {}
+  // The pointer dragged after such a click: over a place in the pressed cell the selection in its text extends to it;
+  // over another cell of the table a range of cells from the pressed one to it is selected; over no cell (part null,
+  // or no table location) the range stays as last reached. Then the release.
+  virtual void dragInTableCell(const LWRenderDocumentPart* /*part*/, const LWTextLocationEdge& /*edge*/) {}
+  virtual void mouseReleasedInTableCell() {}
+  // --- Tables: the range of cells the table editor has selected (the part that holds the table as partSelection
+  // names it, the cells as absolute specs); false when none is.
+  virtual bool tableRangeSelection(LWRenderDocumentPart::Kind& /*kind*/, int32_t& /*pageIndex*/,
+                                   const LWNote*& /*note*/, std::vector<pf::Ref<LWCellSpec>>& /*cells*/) const {
+    return false;
+  }
+  // The run of table characters of the table at an offset of a part's text, and the rows of each of its pieces
+  // (empty where no table stands).
+  virtual pf::Range tableRangeAtOffset(const LWRenderDocumentPart& /*part*/, uint32_t offset) { return {offset, 0}; }
+  virtual std::vector<int32_t> tablePieceRowCounts(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/) {
+    return {};
+  }
+  // A drag of a table's lines ended: its column widths and leading space, or one row's height (rows counted over the
+  // whole table), written as one undo step.
+  virtual void setTableColumns(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/,
+                               const std::vector<float>& /*widths*/, float /*leadingSpace*/) {}
+  virtual void setTableRowHeight(const LWRenderDocumentPart& /*part*/, pf::Range /*tableRange*/, int32_t /*row*/,
+                                 float /*height*/) {}
   // A click in a note, header or footer frame at an offset of its text: enters the part, or, once in it, goes to its
   // editor. False when the part is not entered.
   virtual bool clickInPart(const LWRenderDocumentPart& /*part*/, uint32_t /*offset*/, int32_t /*clickCount*/) {

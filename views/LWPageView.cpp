@@ -321,6 +321,16 @@ void LWPageView::setSelectionRects(std::vector<pf::Rect> rects, bool caret) {
   update(old | repaintArea(selectionRects_, frame_, scale_));
 }
 
+void LWPageView::setCellVeilRects(std::vector<pf::Rect> rects) {
+  if (rects.size() == cellVeilRects_.size() &&
+      std::equal(rects.begin(), rects.end(), cellVeilRects_.begin(),
+                 [](const pf::Rect& a, const pf::Rect& b) { return a.origin == b.origin && a.size == b.size; }))
+    return;
+  const QRect old = repaintArea(cellVeilRects_, frame_, scale_);
+  cellVeilRects_ = std::move(rects);
+  update(old | repaintArea(cellVeilRects_, frame_, scale_));
+}
+
 void LWPageView::setCaretVisible(bool visible) {
   if (visible == caretVisible_) return;
   caretVisible_ = visible;
@@ -394,6 +404,8 @@ void LWPageView::paintEvent(QPaintEvent* event) {
                                : selectionRects_.size();
   for (size_t i = 0; i < ranges; ++i)
     painter.fillRect(toWidget(selectionRects_[i], frame_, s), QColor(40, 110, 220, 80));
+  // A range of cells: black at a quarter over each selected cell.
+  for (const pf::Rect& r : cellVeilRects_) painter.fillRect(toWidget(r, frame_, s), QColor(0, 0, 0, 64));
   if (caret_ && caretVisible_ && !selectionRects_.empty()) {
     QRectF bar = toWidget(selectionRects_.back(), frame_, s);
     bar.setWidth(std::max(1.0, std::round(s)));

@@ -115,6 +115,9 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   bool showsCaret() const { return caret_; }
   // The caret blinks: hidden phases draw the selection without it.
   void setCaretVisible(bool visible);
+  // The cells of a selected range of cells, in the document view's points: a grey veil over each.
+  void setCellVeilRects(std::vector<pf::Rect> rects);
+  const std::vector<pf::Rect>& cellVeilRects() const { return cellVeilRects_; }
   // The frame of a selected image and its four knobs, in the document view's points (frame first); empty: none.
   void setKnobRects(std::vector<pf::Rect> rects);
   const std::vector<pf::Rect>& knobRects() const { return knobRects_; }
@@ -179,6 +182,7 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   uint64_t pictureKey_;
   uint64_t partialRedraws_ = 0;
   std::vector<pf::Rect> selectionRects_;
+  std::vector<pf::Rect> cellVeilRects_;
   std::vector<pf::Rect> knobRects_;
   bool caret_ = false;
   bool caretVisible_ = true;

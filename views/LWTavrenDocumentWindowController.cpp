@@ -7,6 +7,7 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWWrapAroundType.h"
@@ -197,6 +198,10 @@ pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfFrameHit
   }
 }
 
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfHit(const LWRenderDocumentPart& hit) {
+  return hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+}
+
 bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& hit, uint32_t offset,
                                                    int32_t clickCount) {
   const pf::Ref<LWDocumentPart> part = documentPartOfFrameHit(hit);
@@ -218,8 +223,7 @@ bool LWTavrenDocumentWindowController::clickInPart(const LWRenderDocumentPart& h
 bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPart& hit, const LWTextLocationEdge& edge,
                                                         int32_t clickCount, uint32_t modifierFlags) {
   if (!LWTextLocationInTable(edge.location) || LWTextLocationIsInlineLocation(edge.location)) return false;
-  const pf::Ref<LWDocumentPart> part =
-      hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+  const pf::Ref<LWDocumentPart> part = documentPartOfHit(hit);
   LWMultipartEditor* multipart = document_->multipartEditor();
   if (!part || !multipart) return false;
   const LWTableCellLocation cell = LWTextLocationGetTableCellLocation(edge.location);
@@ -234,20 +238,17 @@ bool LWTavrenDocumentWindowController::clickInTableCell(const LWRenderDocumentPa
   const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
   editor->userClicked(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge, clickCount, false,
                       modifierFlags);
+  // The press is tracked from here: moving into another cell turns it into a range of cells.
+  pf::Ref<pf::AttributedString> text = multipart->stringForDocumentPart(*part);
+  pf::Ref<LWCellSpec> pressed = text ? LWCellSpecOfTableCellLocation(*text, cell) : nullptr;
+  cellTracker_.reset();
+  if (pressed) {
+    trackedPart_ = part;
+    trackedCell_ = LWTextLocationMakeTable(cell.tableOffset, cell.cellIndex, 0);
+    cellTracker_.emplace(static_cast<LWTableTrackerOwner&>(*this), pressed, character, clickCount, modifierFlags);
+  }
   documentSelectionChanged(*document_, false);
   return true;
-}
-
-void LWTavrenDocumentWindowController::dragInTableCell(const LWTextLocationEdge& edge) {
-  LWMultipartEditor* multipart = document_->multipartEditor();
-  LWTableCellEditor* editor = multipart ? multipart->tableCellEditor() : nullptr;
-  if (!editor || document_->currentEventResponderEditor() != editor || !multipart->currentTableCell() ||
-      !LWTableCellLocationsEqual(multipart->currentTableCell()->cellLocation(),
-                                 LWTextLocationGetTableCellLocation(edge.location)))
-    return;
-  const LWCharacterEdge character = LWTextLocationEdgeGetCharacterEdge(edge);
-  editor->userDragged(std::min(character.fOffset, editor->textLength()), character.fLeadingEdge);
-  documentSelectionChanged(*document_, true);
 }
 
 // --- Inline images in the main text.

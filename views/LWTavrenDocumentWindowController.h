@@ -8,18 +8,21 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
+#include "views/LWTableTrackers.h"
 
 class QMenu;
 
 class LWTavrenDocumentWindowController final : public QObject,
                                                public LWDocumentWindowOwner,
-                                               public LWTavrenDocumentClient {
+                                               public LWTavrenDocumentClient,
+                                               private LWTableTrackerOwner {
   Q_OBJECT
 
  public:
@@ -104,7 +107,15 @@ class LWTavrenDocumentWindowController final : public QObject,
                           LWTableCellLocation& cell, pf::Range& range, bool& leadingEdge) const override;
   bool clickInTableCell(const LWRenderDocumentPart& part, const LWTextLocationEdge& edge, int32_t clickCount,
                         uint32_t modifierFlags) override;
-  void dragInTableCell(const LWTextLocationEdge& edge) override;
+  void dragInTableCell(const LWRenderDocumentPart* part, const LWTextLocationEdge& edge) override;
+  void mouseReleasedInTableCell() override;
+  bool tableRangeSelection(LWRenderDocumentPart::Kind& kind, int32_t& pageIndex, const LWNote*& note,
+                           std::vector<pf::Ref<LWCellSpec>>& cells) const override;
+  pf::Range tableRangeAtOffset(const LWRenderDocumentPart& part, uint32_t offset) override;
+  std::vector<int32_t> tablePieceRowCounts(const LWRenderDocumentPart& part, pf::Range tableRange) override;
+  void setTableColumns(const LWRenderDocumentPart& part, pf::Range tableRange, const std::vector<float>& widths,
+                       float leadingSpace) override;
+  void setTableRowHeight(const LWRenderDocumentPart& part, pf::Range tableRange, int32_t row, float height) override;
   bool clickOnInlineElement(const LWTextLocation& location, int32_t clickCount) override;
   bool selectedInlineElementOffset(uint32_t& offset) const override;
   bool inlineImageWrapsAtOffset(uint32_t offset) const override;
@@ -196,8 +207,18 @@ class LWTavrenDocumentWindowController final : public QObject,
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
   bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
+  // LWTableTrackerOwner
+  void tableTrackerSwitchToCellEditor(bool cellEditor) override;
+  LWTextEditor* tableTrackerCellEditor() override;
+  LWTableUIClient* tableTrackerTableEditor() override;
+  // The part a frame of the view shows, as the document names it (the main text, a note, a header or footer).
+  static pf::Ref<LWDocumentPart> documentPartOfHit(const LWRenderDocumentPart& hit);
 
   pf::Ref<LWTavrenDocument> document_;
+  // A press in a cell: its tracker, and the pressed cell's part and table location, until the release.
+  std::optional<LWTableTracker> cellTracker_;
+  pf::Ref<LWDocumentPart> trackedPart_;
+  LWTextLocation trackedCell_{};
   LWDocumentWindow* window_ = nullptr;  // owns this controller
   QPointer<LWParagraphToolbarController> paragraphToolbar_;
   bool pagesHandedOver_ = false;

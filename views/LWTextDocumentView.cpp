@@ -957,6 +957,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   for (LWPageView* page : selectionPages_)
     if (std::find(pages.begin(), pages.end(), page) == pages.end()) page->setSelectionRects({}, false);
   selectionPages_ = std::move(pages);
+  updateTableRangeDrawing();
   updateKnobs();
   selectionIsRange_ = shown && range.length != 0;
   // A caret that moved (or came) is shown at once and blinks from there; one drawn again in place keeps its phase.
@@ -1280,9 +1281,14 @@ void LWTextDocumentView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   LWTextLocationEdge edge;
-  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  LWTableHitTestResult tableHit;
+  std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, &tableHit, true);
   // Any click cancels a hyperlink waiting to be opened, so that a double click never opens it.
   cancelFollowingHyperlink();
+  if (part && pressOnTableLine(*part, edge, tableHit, point, clicks, event->modifiers())) {
+    tracking_ = false;
+    return;
+  }
   if (part && part->kind == LWRenderDocumentPart::MainColumn &&
       (handleHyperlinkClick(edge, clicks, event->modifiers()) || handleInlineImageClick(edge, clicks))) {
     tracking_ = false;
@@ -1342,11 +1348,12 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
       startSelectionDrag();
     return;
   }
+  if (tableLineDrag_ && (event->buttons() & Qt::LeftButton) && dragTableLine(pointOf(event->position()))) return;
   if (cellTracking_ && owner_ && (event->buttons() & Qt::LeftButton)) {
+    // Over the pressed cell the text selection goes on; over another cell of its table a range of cells grows.
     LWTextLocationEdge edge;
-    deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
-    if (LWTextLocationInTable(edge.location) && !LWTextLocationIsInlineLocation(edge.location))
-      owner_->dragInTableCell(edge);
+    std::optional<LWRenderDocumentPart> part = deepHitTest(pointOf(event->position()), &edge, nullptr, nullptr, true);
+    owner_->dragInTableCell(part ? &*part : nullptr, edge);
     return;
   }
   if (!tracking_ || !owner_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
@@ -1356,9 +1363,10 @@ void LWTextDocumentView::mouseMoveEvent(QMouseEvent* event) {
 void LWTextDocumentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) autoscrollTimer_.stop();
   if (event->button() == Qt::LeftButton && (releaseKnob() || releaseFloatingElement())) return;
+  if (event->button() == Qt::LeftButton && releaseTableLine()) return;
   if (cellTracking_ && event->button() == Qt::LeftButton) {
     cellTracking_ = false;
-    if (owner_) owner_->mouseReleasedInMainText();
+    if (owner_) owner_->mouseReleasedInTableCell();
     return;
   }
   if (pendingImageDrag_ && event->button() == Qt::LeftButton) {

@@ -108,7 +108,7 @@ class LWTextEditor : public pf::Object,
 
   // ---- Triggers ----
   void disableEditorTriggers();
-  void enableEditorTriggers();
+  virtual void enableEditorTriggers();
   using TriggersDisabled = LWBracket<LWTextEditor, &LWTextEditor::disableEditorTriggers,
                                      &LWTextEditor::enableEditorTriggers>;
   int32_t triggerNestingLevel() const { return triggerNestingLevel_; }
@@ -118,15 +118,15 @@ class LWTextEditor : public pf::Object,
   void scrollToShow(bool mustScroll, bool makeProminent);
   void triggerScrollToShowCharacterEdge(LWCharacterEdge edge);
   void triggerPaletteRegistration();
-  void triggerStatusAdjust();
+  virtual void triggerStatusAdjust();
   void triggerSpellingMarksUpdate();
 
   // ---- Focus and working state ----
   void startWorking();
-  void stopWorking();
+  virtual void stopWorking();
   bool isWorking() const { return working_; }
   bool isFocused() const { return focused_; }
-  void setIsFocused(bool focused);
+  virtual void setIsFocused(bool focused);
   void renderingWillBegin();
   void renderingFinished();
 
@@ -238,11 +238,13 @@ class LWTextEditor : public pf::Object,
   // Deletes the selection; answers the range by which later offsets move (length 0 when tracked deletions stay).
   pf::Range clear();
   // The best form the pasteboard offers; select: the pasted text or image is selected afterwards.
-  bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
+  virtual bool pasteFromPasteboard(pf::Pasteboard* pasteboard, bool select);
   bool pasteTavrenStringFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pasteRTFFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   bool pastePlainTextFromPasteboard(pf::Pasteboard& pasteboard, bool select);
   virtual void filterMutableAttributedStringForPaste(pf::MutableAttributedString& text);
+  // Each table of the text gets a new identification.
+  static void giveTablesNewIdentifications(pf::MutableAttributedString& text);
   static pf::String filterPastedStringForPlainTextEditor(const pf::String& string);
   // The menu actions, on the general pasteboard (the object copy stays reachable beside the menu's copy).
   using pf::Object::copy;

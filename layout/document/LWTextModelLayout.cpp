@@ -320,9 +320,11 @@ pf::Ref<LWRenderedTable> LWTextModelTablePiece::renderedTable() const {
                                                                 rendered->insetLeft(), rendered->insetTop()));
     cells.push_back(std::move(rendered));
   }
-  return pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
-                                   planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
-                                   planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  auto table = pf::make<LWRenderedTable>(std::move(cells), planned_->grid, planned_->size, planned_->gridOrigin,
+                                         planned_->firstInTable, planned_->lastInTable, planned_->hasXRef,
+                                         planned_->hasHyperlinks, planned_->hasCitations, planned_->identification);
+  table->setBleeds(planned_->leadingBleed, planned_->trailingBleed);
+  return table;
 }
 
 // --- The document's line provider ---
@@ -1015,6 +1017,13 @@ LWLayoutNote* LWTextModelLayoutContext::layoutNoteFor(pf::Object* object) {
 LWLayoutTablePiece* LWTextModelLayoutContext::tablePieceFor(pf::Object* object) {
   auto* table = dynamic_cast<LWTable*>(object);
   if (!table) return nullptr;
+  if (tables_.size() >= tablesSweepAt_) {
+    // A model table only its layout piece holds is gone from the text and from the undo history.
+    std::erase_if(tables_, [table](const auto& entry) {
+      return entry.first != table && entry.second->modelTable()->retainCount() == 1;
+    });
+    tablesSweepAt_ = std::max<size_t>(64, 2 * tables_.size());
+  }
   pf::Ref<LWTextModelTablePiece>& slot = tables_[table];
   if (!slot) slot = pf::make<LWTextModelTablePiece>(pf::Ref<LWTable>(table), this);
   return slot.get();

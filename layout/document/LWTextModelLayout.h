@@ -333,7 +333,10 @@ class LWTextModelLayoutContext final : public LWLayoutSettingsSource {
   std::unordered_map<const LWNote*, uint32_t> symbolIndexes_;
   std::unordered_map<const LWNoteStream*, pf::Ref<LWTextModelNoteStream>> streams_;
   std::unordered_map<const LWNote*, pf::Ref<LWTextModelNote>> notes_;
+  // Every table piece laid out, by its model table; the pieces the model has let go are dropped once the map has
+  // doubled since the last sweep (each edit of a table sets a new piece in the text).
   std::unordered_map<const LWTable*, pf::Ref<LWTextModelTablePiece>> tables_;
+  size_t tablesSweepAt_ = 64;
   std::unique_ptr<LWTableLayoutContext> tableContext_;
   pf::Ref<LWXRefMap> xrefMap_;
   pf::Ref<LWAutotitleMap> autotitleMap_;

@@ -23,6 +23,7 @@
 #include "model/styles/LWPageStyle.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/textmodel/LWTextModel.h"
+#include "storage/LWSelectionSentinels.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileUtilities.h"
@@ -96,6 +97,8 @@ void LWTavrenDocumentLoaderAndRenderer::loadDocumentFromFile(const std::filesyst
 void LWTavrenDocumentLoaderAndRenderer::takeDocumentDictionary(const pf::Dictionary* dictionary) {
   if (!dictionary) return;
   textModel_ = pf::Ref<LWTextModel>(pf::cast<LWTextModel>(dictionary->objectForKey("text-model")));
+  // The saved selection's marks are no text of the document: shown, a caret mark before a table set it a line lower.
+  if (textModel_ && textModel_->text()) removeAllSelectionSentinels(*textModel_->text(), true);
   printInfo_ = pf::Ref<LWXMLPrintInfo>(pf::cast<LWXMLPrintInfo>(dictionary->objectForKey("print-info")));
   documentSetup_ =
       pf::Ref<LWTavrenDocumentSetup>(pf::cast<LWTavrenDocumentSetup>(dictionary->objectForKey("document-setup")));

@@ -1,6 +1,7 @@
 // Documents through the application's own path: the document controller with the application's document maker
 // opens the sample document in its window with the main menu, pages through it and saves it; a damaged file is
-// named in an alert with the reason and opens nothing; a new document comes untitled from the factory template.
+// named in an alert with the reason and opens nothing; a new document comes untitled from the factory template; the
+// Table menu and the table palette act on the front document's table.
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +18,12 @@
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
 #include "foundation/runtime/LWUndoManager.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "views/LWDocumentWindow.h"
+#include "views/LWTablePalette.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +101,7 @@ class DocumentWindowsTest : public QObject {
     auto* window = qobject_cast<LWDocumentWindow*>(document->window());
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle().remove("[*]"), QString("Sample"));
-    QCOMPARE(window->menuBar()->actions().size(), 7);
+    QCOMPARE(window->menuBar()->actions().size(), 8);
     QVERIFY(window->documentView()->pageViews().size() >= 5);
     // Paging goes to the document's window.
     window->resize(900, 700);
@@ -181,6 +185,51 @@ class DocumentWindowsTest : public QObject {
     }
     for (size_t i = 0; i < std::size(rows); i++) tavren->undo();
     QCOMPARE(text(), before);
+  }
+
+  // The Table menu acts on the front document's table: its items are enabled as the editor in the table can act,
+  // a row selected from it merges into one cell, one undo step; Format > Table… shows the table palette's window,
+  // whose client is the editor of that table.
+  void theTableMenuAndPaletteActOnTheFrontDocumentsTable() {
+    menus->awakeFromNib();
+    LWTavrenApplicationDelegate delegate;
+    delegate.buildPalettesMenu();
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(
+        fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren");
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    QVERIFY(tavren);
+    menus->validateMenus();
+    QVERIFY(!menus->itemForAction("tavrenAddTableRow:")->isEnabled());
+    QVERIFY(menus->itemForAction("showTablePalette:")->isEnabled());
+    QVERIFY(tavren->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                            *LWDocumentPart::mainColumnPart(), 0));
+    const uint32_t table = tavren->insertTable(2, 3, false);
+    QVERIFY(table != pf::NotFound);
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    auto cellsOfRow = [&](uint32_t row) {
+      auto* piece = pf::cast<LWTable>(tavren->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, row));
+      return piece ? piece->cells().size() : size_t(0);
+    };
+    menus->validateMenus();
+    QVERIFY(menus->itemForAction("tavrenAddTableRow:")->isEnabled());
+    QVERIFY(!menus->itemForAction("tavrenMergeCells:")->isEnabled());
+    menus->itemForAction("tavrenSelectTableRow:")->trigger();
+    menus->validateMenus();
+    QVERIFY(menus->itemForAction("tavrenMergeCells:")->isEnabled());
+    menus->itemForAction("tavrenMergeCells:")->trigger();
+    tavren->lwUndoManager()->closeAllOpenGroups();
+    QCOMPARE(cellsOfRow(table), size_t(1));
+    QCOMPARE(cellsOfRow(table + 1), size_t(3));
+    tavren->undo();
+    QCOMPARE(cellsOfRow(table), size_t(3));
+
+    menus->itemForAction("showTablePalette:")->trigger();
+    LWTablePalette* palette = LWTablePalette::existingPalette();
+    QVERIFY(palette && palette->window()->isVisible());
+    QCOMPARE(palette->window()->objectName(), QString("LWTablePaletteWindow"));
+    QVERIFY(palette->frontClient() == tavren->tableUIClient());
+    delete palette;
   }
 
   void aDamagedFileOpensNothingAndIsNamed() {

@@ -189,6 +189,24 @@ TEST(PreviewLoader, PackageAndZippedPackageReadTheSameDocument) {
   EXPECT_EQ(paper->paperSize().height, 700);
 }
 
+// The marks of the saved selection are taken out of the text, as the application's reader does: the preview shows
+// the document's own characters only.
+TEST(PreviewLoader, TheSavedSelectionIsNoTextOfThePreview) {
+  TempDir dir;
+  preview_test::Document document;
+  document.addParagraph(u"hello world");
+  ASSERT_TRUE(document.writePackage(dir / "doc.tavren"));
+  const std::filesystem::path main = dir / "doc.tavren" / "main.xml";
+  std::string xml = tavren_test::readFile(main);
+  const size_t at = xml.find("hello");
+  ASSERT_NE(at, std::string::npos);
+  xml.insert(at + 5, "<selection-insertion-point/>");
+  tavren_test::writeFile(main, xml);
+  auto loader = LWTavrenDocumentLoaderAndRenderer::initWithFilePath(dir / "doc.tavren", TAVREN_PACKAGE_DOCUMENT_TYPE);
+  ASSERT_NE(loader->textModel(), nullptr) << loader->failureReason().utf8();
+  EXPECT_TRUE(loader->textModel()->isDeeplyEqual(document.model().get(), false));
+}
+
 TEST(PreviewLoader, BinaryDocumentsReadTheirTextModel) {
   // Older binary documents (the previewer fuzz target's seeds): a document dictionary whose "textModel" holds the
   // text model's own archive. A model of the oldest form with page models is converted: page ranges throughout,
