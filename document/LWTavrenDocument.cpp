@@ -34,6 +34,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/values/LWTextLanguage.h"
 #include "model/trackchanges/LWTrackChangesEnumerations.h"
+#include "model/trackchanges/LWTrackChangesRecords.h"
 #include "model/values/LWMarkerType.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/FileUtilities.h"
@@ -578,10 +579,15 @@ void LWTavrenDocument::layOutAfresh(uint32_t firstPagesOnly) {
   completion_ = 0;
   pageMap_ = pf::make<LWPageMap>();
   pageMap_->setRTLBinding(pageBinding() == 1);
+  // The tracked changes are shown from the first pass on, so that autotitles count as the display mode shows them.
+  markupLayoutNeeded_ = false;
+  const LWTextModelMarkupModes* markup = markupModes();
   layout_ = firstPagesOnly ? LWLayOutTextModelFirstPages(pf::Ref<LWTextModel>(textModel()), paperSize(),
-                                                         firstPagesOnly, resolver_.get(), pageMap_)
+                                                         firstPagesOnly, resolver_.get(), pageMap_, markup)
                            : LWLayOutTextModel(pf::Ref<LWTextModel>(textModel()), paperSize(), resolver_.get(),
-                                               false, pageMap_);
+                                               false, pageMap_, markup);
+  if (layout_ && layout_->markup)
+    for (const pf::Ref<LWChangeAuthor>& author : changeAuthorsList(false)) layout_->markup->addAuthor(author);
 }
 
 uint32_t LWTavrenDocument::pagesShownWhileDragging() const {
@@ -744,8 +750,9 @@ void LWTavrenDocument::triggerAdjustingOutlineSelection(bool scrollToShow) {
 
 void LWTavrenDocument::triggerTrackChangesAdjustment() {
   _triggerTrackChangesAdjustment = true;
-  // The work belongs to the track-changes commands; until they exist nothing is owed.
-  if (_triggerNestingLevel == 0) _triggerTrackChangesAdjustment = false;
+  if (_triggerNestingLevel != 0) return;
+  _triggerTrackChangesAdjustment = false;
+  tell(&LWTavrenDocumentClient::documentTrackChangesAdjust);
 }
 
 void LWTavrenDocument::triggerAnnotationPaneSelectionAdjustment() {
@@ -785,7 +792,9 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
-  } else if (!previous || !previous->context || previous->context->model() != textModel()) {
+  } else if (!previous || !previous->context || previous->context->model() != textModel() || markupLayoutNeeded_ ||
+             previous->context->paperSize() != paperSize()) {
+    // A new text model, another paper, or the tracked changes shown in another display mode.
     layOutAfresh(firstPagesOnly);
   } else if (previous->deferred && !previous->pages.empty()) {
     // A relayout left its tail for later: the new change (or height) over what there is, else the rest at once
@@ -828,6 +837,7 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   }
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
+  pageAnnotations_.clear();
 
   LWTavrenDocumentPageChange change;
   change.oldPageCount = oldPageCount;

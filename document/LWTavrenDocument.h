@@ -48,7 +48,10 @@
 #include "find/search/LWDocumentSearch.h"
 
 class LWTavrenDocument;
+class LWAnnotationLocation;
 class LWAuthorColor;
+class LWChangeAuthor;
+class LWTrackChangesDisplayMode;
 class LWDocumentBibliography;
 class LWStyleSet;
 class LWOperationProgressNotifier;
@@ -114,6 +117,22 @@ class LWTavrenDocumentClient {
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
   // A message of the editors for the user.
   virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
+  // Track changes is to be switched off while tracked changes are left: the window asks whether to accept or reject
+  // them all (its answer goes to exitTrackChangesAlertEnded).
+  virtual void documentRunTrackChangesExitAlert(LWTavrenDocument&) {}
+  // The tracking mode, display mode or highlighting mode changed: the strip and the toolbar follow.
+  virtual void documentTrackChangesAdjust(LWTavrenDocument&) {}
+  // The list of change authors changed (an author was added).
+  virtual void documentChangeAuthorListChanged(LWTavrenDocument&) {}
+  // The track-changes strip is to be shown or hidden.
+  virtual void documentSetTrackChangesStripVisible(LWTavrenDocument&, bool /*visible*/) {}
+  // The annotations pane or the revision marks were switched on or off: the page views take the new geometry.
+  virtual void documentAnnotationPaneVisibilityChanged(LWTavrenDocument&) {}
+  // The pages look otherwise without a new layout (the authors' colours, the markup shown): every page is drawn
+  // again from a new rendering, the annotations panes made anew.
+  virtual void documentRenderingChanged(LWTavrenDocument&) {}
+  // The document setup changed: the screen background, the binding and the fitted zoom follow.
+  virtual void documentSetupChanged(LWTavrenDocument&) {}
 };
 
 // The last search, kept so that a repeated search goes on after its match and a following replace can check that
@@ -509,7 +528,89 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // LWTextModelController: a drag under way moved the element's override; its pages are drawn again.
   void floatingElementOverrideChanged() override;
 
-  // LWTrackChangesInfoProvider: changes are not tracked on this side yet.
+  // --- Track changes (LWTavrenDocumentTrackChanges.cpp). Tracking is off (0), on (1: every edit is recorded with
+  // the current change author) or paused (2: the markup stays, edits are not recorded). The display mode shows the
+  // text as it was ("Original", 0), with its changes ("Show Changes", 1), as it will be ("Final", 2) or as it will be
+  // with the markup ("Final with Markup", 3); none while tracking is off. The highlighting mode shows the markup in
+  // the annotations pane beside each page (1) or as revision bars (2); none (0) while tracking is off. Every change
+  // of a mode is undoable. Main thread only.
+  void setTrackChangesMode(int32_t mode);
+  // On and paused swap; off stays off.
+  void pauseTrackingChanges();
+  // The Track Changes command: off to on (changes shown, revision bars unless the pane was chosen); on or paused to
+  // off when no tracked change is left, else the clients run the exit alert (documentRunTrackChangesExitAlert),
+  // whose answer comes back here: 1000 accepts every change, 1001 rejects every change (each one undo step together
+  // with switching off), anything else keeps tracking and the text as they are.
+  void trackChangesButton();
+  void exitTrackChangesAlertEnded(int32_t returnCode);
+  // The display mode (null while tracking is off) and its change: a mode that hides other text than the current
+  // one rebuilds the text for it (one undo step), after moving the selection out of what it hides.
+  LWTrackChangesDisplayMode* trackChangesDisplayModeObject() const;
+  void setTrackChangesDisplayMode(LWTrackChangesDisplayMode* mode);
+  void setTrackChangesHilightingMode(int32_t mode);
+  bool annotationsPaneVisible() const { return trackChangesHilightingMode == 1; }
+  bool revisionMarksVisible() const { return trackChangesHilightingMode == 2; }
+  // Before an edit: while tracking shows the original text (where what is typed would not show), the display
+  // switches to "Show Changes" and false is answered.
+  bool ensureCorrectTrackChangesMode();
+  void willPerformEditForMultipartEditor(LWMultipartEditor*) override { ensureCorrectTrackChangesMode(); }
+
+  // --- Change authors (LWTavrenDocumentTrackChanges.cpp). The author of the user ("default author name", or a
+  // fixed test name while the fake-user switch is on) is found in the document's list or added to it on first use,
+  // with the default colour unless another author has it (then the first free colour, the first colour when every
+  // colour is taken).
+  // LWTrackChangesInfoProvider: the current author while tracking is on, else null.
+  LWChangeAuthor* changeAuthor() const override;
+  bool shouldHideDeletions() const override;
+  LWChangeAuthor* changeAuthorForID(uint32_t authorID) const;
+  bool changeAuthorColorIsUsed(int32_t color) const;
+  void makeAllChangeAuthorsVisible();
+  // The document's authors, after making sure the current one exists when asked (and tracking is on).
+  std::vector<pf::Ref<LWChangeAuthor>> changeAuthorsList(bool ensureCurrent);
+  // Only that author's markup visible (null: every author's), the pages drawn again.
+  void setMarkupVisibleForAuthor(LWChangeAuthor* author);
+  // The one author whose markup is visible; null when none or several are.
+  LWChangeAuthor* visibleChangeAuthor() const;
+  // The authors RTF and Word exports record: the document's while tracking is on or paused, else none.
+  std::vector<pf::Ref<LWChangeAuthor>> trackChangesAuthorTable() const;
+  // Debugging: changes are attributed to a fixed test author while the switch is on (the author is looked up again
+  // each time it flips).
+  void fakeUser();
+  bool fakeUserOn() const { return fakeUserOn_; }
+  static constexpr const char* kFakeUserName = "Test Reviewer";
+  // LWDrawingDelegate of the pages: an author's canonical colour, only in the display modes that show markup and
+  // only while the author's markup is visible.
+  bool getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color);
+
+  // --- Annotations (tracked changes as the pane lists them). A page's annotations in the order of its text
+  // ranges, placed at their changes (a header's or footer's beside the first page that shows it; changes of authors
+  // whose markup is hidden left out).
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsOfPage(uint32_t pageIndex);
+  // The index in its page's list of the first annotation that does not start before the range, and whether one
+  // starts exactly there with the same range.
+  uint32_t indexOfAnnotationLocationCorrespondingToRange(uint32_t pageIndex, const LWDocumentTextRange& range,
+                                                        bool* exactMatch);
+  // The change the selection is exactly on; null when there is none.
+  pf::Ref<LWAnnotationLocation> currentAnnotationLocation();
+  // Selects the changed text.
+  void selectAnnotationLocation(const LWAnnotationLocation& location);
+  // Accepts or rejects one change (one undo step); the selection first leaves text that goes away.
+  void acceptAnnotationLocation(const LWAnnotationLocation& location);
+  void rejectAnnotationLocation(const LWAnnotationLocation& location);
+  // The change at the selection; false (nothing done) when there is none.
+  bool acceptChange();
+  bool rejectChange();
+  // Selects the next or previous change of the author (any author for null), around the end of the document;
+  // false when there is none.
+  bool jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool forward);
+  // Next and Previous Change: for the only author whose markup is visible, else for every author; silent when
+  // there is none.
+  void nextChange() { jumpToNextRevisionOfAuthor(visibleChangeAuthor(), true); }
+  void previousChange() { jumpToNextRevisionOfAuthor(visibleChangeAuthor(), false); }
+  // The page that shows the range of a document part (its header or footer's own page; the page of a note's
+  // anchor; the page of a main-text offset); 0 without pages.
+  uint32_t pageIndexForDocumentTextRange(const LWDocumentTextRange& range);
+
 
   // --- Find and replace (LWTavrenDocumentSearching.cpp). A search walks the parts of the document in their order
   // (main text, notes, headers, footers; backwards the reverse) from the current selection, selects the match in
@@ -684,4 +785,35 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWRenderedPage> answeredPageRendering_;
   // The pages a floating element being dragged was last drawn on: its stored place and its override's.
   std::vector<int32_t> floatingOverridePages_;
+
+  // --- Track changes.
+  // The author of the user, found or made on first use while tracking is on.
+  mutable pf::Ref<LWChangeAuthor> currentChangeAuthor_;
+  bool fakeUserOn_ = false;
+  // The layout's markup is made again for the modes (after a fresh layout, and when a mode changes).
+  void installTrackChangesMarkup();
+  void _setTrackChangesDisplayMode(int32_t value);
+  void ensureSelectionForNewTrackChangesMode(int32_t value);
+  void ensureSelectionForRemovalOfRange(const LWDocumentTextRange& range);
+  void acceptOrRejectAnnotationLocation(const LWAnnotationLocation& location, bool accept);
+  // The whole main text (with its nested texts) replaced as one undo step by what the build answers; nothing when it
+  // answers the text itself.
+  // The build hears the length changes at the selection through the client it is given.
+  void replaceMainTextKeepingSelection(
+      const std::function<pf::Ref<pf::AttributedString>(const pf::AttributedString&,
+                                                        LWElementLengthChangeNotificationClient*)>& build);
+  // The modes a fresh layout shows the tracked changes in; null while no display mode is set.
+  const LWTextModelMarkupModes* markupModes();
+  LWTextModelMarkupModes markupModes_;
+  // The markup's display mode changed over a text with tracked changes: the next run lays out afresh.
+  bool markupLayoutNeeded_ = false;
+  // The annotations of each page, kept until the next layout run or change of the markup: the page's text ranges
+  // and, for each annotation, the index of its range.
+  struct AnnotationsOfPage {
+    LWPlannedPage* plan = nullptr;
+    std::vector<pf::Ref<LWAnnotationLocation>> locations;
+    std::vector<pf::Ref<LWDocumentTextRange>> ranges;
+    std::vector<uint32_t> rangeIndexes;
+  };
+  std::vector<AnnotationsOfPage> pageAnnotations_;
 };
