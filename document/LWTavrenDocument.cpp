@@ -950,6 +950,7 @@ void LWTavrenDocument::textNeedsReflow() {
   LWTavrenDocumentStorage::textNeedsReflow();
   // Every change of the text is owed to the next backup, also one made inside an undo group left open since it.
   changesSinceLastBackup_ = true;
+  statisticsCache_->invalidate();
   triggerTextFlow();
 }
 
@@ -957,6 +958,7 @@ void LWTavrenDocument::noteStreamContainerChanged() { triggerAdjustingNoteManage
 
 void LWTavrenDocument::numberingSchemeChanged() {
   valid_setupModified = false;
+  statisticsCache_->invalidate();
   triggerAdjustingNumberingManager(true);
 }
 
@@ -996,12 +998,14 @@ void LWTavrenDocument::documentViewScrolled() {
 // --- Undo.
 
 pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }
-bool LWTavrenDocument::canUndo() const { return undoManager()->canUndo(); }
-bool LWTavrenDocument::canRedo() const { return undoManager()->canRedo(); }
+// Nothing is undone while an export or a print run reads the document.
+bool LWTavrenDocument::canUndo() const { return !exportRun_ && undoManager()->canUndo(); }
+bool LWTavrenDocument::canRedo() const { return !exportRun_ && undoManager()->canRedo(); }
 
 // A run of typing ends where its undo or redo begins; the step returns to the part and the selection where the
 // change was made (the multipart editor applies the state when the triggers open again after the step).
 void LWTavrenDocument::undo() {
+  if (exportRun_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideUndo;
@@ -1015,6 +1019,7 @@ void LWTavrenDocument::undo() {
 }
 
 void LWTavrenDocument::redo() {
+  if (exportRun_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideRedo;

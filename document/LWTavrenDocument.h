@@ -38,7 +38,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/String.h"
 #include "platform/foundation/Values.h"
+#include "document/LWDocumentExportRun.h"
+#include "editing/LWTextStatistics.h"
 #include "editing/model/LWDocumentStringModel.h"
+#include "interchange/rtf/LWRTFExporter.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditor.h"
@@ -653,6 +656,62 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // Whether a last match is remembered (replace can run).
   bool hasLastMatch() const;
 
+  // --- Export and printing (LWTavrenDocumentExport.cpp, LWDocumentExportRun.h). An export runs in slices (the
+  // window drives it), the document taking no edit meanwhile; the synchronous forms run it to its end. Each writes
+  // the file atomically: a failure leaves what stood at the path and answers false with the reason in *error.
+  static constexpr const char* kExportErrorDomain = "LWTavrenDocumentExportErrorDomain";
+  // Null while another export runs.
+  pf::Ref<LWDocumentExportRun> beginExport(LWDocumentExportKind kind, const std::filesystem::path& path,
+                                           const LWDocumentExportOptions& options);
+  bool isExporting() const { return exportRun_ != nullptr; }
+  LWDocumentExportRun* currentExportRun() const { return exportRun_; }
+  bool exportPDFToURL(const std::filesystem::path& path, pf::Ref<pf::Error>* error = nullptr);
+  bool exportPlainTextToURL(const std::filesystem::path& path, int32_t encoding, int32_t noMappingBehaviour,
+                            bool exportNotes, bool includeURLWithHyperlinks, pf::Ref<pf::Error>* error = nullptr);
+  bool exportRTFToURL(const std::filesystem::path& path, bool exportMarkings, pf::Ref<pf::Error>* error = nullptr);
+  // RTF under the Word extension, which word processors open as a Word document.
+  bool exportDOCToURL(const std::filesystem::path& path, bool exportMarkings, pf::Ref<pf::Error>* error = nullptr);
+  bool exportOPMLToURL(const std::filesystem::path& path, bool exportContent, bool includeURLWithHyperlinks,
+                       pf::Ref<pf::Error>* error = nullptr);
+  // Every floating element of the document anchored at the main-text offset under its lower-left corner (at the
+  // start of the table or object there), sorted by offset; an element whose page is not laid out is left out.
+  std::vector<LWRTFExporter::FloaterEntry> buildFloaterMap();
+  // Told by a run as it ends.
+  void exportRunEnded(LWDocumentExportRun* run);
+  class ExportVariables;
+
+  // The pages a print job asks for, 1-based, clamped to the pages laid out (all pages: untouched).
+  struct PrintRange {
+    bool allPages = true;
+    uint32_t firstPage = 1;
+    uint32_t lastPage = 1;
+  };
+  PrintRange validatePrintingRange(PrintRange range);
+  // The PDF of a print job: the range's pages, each with its own size and orientation, into a file to hand to the
+  // printing system; null while another export runs.
+  pf::Ref<LWDocumentExportRun> beginPrintRun(const std::filesystem::path& path, PrintRange range);
+
+  // --- Page setup, document setup, information and statistics (LWTavrenDocumentSetup.cpp).
+  // The page setup's paper and margins (undoable); the print info stays in portrait, each page printing in its
+  // own orientation. The text is laid out again on the new paper.
+  void setPrintInfoWithUndo(pf::Ref<LWXMLPrintInfo> printInfo);
+  // The print info without margins and in portrait, installed without an undo step.
+  void synchPrintInfoWithDocumentSetup();
+  // The document setup (binding direction, screen background), information (variables, keywords, category,
+  // comments) and marker names, each replaced with undo.
+  void setDocumentSetupWithUndo(pf::Ref<LWTavrenDocumentSetup> setup);
+  void setDocumentInfoWithUndo(pf::Ref<LWTavrenDocumentInfo> info);
+  void setMarkerNamesWithUndo(pf::Ref<pf::Array> names);
+  // The setup sheet saved: the three applied as one undo step; with editing disabled nothing changes (a beep) and
+  // false is answered.
+  bool applyDocumentSetupSheet(pf::Ref<LWTavrenDocumentSetup> setup, pf::Ref<LWTavrenDocumentInfo> info,
+                               pf::Ref<pf::Array> markerNames);
+  // The lines of every laid-out page.
+  uint32_t countLines() const;
+  // The statistics palette's record: the document-wide counts of the main text, those of the selection and the
+  // line count.
+  void collectDocumentStatistics(LWTextStatistics& record, uint32_t options);
+
   // --- State the window restores and the views show.
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
@@ -785,6 +844,16 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWRenderedPage> answeredPageRendering_;
   // The pages a floating element being dragged was last drawn on: its stored place and its override's.
   std::vector<int32_t> floatingOverridePages_;
+
+  // The counts of the main text per option mask, kept until it changes.
+  pf::Ref<LWTextStatisticsCache> statisticsCache_ = pf::make<LWTextStatisticsCache>();
+  // --- Export.
+  LWDocumentExportRun* exportRun_ = nullptr;
+  bool editingEnabledBeforeExport_ = true;
+  pf::Ref<LWDocumentExportRun> startExportRun(LWDocumentExportKind kind, const std::filesystem::path& path,
+                                              const LWDocumentExportOptions& options);
+  bool runExport(LWDocumentExportKind kind, const std::filesystem::path& path, const LWDocumentExportOptions& options,
+                 pf::Ref<pf::Error>* error);
 
   // --- Track changes.
   // The author of the user, found or made on first use while tracking is on.
