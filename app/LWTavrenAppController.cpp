@@ -87,10 +87,12 @@ const MenuRow MainMenuRows[] = {
     {"File", "Import RTF…", "importRTF:"},
     {"File", "Import Word Format…", "importDOC:"},
     {"File", "Import OPML…", "importOPML:"},
-    {"File", "Export PDF…", "exportPDF:"},
-    {"File", "Export RTF…", "exportRTF:"},
-    {"File", "Export Plain Text…", "exportPlainText:"},
-    {"File", "Export OPML…", "exportOPML:"},
+    {"File", "", ""},
+    {"File", "Export PDF…", "tavrenExportPDF:"},
+    {"File", "Export RTF…", "tavrenExportRTF:"},
+    {"File", "Export Word Format…", "tavrenExportWordFormat:"},
+    {"File", "Export Plain Text…", "tavrenExportPlainText:"},
+    {"File", "Export OPML…", "tavrenExportOpml:"},
     {"File", "", ""},
     {"File", "Page Setup…", "runPageLayout:"},
     {"File", "Print…", "printDocument:", QKeySequence::Print},
@@ -137,6 +139,16 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
+    {"Format", "", ""},
+    {"Format", "Document Setup…", "tavrenShowDocumentSetup:"},
+    {"TrackChanges", "Activate Track Changes", "activateTrackChanges:", QKeySequence::UnknownKey, "Ctrl+Shift+E"},
+    {"TrackChanges", "Pause Tracking Changes", "pauseTrackingChanges:"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Next Change", "nextChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Down"},
+    {"TrackChanges", "Previous Change", "previousChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Up"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Accept Change", "acceptChange:"},
+    {"TrackChanges", "Reject Change", "rejectChange:"},
     {"View", "Zoom", "zoom>"},
     {"View", "", ""},
     {"View", "Next Page", "nextPage:"},
@@ -163,6 +175,7 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
+                                {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
@@ -209,6 +222,7 @@ LWTavrenAppController::LWTavrenAppController() {
   });
   setHandler("terminate:", [](QAction*) { QApplication::closeAllWindows(), QApplication::quit(); });
   installFindCommands();
+  installImportCommands();
   installSpellingModeHandlers();
 }
 
@@ -302,7 +316,13 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
       continue;
     }
     const QVariant action = item->property(ActionProperty);
-    if (action.isValid()) item->setEnabled(answersAction(action.toString()));
+    if (!action.isValid()) continue;
+    item->setEnabled(answersAction(action.toString()));
+    // Some items read as the front document's state has them ("Turn Off Track Changes").
+    if (LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument()) {
+      const QString title = front->titleForAction(action.toString());
+      if (!title.isNull()) item->setText(title);
+    }
   }
 }
 

@@ -181,6 +181,24 @@ namespace {
 int32_t gRTFOpeningBlock = 0;
 }  // namespace
 
+namespace {
+int32_t gTempPlainTextEncoding = 65535;
+int32_t gTempRTFEncoding = 65535;
+
+// The kind an import type reads its file as (Unknown for the document types).
+LWImportKind importKindOfType(const pf::String& type) {
+  if (type == LWTavrenDocument::kPlainTextImportType) return LWImportKind::PlainText;
+  if (type == LWTavrenDocument::kRTFImportType) return LWImportKind::RTF;
+  if (type == LWTavrenDocument::kWordImportType || type == LWTavrenDocument::kWordXMLImportType)
+    return LWImportKind::Converted;
+  if (type == LWTavrenDocument::kOPMLImportType) return LWImportKind::OPML;
+  return LWImportKind::Unknown;
+}
+}  // namespace
+
+void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
+void LWTavrenDocument::setTempRTFEncoding(int32_t encoding) { gTempRTFEncoding = encoding; }
+
 void LWTavrenDocument::setRTFOpeningBlock(int32_t block) { gRTFOpeningBlock = block; }
 int32_t LWTavrenDocument::rtfOpeningBlock() { return gRTFOpeningBlock; }
 
@@ -407,17 +425,23 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
   if (type.isNull()) return fail("no such document", nullptr);
-  if (gRTFOpeningBlock && type == kBinaryDocumentType && LWImportKindOfPath(path) == LWImportKind::RTF) {
+  // An import type reads the file as its kind; a document type found for a file of an import's extension, as that.
+  LWImportOptions import;
+  import.kind = importKindOfType(type);
+  if (import.kind == LWImportKind::Unknown && type == kBinaryDocumentType) import.kind = LWImportKindOfPath(path);
+  if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
+  import.forcedRTFEncoding = gTempRTFEncoding;
+  if (gRTFOpeningBlock && import.kind == LWImportKind::RTF) {
     setError(error, nullptr);
     return nullptr;
   }
   auto document = pf::make<LWTavrenDocument>();
   document->setAlertPresenter(borrowedPresenter);
   pf::Ref<pf::Error> failure;
-  if (type == kBinaryDocumentType && LWImportKindOfPath(path) != LWImportKind::Unknown) {
+  if (import.kind != LWImportKind::Unknown) {
     // RTF, plain text, OPML and the office formats become a new untitled document; the file stays as it is.
     std::string message;
-    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, LWImportOptions(), &message);
+    pf::Ref<LWTavrenDocumentStorage> imported = LWImportDocumentFromFile(path, import, &message);
     if (!imported) {
       document->setAlertPresenter(nullptr);
       if (message == "cancelled") {

@@ -184,6 +184,16 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
                                                              LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
   // The type of a document file as found from its contents (see above); the null string when there is no file.
   static pf::String typeOfFile(const std::filesystem::path& path);
+  // The import types of the File menu's imports: the file is read as that kind whatever its extension.
+  static constexpr const char* kPlainTextImportType = "public.plain-text";
+  static constexpr const char* kRTFImportType = "public.rtf";
+  static constexpr const char* kWordImportType = "com.microsoft.word.doc";
+  static constexpr const char* kWordXMLImportType = "org.openxmlformats.wordprocessingml.document";
+  static constexpr const char* kOPMLImportType = "com.brisko.opml";
+  // The encoding the next plain-text or RTF import reads its file in (65535: none chosen; plain text is then read
+  // as UTF-8, RTF in its own encodings). The import commands set it around one import.
+  static void setTempPlainTextEncoding(int32_t encoding);
+  static void setTempRTFEncoding(int32_t encoding);
   // While not 0, RTF files are refused (documentWithContentsOfFile answers null without an error): set while the
   // font-matching panel of an RTF file being read is up, so that no second RTF file is read inside it.
   static void setRTFOpeningBlock(int32_t block);
@@ -589,6 +599,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // ranges, placed at their changes (a header's or footer's beside the first page that shows it; changes of authors
   // whose markup is hidden left out).
   std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsOfPage(uint32_t pageIndex);
+  // The same for a rendering of a page of the last layout (a window's), placed on it; with ranges, the page's text
+  // ranges and each annotation's range index.
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsOnRenderedPage(
+      LWRenderedPage& page, std::vector<pf::Ref<LWDocumentTextRange>>* ranges = nullptr,
+      std::vector<uint32_t>* rangeIndexes = nullptr);
   // The index in its page's list of the first annotation that does not start before the range, and whether one
   // starts exactly there with the same range.
   uint32_t indexOfAnnotationLocationCorrespondingToRange(uint32_t pageIndex, const LWDocumentTextRange& range,

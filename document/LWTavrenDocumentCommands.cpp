@@ -340,6 +340,12 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
     item->setObject(std::move(subitems), str(LWContextualActionSubitemsKey));
     return pf::Ref<pf::Dictionary>(item);
   };
+  // The tracked change the click is on, to be accepted or rejected.
+  if (trackChangesMode != 0 && currentAnnotationLocation()) {
+    items->addObject(LWContextualActionItem("Accept Change", "acceptChange:"));
+    items->addObject(LWContextualActionItem("Reject Change", "rejectChange:"));
+    items->addObject(LWContextualActionSeparator());
+  }
   items->addObject(LWContextualActionItem("Cut", "cut:"));
   items->addObject(LWContextualActionItem("Copy", "copy:"));
   items->addObject(withSubitems("Copy Special", special(false)));

@@ -435,12 +435,20 @@ std::vector<pf::Ref<LWAnnotationLocation>> LWTavrenDocument::annotationLocations
   entry.plan = plan;
   pf::Ref<LWRenderedPage> page = renderedPage(pageIndex);
   if (!page) return entry.locations;
+  entry.locations = annotationLocationsOnRenderedPage(*page, &entry.ranges, &entry.rangeIndexes);
+  return entry.locations;
+}
+
+std::vector<pf::Ref<LWAnnotationLocation>> LWTavrenDocument::annotationLocationsOnRenderedPage(
+    LWRenderedPage& page, std::vector<pf::Ref<LWDocumentTextRange>>* ranges, std::vector<uint32_t>* rangeIndexes) {
+  const uint32_t pageIndex = uint32_t(std::max(page.pageIndex(), 0));
+  if (!layout_ || !layout_->markup || pageIndex >= pageCount()) return {};
   // A header's or footer's changes are listed beside the first page that shows it: the texts the earlier pages of
   // the same page range show count as shown already (those pages are among the range's first three, one of each
   // page type).
   LWShownHooters shown;
   LWTextModelMarkup& markup = *layout_->markup;
-  const uint32_t rangeStart = plan->pageModel()->pageRangeStart();
+  const uint32_t rangeStart = layout_->pages[pageIndex]->pageModel()->pageRangeStart();
   uint32_t first = pageIndex;
   while (first > 0 && layout_->pages[first - 1]->pageModel()->pageRangeStart() == rangeStart) --first;
   for (uint32_t i = first; i < pageIndex && i < first + 3; i++) {
@@ -449,8 +457,7 @@ std::vector<pf::Ref<LWAnnotationLocation>> LWTavrenDocument::annotationLocations
                                                 LWDocumentPart::documentPartWithFooter(int32_t(i), type, rangeStart)})
       if (const pf::AttributedString* text = markup.textOfPart(*part)) shown.insert({text, rangeStart});
   }
-  entry.locations = markup.annotationLocationsForPage(*page, &shown, &entry.ranges, &entry.rangeIndexes);
-  return entry.locations;
+  return markup.annotationLocationsForPage(page, &shown, ranges, rangeIndexes);
 }
 
 uint32_t LWTavrenDocument::indexOfAnnotationLocationCorrespondingToRange(uint32_t pageIndex,

@@ -149,7 +149,7 @@ pf::Ref<LWTavrenDocumentStorage> LWImportRTFData(const pf::Data& data, const LWI
 
 pf::Ref<LWTavrenDocumentStorage> LWImportDocumentFromFile(const std::filesystem::path& path,
                                                           const LWImportOptions& options, std::string* message) {
-  const LWImportKind kind = LWImportKindOfPath(path);
+  const LWImportKind kind = options.kind != LWImportKind::Unknown ? options.kind : LWImportKindOfPath(path);
   if (kind == LWImportKind::Unknown) {
     if (message) *message = "not a kind of file that can be imported";
     return nullptr;

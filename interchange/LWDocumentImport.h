@@ -13,6 +13,9 @@
 
 class LWTavrenDocumentStorage;
 
+// The kinds of file the import knows, by extension.
+enum class LWImportKind { Unknown, RTF, PlainText, OPML, Converted };
+
 struct LWImportOptions {
   // The template document (may be null).
   LWTavrenDocumentStorage* templateDocument = nullptr;
@@ -22,10 +25,10 @@ struct LWImportOptions {
   int32_t forcedRTFEncoding = 65535;
   // How long the office suite may take to convert one file.
   int32_t conversionTimeLimitSeconds = 120;
+  // What the file is read as; Unknown: what its extension says.
+  LWImportKind kind = LWImportKind::Unknown;
 };
 
-// The kinds of file the import knows, by extension.
-enum class LWImportKind { Unknown, RTF, PlainText, OPML, Converted };
 LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
 
 // A new document of the file; null with a message (for the person who asked) when it cannot be read.

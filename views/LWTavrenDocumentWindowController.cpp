@@ -38,6 +38,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
   window->windowControllerDidLoadNib();
+  controller->makeTrackChangesStrip();
   return window;
 }
 
