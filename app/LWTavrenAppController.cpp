@@ -14,6 +14,7 @@
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
+#include "views/LWDocumentPanels.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
@@ -118,8 +119,10 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
     {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "Spelling…", "showGuessPanel:", QKeySequence::UnknownKey, "Ctrl+:"},
     {"Edit", "Find Next Misspelling", "checkSpelling:", QKeySequence::UnknownKey, "Ctrl+;"},
     {"Edit", "Check Spelling in Selection", "tavrenCheckSpellingInSelection:"},
+    {"Edit", "Check Spelling in Document", "tavrenCheckSpellingInDocument:"},
     {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
     {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
     {"Edit", "", ""},
@@ -140,6 +143,7 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Section…", "showSectionPalette:"},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
     {"Format", "", ""},
+    {"Format", "Replace Styles…", "tavrenShowStyleReplaceSheet:"},
     {"Format", "Document Setup…", "tavrenShowDocumentSetup:"},
     {"TrackChanges", "Activate Track Changes", "activateTrackChanges:", QKeySequence::UnknownKey, "Ctrl+Shift+E"},
     {"TrackChanges", "Pause Tracking Changes", "pauseTrackingChanges:"},
@@ -160,6 +164,7 @@ const MenuRow MainMenuRows[] = {
     {"View", "Full Screen", "toggleFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
+    {"Window", "Statistics", "showStatisticsPanel:"},
     {"Help", "Tavren Guide", "linkToTavrenGuide:", QKeySequence::HelpContents},
     {"Help", "Tips and Tricks", "linkToTipsAndTricks:"},
     {"Help", "Feedback and Support", "linkToFeedbackAndSupport:"},
@@ -258,6 +263,8 @@ LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
   delete findSetWindow_.data();
   delete findPanel_.data();
+  LWStatisticsPanel::releaseSharedPanel();
+  LWSpellingPanel::releaseSharedPanel();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 
@@ -328,6 +335,8 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
 
 void LWTavrenAppController::validateMenus() {
   for (QMenu* menu : mainMenus_) validateMenu(menu);
+  // The panels that follow the front document follow it now, and the statistics count again.
+  noteFrontDocument();
 }
 
 QAction* LWTavrenAppController::itemForAction(const QString& action) const {

@@ -105,6 +105,8 @@ class LWTavrenAppController : public QObject {
   pf::Ref<LWAppDocument> importFile(const QString& path, const char* type, const char* operation);
   LWPlainTextImportPanel* plainTextImportPanel();
   LWRTFImportPanel* rtfImportPanel();
+  // The statistics and spelling panels (once shown) follow the front document.
+  void noteFrontDocument();
 
  protected:
   // Key equivalents are validated as the menus are when they open: before Qt decides whether a shortcut's item is
@@ -121,6 +123,8 @@ class LWTavrenAppController : public QObject {
   void installImportCommands();
   std::unique_ptr<LWPlainTextImportPanel> plainTextImportPanel_;
   std::unique_ptr<LWRTFImportPanel> rtfImportPanel_;
+  bool statisticsShown_ = false;
+  bool spellingShown_ = false;
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;

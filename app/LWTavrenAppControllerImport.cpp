@@ -1,5 +1,6 @@
 // The File menu's imports: plain text and RTF through their import panels (the file and its encoding), Word and
-// OPML through an open panel; each file becomes a new untitled document in a window of its own.
+// OPML through an open panel; each file becomes a new untitled document in a window of its own. And the panels
+// that follow the front document: statistics and spelling.
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
 #include "platform/ui/LWQtStrings.h"
+#include "views/LWDocumentPanels.h"
+#include "views/LWTavrenDocumentWindowController.h"
 
 namespace {
 
@@ -55,7 +58,32 @@ pf::Ref<LWAppDocument> LWTavrenAppController::importFile(const QString& path, co
   return document;
 }
 
+void LWTavrenAppController::noteFrontDocument() {
+  LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument();
+  auto* controller = front ? LWTavrenDocumentWindowController::controllerOfWindow(front->window()) : nullptr;
+  if (statisticsShown_) {
+    LWStatisticsPanel::sharedPanel()->setFrontController(controller);
+    LWStatisticsPanel::sharedPanel()->scheduleRefresh();
+  }
+  if (spellingShown_) LWSpellingPanel::sharedPanel()->setFrontController(controller);
+}
+
 void LWTavrenAppController::installImportCommands() {
+  setHandler("showStatisticsPanel:", [this](QAction*) {
+    statisticsShown_ = true;
+    LWStatisticsPanel* panel = LWStatisticsPanel::sharedPanel();
+    panel->show();
+    panel->raise();
+    noteFrontDocument();
+    panel->refresh();
+  });
+  setHandler("showGuessPanel:", [this](QAction*) {
+    spellingShown_ = true;
+    LWSpellingPanel* panel = LWSpellingPanel::sharedPanel();
+    panel->show();
+    panel->raise();
+    noteFrontDocument();
+  });
   setHandler("importPlainText:", [this](QAction*) {
     LWPlainTextImportPanel* panel = plainTextImportPanel();
     if (!panel->run(QApplication::activeWindow())) return;

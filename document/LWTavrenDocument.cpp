@@ -711,6 +711,16 @@ void LWTavrenDocument::tellBibliographyOfChangedCitations() {
   if (bib_liveBibliographyOn && insideUndo == 0 && insideRedo == 0) bibliography().citationsChangedAfterTextFlow();
 }
 
+void LWTavrenDocument::tellBlocking(bool begin) {
+  const std::vector<LWTavrenDocumentClient*> clients = clients_;
+  for (LWTavrenDocumentClient* client : clients) {
+    if (begin)
+      client->documentBeginBlocking(*this, pf::localizedString("Scanning document"));
+    else
+      client->documentEndBlocking(*this);
+  }
+}
+
 LWDocumentBibliography& LWTavrenDocument::bibliography() {
   if (!bibliography_) bibliography_ = std::make_unique<LWDocumentBibliography>(*this);
   return *bibliography_;

@@ -52,6 +52,7 @@
 
 class LWTavrenDocument;
 class LWAnnotationLocation;
+class LWAttributeReplaceItemArray;
 class LWAuthorColor;
 class LWChangeAuthor;
 class LWTrackChangesDisplayMode;
@@ -136,6 +137,10 @@ class LWTavrenDocumentClient {
   virtual void documentRenderingChanged(LWTavrenDocument&) {}
   // The document setup changed: the screen background, the binding and the fitted zoom follow.
   virtual void documentSetupChanged(LWTavrenDocument&) {}
+  // Work began that the document is blocked during (a bibliography scan), with its status; its end. Begins and ends
+  // pair up and may nest.
+  virtual void documentBeginBlocking(LWTavrenDocument&, const pf::String& /*status*/) {}
+  virtual void documentEndBlocking(LWTavrenDocument&) {}
 };
 
 // The last search, kept so that a repeated search goes on after its match and a following replace can check that
@@ -478,9 +483,24 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // A date field of the document's creation or opening date in a date pattern, or today's date as text (type 0).
   bool canInsertDate();
   bool insertDate(int32_t dateType, const pf::String& format);
-  // Selects the next misspelled word of the main text after the selection (from the start after a search that
-  // failed at this very selection); beeps and answers false when there is none.
+  // --- Spelling of the whole document (LWTavrenDocumentSpelling.cpp). The next misspelled word after the
+  // selection, selected and remembered: the main text with each note searched where it is anchored (the search goes
+  // on after the anchor when the note is done); from a header or footer, and after a search that failed at this
+  // very selection, from the start of the main text. None: a beep, and false.
   bool selectNextMisspelledWord();
+  // The word last found (empty when none), and its guesses.
+  const pf::String& misspelledWord() const { return misspelledWord_; }
+  pf::Ref<pf::Array> guessesForMisspelledWord();
+  // Replaces the word found while it is still the selection (one undo step); otherwise a beep and false.
+  bool correctSpelling(const pf::String& word);
+  // The word is right in this document only (its spell tag), or learned for every document.
+  void ignoreSpelling(const pf::String& word);
+  void learnSpelling(const pf::String& word);
+  // Marks the misspelled words of every text (spelling while typing is switched on first when it was off).
+  void checkSpellingInDocument();
+  // Many edits in a row: the deferred work of them all runs once, when the outermost exit comes.
+  void enterBatchMode();
+  void exitBatchMode();
   // The spell-as-you-type mode of every editor (the text editor's user default): 0 off, 1 per word, 2 per paragraph.
   static int32_t spellAsYouTypeMode();
   static void setSpellAsYouTypeMode(int32_t mode);
@@ -727,12 +747,25 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // line count.
   void collectDocumentStatistics(LWTextStatistics& record, uint32_t options);
 
+  // --- Style replacement (LWTavrenDocumentSetup.cpp). Every combination of character style and variation, and
+  // of paragraph style and direction, that the main text (with its cells, notes and hyperlink texts) uses, sorted;
+  // the selection goes to the start of the document first, so that no editor holds a place in text that changes.
+  void collectStyleCombinations(pf::Ref<LWAttributeReplaceItemArray>& characterItems,
+                                pf::Ref<LWAttributeReplaceItemArray>& paragraphItems,
+                                LWOperationProgressNotifier* progress);
+  // Replaces the combinations that were given a replacement, in one undo step (recorded while tracking is on);
+  // false, with the text untouched, when none was.
+  bool replaceStyles(LWAttributeReplaceItemArray* characterItems, LWAttributeReplaceItemArray* paragraphItems,
+                     LWOperationProgressNotifier* progress);
+
   // --- State the window restores and the views show.
   // (nominalZoomPercent, spreadMode and the saved view settings are the storage's members.)
   int32_t spellAsYouTypeState() const { return _spellAsYouTypeState; }
   bool citationsChanged() const { return citationsChanged_; }
   // The document's side of the reference-manager link (made on first use).
   LWDocumentBibliography& bibliography();
+  // The bibliography's blocking work began (with the status "Scanning document") or ended: the clients are told.
+  void tellBlocking(bool begin);
   pf::Date* openingDate() const { return openingDate_.get(); }
   // The creation date of the document's file (the current date for an untitled document), found once.
   pf::Ref<pf::Date> creationDate();
@@ -786,6 +819,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static const DocumentCommand* findDocumentCommand(const char* action);
   bool lastSpellingScanFailed_ = false;
   LWTextLocationRange lastFailedScanSelection_{};
+  pf::Ref<LWDocumentPart> lastFailedScanPart_;
+  LWTextLocationRange lastMisspelledWordRange_{};
+  pf::Ref<LWDocumentPart> lastMisspelledWordPart_;
+  pf::String misspelledWord_;
+  bool setFoundMisspelledWord(const LWTextLocationRange& range, const LWDocumentPart& part);
   void tellSelectionChanged(bool scrollToShow);
   void snapshotEditingState(pf::UndoManager* manager) override;
   // Made for this main string: a replaced text model gets a new multipart editor.

@@ -90,6 +90,8 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
       {"tavrenLearnSpelling:", [](D&, E& e) { return e.selectedRange().length > 0; },
        [](D&, E& e, pf::Object*) { e.tavrenLearnSpelling(); }},
       {"checkSpelling:", [](D&, E&) { return true; }, [](D& d, E&, pf::Object*) { d.selectNextMisspelledWord(); }},
+      {"tavrenCheckSpellingInDocument:", [](D&, E&) { return true; },
+       [](D& d, E&, pf::Object*) { d.checkSpellingInDocument(); }},
       {"tavrenCheckSpellingInSelection:", [](D&, E&) { return true; },
        [](D& d, E&, pf::Object*) {
          if (d.spellAsYouTypeState() == 0) d.setSpellAsYouTypeMode(1);
@@ -277,35 +279,6 @@ bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
 }
 
 // --- Spelling -------------------------------------------------------------------------------------------------------
-
-bool LWTavrenDocument::selectNextMisspelledWord() {
-  LWTextEditor* editor = currentEventResponderEditor();
-  LWEditableTextModel* model = textModel();
-  if (!editor || !model || !model->text()) return false;
-  LWTextLocationRange selection{};
-  pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(&selection);
-  // The search runs in the main text; from another part, and after a failed search at this very place, it starts
-  // again at the beginning.
-  if (!part || !part->isMainColumn() ||
-      (lastSpellingScanFailed_ && LWTextLocationRangesEqual(selection, lastFailedScanSelection_)))
-    selection = LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0);
-  lastSpellingScanFailed_ = false;
-  LWTextLocationRange found{};
-  try {
-    found = LWSpellingMarks::checkSpellingStartingAtTextLocation(
-        *model->text(), LWTextLocationRangeGetLocationAfter(selection), spellDocumentTag, model->autotitleSetup());
-  } catch (const pf::Exception& e) {
-    pf::log(pf::String(u"checkSpelling: the spelling service failed: ") + pf::String::fromUTF8(e.what()));
-    return false;
-  }
-  if (found.location.rootOffset == pf::NotFound) {
-    lastSpellingScanFailed_ = true;
-    getCurrentEditorDocumentPart(&lastFailedScanSelection_);
-    pf::beep();
-    return false;
-  }
-  return selectTextLocationRange(found, *LWDocumentPart::mainColumnPart(), 3);
-}
 
 // --- The context menu as data -------------------------------------------------------------------------------------
 

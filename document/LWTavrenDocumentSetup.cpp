@@ -4,10 +4,14 @@
 
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editing/styles/LWAttributeReplace.h"
+#include "editing/styles/LWAttributeReplaceItem.h"
+#include "editing/styles/LWOperationProgressNotifier.h"
 #include "layout/layout/LWPlannedPage.h"
 #include "model/textmodel/LWTextModel.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/Beep.h"
+#include "platform/foundation/Localization.h"
 
 void LWTavrenDocument::synchPrintInfoWithDocumentSetup() {
   pf::Ref<LWXMLPrintInfo> info = printInfo() ? pf::Ref<LWXMLPrintInfo>(printInfo()) : pf::make<LWXMLPrintInfo>();
@@ -97,4 +101,42 @@ void LWTavrenDocument::collectDocumentStatistics(LWTextStatistics& record, uint3
   record.selectionCharacterCount = record.selectionWordCount = record.selectionParagraphCount = 0;
   if (LWMultipartEditor* editor = multipartEditor()) editor->collectStatisticsInSelection(record, options);
   record.documentLineCount = countLines();
+}
+
+void LWTavrenDocument::collectStyleCombinations(pf::Ref<LWAttributeReplaceItemArray>& characterItems,
+                                                pf::Ref<LWAttributeReplaceItemArray>& paragraphItems,
+                                                LWOperationProgressNotifier* progress) {
+  characterItems = pf::make<LWAttributeReplaceItemArray>();
+  paragraphItems = pf::make<LWAttributeReplaceItemArray>();
+  LWEditableTextModel* model = textModel();
+  if (!model || !model->text()) return;
+  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(), 0);
+  ensureCorrectTrackChangesMode();
+  if (progress) progress->operationDidStart(pf::localizedString("Style collection"));
+  addCharacterAttributeItemsToArray(*model->text(), *characterItems, model->styleSet(), progress);
+  addParagraphAttributeItemsToArray(*model->text(), *paragraphItems, model->styleSet(), progress);
+  characterItems->sort();
+  paragraphItems->sort();
+  if (progress) progress->operationDidFinish();
+}
+
+bool LWTavrenDocument::replaceStyles(LWAttributeReplaceItemArray* characterItems,
+                                     LWAttributeReplaceItemArray* paragraphItems, LWOperationProgressNotifier* progress) {
+  LWEditableTextModel* model = textModel();
+  if (!model || !editingEnabled_) return false;
+  if (characterItems) characterItems->removeNonReplacedItems();
+  if (paragraphItems) paragraphItems->removeNonReplacedItems();
+  const bool characters = characterItems && characterItems->count() > 0;
+  const bool paragraphs = paragraphItems && paragraphItems->count() > 0;
+  if (!characters && !paragraphs) return false;
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  lwUndoManager()->closeAllOpenGroups();
+  if (progress) progress->operationDidStart(pf::localizedString("Replace styles"));
+  disableTriggers();
+  LWStringReplaceStyles(*model->textWrapper(), characters ? characterItems : nullptr,
+                        paragraphs ? paragraphItems : nullptr, progress, changeAuthor());
+  enableTriggers();
+  if (progress) progress->operationDidFinish();
+  lwUndoManager()->closeAllOpenGroups();
+  return true;
 }

@@ -536,6 +536,7 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
+  scheduleReviewAdjustment();
   emit selectionChanged();
 }
 

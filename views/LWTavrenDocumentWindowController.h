@@ -13,9 +13,12 @@
 #include "views/LWDocumentWindow.h"
 #include "views/LWInsertDateSheet.h"
 #include "views/LWInsertTableSheet.h"
+#include "views/LWDocumentBlockingSheet.h"
 #include "views/LWDocumentExporting.h"
 #include "views/LWDocumentPrinting.h"
+#include "views/LWDocumentSetupSheet.h"
 #include "views/LWExportPanels.h"
+#include "views/LWStyleReplaceSheet.h"
 #include "views/LWTrackChangesStrip.h"
 
 #include <QMessageBox>
@@ -225,6 +228,13 @@ class LWTavrenDocumentWindowController final : public QObject,
   LWPrintJobPanel* printJobPanel() const { return printJobPanel_; }
   void runPageSetupPanel();
   LWPageSetupPanel* pageSetupPanel() const { return pageSetupPanel_; }
+  // The document setup sheet (made on first use, kept), filled from the document; its Save applies it as one step.
+  void runDocumentSetupSheet();
+  LWDocumentSetupSheet* documentSetupSheet() const { return documentSetupSheet_; }
+  // The style replacement sheet, filled with the combinations the text uses; its OK replaces them.
+  void runStyleReplaceSheet();
+  LWStyleReplaceSheet* styleReplaceSheet() const { return styleReplaceSheet_; }
+  LWDocumentBlockingSheet* blockingSheet() const { return blockingSheet_; }
   LWExportOptionsPanel* plainTextExportOptions();
   LWRTFExportOptionsPanel* rtfExportOptions();
   LWOPMLExportOptions* opmlExportOptions();
@@ -239,6 +249,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentRenderingChanged(LWTavrenDocument&) override;
   void documentSetupChanged(LWTavrenDocument&) override;
   void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) override;
+  void documentBeginBlocking(LWTavrenDocument&, const pf::String& status) override;
+  void documentEndBlocking(LWTavrenDocument&) override;
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
   void documentEditedChanged(LWTavrenDocument&) override;
@@ -266,6 +278,11 @@ class LWTavrenDocumentWindowController final : public QObject,
   QPointer<LWInsertDateSheet> insertDateSheet_;
   // Review, export and printing.
   void makeTrackChangesStrip();
+  // The strip's accept and reject follow the selection, once a burst of changes is over.
+  void scheduleReviewAdjustment();
+  bool reviewAdjustmentPending_ = false;
+  // With the pane shown the window grows to show it beside the pages, as far as the screen allows.
+  void adjustWindowToAnnotationPaneVisibility();
   QPointer<LWTrackChangesStripController> strip_;
   QPointer<QMessageBox> exitAlert_;
   LWOperationProgressNotifier* progress_ = nullptr;
@@ -276,6 +293,9 @@ class LWTavrenDocumentWindowController final : public QObject,
   QPointer<LWRTFExportOptionsPanel> rtfExportOptions_;
   QPointer<LWOPMLExportOptions> opmlExportOptions_;
   QPointer<LWDocumentPrintPanel> printPanelAccessory_;
+  QPointer<LWDocumentSetupSheet> documentSetupSheet_;
+  QPointer<LWStyleReplaceSheet> styleReplaceSheet_;
+  QPointer<LWDocumentBlockingSheet> blockingSheet_;
   // The OPML export's hyperlink choice, kept for the document's window (not saved).
   bool opmlIncludeURLWithHyperlinks_ = false;
 };

@@ -2,10 +2,18 @@
 // pane, the exit alert of track changes, the export commands with their save panels, the print panel and the print
 // under way, and page setup.
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 
+#include <cmath>
+
+#include "document/LWDocumentBibliography.h"
 #include "document/LWDocumentExportRun.h"
+#include "editing/styles/LWAttributeReplaceItem.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/document/LWTextModelMarkup.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -17,7 +25,9 @@
 #include "views/LWExportPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWCenteringClipView.h"
 #include "views/LWTextDocumentView.h"
+#include "views/LWZoomManager.h"
 
 namespace {
 
@@ -55,7 +65,8 @@ const ExportCommand* exportCommand(LWDocumentExportKind kind) {
 const char* const ReviewActions[] = {"activateTrackChanges:", "trackChangesButton:", "pauseTrackingChanges:",
                                      "nextChange:",          "previousChange:",     "acceptChange:",
                                      "rejectChange:",        "fakeUser:",           "printDocument:",
-                                     "runPageLayout:"};
+                                     "runPageLayout:",       "tavrenShowDocumentSetup:",
+                                     "tavrenShowStyleReplaceSheet:"};
 
 }  // namespace
 
@@ -171,7 +182,34 @@ void LWTavrenDocumentWindowController::documentAnnotationPaneVisibilityChanged(L
   if (!window_) return;
   // The page views take the pane's width (or give it back) and their renderings with or without revision marks.
   window_->documentView()->adjustAnnotationPaneVisibility();
-  window_->adjustToZoom();
+  adjustWindowToAnnotationPaneVisibility();
+}
+
+void LWTavrenDocumentWindowController::adjustWindowToAnnotationPaneVisibility() {
+  const float zoom = window_->nominalZoomPercent();
+  if (zoom == LWZoomManager::kFitWidth || zoom == LWZoomManager::kFitPage) return window_->adjustToZoom();
+  if (!document_->annotationsPaneVisible()) return;
+  QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The width the widest spread takes at the zoom, the window's frame around it, within the screen.
+  const QRect visible = screen->availableGeometry();
+  const int wanted = int(std::ceil(window_->documentView()->getSpreadSize().width * window_->documentView()->zoomScale())) +
+                     (window_->width() - window_->scrollView()->clipView()->width()) + 2;
+  if (wanted <= window_->width()) return;
+  QRect frame = window_->geometry();
+  frame.setWidth(std::min(wanted, visible.width()));
+  if (frame.right() > visible.right()) frame.moveRight(visible.right());
+  if (frame.left() < visible.left()) frame.moveLeft(visible.left());
+  window_->setGeometry(frame);
+}
+
+void LWTavrenDocumentWindowController::scheduleReviewAdjustment() {
+  if (reviewAdjustmentPending_ || !strip_ || !strip_->isVisible()) return;
+  reviewAdjustmentPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    reviewAdjustmentPending_ = false;
+    if (strip_ && strip_->isVisible()) strip_->adjust();
+  });
 }
 
 void LWTavrenDocumentWindowController::documentRenderingChanged(LWTavrenDocument&) {
@@ -210,7 +248,8 @@ bool LWTavrenDocumentWindowController::reviewActionEnabled(const QString& action
   if (action == "nextChange:" || action == "previousChange:") return mode != 0;
   if (action == "acceptChange:" || action == "rejectChange:")
     return editing && mode != 0 && bool(document_->currentAnnotationLocation());
-  if (action == "fakeUser:") return true;
+  if (action == "fakeUser:" || action == "tavrenShowDocumentSetup:") return true;
+  if (action == "tavrenShowStyleReplaceSheet:") return editing;
   return false;
 }
 
@@ -230,6 +269,8 @@ void LWTavrenDocumentWindowController::performReviewAction(const QString& action
   if (const ExportCommand* command = exportCommand(action)) return runExportPanel(command->kind);
   if (action == "printDocument:") return runPrintPanel();
   if (action == "runPageLayout:") return runPageSetupPanel();
+  if (action == "tavrenShowDocumentSetup:") return runDocumentSetupSheet();
+  if (action == "tavrenShowStyleReplaceSheet:") return runStyleReplaceSheet();
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->clearTypingSequance();
   if (action == "activateTrackChanges:" || action == "trackChangesButton:") {
     document_->trackChangesButton();
@@ -409,4 +450,64 @@ void LWTavrenDocumentWindowController::runPageSetupPanel() {
   pageSetupPanel_->setPrintInfo(document_->printInfo() ? *document_->printInfo() : *pf::make<LWXMLPrintInfo>());
   pageSetupPanel_->setWindowModality(Qt::WindowModal);
   pageSetupPanel_->open();
+}
+
+// --- Document setup, style replacement, the blocking sheet ----------------------------------------------------------
+
+void LWTavrenDocumentWindowController::runDocumentSetupSheet() {
+  if (!window_) return;
+  if (!documentSetupSheet_) {
+    documentSetupSheet_ = new LWDocumentSetupSheet(window_);
+    connect(documentSetupSheet_, &QDialog::finished, this, [this] {
+      if (!documentSetupSheet_ || !documentSetupSheet_->setupSaved()) return;
+      document_->applyDocumentSetupSheet(documentSetupSheet_->documentSetup(), documentSetupSheet_->documentInfo(),
+                                         documentSetupSheet_->markerNames());
+    });
+  }
+  pf::Ref<LWTavrenDocumentSetup> setup = document_->documentSetup() ? pf::Ref<LWTavrenDocumentSetup>(document_->documentSetup())
+                                                                    : LWTavrenDocumentSetup::defaultDocumentSetup();
+  pf::Ref<LWTavrenDocumentInfo> info =
+      document_->documentInfo() ? pf::Ref<LWTavrenDocumentInfo>(document_->documentInfo()) : pf::make<LWTavrenDocumentInfo>();
+  documentSetupSheet_->setDocumentSetup(*setup, *info, document_->markerNames());
+  documentSetupSheet_->setWindowModality(Qt::WindowModal);
+  documentSetupSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::runStyleReplaceSheet() {
+  if (!window_ || !document_->textModel()) return;
+  if (!styleReplaceSheet_) {
+    styleReplaceSheet_ = new LWStyleReplaceSheet(window_);
+    connect(styleReplaceSheet_, &QDialog::finished, this, [this](int result) {
+      if (!styleReplaceSheet_) return;
+      if (result == QDialog::Accepted) {
+        if (window_) window_->documentView()->setFocus(Qt::OtherFocusReason);
+        document_->replaceStyles(styleReplaceSheet_->characterCombinations(), styleReplaceSheet_->paragraphCombinations(),
+                                 progress_);
+      }
+      // Between uses the sheet holds nothing.
+      styleReplaceSheet_->setCombinations(nullptr, nullptr, nullptr);
+    });
+  }
+  pf::Ref<LWAttributeReplaceItemArray> characters, paragraphs;
+  document_->collectStyleCombinations(characters, paragraphs, progress_);
+  styleReplaceSheet_->setCombinations(characters, paragraphs, pf::Ref<LWStyleSet>(document_->textModel()->styleSet()));
+  styleReplaceSheet_->setWindowModality(Qt::WindowModal);
+  styleReplaceSheet_->open();
+}
+
+void LWTavrenDocumentWindowController::documentBeginBlocking(LWTavrenDocument&, const pf::String& status) {
+  if (!window_) return;
+  if (!blockingSheet_) {
+    blockingSheet_ = new LWDocumentBlockingSheet(window_);
+    // Cancel stops the scans; their ends, which come then, leave the count at zero.
+    blockingSheet_->setCancelHandler([this] { document_->bibliography().cancelScans(); });
+  }
+  blockingSheet_->beginBlocking(toQString(status));
+}
+
+void LWTavrenDocumentWindowController::documentEndBlocking(LWTavrenDocument&) {
+  if (blockingSheet_ && blockingSheet_->endBlocking() && window_) {
+    window_->raise();
+    window_->activateWindow();
+  }
 }

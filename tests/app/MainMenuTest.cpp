@@ -38,13 +38,16 @@ class MainMenuTest : public QObject {
     controller.awakeFromNib();
     QStringList titles;
     for (QMenu* menu : controller.mainMenus()) titles << menu->objectName();
-    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "View", "Window", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "Edit", "Insert", "Format", "TrackChanges", "View", "Window", "Help"}));
     // What the shell answers is enabled; what later work fills is shown and disabled.
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("showAboutPanel:")->isEnabled());
-    for (const char* later : {"importRTF:", "exportPDF:", "showPreferencesPanel:", "insertTable:", "checkForUpdates:",
-                              "showSpaces:", "nextPage:", "performClose:"}) {
+    // The imports need no document; the exports and printing need one in front.
+    for (const char* shell : {"importRTF:", "importPlainText:", "importDOC:", "importOPML:"})
+      QVERIFY2(controller.itemForAction(shell)->isEnabled(), shell);
+    for (const char* later : {"tavrenExportPDF:", "printDocument:", "activateTrackChanges:", "showPreferencesPanel:",
+                              "insertTable:", "checkForUpdates:", "showSpaces:", "nextPage:", "performClose:"}) {
       QAction* item = controller.itemForAction(later);
       QVERIFY2(item && !item->isEnabled(), later);
     }
@@ -56,7 +59,7 @@ class MainMenuTest : public QObject {
     // Every window's menu bar carries the same menus.
     QWidget window;
     QMenuBar* bar = controller.makeMenuBar(&window);
-    QCOMPARE(bar->actions().size(), 7);
+    QCOMPARE(bar->actions().size(), 8);
     QCOMPARE(bar->actions()[4]->menu(), controller.viewMenu());
   }
 
