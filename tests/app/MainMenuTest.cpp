@@ -60,7 +60,7 @@ class MainMenuTest : public QObject {
     QWidget window;
     QMenuBar* bar = controller.makeMenuBar(&window);
     QCOMPARE(bar->actions().size(), 8);
-    QCOMPARE(bar->actions()[4]->menu(), controller.viewMenu());
+    QCOMPARE(bar->actions()[5]->menu(), controller.viewMenu());
   }
 
   // Copy Special and Paste Special list the clipboard rows, each with its own action, separators where the rows
