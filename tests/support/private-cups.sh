@@ -66,8 +66,11 @@ EOF
     sleep 0.1
   done
   [ -S "$folder/cups.sock" ] || { echo "private-cups: cupsd did not start" >&2; cat "$folder/log/cupsd.out" >&2; exit 1; }
+  # The queue's PostScript is made by pdftocairo, which keeps the text of the pages as text (the default renderer
+  # draws it as outlines), so that the printed file reads back with pdftotext.
   CUPS_SERVER="$folder/cups.sock" lpadmin -p TavrenPDF -v "cups-pdf:/$instance" \
-    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E -o printer-is-shared=false 2>/dev/null
+    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E -o printer-is-shared=false \
+    -o pdftops-renderer-default=pdftocairo 2>/dev/null
   CUPS_SERVER="$folder/cups.sock" lpadmin -d TavrenPDF 2>/dev/null
   echo "$folder/cups.sock"
   ;;

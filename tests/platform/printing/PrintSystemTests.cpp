@@ -102,9 +102,21 @@ TEST_F(Printing, AJobIsPrintedWithEachPageInItsOwnOrientation) {
   const std::filesystem::path printed = server->printedFiles().back();
   const std::string info = commandOutput("pdfinfo -f 1 -l 2 " + shellQuoted(printed));
   EXPECT_TRUE(contains(info, "Pages:           2")) << info;
-  // The landscape page lies on its paper turned (or as a landscape page).
-  EXPECT_TRUE(contains(info, "Page    2 rot:   90") || contains(info, "Page    2 size:  842 x 595")) << info;
-  EXPECT_TRUE(contains(info, "Page    1 rot:   0")) << info;
+  // The landscape page lies on its paper turned: the sheet is landscape, or its words run across the sheet (their
+  // boxes taller than wide), where the portrait page's run along it.
+  auto wordRunsAcross = [&](int page) {
+    const std::string words = commandOutput("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " " + shellQuoted(printed) + " -");
+    double box[4] = {0, 0, 0, 0};
+    const size_t at = words.find("<word ");
+    if (at == std::string::npos) return false;
+    std::sscanf(words.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box[0], &box[1],
+                &box[2], &box[3]);
+    return box[3] - box[1] > box[2] - box[0];
+  };
+  EXPECT_TRUE(contains(info, "Page    2 rot:   90") || contains(info, "Page    2 size:  842 x 595") || wordRunsAcross(2))
+      << info;
+  EXPECT_TRUE(contains(info, "Page    1 rot:   0") && !wordRunsAcross(1)) << info;
   const std::string text = commandOutput("pdftotext " + shellQuoted(printed) + " -");
   EXPECT_TRUE(contains(text, "Portrait words") && contains(text, "Landscape words")) << text;
 }
