@@ -1,6 +1,6 @@
-// The document's insertion, spelling and sorting commands and its context menu as data: what the Insert menu, the
-// Edit menu's spelling items and the contextual menu of the pages reach. Each command is one deferred-work bracket
-// (one layout run, one undo step) at the selection of the editor that takes key actions.
+// The document's insertion, spelling, sorting, table and section commands and its context menu as data: what the
+// Insert and Format menus, the Edit menu's spelling items and the contextual menu of the pages reach. Each command is
+// one deferred-work bracket (one layout run, one undo step) at the selection of the editor that takes key actions.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -112,6 +112,14 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
          if (auto* r = dynamic_cast<LWReference*>(reference))
            d.multipartEditor()->navigateToNextReferenceForTargetWithReference(*r);
        }},
+      // The selection made into a table (its paragraphs the rows, its tabs the columns), or into a section of its
+      // own (section breaks before and after it where there are none).
+      {"tavrenTextToTable:",
+       [](D& d, E& e) { return d.editingEnabled() && d.multipartEditor()->canInsertTable() && e.selectedRange().length > 0; },
+       [](D&, E& e, pf::Object*) { e.makeTableFromSelection(); }},
+      {"tavrenMakeSectionFromSelection:",
+       [](D& d, E&) { return d.editingEnabled() && d.multipartEditor()->canMakeSectionFromSelection(); },
+       [](D& d, E&, pf::Object*) { d.multipartEditor()->mainFlowEditor()->makeSectionFromSelection(); }},
       // The quick sorts of the selection, by the editor's preferred items.
       {"tavrenSort_sortAscending:", [](D& d, E& e) { return d.editingEnabled() && e.canSort(); },
        [](D&, E& e, pf::Object*) {

@@ -146,8 +146,8 @@ void LWTavrenDocumentWindowController::documentRunTrackChangesExitAlert(LWTavren
   box->setObjectName("LWTrackChangesExitAlert");
   box->setInformativeText(localized("Click Accept All Changes to keep the current version of the document. Click Reject "
                                     "All Changes to reject all tracked changes"));
-  QPushButton* accept = box->addButton(localized("Accept All Changes"), QMessageBox::AcceptRole);
-  QPushButton* reject = box->addButton(localized("Reject All Changes"), QMessageBox::DestructiveRole);
+  QPushButton* accept = box->addButton(localized("&Accept All Changes"), QMessageBox::AcceptRole);
+  QPushButton* reject = box->addButton(localized("&Reject All Changes"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box->addButton(localized("Cancel"), QMessageBox::RejectRole);
   accept->setObjectName("LWAcceptAllChanges");
   reject->setObjectName("LWRejectAllChanges");

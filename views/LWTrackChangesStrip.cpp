@@ -78,9 +78,9 @@ LWTrackChangesStripController::LWTrackChangesStripController(LWTrackChangesStrip
   nextButton_ = button(this, "LWTrackChangesNextButton", localized("Next Change"));
   nextButton_->setArrowType(Qt::RightArrow);
   acceptButton_ = button(this, "LWTrackChangesAcceptButton", localized("Accept Change"));
-  acceptButton_->setText(localized("Accept"));
+  acceptButton_->setText(localized("&Accept"));
   rejectButton_ = button(this, "LWTrackChangesRejectButton", localized("Reject Change"));
-  rejectButton_->setText(localized("Reject"));
+  rejectButton_->setText(localized("&Reject"));
   showPaneCheckbox_ = button(this, "LWTrackChangesShowPaneButton", localized("Show Annotations Pane"));
   showPaneCheckbox_->setCheckable(true);
   row->addWidget(pauseButton_);

@@ -1,7 +1,14 @@
-// Page setup, the document setup sheet's results (one undo step), and the statistics the palette shows.
+// Page setup, the document setup sheet's results (one undo step), the statistics the palette shows, and the Format
+// menu's table and section made from the selection.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "document/LWTavrenDocument.h"
+#include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "model/parts/LWDocumentTextRange.h"
+#include "model/tables/LWTable.h"
+#include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
 #include "platform/foundation/ManualRunLoop.h"
 #include "support/TestEnvironment.h"
@@ -89,4 +96,63 @@ TEST_F(Setup, StatisticsCountTheDocumentTheSelectionAndTheLinesOfThePages) {
   document->typeStringAtSelection(pf::String(u"Replaced"));
   document->collectDocumentStatistics(record, 0);
   EXPECT_EQ(record.documentWordCount, 29u * 12 + 3);
+}
+
+TEST(FormatCommands, TheSelectionBecomesATableOrASectionOfItsOwnInOneUndoStepAndNothingWithoutOne) {
+  tavren_test::TempDir dir;
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"Intro line\rname\tage\rDana\t41\rOutro line"));
+  document->lwUndoManager()->reset();
+  const std::u16string before(document->textModel()->text()->string().view());
+  auto select = [&](uint32_t location, uint32_t length) {
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(location), length),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+  };
+  auto text = [&] { return std::u16string(document->textModel()->text()->string().view()); };
+  auto count = [&](bool (*is)(char16_t)) {
+    const std::u16string t = text();
+    return std::count_if(t.begin(), t.end(), is);
+  };
+  auto isTable = [](char16_t c) { return c == 0xF400; };
+  auto isSectionBreak = [](char16_t c) { return LWUDB_IsSectionBreak(c); };
+  const uint32_t rows = uint32_t(before.find(u"name")), rowsLength = uint32_t(before.find(u"Outro")) - rows;
+
+  // With a caret alone, or with editing off, neither command may run, and sent anyway it changes nothing.
+  select(rows, 0);
+  for (const char* action : {"tavrenTextToTable:", "tavrenMakeSectionFromSelection:"}) {
+    EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
+    EXPECT_TRUE(document->performDocumentCommand(action, nullptr));
+  }
+  select(rows, rowsLength);
+  document->setEditingEnabled(false);
+  for (const char* action : {"tavrenTextToTable:", "tavrenMakeSectionFromSelection:"})
+    EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
+  document->setEditingEnabled(true);
+  EXPECT_EQ(text(), before);
+
+  // The two tabbed paragraphs become a table of two rows (a character each) in place of their text; one undo brings
+  // the text back.
+  const auto breaksBefore = count(isSectionBreak);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenTextToTable:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenTextToTable:", nullptr));
+  EXPECT_EQ(count(isTable), 2);
+  EXPECT_EQ(text().find(u"Dana"), std::u16string::npos);
+  const uint32_t secondRow = uint32_t(text().rfind(char16_t(0xF400)));
+  auto* row = document->textModel()->text()->attributesAtIndex(secondRow)->objectForKeyOfClass<LWTable>(kInlineTableKey);
+  ASSERT_TRUE(row);
+  ASSERT_EQ(row->cells().size(), 2u);
+  EXPECT_EQ(std::u16string(row->cells()[0]->contents()->string().view()).substr(0, 4), u"Dana");
+  document->undo();
+  EXPECT_EQ(text(), before);
+
+  // The same paragraphs as a section of their own: a break before and after them, one undo step.
+  select(rows, rowsLength);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenMakeSectionFromSelection:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenMakeSectionFromSelection:", nullptr));
+  EXPECT_EQ(count(isSectionBreak), breaksBefore + 2);
+  EXPECT_NE(text().find(u"Dana"), std::u16string::npos);
+  document->undo();
+  EXPECT_EQ(text(), before);
 }

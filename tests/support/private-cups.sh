@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A CUPS server of the tests' own, in a folder, with one PDF printer "TavrenPDF" (cups-pdf) whose files land in
 # FOLDER/out; it listens on a socket in the folder only, so it never meets a server of the system.
+# The folders above FOLDER must let other users through: the printer's filters run as the printing system's user.
 #   private-cups.sh start FOLDER   starts it and prints the socket (the value for CUPS_SERVER)
 #   private-cups.sh stop FOLDER    stops it and removes the printer's configuration
 # cups-pdf reads the configuration of a printer instance from /etc/cups/cups-pdf-INSTANCE.conf: the instance is made

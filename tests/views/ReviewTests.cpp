@@ -156,8 +156,13 @@ class ReviewTests : public QObject {
     strip()->nextButton()->click();
     QCOMPARE(selectionStart(), 4u);
     QTRY_VERIFY(strip()->acceptButton()->isEnabled());
-    strip()->acceptButton()->click();
-    QVERIFY(!containsTrackedChanges(*document_->textModel()->text(), true));
+    // The button's Alt key, as a person presses it: the keyboard stays in the text.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    view_->setFocus();
+    QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!containsTrackedChanges(*document_->textModel()->text(), true));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view_));
     QCOMPARE(textOf(*document_).substr(0, 13), std::u16string(u"The splendid "));
 
     // A second change, accepted from its bubble in the pane beside the page.
