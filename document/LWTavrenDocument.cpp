@@ -601,6 +601,7 @@ void LWTavrenDocument::layOutAfresh(uint32_t firstPagesOnly) {
   // The first run, a new text model (read from a file), or a change to the first pages: everything is laid out.
   if (completion_) pf::RunLoop::current()->cancelPerform(completion_);
   completion_ = 0;
+  pagesWaitForFreshLayout_ = false;
   pageMap_ = pf::make<LWPageMap>();
   pageMap_->setRTLBinding(pageBinding() == 1);
   // The tracked changes are shown from the first pass on, so that autotitles count as the display mode shows them.
@@ -826,6 +827,14 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
+  } else if (!firstPagesOnly && !layOutWhole_ && (freshLayoutAroundShownPage_ || markupLayoutNeeded_) && previous &&
+             previous->context && previous->context->model() == textModel()) {
+    // The whole text changed at once (every tracked change accepted or rejected, or shown in another display
+    // mode): laid out afresh up to a few pages past the one shown, the rest in idle time, the window keeping the
+    // other pages waiting.
+    const uint32_t shown = clients_.empty() ? 0 : clients_.front()->documentVisiblePageIndex(*this);
+    layOutAfresh(std::max(shown + kPagesLaidOutPastTheVisibleOne + 1, kPagesLaidOutPastAChange));
+    pagesWaitForFreshLayout_ = layout_ && !layout_->complete;
   } else if (!previous || !previous->context || previous->context->model() != textModel() || markupLayoutNeeded_ ||
              previous->context->paperSize() != paperSize()) {
     // A new text model, another paper, or the tracked changes shown in another display mode.
@@ -869,6 +878,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
       layOutAfresh(firstPagesOnly);
     }
   }
+  freshLayoutAroundShownPage_ = false;
+  if (!layout_ || layout_->complete || layout_->deferred) pagesWaitForFreshLayout_ = false;
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
   pageAnnotations_.clear();

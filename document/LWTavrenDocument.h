@@ -267,6 +267,12 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static constexpr uint32_t kPagesLaidOutPastAChange = 8;
   // Whether the last layout run reached the end of the text.
   bool isLaidOutCompletely() const { return layout_ && layout_->complete; }
+  // Whether the window keeps the views past the laid-out pages in their places while the layout goes on in idle
+  // time: after a relayout that left its tail for later, and after the whole text was laid out afresh from its start
+  // up to the pages shown (every tracked change accepted or rejected, another display mode of tracked changes).
+  bool layoutLeavesPagesWaiting() const {
+    return layout_ && !layout_->complete && (layout_->deferred || pagesWaitForFreshLayout_);
+  }
   uint32_t pageCount() const { return layout_ ? uint32_t(layout_->pages.size()) : 0; }
   LWPlannedPage* plannedPage(uint32_t index) const;
   // The page's size in points (its page model's bounds); zero for an index out of range.
@@ -853,6 +859,10 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   uint32_t pagesPerPass_ = kPagesPerPass;
   // Set while something needs the whole layout (ensureLaidOut): relayouts then leave nothing for idle time.
   bool layOutWhole_ = false;
+  // The next layout run lays the text out afresh up to a few pages past the one shown, the rest in idle time (the
+  // whole text was replaced at once); while that layout goes on the window keeps the other pages waiting.
+  bool freshLayoutAroundShownPage_ = false;
+  bool pagesWaitForFreshLayout_ = false;
   // The citations of the last whole layout, which a later whole layout is compared with.
   pf::Ref<LWCitationMap> completeCitations_;
   pf::String untitledKey_;

@@ -168,6 +168,8 @@ void LWTavrenDocument::exitTrackChangesAlertEnded(int32_t returnCode) {
                                                                 follower, model->styleSet(), model->autotitleSetup(),
                                                                 true, true);
     });
+    // Every page may have changed: the pages shown come at once, the rest in idle time.
+    freshLayoutAroundShownPage_ = true;
     setTrackChangesDisplayMode(nullptr);
     setTrackChangesMode(0);
     enableTriggers();

@@ -59,10 +59,7 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
   return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();
 }
 
-bool LWTavrenDocumentWindowController::layoutGoesOn() {
-  LWTextModelLayout* layout = document_->lastLayout();
-  return layout && layout->deferred;
-}
+bool LWTavrenDocumentWindowController::layoutGoesOn() { return document_->layoutLeavesPagesWaiting(); }
 
 void LWTavrenDocumentWindowController::triggerTextFlow() {
   // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which

@@ -3,9 +3,11 @@
 //   - statistics: the whole document's counts (words, characters, paragraphs, lines of the pages) as the statistics
 //     panel asks for them after an edit, when nothing is kept from the count before; target under 100 ms;
 //   - accept all: 1,000 tracked insertions spread through the text, accepted at once as the exit alert's Accept All
-//     Changes does (one undo step, tracking switched off), with the deferred layout it starts; target under 200 ms.
+//     Changes does (one undo step, tracking switched off) with the pages shown laid out again; target under 200 ms.
+//     The other pages follow in idle passes of the run loop (their time and the longest pass as counters).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -80,23 +82,27 @@ void BM_AcceptAll1000Changes(benchmark::State& state) {
     document->lwUndoManager()->closeAllOpenGroups();
   }
   document->ensureLaidOut();
-  double layout = 0;
+  double rest = 0, longestPass = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
     document->exitTrackChangesAlertEnded(1000);
-    const auto accepted = Clock::now();
-    document->ensureLaidOut();
-    layout += ms(Clock::now() - accepted);
     state.PauseTiming();
     if (document->trackChangesMode != 0) return state.SkipWithError("tracking is still on");
+    // The pages past those shown follow in idle passes of the run loop, the window answering between them.
+    while (!document->isLaidOutCompletely()) {
+      const auto p0 = Clock::now();
+      loop.runOnce(pf::DefaultRunLoopMode);
+      const double pass = ms(Clock::now() - p0);
+      rest += pass;
+      longestPass = std::max(longestPass, pass);
+    }
     // Back to the changes for the next round.
     document->undo();
     document->ensureLaidOut();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(start);
   }
   if (document->trackChangesMode == 0) return state.SkipWithError("the undo did not bring tracking back");
-  state.counters["layout_ms"] = layout / double(state.iterations());
+  state.counters["rest_layout_ms"] = rest / double(state.iterations());
+  state.counters["longest_pass_ms"] = longestPass;
 }
 BENCHMARK(BM_AcceptAll1000Changes)->Unit(benchmark::kMillisecond)->Iterations(5);
 

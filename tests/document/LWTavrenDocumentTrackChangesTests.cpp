@@ -126,6 +126,40 @@ TEST_F(TrackChanges, TheExitAlertKeepsTrackingOnCancelAndAcceptOrRejectAllIsOneU
   }
 }
 
+TEST_F(TrackChanges, AcceptingEveryChangeOfALongTextLaysOutThePagesShownFirstAndTheRestInIdleTime) {
+  const std::u16string paragraph = u"A paragraph of the long text, long enough to take a line or two of its page.\r";
+  std::u16string text;
+  for (int i = 0; i < 1500; i++) text += paragraph;
+  caretAt(*document, 0);
+  document->typeStringAtSelection(pf::String(text));
+  document->ensureLaidOut();
+  const uint32_t pages = document->pageCount();
+  ASSERT_GT(pages, 2 * LWTavrenDocument::kPagesLaidOutPastAChange);
+  document->trackChangesButton();
+  for (uint32_t at : {1499u, 700u, 3u}) typeAt(at * uint32_t(paragraph.size()), u"new ");
+  document->ensureLaidOut();
+  const std::u16string tracked = chars(*document);
+
+  document->exitTrackChangesAlertEnded(1000);
+  // The pages shown came at once; the others wait in the window for the idle passes.
+  EXPECT_FALSE(document->isLaidOutCompletely());
+  EXPECT_TRUE(document->layoutLeavesPagesWaiting());
+  EXPECT_GE(document->pageCount(), LWTavrenDocument::kPagesLaidOutPastAChange);
+  for (int i = 0; i < 1000 && !document->isLaidOutCompletely(); i++) loop.runOnce(pf::DefaultRunLoopMode);
+  ASSERT_TRUE(document->isLaidOutCompletely());
+  EXPECT_FALSE(document->layoutLeavesPagesWaiting());
+  EXPECT_EQ(document->pageCount(), pages);
+  const std::u16string accepted = chars(*document);
+  EXPECT_EQ(accepted, tracked);  // insertions only: the text stays as it was shown
+  EXPECT_FALSE(containsTrackedChanges(*document->textModel()->text(), true));
+
+  // The undo shows the changes again in the same way.
+  document->undo();
+  EXPECT_EQ(chars(*document), tracked);
+  document->ensureLaidOut();
+  EXPECT_EQ(document->pageCount(), pages);
+}
+
 TEST_F(TrackChanges, SwitchingOffWithoutChangesLeftNeedsNoAlert) {
   document->trackChangesButton();
   document->trackChangesButton();
