@@ -206,10 +206,11 @@ void LWDocumentBibliography::bibliographyScanJobApplyScan(
   scan.forceRenderAsFinal = forceRenderAsFinal;
   LWString* string = model->textWrapper();
   uint32_t index = 0;
-  string->startModification();
-  applyBibliographyScan(*string, scan, bibliography.get(), true, true, LWDocumentPart::mainColumnPart(),
-                        LWTextLocationMakePlain(0), false, index);
-  string->endModification();
+  {
+    const LWString::Modification modification(*string);
+    applyBibliographyScan(*string, scan, bibliography.get(), true, true, LWDocumentPart::mainColumnPart(),
+                          LWTextLocationMakePlain(0), false, index);
+  }
 }
 
 void LWDocumentBibliography::bibliographyScanJobShowProblem(LWBibliographyScanJob* job, const pf::String& title,

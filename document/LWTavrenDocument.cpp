@@ -179,21 +179,9 @@ void LWTavrenDocument::reregisterDefaultsForTesting() {
 
 namespace {
 int32_t gRTFOpeningBlock = 0;
-}  // namespace
-
-namespace {
+// The encodings the import panels chose, for one import (65535: none chosen).
 int32_t gTempPlainTextEncoding = 65535;
 int32_t gTempRTFEncoding = 65535;
-
-// The kind an import type reads its file as (Unknown for the document types).
-LWImportKind importKindOfType(const pf::String& type) {
-  if (type == LWTavrenDocument::kPlainTextImportType) return LWImportKind::PlainText;
-  if (type == LWTavrenDocument::kRTFImportType) return LWImportKind::RTF;
-  if (type == LWTavrenDocument::kWordImportType || type == LWTavrenDocument::kWordXMLImportType)
-    return LWImportKind::Converted;
-  if (type == LWTavrenDocument::kOPMLImportType) return LWImportKind::OPML;
-  return LWImportKind::Unknown;
-}
 }  // namespace
 
 void LWTavrenDocument::setTempPlainTextEncoding(int32_t encoding) { gTempPlainTextEncoding = encoding; }
@@ -397,6 +385,10 @@ pf::String LWTavrenDocument::typeOfFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return kPackageDocumentType;
   if (!std::filesystem::is_regular_file(path, ec)) return pf::String();
+  bool zippedDocument = false;
+  const pf::String imported = LWImportTypeOfFile(path, &zippedDocument);
+  if (zippedDocument) return kZipPackageDocumentType;
+  if (!imported.isEmpty()) return imported;
   char magic[4] = {};
   std::ifstream in(path, std::ios::binary);
   in.read(magic, 4);
@@ -425,9 +417,10 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
   };
   pf::String type = givenType.isNull() || givenType.length() == 0 ? typeOfFile(path) : givenType;
   if (type.isNull()) return fail("no such document", nullptr);
-  // An import type reads the file as its kind; a document type found for a file of an import's extension, as that.
+  // An import type reads the file as its kind, with the encoding its panel chose; a document type found for a file
+  // of an import's extension, as that.
   LWImportOptions import;
-  import.kind = importKindOfType(type);
+  import.kind = LWImportKindOfType(type);
   if (import.kind == LWImportKind::Unknown && type == kBinaryDocumentType) import.kind = LWImportKindOfPath(path);
   if (gTempPlainTextEncoding != 65535) import.plainTextEncoding = gTempPlainTextEncoding;
   import.forcedRTFEncoding = gTempRTFEncoding;
@@ -451,9 +444,9 @@ pf::Ref<LWTavrenDocument> LWTavrenDocument::documentWithContentsOfFile(const std
       }
       return fail(message, nullptr);
     }
-    pf::Ref<pf::FileWrapper> package = imported->fileWrapperOfType(pf::String(kPackageDocumentType), nullptr, true,
-                                                                   &failure);
-    if (!package || !document->readFromTavrenPackageFileWrapper(package, &failure)) {
+    // The imported model, settings and print settings become the document's as they are.
+    pf::Ref<pf::MutableDictionary> dictionary = imported->documentDictionary(nullptr, false);
+    if (!document->loadDocumentDictionary(*dictionary, nullptr, &failure)) {
       document->setAlertPresenter(nullptr);
       return fail(failure ? failure->localizedDescription().utf8() : std::string(), failure);
     }
@@ -819,11 +812,28 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   const bool changed = textModel() && textModel()->hasDemage();
   LWDemageRecord record;
   if (textModel()) record = textModel()->getDemageAndClear();
+  // A layout run that fails leaves the damage it took for the next one, so that no change goes unlaid-out; that run
+  // lays the text out afresh, as the plan the failed one started from may be spent in part.
+  struct DamageKeptOnFailure {
+    LWEditableTextModel* model;
+    const LWDemageRecord& record;
+    bool& flowing;
+    bool& failed;
+    bool laidOut = false;
+    ~DamageKeptOnFailure() {
+      if (laidOut) return;
+      if (model) model->restoreDemage(record);
+      flowing = false;
+      failed = true;
+    }
+  } kept{textModel(), record, _isFlowingText, lastLayoutRunFailed_};
   pf::Ref<LWTextModelLayout> previous = layout_;
   // After a change, the pages past the few around it that did not come out as before are laid out in idle time.
   const uint32_t deferral = layOutWhole_ ? 0 : kPagesLaidOutPastAChange;
   if (!textModel()) {
     layout_ = nullptr;
+  } else if (lastLayoutRunFailed_) {
+    layOutAfresh(firstPagesOnly);
   } else if (goOn && previous && !previous->complete && !previous->pages.empty()) {
     // The next pages after the first ones: an empty change at their end, with a higher page limit.
     layout_ = LWContinueTextModelLayout(*previous, pagesPerPass_);
@@ -880,6 +890,8 @@ void LWTavrenDocument::flowText(uint32_t firstPagesOnly, bool goOn) {
   }
   freshLayoutAroundShownPage_ = false;
   if (!layout_ || layout_->complete || layout_->deferred) pagesWaitForFreshLayout_ = false;
+  kept.laidOut = true;
+  lastLayoutRunFailed_ = false;
   ++layoutRuns_;
   lastFlowPageCount_ = pageCount();
   pageAnnotations_.clear();

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWAutotitleMap.h"
@@ -181,13 +182,17 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   LWTavrenDocument();
   ~LWTavrenDocument() override;
   // The document read from the file at path; null with *error set when it cannot be read (the error's failure
-  // reason names the file and why). An empty type is found from the file: a folder is a package, a zip archive a
-  // zipped package, a file of a kind the import knows (RTF, plain text, OPML, office formats, by extension) a new
-  // untitled document of its contents, anything else an older binary document. Nothing is ever written over the file.
+  // reason names the file and why). An empty type is found from the file (typeOfFile). A file of a kind the import
+  // knows (the import's type identifiers, or the binary document type with an import's extension) becomes a new
+  // untitled document of its contents, loaded as it is imported (never written as a package and read back).
+  // Nothing is ever written over the file.
   static pf::Ref<LWTavrenDocument> documentWithContentsOfFile(const std::filesystem::path& path,
                                                              const pf::String& type, pf::Ref<pf::Error>* error,
                                                              LWTavrenDocumentAlertPresenter* borrowedPresenter = nullptr);
-  // The type of a document file as found from its contents (see above); the null string when there is no file.
+  // The type of a document file by its contents and extension together: a folder is a package, a zip whose
+  // directory lists main.xml or main.xml.gz a zipped package, a file the import reads (Word and ODT zips, RTF,
+  // plain text, OPML, HTML, LWImportTypeOfFile) the import's type identifier, any other zip a zipped package,
+  // anything else an older binary document; the null string when there is no file.
   static pf::String typeOfFile(const std::filesystem::path& path);
   // The import types of the File menu's imports: the file is read as that kind whatever its extension.
   static constexpr const char* kPlainTextImportType = "public.plain-text";
@@ -300,6 +305,9 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   // --- Deferred updates.
   void disableTriggers();
   void enableTriggers();
+  // Holds the triggers disabled for its scope; the pending work runs when the outermost one closes.
+  using TriggersDisabled = LWBracket<LWTavrenDocument, &LWTavrenDocument::disableTriggers,
+                                     &LWTavrenDocument::enableTriggers>;
   int32_t triggerNestingLevel() const { return _triggerNestingLevel; }
   void triggerTextFlow();
   void triggerStatusRebuild();
@@ -831,7 +839,11 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::String misspelledWord_;
   bool setFoundMisspelledWord(const LWTextLocationRange& range, const LWDocumentPart& part);
   void tellSelectionChanged(bool scrollToShow);
+  // One keystroke's edit by the current editor, with the triggers held for it; then the selection is shown.
+  template <class Edit>
+  void editAtSelection(Edit&& edit);
   void snapshotEditingState(pf::UndoManager* manager) override;
+  bool lastLayoutRunFailed_ = false;
   // Made for this main string: a replaced text model gets a new multipart editor.
   pf::Ref<LWMultipartEditor> multipartEditor_;
   LWString* multipartEditorText_ = nullptr;

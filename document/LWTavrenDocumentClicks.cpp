@@ -73,11 +73,12 @@ bool LWTavrenDocument::clickOnElementText(LWTextLocationEdge edge, int32_t click
     LWTextEditor* editor = currentEventResponderEditor();
     if (!editor) return false;
     const LWCharacterEdge inside = LWTextLocationEdgeGetCharacterEdge(edge);
-    disableTriggers();
-    editor->userClicked(std::min(inside.fOffset, editor->textLength()), inside.fLeadingEdge, clickCount, false,
-                        shift ? LWSelection::kShiftKeyMask : 0);
-    editor->userReleasedMouseButton();
-    enableTriggers();
+    {
+      const TriggersDisabled triggers(*this);
+      editor->userClicked(std::min(inside.fOffset, editor->textLength()), inside.fLeadingEdge, clickCount, false,
+                          shift ? LWSelection::kShiftKeyMask : 0);
+      editor->userReleasedMouseButton();
+    }
     tellSelectionChanged(false);
     return true;
   }
@@ -156,9 +157,11 @@ bool LWTavrenDocument::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_
                                              uint32_t groupIndex) {
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor || editor != mainTextEditor() || !editingEnabled()) return false;
-  disableTriggers();
-  const bool dropped = editor->userDroppedPasteboard(&pasteboard, {citationOffset, true}, true, groupIndex);
-  enableTriggers();
+  bool dropped = false;
+  {
+    const TriggersDisabled triggers(*this);
+    dropped = editor->userDroppedPasteboard(&pasteboard, {citationOffset, true}, true, groupIndex);
+  }
   tellSelectionChanged(dropped);
   return dropped;
 }

@@ -174,9 +174,10 @@ bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* re
   pf::Ref<pf::Object> hold(representedObject);
   // A command ends the typing run before it, so that it is an undo step of its own.
   editor->clearTypingSequance();
-  disableTriggers();
-  command->perform(*this, *editor, representedObject);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    command->perform(*this, *editor, representedObject);
+  }
   tellSelectionChanged(true);
   return true;
 }
@@ -202,9 +203,11 @@ bool LWTavrenDocument::insertNote(bool endnote) {
   if (!canInsertNote(endnote)) return false;
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return false;
-  disableTriggers();
-  pf::Ref<LWNote> note = insertNoteFromStream(*editor, *noteStreamAt(textModel(), endnote ? 2 : 0));
-  enableTriggers();
+  pf::Ref<LWNote> note;
+  {
+    const TriggersDisabled triggers(*this);
+    note = insertNoteFromStream(*editor, *noteStreamAt(textModel(), endnote ? 2 : 0));
+  }
   tellSelectionChanged(true);
   return bool(note);
 }
@@ -219,9 +222,11 @@ uint32_t LWTavrenDocument::insertTable(int32_t rows, int32_t columns, bool isRTL
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return pf::NotFound;
   const pf::Ref<LWDocumentPart> part = getCurrentEditorDocumentPart(nullptr);
-  disableTriggers();
-  const uint32_t offset = editor->insertTableAtSelection(rows, columns, isRTL);
-  enableTriggers();
+  uint32_t offset = pf::NotFound;
+  {
+    const TriggersDisabled triggers(*this);
+    offset = editor->insertTableAtSelection(rows, columns, isRTL);
+  }
   // The caret stands in the first cell of the new table.
   if (offset != pf::NotFound && part)
     selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeTable(offset, 0, 0), 0), *part, 0);
@@ -259,9 +264,11 @@ bool LWTavrenDocument::insertImageAtPath(const std::filesystem::path& path, bool
   pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(root.get()), type);
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor) return false;
-  disableTriggers();
-  const bool pasted = editor->pasteFromPasteboard(&pasteboard, select);
-  enableTriggers();
+  bool pasted = false;
+  {
+    const TriggersDisabled triggers(*this);
+    pasted = editor->pasteFromPasteboard(&pasteboard, select);
+  }
   tellSelectionChanged(true);
   return pasted;
 }
@@ -275,13 +282,14 @@ bool LWTavrenDocument::insertDate(int32_t dateType, const pf::String& format) {
   LWTextEditor* editor = currentEventResponderEditor();
   if (!canInsertDate() || dateType < kLWDateTypeNone || dateType > kLWDateTypeDocumentOpening) return false;
   const uint32_t before = editor->textLength();
-  disableTriggers();
-  // Today's date goes in as text; the document's dates as date fields.
-  if (dateType == kLWDateTypeNone)
-    editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
-  else
-    editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    // Today's date goes in as text; the document's dates as date fields.
+    if (dateType == kLWDateTypeNone)
+      editor->insertStringAtSelection(LWInlineDate::stringForDate(*pf::Date::now(), format));
+    else
+      editor->inserDateAtSelection(pf::make<LWInlineDate>(dateType, format));
+  }
   tellSelectionChanged(true);
   return editor->textLength() != before;
 }
@@ -301,9 +309,11 @@ pf::Ref<pf::Array> LWTavrenDocument::contextMenuItemsAtCharacterEdge(LWCharacter
     return nullptr;
   LWTextEditor* editor = multipart->currentEventResponderEditor();
   if (!editor) return nullptr;
-  disableTriggers();
-  pf::Ref<pf::Array> contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);
-  enableTriggers();
+  pf::Ref<pf::Array> contextual;
+  {
+    const TriggersDisabled triggers(*this);
+    contextual = editor->buildContextualActionArrayAtCharacterEdge(edge);
+  }
   tellSelectionChanged(false);
   if (!contextual) return nullptr;
   auto items = pf::make<pf::MutableArray>();
@@ -375,9 +385,10 @@ bool LWTavrenDocument::replaceInlineImageAtOffset(uint32_t offset, const pf::Ref
   LWTextEditor* editor = mainTextEditor();
   LWStringModel* model = editor ? editor->attributedStringModel() : nullptr;
   if (!editingEnabled_ || !image || !model || !inlineImageAtOffset(offset)) return false;
-  disableTriggers();
-  model->applyInlineAttribute(kInlineElementObjectKey, image, {offset, 1});
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    model->applyInlineAttribute(kInlineElementObjectKey, image, {offset, 1});
+  }
   tellSelectionChanged(false);
   return true;
 }

@@ -165,22 +165,25 @@ bool LWTavrenDocument::selectTextLocationRange(const LWTextLocationRange& range,
   LWMultipartEditor* editor = multipartEditor();
   if (!editor) return false;
   if (LWTextEditor* text = editor->currentEventResponderEditor()) text->clearTypingSequance();
-  disableTriggers();
-  const bool selected = editor->selectTextLocationRange(range, pf::Ref<LWDocumentPart>(const_cast<LWDocumentPart*>(&part)),
-                                                        uint32_t(scroll));
-  enableTriggers();
+  bool selected = false;
+  {
+    const TriggersDisabled triggers(*this);
+    selected = editor->selectTextLocationRange(range, pf::Ref<LWDocumentPart>(const_cast<LWDocumentPart*>(&part)),
+                                               uint32_t(scroll));
+  }
   if (selected) tellSelectionChanged(scroll & 3);
   return selected;
 }
 
 void LWTavrenDocument::flushHooterEditing() {
   if (!multipartEditor_ || !multipartEditor_->editableHooter()) return;
-  disableTriggers();
-  if (automaticWrite_)
-    multipartEditor_->flushHooterEditingWithoutUndo();
-  else
-    multipartEditor_->flushHooterEditing();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    if (automaticWrite_)
+      multipartEditor_->flushHooterEditingWithoutUndo();
+    else
+      multipartEditor_->flushHooterEditing();
+  }
 }
 
 void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
@@ -197,37 +200,39 @@ void LWTavrenDocument::tellSelectionChanged(bool scrollToShow) {
 
 // Each keystroke's work is one bracket: the text changes, then one layout run, then the selection is drawn (and
 // brought into view) over the new pages.
-#define LW_EDIT_BRACKET(body)                       \
-  do {                                              \
-    LWTextEditor* editor = currentEventResponderEditor(); \
-    if (!editor) return;                            \
-    disableTriggers();                              \
-    body;                                           \
-    enableTriggers();                               \
-    tellSelectionChanged(true);                     \
-  } while (0)
+template <class Edit>
+void LWTavrenDocument::editAtSelection(Edit&& edit) {
+  LWTextEditor* editor = currentEventResponderEditor();
+  if (!editor) return;
+  {
+    const TriggersDisabled triggers(*this);
+    edit(*editor);
+  }
+  tellSelectionChanged(true);
+}
 
 void LWTavrenDocument::typeStringAtSelection(const pf::String& text) {
   if (!editingEnabled_ || text.isEmpty()) return;
-  LW_EDIT_BRACKET(editor->typeStringAtSelection(text, nullptr));
+  editAtSelection([&](LWTextEditor& editor) { editor.typeStringAtSelection(text, nullptr); });
 }
 
 void LWTavrenDocument::typeStringInRange(const pf::String& text, pf::Range range) {
   if (!editingEnabled_) return;
-  LW_EDIT_BRACKET({
-    const uint32_t length = editor->textLength();
+  editAtSelection([&](LWTextEditor& editor) {
+    const uint32_t length = editor.textLength();
     if (range.location <= length) {
       range.length = std::min(range.length, length - range.location);
-      editor->typeString(text, range, nullptr);
+      editor.typeString(text, range, nullptr);
     }
   });
 }
 
 void LWTavrenDocument::deleteTextForward(bool forward, bool smart, uint32_t count) {
   if (!editingEnabled_ || count == 0 || !multipartEditor()) return;
-  disableTriggers();
-  multipartEditor_->deleteTextForward(forward, smart, count);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    multipartEditor_->deleteTextForward(forward, smart, count);
+  }
   tellSelectionChanged(true);
 }
 
@@ -238,12 +243,13 @@ bool LWTavrenDocument::canInsertBreak(char16_t character) const {
 
 void LWTavrenDocument::insertBreak(char16_t character) {
   if (!editingEnabled_ || !canInsertBreak(character)) return;
-  LW_EDIT_BRACKET(editor->insertBreak(pf::String(std::u16string(1, character))));
+  editAtSelection([&](LWTextEditor& editor) { editor.insertBreak(pf::String(std::u16string(1, character))); });
 }
 
 void LWTavrenDocument::setMarkedText(const pf::String& text, pf::Range selectedRange, pf::Range replacementRange) {
   if (!editingEnabled_) return;
-  LW_EDIT_BRACKET(editor->setMarkedText(text, selectedRange, replacementRange, nullptr));
+  editAtSelection(
+      [&](LWTextEditor& editor) { editor.setMarkedText(text, selectedRange, replacementRange, nullptr); });
 }
 
 void LWTavrenDocument::unmarkText() {
@@ -341,9 +347,11 @@ bool LWTavrenDocument::validateTextCommand(const char* action) const {
 bool LWTavrenDocument::dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge) {
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor || !editingEnabled()) return false;
-  disableTriggers();
-  const bool dropped = editor->userDroppedPasteboard(&pasteboard, edge, false, 0);
-  enableTriggers();
+  bool dropped = false;
+  {
+    const TriggersDisabled triggers(*this);
+    dropped = editor->userDroppedPasteboard(&pasteboard, edge, false, 0);
+  }
   tellSelectionChanged(dropped);
   return dropped;
 }
@@ -351,9 +359,11 @@ bool LWTavrenDocument::dropPasteboardAtCharacterEdge(pf::Pasteboard& pasteboard,
 bool LWTavrenDocument::dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, LWCharacterEdge edge, bool move) {
   LWTextEditor* editor = currentEventResponderEditor();
   if (!editor || !editingEnabled()) return false;
-  disableTriggers();
-  const bool dropped = editor->userDraggedSelectionToCharacterEdge(pasteboard, edge, move);
-  enableTriggers();
+  bool dropped = false;
+  {
+    const TriggersDisabled triggers(*this);
+    dropped = editor->userDraggedSelectionToCharacterEdge(pasteboard, edge, move);
+  }
   tellSelectionChanged(dropped);
   return dropped;
 }
@@ -366,15 +376,17 @@ bool LWTavrenDocument::performTextCommand(const char* action, const pf::String& 
     const ElementCommand* elementCommand = findElementCommand(action);
     LWInlineElementEditor* element = multipartEditor_ ? multipartEditor_->currentElementEditor() : nullptr;
     if (!elementCommand || !element || (elementCommand->changes && !editingEnabled())) return true;
-    disableTriggers();
-    elementCommand->perform(*element);
-    enableTriggers();
+    {
+      const TriggersDisabled triggers(*this);
+      elementCommand->perform(*element);
+    }
     tellSelectionChanged(false);
     return true;
   }
-  disableTriggers();
-  command->perform(*this, *editor, representedObject);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    command->perform(*this, *editor, representedObject);
+  }
   tellSelectionChanged(command->movesSelection);
   return true;
 }
@@ -412,11 +424,12 @@ void LWTavrenDocument::showAlertForMultipartEditor(const pf::String& message, LW
 void LWTavrenDocument::setHooterOverrideHeight(float height, bool autoHeight) {
   LWHooterAdaptor* adaptor = multipartEditor_ ? multipartEditor_->editableHooter() : nullptr;
   if (!adaptor || !editingEnabled_) return;
-  disableTriggers();
-  lwUndoManager()->leaveOpen();
-  hooterHeightDragged_ = true;
-  adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    lwUndoManager()->leaveOpen();
+    hooterHeightDragged_ = true;
+    adaptor->setHooterHeight(std::max(height, 0.0f), autoHeight);
+  }
 }
 
 void LWTavrenDocument::endHooterHeightChanges() {
@@ -444,15 +457,18 @@ void LWTavrenDocument::rejectHooter() {
   const pf::String key =
       hooterVisibilityOverrideKeyForPageType(part->pageType(), part->type() == LWDocumentPart::kDPHeader);
   LWString& text = *textModel()->textWrapper();
-  disableTriggers();
-  // Leaving the part writes its pending edits back first; switching it off then hides them with it.
-  selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(), 0);
-  const pf::Range range = LWBoundaries::extendRangeToPageStyleRangeBounderies(
-      text.skankyGetMutableAttributedString()->string().view(), pf::Range{part->pageRangeStart(), 0});
-  textModel()->startModification();
-  LWStringApplyPageAttribute(text, key, pf::Ref<pf::Object>(LWBool::no()), range, changeAuthor());
-  textModel()->endModification();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    // Leaving the part writes its pending edits back first; switching it off then hides them with it.
+    selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0), *LWDocumentPart::mainColumnPart(),
+                            0);
+    const pf::Range range = LWBoundaries::extendRangeToPageStyleRangeBounderies(
+        text.skankyGetMutableAttributedString()->string().view(), pf::Range{part->pageRangeStart(), 0});
+    {
+      const LWEditableTextModel::Modification modification(*textModel());
+      LWStringApplyPageAttribute(text, key, pf::Ref<pf::Object>(LWBool::no()), range, changeAuthor());
+    }
+  }
 }
 
 // --- Floating elements.

@@ -72,14 +72,15 @@ pf::Ref<LWDocumentPart> LWTavrenDocument::convertInlineImageToFloating(uint32_t 
   auto element = pf::make<LWFloatingElement>(kLWFloatingElementImage, LWFloatingElement::generateUniqueElementID(),
                                              page->indexInPageRange(), origin, picture);
   beginOwnUndoStep(*editor);
-  disableTriggers();
-  string->startModification();
-  string->removeCharactersInRange({offset, 1}, nullptr, false, false);
-  // A range that started after the removed character moves back with the text.
-  if (rangeStart > offset) --rangeStart;
-  pf::Ref<LWFloatingElement> stored = LWAddFloatingElement(*model, element, rangeStart);
-  string->endModification();
-  enableTriggers();
+  pf::Ref<LWFloatingElement> stored;
+  {
+    const TriggersDisabled triggers(*this);
+    const LWStringModel::Modification modification(*string);
+    string->removeCharactersInRange({offset, 1}, nullptr, false, false);
+    // A range that started after the removed character moves back with the text.
+    if (rangeStart > offset) --rangeStart;
+    stored = LWAddFloatingElement(*model, element, rangeStart);
+  }
   endOwnUndoStep();
   pf::Ref<LWDocumentPart> part =
       stored ? LWDocumentPart::documentPartWithFloatingElement(rangeStart, stored->identification()) : nullptr;
@@ -127,21 +128,21 @@ uint32_t LWTavrenDocument::convertFloatingElementToInline(const LWDocumentPart& 
   pf::Ref<LWInlineImage> picture = copyOfImage(image ? *image : *element->image());
   if (!picture || offset > length) return pf::NotFound;
   beginOwnUndoStep(*editor);
-  disableTriggers();
-  mainString->startModification();
-  // The container goes first (an empty one takes the attribute away), then the image character goes in with the
-  // attributes of the text where it lands.
-  LWDeleteFloatingElement(*model, *element, part.pageRangeStart());
-  // (without the objects of the character there).
-  pf::Ref<pf::MutableDictionary> attributes =
-      length ? dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(std::min(offset, length - 1)), true)
-                   ->mutableCopy()
-             : pf::make<pf::MutableDictionary>();
-  attributes->setObject(picture, kInlineElementObjectKey);
-  const pf::AttributedString character(pf::String(std::u16string(1, kLWInlineImageCharacter)), attributes);
-  LWStringRawInsertAttributedCharacters(*string, character, {offset, 0});
-  mainString->endModification();
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWStringModel::Modification modification(*mainString);
+    // The container goes first (an empty one takes the attribute away), then the image character goes in with the
+    // attributes of the text where it lands.
+    LWDeleteFloatingElement(*model, *element, part.pageRangeStart());
+    // (without the objects of the character there).
+    pf::Ref<pf::MutableDictionary> attributes =
+        length ? dictionaryByRemovingInlineAttributes(*text.attributesAtIndex(std::min(offset, length - 1)), true)
+                     ->mutableCopy()
+               : pf::make<pf::MutableDictionary>();
+    attributes->setObject(picture, kInlineElementObjectKey);
+    const pf::AttributedString character(pf::String(std::u16string(1, kLWInlineImageCharacter)), attributes);
+    LWStringRawInsertAttributedCharacters(*string, character, {offset, 0});
+  }
   endOwnUndoStep();
   const LWTextLocation location =
       wraps(*picture) ? LWTextLocationMakeWrappableInline(offset) : LWTextLocationMakeInlineElement(offset);
@@ -162,9 +163,10 @@ bool LWTavrenDocument::replaceFloatingElementImage(const LWDocumentPart& part, c
   LWFloatingElement* element = floatingElementOfPart(part);
   if (!editingEnabled_ || !model || !image || !element || element->type() != kLWFloatingElementImage) return false;
   if (LWTextEditor* editor = mainTextEditor()) beginOwnUndoStep(*editor);
-  disableTriggers();
-  LWReplaceFloatingElement(*model, part.pageRangeStart(), element->floatingElementByReplacingElement(image));
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    LWReplaceFloatingElement(*model, part.pageRangeStart(), element->floatingElementByReplacingElement(image));
+  }
   endOwnUndoStep();
   tellSelectionChanged(false);
   return true;

@@ -341,9 +341,10 @@ bool LWTavrenDocument::replaceWithRegex(const LWRegexGroup* replaceRegex, const 
   pf::Ref<pf::MutableAttributedString> replacement =
       LWRegexCompileReplacement(replaceRegex, *source, memory.lastMatch, replaceAttributes,
                                 textModel()->autotitleSetup(), author, pf::Date::currentTimeInterval());
-  disableTriggers();
-  responder->replaceSelectionWithAttributedString(*replacement, author != nullptr);
-  enableTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    responder->replaceSelectionWithAttributedString(*replacement, author != nullptr);
+  }
   tellSelectionChanged(true);
   didReplace();
   return true;
@@ -545,25 +546,26 @@ uint32_t LWTavrenDocument::replaceAllRegex(const LWRegexGroup* regex, const pf::
     return LWTextLocationRangeMake(LWTextLocationMakePlain(at), 0);
   };
   // One undo step of its own: what was typed before is closed, and so is the replacement.
-  disableTriggers();
-  lwUndoManager()->closeAllOpenGroups();
-  pf::Ref<LWDocumentPart> part;
-  if (!partOfBatch) {
-    const LWTextLocationRange range = inMainText(firstPart, first, false, &part);
-    selectTextLocationRange(range, *part, 3);
+  {
+    const TriggersDisabled triggers(*this);
+    lwUndoManager()->closeAllOpenGroups();
+    pf::Ref<LWDocumentPart> part;
+    if (!partOfBatch) {
+      const LWTextLocationRange range = inMainText(firstPart, first, false, &part);
+      selectTextLocationRange(range, *part, 3);
+    }
+    model->textWrapper()->setStringWithUndo(*working);
+    if (!partOfBatch) {
+      const LWTextLocationRange range = inMainText(lastPart, last, true, &part);
+      if (!selectTextLocationRange(range, *part, 3))
+        selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
+                                *LWDocumentPart::mainColumnPart(), 3);
+    }
+    // References to retitled autotitles take the lengths of their new texts, in the same undo step; the editor moves
+    // the selection with each length change.
+    retitled.updateReferences(*model->textWrapper(), setup, partOfBatch ? nullptr : multipartEditor());
+    lwUndoManager()->closeAllOpenGroups();
   }
-  model->textWrapper()->setStringWithUndo(*working);
-  if (!partOfBatch) {
-    const LWTextLocationRange range = inMainText(lastPart, last, true, &part);
-    if (!selectTextLocationRange(range, *part, 3))
-      selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
-                              *LWDocumentPart::mainColumnPart(), 3);
-  }
-  // References to retitled autotitles take the lengths of their new texts, in the same undo step; the editor moves
-  // the selection with each length change.
-  retitled.updateReferences(*model->textWrapper(), setup, partOfBatch ? nullptr : multipartEditor());
-  lwUndoManager()->closeAllOpenGroups();
-  enableTriggers();
   return count;
 }
 
@@ -620,26 +622,27 @@ uint32_t LWTavrenDocument::replaceAllRegexInSelection(const LWRegexGroup* regex,
   if (!count) return 0;
   LWTextLocationRange unused{};
   part = getCurrentEditorDocumentPart(&unused);
-  disableTriggers();
-  lwUndoManager()->closeAllOpenGroups();
-  switch (part->type()) {
-    case LWDocumentPart::kDPHeader:
-    case LWDocumentPart::kDPFooter:
-      if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false)) wrapper->setStringWithUndo(*working);
-      break;
-    case LWDocumentPart::kDPNote:
-    case LWDocumentPart::kDPNoteSymbol:
-      if (part->note()) setTextWithUndo(*part->note(), *working);
-      break;
-    case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndo(*working); break;
-    default: break;
+  {
+    const TriggersDisabled triggers(*this);
+    lwUndoManager()->closeAllOpenGroups();
+    switch (part->type()) {
+      case LWDocumentPart::kDPHeader:
+      case LWDocumentPart::kDPFooter:
+        if (LWString* wrapper = editor->textWrapperForDocumentPart(*part, false)) wrapper->setStringWithUndo(*working);
+        break;
+      case LWDocumentPart::kDPNote:
+      case LWDocumentPart::kDPNoteSymbol:
+        if (part->note()) setTextWithUndo(*part->note(), *working);
+        break;
+      case LWDocumentPart::kDPMainColumn: textModel()->textWrapper()->setStringWithUndo(*working); break;
+      default: break;
+    }
+    selectTextLocationRange(sel, *part, 3);
+    if (part->type() == LWDocumentPart::kDPNote || part->type() == LWDocumentPart::kDPNoteSymbol ||
+        part->isMainColumn())
+      retitled.updateReferences(*textModel()->textWrapper(), textModel()->autotitleSetup(), editor);
+    lwUndoManager()->closeAllOpenGroups();
   }
-  selectTextLocationRange(sel, *part, 3);
-  if (part->type() == LWDocumentPart::kDPNote || part->type() == LWDocumentPart::kDPNoteSymbol ||
-      part->isMainColumn())
-    retitled.updateReferences(*textModel()->textWrapper(), textModel()->autotitleSetup(), editor);
-  lwUndoManager()->closeAllOpenGroups();
-  enableTriggers();
   return count;
 }
 

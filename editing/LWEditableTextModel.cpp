@@ -153,22 +153,19 @@ LWDemageRecord LWEditableTextModel::getDemageAndClear() {
 }
 
 void LWEditableTextModel::flowAllText() {
-  startModification();
+  const Modification modification(*this);
   textDemage_->changeInRange(pf::Range{0, textWrapper_->length()});
-  endModification();
 }
 
 void LWEditableTextModel::reflowAllText() {
-  startModification();
+  const Modification modification(*this);
   textDemage_->changeInRange(pf::Range{0, 0});
-  endModification();
 }
 
 void LWEditableTextModel::adaptToNewPageSize() {
-  startModification();
+  const Modification modification(*this);
   clearNotesCache();
   textDemage_->changeInRange(pf::Range{0, text()->length()});
-  endModification();
 }
 
 void LWEditableTextModel::clearNotesCache() {
@@ -177,9 +174,8 @@ void LWEditableTextModel::clearNotesCache() {
 }
 
 void LWEditableTextModel::lwStringClientStringChanged(LWString*, const LWDemageRecord& demage) {
-  startModification();
+  const Modification modification(*this);
   textDemage_->addDemage(demage);
-  endModification();
 }
 
 void LWEditableTextModel::registerInverse(std::function<void(LWEditableTextModel&)> inverse) {
@@ -194,10 +190,9 @@ void LWEditableTextModel::setAutotitleSetupWithUndo(pf::Ref<LWAutotitleSetup> se
   pf::Ref<LWAutotitleSetup> old(autotitleSetup());
   registerInverse([old](LWEditableTextModel& m) { m.setAutotitleSetupWithUndo(old); });
   setAutotitleSetupValue(std::move(setup));
-  startModification();
+  const Modification modification(*this);
   textDemage_->changeInRange(pf::Range{0, text()->length()});
   if (controller_) controller_->numberingSchemeChanged();
-  endModification();
 }
 
 void LWEditableTextModel::setBibliographySetup(pf::Ref<LWBibliographySetup> setup) {
@@ -239,7 +234,7 @@ bool LWEditableTextModel::hasNotesOfStreams(const std::vector<pf::Ref<LWNoteStre
 }
 
 void LWEditableTextModel::applyStreamChangesFromSession(const LWStreamChangeSession& session) {
-  startModification();
+  const Modification modification(*this);
   std::vector<pf::Ref<LWNoteStream>> originals;
   for (const pf::Ref<LWNoteStreamProxy>& proxy : session.streamList()) {
     LWNoteStream* edited = proxy->stream();
@@ -253,7 +248,6 @@ void LWEditableTextModel::applyStreamChangesFromSession(const LWStreamChangeSess
   container->setHeightLimitWithUndo(pf::Ref<LWFloat>(session.heightLimit()));
   container->setMarkNotesOnScreenWithUndo(session.markNotesOnScreen());
   container->setMarkNotesOnPrintWithUndo(session.markNotesOnPrint());
-  endModification();
 }
 
 void LWEditableTextModel::convertTo29PageModel(const LWTavrenDocumentSetup& setup, int32_t printOrientation) {
@@ -296,7 +290,7 @@ void LWEditableTextModel::setStyleSet(pf::Ref<LWStyleSet> set, int32_t matchingM
   const bool same = set.get() == styleSet();
   if (matchingMethod == 3) {
     if (same) return;
-    startModification();
+    const Modification modification(*this);
     setStyleSetWithUndo(set);
     LWTextLanguage* language = nullptr;
     if (LWCharacterStyle* style = set->getDefaultCharacterStyle(true)) language = style->textLanguageInVariation(0);
@@ -312,7 +306,6 @@ void LWEditableTextModel::setStyleSet(pf::Ref<LWStyleSet> set, int32_t matchingM
     if (!setup) setup = LWAutotitleSetup::setupWithStyleSet(set.get());
     setAutotitleSetupWithUndo(setup);
     setNoteStreamContainerWithUndo(defaultStreamContainer(nullptr, set.get()));
-    endModification();
     return;
   }
   // Every style the text uses is read again through an environment over the new set.
@@ -336,37 +329,34 @@ void LWEditableTextModel::setStyleSet(pf::Ref<LWStyleSet> set, int32_t matchingM
     pf::log("setStyleSet: the text could not be read again");
     return;
   }
-  startModification();
+  const Modification modification(*this);
   setStyleEnvironmentWithUndo(environment);
   textWrapper_->setStringWithUndo(*decoded->text());
   setAutotitleSetupWithUndo(pf::Ref<LWAutotitleSetup>(decoded->autotitleSetup()));
   setNoteStreamContainerWithUndo(pf::Ref<LWNoteStreamContainer>(decoded->noteStreamContainer()));
   setBibliographySetup(pf::Ref<LWBibliographySetup>(decoded->LWTextModel::bibliographySetup()));
-  endModification();
 }
 
 void LWEditableTextModel::checkSpellingInEntireDocument(int64_t spellDocumentTag) {
-  startModification();
+  const Modification modification(*this);
   pf::MutableAttributedString* text = textWrapper_->skankyGetMutableAttributedString();
   const uint32_t length = text->length();
   LWSpellingMarks::checkSpellingInRange(*text, pf::Range{0, length ? length - 1 : 0}, spellDocumentTag, true, true,
                                         true);
   textWrapper_->demageRange(pf::Range{0, length});
-  endModification();
 }
 
 void LWEditableTextModel::removeSpellingMarks() {
-  startModification();
+  const Modification modification(*this);
   LWSpellingMarks::removeSpellingAttributes(*textWrapper_->skankyGetMutableAttributedString(), true, true, true);
   textWrapper_->demageRenderingAtRange(pf::Range{0, textWrapper_->length()});
-  endModification();
 }
 
 void LWEditableTextModel::setAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, const LWAutotitleSetupChange* change,
                                             LWModularElementLengthChangeNotificationClient* client,
                                             const std::function<pf::Ref<pf::Object>(const LWAutotitle&)>& targetInfo,
                                             const std::function<uint32_t(const LWReference&, const pf::Object&)>& referenceLength) {
-  startModification();
+  const Modification modification(*this);
   if (change) {
     auto targets = pf::make<pf::MutableDictionary>();
     auto copy = pf::make<pf::MutableAttributedString>(*text());
@@ -379,5 +369,4 @@ void LWEditableTextModel::setAutotitleSetup(pf::Ref<LWAutotitleSetup> setup, con
       LWXRefUpdates::updateXRefLengthsForTargets(*textWrapper_, *targets, referenceLength, client);
   }
   setAutotitleSetupWithUndo(std::move(setup));
-  endModification();
 }

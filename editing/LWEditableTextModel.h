@@ -17,6 +17,7 @@
 #include "model/citations/LWBibliographySetup.h"
 #include "editing/LWString.h"
 #include "editing/LWTextDemage.h"
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "model/notes/LWNote.h"
 #include "model/parts/LWDocumentTextRange.h"
@@ -92,8 +93,12 @@ class LWEditableTextModel final : public LWTextModel, public LWStringClient, pub
   // Modification bracket and damage.
   void startModification() { ++modificationNestingLevel_; }
   void endModification();
+  using Modification = LWBracket<LWEditableTextModel, &LWEditableTextModel::startModification,
+                                 &LWEditableTextModel::endModification>;
   int32_t modificationNestingLevel() const { return modificationNestingLevel_; }
   LWDemageRecord getDemageAndClear();
+  // Gives back a record taken with getDemageAndClear that could not be laid out, before any damage since.
+  void restoreDemage(const LWDemageRecord& record) { textDemage_->prependDemage(record); }
   bool hasDemage() const { return !textDemage_->isClear(); }
   // Whole-text damage: everything to lay out again; everything to reflow without a length change (the empty range
   // at 0); page geometry or rendering changed (the notes' caches go too).

@@ -144,7 +144,7 @@ void LWString::insertAttributedCharacters(const pf::AttributedString& s, uint32_
   if (location > length()) location = length();
   // Nothing is inserted after the end-of-text character.
   if (location == length() && location > 0 && characterAtIndex(location - 1) == kEOT) --location;
-  startModification();
+  const Modification modification(*this);
   uint32_t n = s.length();
   registerInverse([location, n, doDemage, extendOverParagraph](LWString* self) {
     self->removeCharactersInRange(pf::Range{location, n}, doDemage, extendOverParagraph);
@@ -160,11 +160,10 @@ void LWString::insertAttributedCharacters(const pf::AttributedString& s, uint32_
   }
   text_->insertAttributedString(s, location);
   changed();
-  endModification();
 }
 
 void LWString::removeCharactersInRange(pf::Range range, bool doDemage, bool extendOverParagraph) {
-  startModification();
+  const Modification modification(*this);
   uint32_t len = length();
   if (range.location > len) range.location = len;
   if (range.max() >= len || range.max() < range.location) {
@@ -174,7 +173,6 @@ void LWString::removeCharactersInRange(pf::Range range, bool doDemage, bool exte
     range.length = range.location < stop ? stop - range.location : 0;
   }
   if (range.length == 0) {
-    endModification();
     return;
   }
   pf::Ref<pf::AttributedString> removed = text_->attributedSubstring(range);
@@ -189,11 +187,10 @@ void LWString::removeCharactersInRange(pf::Range range, bool doDemage, bool exte
   }
   text_->deleteCharacters(range);
   changed();
-  endModification();
 }
 
 void LWString::detachAttributeInRange(const pf::String& key, pf::Range range) {
-  startModification();
+  const Modification modification(*this);
   // The values the range holds under key, one span per value object, to be put back by the inverse.
   std::vector<AttributeSpan> spans;
   for (uint32_t i = range.location; i < range.max();) {
@@ -209,11 +206,10 @@ void LWString::detachAttributeInRange(const pf::String& key, pf::Range range) {
   // What removing the range damages.
   demage_->removeInRange(extendRangeToParagraphs(range), -int32_t(range.length));
   changed();
-  endModification();
 }
 
 void LWString::attachAttributeSpans(const pf::String& key, pf::Range range, const std::vector<AttributeSpan>& spans) {
-  startModification();
+  const Modification modification(*this);
   registerInverse([key, range](LWString* self) { self->detachAttributeInRange(key, range); });
   // What inserting the range's characters again damages: the paragraph they go into, as it is without them, or
   // nothing beyond the insertion point for whole paragraphs that go in at a paragraph start.
@@ -229,12 +225,11 @@ void LWString::attachAttributeSpans(const pf::String& key, pf::Range range, cons
     else text_->removeAttribute(key, span.range);
   }
   changed();
-  endModification();
 }
 
 void LWString::setStringWithUndo(const pf::AttributedString& s) {
   uint32_t a = length(), b = s.length();
-  startModification();
+  const Modification modification(*this);
   pf::Ref<pf::AttributedString> old = text_->attributedSubstring(pf::Range{0, a});
   registerInverse([old](LWString* self) { self->setStringWithUndo(*old); });
   text_->setAttributedString(s);
@@ -242,13 +237,12 @@ void LWString::setStringWithUndo(const pf::AttributedString& s) {
   if (a != b) demage_->insertInRange(pf::Range{0, a}, int32_t(b) - int32_t(a));
   else demage_->changeInRange(pf::Range{0, a});
   changed();
-  endModification();
 }
 
 void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) {
   if (eot.length() != 1) pf::log("Should replace only EOT");
   if (length() == 0) return;
-  startModification();
+  const Modification modification(*this);
   uint32_t p = length() - 1;
   pf::Ref<pf::AttributedString> old = text_->attributedSubstring(pf::Range{p, 1});
   registerInverse([old, doDemage](LWString* self) { self->replaceEOTString(*old, doDemage); });
@@ -257,21 +251,19 @@ void LWString::replaceEOTString(const pf::AttributedString& eot, bool doDemage) 
     setPrivateStylesChanged();
   }
   text_->replaceCharacters(pf::Range{p, 1}, eot);
-  endModification();
 }
 
 void LWString::demageRange(pf::Range range) {
   // Undone on its own, the damage is told to the clients (a bracket around the undo's changes would hold it).
   registerInverse([range](LWString* self) {
-    self->startModification();
+    const LWString::Modification modification(*self);
     self->demageRange(range);
-    self->endModification();
   });
   demage_->changeInRange(range);
 }
 
 void LWString::demageRenderingAtRange(pf::Range range) {
-  startModification();
+  const Modification modification(*this);
   if (range.length) {
     pf::Range a = paragraphRangeAtOffset(range.location);
     pf::Range b = paragraphRangeAtOffset(range.max());
@@ -279,5 +271,4 @@ void LWString::demageRenderingAtRange(pf::Range range) {
   } else {
     demage_->changeInRange(pf::Range{0, 0});
   }
-  endModification();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/LWTextDemage.h"
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -46,6 +47,8 @@ class LWString : public pf::Object {
 
   void startModification();
   void endModification();
+  // Holds one modification level open for its scope; the outermost one's close tells the clients.
+  using Modification = LWBracket<LWString, &LWString::startModification, &LWString::endModification>;
   int32_t modificationNestingLevel() const { return level_; }
   const LWTextDemage& demage() const { return *demage_; }
 

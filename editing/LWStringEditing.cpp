@@ -114,12 +114,11 @@ void LWStringInsertAttributedCharacters(LWString& string, const pf::AttributedSt
   } else {
     matchRangingAttributesWithDict(*t, *h);
   }
-  string.startModification();
+  const LWString::Modification modification(string);
   string.insertAttributedCharacters(*t, offset, true, true);
   if (author) string.patchCharacterInsertionDeletionAroundRange(pf::Range{offset, n}, kCharacterInsertionKey);
   string.patchRangingAttributesStartingFrom(offset + n);
   string.synchronizeEOT(false, false);
-  string.endModification();
 }
 
 void LWStringInsertCharacters(LWString& string, const pf::String& characters, uint32_t offset) {
@@ -150,17 +149,19 @@ pf::Range LWStringRemoveCharactersInRange(LWString& string, pf::Range r, LWChang
       auto attributes = text.attributesAtIndex(0)->mutableCopy();
       removeInlineAttributes(*attributes);
       if (f) attributes->removeObjectForKey(kSectionTagKey);
-      string.startModification();
-      string.removeCharactersInRange(pf::Range{0, n}, true, true);
-      string.replaceEOTString(pf::AttributedString(pf::String(u"\u0003"), attributes), false);
-      string.endModification();
+      {
+        const LWString::Modification modification(string);
+        string.removeCharactersInRange(pf::Range{0, n}, true, true);
+        string.replaceEOTString(pf::AttributedString(pf::String(u"\u0003"), attributes), false);
+      }
       return pf::Range{0, 0};
     }
-    string.startModification();
-    string.removeCharactersInRange(r, true, true);
-    string.patchRangingAttributesStartingFrom(L);
-    string.synchronizeEOT(f, false);
-    string.endModification();
+    {
+      const LWString::Modification modification(string);
+      string.removeCharactersInRange(r, true, true);
+      string.patchRangingAttributesStartingFrom(L);
+      string.synchronizeEOT(f, false);
+    }
     return pf::Range{L, 0};
   }
 
@@ -242,7 +243,7 @@ pf::Range LWStringRemoveCharactersInRange(LWString& string, pf::Range r, LWChang
     }
     if (packed && t->length()) fixRangingAttributesInRange(*t, pf::Range{0, t->length()}, string.hasPageAndSection());
   }
-  string.startModification();
+  const LWString::Modification modification(string);
   string.removeCharactersInRange(r, true, false);
   const uint32_t m = t->length();
   if (m) string.insertAttributedCharacters(*t, L, true, false);
@@ -250,16 +251,14 @@ pf::Range LWStringRemoveCharactersInRange(LWString& string, pf::Range r, LWChang
   pf::Range result = m ? string.patchCharacterInsertionDeletionAroundRange(pf::Range{L, m}, kCharacterDeletionKey)
                        : pf::Range{L, 0};
   string.synchronizeEOT(f, false);
-  string.endModification();
   return result;
 }
 
 void LWStringRawInsertAttributedCharacters(LWString& string, const pf::AttributedString& s, pf::Range range) {
   range = clampRange(string, range);
-  string.startModification();
+  const LWString::Modification modification(string);
   if (range.length) string.removeCharactersInRange(range, true, false);
   string.insertAttributedCharacters(s, range.location, true, false);
-  string.endModification();
 }
 
 pf::Ref<pf::MutableAttributedString> LWStringCopyEffectedRangeForRange(LWString& string, pf::Range range) {
@@ -280,11 +279,10 @@ void LWStringApplyEffectedRange(LWString& string, const pf::AttributedString& ed
     string.replaceEOTString(edited, true);
     return;
   }
-  string.startModification();
+  const LWString::Modification modification(string);
   string.removeCharactersInRange(range, true, false);
   string.insertAttributedCharacters(edited, range.location, true, false);
   string.synchronizeEOT(false, forceEOTDemage);
-  string.endModification();
 }
 
 namespace {
@@ -383,11 +381,10 @@ void LWStringReplaceObjectOfCharacter(LWString& string, const pf::String& key, c
   pf::Ref<pf::MutableAttributedString> copy = textOf(string).attributedSubstring(range)->mutableCopy();
   copy->addAttribute(key, value, pf::Range{0, 1});
   // The damage first, so that undo restores the piece before it damages the character again.
-  string.startModification();
+  const LWString::Modification modification(string);
   string.demageRange(range);
   string.removeCharactersInRange(range, false, false);
   string.insertAttributedCharacters(*copy, range.location, false, false);
-  string.endModification();
 }
 
 void LWStringReplaceAttributesOfGroupClass(LWString& string, const std::vector<pf::String>& group,
@@ -415,13 +412,12 @@ void LWStringReplaceCharacterAttributes(LWString& string, const pf::Dictionary& 
 
 void LWStringReplaceParagraphAttributes(LWString& string, const pf::Dictionary& attributes, pf::Range range,
                                         bool associate, bool smart, LWChangeAuthor* author, LWAutotitleSetup* autotitleFlow) {
-  string.startModification();
+  const LWString::Modification modification(string);
   LWStringReplaceAttributesOfGroupClass(string, allParagraphAttributeKeys(), attributes, range, author, autotitleFlow);
   auto* style = attributes.objectForKeyOfClass<LWParagraphStyle>(kParagraphStyleKey);
   if (associate && style && style->characterStyle())
     LWStringApplyCharacterAttribute(string, kCharacterStyleKey, pf::Ref<pf::Object>(style->characterStyle()), range,
                                     smart, author, autotitleFlow);
-  string.endModification();
 }
 
 namespace {
@@ -557,13 +553,12 @@ void rangingPrimitive(LWString& string, const RangingLevel& level, const pf::Str
   string.registerUndoAction([levelPointer, key, old, range](LWString* self) {
     rangingPrimitive(*self, *levelPointer, key, old, range);
   });
-  string.startModification();
+  const LWString::Modification modification(string);
   if (removing) text.removeAttribute(key, range);
   else text.addAttribute(key, value, range);
   if (level.isLayoutKey(key)) string.demageRange(range);
   else string.cosmeticDemageRange(range);
   string.noteTextChanged();
-  string.endModification();
 }
 
 void applyRangingAttribute(LWString& string, const RangingLevel& level, const pf::String& key,
@@ -571,7 +566,7 @@ void applyRangingAttribute(LWString& string, const RangingLevel& level, const pf
   pf::MutableAttributedString& text = textOf(string);
   range = clampRange(string, range);
   const double ts = author ? LWTrackChangesCurrentTimeStamp() : 0;
-  string.startModification();
+  const LWString::Modification modification(string);
   uint32_t p = range.location;
   do {
     if (p >= text.length()) break;
@@ -601,7 +596,6 @@ void applyRangingAttribute(LWString& string, const RangingLevel& level, const pf
     }
     p = e;
   } while (p < range.max());
-  string.endModification();
 }
 
 }  // namespace
@@ -634,10 +628,8 @@ int32_t LWStringFlatAcceptOrRejectAtRange(LWString& string, pf::Range r, bool ac
   pf::MutableAttributedString& text = textOf(string);
   r = clampRange(string, r);
   if (accept != insertion) {
-    string.startModification();
-    pf::Range removed = LWStringRemoveCharactersInRange(string, r, nullptr, false, false);
-    string.endModification();
-    (void)removed;
+    const LWString::Modification modification(string);
+    LWStringRemoveCharactersInRange(string, r, nullptr, false, false);
     return -int32_t(r.length);
   }
   const pf::String& key = insertion ? kCharacterInsertionKey : kCharacterDeletionKey;
@@ -654,10 +646,11 @@ int32_t LWStringFlatAcceptOrRejectAtRange(LWString& string, pf::Range r, bool ac
   handleInsertionDeletionAtOffset(*copy, 0, key, string.hasPageAndSection() ? 7 : 1, &e);
   const uint32_t restored = uint32_t(std::min<int64_t>(int64_t(e) + 1, copy->length()));
   copy->removeAttribute(key, pf::Range{0, restored});
-  string.startModification();
-  LWStringRemoveCharactersInRange(string, pf::Range{r.location, n}, nullptr, false, false);
-  LWStringInsertAttributedCharacters(string, *copy, r.location, true, nullptr, false);
-  string.endModification();
+  {
+    const LWString::Modification modification(string);
+    LWStringRemoveCharactersInRange(string, pf::Range{r.location, n}, nullptr, false, false);
+    LWStringInsertAttributedCharacters(string, *copy, r.location, true, nullptr, false);
+  }
   return int32_t(copy->length()) - int32_t(n);
 }
 
@@ -730,7 +723,7 @@ void flatRangingAcceptOrReject(LWString& string, const RangingLevel& level, pf::
   if (!record) return;
   pf::MutableAttributedString& text = textOf(string);
   range = clampRange(string, range);
-  string.startModification();
+  const LWString::Modification modification(string);
   uint32_t p = range.location;
   do {
     if (p >= text.length()) break;
@@ -749,7 +742,6 @@ void flatRangingAcceptOrReject(LWString& string, const RangingLevel& level, pf::
         rangingPrimitive(string, level, entry.first, entry.second, unit);
     p = e;
   } while (p < range.max());
-  string.endModification();
 }
 
 }  // namespace
@@ -796,7 +788,7 @@ class NoteCopy {
 
 void LWStringAcceptOrRejectRevision(LWString& string, const LWDocumentTextRange& revision, int32_t type, bool accept,
                                     LWElementLengthChangeNotificationClient* client, const LWStyleSet* styleSet) {
-  string.startModification();
+  const LWString::Modification modification(string);
   {
     LWDocumentPart* part = revision.documentPart();
     LWNote* note = part && part->type() == LWDocumentPart::kDPNote ? part->note() : nullptr;
@@ -831,5 +823,4 @@ void LWStringAcceptOrRejectRevision(LWString& string, const LWDocumentTextRange&
       }
     }
   }
-  string.endModification();
 }

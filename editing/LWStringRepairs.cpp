@@ -31,9 +31,8 @@ void LWString::clearString() {
 
 void LWString::noteChanged(pf::Object*) {
   statisticsValid_ = false;
-  startModification();
+  const Modification modification(*this);
   demage_->changeInRange(pf::Range{0, 0});
-  endModification();
 }
 
 void LWString::setCookie(const pf::String& key, pf::Ref<pf::Object> cookie) {
@@ -102,9 +101,8 @@ void LWString::applyCharacterAttributesOnEOT(const pf::Dictionary& characterAttr
   pf::Ref<pf::MutableDictionary> eot = text_->attributesAtIndex(length() - 1)->mutableCopy();
   removeCharacterAttributes(*eot);
   eot->addEntriesFromDictionary(characterAttributes);
-  startModification();
+  const Modification modification(*this);
   replaceEOTString(*pf::make<pf::AttributedString>(eotString(), pf::Ref<pf::Dictionary>(eot)), true);
-  endModification();
 }
 
 void LWString::applyAttributeShallow(const pf::String& key, const pf::Ref<pf::Object>& value, pf::Range range) {
@@ -114,10 +112,9 @@ void LWString::applyAttributeShallow(const pf::String& key, const pf::Ref<pf::Ob
   // Undone and damaged as the range's characters taken out and put back with the attribute changed, but only the
   // attribute runs are touched: the cost follows the runs in the range, not its length.
   pf::Ref<pf::Object> v = value && !dynamic_cast<const pf::Null*>(value.get()) ? value : nullptr;
-  startModification();
+  const Modification modification(*this);
   detachAttributeInRange(key, range);
   attachAttributeSpans(key, range, {AttributeSpan{range, std::move(v)}});
-  endModification();
 }
 
 void LWString::patchRangingAttributesStartingFrom(uint32_t p) {
@@ -180,11 +177,10 @@ void LWString::patchRangingAttributesStartingFrom(uint32_t p) {
     }
   }
   if (!copy || m == 0) return;
-  startModification();
+  const Modification modification(*this);
   removeCharactersInRange(pf::Range{p, m}, false, false);
   insertAttributedCharacters(*copy, p, false, false);
   demageRange(pf::Range{p, m});
-  endModification();
 }
 
 namespace {
@@ -235,7 +231,7 @@ pf::Range LWString::patchCharacterInsertionDeletionAroundRange(pf::Range r, cons
 
   const LWCharacterInsertionDeletion* merging = before ? before.get() : after.get();
   if (!merging->isHidden()) {
-    startModification();
+    const Modification modification(*this);
     if (before) {
       if (before->isReplace()) {
         applyAttributeShallow(key, before, r);
@@ -251,7 +247,6 @@ pf::Range LWString::patchCharacterInsertionDeletionAroundRange(pf::Range r, cons
       text_->attributeAtIndexLongestEffectiveRange(key, from, &run, pf::Range{from, length() - from});
       applyAttributeShallow(key, last, pf::Range{from, run.max() - from});
     }
-    endModification();
     return r;
   }
 
@@ -261,7 +256,7 @@ pf::Range LWString::patchCharacterInsertionDeletionAroundRange(pf::Range r, cons
     d->setObject(first->copyBySettingContents(&contents, next), key);
     return pf::make<pf::AttributedString>(pf::String(u"\uF40E"), pf::Ref<pf::Dictionary>(d));
   };
-  startModification();
+  const Modification modification(*this);
   pf::Range result = r;
   if (before && after && first.get() == last.get()) {
     pf::Ref<pf::MutableAttributedString> m = contentsOf(before.get());
@@ -306,6 +301,5 @@ pf::Range LWString::patchCharacterInsertionDeletionAroundRange(pf::Range r, cons
     }
     result = pf::Range{start, n};
   }
-  endModification();
   return result;
 }

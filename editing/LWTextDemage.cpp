@@ -36,6 +36,17 @@ void LWTextDemage::addDemage(const LWDemageRecord& r) {
   else changeInRange(range);
 }
 
+void LWTextDemage::prependDemage(const LWDemageRecord& r) {
+  if (r == LWDemageRecord{}) return;
+  std::vector<LWTextDemageElement> since = std::move(elements_);
+  const bool cosmetic = cosmeticActive_;
+  const pf::Range cosmeticRange = cosmeticRange_;
+  clear();
+  addDemage(r);
+  if (cosmetic) cosmeticChangeInRange(cosmeticRange);
+  for (const LWTextDemageElement& e : since) record(pf::Range{e.start, e.end - e.start}, e.delta);
+}
+
 namespace {
 
 // The elements folded so far: old text [start, end) became [start, end + delta). A later position maps back through

@@ -34,6 +34,8 @@ class LWTextDemage : public pf::Object {
   void changeInRange(pf::Range range) { record(range, 0); }
   void cosmeticChangeInRange(pf::Range range);
   void addDemage(const LWDemageRecord& record);
+  // Puts a record taken earlier back in front of what was recorded since (offsets before both).
+  void prependDemage(const LWDemageRecord& record);
 
   // Maps a position pair recorded before element `level` back to the offsets before element 0.
   void translate(uint32_t* start, uint32_t* end, size_t level) const;

@@ -63,9 +63,10 @@ uint32_t rebuild(LWString& mainString,
         editable = cellString.get();
       }
     }
-    editable->startModification();
-    LWStringRawInsertAttributedCharacters(*editable, *run, pf::Range{offset, n});
-    editable->endModification();
+    {
+      const LWString::Modification modification(*editable);
+      LWStringRawInsertAttributedCharacters(*editable, *run, pf::Range{offset, n});
+    }
     // A cell's change shows in the main text as a change of its table character.
     if (holder != &outer && !item.note) mainString.demageRange(pf::Range{LWTextLocationRootOffset(location), 1});
     const int64_t delta = static_cast<int64_t>(run->length()) - static_cast<int64_t>(n);

@@ -288,9 +288,10 @@ void LWTavrenDocumentWindowController::resizeInlineElement(pf::Size size) {
   LWInlineElementEditor* element = currentElementEditor();
   if (!element) return;
   // The new size is laid out at once, and the knobs follow the image.
-  document_->disableTriggers();
-  element->setElementFrameSize(size);
-  document_->enableTriggers();
+  {
+    const LWTavrenDocument::TriggersDisabled triggers(*document_);
+    element->setElementFrameSize(size);
+  }
   if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
@@ -308,9 +309,10 @@ pf::Point LWTavrenDocumentWindowController::selectedInlineElementPictureOffset()
 void LWTavrenDocumentWindowController::moveInlineElementPicture(pf::Point offsetFromOrigin) {
   LWInlineElementEditor* element = currentElementEditor();
   if (!element) return;
-  document_->disableTriggers();
-  element->setElementOffsetFromOrigin(offsetFromOrigin);
-  document_->enableTriggers();
+  {
+    const LWTavrenDocument::TriggersDisabled triggers(*document_);
+    element->setElementOffsetFromOrigin(offsetFromOrigin);
+  }
 }
 
 void LWTavrenDocumentWindowController::endInlineElementResize() {
@@ -461,9 +463,10 @@ void LWTavrenDocumentWindowController::resizeFloatingElement(pf::Rect frame) {
 
 void LWTavrenDocumentWindowController::endFloatingElementDrag() {
   if (LWFloatingElementEditor* editor = currentFloatingElementEditor(*document_)) {
-    document_->disableTriggers();
-    editor->endDirectManipulationSession();
-    document_->enableTriggers();
+    {
+      const LWTavrenDocument::TriggersDisabled triggers(*document_);
+      editor->endDirectManipulationSession();
+    }
   }
   if (window_) window_->documentView()->updateSelectionDrawing(false);
 }

@@ -330,10 +330,9 @@ void LWDocumentStringModel::flushChangesWithoutUndo() { string_->flushChangesWit
 void LWDocumentStringModel::rebuildPrivateStyleList() { string_->rebuildPrivateStyleList(); }
 
 void LWDocumentStringModel::removeRedundantOverridesAndClearRenderingCaches() {
-  string_->startModification();
+  const LWString::Modification modification(*string_);
   ::removeRedundantOverridesAndClearRenderingCaches(text(), nullptr, true);
   string_->rebuildPrivateStyleList();
   string_->noteTextChanged();
   string_->demageRange(pf::Range{0, length()});
-  string_->endModification();
 }

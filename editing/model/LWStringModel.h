@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/geometry/LWCharacterEdge.h"
+#include "foundation/runtime/LWBracket.h"
 #include "foundation/text/LWTextLocation.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Collections.h"
@@ -47,6 +48,8 @@ class LWMutablePlainStringModel : public LWPlainStringModel {
                                             bool isReplace) = 0;
   virtual void startModification() = 0;
   virtual void endModification() = 0;
+  using Modification = LWBracket<LWMutablePlainStringModel, &LWMutablePlainStringModel::startModification,
+                                 &LWMutablePlainStringModel::endModification>;
 };
 
 class LWStringModel : public LWMutablePlainStringModel {

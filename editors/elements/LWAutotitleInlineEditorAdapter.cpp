@@ -98,9 +98,10 @@ void LWAutotitleInlineEditorAdapter::buildAutotitle() {
   pf::Ref<pf::Dictionary> surrounding = attributesAt(*parentString_, autotitleOffset_);
   const pf::Range range = autotitleRange();
   ++inhibitStringUpdate_;
-  parentString_->startModification();
-  LWStringRawInsertAttributedCharacters(*parentString_, *replacement->modelString(surrounding.get()), range);
-  parentString_->endModification();
+  {
+    const LWString::Modification modification(*parentString_);
+    LWStringRawInsertAttributedCharacters(*parentString_, *replacement->modelString(surrounding.get()), range);
+  }
   --inhibitStringUpdate_;
 }
 

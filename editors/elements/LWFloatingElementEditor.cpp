@@ -107,20 +107,21 @@ void LWFloatingElementEditor::endDirectManipulationSession() {
   pf::Ref<LWFloatingElement> final = override->floatingElementBySettingPageIndex(page->indexInPageRange());
   pf::Ref<LWFloatingElement> keepOld(old);
   const uint32_t startBefore = pageRangeStart_;
-  model.startModification();
-  if (page->pageRangeStart() == pageRangeStart_) {
-    LWReplaceFloatingElement(model, pageRangeStart_, final);
-  } else {
-    // Into another page range: out of the old one and into the new one in the same modification, under an
-    // identifier unique there; the editor follows the element.
-    LWDeleteFloatingElement(model, *keepOld, pageRangeStart_);
-    pf::Ref<LWFloatingElement> stored = LWAddFloatingElement(model, final, page->pageRangeStart());
-    pageRangeStart_ = page->pageRangeStart();
-    floatingElementID_ = stored->identification();
+  {
+    const LWEditableTextModel::Modification modification(model);
+    if (page->pageRangeStart() == pageRangeStart_) {
+      LWReplaceFloatingElement(model, pageRangeStart_, final);
+    } else {
+      // Into another page range: out of the old one and into the new one in the same modification, under an
+      // identifier unique there; the editor follows the element.
+      LWDeleteFloatingElement(model, *keepOld, pageRangeStart_);
+      pf::Ref<LWFloatingElement> stored = LWAddFloatingElement(model, final, page->pageRangeStart());
+      pageRangeStart_ = page->pageRangeStart();
+      floatingElementID_ = stored->identification();
+    }
+    model.setFloatingElementOverride(nullptr, 0, 0);
   }
   const bool moved = pageRangeStart_ != startBefore;
-  model.setFloatingElementOverride(nullptr, 0, 0);
-  model.endModification();
   if (moved) owner_->floatingElementEditorDidMoveElement(this);
 }
 

@@ -95,9 +95,10 @@ void LWObjectTextEditorAdapter::lwStringClientStringChanged(LWString* string, co
     pf::Ref<pf::AttributedString> run =
         modelStringOfElementWithText(*current, *editableString_->skankyGetMutableAttributedString(), surrounding.get());
     ++lock_blockUpdateNesting_;
-    parentString_->startModification();
-    LWStringRawInsertAttributedCharacters(*parentString_, *run, range);
-    parentString_->endModification();
+    {
+      const LWString::Modification modification(*parentString_);
+      LWStringRawInsertAttributedCharacters(*parentString_, *run, range);
+    }
     --lock_blockUpdateNesting_;
   } else if (string == parentString_.get() && lock_blockUpdateNesting_ == 0) {
     dropEditableString();

@@ -74,7 +74,7 @@ bool LWHooterAdaptor::applyChanges() {
     return false;
   }
   lastWriteBackWroteText_ = text != nullptr;
-  documentString_->startModification();
+  const LWString::Modification modification(*documentString_);
   if (text)
     LWStringApplyPageAttribute(*documentString_, hooterTextOverrideKeyForPageType(pageType, header),
                                pf::Ref<pf::Object>(text), range, author);
@@ -86,7 +86,6 @@ bool LWHooterAdaptor::applyChanges() {
   }
   // Undoing the write-back makes the copy's changes pending again, so that leaving or saving writes them once more.
   setPendingChanges(0, 0);
-  documentString_->endModification();
   return true;
 }
 

@@ -392,8 +392,7 @@ void LWMultipartEditor::stopCurrentEditor() {
 
 void LWMultipartEditor::bracketEmptyModification() {
   if (LWEditableTextModel* model = textModel()) {
-    model->startModification();
-    model->endModification();
+    const LWEditableTextModel::Modification modification(*model);
   }
 }
 
@@ -1182,7 +1181,7 @@ pf::Range LWMultipartEditor::deleteInlineElementForEditor(LWInlineElementEditor*
   LWString* string = currentDocumentPartWrapper();
   if (!string) return pf::Range{pf::NotFound, 0};
   pf::Ref<LWString> keep(string);
-  disableTriggers();
+  const TriggersDisabled triggers(*this);
   LWTrackChangesInfoProvider* tracking = owner_->trackChangesInfoProviderForMultipartEditor(this);
   const pf::Range left = LWStringRemoveCharactersInRange(*string, pf::Range{offset, 1},
                                                          tracking ? tracking->changeAuthor() : nullptr,
@@ -1190,7 +1189,6 @@ pf::Range LWMultipartEditor::deleteInlineElementForEditor(LWInlineElementEditor*
   const uint32_t after = left.location + left.length;
   switchToDocumentPart(part);
   if (LWTextEditor* editor = currentEventResponderEditor()) editor->setSelectedRange(pf::Range{after, 0});
-  enableTriggers();
   return left.length != 0 ? pf::Range{after - left.length, 0} : pf::Range{after, 1};
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "editing/LWTextStatistics.h"
+#include "foundation/runtime/LWBracket.h"
 #include "editing/LWXRefAdditions.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
@@ -147,6 +148,8 @@ class LWMultipartEditor final : public pf::Object,
   // ---- Trigger brackets over every sub-editor; closing the outermost applies a state undo asked for ----
   void disableTriggers();
   void enableTriggers();
+  using TriggersDisabled = LWBracket<LWMultipartEditor, &LWMultipartEditor::disableTriggers,
+                                     &LWMultipartEditor::enableTriggers>;
 
   // ---- Permission queries of menus and palettes ----
   bool canInsertInlines() const;

@@ -162,8 +162,9 @@ std::optional<LWTableCellLocation> LWTableCellMoveInReadingOrder(LWString& strin
   pf::Ref<pf::AttributedString> row = order.newLastRow(text);
   if (!row || (mayAddRow && !mayAddRow())) return std::nullopt;
   const uint32_t end = order.tableRange().location + order.tableRange().length;
-  string.startModification();
-  LWStringRawInsertAttributedCharacters(string, *row, pf::Range{end, 0});
-  string.endModification();
+  {
+    const LWString::Modification modification(string);
+    LWStringRawInsertAttributedCharacters(string, *row, pf::Range{end, 0});
+  }
   return LWTableCellOrder(*string.skankyGetMutableAttributedString(), cell.tableOffset).next(cell);
 }

@@ -254,7 +254,7 @@ void LWTextAreaEditor::switchToPreviousCell(const LWCellSpec& cell, LWTableCellE
 pf::Range LWTextAreaEditor::deleteInlineElementForEditor(LWInlineElementEditor*) {
   const LWTextLocation character = LWTextLocationStepOutOfInline(currentTextLocationRange().location);
   const uint32_t offset = LWTextLocationGetFineOffset(character);
-  disableTriggers();
+  const TriggersDisabled triggers(*this);
   LWTrackChangesInfoProvider* tracking = owner_->trackChangesInfoProviderForTextAreaEditor(this);
   pf::Range left{offset, 0};
   if (LWTextLocationInTable(character)) {
@@ -271,7 +271,6 @@ pf::Range LWTextAreaEditor::deleteInlineElementForEditor(LWInlineElementEditor*)
   }
   const uint32_t after = left.location + left.length;
   selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakeByChangingFineOffset(character, after), 0));
-  enableTriggers();
   return left.length != 0 ? pf::Range{after - left.length, 0} : pf::Range{after, 1};
 }
 

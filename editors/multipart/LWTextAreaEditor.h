@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "editing/LWString.h"
+#include "foundation/runtime/LWBracket.h"
 #include "editing/model/LWDocumentStringModel.h"
 #include "editors/elements/LWInlineElementAdaptor.h"
 #include "editors/elements/LWInlineElementEditor.h"
@@ -80,6 +81,8 @@ class LWTextAreaEditor final : public pf::Object, public LWTableEditorOwner, pub
   // ---- Triggers: closing brackets applies a state an undo asked for first ----
   void disableTriggers();
   void enableTriggers();
+  using TriggersDisabled = LWBracket<LWTextAreaEditor, &LWTextAreaEditor::disableTriggers,
+                                     &LWTextAreaEditor::enableTriggers>;
 
   // ---- Places ----
   LWTextLocationRange currentTextLocationRange() const;

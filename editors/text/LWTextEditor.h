@@ -25,6 +25,7 @@
 #include "editors/text/LWStrikeContainerProvider.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "foundation/geometry/LWCharacterEdge.h"
+#include "foundation/runtime/LWBracket.h"
 #include "layout/render/LWStrikeBox.h"
 #include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Collections.h"
@@ -108,6 +109,8 @@ class LWTextEditor : public pf::Object,
   // ---- Triggers ----
   void disableEditorTriggers();
   void enableEditorTriggers();
+  using TriggersDisabled = LWBracket<LWTextEditor, &LWTextEditor::disableEditorTriggers,
+                                     &LWTextEditor::enableEditorTriggers>;
   int32_t triggerNestingLevel() const { return triggerNestingLevel_; }
   void triggerScrollToSelection(bool mustScroll, bool makeProminent);
   // Bit 0 mustScroll, bit 1 makeProminent.

@@ -166,25 +166,25 @@ void LWTextEditor::makeSectionFromSelection() {
     if (!LWUDB_IsSectionBreak(c)) after = LWUDBCharacterIsParagraphBreak(c) ? Replace : Insert;
   }
   if (before == Nothing && after == Nothing) return;
-  disableEditorTriggers();
-  model->startModification();
-  if (LWUndoManager* um = undoManager()) um->willChange();
+  const TriggersDisabled triggers(*this);
   uint32_t start = lower;
-  if (before != Nothing) {
-    selection_->adaptToRangePosition(before == Replace ? pf::Range{lower - 1, 1} : pf::Range{lower, 0}, false);
-    insertCharactersAtSelection(sectionBreakString(), false, false, nullptr);
-    start = selection_->lowerOffset();
-  }
   uint32_t sectionLength = length;
-  if (after != Nothing) {
-    const uint32_t end = start + length;
-    selection_->adaptToRangePosition(after == Replace ? pf::Range{end - 1, 1} : pf::Range{end, 0}, false);
-    insertCharactersAtSelection(sectionBreakString(), false, false, nullptr);
-    sectionLength = selection_->lowerOffset() - start;
+  {
+    const LWStringModel::Modification modification(*model);
+    if (LWUndoManager* um = undoManager()) um->willChange();
+    if (before != Nothing) {
+      selection_->adaptToRangePosition(before == Replace ? pf::Range{lower - 1, 1} : pf::Range{lower, 0}, false);
+      insertCharactersAtSelection(sectionBreakString(), false, false, nullptr);
+      start = selection_->lowerOffset();
+    }
+    if (after != Nothing) {
+      const uint32_t end = start + length;
+      selection_->adaptToRangePosition(after == Replace ? pf::Range{end - 1, 1} : pf::Range{end, 0}, false);
+      insertCharactersAtSelection(sectionBreakString(), false, false, nullptr);
+      sectionLength = selection_->lowerOffset() - start;
+    }
   }
-  model->endModification();
   selection_->adaptToRangePosition(pf::Range{start, sectionLength}, false);
   clearTypingSequance();
   triggerScrollToSelection(false, false);
-  enableEditorTriggers();
 }

@@ -18,27 +18,28 @@ void LWTextEditor::setMarkedText(const pf::String& string, pf::Range selectedRan
   if (hasMarkedText()) {
     const pf::Range marked = markedText_->range();
     const bool isReplace = markedText_->isReplace();
-    disableEditorTriggers();
-    setNullStyleFromIndex(marked.location);
-    setNullStyleLanguage(language);
-    willContinueTyping(true);
-    model->removeCharactersInRange(marked, nullptr, false, false);
-    if (stringModelIsAttributed_)
-      model->insertAttributedCharacters(pf::AttributedString(string, nullStyle_->mutableCopy()), marked.location, false,
-                                        author, isReplace);
-    else
-      model->insertCharacters(string, marked.location);
-    selection_->adaptToRangePosition(pf::Range{marked.location + a, l}, false);
-    didType();
-    triggerScrollToSelection(false, false);
-    enableEditorTriggers();
+    {
+      const TriggersDisabled triggers(*this);
+      setNullStyleFromIndex(marked.location);
+      setNullStyleLanguage(language);
+      willContinueTyping(true);
+      model->removeCharactersInRange(marked, nullptr, false, false);
+      if (stringModelIsAttributed_)
+        model->insertAttributedCharacters(pf::AttributedString(string, nullStyle_->mutableCopy()), marked.location,
+                                          false, author, isReplace);
+      else
+        model->insertCharacters(string, marked.location);
+      selection_->adaptToRangePosition(pf::Range{marked.location + a, l}, false);
+      didType();
+      triggerScrollToSelection(false, false);
+    }
     markedText_->setRange(pf::Range{marked.location, n}, isReplace);
     return;
   }
   pf::Range replace = replacementRange.location == pf::NotFound ? selection_->asNSRange() : replacementRange;
   const uint32_t length = model->length();
   if (replace.location >= length || replace.max() > length - 1) replace = selection_->asNSRange();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   willContinueTyping();
   pf::Range kept{replace.location, 0};
   bool isReplace = false;
@@ -59,7 +60,6 @@ void LWTextEditor::setMarkedText(const pf::String& string, pf::Range selectedRan
   markedText_->setRange(pf::Range{kept.max(), n}, isReplace);
   didType();
   triggerScrollToSelection(false, false);
-  enableEditorTriggers();
 }
 
 void LWTextEditor::unmarkText() {
@@ -78,11 +78,10 @@ void LWTextEditor::abortMarkedText() {
   LWStringModel* model = stringModel();
   if (!model) return;
   const pf::Range marked = markedText_->range();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   model->removeCharactersInRange(marked, nullptr, false, false);
   markedText_->setRange(pf::NotFoundRange, false);
   selection_->_setAnchore(marked.location, marked.location, true, false);
-  enableEditorTriggers();
 }
 
 void LWTextEditor::verifyMarkedText() {

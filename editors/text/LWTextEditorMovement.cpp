@@ -75,7 +75,7 @@ void LWTextEditor::extendSelectionToCharacterEdge(LWCharacterEdge edge) { applyM
 
 void LWTextEditor::applyMovedEdge(LWCharacterEdge edge, bool extend) {
   selection_->invalidate();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   if (extend)
     selection_->adaptToSingleExtension(edge.fOffset, edge.fLeadingEdge);
   else
@@ -85,7 +85,6 @@ void LWTextEditor::applyMovedEdge(LWCharacterEdge edge, bool extend) {
   triggerStatusAdjust();
   clearTypingSequance();
   didChangeSelection();
-  enableEditorTriggers();
 }
 
 // --- Steps ---

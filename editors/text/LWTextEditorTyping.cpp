@@ -45,14 +45,14 @@ void LWTextEditor::typeStringAtSelection(const pf::String& string, LWTextLanguag
     return;
   }
   keepSelectionInText();
-  disableEditorTriggers();
-  model->startModification();
-  willContinueTyping(hasMarkedText());
-  if (LWUndoManager* um = undoManager()) um->willChange();
-  for (uint32_t i = 0; i < string.length(); ++i) typeCharacterAtSelection(string[i], language);
-  didType();
-  model->endModification();
-  enableEditorTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWStringModel::Modification modification(*model);
+    willContinueTyping(hasMarkedText());
+    if (LWUndoManager* um = undoManager()) um->willChange();
+    for (uint32_t i = 0; i < string.length(); ++i) typeCharacterAtSelection(string[i], language);
+    didType();
+  }
   if (spellAsYouTypeMode() != 0) removeSpellingMarksForOffset(selection_->lowerOffset());
 }
 
@@ -112,10 +112,9 @@ void LWTextEditor::typeCharacterAtSelection(char16_t character, LWTextLanguage* 
   pf::setCursorHiddenUntilMouseMoves(true);
   if (marked) {
     // The typed character takes the place of the composition and ends it.
-    disableEditorTriggers();
+    const TriggersDisabled triggers(*this);
     setMarkedText(insert, pf::Range{insert.length(), 0}, pf::NotFoundRange, language);
     markedText_->setRange(pf::NotFoundRange, false);
-    enableEditorTriggers();
     return;
   }
   insertCharactersAtSelection(insert, false, false, language);
@@ -139,7 +138,7 @@ void LWTextEditor::typeString(const pf::String& string, pf::Range range, LWTextL
   keepSelectionInText();
   // The commit takes the place of a composition: what it replaces is ordinary text from now on.
   unmarkText();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   willContinueTyping();
   const uint32_t n = string.length();
   pf::Range kept{range.location, 0};
@@ -162,7 +161,6 @@ void LWTextEditor::typeString(const pf::String& string, pf::Range range, LWTextL
     selection_->setAnchoredSelectionSpec(LWAnchoredSelectionSpecMake(r.location, r.max(), true));
   }
   didType();
-  enableEditorTriggers();
 }
 
 void LWTextEditor::insertBreak(const pf::String& breakCharacter) {
@@ -196,7 +194,7 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
   LWStringModel* model = stringModel();
   if (!model || !editingEnabled()) return;
   keepSelectionInText();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   if (stringModelIsAttributed_) {
     if (selection_->isRange()) setNullStyleFromIndex(selection_->lowerOffset());
     setNullStyleLanguage(language);
@@ -209,7 +207,6 @@ void LWTextEditor::insertCharactersAtSelection(const pf::String& string, bool se
     model->insertCharacters(string, kept.max());
     selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
   }
-  enableEditorTriggers();
 }
 
 void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedString& string,
@@ -220,17 +217,15 @@ void LWTextEditor::insertAttributedCharactersAtSelection(const pf::AttributedStr
   if (!model || !editingEnabled()) return;
   LWChangeAuthor* author = blockTrackChanges ? nullptr : changeAuthor();
   keepSelectionInText();
-  disableEditorTriggers();
+  const TriggersDisabled triggers(*this);
   abortMarkedText();
-  model->startModification();
+  const LWStringModel::Modification modification(*model);
   if (LWUndoManager* um = undoManager()) um->willChange();
   pf::Range kept{selection_->lowerOffset(), 0};
   if (selection_->isRange())
     kept = model->removeCharactersInRange(selection_->asNSRange(), author, shouldHideDeletions(), true);
   model->insertAttributedCharacters(string, kept.max(), respectRangingAttributes, author, kept.length > 0);
   selectInserted(pf::Range{kept.max(), string.length()}, select, clearTypingSequance);
-  model->endModification();
-  enableEditorTriggers();
 }
 
 void LWTextEditor::selectInserted(pf::Range inserted, bool select, bool clearTypingSequance) {
@@ -262,13 +257,13 @@ pf::Range LWTextEditor::deleteTextAtSelection(bool forward, bool smart, bool ato
   keepSelectionInText();
   if (count == 1) return deleteOnce(forward, smart, atomic);
   // Auto-repeated deletes: one modification, one undo step.
-  disableEditorTriggers();
-  model->startModification();
-  willContinueTyping();
-  if (LWUndoManager* um = undoManager()) um->willChange();
-  for (uint32_t i = 0; i < count; ++i) deleteOnce(forward, smart, atomic);
-  model->endModification();
-  enableEditorTriggers();
+  {
+    const TriggersDisabled triggers(*this);
+    const LWStringModel::Modification modification(*model);
+    willContinueTyping();
+    if (LWUndoManager* um = undoManager()) um->willChange();
+    for (uint32_t i = 0; i < count; ++i) deleteOnce(forward, smart, atomic);
+  }
   return pf::NotFoundRange;
 }
 
@@ -276,48 +271,50 @@ pf::Range LWTextEditor::deleteOnce(bool forward, bool smart, bool atomic) {
   if (owner_) owner_->willPerformEditForTextEditor(this);
   LWStringModel* model = stringModel();
   unmarkText();
-  disableEditorTriggers();
-  if (atomic)
-    clearTypingSequance();
-  else
-    willContinueTyping();
-  LWChangeAuthor* author = changeAuthor();
-  const bool hide = shouldHideDeletions();
-  const uint32_t length = model->length();
   pf::Range result{0, 0};
-  if (selection_->isRange()) {
-    const pf::Range range = smart && selection_->isSmart() ? selection_->rangeForSmartDelete() : selection_->asNSRange();
-    setNullStyleFromIndex(range.location);
-    const bool wasSmart = selection_->isSmart();
-    result = model->removeCharactersInRange(range, author, hide, false);
-    if (!author || hide || result.length == 0)
-      selection_->_setAnchore(result.location, result.location, true, false);
+  {
+    const TriggersDisabled triggers(*this);
+    if (atomic)
+      clearTypingSequance();
     else
-      selection_->adaptToRangePosition(result, wasSmart);
-    triggerScrollToSelection(false, false);
-  } else if (forward) {
-    const uint32_t caret = selection_->lowerOffset();
-    // The end-of-text character is never deleted.
-    const pf::Range range = caret + 1 < length ? model->getQuantizedRangeForOffset(caret, true) : pf::Range{caret, 0};
-    if (range.length != 0 && range.max() < length) {
-      result = model->removeCharactersInRange(range, author, hide, false);
-      selection_->_setAnchore(result.max(), result.max(), true, false);
-      triggerScrollToSelection(false, false);
-    } else {
-      result = pf::Range{caret, 0};
-    }
-  } else if (selection_->lowerOffset() > 0) {
-    const pf::Range range = model->getQuantizedRangeForOffset(selection_->lowerOffset(), false);
-    if (range.length != 0) {
+      willContinueTyping();
+    LWChangeAuthor* author = changeAuthor();
+    const bool hide = shouldHideDeletions();
+    const uint32_t length = model->length();
+    if (selection_->isRange()) {
+      const pf::Range range =
+          smart && selection_->isSmart() ? selection_->rangeForSmartDelete() : selection_->asNSRange();
       setNullStyleFromIndex(range.location);
+      const bool wasSmart = selection_->isSmart();
       result = model->removeCharactersInRange(range, author, hide, false);
-      selection_->_setAnchore(result.location, result.location, true, false);
+      if (!author || hide || result.length == 0)
+        selection_->_setAnchore(result.location, result.location, true, false);
+      else
+        selection_->adaptToRangePosition(result, wasSmart);
       triggerScrollToSelection(false, false);
-    } else {
-      result = pf::Range{selection_->lowerOffset(), 0};
+    } else if (forward) {
+      const uint32_t caret = selection_->lowerOffset();
+      // The end-of-text character is never deleted.
+      const pf::Range range = caret + 1 < length ? model->getQuantizedRangeForOffset(caret, true) : pf::Range{caret, 0};
+      if (range.length != 0 && range.max() < length) {
+        result = model->removeCharactersInRange(range, author, hide, false);
+        selection_->_setAnchore(result.max(), result.max(), true, false);
+        triggerScrollToSelection(false, false);
+      } else {
+        result = pf::Range{caret, 0};
+      }
+    } else if (selection_->lowerOffset() > 0) {
+      const pf::Range range = model->getQuantizedRangeForOffset(selection_->lowerOffset(), false);
+      if (range.length != 0) {
+        setNullStyleFromIndex(range.location);
+        result = model->removeCharactersInRange(range, author, hide, false);
+        selection_->_setAnchore(result.location, result.location, true, false);
+        triggerScrollToSelection(false, false);
+      } else {
+        result = pf::Range{selection_->lowerOffset(), 0};
+      }
     }
   }
-  enableEditorTriggers();
   if (!atomic) didType();
   if (spellAsYouTypeMode() != 0) removeSpellingMarksForOffset(selection_->lowerOffset());
   return result;

@@ -84,7 +84,7 @@ bool applyBibliography(LWString& string, const LWBibliographyScanApplication& sc
   const bool hasSection = !section.isNotFound() && section.length > 0;
   if (bibliography.length() == 0 && !hasSection) return false;
   if (justProbe) return true;
-  string.startModification();
+  const LWString::Modification modification(string);
   if (bibliography.length() > 0) {
     const uint32_t length = text.length();
     pf::Ref<pf::Dictionary> base = text.attributesAtIndex(hasSection ? section.location : length - 1);
@@ -123,7 +123,6 @@ bool applyBibliography(LWString& string, const LWBibliographyScanApplication& sc
     string.synchronizeEOT(true, false);
     report(scan, part, textLocation, section, 1 - int32_t(section.length));
   }
-  string.endModification();
   return true;
 }
 
@@ -158,11 +157,12 @@ bool applyBibliographyScan(LWString& string, const LWBibliographyScanApplication
           copy = table->tableCopy();
           pf::Ref<pf::MutableDictionary> attributes = text.attributesAtIndex(stop)->mutableCopy();
           attributes->setObject(copy, kInlineTableKey);
-          string.startModification();
-          string.removeCharactersInRange(pf::Range{stop, 1}, true, false);
-          string.insertAttributedCharacters(pf::AttributedString(pf::String::withCharacter(kTableCharacter), attributes),
-                                            stop, true, false);
-          string.endModification();
+          {
+            const LWString::Modification modification(string);
+            string.removeCharactersInRange(pf::Range{stop, 1}, true, false);
+            string.insertAttributedCharacters(
+                pf::AttributedString(pf::String::withCharacter(kTableCharacter), attributes), stop, true, false);
+          }
           changed = true;
         }
         pf::Ref<LWString> cell = LWString::wrapping(pf::Ref<pf::MutableAttributedString>(copy->cells()[i]->willChangeContents()), true);
@@ -201,10 +201,11 @@ bool applyBibliographyScan(LWString& string, const LWBibliographyScanApplication
         continue;
       }
       if (justProbe) return true;
-      string.startModification();
-      string.removeCharactersInRange(run, true, false);
-      string.insertAttributedCharacters(*newRun, run.location, true, false);
-      string.endModification();
+      {
+        const LWString::Modification modification(string);
+        string.removeCharactersInRange(run, true, false);
+        string.insertAttributedCharacters(*newRun, run.location, true, false);
+      }
       changed = true;
       report(scan, documentPart, textLocation, run, int32_t(newRun->length()) - int32_t(run.length));
       position = run.location + newRun->length();

@@ -49,12 +49,13 @@ uint32_t LWRegexReplaceAll(LWString* string, const LWRegexGroup* findExpression,
   std::vector<Replacement> replacements = collect(*string->skankyGetMutableAttributedString(), findExpression,
                                                   replaceExpression, attributes, options, budget);
   if (replacements.empty()) return 0;
-  string->startModification();
-  for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
-    if (it->range.length) string->removeCharactersInRange(it->range, true, false);
-    if (it->text->length()) string->insertAttributedCharacters(*it->text, it->range.location, true, false);
+  {
+    const LWString::Modification modification(*string);
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
+      if (it->range.length) string->removeCharactersInRange(it->range, true, false);
+      if (it->text->length()) string->insertAttributedCharacters(*it->text, it->range.location, true, false);
+    }
   }
-  string->endModification();
   return static_cast<uint32_t>(replacements.size());
 }
 

@@ -89,11 +89,12 @@ int32_t LWTrackChangesReplaceCharactersInRange(pf::MutableAttributedString& text
   // The string itself is wrapped as an editable string for the two tracked edits and handed back after.
   const uint32_t before = text.length();
   pf::Ref<LWString> string = LWString::wrapping(pf::Ref<pf::MutableAttributedString>(&text), insideTable);
-  string->startModification();
-  pf::Range left = LWStringRemoveCharactersInRange(*string, range, author, hideDeletions, true);
-  LWStringInsertAttributedCharacters(*string, replacement, left.location + left.length, true, author, true,
-                                     autotitleFlow);
-  string->endModification();
+  {
+    const LWString::Modification modification(*string);
+    pf::Range left = LWStringRemoveCharactersInRange(*string, range, author, hideDeletions, true);
+    LWStringInsertAttributedCharacters(*string, replacement, left.location + left.length, true, author, true,
+                                       autotitleFlow);
+  }
   string->detachMutableAttributedString();
   return static_cast<int32_t>(text.length()) - static_cast<int32_t>(before);
 }

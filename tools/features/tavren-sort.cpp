@@ -102,10 +102,9 @@ int main(int argc, char** argv) {
       if (item->contentText()) result->appendAttributedString(*item->contentText());
       if (item->trailingText()) result->appendAttributedString(*item->trailingText());
     }
-    text->startModification();
+    const LWString::Modification modification(*text);
     text->removeCharactersInRange(pf::Range{0, end}, true, false);
     text->insertAttributedCharacters(*result, 0, true, false);
-    text->endModification();
   }
   if (!document->writeToPath(out, typeOf(in), &error)) {
     std::fprintf(stderr, "tavren-sort: %s: %s\n", argv[i + 1], error ? error->description().utf8().c_str() : "cannot write");

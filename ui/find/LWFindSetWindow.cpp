@@ -455,7 +455,7 @@ void LWFindSetWindow::runFindSetButton() {
     document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(0), 0),
                                       *LWDocumentPart::mainColumnPart(), 0);
     // The document's deferred work waits until every action ran; each action is still its own undo step.
-    document->disableTriggers();
+    const LWTavrenDocument::TriggersDisabled triggers(*document);
     LWStyleSet* styles = document->textModel() ? document->textModel()->styleSet() : nullptr;
     for (Entry& entry : findSetContents_) {
       pf::Ref<LWFindAction> action = LWFindActionManager::findActions().loadFindActionWithName(entry.name);
@@ -486,7 +486,6 @@ void LWFindSetWindow::runFindSetButton() {
       reloadSet();
       redrawNow();
     }
-    document->enableTriggers();
   }
   QApplication::beep();
 }
