@@ -22,6 +22,7 @@
 #include "app/LWProgressPanel.h"
 #include "ui/find/LWFindSetWindow.h"
 #include "ui/find/LWNewFindPanel.h"
+#include "views/LWDocumentPanels.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
@@ -91,17 +92,19 @@ const MenuRow MainMenuRows[] = {
     {"File", "Save as Template…", "saveDocumentAsTemplate:"},
     {"File", "Revert to Saved", "revertDocumentToSaved:"},
     {"File", "", ""},
-    {"File", "Import Plain Text…", "importPlainText:"},
-    {"File", "Import RTF…", "importRTF:"},
-    {"File", "Import Word Format…", "importDOC:"},
-    {"File", "Import OPML…", "importOPML:"},
-    {"File", "Export PDF…", "exportPDF:"},
-    {"File", "Export RTF…", "exportRTF:"},
-    {"File", "Export Plain Text…", "exportPlainText:"},
-    {"File", "Export OPML…", "exportOPML:"},
+    {"File", "Import Plain &Text…", "importPlainText:"},
+    {"File", "Import RT&F…", "importRTF:"},
+    {"File", "Import &Word Format…", "importDOC:"},
+    {"File", "Import OP&ML…", "importOPML:"},
     {"File", "", ""},
-    {"File", "Page Setup…", "runPageLayout:"},
-    {"File", "Print…", "printDocument:", QKeySequence::Print},
+    {"File", "Export P&DF…", "tavrenExportPDF:"},
+    {"File", "Export RTF…", "tavrenExportRTF:"},
+    {"File", "Export Word Format…", "tavrenExportWordFormat:"},
+    {"File", "Export Plain Text…", "tavrenExportPlainText:"},
+    {"File", "Export OPML…", "tavrenExportOpml:"},
+    {"File", "", ""},
+    {"File", "Page Set&up…", "runPageLayout:"},
+    {"File", "&Print…", "printDocument:", QKeySequence::Print},
     {"File", "", ""},
     {"File", "Quit Tavren", "terminate:", QKeySequence::Quit},
     {"Edit", "Undo", "undo:", QKeySequence::Undo},
@@ -124,8 +127,10 @@ const MenuRow MainMenuRows[] = {
     {"Edit", "Do Not Check Spelling", "dontCheckSpelling:"},
     {"Edit", "Check Spelling per Word", "checkSpellingPerWord:"},
     {"Edit", "Check Spelling per Paragraph", "checkSpellingPerParagraph:"},
+    {"Edit", "Spelling…", "showGuessPanel:", QKeySequence::UnknownKey, "Ctrl+:"},
     {"Edit", "Find Next Misspelling", "checkSpelling:", QKeySequence::UnknownKey, "Ctrl+;"},
     {"Edit", "Check Spelling in Selection", "tavrenCheckSpellingInSelection:"},
+    {"Edit", "Check Spelling in Document", "tavrenCheckSpellingInDocument:"},
     {"Edit", "Learn Spelling", "tavrenLearnSpelling:"},
     {"Edit", "Ignore Spelling", "tavrenIgnoreSpelling:"},
     {"Edit", "", ""},
@@ -158,7 +163,20 @@ const MenuRow MainMenuRows[] = {
     {"Format", "Paragraph…", "showParagraphPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
+    {"Format", "Text to Table", "tavrenTextToTable:"},
+    {"Format", "Section from Selection", "tavrenMakeSectionFromSelection:"},
     {"Format", "Styles…", "showStyleSetsEditorWindow:"},
+    {"Format", "", ""},
+    {"Format", "Replace Styles…", "tavrenShowStyleReplaceSheet:"},
+    {"Format", "Document Setup…", "tavrenShowDocumentSetup:"},
+    {"TrackChanges", "Activate Track Changes", "activateTrackChanges:", QKeySequence::UnknownKey, "Ctrl+Shift+E"},
+    {"TrackChanges", "Pause Tracking Changes", "pauseTrackingChanges:"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Next Change", "nextChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Down"},
+    {"TrackChanges", "Previous Change", "previousChange:", QKeySequence::UnknownKey, "Ctrl+Alt+Up"},
+    {"TrackChanges", "", ""},
+    {"TrackChanges", "Accept Change", "acceptChange:"},
+    {"TrackChanges", "Reject Change", "rejectChange:"},
     {"Format", "Table…", "showTablePalette:"},
     {"Table", "Select &Row", "tavrenSelectTableRow:"},
     {"Table", "Select &Column", "tavrenSelectTableColumn:"},
@@ -189,6 +207,7 @@ const MenuRow MainMenuRows[] = {
     {"View", "Full Screen", "toggleFullScreen:", QKeySequence::FullScreen},
     {"Window", "Minimize", "performMiniaturize:", QKeySequence::UnknownKey, "Ctrl+M"},
     {"Window", "Palettes", "palettes>"},
+    {"Window", "Statistics", "showStatisticsPanel:"},
     {"Help", "Tavren Guide", "linkToTavrenGuide:", QKeySequence::HelpContents},
     {"Help", "Tips and Tricks", "linkToTipsAndTricks:"},
     {"Help", "Feedback and Support", "linkToFeedbackAndSupport:"},
@@ -204,7 +223,8 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
-                                {"Table", "T&able"},   {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
+                                {"Table", "T&able"},   {"TrackChanges", "&Track Changes"},
+                                {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace
 
@@ -290,6 +310,7 @@ LWTavrenAppController::LWTavrenAppController() {
   });
   setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();
+  installImportCommands();
   installSpellingModeHandlers();
 }
 
@@ -325,6 +346,8 @@ LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
   delete findSetWindow_.data();
   delete findPanel_.data();
+  LWStatisticsPanel::releaseSharedPanel();
+  LWSpellingPanel::releaseSharedPanel();
   for (QMenu* menu : mainMenus_) delete menu;
 }
 
@@ -404,12 +427,20 @@ void LWTavrenAppController::validateMenu(QMenu* menu) {
       continue;
     }
     const QVariant action = item->property(ActionProperty);
-    if (action.isValid()) item->setEnabled(answersAction(action.toString()));
+    if (!action.isValid()) continue;
+    item->setEnabled(answersAction(action.toString()));
+    // Some items read as the front document's state has them ("Turn Off Track Changes").
+    if (LWAppDocument* front = LWTavrenDocumentController::sharedDocumentController()->currentDocument()) {
+      const QString title = front->titleForAction(action.toString());
+      if (!title.isNull()) item->setText(title);
+    }
   }
 }
 
 void LWTavrenAppController::validateMenus() {
   for (QMenu* menu : mainMenus_) validateMenu(menu);
+  // The panels that follow the front document follow it now, and the statistics count again.
+  noteFrontDocument();
 }
 
 QAction* LWTavrenAppController::itemForAction(const QString& action) const {

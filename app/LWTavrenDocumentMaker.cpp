@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
@@ -50,6 +51,11 @@ class OpenDocument final : public LWAppDocument {
     closing_ = true;
     closedCleanly();
     if (window_) window_->close();
+  }
+
+  QString titleForAction(const QString& action) const override {
+    auto* controller = window_ ? LWTavrenDocumentWindowController::controllerOfWindow(window_) : nullptr;
+    return controller ? controller->titleForAction(action) : QString();
   }
 
   bool isDocumentEdited() const override { return document_->isDocumentEdited(); }
@@ -176,10 +182,13 @@ class OpenDocument final : public LWAppDocument {
       window->setMenuBar(controller->makeMenuBar(window));
     // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
     // their keyboard shortcuts, which a disabled item does not take.
-    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window)) {
       QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
         if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
       });
+      // Exports and prints report to the application's progress panel.
+      controller->setProgressNotifier(LWProgressPanel::sharedPanel());
+    }
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
     window_ = window;

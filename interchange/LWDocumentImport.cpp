@@ -129,6 +129,8 @@ namespace {
 const char* const kRTFType = "public.rtf";
 const char* const kPlainTextType = "public.plain-text";
 const char* const kOPMLType = "org.opml.opml";
+// The application's own name for OPML, as its File menu's import asks for it.
+const char* const kApplicationOPMLType = "com.brisko.opml";
 const char* const kHTMLType = "public.html";
 const char* const kWordType = "org.openxmlformats.wordprocessingml.document";
 const char* const kODTType = "org.oasis-open.opendocument.text";
@@ -189,7 +191,7 @@ LWImportKind LWImportKindOfType(const pf::String& type) {
   if (type.isNull() || type.isEmpty()) return LWImportKind::Unknown;
   if (type == pf::String(kRTFType)) return LWImportKind::RTF;
   if (type == pf::String(kPlainTextType)) return LWImportKind::PlainText;
-  if (type == pf::String(kOPMLType)) return LWImportKind::OPML;
+  if (type == pf::String(kOPMLType) || type == pf::String(kApplicationOPMLType)) return LWImportKind::OPML;
   for (const char* converted : {kHTMLType, kWordType, kODTType, kWordBinaryType})
     if (type == pf::String(converted)) return LWImportKind::Converted;
   return LWImportKind::Unknown;

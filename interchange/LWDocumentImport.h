@@ -44,7 +44,8 @@ LWImportKind LWImportKindOfPath(const std::filesystem::path& path);
 // Types: "public.rtf", "public.plain-text", "org.opml.opml", "public.html",
 // "org.openxmlformats.wordprocessingml.document", "org.oasis-open.opendocument.text", "com.microsoft.word.doc".
 pf::String LWImportTypeOfFile(const std::filesystem::path& path, bool* zippedDocument = nullptr);
-// The kind of a type identifier; Unknown for the types of the system's own documents and every other.
+// The kind of a type identifier (also "com.brisko.opml", the File menu's name for OPML); Unknown for the types of the
+// system's own documents and every other.
 LWImportKind LWImportKindOfType(const pf::String& type);
 inline LWImportKind LWImportKindOfFile(const std::filesystem::path& path) {
   return LWImportKindOfType(LWImportTypeOfFile(path));

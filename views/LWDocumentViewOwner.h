@@ -7,6 +7,7 @@
 
 #include "editing/LWCellSpec.h"
 #include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWAnnotationLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "platform/foundation/Object.h"
 #include "model/objects/LWInlineImage.h"
@@ -14,6 +15,8 @@
 #include "platform/foundation/Range.h"
 #include "platform/foundation/String.h"
 
+class LWAnnotationLocation;
+class LWAnnotationsPaneDelegate;
 class LWPlannedPage;
 class LWRenderedPage;
 class LWDrawingDelegate;
@@ -30,6 +33,16 @@ class LWPageViewOwner {
   virtual LWRevisionMarksProvider* revisionMarksInfoProvider() const { return nullptr; }
   // The rendered page (render tree) of a planned page of the owner's last layout run.
   virtual pf::Ref<LWRenderedPage> makeRenderedPage(LWPlannedPage& plan) = 0;
+  // --- The annotations pane beside a page: the tracked changes a rendering of the page shows, each placed at its
+  // change (relative to the page's lower-left corner), in the order of the page's text; the delegate new panes get;
+  // and what the pane's bubbles and buttons do.
+  virtual std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForRenderedPage(LWRenderedPage&) {
+    return {};
+  }
+  virtual LWAnnotationsPaneDelegate* annotationPaneDelegate() { return nullptr; }
+  virtual void selectAnnotationLocation(const LWAnnotationLocation&) {}
+  virtual void acceptAnnotationLocation(const LWAnnotationLocation&) {}
+  virtual void rejectAnnotationLocation(const LWAnnotationLocation&) {}
   // --- The header or footer being edited in its page (the page's editing overlay): the page and whether it is a
   // header; false when none is.
   virtual bool editedHooter(int32_t& /*pageIndex*/, bool& /*isHeader*/) const { return false; }

@@ -60,6 +60,12 @@ LWDocumentWindow::~LWDocumentWindow() {
   zoomButton_->setDelegate(nullptr);
 }
 
+void LWDocumentWindow::setTrackChangesStrip(QWidget* strip) {
+  if (trackChangesStrip_ || !strip) return;
+  trackChangesStrip_ = strip;
+  if (auto* column = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) column->insertWidget(0, strip);
+}
+
 void LWDocumentWindow::windowControllerDidLoadNib() {
   if (loaded_) return;
   loaded_ = true;

@@ -72,6 +72,10 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   bool selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part, int32_t scroll,
                                bool makeFirstResponder);
 
+  // The track-changes strip, above the pages (shown while track changes is on or paused).
+  void setTrackChangesStrip(QWidget* strip);
+  QWidget* trackChangesStrip() const { return trackChangesStrip_; }
+
   LWTextDocumentView* documentView() const { return documentView_; }
   LWDocumentScrollView* scrollView() const { return scrollView_; }
   LWDocumentZoomButton* zoomButton() const { return zoomButton_; }
@@ -109,6 +113,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   LWTextDocumentView* documentView_;
   LWDocumentZoomButton* zoomButton_;
   QLabel* pageStatus_;
+  QWidget* trackChangesStrip_ = nullptr;
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;
   bool loaded_ = false;

@@ -14,6 +14,7 @@
 
 #include "foundation/geometry/LWRGBColor.h"
 #include "foundation/text/LWTextLocation.h"
+#include "layout/render/LWAnnotationsPane.h"
 #include "layout/render/LWRenderDocumentPart.h"
 #include "layout/render/LWSuperContainer.h"
 #include "platform/foundation/Object.h"
@@ -131,6 +132,18 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   // picture; the whole page when no picture is kept.
   void setNeedsDisplayInRect(const pf::Rect& rect) override;
 
+  // --- The annotations pane beside the page while it is visible: made on first use with the page's tracked
+  // changes, kept until the rendering goes (a new plan, a mode change) or it is refreshed.
+  LWAnnotationsPane* annotationsPane();
+  void clearAnnotationPane();
+  // Made anew (the changes or their authors' visibility changed) and drawn again.
+  void refreshAnnotationPane();
+  // The bubble of the change at the selection is highlighted.
+  void refreshAnnotationPaneSelection();
+  // The pane's frame in the page view's space (y up); the point of the view's space (y up) of a widget point.
+  pf::Rect annotationsPaneFrame();
+  pf::Point localPointOf(const QPointF& widgetPoint) const;
+
   // --- The editing overlay over the header or footer being edited on this page: made, placed or removed as the
   // owner's edited header or footer and this page's rendering say (after every new rendering and scale, and when
   // the document view tells it that the edited part changed).
@@ -189,6 +202,18 @@ class LWPageView final : public QWidget, public LWRenderView, public LWHooterEdi
   std::optional<pf::Rect> dropIndicator_;
   std::unique_ptr<LWHooterEditingOverlay> hooterOverlay_;
   bool overlayTracking_ = false;
-  // A point of the widget in the page view's points (y up).
-  pf::Point localPointOf(const QPointF& widgetPoint) const;
+  // The annotations pane, its picture (the pane and its lines to the changes, over the whole view) and the button
+  // of it being pressed.
+  pf::Ref<LWAnnotationsPane> annotationsPane_;
+  pf::Ref<pf::PageImage> panePicture_;
+  // What the pane asks to be drawn again: only its own picture.
+  struct PaneView final : LWRenderView {
+    LWPageView* page = nullptr;
+    void setNeedsDisplay() override { page->panePictureChanged(); }
+    void setNeedsDisplayInRect(const pf::Rect&) override { page->panePictureChanged(); }
+  } paneView_;
+  void panePictureChanged();
+  LWAnnotationsPaneElementSpec paneTracking_{};
+  void drawPanePicture(QPainter& painter);
+  bool pressOnAnnotationsPane(QMouseEvent* event);
 };

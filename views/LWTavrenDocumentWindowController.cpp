@@ -51,6 +51,7 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   window->addToolBar(Qt::TopToolBarArea, controller->paragraphToolbar_->toolbar());
   window->windowControllerDidLoadNib();
   controller->paragraphToolbar_->adjust();
+  controller->makeTrackChangesStrip();
   // A document that comes edited (a recovered copy) says so from the start.
   window->setWindowModified(controller->document_->isDocumentEdited());
   return window;
@@ -73,10 +74,7 @@ std::vector<pf::Ref<LWPlannedPage>> LWTavrenDocumentWindowController::plannedPag
   return layout ? layout->pages : std::vector<pf::Ref<LWPlannedPage>>();
 }
 
-bool LWTavrenDocumentWindowController::layoutGoesOn() {
-  LWTextModelLayout* layout = document_->lastLayout();
-  return layout && layout->deferred;
-}
+bool LWTavrenDocumentWindowController::layoutGoesOn() { return document_->layoutLeavesPagesWaiting(); }
 
 void LWTavrenDocumentWindowController::triggerTextFlow() {
   // A document not laid out yet lays out its first pages now (the rest in the next pass of the run loop), which
@@ -558,6 +556,7 @@ void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
 
 void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) {
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
+  scheduleReviewAdjustment();
   emit selectionChanged();
 }
 

@@ -16,12 +16,24 @@
 #include "views/LWInsertTableSheet.h"
 #include "ui/attributes/LWParagraphToolbarController.h"
 #include "views/LWTableTrackers.h"
+#include "views/LWDocumentBlockingSheet.h"
+#include "views/LWDocumentExporting.h"
+#include "views/LWDocumentPrinting.h"
+#include "views/LWDocumentSetupSheet.h"
+#include "views/LWExportPanels.h"
+#include "views/LWStyleReplaceSheet.h"
+#include "views/LWTrackChangesStrip.h"
 
+#include <QMessageBox>
+
+class LWOperationProgressNotifier;
 class QMenu;
 
 class LWTavrenDocumentWindowController final : public QObject,
                                                public LWDocumentWindowOwner,
                                                public LWTavrenDocumentClient,
+                                               public LWTrackChangesStripOwner,
+                                               public LWAnnotationsPaneDelegate,
                                                private LWTableTrackerOwner {
   Q_OBJECT
 
@@ -183,7 +195,81 @@ class LWTavrenDocumentWindowController final : public QObject,
   // Inserts the image in the file (select: it ends selected); an unreadable image is refused with a message box.
   bool insertImageFile(const QString& path, bool select);
 
+  // --- Review, export and printing (LWTavrenDocumentWindowReview.cpp).
+  // LWPageViewOwner: the print options, the tracked changes' colours and revision marks, the annotations pane.
+  uint32_t printOptions() const override { return document_->documentPrintOptions; }
+  LWDrawingDelegate* strikeDrawingDelegate() const override;
+  LWRevisionMarksProvider* revisionMarksInfoProvider() const override;
+  bool annotationsPaneVisible() const override { return document_->annotationsPaneVisible(); }
+  bool revisionMarksVisible() const override { return document_->revisionMarksVisible(); }
+  std::vector<pf::Ref<LWAnnotationLocation>> annotationLocationsForRenderedPage(LWRenderedPage& page) override;
+  LWAnnotationsPaneDelegate* annotationPaneDelegate() override { return this; }
+  void selectAnnotationLocation(const LWAnnotationLocation& location) override;
+  void acceptAnnotationLocation(const LWAnnotationLocation& location) override;
+  void rejectAnnotationLocation(const LWAnnotationLocation& location) override;
+  // LWAnnotationsPaneDelegate
+  pf::Ref<LWDocumentTextRange> currentDocumentTextRange() override;
+  // LWTrackChangesStripOwner
+  int32_t trackChangesMode() const override { return document_->trackChangesMode; }
+  void setTrackChangesMode(int32_t mode) override;
+  int32_t trackChangesDisplayMode() const override { return document_->trackChangesDisplayMode; }
+  void setTrackChangesDisplayMode(int32_t value) override;
+  std::vector<pf::Ref<LWChangeAuthor>> changeAuthorsList(bool ensureCurrent) override {
+    return document_->changeAuthorsList(ensureCurrent);
+  }
+  void setMarkupVisibleForAuthor(LWChangeAuthor* author) override { document_->setMarkupVisibleForAuthor(author); }
+  int32_t trackChangesHilightingMode() const override { return document_->trackChangesHilightingMode; }
+  void setTrackChangesHilightingMode(int32_t mode) override { document_->setTrackChangesHilightingMode(mode); }
+  bool jumpToNextRevisionOfAuthor(LWChangeAuthor* author, bool forward) override;
+  bool acceptChangeAtSelection() override;
+  bool rejectChangeAtSelection() override;
+  bool hasChangeAtSelection() override { return bool(document_->currentAnnotationLocation()); }
+  LWTrackChangesStripController* trackChangesStrip() const { return strip_; }
+  // The alert asking to accept or reject every change before tracking goes off (null while none is up).
+  QMessageBox* trackChangesExitAlert() const { return exitAlert_; }
+
+  // The commands of this file, by action name: track changes, the exports, printing and page setup.
+  static bool isReviewAction(const QString& action);
+  bool reviewActionEnabled(const QString& action);
+  void performReviewAction(const QString& action);
+  // The menu item's title for the action as the document's state has it (null: the item keeps its own).
+  QString titleForAction(const QString& action) const;
+  // Where long work reports its phases (the application's progress panel); null: nowhere.
+  void setProgressNotifier(LWOperationProgressNotifier* notifier) { progress_ = notifier; }
+  // The exports: the save panel with the kind's options, then the export in slices. The export of a path chosen
+  // already (what the panel's OK runs).
+  void runExportPanel(LWDocumentExportKind kind);
+  void exportToPath(LWDocumentExportKind kind, const QString& path);
+  LWDocumentExportDriver* exportDriver() const { return exportDriver_; }
+  // Printing: the print panel, then the print of its settings; page setup.
+  void runPrintPanel();
+  void printWithSettings(const LWPrintSettings& settings);
+  LWPrintJobPanel* printJobPanel() const { return printJobPanel_; }
+  void runPageSetupPanel();
+  LWPageSetupPanel* pageSetupPanel() const { return pageSetupPanel_; }
+  // The document setup sheet (made on first use, kept), filled from the document; its Save applies it as one step.
+  void runDocumentSetupSheet();
+  LWDocumentSetupSheet* documentSetupSheet() const { return documentSetupSheet_; }
+  // The style replacement sheet, filled with the combinations the text uses; its OK replaces them.
+  void runStyleReplaceSheet();
+  LWStyleReplaceSheet* styleReplaceSheet() const { return styleReplaceSheet_; }
+  LWDocumentBlockingSheet* blockingSheet() const { return blockingSheet_; }
+  LWExportOptionsPanel* plainTextExportOptions();
+  LWRTFExportOptionsPanel* rtfExportOptions();
+  LWOPMLExportOptions* opmlExportOptions();
+  LWDocumentPrintPanel* printPanelAccessory();
+
   // LWTavrenDocumentClient
+  void documentRunTrackChangesExitAlert(LWTavrenDocument&) override;
+  void documentTrackChangesAdjust(LWTavrenDocument&) override;
+  void documentChangeAuthorListChanged(LWTavrenDocument&) override;
+  void documentSetTrackChangesStripVisible(LWTavrenDocument&, bool visible) override;
+  void documentAnnotationPaneVisibilityChanged(LWTavrenDocument&) override;
+  void documentRenderingChanged(LWTavrenDocument&) override;
+  void documentSetupChanged(LWTavrenDocument&) override;
+  void documentRefreshAnnotationPaneSelection(LWTavrenDocument&) override;
+  void documentBeginBlocking(LWTavrenDocument&, const pf::String& status) override;
+  void documentEndBlocking(LWTavrenDocument&) override;
   void documentPagesChanged(LWTavrenDocument&, const LWTavrenDocumentPageChange& change) override;
   void documentPageIndicatorChanged(LWTavrenDocument&, const pf::String& text) override;
   void documentEditedChanged(LWTavrenDocument&) override;
@@ -224,4 +310,26 @@ class LWTavrenDocumentWindowController final : public QObject,
   bool pagesHandedOver_ = false;
   QPointer<LWInsertTableSheet> insertTableSheet_;
   QPointer<LWInsertDateSheet> insertDateSheet_;
+  // Review, export and printing.
+  void makeTrackChangesStrip();
+  // The strip's accept and reject follow the selection, once a burst of changes is over.
+  void scheduleReviewAdjustment();
+  bool reviewAdjustmentPending_ = false;
+  // With the pane shown the window grows to show it beside the pages, as far as the screen allows.
+  void adjustWindowToAnnotationPaneVisibility();
+  QPointer<LWTrackChangesStripController> strip_;
+  QPointer<QMessageBox> exitAlert_;
+  LWOperationProgressNotifier* progress_ = nullptr;
+  QPointer<LWDocumentExportDriver> exportDriver_;
+  QPointer<LWPrintJobPanel> printJobPanel_;
+  QPointer<LWPageSetupPanel> pageSetupPanel_;
+  QPointer<LWExportOptionsPanel> plainTextExportOptions_;
+  QPointer<LWRTFExportOptionsPanel> rtfExportOptions_;
+  QPointer<LWOPMLExportOptions> opmlExportOptions_;
+  QPointer<LWDocumentPrintPanel> printPanelAccessory_;
+  QPointer<LWDocumentSetupSheet> documentSetupSheet_;
+  QPointer<LWStyleReplaceSheet> styleReplaceSheet_;
+  QPointer<LWDocumentBlockingSheet> blockingSheet_;
+  // The OPML export's hyperlink choice, kept for the document's window (not saved).
+  bool opmlIncludeURLWithHyperlinks_ = false;
 };

@@ -2129,11 +2129,12 @@ void carryPageNumberFields(const LWTextModelLayout& previous, LWTextModelLayout&
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                              LWGlyphGenerationResolver* resolver, bool setEveryLineAgain,
-                                             pf::Ref<LWPageMap> pageMap) {
+                                             pf::Ref<LWPageMap> pageMap, const LWTextModelMarkupModes* markup) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   layout->pageMap = std::move(pageMap);
+  if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout);
   layout->passes = 1;
@@ -2152,11 +2153,13 @@ pf::Ref<LWTextModelLayout> LWLayOutTextModel(pf::Ref<LWTextModel> model, pf::Siz
 
 pf::Ref<LWTextModelLayout> LWLayOutTextModelFirstPages(pf::Ref<LWTextModel> model, pf::Size paperSize,
                                                        uint32_t pageCount, LWGlyphGenerationResolver* resolver,
-                                                       pf::Ref<LWPageMap> pageMap) {
+                                                       pf::Ref<LWPageMap> pageMap,
+                                                       const LWTextModelMarkupModes* markup) {
   auto layout = pf::make<LWTextModelLayout>();
   layout->context = pf::make<LWTextModelLayoutContext>(std::move(model), paperSize);
   layout->context->setResolver(resolver);
   layout->pageMap = std::move(pageMap);
+  if (markup) LWSetTextModelMarkup(*layout, markup->hilightingMode, markup->displayMode);
   if (!layout->context->model() || !layout->context->model()->text()) return layout;
   runLayout(*layout, nullptr, nullptr, nullptr, std::max<uint32_t>(pageCount, 1));
   layout->passes = 1;
