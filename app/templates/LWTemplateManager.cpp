@@ -485,8 +485,11 @@ pf::String LWTemplateManager::localizedTemplateDescriptionForID(const pf::String
 }
 
 QImage LWTemplateManager::templatePreviewForTemplateID(const pf::String& identifier, bool* isCustom) const {
+  return previewOfTemplateFile(templatePathForTemplateID(identifier), isCustom);
+}
+
+QImage LWTemplateManager::previewOfTemplateFile(const fs::path& path, bool* isCustom) {
   if (isCustom) *isCustom = false;
-  const fs::path path = templatePathForTemplateID(identifier);
   if (path.extension() == ".tavtem") {
     QImage image = templateImageOfPackage(path);
     if (!image.isNull()) {

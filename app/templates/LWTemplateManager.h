@@ -26,6 +26,8 @@
 
 class LWFileBrowserItem;
 class LWFileBrowserSubfolder;
+class QPainter;
+class QRectF;
 
 class LWTemplateManager final : public pf::Object {
  public:
@@ -77,6 +79,8 @@ class LWTemplateManager final : public pf::Object {
   // The template package's own picture ("Template info/template-image.*"), else the image "TemplateIcon";
   // isCustom (may be null) tells which.
   QImage templatePreviewForTemplateID(const pf::String& identifier, bool* isCustom) const;
+  // The picture of the template file at path and whether it is its own (any thread: it only reads the file).
+  static QImage previewOfTemplateFile(const std::filesystem::path& path, bool* isCustom);
   // The user identifier of a template file directly inside a category folder of "Templates"; null otherwise.
   pf::String templateIDForTemplatePath(const std::filesystem::path& path) const;
 
@@ -120,6 +124,9 @@ class LWFileBrowserItem final : public pf::Object {
   // A document's thumbnail from the previewer at twice the fit square, else the file's generic icon.
   static QImage imageWithPreviewOfFileAtPath(const std::filesystem::path& path, bool* isCustom);
   pf::String description() const override;
+  // Draws the item into its browser cell: the picture fitted into the square, the ribbon when it is the default,
+  // the name under it; the generic picture while its own is not made yet.
+  void drawInRect(QPainter& painter, const QRectF& rect, bool selected, bool isDefault);
 
   // One browser cell, and the square its picture is fitted into, in points.
   static constexpr float ItemWidth = 196, ItemHeight = 226;
