@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
 
