@@ -75,8 +75,13 @@ bool LWTavrenDocumentWindowController::editFloatingElement(const LWDocumentPart&
   return true;
 }
 
-QMenu* LWTavrenDocumentWindowController::menuForCharacterEdge(LWCharacterEdge edge, QWidget* parent) {
-  pf::Ref<pf::Array> rows = document_->contextMenuItemsAtCharacterEdge(edge);
+QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocumentPart& hit,
+                                                             const LWTextLocationEdge& edge, QWidget* parent) {
+  const pf::Ref<LWDocumentPart> part =
+      hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+  pf::Ref<pf::Array> rows = part ? document_->contextMenuItemsAtLocation(*part, edge) : nullptr;
+  // The editing may have moved to the clicked part: the selection is drawn where it now is.
+  documentSelectionChanged(*document_, false);
   if (!rows) return nullptr;
   auto* menu = new QMenu(parent);
   menu->setObjectName("LWContextMenu");

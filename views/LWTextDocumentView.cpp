@@ -1695,16 +1695,17 @@ QMenu* LWTextDocumentView::menuForPoint(pf::Point point) {
   if (!owner_) return nullptr;
   flushEventQueue();
   cancelFollowingHyperlink();
+  // The menu belongs to the part under the pointer: the main text (a table cell of it included), a note, a header
+  // or a footer; anywhere else (a margin, a floating element) to the main text's nearest place.
   LWTextLocationEdge edge;
   std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
-  LWCharacterEdge character;
-  if (part && part->kind == LWRenderDocumentPart::MainColumn && LWTextLocationIsPlainLocation(edge.location))
-    character = LWTextLocationEdgeGetCharacterEdge(edge);
-  else if (part && part->kind == LWRenderDocumentPart::MainColumn && !edge.location.inTable)
-    character = {edge.location.rootOffset, true};  // on an inline object: its own character
-  else
-    character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
-  return owner_->menuForCharacterEdge(character, this);
+  if (!part || !(part->kind == LWRenderDocumentPart::MainColumn || part->kind == LWRenderDocumentPart::Note ||
+                 part->isHooterType())) {
+    const LWCharacterEdge character = hitTestDocument(point, LWRenderDocumentPart::mainColumnPart());
+    part = LWRenderDocumentPart::mainColumnPart();
+    edge = {LWTextLocationMakePlain(character.fOffset), character.fLeadingEdge};
+  }
+  return owner_->menuForTextLocation(*part, edge, this);
 }
 
 void LWTextDocumentView::contextMenuEvent(QContextMenuEvent* event) {

@@ -80,6 +80,11 @@ LWEditableTextModel* LWMultipartEditor::textModel() const {
   return owner_->textModelForMultipartEditor(const_cast<LWMultipartEditor*>(this));
 }
 
+LWNoteStreamContainer* LWMultipartEditor::noteStreamContainerForTextEditor(LWTextEditor*) {
+  LWEditableTextModel* model = textModel();
+  return model ? model->noteStreamContainer() : nullptr;
+}
+
 LWTextEditor* LWMultipartEditor::textEditorOf(SubEditor kind) const {
   switch (kind) {
     case SubEditor::kMainFlow: return mainFlowEditor_.get();

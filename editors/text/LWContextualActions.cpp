@@ -94,6 +94,16 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
   if (replay) {
     userClicked(edge.fOffset, edge.fLeadingEdge, 2, true, 0);
     userReleasedMouseButton();
+    // A table is never selected by a menu's click (the click was beside or between its cells): a caret stands there.
+    if (model && selection_->isRange()) {
+      const pf::Range r = selection_->asNSRange();
+      for (uint32_t i = r.location; i < r.max() && i < model->length(); i++)
+        if (model->getCharacterAtIndex(i) == kLWTableCharacter) {
+          userClicked(edge.fOffset, edge.fLeadingEdge, 1, true, 0);
+          userReleasedMouseButton();
+          break;
+        }
+    }
   }
 
   auto actions = pf::make<pf::MutableArray>();
