@@ -59,6 +59,8 @@ LWFileBrowserController::LWFileBrowserController(QWidget* parent) : QWidget(pare
   browserScroll_->setWidgetResizable(false);
   browserScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   browserScroll_->setBackgroundRole(QPalette::Base);
+  // The keyboard goes to the grid itself, not to its scroll area.
+  browserScroll_->setFocusPolicy(Qt::NoFocus);
   fileBrowser_ = new LWFileBrowser;
   fileBrowser_->setDataSource(this);
   browserScroll_->setWidget(fileBrowser_);
@@ -213,11 +215,22 @@ void LWFileBrowserController::selectItemWithID(const pf::String& itemID, const p
   fileBrowser_->setSelectedItemIndex(index);
   adjustToCurrentSelectedItem();
   fileBrowser_->scrollToShowSelection();
-  if (!didResetSplit_) {
-    didResetSplit_ = true;
-    const int width = std::max(optimalSourceListWidth(), int(MinimumSourceListWidth));
-    splitView_->setSizes({width, std::max(MinimumBrowserWidth, splitView_->width() - width)});
-  }
+  resetSplitOnce();
+}
+
+void LWFileBrowserController::resetSplitOnce() {
+  // The divider goes to the folder list's widest row once, when the panes have their real width.
+  if (didResetSplit_ || !splitView_->isVisible()) return;
+  didResetSplit_ = true;
+  // The rows' widths, with the list's frame and the room its icons take.
+  const int width = std::max(optimalSourceListWidth() + 2 * folderList_->frameWidth() + folderList_->iconSize().width(),
+                             int(MinimumSourceListWidth));
+  splitView_->setSizes({width, std::max(int(MinimumBrowserWidth), splitView_->width() - width)});
+}
+
+void LWFileBrowserController::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  resetSplitOnce();
 }
 
 void LWFileBrowserController::setShowsRecentDocuments(bool shows) {

@@ -77,7 +77,11 @@ class LWFileBrowserController final : public QWidget, public LWFileBrowserDataSo
   void doubleClickedItem() override;
   void fileBrowserNeedsImageOfItem(LWFileBrowserItem* item) override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void resetSplitOnce();
   struct Row {
     QString title;
     pf::Ref<LWFileBrowserSubfolder> folder;

@@ -1,5 +1,6 @@
 #include "app/templates/LWOpenTemplateWindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -106,6 +107,12 @@ void LWOpenTemplateWindow::openButton() {
 
 void LWOpenTemplateWindow::cancelButton() {
   if (window_) window_->hide();
+  // Cancelled at launch with nothing open: no window is left to run for.
+  if (LWTavrenDocumentController::sharedDocumentController()->documents().empty()) {
+    bool anyWindow = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) anyWindow = anyWindow || w->isVisible();
+    if (!anyWindow) QApplication::quit();
+  }
 }
 
 void LWOpenTemplateWindow::fileBrowserSelectionChanged(LWFileBrowserController* controller) {

@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "app/LWTavrenDocumentController.h"
 #include "app/templates/LWTemplateManager.h"
+#include "document/LWTavrenDocument.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -144,6 +145,29 @@ class TemplateManagerTest : public QObject {
     QCOMPARE(manager->localizedTemplateNameForID(formal), pf::String("Formal Letter"));
     QCOMPARE(manager->localizedTemplateDescriptionForID(formal), pf::String("A letter with a letterhead."));
     QVERIFY(!manager->templateDictionaryForBuiltinTemplateID("factory:letters/none"));
+  }
+
+  // The shipped factory templates: every one listed opens as a new document holding its text, in its direction.
+  void everyShippedFactoryTemplateOpens() {
+    setenv("TAVREN_RESOURCES", (fs::path(std::getenv("TAVREN_SOURCE_DIR")) / "resources").c_str(), 1);
+    auto shipped = pf::make<LWTemplateManager>();
+    QStringList opened;
+    for (const auto& folder : shipped->builtInSubfolders())
+      for (const auto& item : folder->templateItems()) {
+        const fs::path path = shipped->templatePathForTemplateID(item->itemID());
+        const QString id = QString::fromStdString(item->itemID().utf8());
+        pf::Ref<pf::Error> error;
+        pf::Ref<LWTavrenDocument> document = LWTavrenDocument::documentWithContentsOfFile(
+            path, LWTavrenDocumentController::PackageTemplateType, &error);
+        QVERIFY2(document, qPrintable(id));
+        const std::string text = document->textModel()->text()->string().utf8();
+        if (id != "factory:default/default") QVERIFY2(text.size() > 40, qPrintable(id));
+        if (id.endsWith("-he")) QVERIFY2(text.find("\xd7") != std::string::npos, qPrintable(id));   // Hebrew letters
+        if (id.endsWith("-ar")) QVERIFY2(text.find("\xd8") != std::string::npos, qPrintable(id));   // Arabic letters
+        opened << id;
+      }
+    QCOMPARE(opened.size(), 10);
+    QVERIFY(opened.contains("factory:books/book-he"));
   }
 
   void brokenOrMissingInfoGivesNoFactoryTemplates() {

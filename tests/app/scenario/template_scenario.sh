@@ -3,7 +3,7 @@
 # at launch the template chooser shows; Open makes a new document from the selected factory template, in which a
 # line is typed; File > Save as Template… saves it as "Quarterly Memo" into the proposed new category "My
 # Templates" (the package and its text are on disk); File > New from Template… (Control-Shift-N) shows the chooser
-# again, where the new template follows the factory one in the all-templates folder; opened, it makes an untitled
+# again, where the new template is the one of the new category; opened, it makes an untitled
 # document holding the line, saved under a name to check its text. Screenshots of each step are kept in OUT.
 #   template_scenario.sh TAVREN OUT
 set -euo pipefail
@@ -51,13 +51,18 @@ for _ in $(seq 50); do [ -e "$package/main.xml" ] && break; sleep 0.2; done
 [ -e "$package/main.xml" ] || fail "no template written at $package"
 grep -q "Quarterly memo text" "$package/main.xml" || fail "the template does not hold the typed line"
 
-# 4. File > New from Template… shows the chooser again; the new template is the next item after the factory one.
+# 4. File > New from Template… shows the chooser again; the new template is in the last folder of the list, "My
+# Templates" (Shift+Tab to the folder list, End, Tab back to its templates, the first selected).
 activate "$win"
 xdotool key --clearmodifiers ctrl+shift+n
 chooser=$(find_window '^Choose a Template$' 20) || fail "File > New from Template… showed no chooser"
 activate "$chooser"
 sleep 0.5
-xdotool key Right
+xdotool key --clearmodifiers shift+Tab
+sleep 0.3
+xdotool key End
+sleep 0.3
+xdotool key Tab
 ppm=$(screenshot chooser-with-template)
 not_blank "$ppm" "$chooser"
 xdotool key Return
