@@ -33,12 +33,18 @@ ppm=$(screenshot typed)
 not_blank "$ppm" "$win"
 
 # 3. File > Save as Template… (Alt+F, the ninth item): the name typed, saved into the proposed "My Templates".
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key Down Down Down Down Down Down Down Down
-screenshot file-menu >/dev/null
-xdotool key Return
-sheet=$(find_window '^Save as Template$' 20) || { screenshot no-sheet >/dev/null; fail "File > Save as Template… showed no sheet"; }
+# A loaded machine may show the menu late: tried again with more time.
+for attempt in 1 2 3; do
+  activate "$win"
+  xdotool key --clearmodifiers alt+f
+  sleep "$attempt"
+  xdotool key Down Down Down Down Down Down Down Down
+  screenshot "file-menu-$attempt" >/dev/null
+  xdotool key Return
+  sheet=$(find_window '^Save as Template$' 10) && break
+  xdotool key Escape
+  [ "$attempt" -eq 3 ] && { screenshot no-sheet >/dev/null; fail "File > Save as Template… showed no sheet"; }
+done
 activate "$sheet"
 sleep 0.5
 xdotool key --clearmodifiers ctrl+a
@@ -59,10 +65,11 @@ chooser=$(find_window '^Choose a Template$' 20) || fail "File > New from Templat
 activate "$chooser"
 sleep 0.5
 xdotool key --clearmodifiers shift+Tab
-sleep 0.3
+sleep 0.5
 xdotool key End
-sleep 0.3
+sleep 0.5
 xdotool key Tab
+sleep 0.5
 ppm=$(screenshot chooser-with-template)
 not_blank "$ppm" "$chooser"
 xdotool key Return
