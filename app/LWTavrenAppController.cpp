@@ -486,18 +486,9 @@ void LWTavrenAppController::buildOpenTemplateSubmenu() {
       QAction* entry = sub->addAction(toQString(item->itemName()));
       entry->setData(toQString(item->itemID()));
       const pf::String identifier = item->itemID();
-      connect(entry, &QAction::triggered, this, [identifier] { openTemplateWithID(identifier); });
+      connect(entry, &QAction::triggered, this, [identifier] { LWTemplateManager::openTemplateWithID(identifier); });
     }
   }
-}
-
-void LWTavrenAppController::openTemplateWithID(const pf::String& identifier) {
-  auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  const std::filesystem::path path = LWTemplateManager::sharedManager()->templatePathForTemplateID(identifier);
-  pf::Ref<pf::Error> error;
-  if (path.empty()) error = pf::make<pf::Error>(LWTavrenDocumentController::DocumentErrorDomain, 2);
-  if ((path.empty() || !documents->openDocumentWithContentsOfFile(path, true, &error)) && error)
-    documents->presentError(error.get(), localized("Could not open template."));
 }
 
 void LWTavrenAppController::rebuildOpenRecentMenu() {

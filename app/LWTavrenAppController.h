@@ -85,8 +85,6 @@ class LWTavrenAppController : public QObject {
   // The spelling-mode items: the current mode (the text editor's default) checked, the other two not.
   void adjustSpellingMenu();
   void buildOpenTemplateSubmenu();
-  // Makes a new document from the template, or says why it cannot.
-  static void openTemplateWithID(const pf::String& identifier);
   void rebuildOpenRecentMenu();
   void rebuildWindowMenu();
   void removeICloudMenuItems() {}

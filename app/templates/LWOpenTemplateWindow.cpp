@@ -91,18 +91,7 @@ void LWOpenTemplateWindow::openButton() {
       LWTavrenDocumentController::setDefaultTemplateID(marked);
     }
   }
-  auto* documents = LWTavrenDocumentController::sharedDocumentController();
-  const bool recent = chosen->isRecentFileItem();
-  const std::filesystem::path path =
-      recent ? std::filesystem::path(chosen->recentFilePath().utf8())
-             : LWTemplateManager::sharedManager()->templatePathForTemplateID(chosen->itemID());
-  pf::Ref<pf::Error> error;
-  if (path.empty()) error = pf::make<pf::Error>(LWTavrenDocumentController::DocumentErrorDomain, 2);
-  if (path.empty() || !documents->openDocumentWithContentsOfFile(path, true, &error)) {
-    if (error)
-      documents->presentError(error.get(),
-                              localized(recent ? "Could not open document." : "Could not open template."));
-  }
+  LWTemplateManager::openTemplateWithID(chosen->itemID());
 }
 
 void LWOpenTemplateWindow::cancelButton() {

@@ -373,6 +373,18 @@ void LWTemplateManager::didModifyTemplates() {
 
 // --- Identifiers -------------------------------------------------------------------------------------------------
 
+bool LWTemplateManager::openTemplateWithID(const pf::String& identifier) {
+  auto* documents = LWTavrenDocumentController::sharedDocumentController();
+  const bool recent = kindOfTemplateID(identifier) == pf::String(RecentKind);
+  const fs::path path = LWTavrenDocumentController::templatePathForTemplateID(identifier);
+  pf::Ref<pf::Error> error;
+  if (!path.empty() && documents->openDocumentWithContentsOfFile(path, true, &error)) return true;
+  if (path.empty()) error = pf::make<pf::Error>(LWTavrenDocumentController::DocumentErrorDomain, 2);
+  if (error)
+    documents->presentError(error.get(), localized(recent ? "Could not open document." : "Could not open template."));
+  return false;
+}
+
 pf::String LWTemplateManager::kindOfTemplateID(const pf::String& identifier) {
   if (identifier.isNull()) return pf::String();
   const std::string id = identifier.utf8();

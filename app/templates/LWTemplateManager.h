@@ -84,6 +84,10 @@ class LWTemplateManager final : public pf::Object {
   // The user identifier of a template file directly inside a category folder of "Templates"; null otherwise.
   pf::String templateIDForTemplatePath(const std::filesystem::path& path) const;
 
+  // Makes a new document from the template (or opens the recent document) and shows it; when that fails, the alert
+  // "Could not open template." (or "Could not open document.") with the reason. Answers whether a document opened.
+  static bool openTemplateWithID(const pf::String& identifier);
+
   // The kind of an identifier (the text before its first colon), and the rest.
   static pf::String kindOfTemplateID(const pf::String& identifier);
   static bool isUserTemplateID(const pf::String& identifier);
