@@ -25,6 +25,9 @@
 #include "views/LWDocumentPanels.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/templates/LWOpenTemplateWindow.h"
+#include "app/templates/LWTemplateManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "document/LWTavrenDocument.h"
 #include "editors/text/LWTextEditor.h"
 #include "platform/foundation/Log.h"
@@ -82,6 +85,7 @@ struct MenuRow {
 
 const MenuRow MainMenuRows[] = {
     {"File", "&New", "newDocument:", QKeySequence::New},
+    {"File", "New from Template…", "tavrenNewFromTemplate:", QKeySequence::UnknownKey, "Ctrl+Shift+N"},
     {"File", "&Open…", "openDocument:", QKeySequence::Open},
     {"File", "Open &Recent", "openRecent>"},
     {"File", "Open Template", "openTemplate>"},
@@ -265,6 +269,13 @@ LWTavrenAppController::LWTavrenAppController() {
     setValidator(action, [path] { return QFileInfo(path).isFile(); });
   }
   setHandler("openDocument:", [this](QAction*) { chooseAndOpenDocument(); });
+  setHandler("tavrenOpenTemplate:", [](QAction*) { LWOpenTemplateWindow::sharedWindow()->show(); });
+  setHandler("tavrenNewFromTemplate:", [](QAction*) { LWOpenTemplateWindow::sharedWindow()->show(); });
+  // The Open Template submenu follows the user's templates folder.
+  pf::NotificationCenter::defaultCenter().addObserver(this, LWTemplateManager::DidChangeTemplateFolderNotification,
+                                                      nullptr, [this](const pf::Notification&) {
+                                                        if (openTemplateSubmenu_) buildOpenTemplateSubmenu();
+                                                      });
   setHandler("newDocument:", [](QAction*) {
     pf::Ref<pf::Error> error;
     auto* controller = LWTavrenDocumentController::sharedDocumentController();
@@ -344,6 +355,7 @@ void LWTavrenAppController::adjustSpellingMenu() {
 
 LWTavrenAppController::~LWTavrenAppController() {
   if (sharedInstance == this) sharedInstance = nullptr;
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
   delete findSetWindow_.data();
   delete findPanel_.data();
   LWStatisticsPanel::releaseSharedPanel();
@@ -529,10 +541,21 @@ void LWTavrenAppController::buildShowMenuInMenu(QMenu* menu) {
 }
 
 void LWTavrenAppController::buildOpenTemplateSubmenu() {
-  // The template folders come with the template manager; until then the submenu offers the chooser alone.
+  // The chooser, then one submenu per template folder, each item opening its template.
+  for (QMenu* folder : openTemplateSubmenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete folder;
   openTemplateSubmenu_->clear();
   addItem(openTemplateSubmenu_, localized("Browse"), "tavrenOpenTemplate:");
   openTemplateSubmenu_->addSeparator();
+  for (const auto& folder : LWTemplateManager::sharedManager()->templateSubfolders()) {
+    if (folder->subfolderID() == pf::String("all") || folder->templateItems().empty()) continue;
+    QMenu* sub = openTemplateSubmenu_->addMenu(toQString(folder->localizedName()));
+    for (const auto& item : folder->templateItems()) {
+      QAction* entry = sub->addAction(toQString(item->itemName()));
+      entry->setData(toQString(item->itemID()));
+      const pf::String identifier = item->itemID();
+      connect(entry, &QAction::triggered, this, [identifier] { LWTemplateManager::openTemplateWithID(identifier); });
+    }
+  }
 }
 
 void LWTavrenAppController::rebuildOpenRecentMenu() {

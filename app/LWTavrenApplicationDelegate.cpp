@@ -17,6 +17,8 @@
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWTextLanguageManager.h"
+#include "app/templates/LWOpenTemplateWindow.h"
+#include "app/templates/LWTemplateManager.h"
 #include "app/LWSplashScreen.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -92,7 +94,12 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
   skip("LWAutotitleSetupList sharedList");
-  skip("LWTemplateManager sharedManager");
+  step("LWTemplateManager sharedManager", [] {
+    LWTemplateManager::sharedManager();
+    // File > New asks for a template when the user chose to be asked.
+    LWTavrenDocumentController::sharedDocumentController()->setTemplateChooser(
+        [] { LWOpenTemplateWindow::sharedWindow()->show(); });
+  });
   skip("LWHyphenationManager sharedManager");
   skip("LWXrefFormatManager sharedManager");
   skip("LWTavrenServices register");

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/LWAppResources.h"
+#include "app/templates/LWTemplateManager.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "platform/ui/LWQtStrings.h"
 #include "document/LWTavrenDocument.h"
@@ -55,25 +56,6 @@ pf::String reasonOf(const pf::Error* error) {
 pf::String descriptionOf(const pf::Error* error) {
   if (!error || !error->userInfo()) return pf::String();
   return error->userInfo()->stringForKey(pf::LocalizedDescriptionKey);
-}
-
-// One "folder/name" pair of a template identifier, each a single acceptable name.
-bool splitTemplateName(const std::string& rest, std::string& folder, std::string& name) {
-  const size_t slash = rest.find('/');
-  if (slash == std::string::npos) return false;
-  folder = rest.substr(0, slash);
-  name = rest.substr(slash + 1);
-  return LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(folder)) &&
-         LWApplicationSupportResourceManager::isAcceptableName(pf::String::fromUTF8(name));
-}
-
-// The template file in folder: name as given when it has an extension, else name.tavtem, else name.ttem.
-fs::path templateIn(const fs::path& folder, const std::string& name) {
-  if (fs::path(name).has_extension()) return folder / name;
-  fs::path package = folder / (name + ".tavtem");
-  if (existsAt(package)) return package;
-  fs::path binary = folder / (name + ".ttem");
-  return existsAt(binary) ? binary : package;
 }
 
 }  // namespace
@@ -125,29 +107,12 @@ void LWTavrenDocumentController::setDefaultImportTemplateID(const pf::String& id
 }
 
 fs::path LWTavrenDocumentController::templatePathForTemplateID(const pf::String& identifier) {
-  if (identifier.isNull()) return {};
-  const std::string id = identifier.utf8();
-  const size_t colon = id.find(':');
-  if (colon == std::string::npos) return {};
-  const std::string kind = id.substr(0, colon), rest = id.substr(colon + 1);
-  std::string folder, name;
-  if (kind == "factory") {
-    if (!splitTemplateName(rest, folder, name)) return {};
-    return templateIn(LWAppResources::resourcesFolder() / "factory_templates" / folder, name);
-  }
-  if (kind == "user") {
-    if (!splitTemplateName(rest, folder, name)) return {};
-    pf::String templates =
-        LWApplicationSupportResourceManager::sharedManager()->composeReasourceFolderPathWhileCreatingFolders(
-            "Templates");
-    if (templates.isNull()) return {};
-    return templateIn(fs::path(templates.utf8()) / folder, name);
-  }
-  if (kind == "recent") {
-    fs::path p(rest);
+  if (LWTemplateManager::kindOfTemplateID(identifier) == pf::String(LWTemplateManager::RecentKind)) {
+    const std::string id = identifier.utf8();
+    fs::path p(id.substr(id.find(':') + 1));
     return p.is_absolute() ? p.lexically_normal() : fs::path();
   }
-  return {};
+  return LWTemplateManager::sharedManager()->templatePathForTemplateID(identifier);
 }
 
 fs::path LWTavrenDocumentController::defaultTemplatePath() {

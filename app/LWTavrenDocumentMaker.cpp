@@ -16,6 +16,7 @@
 #include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/templates/LWSaveTemplateSheet.h"
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -108,6 +109,7 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "lastPage:") view->scrollToEndOfDocument();
     else if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
+    else if (action == "saveDocumentAsTemplate:") LWSaveTemplateSheet::runForDocument(document_.get(), window_);
     else if (action == "undo:") document_->undo();
     else if (action == "redo:") document_->redo();
     else if (!document_->performTextCommand(action.toUtf8().constData(), fromQString(represented)))
@@ -127,7 +129,7 @@ class OpenDocument final : public LWAppDocument {
 
   static const QStringList& actions() {
     static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
-                                     "saveDocumentAs:"};
+                                     "saveDocumentAs:", "saveDocumentAsTemplate:"};
     return list;
   }
 

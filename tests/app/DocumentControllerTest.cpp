@@ -41,6 +41,9 @@ class DocumentControllerTest : public QObject {
     account = std::make_unique<apptest::FreshAccount>();
     // Factory templates from a resources folder of the test's own.
     setenv("TAVREN_RESOURCES", (account->root() / "resources").c_str(), 1);
+    fs::create_directories(account->root() / "resources" / "factory_templates");
+    fs::copy_file(fs::path(std::getenv("TAVREN_SOURCE_DIR")) / "resources" / "factory_templates" / "info.xml",
+                  account->root() / "resources" / "factory_templates" / "info.xml");
     Controller::registerDefaults();
     controller = pf::make<Controller>();
     maker = {};

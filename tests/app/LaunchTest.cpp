@@ -66,7 +66,7 @@ class LaunchTest : public QObject {
         "LWAutotitleManager adjustForClient (not built)",
         "LWNoteManager adjustForClient (not built)",
         "LWAutotitleSetupList sharedList (not built)",
-        "LWTemplateManager sharedManager (not built)",
+        "LWTemplateManager sharedManager",
         "LWHyphenationManager sharedManager (not built)",
         "LWXrefFormatManager sharedManager (not built)",
         "LWTavrenServices register (not built)",

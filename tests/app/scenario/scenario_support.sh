@@ -177,12 +177,13 @@ else:
     sys.stdout.write(zipfile.ZipFile(path).read('main.xml').decode())
 PY
 }
-# keep_undo_when_saving: the preferences of the private account keep the undo steps over a save.
+# keep_undo_when_saving: the preferences of the private account keep the undo steps over a save (and File > New
+# takes the default template without asking).
 keep_undo_when_saving() {
   mkdir -p "$XDG_CONFIG_HOME/tavren"
   cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
+<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
 PLIST
 }
 

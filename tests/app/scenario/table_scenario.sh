@@ -32,11 +32,12 @@ dark_at() { probe dark "$1" $(($2 - 4)) $(($3 - 8)) 60 16; }
 
 start_x_server
 command -v setxkbmap >/dev/null && setxkbmap us
-# Saving keeps the undo steps, so that the typing can be undone after the save.
+# Saving keeps the undo steps, so that the typing can be undone after the save; a new document comes from the
+# default template without the chooser.
 mkdir -p "$XDG_CONFIG_HOME/tavren"
 cat >"$XDG_CONFIG_HOME/tavren/com.brisko.tavren.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
+<plist version="1.0"><dict><key>LWTavrenDocumentControllerNewDocumentBehavior</key><integer>1</integer><key>LWClearsUndoWhenSaving</key><false/></dict></plist>
 PLIST
 
 # 1. A new document with a line; a 2 by 2 table from the Insert menu's sheet.
