@@ -26,7 +26,6 @@
 #include "interchange/plaintext/LWPlainTextExporter.h"
 #include "interchange/rtf/LWRTFExporter.h"
 #include "foundation/xml/LWXMLParser.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWAutotitleMap.h"
 #include "model/document/LWTavrenDocumentSetup.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -138,7 +137,6 @@ int main(int argc, char** argv) {
            : hasExtension(out, ".opml")                           ? int(Form::OPML)
                                                                   : int(Form::Document);
 
-  LWTavrenLayoutStartup();
   pf::Ref<LWTavrenDocumentStorage> document;
   if (LWImportKindOfPath(in) != LWImportKind::Unknown) {
     pf::Ref<LWTavrenDocumentStorage> templ;

@@ -24,7 +24,6 @@
 #include "foundation/xml/LWXMLDictionaryBuilder.h"
 #include "foundation/xml/LWXMLObjectBuilding.h"
 #include "foundation/xml/LWXMLUnarchiver.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "model/storage/LWTavrenXMLArchiver.h"
 #include "model/storage/LWTavrenXMLUnarchiver.h"
 #include "model/storage/LWXMLMappings.h"
@@ -133,8 +132,6 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);
-  // Fonts of the formatting are made by the layout's font class.
-  LWTavrenLayoutStartup();
   clearAllAttributes(false);
   setRegex(nullptr);
 }
