@@ -124,7 +124,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
   bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
   void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
-  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
+  pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart& part) override;
+  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
   bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) override {
@@ -170,6 +171,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentEditedChanged(LWTavrenDocument&) override;
   uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const override;
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
+  void documentRefreshTextMarkings(LWTavrenDocument&) override;
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
@@ -183,7 +185,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
-  bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
+  bool enterPartForDrop(const LWDocumentPart& part, LWCharacterEdge edge);
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentWindow* window_ = nullptr;  // owns this controller
