@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     // Nothing could be opened and no window shows: there is nothing left to run.
     bool anyWindow = false;
     for (QWidget* w : QApplication::topLevelWidgets()) anyWindow = anyWindow || w->isVisible();
-    if (documents->documents().empty() && !anyWindow) QApplication::quit();
+    if (documents->documents().empty() && documents->conversions().empty() && !anyWindow) QApplication::quit();
   });
   return application.exec();
 }
