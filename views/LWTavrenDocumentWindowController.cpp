@@ -18,11 +18,15 @@
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
 
-LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { windowWillGoAway(); }
+
+void LWTavrenDocumentWindowController::windowWillGoAway() {
+  // The document borrows the views' main-text containers and input client: it gives them back before they go.
   document_->removeClient(this);
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  window_ = nullptr;
 }
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {

@@ -43,6 +43,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
   void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part,

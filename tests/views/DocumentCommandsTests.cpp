@@ -184,6 +184,20 @@ class DocumentCommandsTests : public QObject {
     LWEditGlobalDelegateManager::setDelegate(nullptr);
   }
 
+  // The window gives the document's borrowed views back before it destroys them: by the time the document view
+  // goes, the document lends nothing of it out.
+  void closingTheWindowTakesItsViewsFromTheDocumentFirst() {
+    QVERIFY(document_->mainTextContainerProviderForMultipartEditor(nullptr));
+    bool lentWhileGoing = true;
+    connect(view_, &QObject::destroyed, this, [&] {
+      lentWhileGoing = document_->mainTextContainerProviderForMultipartEditor(nullptr) ||
+                       document_->renderedPageContainerForMultipartEditor(nullptr);
+    });
+    delete window_;
+    window_ = nullptr;
+    QVERIFY(!lentWhileGoing);
+  }
+
   // The caret blinks without the window being told that the selection changed, so the menus are not validated
   // twice a second while the person does nothing; a click still tells it.
   void theCaretBlinksWithoutTheSelectionChanging() {
