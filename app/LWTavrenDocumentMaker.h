@@ -1,7 +1,8 @@
 #pragma once
 // The application's document maker: documents read through the document object (LWTavrenDocument) and shown in
 // their document windows, with the shared main menu on every window. A window closed by the user closes its
-// document. The storage's alerts ("Old format", "Forward Compatibility") are shown as message boxes.
+// document. The storage's alerts ("Old format", "Forward Compatibility", "Can't convert file") are shown as message
+// boxes.
 
 #include "app/LWAppDocument.h"
 #include "storage/LWTavrenDocumentAlerts.h"
@@ -14,4 +15,5 @@ class LWTavrenDocumentMaker final : public LWDocumentMaker, public LWTavrenDocum
   OldFormatChoice runOldFormatAlert() override;
   void runForwardCompatibilityAlert() override;
   void runSaveTemplateFailedAlert(const pf::String& informativeText) override;
+  void runCantConvertFileAlert(const pf::String& message) override;
 };

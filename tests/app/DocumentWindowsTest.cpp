@@ -1,7 +1,11 @@
 // Documents through the application's own path: the document controller with the application's document maker
 // opens the sample document in its window with the main menu, pages through it and saves it; a damaged file is
 // named in an alert with the reason and opens nothing; a new document comes untitled from the factory template.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "views/LWDocumentWindow.h"
+#include "storage/LWTavrenDocumentAlerts.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +133,41 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts[0].contains("Damaged.tavren") && alerts[0].contains("zip"), qPrintable(alerts[0]));
     QCOMPARE(fs::file_size(damaged), size);
+  }
+
+  // An old file that cannot be converted: "Replace Existing File" says why in the "Can't convert file" alert and
+  // the file stays; a file of another kind is refused for what it is, named in the alert, with no question.
+  void anOldFileThatCannotBeConvertedSaysWhy() {
+    const fs::path old = account->root() / "Letter.tvd";
+    std::ofstream(old, std::ios::binary) << std::string("\x04\x0bstreamtyped garbage", 21);
+    QStringList boxes;
+    // Answers each modal box as it comes (Replace on the question, OK on the alert) and notes its text.
+    QTimer answering;
+    answering.setInterval(20);
+    connect(&answering, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes << box->text();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Replace Existing File" || button->text() == "OK") return button->click();
+    });
+    answering.start();
+    QVERIFY(!controller->openDocumentPresentingErrors(old));
+    QCOMPARE(boxes, QStringList({LWTavrenDocumentAlertPresenter::kOldFormatMessage,
+                                 LWTavrenDocumentAlertPresenter::kCantConvertFileParseMessage}));
+    QVERIFY(alerts.isEmpty());
+    QVERIFY(fs::exists(old));
+    QVERIFY(!fs::exists(account->root() / "Letter.tavren"));
+
+    const fs::path other = account->root() / "Notes.xyz";
+    std::ofstream(other, std::ios::binary) << "just some words";
+    boxes.clear();
+    QVERIFY(!controller->openDocumentPresentingErrors(other));
+    answering.stop();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts[0].contains("Notes.xyz") && alerts[0].contains("not a document"), qPrintable(alerts[0]));
+    QVERIFY(controller->documents().empty());
   }
 
   void aNewDocumentIsUntitledFromTheFactoryTemplate() {
