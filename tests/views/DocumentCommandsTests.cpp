@@ -609,14 +609,18 @@ class DocumentCommandsTests : public QObject {
     QTest::keyClicks(view_, "ab");
     QTRY_COMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"ab\u0003"));
     QCOMPARE(textOf(*document_), after);
+    // The typing and the table are undone, each its own step.
+    closeUndoStep();
     document_->undo();
+    QCOMPARE(textOf(*document_), after);
+    QCOMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"\u0003"));
+    document_->undo();
+    QCOMPARE(textOf(*document_), before);
     // The choice is offered next time.
     controller_->performAction("insertTable:");
     QTRY_VERIFY(sheet->isVisible());
     QCOMPARE(sheet->rowCount(), 3);
     sheet->reject();
-    document_->undo();
-    QCOMPARE(textOf(*document_), before);
   }
 
   // An image file goes in as one image character and is edited by a double click; a file that is no image is refused
