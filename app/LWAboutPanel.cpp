@@ -30,8 +30,12 @@ void LWAboutPanel::loadNib() {
   background_ = new QPushButton(dialog);
   background_->setObjectName("background");
   background_->setFlat(true);
+  // The banner shows the application's name and closes the panel.
+  background_->setAccessibleName(localized("Tavren"));
+  background_->setAccessibleDescription(localized("Closes the About panel"));
   credits_ = new QTextBrowser(dialog);
   credits_->setObjectName("credits");
+  credits_->setAccessibleName(localized("Credits"));
   credits_->setOpenLinks(false);
   version_ = new QLabel(dialog);
   version_->setObjectName("version");

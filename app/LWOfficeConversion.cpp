@@ -60,7 +60,7 @@ bool LWOfficeConversion::start(std::string* message) {
     if (message) *message = "no folder for the conversion could be made";
     return false;
   }
-  std::vector<std::string> command = LWOfficeSuiteConversionCommand({input_}, "rtf", folder_, &failure);
+  std::vector<std::string> command = LWOfficeSuiteConversionCommand({input_}, kOfficeSuiteRTFFormat, folder_, &failure);
   if (command.empty()) {
     if (message) *message = failure;
     return false;

@@ -202,7 +202,7 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::makeUntitledDocumentOfType(co
 pf::Ref<LWAppDocument> LWTavrenDocumentController::makeDocumentWithContentsOfFile(const fs::path& path,
                                                                                  const pf::String& type,
                                                                                  pf::Ref<pf::Error>* error) {
-  if (maker_ && LWImportKindOfPath(path) == LWImportKind::Converted) {
+  if (maker_ && LWImportKindOfFile(path) == LWImportKind::Converted) {
     startConversion(path, error);
     return nullptr;
   }
@@ -227,7 +227,7 @@ pf::Ref<LWAppDocument> LWTavrenDocumentController::openDocumentWithContentsOfFil
       *error = errorWithReason(DocumentErrorDomain, 2, pf::String(), "The file does not exist.");
     return nullptr;
   }
-  if (LWTavrenDocument::rtfOpeningBlock() && LWImportKindOfPath(file) == LWImportKind::RTF) {
+  if (LWTavrenDocument::rtfOpeningBlock() && LWImportKindOfFile(file) == LWImportKind::RTF) {
     if (std::find(heldBack_.begin(), heldBack_.end(), file) == heldBack_.end()) heldBack_.push_back(file);
     if (error) *error = nullptr;
     return nullptr;

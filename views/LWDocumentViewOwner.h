@@ -71,6 +71,29 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual pf::String getStringOfRange(pf::Range) const { return {}; }
   // The length of the editor's text (0 without an editor).
   virtual uint32_t textLength() const { return 0; }
+  // --- The editor's text as assistive technology reads it.
+  // Whether the editor that takes typing is the main text's (not a note's, a header's, a cell's or an element's).
+  virtual bool typingInMainText() const { return true; }
+  // The anchor and the moving end of the selection (a caret: both the same).
+  virtual void selectionEnds(uint32_t& anchor, uint32_t& movingEnd) const {
+    const pf::Range range = selectedRange();
+    anchor = range.location;
+    movingEnd = range.location + range.length;
+  }
+  // How a person hears the object character (or placeholder run) at offset, and in *length how many characters of
+  // the text it stands for: a note's reference as the number it shows, a table's piece as its cells' texts in
+  // reading order (a tab after each cell but a row's last, a line feed after each row), a numbered title, citation,
+  // hyperlink or reference as its shown text. Null where the character reads as itself.
+  virtual pf::String accessibleTextOfObjectAt(uint32_t /*offset*/, uint32_t* /*length*/) const { return {}; }
+  // The text of the note whose reference stands at offset, as plain text; null for any other character.
+  virtual pf::String accessibleNoteTextAt(uint32_t /*offset*/) const { return {}; }
+  // The character attributes at offset as "name:value;" pairs (font-family, font-size, font-weight, font-style,
+  // text-underline-style, text-line-through-type, color, language), and in *run the range of characters that share
+  // them. Empty without an editor.
+  virtual pf::String accessibleAttributesAt(uint32_t offset, pf::Range* run) const {
+    *run = {offset, 0};
+    return {};
+  }
   // A command of the key bindings that the view does not perform itself ("insertNewline:", "moveLeft:"); false
   // when nobody answers it.
   virtual bool performTextCommand(const char*) { return false; }

@@ -35,10 +35,11 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
   bottomBar->setAccessibleName("Bottom bar");
   auto* row = new QHBoxLayout(bottomBar);
   row->setContentsMargins(6, 2, 6, 2);
+  // Both are named by what they show ("Page 5 of 6", "112%"); their descriptions say what they are.
   pageStatus_ = new QLabel(bottomBar);
-  pageStatus_->setAccessibleName("Page status");
+  pageStatus_->setAccessibleDescription(tr("Page status"));
   zoomButton_ = new LWDocumentZoomButton(bottomBar);
-  zoomButton_->setAccessibleName("Zoom");
+  zoomButton_->setAccessibleDescription(tr("Zoom"));
   zoomButton_->setToolTip(tr("Set Document Zoom and Spread mode"));
   zoomButton_->setDelegate(this);
   row->addWidget(pageStatus_, 1);

@@ -81,6 +81,12 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::Range selectedRange() const override;
   pf::String getStringOfRange(pf::Range range) const override;
   uint32_t textLength() const override;
+  // The text as assistive technology reads it (LWTavrenDocumentWindowControllerAccessibility.cpp).
+  bool typingInMainText() const override;
+  void selectionEnds(uint32_t& anchor, uint32_t& movingEnd) const override;
+  pf::String accessibleNoteTextAt(uint32_t offset) const override;
+  pf::String accessibleTextOfObjectAt(uint32_t offset, uint32_t* length) const override;
+  pf::String accessibleAttributesAt(uint32_t offset, pf::Range* run) const override;
   bool performTextCommand(const char* action) override { return document_->performTextCommand(action); }
   void undo() override { document_->undo(); }
   void redo() override { document_->redo(); }

@@ -39,6 +39,7 @@
 #include "platform/ui/LWMimeDataPasteboard.h"
 #include "platform/ui/PageImageCache.h"
 #include "views/LWCenteringClipView.h"
+#include "views/LWDocumentAccessibleText.h"
 #include "views/LWDocumentViewOwner.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "views/LWHyperlinkOpener.h"
@@ -91,6 +92,7 @@ void LWTextDocumentView::setReveresePageUpAndDownMethod(bool reverse) {
 LWTextDocumentView::LWTextDocumentView(QWidget* parent)
     : QWidget(parent), mainTextContainers_(std::make_unique<LWMainTextContainers>(this)) {
   registerViewDefaults();
+  accessibleText_ = std::make_unique<LWDocumentAccessibleText>();
   installAccessibility();
   installInputManager();
   setFocusPolicy(Qt::StrongFocus);
@@ -231,6 +233,7 @@ void LWTextDocumentView::addPagePlan(pf::Ref<LWPlannedPage> plan) {
 }
 
 void LWTextDocumentView::removeMarkedPages(size_t keepFrom) {
+  accessibleText_->markStale();
   for (size_t i = keepFrom; i < pageViews_.size(); ++i)
     if (!pageViews_[i]->validPage()) {
       pageViews_[i]->setValidPage(true);
@@ -830,6 +833,20 @@ void LWTextDocumentView::appendSelectionRectsInCell(LWPageView& page, LWStrikeBo
   }
 }
 
+std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesHoldingTable(
+    LWRenderDocumentPart::Kind kind, int32_t pageIndex, const LWNote* note, uint32_t tableOffset) {
+  if (kind != LWRenderDocumentPart::MainColumn) return framesOfPart(kind, pageIndex, note);
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> frames;
+  int32_t first = 0, column = 0;
+  findPage(&first, &column, tableOffset);
+  LWPageView* page = size_t(first) < pageViews_.size() ? pageViews_[size_t(first)] : nullptr;
+  LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
+  for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
+    if (LWStrikeBox* frame = rendering->columnAtIndex(c) ? rendering->columnAtIndex(c)->mainFrame() : nullptr)
+      frames.emplace_back(page, frame);
+  return frames;
+}
+
 std::vector<std::pair<LWPageView*, LWStrikeBox*>> LWTextDocumentView::framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                                        int32_t pageIndex,
                                                                                        const LWNote* note) {
@@ -897,19 +914,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
   if (!shown && !caretPage && owner_ &&
       owner_->tableCellSelection(partKind, partPage, partNote, cell, range, leading)) {
     // A table cell: the frames of the part that holds the table, the cell in the band of its piece.
-    std::vector<std::pair<LWPageView*, LWStrikeBox*>> frames;
-    if (partKind == LWRenderDocumentPart::MainColumn) {
-      int32_t first = 0, column = 0;
-      findPage(&first, &column, cell.tableOffset);
-      LWPageView* page = size_t(first) < pageViews_.size() ? pageViews_[size_t(first)] : nullptr;
-      LWRenderedPage* rendering = page ? page->pageRendering() : nullptr;
-      for (uint32_t c = 0; rendering && c < rendering->columnCount(); ++c)
-        if (LWStrikeBox* frame = rendering->columnAtIndex(c) ? rendering->columnAtIndex(c)->mainFrame() : nullptr)
-          frames.emplace_back(page, frame);
-    } else {
-      frames = framesOfPart(partKind, partPage, partNote);
-    }
-    for (const auto& [page, frame] : frames) {
+    for (const auto& [page, frame] : framesHoldingTable(partKind, partPage, partNote, cell.tableOffset)) {
       std::vector<pf::Rect> rects;
       appendSelectionRectsInCell(*page, *frame, cell, range, leading, rects);
       if (rects.empty()) continue;
@@ -971,6 +976,7 @@ void LWTextDocumentView::updateSelectionDrawing(bool scrollToShow) {
     scrollRectToVisible(wanted);
   }
   updateMicroFocus();
+  notifyAccessibility();
 }
 
 // --- Keyboard and text input ------------------------------------------------------------------------------------

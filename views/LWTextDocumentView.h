@@ -40,6 +40,7 @@ class LWLayoutNote;
 class LWOverlayView;
 class LWCenteringClipView;
 class LWDocumentViewOwner;
+class LWDocumentAccessibleText;
 class QDrag;
 class QMimeData;
 
@@ -203,6 +204,10 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The frames that show a header or footer of a page, or a note (in page order).
   std::vector<std::pair<LWPageView*, LWStrikeBox*>> framesOfPart(LWRenderDocumentPart::Kind kind,
                                                                      int32_t pageIndex, const LWNote* note);
+  // The frames of the part that holds a table (the main text's: the columns of the page of the table's character).
+  std::vector<std::pair<LWPageView*, LWStrikeBox*>> framesHoldingTable(LWRenderDocumentPart::Kind kind,
+                                                                           int32_t pageIndex, const LWNote* note,
+                                                                           uint32_t tableOffset);
 
   // --- Keyboard and text input.
   // The keys of one burst wait in a batch that is flushed when no further key comes within the wait, when it is as
@@ -220,6 +225,17 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   void insertText(const QString& text, pf::Range replacementRange);
   // Accessibility clients see the view as a text area over the editor's text (installed with the first view).
   static void installAccessibility();
+  // What assistive technology reads (LWTextDocumentViewAccessibility.cpp): the editor's text as a person hears it,
+  // built again when stale.
+  const LWDocumentAccessibleText& accessibleText();
+  // The laid-out line of the main text that holds an offset of the editor's text (the editor of the main text
+  // taking typing); none otherwise or off the laid-out pages.
+  std::optional<pf::Range> laidOutLineAt(uint32_t offset);
+  // The rectangle of the character at an offset of the editor's text (main text, note, header, footer or cell), in
+  // this view's points; none off the laid-out pages.
+  std::optional<pf::Rect> characterRectOfEditedText(uint32_t offset);
+  // The offset of the editor's text under a point of this view (points); none where the point shows another part.
+  std::optional<uint32_t> editedTextOffsetAtPoint(pf::Point point);
 
   // --- Drags and drops. Text, images, files and citations are taken; the selection of the main text is dragged
   // from a press inside it (moved, or copied with the platform's copy modifier).
@@ -290,6 +306,17 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
  private:
   friend class LWCenteringClipView;
   void adjustScrollBackgroundColorForIsCompact(bool compact);
+  // Tells assistive technology what changed since it was last told (the text, the caret, the selection); run at the
+  // end of every drawing of the selection. Nothing is read while no client listens.
+  void notifyAccessibility();
+  std::unique_ptr<LWDocumentAccessibleText> accessibleText_;
+  struct AccessibleState {
+    int caret = -1, selectionStart = -1, selectionEnd = -1;
+    int32_t partKind = -1, partPage = 0;
+    const void* partNote = nullptr;
+    LWTableCellLocation cell{};
+  };
+  AccessibleState accessibleState_;
   float firstRowTop() const { return compactViewMode_ ? 0 : 20; }
   // The row whose extent holds y (this view's space), or the count.
   uint32_t rowAtY(float y) const;

@@ -1,65 +1,424 @@
-// The document view as accessibility clients see it: a text area over the text of the editor that takes typing,
-// with its selected text, selected range, number of characters and visible range (the whole text). Without an
-// editor the text is empty and the selection a zero range. Read only: clients move no selection here.
+// The document view as assistive technology sees it: an editable, multi-line text area over the text that takes
+// typing, read as a person reads the page (LWDocumentAccessibleText), with its lines as the layout set them, the
+// rectangles of its characters on the pages, the attributes of its runs, the caret at the selection's moving end,
+// and the events of every change (text inserted and removed, caret moved, selection changed). The notes of the
+// text are its children, each a text of its own. Text queries at any offset, the text's end included, answer at
+// once.
 #include <QAccessibleWidget>
 
+#include <algorithm>
+
+#include "layout/render/LWStrikeBox.h"
+#include "model/text/LWObjectCharacters.h"
+#include "platform/ui/AccessibleText.h"
+#include "platform/ui/LWQtStrings.h"
+#include "views/LWDocumentAccessibleText.h"
 #include "views/LWDocumentViewOwner.h"
+#include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
+
+// --- The text as read ------------------------------------------------------------------------------------------
 
 namespace {
 
-class DocumentViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+bool isObjectCharacter(char16_t c) {
+  switch (c) {
+    case kLWNoteCharacter:
+    case kLWTableCharacter:
+    case kLWHyperlinkCharacter:
+    case kLWCitationCharacter:
+    case kLWAutotitleCharacter:
+    case kLWReferenceCharacter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character as read where it is not an object: breaks as line feeds, the text's own private characters as the
+// object replacement character.
+char16_t readCharacter(char16_t c) {
+  switch (c) {
+    case kLWReturnCharacter:
+    case kLWPageBreakCharacter:
+    case kLWEndOfTextCharacter:
+    case kLWPageStyleBreakCharacter:
+    case kLWSectionBreakCharacter:
+    case kLWColumnBreakCharacter:
+      return u'\n';
+    case kLWDirectionBreakSpaceCharacter:
+      return u' ';
+    default:
+      return c >= 0xE000 && c <= 0xF8FF ? char16_t(0xFFFC) : c;
+  }
+}
+
+}  // namespace
+
+void LWDocumentAccessibleText::build(const LWDocumentViewOwner* owner) {
+  stale_ = false;
+  ++generation_;
+  text_.clear();
+  readings_.clear();
+  notes_.clear();
+  textLength_ = owner ? owner->textLength() : 0;
+  if (!textLength_) return;
+  const std::u16string raw = owner->getStringOfRange({0, textLength_}).u16();
+  textLength_ = uint32_t(raw.size());
+  text_.reserve(qsizetype(raw.size()));
+  for (uint32_t i = 0; i < raw.size();) {
+    const char16_t c = raw[i];
+    if (isObjectCharacter(c)) {
+      uint32_t length = 1;
+      const pf::String reading = owner->accessibleTextOfObjectAt(i, &length);
+      length = std::clamp<uint32_t>(length, 1, uint32_t(raw.size()) - i);
+      if (c == kLWNoteCharacter) notes_.push_back(i);
+      if (!reading.isNull()) {
+        const QString shown = toQString(reading);
+        readings_.push_back({i, length, int(text_.size()), int(shown.size())});
+        text_ += shown;
+        i += length;
+        continue;
+      }
+    }
+    text_ += QChar(readCharacter(c));
+    ++i;
+  }
+}
+
+int LWDocumentAccessibleText::accessibleOffset(uint32_t offset) const {
+  offset = std::min(offset, textLength_);
+  auto after = std::upper_bound(readings_.begin(), readings_.end(), offset,
+                                [](uint32_t o, const Reading& r) { return o < r.textOffset; });
+  if (after == readings_.begin()) return int(offset);
+  const Reading& r = *(after - 1);
+  if (offset < r.textOffset + r.textLength) return r.offset;
+  return r.offset + r.length + int(offset - (r.textOffset + r.textLength));
+}
+
+uint32_t LWDocumentAccessibleText::textOffset(int offset) const {
+  offset = std::clamp(offset, 0, int(text_.size()));
+  auto after = std::upper_bound(readings_.begin(), readings_.end(), offset,
+                                [](int o, const Reading& r) { return o < r.offset; });
+  if (after == readings_.begin()) return uint32_t(offset);
+  const Reading& r = *(after - 1);
+  if (offset < r.offset + r.length) return r.textOffset;
+  return r.textOffset + r.textLength + uint32_t(offset - (r.offset + r.length));
+}
+
+// --- The view's side --------------------------------------------------------------------------------------------
+
+const LWDocumentAccessibleText& LWTextDocumentView::accessibleText() {
+  if (accessibleText_->isStale()) accessibleText_->build(owner_);
+  return *accessibleText_;
+}
+
+std::optional<pf::Range> LWTextDocumentView::laidOutLineAt(uint32_t offset) {
+  if (!owner_ || !owner_->typingInMainText()) return std::nullopt;
+  int32_t page = 0, column = 0;
+  LWStrikeBox* frame = findPage(&page, &column, offset);
+  if (!frame) return std::nullopt;
+  uint32_t correction = 0;
+  int32_t lengthCorrection = 0;
+  const LWContainerLine line = frame->lineStrikeAtOffset(offset, correction, lengthCorrection);
+  if (!line) return std::nullopt;
+  const uint32_t start = frame->logicalOffset() + line.lineOffset;
+  return pf::Range{start, line.line->logicalLength()};
+}
+
+std::optional<pf::Rect> LWTextDocumentView::characterRectOfEditedText(uint32_t offset) {
+  if (!owner_) return std::nullopt;
+  const pf::Range range{offset, 1};
+  std::vector<pf::Rect> rects;
+  LWRenderDocumentPart::Kind kind = LWRenderDocumentPart::MainColumn;
+  int32_t pageIndex = 0;
+  const LWNote* note = nullptr;
+  pf::Range selected{0, 0};
+  bool leading = true;
+  LWTableCellLocation cell{};
+  if (owner_->tableCellSelection(kind, pageIndex, note, cell, selected, leading)) {
+    for (const auto& [page, frame] : framesHoldingTable(kind, pageIndex, note, cell.tableOffset)) {
+      appendSelectionRectsInCell(*page, *frame, cell, range, true, rects);
+      if (!rects.empty()) break;
+    }
+  } else if (owner_->partSelection(kind, pageIndex, note, selected, leading)) {
+    for (const auto& [page, frame] : framesOfPart(kind, pageIndex, note)) {
+      appendSelectionRectsInFrame(*page, *frame, range, true, rects);
+      if (!rects.empty()) break;
+    }
+  } else if (owner_->typingInMainText()) {
+    if (LWPageView* page = pageViewWithOffset(offset)) rects = selectionRectsOnPage(*page, range, true);
+  }
+  if (rects.empty()) return std::nullopt;
+  return rects.front();
+}
+
+std::optional<uint32_t> LWTextDocumentView::editedTextOffsetAtPoint(pf::Point point) {
+  if (!owner_ || pageViews_.empty()) return std::nullopt;
+  LWRenderDocumentPart::Kind kind = LWRenderDocumentPart::MainColumn;
+  int32_t pageIndex = 0;
+  const LWNote* note = nullptr;
+  pf::Range selected{0, 0};
+  bool leading = true;
+  LWTableCellLocation cell{};
+  if (owner_->tableCellSelection(kind, pageIndex, note, cell, selected, leading)) return std::nullopt;
+  if (owner_->partSelection(kind, pageIndex, note, selected, leading)) {
+    LWTextLocationEdge edge{};
+    const std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+    if (!part || part->kind != kind || edge.location.inTable) return std::nullopt;
+    if (part->isHooterType() && part->pageIndex != pageIndex) return std::nullopt;
+    return edge.location.rootOffset;
+  }
+  if (!owner_->typingInMainText()) return std::nullopt;
+  LWTextLocationEdge edge{};
+  const std::optional<LWRenderDocumentPart> part = deepHitTest(point, &edge, nullptr, nullptr, true);
+  if (!part || part->kind != LWRenderDocumentPart::MainColumn) return std::nullopt;
+  return edge.location.rootOffset;
+}
+
+// --- The accessible interfaces ----------------------------------------------------------------------------------
+
+namespace {
+
+// A note of the text: its reference's number as its name, its text as its own read-only text.
+class NoteAccessible final : public QAccessibleInterface, public QAccessibleTextInterface {
+ public:
+  NoteAccessible(QAccessibleInterface* parent, QString name, QString text)
+      : parent_(parent), name_(std::move(name)), text_(std::move(text)) {}
+
+  bool isValid() const override { return parent_ && parent_->isValid(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return parent_ ? parent_->window() : nullptr; }
+  QAccessibleInterface* parent() const override { return parent_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return name_;
+    if (t == QAccessible::Value) return text_;
+    return QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return QRect(); }
+  QAccessible::Role role() const override { return QAccessible::Note; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+  }
+
+  void selection(int, int* s, int* e) const override { *s = *e = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int s, int e) const override {
+    s = std::clamp(s, 0, int(text_.size()));
+    e = e < 0 ? int(text_.size()) : std::clamp(e, s, int(text_.size()));
+    return text_.mid(s, e - s);
+  }
+  int characterCount() const override { return int(text_.size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int o, int* s, int* e) const override {
+    *s = *e = o;
+    return QString();
+  }
+  QString textBeforeOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
+    return pf::accessibleTextAround(text_, o, 0, t, pf::AccessibleTextQuery::Before, s, e);
+  }
+  QString textAfterOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
+    return pf::accessibleTextAround(text_, o, 0, t, pf::AccessibleTextQuery::After, s, e);
+  }
+  QString textAtOffset(int o, QAccessible::TextBoundaryType t, int* s, int* e) const override {
+    return pf::accessibleTextAround(text_, o, 0, t, pf::AccessibleTextQuery::At, s, e);
+  }
+
+ private:
+  QAccessibleInterface* parent_;
+  QString name_, text_;
+};
+
+class DocumentViewAccessible final : public QAccessibleWidget,
+                                     public QAccessibleTextInterface,
+                                     public QAccessibleEditableTextInterface {
  public:
   explicit DocumentViewAccessible(LWTextDocumentView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+  ~DocumentViewAccessible() override { dropNotes(); }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
   }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    LWDocumentViewOwner* owner = view()->owner();
+    if (owner && owner->editingEnabled()) s.editable = true;
+    else s.readOnly = true;
+    s.multiLine = true;
+    s.selectableText = true;
+    s.focusable = true;
+    return s;
+  }
+
+  // The notes of the text, in text order.
+  int childCount() const override {
+    syncNotes();
+    return int(notes_.size());
+  }
+  QAccessibleInterface* child(int index) const override {
+    syncNotes();
+    if (index < 0 || size_t(index) >= notes_.size()) return nullptr;
+    Note& note = notes_[size_t(index)];
+    if (!note.id) {
+      LWDocumentViewOwner* owner = view()->owner();
+      uint32_t length = 1;
+      const QString number =
+          owner ? toQString(owner->accessibleTextOfObjectAt(note.offset, &length)) : QString();
+      const QString body = owner ? toQString(owner->accessibleNoteTextAt(note.offset)) : QString();
+      auto* iface = new NoteAccessible(const_cast<DocumentViewAccessible*>(this),
+                                       number.isEmpty() ? QStringLiteral("Note") : QStringLiteral("Note %1").arg(number),
+                                       body);
+      note.id = QAccessible::registerAccessibleInterface(iface);
+    }
+    return QAccessible::accessibleInterface(note.id);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (size_t i = 0; i < notes_.size(); ++i)
+      if (notes_[i].id && QAccessible::accessibleInterface(notes_[i].id) == child) return int(i);
+    return -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   // QAccessibleTextInterface
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
-    const pf::Range range = selected();
-    if (selectionIndex == 0 && range.length) {
-      *startOffset = int(range.location);
-      *endOffset = int(range.location + range.length);
-    }
+    uint32_t anchor = 0, end = 0;
+    if (selectionIndex != 0 || !ends(anchor, end) || anchor == end) return;
+    const LWDocumentAccessibleText& text = view()->accessibleText();
+    *startOffset = text.accessibleOffset(std::min(anchor, end));
+    *endOffset = text.accessibleOffset(std::max(anchor, end));
   }
-  int selectionCount() const override { return selected().length ? 1 : 0; }
+  int selectionCount() const override {
+    uint32_t anchor = 0, end = 0;
+    return ends(anchor, end) && anchor != end ? 1 : 0;
+  }
+  // The selection is the person's; a reader moves no selection here.
   void addSelection(int, int) override {}
   void removeSelection(int) override {}
   void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return int(selected().location); }
+  // The moving end of the selection.
+  int cursorPosition() const override {
+    uint32_t anchor = 0, end = 0;
+    ends(anchor, end);
+    return view()->accessibleText().accessibleOffset(end);
+  }
   void setCursorPosition(int) override {}
   QString text(int startOffset, int endOffset) const override {
-    LWDocumentViewOwner* owner = view()->owner();
-    const int length = characterCount();
-    startOffset = std::clamp(startOffset, 0, length);
-    endOffset = std::clamp(endOffset, startOffset, length);
-    if (!owner || endOffset == startOffset) return QString();
-    return QString::fromStdU16String(
-        owner->getStringOfRange({uint32_t(startOffset), uint32_t(endOffset - startOffset)}).u16());
+    const QString& all = view()->accessibleText().text();
+    startOffset = std::clamp(startOffset, 0, int(all.size()));
+    endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
   }
-  int characterCount() const override {
-    LWDocumentViewOwner* owner = view()->owner();
-    return owner ? int(owner->textLength()) : 0;
+  int characterCount() const override { return int(view()->accessibleText().text().size()); }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
+    return around(offset, type, pf::AccessibleTextQuery::Before, s, e);
   }
-  // Points are not mapped to characters (as for input methods).
-  QRect characterRect(int) const override { return QRect(); }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
+    return around(offset, type, pf::AccessibleTextQuery::After, s, e);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* s, int* e) const override {
+    return around(offset, type, pf::AccessibleTextQuery::At, s, e);
+  }
+  // In screen pixels.
+  QRect characterRect(int offset) const override {
+    const LWDocumentAccessibleText& text = view()->accessibleText();
+    if (offset < 0 || offset >= text.text().size()) return QRect();
+    const std::optional<pf::Rect> rect = view()->characterRectOfEditedText(text.textOffset(offset));
+    if (!rect) return QRect();
+    const double scale = view()->zoomScale();
+    const QRectF local(rect->origin.x * scale, rect->origin.y * scale, std::max(1.0, rect->size.width * scale),
+                       std::max(1.0, rect->size.height * scale));
+    return QRect(view()->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPointF local = view()->mapFromGlobal(QPointF(point));
+    if (!view()->rect().contains(local.toPoint())) return -1;
+    const double scale = view()->zoomScale();
+    const std::optional<uint32_t> offset =
+        view()->editedTextOffsetAtPoint(pf::Point(float(local.x() / scale), float(local.y() / scale)));
+    return offset ? view()->accessibleText().accessibleOffset(*offset) : -1;
+  }
   void scrollToSubstring(int, int) override {}
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    LWDocumentViewOwner* owner = view()->owner();
+    const LWDocumentAccessibleText& text = view()->accessibleText();
     *startOffset = *endOffset = offset;
-    return QString();
+    if (!owner || offset < 0 || offset > text.text().size()) return QString();
+    pf::Range run{0, 0};
+    const QString attributes = toQString(owner->accessibleAttributesAt(text.textOffset(offset), &run));
+    if (run.length) {
+      *startOffset = std::min(offset, text.accessibleOffset(run.location));
+      *endOffset = std::max(offset, text.accessibleOffset(run.location + run.length));
+    }
+    return attributes;
+  }
+
+  // QAccessibleEditableTextInterface: the document is edited by the person, through the editors; a reader's edits
+  // are not taken.
+  void deleteText(int, int) override {}
+  void insertText(int, const QString&) override {}
+  void replaceText(int, int, const QString&) override {}
+
+  // The note children are made again after the text was read again.
+  void dropNotes() const {
+    for (const Note& note : notes_)
+      if (note.id) QAccessible::deleteAccessibleInterface(note.id);
+    notes_.clear();
   }
 
  private:
+  struct Note {
+    uint32_t offset;
+    QAccessible::Id id = 0;
+  };
   LWTextDocumentView* view() const { return static_cast<LWTextDocumentView*>(widget()); }
-  pf::Range selected() const {
+  bool ends(uint32_t& anchor, uint32_t& end) const {
     LWDocumentViewOwner* owner = view()->owner();
-    return owner ? owner->selectedRange() : pf::Range{0, 0};
+    if (!owner) return false;
+    owner->selectionEnds(anchor, end);
+    return true;
   }
+  QString around(int offset, QAccessible::TextBoundaryType type, pf::AccessibleTextQuery query, int* s,
+                 int* e) const {
+    const LWDocumentAccessibleText& text = view()->accessibleText();
+    auto lineAt = [this, &text](int at) -> pf::AccessibleTextSpan {
+      const std::optional<pf::Range> line = view()->laidOutLineAt(text.textOffset(at));
+      if (!line) return {-1, -1};
+      return {text.accessibleOffset(line->location), text.accessibleOffset(line->location + line->length)};
+    };
+    return pf::accessibleTextAround(text.text(), offset, cursorPosition(), type, query, s, e, lineAt);
+  }
+  void syncNotes() const {
+    const LWDocumentAccessibleText& text = view()->accessibleText();
+    if (text.generation() == notesGeneration_) return;
+    dropNotes();
+    for (uint32_t offset : text.noteOffsets()) notes_.push_back({offset, 0});
+    notesGeneration_ = text.generation();
+  }
+  mutable std::vector<Note> notes_;
+  mutable uint64_t notesGeneration_ = 0;
 };
 
 QAccessibleInterface* documentViewAccessibleFactory(const QString& className, QObject* object) {
@@ -72,8 +431,85 @@ QAccessibleInterface* documentViewAccessibleFactory(const QString& className, QO
 
 void LWTextDocumentView::installAccessibility() {
   static const bool installed = [] {
+    pf::installAccessibleFields();
     QAccessible::installFactory(documentViewAccessibleFactory);
     return true;
   }();
   (void)installed;
+}
+
+void LWTextDocumentView::notifyAccessibility() {
+  if (!QAccessible::isActive()) {
+    accessibleState_ = AccessibleState{};
+    return;
+  }
+  // The part being edited: a new part is a new text.
+  AccessibleState now;
+  LWRenderDocumentPart::Kind kind = LWRenderDocumentPart::MainColumn;
+  int32_t pageIndex = 0;
+  const LWNote* note = nullptr;
+  pf::Range range{0, 0};
+  bool leading = true;
+  LWTableCellLocation cell{};
+  if (owner_ && owner_->tableCellSelection(kind, pageIndex, note, cell, range, leading)) {
+    now.partKind = 100 + kind;
+    now.cell = cell;
+  } else if (owner_ && owner_->partSelection(kind, pageIndex, note, range, leading)) {
+    now.partKind = kind;
+  } else {
+    now.partKind = owner_ && owner_->typingInMainText() ? int32_t(LWRenderDocumentPart::MainColumn) : 200;
+  }
+  now.partPage = pageIndex;
+  now.partNote = note;
+  const bool samePart = accessibleState_.caret >= 0 && now.partKind == accessibleState_.partKind &&
+                        now.partPage == accessibleState_.partPage && now.partNote == accessibleState_.partNote &&
+                        now.cell.tableOffset == accessibleState_.cell.tableOffset &&
+                        now.cell.cellIndex == accessibleState_.cell.cellIndex;
+  if (!samePart) accessibleText_->markStale();
+
+  if (accessibleText_->isStale()) {
+    const QString before = accessibleText_->text();
+    accessibleText_->build(owner_);
+    const QString& after = accessibleText_->text();
+    if (accessibleState_.caret >= 0 && before != after) {
+      // What changed, as the common start and end of the two readings leave it.
+      const qsizetype shortest = std::min(before.size(), after.size());
+      qsizetype prefix = 0;
+      while (prefix < shortest && before[prefix] == after[prefix]) ++prefix;
+      qsizetype suffix = 0;
+      while (suffix < shortest - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+      const QString removed = before.mid(prefix, before.size() - prefix - suffix);
+      const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+      if (!removed.isEmpty() && !inserted.isEmpty()) {
+        QAccessibleTextUpdateEvent event(this, int(prefix), removed, inserted);
+        QAccessible::updateAccessibility(&event);
+      } else if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, int(prefix), removed);
+        QAccessible::updateAccessibility(&event);
+      } else if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, int(prefix), inserted);
+        QAccessible::updateAccessibility(&event);
+      }
+    }
+  }
+
+  uint32_t anchor = 0, end = 0;
+  if (owner_) owner_->selectionEnds(anchor, end);
+  now.caret = accessibleText_->accessibleOffset(end);
+  now.selectionStart = accessibleText_->accessibleOffset(std::min(anchor, end));
+  now.selectionEnd = accessibleText_->accessibleOffset(std::max(anchor, end));
+  const bool selectionChanged = now.selectionStart != accessibleState_.selectionStart ||
+                                now.selectionEnd != accessibleState_.selectionEnd;
+  const bool hadRange = accessibleState_.selectionEnd > accessibleState_.selectionStart;
+  if (now.caret != accessibleState_.caret) {
+    QAccessibleTextCursorEvent event(this, now.caret);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (selectionChanged && (hadRange || now.selectionEnd > now.selectionStart)) {
+    QAccessibleTextSelectionEvent event(this, now.selectionStart, now.selectionEnd);
+    event.setCursorPosition(now.caret);
+    QAccessible::updateAccessibility(&event);
+  }
+  accessibleState_ = now;
 }

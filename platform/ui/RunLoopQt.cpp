@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/foundation/Assert.h"
+#include "platform/ui/AccessibleText.h"
 
 namespace pf {
 
@@ -23,6 +24,8 @@ QtRunLoop::QtRunLoop() : previous_(RunLoop::current()) {
   PF_ASSERT(dispatcher != nullptr);
   connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &QtRunLoop::aboutToBlock);
   RunLoop::setCurrent(this);
+  // Every window of the desktop answers assistive technology's text queries at once.
+  installAccessibleFields();
 }
 
 QtRunLoop::~QtRunLoop() {

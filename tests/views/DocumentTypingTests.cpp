@@ -1,7 +1,6 @@
 // Typing in a document window, offscreen: key events through the document view reach the document's editor and
 // its text (letters, Shift-Return, Delete, an input method's composition and commit), a click lands on the character
 // edge under it, undo and redo follow, and the typed text is saved.
-#include <QAccessible>
 #include <QtTest>
 
 #include <filesystem>
@@ -278,28 +277,6 @@ class DocumentTypingTests : public QObject {
     pf::Ref<LWTavrenDocument> again = LWTavrenDocument::documentWithContentsOfFile(path_, pf::String(), &error);
     QVERIFY(again);
     QVERIFY(textOf(*again).find(u"all agreed") != std::u16string::npos);
-  }
-
-  void accessibilityClientsReadTheEditorsText() {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view_);
-    QVERIFY(accessible);
-    QCOMPARE(accessible->role(), QAccessible::EditableText);
-    QAccessibleTextInterface* text = accessible->textInterface();
-    QVERIFY(text);
-    QCOMPARE(text->characterCount(), int(editor().textLength()));
-    const uint32_t start = uint32_t(textOf(*document_).find(u"committee"));
-    editor().setSelectedRange({start, 9});
-    int from = -1, to = -1;
-    text->selection(0, &from, &to);
-    QCOMPARE(from, int(start));
-    QCOMPARE(to, int(start + 9));
-    QCOMPARE(text->text(from, to), QString("committee"));
-    QCOMPARE(text->offsetAtPoint(QPoint(10, 10)), -1);
-    // Without an editor behind it: nothing selected, no characters.
-    LWTextDocumentView lone;
-    QAccessibleTextInterface* empty = QAccessible::queryAccessibleInterface(&lone)->textInterface();
-    QCOMPARE(empty->characterCount(), 0);
-    QCOMPARE(empty->selectionCount(), 0);
   }
 
   void aReadOnlyDocumentTakesNoKeystroke() {

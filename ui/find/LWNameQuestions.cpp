@@ -34,7 +34,6 @@ QPushButton* LWMakeFindButton(QWidget* owner, const char* title, const char* nam
     if (const qsizetype at = text.indexOf(key); at >= 0) text.insert(at, '&');
   auto* button = new QPushButton(text, owner);
   button->setObjectName(name);
-  button->setAccessibleName(name);
   button->setAutoDefault(false);
   return button;
 }

@@ -63,7 +63,7 @@ const ElementRow ReplaceElementRows[] = {
     {"Found expression", [] { return pf::Ref<LWRegex>(LWRegexFoundExpression::foundExpression()); }},
 };
 
-// The option and location boxes: label, accessible name and bit.
+// The option and location boxes: label, object name and bit.
 struct BoxRow {
   const char* label;
   const char* name;
@@ -94,7 +94,6 @@ pf::Ref<LWRegexGroup> literalGroup(const pf::String& text) {
 LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName("NewFindPanel");
   setWindowTitle(localized("Find"));
-  setAccessibleName("Find panel");
   auto* layout = new QVBoxLayout(this);
 
   auto makeButton = [this](const char* title, const char* name, auto slot, QChar key = QChar()) {
@@ -109,7 +108,8 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
     row->addWidget(title);
     *field = new LWRegexEditor(this);
     (*field)->setObjectName(name);
-    (*field)->setAccessibleName(name);
+    // Named by its label, without the colon.
+    (*field)->setAccessibleName(localized(label).remove(QLatin1Char(':')).trimmed());
     title->setBuddy(*field);
     row->addWidget(*field, 1);
     *insert = new QToolButton(this);
@@ -120,10 +120,10 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   };
   makeField("Find:", "search_field", &search_field, &search_insertElement);
   search_insertElement->setObjectName("search_insertElement");
-  search_insertElement->setAccessibleName("search_insertElement");
+  search_insertElement->setAccessibleDescription(localized("Inserts an element into the find pattern"));
   makeField("Replace:", "replace_field", &replace_field, &replace_insertElement);
   replace_insertElement->setObjectName("replace_insertElement");
-  replace_insertElement->setAccessibleName("replace_insertElement");
+  replace_insertElement->setAccessibleDescription(localized("Inserts an element into the replacement"));
   setFocusProxy(search_field);
 
   auto* fieldButtons = new QHBoxLayout;
@@ -152,14 +152,12 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   for (size_t i = 0; i < std::size(OptionRows); ++i) {
     *optionBoxes[i] = new QCheckBox(localized(OptionRows[i].label), options);
     (*optionBoxes[i])->setObjectName(OptionRows[i].name);
-    (*optionBoxes[i])->setAccessibleName(OptionRows[i].name);
     optionsLayout->addWidget(*optionBoxes[i]);
   }
   auto* inside = new QGroupBox(localized("Search in"), this);
   auto* insideLayout = new QGridLayout(inside);
   searchInside_selection = new QCheckBox(localized("Selection"), inside);
   searchInside_selection->setObjectName("searchInside_selection");
-  searchInside_selection->setAccessibleName("searchInside_selection");
   connect(searchInside_selection, &QCheckBox::toggled, this, [this] { adjustLocationCheckboxesToMakeSense(); });
   insideLayout->addWidget(searchInside_selection, 0, 0);
   QCheckBox** locationBoxes[] = {&searchInside_mainText, &searchInside_notes, &searchInside_autotitles,
@@ -167,7 +165,6 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
   for (size_t i = 0; i < std::size(LocationRows); ++i) {
     *locationBoxes[i] = new QCheckBox(localized(LocationRows[i].label), inside);
     (*locationBoxes[i])->setObjectName(LocationRows[i].name);
-    (*locationBoxes[i])->setAccessibleName(LocationRows[i].name);
     insideLayout->addWidget(*locationBoxes[i], int(i + 1) % 4, int(i + 1) / 4);
   }
   boxes->addWidget(options);
@@ -191,7 +188,7 @@ LWNewFindPanel::LWNewFindPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
   searchResultCaption = new QLabel(this);
   searchResultCaption->setObjectName("searchResultCaption");
-  searchResultCaption->setAccessibleName("searchResultCaption");
+  searchResultCaption->setAccessibleDescription(localized("Search result"));
   layout->addWidget(searchResultCaption);
 
   buildSearchElementMenu();
@@ -514,6 +511,10 @@ void LWNewFindPanel::useSelectionForFind() {
 
 void LWNewFindPanel::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return findNextButton();
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 

@@ -6,7 +6,7 @@
 // owns the one instance and tells it which document is in front.
 //
 // A long search runs in slices; between slices the windows redraw, what is typed or clicked meanwhile is held back,
-// and Escape stops the search.
+// and Escape stops the search. Otherwise Escape closes the panel.
 
 #include <QPointer>
 #include <QWidget>

@@ -134,6 +134,9 @@ LWRegexEditor::LWRegexEditor(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(true);
   clearAllAttributes(false);
   setRegex(nullptr);
+  installAccessibility();
+  connect(this, &LWRegexEditor::selectionChanged, this, &LWRegexEditor::notifyAccessibility);
+  connect(this, &LWRegexEditor::regexChanged, this, &LWRegexEditor::notifyAccessibility);
 }
 
 void LWRegexEditor::setRegex(pf::Ref<LWRegexGroup> regex) {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "find/regex/LWRegexGroup.h"
 #include "model/styles/LWStyleSet.h"
@@ -38,6 +39,16 @@ class LWRegexEditor final : public QWidget {
 
   pf::Range selectedRange() const;
   void setSelectedRange(pf::Range range);
+  // The moving end of the selection (the caret), an offset of the representation.
+  uint32_t caretOffset() const { return caret_; }
+  // The field as assistive technology reads it (LWRegexEditorAccessibility.cpp): the representation with each
+  // element badge read as its label, and each offset of the representation as an offset of that text (one more
+  // than the representation's length: the end).
+  struct AccessibleReading {
+    QString text;
+    std::vector<int> offsets;
+  };
+  AccessibleReading accessibleReading() const;
   void selectAll();
   bool hasSelection() const { return anchor_ != caret_; }
   // Inserts text as a literal, or an element, in place of the selection.
@@ -154,6 +165,10 @@ class LWRegexEditor final : public QWidget {
   void layoutBoxes() const;
   uint32_t offsetAt(QPointF point) const;
   void moveCaret(uint32_t to, bool extend);
+  // Installs the field's accessible interface once; tells assistive technology of caret and text changes.
+  static void installAccessibility();
+  void notifyAccessibility();
+  QString accessibleTextBefore_;
   pf::Range quantizedSelection() const;
   void deleteRange(pf::Range range);
   void initiateDrag();

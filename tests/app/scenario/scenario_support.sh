@@ -83,11 +83,12 @@ print(int(float(px) + (x0 + x1) / 2 * s), int(float(py) + (y0 + y1) / 2 * s), in
 PY
   }
   # caret_blinks X Y W H [NAME]: whether the caret blinks in the W by H box about the point: of shots a quarter of a
-  # second apart (up to twelve, fewer once two differ), some show more dark pixels than others; only the caret
-  # changes between them. With NAME the shot with the caret shown is kept, enlarged, as OUT/caret-NAME.png.
+  # second apart (up to forty, so that a busy machine's late blinks are still seen; fewer once two differ), some
+  # show more dark pixels than others; only the caret changes between them. With NAME the shot with the caret shown
+  # is kept, enlarged, as OUT/caret-NAME.png.
   caret_blinks() {
     local i count fewest='' most='' best=''
-    for i in $(seq 1 12); do
+    for i in $(seq 1 40); do
       import -window root -crop "$3x$4+$(($1 - $3 / 2))+$(($2 - $4 / 2))" "$work/blink-$i.png"
       convert "$work/blink-$i.png" -depth 8 "$work/blink-$i.ppm"
       count=$(probe dark "$work/blink-$i.ppm" 0 0 "$3" "$4")

@@ -1,7 +1,10 @@
 // The find panel over the sample document in its window, offscreen: a word typed into the find field is found
 // twice and each match selected, replace all changes every occurrence as one undo step, the place boxes follow the
-// selection box, and the pattern field draws its elements as badges.
+// selection box, the pattern field draws its elements as badges, and assistive technology reads every control by its
+// label.
+#include <QAccessible>
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -292,6 +295,36 @@ class FindPanelTests : public QObject {
     QCOMPARE(alerts.front().utf8(), std::string("Can't save Find Action"));
     QCOMPARE(LWFindActionManager::findActions().nameList().size(), size_t(1));
     QVERIFY(!std::filesystem::exists(account_->supportFolder() / "Outside.findact"));
+  }
+
+  // Every control a person can reach is named by its visible label (never by an identifier), the pattern fields read
+  // their text to a reader, and Escape closes the panel.
+  void controlsAreNamedByTheirLabelsAndEscapeCloses() {
+    const QRegularExpression identifier("^[a-z]+([A-Z_]|$)");
+    int named = 0;
+    for (QWidget* widget : panel_->findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(panel_) || widget->focusPolicy() == Qt::NoFocus) continue;
+      const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+      QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName()));
+      QVERIFY2(!identifier.match(name).hasMatch() && name != widget->objectName(), qPrintable(name));
+      ++named;
+    }
+    QVERIFY(named >= 25);
+    QCOMPARE(QAccessible::queryAccessibleInterface(panel_->searchField())->text(QAccessible::Name), QString("Find"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(button("findNextButton"))->text(QAccessible::Name),
+             QString("Next"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(box("option_wholeWords"))->text(QAccessible::Name),
+             QString("Whole words"));
+    panel_->searchField()->setFocus();
+    QTest::keyClicks(panel_->searchField(), "abc");
+    QAccessibleTextInterface* field = QAccessible::queryAccessibleInterface(panel_->searchField())->textInterface();
+    QVERIFY(field);
+    QCOMPARE(field->text(0, field->characterCount()), QString("abc"));
+    QCOMPARE(field->cursorPosition(), 3);
+    int start = -1, end = -1;
+    QCOMPARE(field->textAtOffset(3, QAccessible::WordBoundary, &start, &end), QString("abc"));
+    QTest::keyClick(panel_->searchField(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel_->isVisible());
   }
 };
 
