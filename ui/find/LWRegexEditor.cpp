@@ -15,6 +15,7 @@
 #include <QPainterPath>
 
 #include "editing/LWDocumentStyleEnvironment.h"
+#include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexEditing.h"
 #include "find/regex/LWRegexLiteral.h"
 #include "find/regex/LWRegexPosition.h"
@@ -598,13 +599,8 @@ void LWRegexEditor::pasteFromPasteboard(const pf::Pasteboard& pasteboard, bool s
   const pf::String type = pasteboard.availableTypeFromArray(
       {RegexXMLType, pf::PasteboardTypeString, CharacterAttributesType, RegexGroupOffsetType});
   if (type == RegexXMLType) {
-    pf::Ref<pf::Data> data = pasteboard.dataForType(type);
-    pf::Ref<LWRegexGroup> tree;
-    if (data) {
-      auto unarchiver = pf::make<LWTavrenXMLUnarchiver>(pf::FileWrapper::regularFileWithContents(data));
-      unarchiver->setRootBuilder(pf::make<LWRegexGroupXMLBuilder>());
-      tree = pf::cast<LWRegexGroup>(unarchiver->unarchiveRootObject());
-    }
+    pf::Ref<LWRegexGroup> tree = pf::cast<LWRegexGroup>(
+        LWFindActionManager::unarchive(pasteboard.dataForType(type), pf::make<LWRegexGroupXMLBuilder>()));
     if (tree && filterPastedRegex) {
       // The count of groups before the copied part, as another program may have written it.
       const std::string offset = pasteboard.stringForType(RegexGroupOffsetType).utf8();
