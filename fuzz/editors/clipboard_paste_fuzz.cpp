@@ -19,6 +19,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 
+// Pasted text may name fonts, whose first lookup reads the font configuration, where fontconfig keeps a few blocks
+// for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 struct Owner : LWTextEditorOwner {
