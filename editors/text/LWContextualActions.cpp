@@ -94,6 +94,16 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
   if (replay) {
     userClicked(edge.fOffset, edge.fLeadingEdge, 2, true, 0);
     userReleasedMouseButton();
+    // A table is never selected by a menu's click (the click was beside or between its cells): a caret stands there.
+    if (model && selection_->isRange()) {
+      const pf::Range r = selection_->asNSRange();
+      for (uint32_t i = r.location; i < r.max() && i < model->length(); i++)
+        if (model->getCharacterAtIndex(i) == kLWTableCharacter) {
+          userClicked(edge.fOffset, edge.fLeadingEdge, 1, true, 0);
+          userReleasedMouseButton();
+          break;
+        }
+    }
   }
 
   auto actions = pf::make<pf::MutableArray>();
@@ -172,7 +182,7 @@ pf::Ref<pf::Array> LWTextEditor::buildContextualActionArrayAtCharacterEdge(LWCha
 bool LWTextEditor::validateAction(const pf::String& action) {
   struct Row {
     const char* action;
-    int rule;  // 0 a range to cut, 1 an attribute copy (no attribute editor copies yet), 2 editing, 3 editing with paragraphs
+    int rule;  // 0 a range to cut, 1 an attribute copy (as its attribute editor says), 2 editing, 3 editing with paragraphs
   };
   static const Row rows[] = {
       {"copy:", 0}, {"cut:", 0}, {"clear:", 0}, {"tavrenCopyPlainText:", 0},
@@ -184,7 +194,13 @@ bool LWTextEditor::validateAction(const pf::String& action) {
     if (!(action == row.action)) continue;
     switch (row.rule) {
       case 0: return canCut();
-      case 1: return false;
+      case 1: {
+        static const char* const keys[] = {LWCharacterAttributesEditorKey, LWParagraphAttributesEditorKey,
+                                           LWListAttributesEditorKey};
+        const char* key = keys[action == "tavrenCopyCharacterAttributes:" ? 0 : action == "tavrenCopyParagraphAttributes:" ? 1 : 2];
+        LWAttributesEditor* editor = attributesEditorForKey(pf::String(key));
+        return editor && editor->canCopyRelevantAttributes(pf::String(key));
+      }
       case 2: return editingEnabled();
       default: return editingEnabled() && allowParagraphs_;
     }

@@ -1859,7 +1859,8 @@ uint64_t mainFrameLinesOf(const std::vector<pf::Ref<LWPlannedPage>>& pages, size
 // the gap of an unfinished plan, and after its waiting pages before waitingKeptFrom) each may be kept where the run
 // meets it. The change's move reaches them through the journal; the run's own final pages stand where they are.
 void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPage>>& plan, size_t laidOut,
-                      size_t waitingKeptFrom, const LWTextModelDemage& d, size_t keptBefore, size_t finalPages,
+                      size_t waitingKeptFrom, bool planComplete, const LWTextModelDemage& d, size_t keptBefore,
+                      size_t finalPages,
                       const std::vector<std::vector<LWTextModelLayout::PageSharingLines>>* sharingBefore) {
   const std::vector<pf::Ref<LWPlannedPage>>& pages = layout.pages;
   const size_t final = std::min(finalPages, pages.size());
@@ -1879,8 +1880,9 @@ void holdPendingPages(LWTextModelLayout& layout, std::vector<pf::Ref<LWPlannedPa
   auto lines = candidate;
   if (lines != first && (*(lines - 1))->logicalOffset() >= end) --lines;
   // Waiting pages of the plan that only gave their lines again still do. A stop among the laid-out pages of an
-  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap.
-  if (laidOut < plan.size())
+  // unfinished plan leaves some of those waiting too, before the gap: a run that rejoined one would keep the gap
+  // (with no pages waiting after it, the gap runs to the end of the text and none of them may be kept).
+  if (!planComplete)
     candidate = std::max(candidate, plan.begin() + std::ptrdiff_t(std::min(plan.size(), laidOut + waitingKeptFrom)));
   while (candidate != plan.end() && layout.pageMap->handedOutInLastRun(*(*candidate)->pageModel())) ++candidate;
   // Pages of the plan the run replaced, or that no run will read, never move again.
@@ -1957,7 +1959,7 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
   auto engine = pf::make<LWNewLayoutEngine>(provider.get(), columns.get(), context.noteStreams());
   if (!plan) previous = nullptr;
   if (previous && demage)
-    engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + (previous ? previous->pendingKeptFrom : 0));
+    engine->setPreviousPlan(*plan, *demage, planLaidOut, planLaidOut + previous->pendingKeptFrom, previous->complete);
   if (!layout.pageNumberFields.empty()) engine->setPageNumberFieldsEnd(layout.pageNumberFields.back() + 1);
   engine->setPageLimit(pageLimit);
   engine->setDeferralBound(previous && demage ? deferralBound : 0);
@@ -1971,8 +1973,8 @@ void runLayout(LWTextModelLayout& layout, LWLineCache* cache = nullptr, const LW
     const size_t final = std::min(engine->finalPages(), layout.pages.size());
     static_cast<LWLineProvider&>(*provider).undoRenumberingFrom(final ? layout.pages[final - 1]->logicalEnd() : 0);
     if (previous && demage)
-      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, *demage, engine->keptPagesBefore(),
-                       engine->finalPages(), &previous->pagesSharingLines);
+      holdPendingPages(layout, *plan, planLaidOut, previous->pendingKeptFrom, previous->complete, *demage,
+                       engine->keptPagesBefore(), engine->finalPages(), &previous->pagesSharingLines);
     if (layout.pages.size() > engine->finalPages()) layout.pages.resize(engine->finalPages());
   }
   layout.linesRequested = provider->requests();
