@@ -33,7 +33,8 @@ class LWAppDocument : public pf::Object {
   virtual bool shouldCloseDocument() { return true; }
   // Menu commands the document answers (by action name, "zoomIn:"); answering true makes the item enabled.
   virtual bool respondsToAction(const QString& action) const = 0;
-  virtual void performAction(const QString& action) = 0;
+  // The item's represented object (the character of a special-character or break item) comes as represented.
+  virtual void performAction(const QString& action, const QString& represented = QString()) = 0;
   // The document object behind it (the find commands run on it); null for documents that have none.
   virtual LWTavrenDocument* tavrenDocument() const { return nullptr; }
 };

@@ -93,7 +93,7 @@ class OpenDocument final : public LWAppDocument {
     return windowCommandAnswers(action);
   }
 
-  void performAction(const QString& action) override {
+  void performAction(const QString& action, const QString& represented) override {
     if (!window_) return;
     LWTextDocumentView* view = window_->documentView();
     if (action == "nextPage:") view->pageDown();
@@ -104,7 +104,8 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "saveDocumentAs:") save(true);
     else if (action == "undo:") document_->undo();
     else if (action == "redo:") document_->redo();
-    else if (!document_->performTextCommand(action.toUtf8().constData())) performWindowCommand(action);
+    else if (!document_->performTextCommand(action.toUtf8().constData(), fromQString(represented)))
+      performWindowCommand(action);
   }
 
  private:
