@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editing/LWLearnedWordsList.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "interchange/rtf/LWRTFFontManager.h"
 #include "ui/features/LWRTFFontMatchingDialog.h"
@@ -219,9 +220,7 @@ void LWTavrenApplicationDelegate::userDefaultsChanged() {
 }
 
 std::filesystem::path LWTavrenApplicationDelegate::learnedWordListFilePath() {
-  pf::String path = LWApplicationSupportResourceManager::sharedManager()->composeFullResourceFilePathWithFolder(
-      "Learned Spellings", "Learned Spellings", "xml");
-  return path.isNull() ? fs::path() : fs::path(path.utf8());
+  return LWLearnedWordsList::defaultFilePath();
 }
 
 LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {

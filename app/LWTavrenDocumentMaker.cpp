@@ -260,6 +260,13 @@ void LWTavrenDocumentMaker::runForwardCompatibilityAlert() {
                        localized(kForwardCompatibilityMessage));
 }
 
+void LWTavrenDocumentMaker::runCantConvertFileAlert(const pf::String& message) {
+  QMessageBox box(QMessageBox::Warning, localized(kCantConvertFileTitle), toQString(message));
+  box.setObjectName("LWCantConvertFileAlert");
+  box.addButton(localized(kOKButton), QMessageBox::AcceptRole);
+  box.exec();
+}
+
 void LWTavrenDocumentMaker::runSaveTemplateFailedAlert(const pf::String& informativeText) {
   QMessageBox box(QMessageBox::Warning, localized("Tavren"), localized(kSaveTemplateFailedMessage));
   box.setInformativeText(toQString(informativeText));

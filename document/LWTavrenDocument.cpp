@@ -19,7 +19,6 @@
 #include "editing/LWMutableAttributedStringAdditions.h"
 #include "editing/LWBoundaries.h"
 #include "editors/multipart/LWHooterAdaptor.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/render/LWHooterColumn.h"
 #include "layout/render/LWRenderedPDFExport.h"
@@ -277,7 +276,7 @@ pf::Ref<LWStyleSet> LWTavrenDocument::defaultStyleSet() {
 }
 
 LWTavrenDocument::LWTavrenDocument()
-    : LWTavrenDocumentStorage((LWTavrenLayoutStartup(), registerDefaults(), emptyTextModel())) {
+    : LWTavrenDocumentStorage((registerDefaults(), emptyTextModel())) {
   resolver_ = std::make_unique<Resolver>(*this);
   adjustUndoManagerToPreferences();
   normalWindowViewOptions = 7;

@@ -118,9 +118,12 @@ class LWTavrenDocumentClient {
   virtual void documentEditedChanged(LWTavrenDocument&) {}
   // The index of the page the view shows (for the page indicator); 0 without a view.
   virtual uint32_t documentVisiblePageIndex(const LWTavrenDocument&) const { return 0; }
-  // The selection, the marked text or the spelling marks are to be drawn again; with scroll the selection is to
-  // come into view (it moved by a keystroke, a command or a click).
+  // The selection changed (a keystroke, a command or a click): it, the marked text and the spelling marks are to be
+  // drawn again, and what the menus offer may differ; with scroll the selection is to come into view.
   virtual void documentSelectionChanged(LWTavrenDocument&, bool /*scrollToShow*/) {}
+  // The selection, the marked text or the spelling marks are to be drawn again where they stand (the caret blinked,
+  // a mark came or went): nothing a menu reads changed.
+  virtual void documentRefreshTextMarkings(LWTavrenDocument&) {}
   // A message of the editors for the user.
   virtual void documentShowAlert(LWTavrenDocument&, const pf::String& /*message*/) {}
   // Track changes is to be switched off while tracked changes are left: the window asks whether to accept or reject

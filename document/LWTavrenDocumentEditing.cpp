@@ -409,7 +409,9 @@ LWAutotitleSetup* LWTavrenDocument::autotitleSetupForMultipartEditor(LWMultipart
   return textModel() ? textModel()->autotitleSetup() : nullptr;
 }
 
-void LWTavrenDocument::refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) { tellSelectionChanged(false); }
+void LWTavrenDocument::refreshTextMarkingsForMultipartEditor(LWMultipartEditor*) {
+  tell(&LWTavrenDocumentClient::documentRefreshTextMarkings);
+}
 
 int32_t LWTavrenDocument::selectedPageTypeForMultipartEditor(LWMultipartEditor*) {
   // The page type of the page model at the main-text position of the selection.

@@ -9,6 +9,7 @@
 #include "foundation/text/LWTextLocation.h"
 #include "layout/render/LWAnnotationLocation.h"
 #include "layout/render/LWRenderDocumentPart.h"
+#include "model/parts/LWDocumentTextRange.h"
 #include "platform/foundation/Object.h"
 #include "model/objects/LWInlineImage.h"
 #include "platform/foundation/Pasteboard.h"
@@ -226,10 +227,13 @@ class LWDocumentViewOwner : public LWPageViewOwner {
   virtual bool characterEdgeInsideSelection(LWCharacterEdge) const { return false; }
   // The selection written to a drag's pasteboard in every form.
   virtual void copySelectionToPasteboard(pf::Pasteboard&) {}
+  // The place in the model a hit part of a page shows (the main column, a note, a header or footer), which work
+  // deferred past the layout that was hit keeps instead of the part; null where the part shows nothing editable.
+  virtual pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart&) { return nullptr; }
   // A drop from outside the view, and the selection dragged inside it (move, or copy). A drop on a part other than
   // the one being edited switches editing there and is refused (the user drops again); a refused drop leaves the
   // text as it was.
-  virtual bool dropPasteboard(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge) { return false; }
+  virtual bool dropPasteboard(pf::Pasteboard&, const LWDocumentPart&, LWCharacterEdge) { return false; }
   virtual bool dragSelectionToCharacterEdge(pf::Pasteboard&, const LWRenderDocumentPart&, LWCharacterEdge,
                                             bool /*move*/) {
     return false;

@@ -48,6 +48,8 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   virtual bool selectTextLocationRange(const LWTextLocationRange&, const LWDocumentPart&, int32_t /*scroll*/) {
     return false;
   }
+  // The window goes: from now on nothing may reach its views, which it destroys next.
+  virtual void windowWillGoAway() {}
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {

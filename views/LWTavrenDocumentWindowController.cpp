@@ -20,11 +20,15 @@
 LWTavrenDocumentWindowController::LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document)
     : document_(std::move(document)) {}
 
-LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() {
+LWTavrenDocumentWindowController::~LWTavrenDocumentWindowController() { windowWillGoAway(); }
+
+void LWTavrenDocumentWindowController::windowWillGoAway() {
+  // The document borrows the views' main-text containers and input client: it gives them back before they go.
   document_->removeClient(this);
   document_->setMainTextContainerProvider(nullptr);
   document_->setRenderedPageContainer(nullptr);
   document_->setInputManagerClient(nullptr);
+  window_ = nullptr;
 }
 
 LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Ref<LWTavrenDocument> document) {
@@ -495,23 +499,27 @@ void LWTavrenDocumentWindowController::copySelectionToPasteboard(pf::Pasteboard&
   if (LWTextEditor* editor = document_->currentEventResponderEditor()) editor->copyToPasteboard(pasteboard);
 }
 
-bool LWTavrenDocumentWindowController::enterPartForDrop(const LWRenderDocumentPart& hit, LWCharacterEdge edge) {
+bool LWTavrenDocumentWindowController::enterPartForDrop(const LWDocumentPart& target, LWCharacterEdge edge) {
   const pf::Ref<LWDocumentPart> current = document_->getCurrentEditorDocumentPart(nullptr);
-  if (hit.kind == LWRenderDocumentPart::MainColumn) {
+  if (target.isMainColumn()) {
     if (document_->currentEventResponderEditor() == document_->mainTextEditor()) return true;
     document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0),
                                        *LWDocumentPart::mainColumnPart(), 0);
     return false;
   }
-  auto* shown = hit.kind == LWRenderDocumentPart::Note ? dynamic_cast<const LWTextModelNote*>(hit.note) : nullptr;
-  if (!shown || !shown->modelNote()) return false;
-  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == shown->modelNote()) return true;
-  const pf::Ref<LWDocumentPart> part = LWDocumentPart::documentPartWithNote(pf::Ref<LWNote>(shown->modelNote()));
-  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), *part, 0);
+  // Of the other parts only notes take drops.
+  LWNote* note = target.type() == LWDocumentPart::kDPNote ? target.note() : nullptr;
+  if (!note) return false;
+  if (current && current->type() == LWDocumentPart::kDPNote && current->note() == note) return true;
+  document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(edge.fOffset), 0), target, 0);
   return false;
 }
 
-bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
+pf::Ref<LWDocumentPart> LWTavrenDocumentWindowController::documentPartOfRenderPart(const LWRenderDocumentPart& hit) {
+  return hit.kind == LWRenderDocumentPart::MainColumn ? LWDocumentPart::mainColumnPart() : documentPartOfFrameHit(hit);
+}
+
+bool LWTavrenDocumentWindowController::dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part,
                                                       LWCharacterEdge edge) {
   return enterPartForDrop(part, edge) && document_->dropPasteboardAtCharacterEdge(pasteboard, edge);
 }
@@ -530,7 +538,7 @@ bool LWTavrenDocumentWindowController::dragSelectionToCharacterEdge(pf::Pasteboa
 bool LWTavrenDocumentWindowController::dropCitationIntoGroup(pf::Pasteboard& pasteboard, uint32_t citationOffset,
                                                              uint32_t groupIndex) {
   // Editing moves to the main text first; the drop is then refused and made again by the user.
-  return enterPartForDrop(LWRenderDocumentPart::mainColumnPart(), {citationOffset, true}) &&
+  return enterPartForDrop(*LWDocumentPart::mainColumnPart(), {citationOffset, true}) &&
          document_->dropCitationIntoGroup(pasteboard, citationOffset, groupIndex);
 }
 
@@ -558,6 +566,10 @@ void LWTavrenDocumentWindowController::documentSelectionChanged(LWTavrenDocument
   if (window_) window_->documentView()->updateSelectionDrawing(scrollToShow);
   scheduleReviewAdjustment();
   emit selectionChanged();
+}
+
+void LWTavrenDocumentWindowController::documentRefreshTextMarkings(LWTavrenDocument&) {
+  if (window_) window_->documentView()->updateSelectionDrawing(false);
 }
 
 void LWTavrenDocumentWindowController::documentPagesChanged(LWTavrenDocument&,

@@ -60,6 +60,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   pf::String pageIndicatorText() override { return document_->pageIndicatorText(); }
   void windowDidBecomeKey() override { document_->windowDidBecomeKey(); }
   void documentViewScrolled() override { document_->documentViewScrolled(); }
+  void windowWillGoAway() override;
   bool documentBindingRTL() const override { return document_->rtlBinding(); }
   void placeCaretAtStartOfPage(LWPlannedPage& plan) override;
   bool selectTextLocationRange(const LWTextLocationRange& range, const LWDocumentPart& part,
@@ -155,7 +156,8 @@ class LWTavrenDocumentWindowController final : public QObject,
   void mouseReleasedInMainText() override { document_->mouseReleasedInMainText(); }
   bool characterEdgeInsideSelection(LWCharacterEdge edge) const override;
   void copySelectionToPasteboard(pf::Pasteboard& pasteboard) override;
-  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part, LWCharacterEdge edge) override;
+  pf::Ref<LWDocumentPart> documentPartOfRenderPart(const LWRenderDocumentPart& part) override;
+  bool dropPasteboard(pf::Pasteboard& pasteboard, const LWDocumentPart& part, LWCharacterEdge edge) override;
   bool dragSelectionToCharacterEdge(pf::Pasteboard& pasteboard, const LWRenderDocumentPart& part,
                                     LWCharacterEdge edge, bool move) override;
   bool citationDropSpot(const LWTextLocationEdge& edge, LWCharacterEdge* at, uint32_t* groupIndex) override {
@@ -277,6 +279,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   void documentSelectionChanged(LWTavrenDocument&, bool scrollToShow) override;
   // The paragraph toolbar follows the current paragraph and the document's editing permission.
   void documentStatusAdjust(LWTavrenDocument&) override;
+  void documentRefreshTextMarkings(LWTavrenDocument&) override;
   // A sheet on the window (window-modal, not waited for), named "LWEditorAlert".
   void documentShowAlert(LWTavrenDocument&, const pf::String& message) override;
 
@@ -292,7 +295,7 @@ class LWTavrenDocumentWindowController final : public QObject,
   explicit LWTavrenDocumentWindowController(pf::Ref<LWTavrenDocument> document);
   // Whether the hit part is the one being edited; when not, editing switches to it (a note, or the main text at
   // the edge) and false is answered.
-  bool enterPartForDrop(const LWRenderDocumentPart& part, LWCharacterEdge edge);
+  bool enterPartForDrop(const LWDocumentPart& part, LWCharacterEdge edge);
   // LWTableTrackerOwner
   void tableTrackerSwitchToCellEditor(bool cellEditor) override;
   LWTextEditor* tableTrackerCellEditor() override;

@@ -250,9 +250,10 @@ void LWTextDocumentView::removeMarkedPages(size_t keepFrom) {
   std::erase_if(pageViews_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(shownPages_, [](LWPageView* view) { return !view->validPage(); });
   std::erase_if(selectionPages_, [](LWPageView* view) { return !view->validPage(); });
-  if (caretPage_ && !caretPage_->validPage()) caretPage_ = nullptr;
-  if (knobPage_ && !knobPage_->validPage()) knobPage_ = nullptr;
-  if (hooterOverlayPage_ && !hooterOverlayPage_->validPage()) hooterOverlayPage_ = nullptr;
+  // The single page pointers are guarded (they clear themselves when their page goes) and cleared here with the rest,
+  // before the pages go, so that nothing is drawn on a page being removed.
+  for (QPointer<LWPageView>* single : {&caretPage_, &knobPage_, &hooterOverlayPage_, &dropSpotPage_})
+    if (*single && !(*single)->validPage()) *single = nullptr;
   for (LWPageView* view : gone) delete view;
   if (lastPageForOffset_ >= int32_t(pageViews_.size())) lastPageForOffset_ = 0;
 }
@@ -1504,7 +1505,10 @@ bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, boo
     const pf::String text = pasteboard->stringForType(stringType);
     const pf::String records = pasteboard->hasType(recordType) ? pasteboard->stringForType(recordType) : pf::String();
     ++pendingCitationDrops_;
-    QTimer::singleShot(kCitationDropDelayMs, this, [this, target = *part, edge, citation, text, records] {
+    // The drop keeps the place in the model, not the hit part, which points into a layout that may be gone by then.
+    pf::Ref<LWDocumentPart> target = owner_->documentPartOfRenderPart(*part);
+    if (!target) return false;
+    QTimer::singleShot(kCitationDropDelayMs, this, [this, target, edge, citation, text, records] {
       --pendingCitationDrops_;
       if (!owner_) return;
       pf::Pasteboard& replay = pf::Pasteboard::named(pf::String(LWPrivatePasteboardName));
@@ -1517,14 +1521,15 @@ bool LWTextDocumentView::performDrop(pf::Point point, const QMimeData* data, boo
       replay.setString(pf::String("hello"), pf::String(LWReferenceManagerCitationPasteboardType));
       const bool dropped = citation ? owner_->dropCitationIntoGroup(replay, citation->citationOffset,
                                                                     citation->groupIndex)
-                                    : owner_->dropPasteboard(replay, target, edge);
+                                    : owner_->dropPasteboard(replay, *target, edge);
       if (!dropped) QApplication::beep();
       updateSelectionDrawing(dropped);
     });
     return true;
   }
   if (citation) return owner_->dropCitationIntoGroup(*pasteboard, citation->citationOffset, citation->groupIndex);
-  return owner_->dropPasteboard(*pasteboard, *part, edge);
+  const pf::Ref<LWDocumentPart> target = owner_->documentPartOfRenderPart(*part);
+  return target && owner_->dropPasteboard(*pasteboard, *target, edge);
 }
 
 void LWTextDocumentView::startSelectionDrag() {

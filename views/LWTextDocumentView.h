@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,10 +31,10 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
 #include "views/LWHeightsArray.h"
+#include "views/LWPageView.h"
 
 class LWNote;
 class LWPlannedPage;
-class LWPageView;
 class LWStrikeBox;
 class LWRenderedPage;
 class LWMainTextContainers;
@@ -393,7 +394,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   std::vector<LWPageView*> selectionPages_;
   bool selectionIsRange_ = false;  // the main text's selection is a range (drawn on the shown pages only)
   std::optional<pf::Rect> caretRect_;
-  LWPageView* caretPage_ = nullptr;
+  QPointer<LWPageView> caretPage_;
   QTimer blinkTimer_;
   bool blinkPhase_ = true;
   bool tracking_ = false;
@@ -459,9 +460,9 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
     bool started;         // the pointer went far enough for a drag
   };
   std::optional<FloatingDrag> floatingDrag_;
-  LWPageView* knobPage_ = nullptr;
+  QPointer<LWPageView> knobPage_;
   // The page whose header or footer is being edited (it shows the editing overlay).
-  LWPageView* hooterOverlayPage_ = nullptr;
+  QPointer<LWPageView> hooterOverlayPage_;
   // A press inside the selection: a drag of the selection once the pointer moves far enough, else a click there.
   bool pendingSelectionDrag_ = false;
   QPointF pressPosition_;
@@ -476,7 +477,7 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   Qt::DropAction runDrag(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction);
   DragRunner dragRunner_;
   void setDropSpot(LWPageView* page, std::optional<pf::Rect> indicator);
-  LWPageView* dropSpotPage_ = nullptr;
+  QPointer<LWPageView> dropSpotPage_;
   bool dragContainsGoodStuff_ = false;
   bool dragContainsCitation_ = false;
   int pendingCitationDrops_ = 0;

@@ -314,7 +314,7 @@ void LWTextEditor::triggerStatusAdjust() {
 void LWTextEditor::triggerSpellingMarksUpdate() {
   spellingMarksUpdate_ = true;
   if (triggerNestingLevel_ != 0) return;
-  // The marks themselves are kept by the spelling pass of the document; the editor only asks for them here.
+  updateSpellingMarksAroundSelection();
   spellingMarksUpdate_ = false;
 }
 
@@ -346,6 +346,8 @@ void LWTextEditor::setIsFocused(bool focused) {
     triggerStatusAdjust();
     clearTypingSequance();
     triggerSpellingMarksUpdate();
+  } else {
+    updateSpellingMarksBeforeLeavingEditor();
   }
 }
 

@@ -272,6 +272,11 @@ class LWTextEditor : public pf::Object,
   // in place on the laid-out lines; then the owner redraws.
   void rebuildSpellingMarksInRange(pf::Range range, bool render);
   void updateSpellingMarksForMoveFrom(uint32_t oldOffset, uint32_t newOffset);
+  // Focus leaving the editor: the words at the selection's ends are checked (mode 2: the whole paragraph at its
+  // start), so a word the caret was in is marked once the person works elsewhere.
+  void updateSpellingMarksBeforeLeavingEditor();
+  // Focus coming back: the words at the selection's ends are unmarked while the caret is at them.
+  void updateSpellingMarksAroundSelection();
   bool selectionIsSingleMissplelledWord();
   // The spelling commands of the contextual menu, and the check of the words of the selection.
   void tavrenCorrectSpelling(const pf::String& guess);

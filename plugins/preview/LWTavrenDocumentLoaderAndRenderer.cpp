@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "layout/LWTavrenLayoutStartup.h"
 #include "layout/document/LWTextModelLayout.h"
 #include "layout/layout/LWNewPageModel.h"
 #include "layout/layout/LWPageMap.h"
@@ -58,7 +57,6 @@ LWTavrenDocumentLoaderAndRenderer::~LWTavrenDocumentLoaderAndRenderer() = defaul
 
 pf::Ref<LWTavrenDocumentLoaderAndRenderer> LWTavrenDocumentLoaderAndRenderer::initWithFilePath(
     const std::filesystem::path& path, const pf::String& contentTypeUTI) {
-  LWTavrenLayoutStartup();
   auto loader = pf::make<LWTavrenDocumentLoaderAndRenderer>();
   loader->loadDocumentFromFile(path, contentTypeUTI);
   return loader;

@@ -2,6 +2,8 @@
 // opens the sample document in its window with the main menu, pages through it and saves it; a damaged file is
 // named in an alert with the reason and opens nothing; a new document comes untitled from the factory template; the
 // Table menu and the table palette act on the front document's table.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTablePalette.h"
+#include "storage/LWTavrenDocumentAlerts.h"
 #include "views/LWTextDocumentView.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +247,41 @@ class DocumentWindowsTest : public QObject {
     QCOMPARE(alerts.size(), 1);
     QVERIFY2(alerts[0].contains("Damaged.tavren") && alerts[0].contains("zip"), qPrintable(alerts[0]));
     QCOMPARE(fs::file_size(damaged), size);
+  }
+
+  // An old file that cannot be converted: "Replace Existing File" says why in the "Can't convert file" alert and
+  // the file stays; a file of another kind is refused for what it is, named in the alert, with no question.
+  void anOldFileThatCannotBeConvertedSaysWhy() {
+    const fs::path old = account->root() / "Letter.tvd";
+    std::ofstream(old, std::ios::binary) << std::string("\x04\x0bstreamtyped garbage", 21);
+    QStringList boxes;
+    // Answers each modal box as it comes (Replace on the question, OK on the alert) and notes its text.
+    QTimer answering;
+    answering.setInterval(20);
+    connect(&answering, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      boxes << box->text();
+      for (QAbstractButton* button : box->buttons())
+        if (button->text() == "Replace Existing File" || button->text() == "OK") return button->click();
+    });
+    answering.start();
+    QVERIFY(!controller->openDocumentPresentingErrors(old));
+    QCOMPARE(boxes, QStringList({LWTavrenDocumentAlertPresenter::kOldFormatMessage,
+                                 LWTavrenDocumentAlertPresenter::kCantConvertFileParseMessage}));
+    QVERIFY(alerts.isEmpty());
+    QVERIFY(fs::exists(old));
+    QVERIFY(!fs::exists(account->root() / "Letter.tavren"));
+
+    const fs::path other = account->root() / "Notes.xyz";
+    std::ofstream(other, std::ios::binary) << "just some words";
+    boxes.clear();
+    QVERIFY(!controller->openDocumentPresentingErrors(other));
+    answering.stop();
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY2(alerts[0].contains("Notes.xyz") && alerts[0].contains("not a document"), qPrintable(alerts[0]));
+    QVERIFY(controller->documents().empty());
   }
 
   // Close with unsaved changes asks Save, Don't Save or Cancel: Cancel keeps the document open and edited, Don't

@@ -1,6 +1,9 @@
 // Saved find actions, find sets and find expressions: their files, their names, and a saved action run over a
 // document file by the command-line tool.
 
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "editing/LWEditableTextModel.h"
@@ -9,6 +12,7 @@
 #include "find/actions/LWFindActionManager.h"
 #include "find/regex/LWRegexElements.h"
 #include "find/regex/LWRegexLiteral.h"
+#include "find/regex/LWRegexXML.h"
 #include "find/replace/LWRegexReplaceAll.h"
 #include "find/replace/LWRegexReplacement.h"
 #include "find/search/LWDocumentSearch.h"
@@ -76,6 +80,53 @@ TEST_F(FindFiles, FindActionsRoundTripThroughTheirFiles) {
   EXPECT_EQ(back->replaceCharacterStyleName(), "Emphasis");
   EXPECT_FALSE(manager.loadFindActionWithName("Missing"));
   pf::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The same archives as bytes, as a file holds them or the pattern field's clipboard: an action with formatting, a
+// set and an expression come back equal; bytes that are not an archive read as nothing.
+TEST_F(FindFiles, ArchivesReadBackFromTheirBytes) {
+  auto overrides = pf::make<pf::MutableDictionary>();
+  overrides->setObject(pf::Ref<pf::Object>(LWMarkerType::markerTypeWithValue(2)), kMarkerKey);
+  auto find = root({LWRegexLiteral::literalWithString(u"שלום"), pf::make<LWRegexDigit>(false, 1, 3, false)});
+  auto action = pf::make<LWFindAction>(find, overrides, "", "Default", root({}), overrides, "Emphasis", "Default",
+                                       LWMatchLocationNotes, LWRegexIgnoreCase);
+  auto set = pf::make<LWFindSet>(std::vector<pf::String>{"Swap names", "Tidy"});
+  // A file of a find expression holds a root group around the named expression.
+  auto expression = LWRegexGroup::groupWithElements({pf::Ref<LWRegex>(LWRegexGroup::groupWithElements(
+      {pf::make<LWRegexDigit>(false, 4, 4, true)}, "Year", true, true, false, 1, 1, true))});
+  struct Row {
+    const char* seed;  // the fuzz seed of the archive reader: its kind's byte, then the archive
+    const pf::Object* object;
+    pf::Ref<LWXMLObjectBuilding> builder;
+  } rows[] = {{"action.xml", action.get(), LWFindAction::xmlBuilder()},
+              {"set.xml", set.get(), LWFindSet::xmlBuilder()},
+              {"expression.xml", expression.get(), pf::make<LWRegexGroupXMLBuilder>()}};
+  char kind = 0;
+  for (const Row& row : rows) {
+    pf::Ref<pf::Data> data = LWFindActionManager::archivedData(row.object);
+    ASSERT_TRUE(data) << row.seed;
+    if (const char* seeds = std::getenv("TAVREN_WRITE_FIND_ARCHIVE_SEEDS"))
+      tavren_test::writeFile(std::filesystem::path(seeds) / row.seed,
+                             std::string(1, kind) + std::string(reinterpret_cast<const char*>(data->bytes()), data->length()));
+    kind++;
+    pf::Ref<pf::Object> back = LWFindActionManager::unarchive(data, row.builder);
+    ASSERT_TRUE(back) << row.seed;
+    if (row.object == action.get()) {
+      EXPECT_TRUE(back->isEqual(action.get()));
+    }
+  }
+  auto setBack = pf::cast<LWFindSet>(LWFindActionManager::unarchive(LWFindActionManager::archivedData(set.get()),
+                                                                    LWFindSet::xmlBuilder()));
+  ASSERT_TRUE(setBack);
+  EXPECT_EQ(setBack->findActionNames(), set->findActionNames());
+  // The root group's own settings are not kept; the expression inside it is.
+  auto groupBack = pf::cast<LWRegexGroup>(LWFindActionManager::unarchive(
+      LWFindActionManager::archivedData(expression.get()), pf::make<LWRegexGroupXMLBuilder>()));
+  ASSERT_TRUE(groupBack);
+  ASSERT_EQ(groupBack->elements().size(), 1u);
+  EXPECT_TRUE(groupBack->elements().front()->isEqual(expression->elements().front().get()));
+  EXPECT_FALSE(LWFindActionManager::unarchive(pf::Data::withBytes("<archive><root>", 15), LWFindAction::xmlBuilder()));
+  EXPECT_FALSE(LWFindActionManager::unarchive(nullptr, LWFindAction::xmlBuilder()));
 }
 
 TEST_F(FindFiles, NamesNeverLeaveTheirFolder) {

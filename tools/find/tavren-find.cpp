@@ -24,7 +24,6 @@
 #include "find/search/LWDocumentSearch.h"
 #include "find/search/LWSearchAttributedString.h"
 #include "model/textmodel/LWTextModel.h"
-#include "layout/LWTavrenLayoutStartup.h"
 #include "platform/foundation/AttributedString.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Exception.h"
@@ -84,7 +83,6 @@ int run(int argc, char** argv) {
   if (!replace && std::strcmp(argv[1], "--find") != 0) return usage();
   if (replace != (argc == 5) || (!replace && argc != 4)) return usage();
 
-  LWTavrenLayoutStartup();
   auto action = pf::cast<LWFindAction>(LWFindActionManager::loadArchive(argv[2], LWFindAction::xmlBuilder()));
   if (!action) {
     std::fprintf(stderr, "tavren-find: %s: not a find action\n", argv[2]);
