@@ -227,7 +227,7 @@ struct MenuTitle {
   const char* title;
 };
 const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"Insert", "&Insert"}, {"Format", "F&ormat"},
-                                {"Table", "T&able"},   {"TrackChanges", "&Track Changes"},
+                                {"Table", "Ta&ble"},   {"TrackChanges", "&Track Changes"},
                                 {"View", "&View"},     {"Window", "&Window"}, {"Help", "&Help"}};
 
 }  // namespace

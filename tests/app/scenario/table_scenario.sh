@@ -104,11 +104,11 @@ read -r ex ey _ exs < <(word_at Epsilon) || fail "no Epsilon in the second row"
 [ "$dy" -gt $((zy + 6)) ] && [ "$((ey - dy))" -lt 6 ] && [ "$ex" -gt "$dx" ] ||
   fail "Delta ($dx $dy) and Epsilon ($ex $ey) are not side by side below Zeta ($zx $zy)"
 
-# 6. Sort by the first column: the column selected from the Table menu (Alt+A, C), Edit > Sort Ascending (Alt+E, A).
+# 6. Sort by the first column: the column selected from the Table menu (Alt+B, C), Edit > Sort Ascending (Alt+E, A).
 # Whole rows move: Delta's row goes first, Gamma goes down with Zeta. Undo puts them back.
 xdotool mousemove $((zx + 2)) "$zy" click 1
 sleep 0.3
-xdotool key --clearmodifiers alt+a
+xdotool key --clearmodifiers alt+b
 sleep 0.5
 screenshot table-menu >/dev/null
 xdotool key c
@@ -130,14 +130,14 @@ read -r _ uzy _ _ < <(word_at Zeta) || fail "no Zeta after undoing the sort"
 [ "$((uzy - zy))" -lt 3 ] && [ "$((zy - uzy))" -lt 3 ] || fail "undo did not put Zeta's row back first ($zy -> $uzy)"
 
 # 7. A click after Zeta and Shift+Right there (the end of the cell's text) selects the cell and the next one, veiled;
-# Table > Merge Cells (Alt+A, M) makes them one cell over the row; undo makes two again.
+# Table > Merge Cells (Alt+B, M) makes them one cell over the row; undo makes two again.
 xdotool mousemove $((zxe + 4)) "$zy" click 1
 sleep 0.3
 xdotool key shift+Right
 ppm=$(screenshot two-cells-selected)
 veil=$(probe shade "$ppm" 191 191 191 12 $((zx - 20)) $((zy - 6)) $((gx - zx + 60)) 12)
 [ "$veil" -gt 200 ] || fail "Shift+Right did not veil the two cells ($veil pixels)"
-xdotool key --clearmodifiers alt+a
+xdotool key --clearmodifiers alt+b
 sleep 0.5
 xdotool key m
 screenshot merged >/dev/null
@@ -171,11 +171,11 @@ save
 read -r _ _ _ uexs < <(word_at Epsilon) || fail "no Epsilon after undoing the drag"
 [ "$((uexs - exs))" -lt 3 ] && [ "$((exs - uexs))" -lt 3 ] || fail "undo did not put the column back ($exs -> $uexs)"
 
-# 9. The whole table (Table > Select Table, Alt+A, T) copied; in a new document a 2 by 2 table gets the cells pasted
+# 9. The whole table (Table > Select Table, Alt+B, T) copied; in a new document a 2 by 2 table gets the cells pasted
 # as cells from its first cell; undo empties them again.
 xdotool mousemove $((zx + 2)) "$zy" click 1
 sleep 0.3
-xdotool key --clearmodifiers alt+a
+xdotool key --clearmodifiers alt+b
 sleep 0.5
 xdotool key t
 xdotool key --clearmodifiers ctrl+c
