@@ -356,11 +356,10 @@ TEST(PreviewerData, MimeTypesAndThumbnailerEntry) {
 
 // A document whose whole preview needs more than the memory budget is refused before the process holds more than
 // the budget, everything it holds counted (its code and mapped files as well as its data); within a larger budget
-// the same preview is made. The budgets are not applied in builds with sanitizers, which reserve their own memory.
+// the same preview is made. The budgets are not applied in builds with sanitizers, which reserve their own memory,
+// so the test is built only without them.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(PreviewerCommand, APreviewPastTheMemoryBudgetIsRefusedBeforeTheBudgetIsPassed) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the memory budget is not applied in sanitizer builds";
-#else
   TempDir dir;
   preview_test::Document document;
   const std::u16string phrase = u"The long paragraph goes on and on past every page the preview shows. ";
@@ -394,8 +393,8 @@ TEST(PreviewerCommand, APreviewPastTheMemoryBudgetIsRefusedBeforeTheBudgetIsPass
   EXPECT_EQ(made, 0);
   EXPECT_LE(heldMade, 512 * 1024);
   EXPECT_TRUE(std::filesystem::exists(dir / "long.pdf"));
-#endif
 }
+#endif
 
 // A document of one paragraph far longer than a page: the thumbnail lays out only the first page, shaping and
 // setting the paragraph only as far as it goes, so it is made within a memory budget that the whole paragraph
