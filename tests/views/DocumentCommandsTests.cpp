@@ -606,6 +606,8 @@ class DocumentCommandsTests : public QObject {
     QVERIFY(multipart->currentTableCell());
     QCOMPARE(multipart->currentTableCell()->cellLocation().tableOffset, uint32_t(after.find(char16_t(kLWTableCharacter))));
     QCOMPARE(multipart->currentTableCell()->cellLocation().cellIndex, 0u);
+    // A moment passes between the sheet and the keys, as it does for a person: the insertion is a step of its own.
+    closeUndoStep();
     QTest::keyClicks(view_, "ab");
     QTRY_COMPARE(multipart->currentTableCell()->cell()->contents()->string(), pf::String(u"ab\u0003"));
     QCOMPARE(textOf(*document_), after);
