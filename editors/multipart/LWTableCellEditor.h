@@ -4,7 +4,7 @@
 // neighbouring cell with its whole text selected, or out of the table), keeps tables out of pasted text (and
 // autotitles where they are not allowed) and pastes copied cells as cells. It is the table palette's client for its
 // one cell: it answers the cell's look, changes the cell's padding, alignment and background itself, and hands the
-// table's structural commands and borders to its table owner with the spec of its cell. The multipart editor owns
+// table's structural commands and borders to its table owner with its cell's place in the table. The multipart editor owns
 // one; it binds it to a cell when it enters the cell and unbinds it when it leaves.
 
 #include "editors/multipart/LWTableCellStringModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the table editor (a range of cells) and the table cell editor (the text of one cell) ask of the editor that
 // owns them: the multipart editor of a document, or the text-area editor of a field. The cell editor hands it the
-// table's structural commands with the spec of its cell (absolute); the table editor hands it what only the owner
+// table's structural commands with its cell's place (absolute); the table editor hands it what only the owner
 // can do (delete the whole table, go back to text editing in one cell). Every operation has a neutral answer but the
 // two moves between cells.
 
