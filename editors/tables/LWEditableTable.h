@@ -141,6 +141,8 @@ class LWEditableTable final : public pf::Object {
                                       const pf::Ref<LWBackgroundColor>& color);
 
  private:
+  // Copies of the cells of table placed into this one's grid, moved by offset (the grid made room for them).
+  void placeCopiesOfCells(const LWEditableTable& table, LWGridPoint offset);
   // The union clipped to the grid; an empty rectangle at (0, 0) when it lies outside.
   LWGridRect clippedUnion(const LWCellSpec* start, const LWCellSpec* end) const;
   LWGridRect clipped(LWGridRect rect) const;

@@ -313,19 +313,7 @@ void LWEditableTable::insertEditableTableAtColumn(const LWEditableTable& table, 
   column = std::clamp(column, 0, gridSize().width);
   grid_->insertColumns(table.grid()->columns(), column);
   cellGrid_->insertEmptyColumns(table.gridSize().width, column);
-  std::unordered_set<const LWTableCell*> met;
-  for (int32_t x = 0; x < table.gridSize().width; ++x)
-    for (int32_t y = 0; y < table.gridSize().height; ++y) {
-      LWTableCell* cell = table.cellAtGridPoint(LWGridPointMake(x, y));
-      if (!cell || !met.insert(cell).second) continue;
-      pf::Ref<LWTableCell> copy = cell->cellCopy();
-      LWGridRect r = cell->gridRect();
-      r.origin.x += column;
-      copy->setGridRect(r);
-      cellGrid_->setValueForGridRect(copy.get(), r);
-      cells_.push_back(std::move(copy));
-    }
-  rebuildLineHeights();
+  placeCopiesOfCells(table, LWGridPointMake(column, 0));
 }
 
 void LWEditableTable::insertEditableTableAtRow(const LWEditableTable& table, int32_t row) {
@@ -334,6 +322,10 @@ void LWEditableTable::insertEditableTableAtRow(const LWEditableTable& table, int
   row = std::clamp(row, 0, gridSize().height);
   grid_->insertRows(table.grid()->rows(), row);
   cellGrid_->insertEmptyRows(table.gridSize().height, row);
+  placeCopiesOfCells(table, LWGridPointMake(0, row));
+}
+
+void LWEditableTable::placeCopiesOfCells(const LWEditableTable& table, LWGridPoint offset) {
   std::unordered_set<const LWTableCell*> met;
   for (int32_t x = 0; x < table.gridSize().width; ++x)
     for (int32_t y = 0; y < table.gridSize().height; ++y) {
@@ -341,7 +333,8 @@ void LWEditableTable::insertEditableTableAtRow(const LWEditableTable& table, int
       if (!cell || !met.insert(cell).second) continue;
       pf::Ref<LWTableCell> copy = cell->cellCopy();
       LWGridRect r = cell->gridRect();
-      r.origin.y += row;
+      r.origin.x += offset.x;
+      r.origin.y += offset.y;
       copy->setGridRect(r);
       cellGrid_->setValueForGridRect(copy.get(), r);
       cells_.push_back(std::move(copy));
