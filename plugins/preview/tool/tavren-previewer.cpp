@@ -82,6 +82,7 @@ void setTimeBudget(const char* in, long long seconds) {
   alarm(static_cast<unsigned>(seconds));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // What the process holds in memory beyond its data (code and files mapped, shared memory), in bytes, from
 // /proc/self/status; 0 when it cannot be read.
 long long residentBeyondData() {
@@ -97,6 +98,7 @@ long long residentBeyondData() {
   std::fclose(status);
   return total;
 }
+#endif
 
 // The memory budget caps the process's data (heap and private mappings): past it an allocation fails and the
 // request ends with "out of memory". So that everything the process holds stays within the budget (not only its
