@@ -35,6 +35,8 @@ class LWAppDocument : public pf::Object {
   virtual bool respondsToAction(const QString& action) const = 0;
   // The item's represented object (the character of a special-character or break item) comes as represented.
   virtual void performAction(const QString& action, const QString& represented = QString()) = 0;
+  // The title of a menu item as the document's state has it; null keeps the item's own.
+  virtual QString titleForAction(const QString&) const { return QString(); }
   // The document object behind it (the find commands run on it); null for documents that have none.
   virtual LWTavrenDocument* tavrenDocument() const { return nullptr; }
 };

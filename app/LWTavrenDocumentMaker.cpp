@@ -13,8 +13,10 @@
 #include <string>
 
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWProgressPanel.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
+#include "app/templates/LWSaveTemplateSheet.h"
 #include "document/LWTavrenDocument.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -50,6 +52,11 @@ class OpenDocument final : public LWAppDocument {
     closing_ = true;
     closedCleanly();
     if (window_) window_->close();
+  }
+
+  QString titleForAction(const QString& action) const override {
+    auto* controller = window_ ? LWTavrenDocumentWindowController::controllerOfWindow(window_) : nullptr;
+    return controller ? controller->titleForAction(action) : QString();
   }
 
   bool isDocumentEdited() const override { return document_->isDocumentEdited(); }
@@ -102,6 +109,7 @@ class OpenDocument final : public LWAppDocument {
     else if (action == "lastPage:") view->scrollToEndOfDocument();
     else if (action == "saveDocument:") save(false);
     else if (action == "saveDocumentAs:") save(true);
+    else if (action == "saveDocumentAsTemplate:") LWSaveTemplateSheet::runForDocument(document_.get(), window_);
     else if (action == "undo:") document_->undo();
     else if (action == "redo:") document_->redo();
     else if (!document_->performTextCommand(action.toUtf8().constData(), fromQString(represented)))
@@ -121,7 +129,7 @@ class OpenDocument final : public LWAppDocument {
 
   static const QStringList& actions() {
     static const QStringList list = {"nextPage:", "previousPage:", "firstPage:", "lastPage:", "saveDocument:",
-                                     "saveDocumentAs:"};
+                                     "saveDocumentAs:", "saveDocumentAsTemplate:"};
     return list;
   }
 
@@ -176,10 +184,13 @@ class OpenDocument final : public LWAppDocument {
       window->setMenuBar(controller->makeMenuBar(window));
     // What the menus offer follows the document and its selection (Copy wants a range, Save a window), also for
     // their keyboard shortcuts, which a disabled item does not take.
-    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window))
+    if (auto* controller = LWTavrenDocumentWindowController::controllerOfWindow(window)) {
       QObject::connect(controller, &LWTavrenDocumentWindowController::selectionChanged, window, [] {
         if (LWTavrenAppController* app = LWTavrenAppController::sharedController()) app->validateMenus();
       });
+      // Exports and prints report to the application's progress panel.
+      controller->setProgressNotifier(LWProgressPanel::sharedPanel());
+    }
     closeWatcher_.document = this;
     window->installEventFilter(&closeWatcher_);
     window_ = window;
@@ -247,6 +258,13 @@ LWTavrenDocumentAlertPresenter::OldFormatChoice LWTavrenDocumentMaker::runOldFor
 void LWTavrenDocumentMaker::runForwardCompatibilityAlert() {
   QMessageBox::warning(QApplication::activeWindow(), localized(kForwardCompatibilityTitle),
                        localized(kForwardCompatibilityMessage));
+}
+
+void LWTavrenDocumentMaker::runCantConvertFileAlert(const pf::String& message) {
+  QMessageBox box(QMessageBox::Warning, localized(kCantConvertFileTitle), toQString(message));
+  box.setObjectName("LWCantConvertFileAlert");
+  box.addButton(localized(kOKButton), QMessageBox::AcceptRole);
+  box.exec();
 }
 
 void LWTavrenDocumentMaker::runSaveTemplateFailedAlert(const pf::String& informativeText) {

@@ -54,10 +54,18 @@ LWDocumentWindow::LWDocumentWindow(LWDocumentWindowOwner* owner, QWidget* parent
 }
 
 LWDocumentWindow::~LWDocumentWindow() {
-  // The views below go after this; what they tell their owner while they go (focus lost) reaches nobody.
+  // The views below go after this: the owner stops lending them out, and what they tell their owner while they go
+  // (focus lost) reaches nobody.
+  if (owner_) owner_->windowWillGoAway();
   documentView_->setOwner(nullptr);
   LWZoomManager::sharedManager()->resignFrontClient(this);
   zoomButton_->setDelegate(nullptr);
+}
+
+void LWDocumentWindow::setTrackChangesStrip(QWidget* strip) {
+  if (trackChangesStrip_ || !strip) return;
+  trackChangesStrip_ = strip;
+  if (auto* column = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) column->insertWidget(0, strip);
 }
 
 void LWDocumentWindow::windowControllerDidLoadNib() {

@@ -48,6 +48,8 @@ class LWDocumentWindowOwner : public LWDocumentViewOwner {
   virtual bool selectTextLocationRange(const LWTextLocationRange&, const LWDocumentPart&, int32_t /*scroll*/) {
     return false;
   }
+  // The window goes: from now on nothing may reach its views, which it destroys next.
+  virtual void windowWillGoAway() {}
 };
 
 class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, public LWDocumentZoomButton::Delegate {
@@ -71,6 +73,10 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   // here: its page at the top). False for a part the window cannot show.
   bool selectTextLocationRange(const LWTextLocationRange& range, pf::Ref<LWDocumentPart> part, int32_t scroll,
                                bool makeFirstResponder);
+
+  // The track-changes strip, above the pages (shown while track changes is on or paused).
+  void setTrackChangesStrip(QWidget* strip);
+  QWidget* trackChangesStrip() const { return trackChangesStrip_; }
 
   LWTextDocumentView* documentView() const { return documentView_; }
   LWDocumentScrollView* scrollView() const { return scrollView_; }
@@ -109,6 +115,7 @@ class LWDocumentWindow final : public QMainWindow, public LWZoomManagerClient, p
   LWTextDocumentView* documentView_;
   LWDocumentZoomButton* zoomButton_;
   QLabel* pageStatus_;
+  QWidget* trackChangesStrip_ = nullptr;
   float nominalZoomPercent_ = 100;
   LWSpreadMode* spreadMode_;
   bool loaded_ = false;

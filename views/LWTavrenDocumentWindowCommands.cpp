@@ -94,11 +94,12 @@ QMenu* LWTavrenDocumentWindowController::menuForTextLocation(const LWRenderDocum
 }
 
 bool LWTavrenDocumentWindowController::answersAction(const QString& action) const {
-  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) ||
+  return isTableCommand(action) || isImageCommand(action) || isDateCommand(action) || isReviewAction(action) ||
          document_->respondsToDocumentCommand(action.toUtf8().constData());
 }
 
 bool LWTavrenDocumentWindowController::respondsToAction(const QString& action) {
+  if (isReviewAction(action)) return reviewActionEnabled(action);
   if (isTableCommand(action)) return document_->canInsertTable();
   if (isImageCommand(action)) return document_->canInsertImage();
   if (isDateCommand(action)) return document_->canInsertDate();
@@ -116,6 +117,10 @@ bool LWTavrenDocumentWindowController::performAction(const QString& action, pf::
   }
   if (isDateCommand(action)) {
     runInsertDateSheet();
+    return true;
+  }
+  if (isReviewAction(action)) {
+    performReviewAction(action);
     return true;
   }
   const QByteArray name = action.toUtf8();

@@ -228,6 +228,11 @@ void PDFDocument::addLink(const Rect& rect, const String& destination, const Str
   links_.push_back(std::move(link));
 }
 
+void PDFDocument::addOutlineItem(int32_t level, const String& title, Point point) {
+  if (!page_) return;
+  outline_.push_back(OutlineItem{std::max(level, 0), title.utf8(), pages_.size() - 1, point});
+}
+
 std::string PDFDocument::nextName(const char* prefix) { return prefix + std::to_string(++names_); }
 
 PDFEmbeddedFont& PDFDocument::fontFor(const FontFile& file) {
@@ -529,7 +534,79 @@ bool PDFDocument::fail(Ref<Error>* error, PDFErrorCode code, const String& descr
   return false;
 }
 
-std::string PDFDocument::finishFile() {
+uint32_t PDFDocument::writeOutline() {
+  if (outline_.empty()) return 0;
+  // Each entry goes under the last entry before it of a lower level; all are shown open.
+  struct Node {
+    uint32_t object;
+    size_t parent;  // kTop for the outline's root
+    std::vector<size_t> children;
+    int64_t descendants = 0;
+  };
+  constexpr size_t kTop = SIZE_MAX;
+  std::vector<Node> nodes;
+  std::vector<size_t> top;
+  std::vector<size_t> open;  // the path of the last entry added
+  nodes.reserve(outline_.size());
+  for (const OutlineItem& entry : outline_) {
+    while (!open.empty() && outline_[open.back()].level >= entry.level) open.pop_back();
+    const size_t index = nodes.size();
+    nodes.push_back(Node{writer_->reserve(), open.empty() ? kTop : open.back(), {}, 0});
+    (open.empty() ? top : nodes[open.back()].children).push_back(index);
+    for (size_t ancestor : open) nodes[ancestor].descendants++;
+    open.push_back(index);
+  }
+  const uint32_t root = writer_->reserve();
+  auto appendChildren = [&](std::string& out, const std::vector<size_t>& children) {
+    out += "/First";
+    pdf::appendReference(out, nodes[children.front()].object);
+    out += "/Last";
+    pdf::appendReference(out, nodes[children.back()].object);
+  };
+  auto appendSiblings = [&](std::string& out, const std::vector<size_t>& siblings, size_t index) {
+    // The siblings are in the order added, so the entry's place among them is found by a binary search.
+    const auto at = std::lower_bound(siblings.begin(), siblings.end(), index);
+    if (at != siblings.begin()) {
+      out += "/Prev";
+      pdf::appendReference(out, nodes[*(at - 1)].object);
+    }
+    if (at + 1 != siblings.end()) {
+      out += "/Next";
+      pdf::appendReference(out, nodes[*(at + 1)].object);
+    }
+  };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& node = nodes[i];
+    const OutlineItem& entry = outline_[i];
+    const Page& page = pages_[entry.page];
+    std::string o = "<</Title";
+    pdf::appendTextString(o, entry.title);
+    o += "/Parent";
+    pdf::appendReference(o, node.parent == kTop ? root : nodes[node.parent].object);
+    appendSiblings(o, node.parent == kTop ? top : nodes[node.parent].children, i);
+    if (!node.children.empty()) {
+      appendChildren(o, node.children);
+      o += "/Count";
+      pdf::appendInteger(o, node.descendants);
+    }
+    o += "/Dest[";
+    pdf::appendReference(o, page.object);
+    o += "/XYZ";
+    pdf::appendNumber(o, entry.point.x, 2);
+    pdf::appendNumber(o, page.size.height - entry.point.y, 2);
+    o += " null]>>";
+    writer_->addObject(node.object, std::move(o));
+  }
+  std::string r = "<</Type/Outlines";
+  appendChildren(r, top);
+  r += "/Count";
+  pdf::appendInteger(r, int64_t(nodes.size()));
+  r += ">>";
+  writer_->addObject(root, std::move(r));
+  return root;
+}
+
+void PDFDocument::finishObjects() {
   // Each page with its links; links to destinations no page has are left out.
   std::vector<std::vector<uint32_t>> annotations(pages_.size());
   for (const Link& link : links_) {
@@ -605,6 +682,8 @@ std::string PDFDocument::finishFile() {
     writer_->addObject(names, std::move(n));
   }
 
+  const uint32_t outline = writeOutline();
+
   for (const auto& font : fonts_) font->write(*writer_);
   for (const VectorPicture& picture : vectorPictures_) {
     const Size size = picture.image->size();
@@ -639,32 +718,53 @@ std::string PDFDocument::finishFile() {
     pdf::appendReference(catalog, names);
     catalog += ">>";
   }
+  if (outline) {
+    catalog += "/Outlines";
+    pdf::appendReference(catalog, outline);
+    catalog += "/PageMode/UseOutlines";
+  }
   catalog += ">>";
   writer_->addObject(catalog_, std::move(catalog));
-  return writer_->finish(catalog_, info);
+  info_ = info;
 }
 
-bool PDFDocument::close(Ref<Error>* error) {
+bool PDFDocument::close(Ref<Error>* error) { return finishDrawing(error) && writeFinished(error); }
+
+bool PDFDocument::finishDrawing(Ref<Error>* error) {
   if (closed_) return fail(error, PDFErrorDrawing, "The PDF document was already closed.");
   if (page_) endPage();
   closed_ = true;
   if (pages_.empty()) return fail(error, PDFErrorNoPages, "The PDF document has no pages.");
+  try {
+    finishObjects();
+  } catch (const std::exception& e) {
+    return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));
+  }
+  // The pictures' bytes are taken now, so that writing the file reads nothing the drawing shares.
+  for (const VectorPicture& picture : vectorPictures_) {
+    const Data* data = picture.image->data();
+    finishedPictures_.push_back({picture.object,
+                                 data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string(),
+                                 picture.image->size().width, picture.image->size().height});
+  }
+  drawingFinished_ = true;
+  return true;
+}
+
+bool PDFDocument::writeFinished(Ref<Error>* error) {
+  if (!drawingFinished_) return fail(error, PDFErrorDrawing, "The PDF document's drawing was not finished.");
+  drawingFinished_ = false;
   std::string bytes;
   try {
-    bytes = finishFile();
+    bytes = writer_->finish(catalog_, info_);
   } catch (const std::exception& e) {
     return fail(error, PDFErrorDrawing, String::fromUTF8(e.what()));
   }
   writer_.reset();
-  if (!vectorPictures_.empty()) {
-    std::vector<pdfpictures::Picture> pictures;
-    for (const VectorPicture& picture : vectorPictures_) {
-      const Data* data = picture.image->data();
-      pictures.push_back({picture.object, data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string(),
-                          picture.image->size().width, picture.image->size().height});
-    }
+  if (!finishedPictures_.empty()) {
     std::string joined;
-    const std::string problem = pdfpictures::addPictures(bytes, pictures, joined);
+    const std::string problem = pdfpictures::addPictures(bytes, finishedPictures_, joined);
+    finishedPictures_.clear();
     if (!problem.empty()) return fail(error, PDFErrorPictures, String::fromUTF8(problem));
     bytes = std::move(joined);
   }

@@ -4,7 +4,8 @@
 // drawn (deflated on worker threads while the next page is drawn), each face one embedded font with one subset of
 // the glyphs every page shows (PDFEmbeddedFont), each picture one image at its own pixels however often and at
 // whatever size it is drawn, a PDF picture one form copied from its file (with libqpdf, only when a page draws
-// one), and the destinations (a name tree under the catalogue's /Names /Dests) and link annotations with the pages.
+// one), and the destinations (a name tree under the catalogue's /Names /Dests), link annotations and the outline
+// (the reader's bookmarks) with the pages.
 // The file is written when the document closes, through a temporary file in the same folder: a failed write leaves
 // whatever stood at the path. The bytes are the same whatever number of threads wrote them.
 
@@ -23,6 +24,7 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/GraphicsState.h"
+#include "platform/graphics/PDFPictureImport.h"
 
 namespace pf {
 
@@ -37,6 +39,7 @@ enum PDFErrorCode : int64_t {
   PDFErrorNoPages = 1,       // closed without a page
   PDFErrorDrawing = 2,       // the pages could not be made
   PDFErrorPictures = 3,      // the pictures taken from PDF files could not be added
+  PDFErrorLinks = 4,         // the finished file could not be written
 };
 
 class PDFDocument final : public Object {
@@ -62,9 +65,15 @@ class PDFDocument final : public Object {
   size_t pageCount() const { return pages_.size(); }
 
   // Ends an open page and writes the file. Links to destinations that no page added are left out and logged; of
-  // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with *error when nothing could be written; the old file
-  // is then left as it was.
+  // two destinations of one name the first counts (silently: a title over two lines adds one per line). False with
+  // *error when nothing could be written; the old file is then left as it was.
   bool close(Ref<Error>* error = nullptr);
+  // close in two steps: finishDrawing ends the drawing and writes every object that reads the faces and pictures
+  // drawn (on the thread that drew); writeFinished waits for the compressed streams, adds the pictures taken from
+  // PDF files and writes the file: bytes only, so any one thread may run it while the first goes on drawing other
+  // things. False with *error as close says.
+  bool finishDrawing(Ref<Error>* error = nullptr);
+  bool writeFinished(Ref<Error>* error = nullptr);
 
   // The form of url that a link may carry: a well-formed http, https or mailto URL, scheme in lower case, other
   // characters beyond ASCII percent-encoded as UTF-8. False for anything else.
@@ -76,6 +85,10 @@ class PDFDocument final : public Object {
   // From the open page's context, in page space (points from the page's top-left corner, y downward).
   void addDestination(const String& name, Point point);
   void addLink(const Rect& rect, const String& destination, const String& url);
+  // An entry of the document outline (the reader's bookmarks) that shows this point of the open page; level 0 is
+  // the top, and an entry goes under the last one of a lower level before it.
+  void addOutlineItem(int32_t level, const String& title, Point point);
+  size_t outlineItemCount() const { return outline_.size(); }
 
  private:
   friend class PDFPageBackend;
@@ -83,8 +96,11 @@ class PDFDocument final : public Object {
   bool fail(Ref<Error>* error, PDFErrorCode code, const String& description);
   // The page's resources (written when it ends) and the page record.
   void finishPage();
-  // Writes the pages, their links, the destinations, the fonts, the catalogue and the information dictionary.
-  std::string finishFile();
+  // Adds the pages, their links, the destinations, the outline, the fonts, the catalogue and the information
+  // dictionary to the writer.
+  void finishObjects();
+  // The outline's root object, or 0 for none.
+  uint32_t writeOutline();
 
   // Resources the pages draw with, each made once for the whole document: names (without the slash) and objects.
   PDFEmbeddedFont& fontFor(const FontFile& file);
@@ -130,7 +146,7 @@ class PDFDocument final : public Object {
   std::filesystem::path path_;
   Metadata metadata_;
   std::unique_ptr<PDFFileWriter> writer_;
-  uint32_t catalog_ = 0, pageTree_ = 0;
+  uint32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
   std::vector<Page> pages_;
   PDFPageBackend* openBackend_ = nullptr;  // the open page's, owned by its context
   Ref<GraphicsContext> page_;
@@ -138,6 +154,16 @@ class PDFDocument final : public Object {
   std::vector<Destination> destinations_;
   std::unordered_map<std::string, size_t> destinationIndex_;
   std::vector<Link> links_;
+  struct OutlineItem {
+    int32_t level;
+    std::string title;  // UTF-8
+    size_t page;
+    Point point;
+  };
+  std::vector<OutlineItem> outline_;
+  // What finishDrawing leaves for writeFinished: the pictures taken from PDF files (their forms' objects and bytes).
+  std::vector<pdfpictures::Picture> finishedPictures_;
+  bool drawingFinished_ = false;
   std::vector<std::unique_ptr<PDFEmbeddedFont>> fonts_;
   std::unordered_map<const FontFile*, PDFEmbeddedFont*> fontIndex_;
   std::vector<Ref<Object>> kept_;  // images and fonts the resources were made from

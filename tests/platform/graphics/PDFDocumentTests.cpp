@@ -4,6 +4,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <poppler.h>
@@ -12,9 +13,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
@@ -345,6 +348,61 @@ TEST(PDFDocument, LongDocumentKeepsPagesInOrderAndEachFaceAndPictureOnce) {
     ASSERT_TRUE(raster->pixelAt(150, 150, pixel));
     EXPECT_EQ(pixel[3], 0);
   }
+}
+
+// The outline nests each entry under the last one of a lower level before it, whatever the jump in levels; each
+// entry shows its page and point. The document is closed in two steps, the file written by another thread.
+TEST(PDFDocument, OutlineNestsByLevelAndTheFileIsWrittenOnAnotherThread) {
+  tavren_test::TempDir dir;
+  auto path = dir / "outline.pdf";
+  auto document = pf::make<pf::PDFDocument>(path);
+  EXPECT_FALSE(document->writeFinished());  // nothing finished yet
+  struct Entry {
+    int32_t level;
+    const char* title;
+    size_t page;
+  };
+  const Entry entries[] = {{0, "One", 0},         {2, "One, deep", 0}, {1, "One, a", 1},
+                           {0, "שניים (two)", 1}, {-3, "Three", 2}, {1, "Three, a", 2}};
+  for (size_t page = 0; page < 3; ++page) {
+    ASSERT_TRUE(document->beginPage(pf::Rect(0, 0, 200, 300)));
+    for (const Entry& entry : entries)
+      if (entry.page == page) document->addOutlineItem(entry.level, pf::String::fromUTF8(entry.title), {20, 100});
+    document->endPage();
+  }
+  document->addOutlineItem(0, "no page open", {0, 0});  // left out
+  EXPECT_EQ(document->outlineItemCount(), 6u);
+  ASSERT_TRUE(document->finishDrawing());
+  EXPECT_FALSE(document->finishDrawing());
+  bool written = false;
+  std::thread writer([&] { written = document->writeFinished(); });
+  writer.join();
+  ASSERT_TRUE(written);
+  expectCleanCheck(path);
+
+  QPDF pdf;
+  pdf.processFile(path.c_str());
+  EXPECT_EQ(pdf.getRoot().getKey("/PageMode").getName(), "/UseOutlines");
+  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  QPDFOutlineDocumentHelper outlines(pdf);
+  std::vector<std::string> read;
+  std::function<void(std::vector<QPDFOutlineObjectHelper>, std::string)> walk = [&](auto items, std::string indent) {
+    for (auto& item : items) {
+      QPDFObjectHandle dest = item.getDest();
+      size_t page = 0;
+      while (page < pages.size() && pages[page].getObjectHandle().getObjGen() != dest.getArrayItem(0).getObjGen()) ++page;
+      read.push_back(indent + item.getTitle() + " p" + std::to_string(page) + " " +
+                     std::to_string(int(dest.getArrayItem(2).getNumericValue())) + "," +
+                     std::to_string(int(dest.getArrayItem(3).getNumericValue())) + " n" +
+                     std::to_string(item.getCount()));
+      walk(item.getKids(), indent + "  ");
+    }
+  };
+  walk(outlines.getTopLevelOutlines(), "");
+  EXPECT_EQ(read, (std::vector<std::string>{"One p0 20,200 n2", "  One, deep p0 20,200 n0", "  One, a p1 20,200 n0",
+                                            "שניים (two) p1 20,200 n0",
+                                            "Three p2 20,200 n1", "  Three, a p2 20,200 n0"}));
+  EXPECT_EQ(pdf.getRoot().getKey("/Outlines").getKey("/Count").getIntValue(), 6);
 }
 
 TEST(PDFDocument, FailedWritesKeepTheOldFileAndBadPagesAreRefused) {
