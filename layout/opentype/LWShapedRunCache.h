@@ -25,7 +25,7 @@ class LWFont;
 
 class LWShapedRunCache {
  public:
-  static constexpr size_t kMaxGlyphs = 1u << 18;
+  static constexpr size_t kMaxGlyphs = 1u << 15;
   // Longer runs are shaped every time: they are rarely met again unchanged.
   static constexpr uint32_t kMaxRunGlyphs = 4096;
 

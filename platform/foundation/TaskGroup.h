@@ -3,9 +3,9 @@
 // in the order given (each on whichever thread is free), and waits for them. A group of no threads runs each task at
 // once, in run(), on the caller's thread, so that one core and several give the same results by the same code.
 //
-// The tasks must not touch what the caller touches meanwhile; a group is used from the thread that made it. An
-// exception a task throws is kept and thrown again by the next wait() (the first one, the others are dropped); the
-// destructor waits for every task and drops what they threw.
+// The tasks must not touch what the caller touches meanwhile; a group is used from one thread at a time (the one
+// that made it, or one it was handed to). An exception a task throws is kept and thrown again by the next wait()
+// (the first one, the others are dropped); the destructor waits for every task and drops what they threw.
 
 #include <condition_variable>
 #include <cstddef>

@@ -29,7 +29,7 @@ class PDFFileWriter {
   // level (1 to 12) or stored as it is (0).
   void addStream(uint32_t number, std::string entries, std::string data, int level);
   // Waits for the streams, adds the table and the trailer (catalogue root, information dictionary or 0) and answers
-  // the file's bytes; the writer is spent.
+  // the file's bytes; the writer is spent. Another thread may call it once the adding thread has let go of the writer.
   std::string finish(uint32_t root, uint32_t info);
 
  private:
