@@ -12,7 +12,6 @@
 #include "document/LWTavrenDocument.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "foundation/resources/LWTemplateFolders.h"
-#include "foundation/xml/LWXMLParser.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
