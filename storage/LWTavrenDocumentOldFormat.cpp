@@ -75,7 +75,16 @@ std::filesystem::path LWTavrenDocumentStorage::convertOldFileToPackage(const std
   try {
     pf::Ref<pf::MutableDictionary> dictionary = documentDictionaryWithOldData(*contents);
     wrapper = LWTavrenDocumentXMLArchiver::archivedFileWrapperWithDocumentDictionary(*dictionary);
-    if (!saveDocumentsAsPackages()) wrapper = fileWrapperByZipping(*wrapper);
+    // The package must read back before it is written and the old file goes to the trash: a package that does
+    // not open would leave the person without the document where the old file was.
+    pf::Ref<pf::Error> readBackError;
+    if (!pf::make<LWTavrenDocumentStorage>(nullptr)->readFromTavrenPackageFileWrapper(wrapper, &readBackError)) {
+      pf::log("convertOldFileToPackage: the converted package does not read back: %@",
+              readBackError ? readBackError->localizedDescription() : pf::String("no reason"));
+      wrapper = nullptr;
+    } else if (!saveDocumentsAsPackages()) {
+      wrapper = fileWrapperByZipping(*wrapper);
+    }
   } catch (const pf::Exception& e) {
     pf::log("convertOldFileToPackage: %@", e.reason());
     wrapper = nullptr;

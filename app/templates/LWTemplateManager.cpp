@@ -11,9 +11,7 @@
 #include "app/LWTavrenDocumentController.h"
 #include "document/LWTavrenDocument.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
-#include "foundation/xml/LWXMLGenericXML.h"
-#include "foundation/xml/LWXMLGenericXMLExtractor.h"
-#include "foundation/xml/LWXMLParser.h"
+#include "foundation/resources/LWTemplateFolders.h"
 #include "platform/foundation/FileUtilities.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -37,35 +35,6 @@ bool isRealFolder(const fs::path& p) {
   return fs::is_directory(fs::symlink_status(p, ec));
 }
 
-// A relative path of acceptable single names ("Letters/Memo.tavtem"), as a path; empty when any component is not.
-fs::path safeRelativePath(const std::string& text) {
-  if (text.empty() || text.front() == '/') return {};
-  fs::path result;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t slash = text.find('/', start);
-    const std::string component = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!pf::isSafeFileName(component)) return {};
-    result /= component;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return result;
-}
-
-// Whether path, with its links resolved, lies inside folder.
-bool staysInside(const fs::path& folder, const fs::path& path) {
-  std::error_code ec;
-  const fs::path base = fs::weakly_canonical(folder, ec);
-  if (ec) return false;
-  const fs::path target = fs::weakly_canonical(path, ec);
-  if (ec) return false;
-  auto b = base.begin(), t = target.begin();
-  for (; b != base.end(); ++b, ++t)
-    if (t == target.end() || *b != *t) return false;
-  return true;
-}
-
 // The parsed rest of an identifier: the pieces between its colons.
 std::vector<std::string> colonPieces(const pf::String& identifier) {
   std::vector<std::string> pieces;
@@ -78,31 +47,6 @@ std::vector<std::string> colonPieces(const pf::String& identifier) {
     start = colon + 1;
   }
   return pieces;
-}
-
-// The sub-elements of a generic element that are elements.
-std::vector<pf::Dictionary*> childElements(const pf::Dictionary& element) {
-  std::vector<pf::Dictionary*> children;
-  if (pf::Array* sub = subelements(element))
-    for (uint32_t i = 0; i < sub->count(); i++)
-      if (auto* child = pf::cast<pf::Dictionary>(sub->objectAtIndex(i))) children.push_back(child);
-  return children;
-}
-
-// The text of a generic element's named child, or null (quietly: a missing value is not an error here).
-pf::String textOfChild(const pf::Dictionary& element, const char* name) {
-  pf::Dictionary* child = subelementNamed(element, name);
-  if (!child) return pf::String();
-  pf::Array* sub = subelements(*child);
-  if (!sub || sub->count() == 0) return pf::String();
-  return pf::stringValue(sub->objectAtIndex(sub->count() - 1));
-}
-
-// The folder elements of the information dictionary: the children of its document element.
-std::vector<pf::Dictionary*> folderElements(const pf::Dictionary& info) {
-  std::vector<pf::Dictionary*> top = childElements(info);
-  if (top.empty()) return {};
-  return childElements(*top.back());
 }
 
 // A free name in folder: name, else the format's name with 1, 2 and so on.
@@ -259,97 +203,51 @@ fs::path LWTemplateManager::factoryTemplatesFolderPath() const {
   return isRealFolder(folder) ? folder : fs::path();
 }
 
-pf::Ref<pf::Dictionary> LWTemplateManager::factoryTemplateInfoDictionary() const {
+std::vector<LWFactoryTemplateFolder> LWTemplateManager::factoryTemplateFolders() const {
   const fs::path folder = factoryTemplatesFolderPath();
   if (folder.empty()) {
     pf::log("LWTemplateManager unable to find factory templates info file");
-    return nullptr;
+    return {};
   }
-  pf::Ref<pf::Error> readError;
-  pf::Ref<pf::Data> data = pf::readFile(folder / "info.xml", &readError, 4 << 20);
-  int32_t code = 0;
-  pf::Ref<pf::MutableDictionary> info =
-      data ? LWXMLGenericXMLExtractor::extractDocumentDictionaryWithData(data, &code) : nullptr;
-  if (!info) {
-    pf::log("LWTemplateManager error parsing info dictionary (%@)",
-            data ? LWXMLParser::errorCodeString(code) : pf::String("unreadable file"));
-    return nullptr;
+  pf::Ref<pf::Data> data = pf::readFile(folder / "info.xml", nullptr, kLWTemplateInfoMaximumBytes);
+  pf::String failure("unreadable file");
+  std::optional<std::vector<LWFactoryTemplateFolder>> folders =
+      data ? LWFactoryTemplateFoldersWithData(data, &failure) : std::nullopt;
+  if (!folders) {
+    pf::log("LWTemplateManager error parsing info dictionary (%@)", failure);
+    return {};
   }
-  return info;
+  return std::move(*folders);
 }
 
 const std::vector<pf::Ref<LWFileBrowserSubfolder>>& LWTemplateManager::builtInSubfolders() {
   if (builtInLoaded_) return builtIn_;
   builtInLoaded_ = true;
-  pf::Ref<pf::Dictionary> info = factoryTemplateInfoDictionary();
-  if (!info) return builtIn_;
-  for (pf::Dictionary* folder : folderElements(*info)) {
-    const pf::String identifier = textOfChild(*folder, "identifier");
-    const pf::String name = textOfChild(*folder, "localized-name");
-    pf::Dictionary* templates = subelementNamed(*folder, "templates");
-    if (identifier.isNull() || name.isNull() || !templates) continue;
+  for (const LWFactoryTemplateFolder& folder : factoryTemplateFolders()) {
     std::vector<pf::Ref<LWFileBrowserItem>> items;
-    for (pf::Dictionary* element : childElements(*templates)) {
-      const pf::String templateID = textOfChild(*element, "identifier");
-      if (templateID.isNull()) continue;
+    for (const LWFactoryTemplate& t : folder.templates)
       items.push_back(pf::make<LWFileBrowserItem>(
-          pf::String::format("%@:%@/%@", pf::String(FactoryKind), identifier, templateID)));
-    }
+          pf::String::format("%@:%@/%@", pf::String(FactoryKind), folder.identifier, t.identifier)));
     if (items.empty()) continue;
-    builtIn_.push_back(pf::make<LWFileBrowserSubfolder>(identifier, name, std::move(items)));
+    builtIn_.push_back(pf::make<LWFileBrowserSubfolder>(folder.identifier, folder.name, std::move(items)));
   }
   return builtIn_;
 }
 
 std::vector<pf::String> LWTemplateManager::userTemplateSubfolderNames() const {
-  std::vector<pf::String> names;
-  const fs::path templates = userTemplateFolderPath();
-  if (templates.empty()) return names;
-  std::error_code ec;
-  std::vector<fs::path> folders;
-  for (fs::directory_iterator it(templates, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    if (isRealFolder(it->path()) && !isTemplateFile(it->path()) && pf::isSafeFileName(it->path().filename().string()))
-      folders.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end());
-  for (const fs::path& f : folders) names.push_back(pf::String::fromUTF8(f.filename().string()));
-  return names;
+  return LWUserTemplateFolderNames(userTemplateFolderPath());
 }
 
 const std::vector<pf::Ref<LWFileBrowserSubfolder>>& LWTemplateManager::userSubfolders() {
   if (userLoaded_) return user_;
   userLoaded_ = true;
-  const fs::path templates = userTemplateFolderPath();
-  size_t budget = MaximumTemplates;
-  for (const pf::String& name : userTemplateSubfolderNames()) {
-    const fs::path folder = templates / name.utf8();
-    std::vector<fs::path> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
-    for (; !ec && it != end && budget > 0; it.increment(ec)) {
-      std::error_code sec;
-      if (fs::is_symlink(it->symlink_status(sec))) {
-        it.disable_recursion_pending();
-        continue;
-      }
-      if (isTemplateFile(it->path())) {
-        found.push_back(it->path());
-        budget--;
-        it.disable_recursion_pending();
-      } else if (it.depth() >= MaximumFolderDepth) {
-        it.disable_recursion_pending();
-      }
-    }
-    std::sort(found.begin(), found.end());
+  for (const LWUserTemplateFolder& folder :
+       LWScanUserTemplateFolders(userTemplateFolderPath(), MaximumTemplates, MaximumFolderDepth)) {
     std::vector<pf::Ref<LWFileBrowserItem>> items;
-    for (const fs::path& p : found) {
-      const std::string relative = (fs::path(name.utf8()) / p.lexically_relative(folder)).generic_string();
-      // A name holding a colon cannot be told apart from the identifier's own colons.
-      if (relative.find(':') != std::string::npos) continue;
+    for (const std::string& relative : folder.relativePaths)
       items.push_back(pf::make<LWFileBrowserItem>(
           pf::String::format("%@:%@", pf::String(UserKind), pf::String::fromUTF8(relative))));
-    }
-    if (!items.empty()) user_.push_back(pf::make<LWFileBrowserSubfolder>(name, name, std::move(items)));
+    user_.push_back(pf::make<LWFileBrowserSubfolder>(folder.name, folder.name, std::move(items)));
   }
   return user_;
 }
@@ -396,10 +294,7 @@ bool LWTemplateManager::isUserTemplateID(const pf::String& identifier) {
   return kindOfTemplateID(identifier) == pf::String(UserKind);
 }
 
-bool LWTemplateManager::isTemplateFile(const fs::path& path) {
-  const std::string ext = path.extension().string();
-  return ext == ".tavtem" || ext == ".ttem";
-}
+bool LWTemplateManager::isTemplateFile(const fs::path& path) { return LWIsTemplateFile(path); }
 
 bool LWTemplateManager::isAcceptableTemplateName(const pf::String& name) {
   if (!pf::isSafeFileName(name)) return false;
@@ -407,54 +302,31 @@ bool LWTemplateManager::isAcceptableTemplateName(const pf::String& name) {
   return text.find(':') == std::string::npos && text.front() != '.';
 }
 
-pf::Ref<pf::Dictionary> LWTemplateManager::templateDictionaryForBuiltinTemplateID(const pf::String& identifier) const {
-  if (kindOfTemplateID(identifier) != pf::String(FactoryKind)) return nullptr;
+std::optional<LWFactoryTemplate> LWTemplateManager::factoryTemplateForID(const pf::String& identifier) const {
+  if (kindOfTemplateID(identifier) != pf::String(FactoryKind)) return std::nullopt;
   const std::string id = identifier.utf8();
   const std::string rest = id.substr(id.find(':') + 1);
   const size_t slash = rest.find('/');
-  if (slash == std::string::npos) return nullptr;
+  if (slash == std::string::npos) return std::nullopt;
   const pf::String folderID = pf::String::fromUTF8(rest.substr(0, slash));
   const pf::String templateID = pf::String::fromUTF8(rest.substr(slash + 1));
-  pf::Ref<pf::Dictionary> info = factoryTemplateInfoDictionary();
-  if (!info) return nullptr;
-  for (pf::Dictionary* folder : folderElements(*info)) {
-    if (textOfChild(*folder, "identifier") != folderID) continue;
-    pf::Dictionary* templates = subelementNamed(*folder, "templates");
-    if (!templates) return nullptr;
-    for (pf::Dictionary* element : childElements(*templates))
-      if (textOfChild(*element, "identifier") == templateID) return pf::Ref<pf::Dictionary>(element);
-    return nullptr;
+  for (const LWFactoryTemplateFolder& folder : factoryTemplateFolders()) {
+    if (folder.identifier != folderID) continue;
+    for (const LWFactoryTemplate& t : folder.templates)
+      if (t.identifier == templateID) return t;
+    return std::nullopt;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 fs::path LWTemplateManager::templatePathForTemplateID(const pf::String& identifier) const {
   const std::vector<std::string> pieces = colonPieces(identifier);
   if (identifier.isNull() || pieces.size() < 2) return {};
-  if (pieces[0] == UserKind) {
-    const fs::path relative = safeRelativePath(pieces[1]);
-    const fs::path templates = userTemplateFolderPath();
-    if (relative.empty() || templates.empty()) return {};
-    fs::path path = templates / relative;
-    // An identifier stored without its extension names the package, else the older file.
-    if (!isTemplateFile(path)) {
-      fs::path package = path;
-      package += ".tavtem";
-      fs::path binary = path;
-      binary += ".ttem";
-      path = existsAt(package) || !existsAt(binary) ? package : binary;
-    }
-    return staysInside(templates, path) ? path : fs::path();
-  }
+  if (pieces[0] == UserKind) return LWUserTemplatePath(userTemplateFolderPath(), pieces[1]);
   if (pieces[0] == FactoryKind) {
-    pf::Ref<pf::Dictionary> element = templateDictionaryForBuiltinTemplateID(identifier);
-    const fs::path folder = factoryTemplatesFolderPath();
-    if (!element || folder.empty()) return {};
-    const pf::String fileName = textOfChild(*element, "file-name");
-    const fs::path relative = fileName.isNull() ? fs::path() : safeRelativePath(fileName.utf8());
-    if (relative.empty()) return {};
-    const fs::path path = folder / relative;
-    return staysInside(folder, path) ? path : fs::path();
+    const std::optional<LWFactoryTemplate> entry = factoryTemplateForID(identifier);
+    if (!entry || entry->fileName.isNull()) return {};
+    return LWTemplatePathInside(factoryTemplatesFolderPath(), entry->fileName.utf8());
   }
   return {};
 }
@@ -466,8 +338,8 @@ pf::String LWTemplateManager::localizedTemplateNameForID(const pf::String& ident
     return pf::String::fromUTF8(fs::path(pieces.back()).stem().string());
   }
   if (kind == pf::String(FactoryKind)) {
-    pf::Ref<pf::Dictionary> element = templateDictionaryForBuiltinTemplateID(identifier);
-    return element ? textOfChild(*element, "localized-name") : pf::String();
+    const std::optional<LWFactoryTemplate> entry = factoryTemplateForID(identifier);
+    return entry ? entry->name : pf::String();
   }
   return pf::String();
 }
@@ -477,19 +349,10 @@ pf::String LWTemplateManager::localizedTemplateDescriptionForID(const pf::String
   const pf::String kind = kindOfTemplateID(identifier);
   if (kind == pf::String(UserKind)) {
     const fs::path path = templatePathForTemplateID(identifier);
-    if (path.extension() == ".tavtem") {
-      pf::Ref<pf::Data> data =
-          pf::readFile(path / TemplateInfoFolder / "template-description.txt", nullptr, 1 << 20, false);
-      if (data) {
-        const std::string bytes(reinterpret_cast<const char*>(data->bytes()), data->length());
-        const QString text = QString::fromUtf8(bytes);
-        // Text that is not UTF-8 is no description.
-        if (text.toUtf8() == QByteArray::fromStdString(bytes)) description = fromQString(text);
-      }
-    }
+    if (path.extension() == ".tavtem") description = LWTemplatePackageDescription(path);
   } else if (kind == pf::String(FactoryKind)) {
-    if (pf::Ref<pf::Dictionary> element = templateDictionaryForBuiltinTemplateID(identifier))
-      description = textOfChild(*element, "localized-description");
+    if (const std::optional<LWFactoryTemplate> entry = factoryTemplateForID(identifier))
+      description = entry->description;
   }
   if (description.isNull() || description.length() == 0)
     description = pf::localizedString("No description for this template");

@@ -18,8 +18,10 @@
 
 #include <QImage>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "foundation/resources/LWTemplateFolders.h"
 #include "platform/foundation/Collections.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/String.h"
@@ -55,8 +57,8 @@ class LWTemplateManager final : public pf::Object {
   std::filesystem::path userTemplateFolderPath() const;
   // The bundle's "factory_templates" folder, or empty when the bundle has none.
   std::filesystem::path factoryTemplatesFolderPath() const;
-  // The parsed "info.xml" (the generic extractor's document dictionary), or null; read from disk on every call.
-  pf::Ref<pf::Dictionary> factoryTemplateInfoDictionary() const;
+  // The folders "info.xml" describes (none when it cannot be read); read from disk on every call.
+  std::vector<LWFactoryTemplateFolder> factoryTemplateFolders() const;
 
   const std::vector<pf::Ref<LWFileBrowserSubfolder>>& builtInSubfolders();
   // The names of the category folders of "Templates" (folders that are not template packages), in name order;
@@ -68,8 +70,8 @@ class LWTemplateManager final : public pf::Object {
   std::vector<pf::Ref<LWFileBrowserSubfolder>> templateSubfolders();
   void didModifyTemplates();
 
-  // The template element of a factory identifier, or null.
-  pf::Ref<pf::Dictionary> templateDictionaryForBuiltinTemplateID(const pf::String& identifier) const;
+  // The factory template an identifier names, if any.
+  std::optional<LWFactoryTemplate> factoryTemplateForID(const pf::String& identifier) const;
   // The file of a factory or user template (whether or not it exists); empty for other kinds and for identifiers
   // that name nothing.
   std::filesystem::path templatePathForTemplateID(const pf::String& identifier) const;

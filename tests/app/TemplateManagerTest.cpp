@@ -144,7 +144,7 @@ class TemplateManagerTest : public QObject {
     QCOMPARE(manager->templatePathForTemplateID(formal), factory() / "letters" / "formal.tavtem");
     QCOMPARE(manager->localizedTemplateNameForID(formal), pf::String("Formal Letter"));
     QCOMPARE(manager->localizedTemplateDescriptionForID(formal), pf::String("A letter with a letterhead."));
-    QVERIFY(!manager->templateDictionaryForBuiltinTemplateID("factory:letters/none"));
+    QVERIFY(!manager->factoryTemplateForID("factory:letters/none"));
   }
 
   // The shipped factory templates: every one listed opens as a new document holding its text, in its direction.

@@ -204,6 +204,24 @@ TEST_F(OldDocuments, ReplacingTheOldFileWritesThePackageBesideItAndTrashesTheOld
   EXPECT_TRUE(std::filesystem::exists(bad));
   EXPECT_FALSE(std::filesystem::exists(dir / "Bad.tavren"));
 
+  // An old document that converts into a package its own reader refuses (a character style whose attribute key is
+  // no XML name): nothing written, the old file stays where it was.
+  std::vector<pf::Ref<pf::Dictionary>> variations(8, pf::make<pf::Dictionary>());
+  variations[0] = pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+      {pf::String("[odd key"), pf::Ref<pf::Object>(LWBool::yes())}});
+  old_document::OldTextModel odd = oldModel();
+  odd.text = pf::make<pf::AttributedString>(
+      pf::String(u"Text under an odd key."),
+      pf::make<pf::Dictionary>(std::initializer_list<pf::Dictionary::Entry>{
+          {kCharacterStyleKey, pf::Ref<pf::Object>(pf::make<LWCharacterStyle>("Odd", "", "odd", variations))}}));
+  const auto unreadable = writeOld("Odd.tvd", *old_document::archiveDocument(odd));
+  const std::string oddBytes = tavren_test::readFile(unreadable);
+  EXPECT_EQ(open(unreadable, LWTavrenDocumentStorage::kBinaryDocumentType, &error), nullptr);
+  ASSERT_EQ(presenter.cantConvert.size(), 3u);
+  EXPECT_EQ(presenter.cantConvert[2], "Could not parse old file.");
+  EXPECT_EQ(tavren_test::readFile(unreadable), oddBytes);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Odd.tavren"));
+
   // An old file already named as a package is replaced in place, the old bytes kept in the trash; with packages
   // wanted the new file is a folder.
   pf::UserDefaults::standardUserDefaults()->setBool(true, "LWSaveDocumentsAsPackages");
