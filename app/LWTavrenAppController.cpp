@@ -1,6 +1,7 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWTextControls.h"
 
@@ -165,6 +166,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Date…", "insertDate:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
+    {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
@@ -305,12 +307,16 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
   setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
   setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
+  setHandler("showListPalette:", [](QAction*) { LWListPaletteWindow::showPalette(); });
+  setHandler("toggleListPalette:", [](QAction*) { LWListPaletteWindow::togglePalette(); });
   setHandler("togglePalettes:", [](QAction*) {
     // All shown palettes hide; with none shown, the character palette shows.
-    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible();
+    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible() ||
+                          LWListPaletteWindow::isPaletteVisible();
     if (anyShown) {
       if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
       if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
+      if (LWListPaletteWindow::isPaletteVisible()) LWListPaletteWindow::togglePalette();
     } else {
       LWCharacterPaletteWindow::showPalette();
     }
@@ -318,6 +324,7 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("resetPalettePositions:", [](QAction*) {
     LWCharacterPaletteWindow::resetPosition();
     LWParagraphPaletteWindow::resetPosition();
+    LWListPaletteWindow::resetPosition();
   });
   setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();

@@ -8,6 +8,7 @@
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
@@ -61,6 +62,12 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
   for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
     editor->setAttributeEditor(LWParagraphEditorImp::blockerEditor(), pf::String(LWParagraphAttributesEditorKey));
+  // Lists likewise: paragraphs of the texts of paragraphs may be list items.
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), hooterEditor_.get(), noteEditor_.get(),
+                               static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
+  for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
+    editor->setAttributeEditor(LWListEditorImp::blockerEditor(), pf::String(LWListAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.

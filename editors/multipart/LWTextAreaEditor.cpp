@@ -1,6 +1,7 @@
 #include "editors/multipart/LWTextAreaEditor.h"
 
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
 
 #include "editing/LWStringEditing.h"
@@ -35,6 +36,7 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())}) {
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+    editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
   }
   current_ = SubEditor::kMainFlow;
 }
