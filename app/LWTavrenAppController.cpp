@@ -3,6 +3,7 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 #include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
@@ -309,14 +310,17 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
   setHandler("showListPalette:", [](QAction*) { LWListPaletteWindow::showPalette(); });
   setHandler("toggleListPalette:", [](QAction*) { LWListPaletteWindow::togglePalette(); });
+  setHandler("showSectionPalette:", [](QAction*) { LWSectionPaletteWindow::showPalette(); });
+  setHandler("toggleSectionPalette:", [](QAction*) { LWSectionPaletteWindow::togglePalette(); });
   setHandler("togglePalettes:", [](QAction*) {
     // All shown palettes hide; with none shown, the character palette shows.
     const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible() ||
-                          LWListPaletteWindow::isPaletteVisible();
+                          LWListPaletteWindow::isPaletteVisible() || LWSectionPaletteWindow::isPaletteVisible();
     if (anyShown) {
       if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
       if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
       if (LWListPaletteWindow::isPaletteVisible()) LWListPaletteWindow::togglePalette();
+      if (LWSectionPaletteWindow::isPaletteVisible()) LWSectionPaletteWindow::togglePalette();
     } else {
       LWCharacterPaletteWindow::showPalette();
     }
@@ -325,6 +329,7 @@ LWTavrenAppController::LWTavrenAppController() {
     LWCharacterPaletteWindow::resetPosition();
     LWParagraphPaletteWindow::resetPosition();
     LWListPaletteWindow::resetPosition();
+    LWSectionPaletteWindow::resetPosition();
   });
   setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();

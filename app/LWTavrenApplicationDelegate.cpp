@@ -3,6 +3,7 @@
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -333,6 +334,7 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
   controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
   controller->addItem(menu, localized("List"), "toggleListPalette:");
+  controller->addItem(menu, localized("Section"), "toggleSectionPalette:");
   controller->addItem(menu, localized("Table"), "showTablePalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
@@ -343,6 +345,7 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
+  if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   return nullptr;
 }

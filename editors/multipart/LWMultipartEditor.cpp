@@ -10,6 +10,7 @@
 #include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWSectionEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -68,6 +69,12 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
     editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
   for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
     editor->setAttributeEditor(LWListEditorImp::blockerEditor(), pf::String(LWListAttributesEditorKey));
+  // Only the main text has sections; the other texts leave the section palette disabled.
+  mainFlowEditor_->setAttributeEditor(LWSectionEditorImp::editorWithOwner(mainFlowEditor_.get()),
+                                      pf::String(LWSectionAttributesEditorKey));
+  for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
+                               hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.

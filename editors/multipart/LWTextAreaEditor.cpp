@@ -3,6 +3,7 @@
 #include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWSectionEditorImp.h"
 
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
@@ -37,6 +38,8 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
     editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
+    // A text area has no sections.
+    editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
   }
   current_ = SubEditor::kMainFlow;
 }

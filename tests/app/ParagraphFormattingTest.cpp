@@ -5,6 +5,7 @@
 // window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is. Format > List…
 // shows the list palette over the main text's list editor: three paragraphs made a numbered list starting at 4 with
 // round braces are numbered so in the previewer's PDF, save and reopen as a list, and undo takes each step back.
+// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 #include "ui/attributes/LWSmallValuePopups.h"
 #include "ui/attributes/LWTextControls.h"
 #include "views/LWDocumentWindow.h"
@@ -330,6 +332,59 @@ class ParagraphFormattingTest : public QObject {
     tavren->undo();
     for (uint32_t offset : {0u, 6u, 11u}) QCOMPARE(levelAt(offset), 0);
     QTRY_VERIFY(!palette.startAt->isEnabled());
+  }
+
+  void aSectionInTwoColumns() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const char* const words[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+    for (const char* word : words) {
+      QTest::keyClicks(view, word);
+      if (word != words[5]) QTest::keyClick(view, Qt::Key_Return);
+    }
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(28));
+    beat();
+
+    QAction* item = menus->itemForAction("showSectionPalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWSectionPaletteWindow::isPaletteVisible());
+    LWSectionPalette& palette = LWSectionPalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QCOMPARE(palette.columnCountField->floatValue(), 1.0f);
+    type(palette.columnCountField, "2");
+    beat();
+    QTRY_COMPARE(palette.columnCountField->floatValue(), 2.0f);
+    QVERIFY(palette.columnOrder->isEnabled());
+
+    const fs::path file = account->root() / "Columns.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(pf::cast<pf::Number>(reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kColumnCountOverride))
+                 ->intValue(),
+             2);
+    // Balanced in two: "Four" starts the second column, level with "One", right of the page's middle.
+    const fs::path pdf = account->root() / "Columns.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box one = boxOf(boxes, "One"), three = boxOf(boxes, "Three"), four = boxOf(boxes, "Four");
+    QVERIFY2(one.x1 > 0 && four.x1 > 0, boxes.c_str());
+    QVERIFY2(four.x0 > one.x0 + 150 && std::abs(four.y0 - one.y0) < 1 && three.x0 < four.x0, boxes.c_str());
+
+    tavren->undo();
+    QTRY_COMPARE(palette.columnCountField->floatValue(), 1.0f);
+    QVERIFY(!palette.columnOrder->isEnabled());
   }
 };
 
