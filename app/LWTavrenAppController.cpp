@@ -1,7 +1,9 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 #include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
@@ -165,6 +167,7 @@ const MenuRow MainMenuRows[] = {
     {"Insert", "Date…", "insertDate:"},
     {"Format", "Character…", "showCharacterPalette:"},
     {"Format", "Paragraph…", "showParagraphPalette:"},
+    {"Format", "List…", "showListPalette:"},
     {"Format", "Page…", "showPagePalette:"},
     {"Format", "Section…", "showSectionPalette:"},
     {"Format", "Text to Table", "tavrenTextToTable:"},
@@ -305,12 +308,19 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
   setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
   setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
+  setHandler("showListPalette:", [](QAction*) { LWListPaletteWindow::showPalette(); });
+  setHandler("toggleListPalette:", [](QAction*) { LWListPaletteWindow::togglePalette(); });
+  setHandler("showSectionPalette:", [](QAction*) { LWSectionPaletteWindow::showPalette(); });
+  setHandler("toggleSectionPalette:", [](QAction*) { LWSectionPaletteWindow::togglePalette(); });
   setHandler("togglePalettes:", [](QAction*) {
     // All shown palettes hide; with none shown, the character palette shows.
-    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible();
+    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible() ||
+                          LWListPaletteWindow::isPaletteVisible() || LWSectionPaletteWindow::isPaletteVisible();
     if (anyShown) {
       if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
       if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
+      if (LWListPaletteWindow::isPaletteVisible()) LWListPaletteWindow::togglePalette();
+      if (LWSectionPaletteWindow::isPaletteVisible()) LWSectionPaletteWindow::togglePalette();
     } else {
       LWCharacterPaletteWindow::showPalette();
     }
@@ -318,6 +328,8 @@ LWTavrenAppController::LWTavrenAppController() {
   setHandler("resetPalettePositions:", [](QAction*) {
     LWCharacterPaletteWindow::resetPosition();
     LWParagraphPaletteWindow::resetPosition();
+    LWListPaletteWindow::resetPosition();
+    LWSectionPaletteWindow::resetPosition();
   });
   setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
   installFindCommands();

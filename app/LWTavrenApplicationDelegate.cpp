@@ -1,7 +1,9 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,6 +333,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   menu->clear();
   controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
   controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
+  controller->addItem(menu, localized("List"), "toggleListPalette:");
+  controller->addItem(menu, localized("Section"), "toggleSectionPalette:");
   controller->addItem(menu, localized("Table"), "showTablePalette:");
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
@@ -340,6 +344,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
+  if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
+  if (which == UI::sectionAttributes) return &LWSectionPalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
   return nullptr;
 }

@@ -1,7 +1,8 @@
 // The paragraph palette over the large mixed Hebrew/Arabic/English document (4,000 paragraphs, about 500 A4 pages)
 // in its window at 100 % (1000 by 900, Qt's offscreen platform), the main text's paragraph editor the palette's
-// front client and the palette's surface shown: a caret move from one paragraph to another (a centred one and its
-// justified neighbour in turn), from the selection set to every control of the palette adjusted.
+// front client and the palette's surface shown, the list palette's too (over the main text's list editor): a caret
+// move from one paragraph to another (a centred one and its justified neighbour in turn), from the selection set to
+// every control of both palettes adjusted.
 // Target: under 2 ms.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "layout/LWTavrenLayoutStartup.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphAlignment.h"
+#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -33,10 +35,11 @@ using Clock = BenchClock;
 
 std::filesystem::path mixedDocumentPackage() { return desktopBenchMixedPackage("paragraph-palette"); }
 
-// The application's side of the editors: the paragraph palette handed out.
+// The application's side of the editors: the paragraph and list palettes handed out.
 struct PaletteDelegate final : LWEditGlobalDelegate {
   std::filesystem::path learnedWordListFilePath() override { return std::filesystem::temp_directory_path() / "learned"; }
   pf::Object* attributesUI(UI which) override {
+    if (which == UI::listAttributes) return &LWListPalette::sharedPalette();
     return which == UI::paragraphAttributes ? &LWParagraphPalette::sharedPalette() : nullptr;
   }
 };
@@ -47,6 +50,7 @@ void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
   LWEditGlobalDelegateManager::setDelegate(&delegate);
   LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
   palette.palette_surface()->show();
+  LWListPalette::sharedPalette().palette_surface()->show();
   pf::Ref<pf::Error> error;
   pf::Ref<LWTavrenDocument> document =
       LWTavrenDocument::documentWithContentsOfFile(mixedDocumentPackage(), pf::String(), &error);
@@ -66,6 +70,8 @@ void BM_ParagraphPaletteCaretMove(benchmark::State& state) {
   auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
   if (!paragraphs || palette.frontClient() != paragraphs)
     return state.SkipWithError("the document's editor is not the palette's front client");
+  if (!LWListPalette::sharedPalette().frontClient())
+    return state.SkipWithError("the document's list editor is not the list palette's front client");
   // The first paragraph centred, so that every move changes what the palette shows.
   paragraphs->setCurrentParagraphAttribute(kPOK_Alignment, pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(1)));
   const uint32_t places[2] = {first + 3, second + 3};

@@ -8,7 +8,9 @@
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWSectionEditorImp.h"
 #include "foundation/runtime/LWUndoManager.h"
 #include "foundation/geometry/LWGeometry.h"
 #include "model/text/LWObjectCharacters.h"
@@ -61,6 +63,18 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
   for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
     editor->setAttributeEditor(LWParagraphEditorImp::blockerEditor(), pf::String(LWParagraphAttributesEditorKey));
+  // Lists likewise: paragraphs of the texts of paragraphs may be list items.
+  for (LWTextEditor* editor : {mainFlowEditor_.get(), hooterEditor_.get(), noteEditor_.get(),
+                               static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
+  for (LWTextEditor* editor : {autotitleEditor_.get(), citationEditor_.get(), hyperlinkEditor_.get()})
+    editor->setAttributeEditor(LWListEditorImp::blockerEditor(), pf::String(LWListAttributesEditorKey));
+  // Only the main text has sections; the other texts leave the section palette disabled.
+  mainFlowEditor_->setAttributeEditor(LWSectionEditorImp::editorWithOwner(mainFlowEditor_.get()),
+                                      pf::String(LWSectionAttributesEditorKey));
+  for (LWTextEditor* editor : {hooterEditor_.get(), noteEditor_.get(), autotitleEditor_.get(), citationEditor_.get(),
+                               hyperlinkEditor_.get(), static_cast<LWTextEditor*>(tableCellEditor_.get())})
+    editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
   current_ = SubEditor::kMainFlow;
   currentDocumentPart_ = LWDocumentPart::mainColumnPart();
   // The window replaces this with its alert panel.

@@ -1,7 +1,9 @@
 #include "editors/multipart/LWTextAreaEditor.h"
 
 #include "editors/text/LWCharacterEditorImp.h"
+#include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
+#include "editors/text/LWSectionEditorImp.h"
 
 #include "editing/LWStringEditing.h"
 #include "editors/multipart/LWHooterAdaptor.h"
@@ -35,6 +37,9 @@ LWTextAreaEditor::LWTextAreaEditor(LWString* mainFlowString, LWTextAreaEditorOwn
   for (LWTextEditor* editor : {mainFlowEditor_.get(), static_cast<LWTextEditor*>(cellEditor_.get())}) {
     editor->setAttributeEditor(LWCharacterEditorImp::editorWithOwner(editor), pf::String(LWCharacterAttributesEditorKey));
     editor->setAttributeEditor(LWParagraphEditorImp::editorWithOwner(editor), pf::String(LWParagraphAttributesEditorKey));
+    editor->setAttributeEditor(LWListEditorImp::editorWithOwner(editor), pf::String(LWListAttributesEditorKey));
+    // A text area has no sections.
+    editor->setAttributeEditor(LWSectionEditorImp::blockerEditor(), pf::String(LWSectionAttributesEditorKey));
   }
   current_ = SubEditor::kMainFlow;
 }

@@ -2,7 +2,10 @@
 // with the main text's paragraph editor as its client; two paragraphs are centred from it, the second indented 2 cm
 // and given 12 points before. The palette follows the caret, the document saves and reopens with the attributes, the
 // previewer's PDF places the words so (pdftotext -bbox), undo takes every step back and redo brings it again. The
-// window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is.
+// window's paragraph toolbar switches a paragraph to right to left, and goes off while editing is. Format > List…
+// shows the list palette over the main text's list editor: three paragraphs made a numbered list starting at 4 with
+// round braces are numbered so in the previewer's PDF, save and reopen as a list, and undo takes each step back.
+// Format > Section… shows the section palette: a section set to two columns lays out in two in the PDF.
 #include <QProcess>
 #include <QtTest>
 #include <filesystem>
@@ -14,17 +17,24 @@
 #include "app/LWTavrenDocumentMaker.h"
 #include "document/LWTavrenDocument.h"
 #include "editing/LWEditableTextModel.h"
+#include "editors/text/LWListEditorImp.h"
 #include "editors/text/LWParagraphEditorImp.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/LWTavrenLayoutStartup.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWFloat.h"
+#include "model/values/LWListLevel.h"
+#include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/values/LWParagraphDirection.h"
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
+#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/attributes/LWSectionPalette.h"
+#include "ui/attributes/LWSmallValuePopups.h"
+#include "ui/attributes/LWTextControls.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
 #include "views/LWTextDocumentView.h"
@@ -230,6 +240,151 @@ class ParagraphFormattingTest : public QObject {
     const double gapAbove = second1.y0 - first.y0, gapBelow = third.y0 - second1.y0;
     QVERIFY2(std::abs(gapAbove - gapBelow - 12) < 0.5, boxes.c_str());
 
+  }
+
+  void aNumberedListOfThreeParagraphs() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // "Alpha" 0-5, "Beta" 6-10, "Gamma" 11-16, "Plain" 17-21.
+    for (const char* words : {"Alpha", "Beta", "Gamma"}) {
+      QTest::keyClicks(view, words);
+      QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTest::keyClicks(view, "Plain");
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(23));
+    beat();
+
+    QAction* item = menus->itemForAction("showListPalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWListPaletteWindow::isPaletteVisible());
+    LWListPalette& palette = LWListPalette::sharedPalette();
+    LWListAttributesUIClient* lists = LWListAttributesClientOf(tavren->multipartEditor()->currentListEditor());
+    QVERIFY(lists);
+    QTRY_VERIFY(palette.frontClient() == lists);
+    // Outside a list only the level buttons work.
+    QVERIFY(palette.levelRight->isEnabled() && !palette.startAt->isEnabled());
+
+    auto attributesAt = [&](uint32_t offset) { return tavren->textModel()->text()->attributesAtIndex(offset); };
+    auto levelAt = [&](uint32_t offset) {
+      auto* level = dynamic_cast<LWListLevel*>(attributesAt(offset)->objectForKey(kListLevelKey));
+      return level ? level->value() : 0;
+    };
+    // The three paragraphs one level in: a numbered list.
+    editor->setSelectedRange({2, 11});
+    palette.levelRight->click();
+    beat();
+    for (uint32_t offset : {0u, 6u, 11u}) QCOMPARE(levelAt(offset), 1);
+    QCOMPARE(levelAt(18), 0);
+    QTRY_VERIFY(palette.startAt->isEnabled());
+    // Starting at 4, with round braces.
+    editor->setSelectedRange({7, 0});
+    type(palette.startAt, "4");
+    beat();
+    QCOMPARE(palette.startAt->floatValue(), 4.0f);
+    const int braces =
+        palette.symbolFormat->indexOfObject(LWListSymbolFormatType::listSymbolFormatTypeWithValue(4));
+    palette.symbolFormat->setCurrentIndex(braces);
+    emit palette.symbolFormat->activated(braces);
+    beat();
+    QCOMPARE(palette.symbolFormat->listSymbolFormatType(), LWListSymbolFormatType::listSymbolFormatTypeWithValue(4));
+
+    // Saved and opened again: still a list of three from 4.
+    const fs::path file = account->root() / "List.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    for (uint32_t offset : {0u, 6u, 11u}) {
+      pf::Ref<pf::Dictionary> a = reopened->textModel()->text()->attributesAtIndex(offset);
+      QVERIFY(pf::cast<LWListLevel>(a->objectForKey(kListLevelKey)));
+      QCOMPARE(pf::cast<pf::Number>(a->objectForKey(LWListStartAtKey(1)))->intValue(), 4);
+    }
+    QVERIFY(!reopened->textModel()->text()->attributesAtIndex(18)->objectForKey(kListLevelKey));
+
+    // Drawn so: the previewer's PDF numbers the items (4) (5) (6) left of their words, the plain paragraph none.
+    const fs::path pdf = account->root() / "List.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    QVERIFY(fs::exists(pdf));
+    const std::string text = run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    for (const char* line : {"(4)", "(5)", "(6)"}) QVERIFY2(text.find(line) != std::string::npos, text.c_str());
+    QVERIFY2(text.find("(7)") == std::string::npos, text.c_str());
+    const Box four = boxOf(boxes, "(4)"), alpha = boxOf(boxes, "Alpha"), plain = boxOf(boxes, "Plain");
+    QVERIFY2(four.x1 > 0 && four.x1 < alpha.x0 && alpha.x0 > plain.x0 + 10, boxes.c_str());
+    QVERIFY2(std::abs(four.y1 - alpha.y1) < 2, boxes.c_str());
+
+    // Undo takes the braces, the start number and the list back, one step each.
+    tavren->undo();
+    QCOMPARE(palette.symbolFormat->listSymbolFormatType(), LWListSymbolFormatType::listSymbolFormatTypeWithValue(1));
+    tavren->undo();
+    QVERIFY(!attributesAt(6)->objectForKey(LWListStartAtKey(1)));
+    QCOMPARE(levelAt(6), 1);
+    tavren->undo();
+    for (uint32_t offset : {0u, 6u, 11u}) QCOMPARE(levelAt(offset), 0);
+    QTRY_VERIFY(!palette.startAt->isEnabled());
+  }
+
+  void aSectionInTwoColumns() {
+    pf::Ref<LWAppDocument> document = controller->openUntitledDocumentAndDisplay(true);
+    QVERIFY(document);
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    auto* window = qobject_cast<LWDocumentWindow*>(document->window());
+    QVERIFY(tavren && window);
+    window->resize(900, 700);
+    window->activateWindow();
+    LWTextDocumentView* view = window->documentView();
+    view->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const char* const words[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+    for (const char* word : words) {
+      QTest::keyClicks(view, word);
+      if (word != words[5]) QTest::keyClick(view, Qt::Key_Return);
+    }
+    LWTextEditor* editor = tavren->multipartEditor()->mainFlowEditor();
+    QTRY_COMPARE(editor->textLength(), uint32_t(28));
+    beat();
+
+    QAction* item = menus->itemForAction("showSectionPalette:");
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(LWSectionPaletteWindow::isPaletteVisible());
+    LWSectionPalette& palette = LWSectionPalette::sharedPalette();
+    QTRY_VERIFY(palette.frontClient() != nullptr);
+    QCOMPARE(palette.columnCountField->floatValue(), 1.0f);
+    type(palette.columnCountField, "2");
+    beat();
+    QTRY_COMPARE(palette.columnCountField->floatValue(), 2.0f);
+    QVERIFY(palette.columnOrder->isEnabled());
+
+    const fs::path file = account->root() / "Columns.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(tavren->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    QCOMPARE(pf::cast<pf::Number>(reopened->textModel()->text()->attributesAtIndex(0)->objectForKey(kColumnCountOverride))
+                 ->intValue(),
+             2);
+    // Balanced in two: "Four" starts the second column, level with "One", right of the page's middle.
+    const fs::path pdf = account->root() / "Columns.pdf";
+    run(TAVREN_PREVIEWER_PATH, {"--pdf", QString::fromStdString(file.string()), QString::fromStdString(pdf.string())});
+    const std::string boxes = run("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const Box one = boxOf(boxes, "One"), three = boxOf(boxes, "Three"), four = boxOf(boxes, "Four");
+    QVERIFY2(one.x1 > 0 && four.x1 > 0, boxes.c_str());
+    QVERIFY2(four.x0 > one.x0 + 150 && std::abs(four.y0 - one.y0) < 1 && three.x0 < four.x0, boxes.c_str());
+
+    tavren->undo();
+    QTRY_COMPARE(palette.columnCountField->floatValue(), 1.0f);
+    QVERIFY(!palette.columnOrder->isEnabled());
   }
 };
 

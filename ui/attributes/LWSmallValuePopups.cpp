@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/values/LWEncoding.h"
+#include "model/values/LWListSymbolFormatType.h"
 #include "model/values/LWMeasureUnitFormatter.h"
 #include "model/values/LWNumericNotationType.h"
 #include "model/values/LWScript.h"
@@ -251,6 +252,20 @@ void LWNumericNotationTypePopup::build() {
     LWNumericNotationType* type = LWNumericNotationType::numericNotationTypeWithValue(value);
     if (type) addValueItem(toQString(type->stringDescription()), pf::Ref<pf::Object>(type));
   }
+}
+
+LWListSymbolFormatTypePopup::LWListSymbolFormatTypePopup(QWidget* parent) : LWValuePopup(parent) {
+  setObjectName("listSymbolFormatPopup");
+  setAccessibleName(titleOf("Symbol Format"));
+  configureMenu();
+}
+
+void LWListSymbolFormatTypePopup::configureMenu() {
+  removeAllItems();
+  pf::Ref<pf::Array> all = LWListSymbolFormatType::allInstances();
+  for (uint32_t i = 0; i < all->count(); ++i)
+    if (auto* type = dynamic_cast<LWListSymbolFormatType*>(all->objectAtIndex(i)))
+      addValueItem(toQString(type->stringDescription()), pf::Ref<pf::Object>(type));
 }
 
 LWNumericNotationTypePopupFull::LWNumericNotationTypePopupFull(QWidget* parent) : LWNumericNotationTypePopup(parent) {

@@ -1,7 +1,7 @@
 #pragma once
 // Small popups that windows across the application place: the text encoding of imports and exports, a font size
 // with a remembered custom size and "Other...", the script of a secondary font, the keyboard shortcut of a style,
-// and the number notation of lists, autotitles and line numbers.
+// the number notation of lists, autotitles and line numbers, and the punctuation around a list number.
 
 #include <QDialog>
 
@@ -102,6 +102,19 @@ class LWNumericNotationTypePopupFull final : public LWNumericNotationTypePopup {
  public:
   explicit LWNumericNotationTypePopupFull(QWidget* parent = nullptr);
   std::vector<int32_t> numericInstances() const override;
+};
+
+// The punctuation around a list number: one item per decoration, in table order, titled by its pattern.
+class LWListSymbolFormatTypePopup final : public LWValuePopup {
+  Q_OBJECT
+ public:
+  explicit LWListSymbolFormatTypePopup(QWidget* parent = nullptr);
+  pf::Object* listSymbolFormatType() const { return selectedObject(); }
+  // No item is selected for a value that is not in the menu.
+  void setListSymbolFormatType(const pf::Object* type) { selectObject(type); }
+
+ protected:
+  void configureMenu() override;
 };
 
 // The plain text of a size: 9 gives "9", 12.5 gives "12.5".

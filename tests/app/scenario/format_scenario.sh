@@ -5,8 +5,10 @@
 # colour (red, typed into the colour dialog) are chosen for it; the page shows the word red and taller; saved,
 # main.xml holds the bold face, the family, the size and the colour; then Control-Z in the document window takes the
 # colour away again (the word is no longer red) and the next undo the size. Format > Paragraph... then opens the
-# paragraph palette, whose Center button centres the paragraph (saved into main.xml). Screenshots of each step, the
-# palettes' among them, are kept in OUT.
+# paragraph palette, whose Center button centres the paragraph (saved into main.xml). Two more paragraphs typed, all
+# three selected, Format > List... opens the list palette, whose Increase button makes them a numbered list: the page
+# shows the first number where the previewer puts it, main.xml has three items, and Control-Z takes the list away.
+# Screenshots of each step, the palettes' among them, are kept in OUT.
 #   format_scenario.sh TAVREN PREVIEWER OUT
 set -euo pipefail
 tavren=$1 previewer=$2 out=$3
@@ -125,4 +127,43 @@ screenshot centred >/dev/null
 activate "$win"
 save
 main_xml | grep -q "<alignment value='center'" || fail "the palette's Center left no centred paragraph in main.xml"
+
+# 8. Two more paragraphs, all three selected; Format > List... (the Format menu's third item) shows the list palette;
+# its Increase button (two Tabs after Decrease, which has the keyboard first) makes the three a numbered list.
+activate "$win"
+xdotool key --clearmodifiers ctrl+End Return
+xdotool type --delay 60 "Second"
+xdotool key Return
+xdotool type --delay 60 "Third"
+xdotool key --clearmodifiers ctrl+a
+xdotool key --clearmodifiers alt+o
+sleep 0.5
+xdotool key Down Down Return
+list=$(find_window '^List$' 20) || fail "Format > List... showed no palette"
+ppm=$(screenshot list-palette)
+not_blank "$ppm" "$list"
+activate "$list"
+sleep 0.5
+xdotool key Tab Tab space
+sleep 1
+activate "$win"
+xdotool key --clearmodifiers ctrl+End
+save
+[ "$(main_xml | grep -o "list-level='1'" | wc -l)" -eq 3 ] || fail "the palette's Increase left no list of three in main.xml"
+# The page shows the first item's number where the previewer's PDF puts it (the palettes' white fields taken off the
+# screen first, so that only the page is paper).
+for window in "$palette" "$paragraph" "$list"; do xdotool windowunmap "$window"; done
+sleep 0.5
+read -r nx ny _ _ < <(word_at 1) || fail "the previewer's PDF numbers no item 1"
+numbered=$(screenshot numbered)
+[ "$(probe dark "$numbered" $((nx - 8)) $((ny - 7)) 16 14)" -gt 3 ] || fail "no number drawn at ($nx $ny)"
+
+# 9. Control-Z in the window takes the list away: saved without items, the number's place drawn otherwise.
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+unnumbered=$(screenshot list-undone)
+save
+main_xml | grep -q "list-level=" && fail "the undone list was saved"
+[ "$(probe differ "$numbered" "$unnumbered" $((nx - 8)) $((ny - 7)) 16 14)" -gt 3 ] ||
+  fail "after the undo the page still shows the number"
 echo "format scenario passed"

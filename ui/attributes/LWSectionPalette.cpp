@@ -1,0 +1,332 @@
+#include "ui/attributes/LWSectionPalette.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "layout/text/LWEffectiveSectionAttributes.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWBool.h"
+#include "model/values/LWColumnOrder.h"
+#include "model/values/LWFloat.h"
+#include "model/values/LWMeasureUnitFormatter.h"
+#include "model/values/LWSectionStartOn.h"
+#include "model/values/LWStrokeType.h"
+#include "platform/foundation/Beep.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/LWQtStrings.h"
+#include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWPalettesDisabling.h"
+#include "ui/attributes/LWStrokePopups.h"
+#include "ui/attributes/LWTextControls.h"
+
+// ---- The column order popup -----------------------------------------------------------------------------------------
+
+LWColumnOrderPopup::LWColumnOrderPopup(QWidget* parent) : LWValuePopup(parent) {
+  setObjectName("columnOrderPopup");
+  setAccessibleName(titleOf("Column Order"));
+  addValueItem(titleOf("Left to right"), pf::Ref<pf::Object>(LWColumnOrder::leftToRight()));
+  addValueItem(titleOf("Right to left"), pf::Ref<pf::Object>(LWColumnOrder::rightToLeft()));
+}
+
+// ---- The controller -------------------------------------------------------------------------------------------------
+
+LWSectionAttributesUIController::LWSectionAttributesUIController() {
+  measureObserver_ = pf::NotificationCenter::defaultCenter().addObserver(
+      this, pf::String("lwmeasureUnitsChanged"), nullptr, [this](const pf::Notification&) { measureUnitsChanged(); });
+}
+
+LWSectionAttributesUIController::~LWSectionAttributesUIController() {
+  pf::NotificationCenter::defaultCenter().removeObserverToken(measureObserver_);
+}
+
+void LWSectionAttributesUIController::awakeFromNib() {
+  auto lengths = pf::make<LWMeasureUnitFormatter>();
+  for (LWNumberField* field : {gutterWidthField.data(), spaceAboveColumn.data()})
+    if (field) field->setFormatter(lengths);
+  if (spaceAboveColumn) spaceAboveColumn->setAllowsNegative(false);
+  if (columnCountStepper) {
+    const QSignalBlocker blocker(columnCountStepper);
+    columnCountStepper->setRange(1, 1024);
+    columnCountStepper->setSingleStep(1);
+  }
+}
+
+void LWSectionAttributesUIController::measureUnitsChanged() {
+  // A field whose value did not change is redrawn in the new unit too.
+  for (LWNumberField* field : {gutterWidthField.data(), spaceAboveColumn.data()})
+    if (field) field->setFloatValue(55555);
+  adjust();
+}
+
+void LWSectionAttributesUIController::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  adjust();
+}
+
+void LWSectionAttributesUIController::adjust() {
+  pf::Ref<LWEffectiveSectionAttributes> a = targetEditor_ ? targetEditor_->getCurrentSectionAttributes() : nullptr;
+  const bool on = a && enabled_;
+  const bool columns = a && a->columnCount() > 1;
+  auto enable = [](QWidget* w, bool e) {
+    if (w) w->setEnabled(e);
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{sectionStartOnPopup, columnCountField, columnCountStepper,
+                                                    spaceAboveColumn})
+    enable(w, on);
+  for (QWidget* w : std::initializer_list<QWidget*>{columnOrder, gutterWidthField, gutterLineTypePopup,
+                                                    balanceColumnsCheckbox})
+    enable(w, on && columns);
+  const int32_t count = a ? a->columnCount() : 1;
+  if (sectionStartOnPopup)
+    sectionStartOnPopup->setEnumValue(LWSectionStartOn::lookupInstance(a ? a->sectionStartOn() : 0));
+  if (columnCountField) columnCountField->setFloatValue(float(count));
+  if (columnCountStepper) {
+    const QSignalBlocker blocker(columnCountStepper);
+    columnCountStepper->setValue(count);
+  }
+  if (spaceAboveColumn) spaceAboveColumn->setFloatValue(a ? a->spaceAboveColumn() : 0);
+  if (columnOrder)
+    columnOrder->setColumnOrder(columns ? LWColumnOrder::columnOrderWithValue(a->columnOrder()) : LWColumnOrder::leftToRight());
+  if (gutterWidthField) gutterWidthField->setFloatValue(columns ? a->gutterWidth() : 0);
+  if (gutterLineTypePopup)
+    gutterLineTypePopup->setStrokeType(LWStrokeType::strokeTypeWithValue(columns ? a->gutterLineType() : 0));
+  if (balanceColumnsCheckbox) {
+    const QSignalBlocker blocker(balanceColumnsCheckbox);
+    balanceColumnsCheckbox->setChecked(columns ? a->balanceColumns() : true);
+  }
+}
+
+void LWSectionAttributesUIController::send(const pf::String& key, pf::Ref<pf::Object> value) {
+  if (targetEditor_ && value) targetEditor_->setCurrentSectionAttribute(key, value);
+}
+
+void LWSectionAttributesUIController::setCurrentColumnCount(int32_t n) {
+  pf::Ref<LWEffectiveSectionAttributes> a = targetEditor_ ? targetEditor_->getCurrentSectionAttributes() : nullptr;
+  if (!a) return;
+  const int32_t current = a->columnCount();
+  if (n < 1 || n > 1023 || n == current) {
+    pf::beep();
+    adjust();
+    return;
+  }
+  LWSectionAttributesUIClient* target = targetEditor_;
+  target->setCurrentSectionAttribute(kColumnCountOverride, pf::box(n));
+  // New columns run in the paragraph's direction.
+  if (current == 1) target->setCurrentSectionAttribute(kColumnOrderKey, pf::Ref<pf::Object>(target->defaultColumnOrder()));
+}
+
+void LWSectionAttributesUIController::columnCountFieldAction() {
+  if (columnCountField) setCurrentColumnCount(int32_t(columnCountField->floatValue()));
+}
+
+void LWSectionAttributesUIController::columnCountStepperAction() {
+  if (columnCountStepper) setCurrentColumnCount(columnCountStepper->value());
+}
+
+void LWSectionAttributesUIController::balanceColumnsCheckboxAction() {
+  if (balanceColumnsCheckbox)
+    send(kBalanceColumnOverride, pf::Ref<pf::Object>(LWBool::boolWithValue(balanceColumnsCheckbox->isChecked())));
+}
+
+void LWSectionAttributesUIController::gutterWidthFieldAction() {
+  if (!gutterWidthField) return;
+  if (gutterWidthField->floatValue() < 0) {
+    pf::beep();
+    adjust();
+    return;
+  }
+  send(kColumnGutterWidthOverride, LWFloat::floatWithNumber(gutterWidthField->floatValue()));
+}
+
+void LWSectionAttributesUIController::gutterLineTypePopupAction() {
+  if (gutterLineTypePopup) send(kColumnGutterLineTypeOverride, pf::Ref<pf::Object>(gutterLineTypePopup->strokeType()));
+}
+
+void LWSectionAttributesUIController::columnOrderAction() {
+  if (columnOrder) send(kColumnOrderKey, pf::Ref<pf::Object>(columnOrder->columnOrder()));
+}
+
+void LWSectionAttributesUIController::sectionStartOnPopupAction() {
+  if (sectionStartOnPopup) send(kSectionStartOnKey, pf::Ref<pf::Object>(sectionStartOnPopup->enumValue()));
+}
+
+void LWSectionAttributesUIController::spaceAboveColumnAction() {
+  if (spaceAboveColumn) send(kSpaceAboveColumnsKey, LWFloat::floatWithNumber(spaceAboveColumn->floatValue()));
+}
+
+// ---- The surface ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+template <class W>
+W* named(W* widget, const char* name, const char* accessibleKey) {
+  widget->setObjectName(name);
+  widget->setAccessibleName(localized(accessibleKey));
+  return widget;
+}
+
+}  // namespace
+
+QWidget* LWBuildSectionAttributesSurface(LWSectionAttributesUIController& c, QWidget* parent) {
+  auto* surface = new QWidget(parent);
+  surface->setObjectName("Pal_Section");
+  surface->setAccessibleName(localized("Section Attributes"));
+  auto* form = new QFormLayout(surface);
+  form->setContentsMargins(8, 8, 8, 8);
+  LWSectionAttributesUIController* controller = &c;
+  c.sectionStartOnPopup = named(new LWSectionStartOnPopup(surface), "sectionStartOnPopup", "Start On");
+  c.columnCountField = named(new LWNumberField(surface), "columnCountField", "Columns");
+  c.columnCountStepper = named(new QSpinBox(surface), "columnCountStepper", "Columns Stepper");
+  c.columnCountStepper->setKeyboardTracking(false);
+  c.columnCountStepper->setFixedWidth(20);
+  c.columnOrder = named(new LWColumnOrderPopup(surface), "columnOrder", "Column Order");
+  c.balanceColumnsCheckbox = named(new QCheckBox(localized("Balance Columns"), surface), "balanceColumnsCheckbox",
+                                   "Balance Columns");
+  c.gutterWidthField = named(new LWNumberField(surface), "gutterWidthField", "Gutter");
+  c.gutterLineTypePopup = named(new LWStrokeTypePopup(surface), "gutterLineTypePopup", "Gutter Line");
+  c.spaceAboveColumn = named(new LWNumberField(surface), "spaceAboveColumn", "Space Above");
+  auto* columnsRow = new QHBoxLayout();
+  columnsRow->addWidget(c.columnCountField);
+  columnsRow->addWidget(c.columnCountStepper);
+  form->addRow(localized("Start On"), c.sectionStartOnPopup);
+  form->addRow(localized("Columns"), columnsRow);
+  form->addRow(localized("Column Order"), c.columnOrder);
+  form->addRow(QString(), c.balanceColumnsCheckbox);
+  form->addRow(localized("Gutter"), c.gutterWidthField);
+  form->addRow(localized("Gutter Line"), c.gutterLineTypePopup);
+  form->addRow(localized("Space Above"), c.spaceAboveColumn);
+  // Each label names its control for the keyboard and assistive technology.
+  for (int row = 0; row < form->rowCount(); ++row)
+    if (auto* item = form->itemAt(row, QFormLayout::LabelRole))
+      if (auto* label = qobject_cast<QLabel*>(item->widget()))
+        if (QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole))
+          label->setBuddy(field->widget() ? field->widget() : c.columnCountField.data());
+  QObject::connect(c.columnCountField, &LWNumberField::committed, c.columnCountField,
+                   [controller] { controller->columnCountFieldAction(); });
+  QObject::connect(c.columnCountStepper, &QSpinBox::valueChanged, c.columnCountStepper,
+                   [controller] { controller->columnCountStepperAction(); });
+  QObject::connect(c.columnOrder, &LWValuePopup::chosen, c.columnOrder, [controller] { controller->columnOrderAction(); });
+  QObject::connect(c.balanceColumnsCheckbox, &QCheckBox::clicked, c.balanceColumnsCheckbox,
+                   [controller] { controller->balanceColumnsCheckboxAction(); });
+  QObject::connect(c.gutterWidthField, &LWNumberField::committed, c.gutterWidthField,
+                   [controller] { controller->gutterWidthFieldAction(); });
+  QObject::connect(c.gutterLineTypePopup, &LWValuePopup::chosen, c.gutterLineTypePopup,
+                   [controller] { controller->gutterLineTypePopupAction(); });
+  QObject::connect(c.sectionStartOnPopup, &LWValuePopup::chosen, c.sectionStartOnPopup,
+                   [controller] { controller->sectionStartOnPopupAction(); });
+  QObject::connect(c.spaceAboveColumn, &LWNumberField::committed, c.spaceAboveColumn,
+                   [controller] { controller->spaceAboveColumnAction(); });
+  c.awakeFromNib();
+  return surface;
+}
+
+// ---- The palette ----------------------------------------------------------------------------------------------------
+
+LWSectionPalette& LWSectionPalette::sharedPalette() {
+  // Kept for the whole run (its surface lives in a window of the application).
+  static LWSectionPalette* shared = pf::make<LWSectionPalette>().leak();
+  return *shared;
+}
+
+LWSectionPalette::LWSectionPalette() {
+  paletteSwitch_ = LWPalettesEnabling::addPalette([this](bool enabled) { setPaletteEnabled(enabled); });
+}
+
+LWSectionPalette::~LWSectionPalette() {
+  LWPalettesEnabling::removePalette(paletteSwitch_);
+  delete surface_.data();
+}
+
+void LWSectionPalette::registerFrontClient(LWSectionAttributesUIClient* client) {
+  if (client == frontClient_) return;
+  frontClient_ = client;
+  setTargetEditor(client);
+  adjust();
+}
+
+void LWSectionPalette::resignFrontClient(LWSectionAttributesUIClient* client) {
+  if (!client || client != frontClient_) return;
+  frontClient_ = nullptr;
+  setTargetEditor(nullptr);
+  adjust();
+}
+
+void LWSectionPalette::adjustForClient(LWSectionAttributesUIClient* client) {
+  if (client == frontClient_) adjust();
+}
+
+void LWSectionPalette::loadNib() {
+  if (!surface_) surface_ = LWBuildSectionAttributesSurface(*this, nullptr);
+}
+
+QWidget* LWSectionPalette::palette_surface() {
+  loadNib();
+  return surface_;
+}
+
+void LWSectionPalette::awakeFromNib() {
+  LWSectionAttributesUIController::awakeFromNib();
+  adjust();
+}
+
+// ---- The tool window ----------------------------------------------------------------------------------------------
+
+LWSectionPaletteWindow::LWSectionPaletteWindow() : QWidget(nullptr, Qt::Tool) {
+  setObjectName("sectionPaletteWindow");
+  setWindowTitle(localized("Section"));
+  setAccessibleName(localized("Section palette"));
+  // Clicks in the palette leave the document window's keyboard focus where it was.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(LWSectionPalette::sharedPalette().palette_surface());
+}
+
+void LWSectionPaletteWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    resetPosition();
+  }
+}
+
+LWSectionPaletteWindow& LWSectionPaletteWindow::sharedWindow() {
+  static QPointer<LWSectionPaletteWindow> window;
+  if (!window) window = new LWSectionPaletteWindow();
+  return *window;
+}
+
+void LWSectionPaletteWindow::showPalette() {
+  LWSectionPaletteWindow& window = sharedWindow();
+  LWSectionPalette::sharedPalette().adjust();
+  window.show();
+  window.raise();
+}
+
+void LWSectionPaletteWindow::togglePalette() {
+  if (isPaletteVisible())
+    sharedWindow().hide();
+  else
+    showPalette();
+}
+
+bool LWSectionPaletteWindow::isPaletteVisible() { return sharedWindow().isVisible(); }
+
+void LWSectionPaletteWindow::resetPosition() {
+  LWSectionPaletteWindow& window = sharedWindow();
+  window.adjustSize();
+  if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    // Below the character palette's place.
+    const QRect character = LWCharacterPaletteWindow::sharedWindow().frameGeometry();
+    window.move(std::max(area.left(), area.right() - window.frameGeometry().width() - 20),
+                std::min(area.bottom() - window.frameGeometry().height(), character.bottom() + 10));
+  }
+}

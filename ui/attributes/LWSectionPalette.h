@@ -1,0 +1,128 @@
+#pragma once
+// The section attributes controller shows and edits the section attributes at the selection of one target: where
+// the section starts, the number of columns, their order and balancing, the gutter between them and the kind of line
+// drawn in it, and the space above the columns. It stores no values: every adjust reads the target's effective
+// section attributes, every action sends one key with one new immutable value.
+//
+// LWSectionPalette is its one shared instance whose target is the front client (the section editor of the current
+// text editor; texts without sections register no client, which leaves the controls disabled). Until the palette
+// groups exist the surface shows in a tool window of its own (LWSectionPaletteWindow).
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QSpinBox>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "editors/text/LWSectionAttributesUI.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Object.h"
+#include "ui/attributes/LWValuePopup.h"
+
+class LWNumberField;
+class LWSectionStartOnPopup;
+class LWStrokeTypePopup;
+
+// The two column orders.
+class LWColumnOrderPopup final : public LWValuePopup {
+  Q_OBJECT
+ public:
+  explicit LWColumnOrderPopup(QWidget* parent = nullptr);
+  pf::Object* columnOrder() const { return selectedObject(); }
+  void setColumnOrder(const pf::Object* order) { selectObject(order); }
+};
+
+class LWSectionAttributesUIController : public pf::Object {
+ public:
+  LWSectionAttributesUIController();
+  ~LWSectionAttributesUIController() override;
+
+  // ---- Outlets (set by the surface) ----
+  QPointer<LWSectionStartOnPopup> sectionStartOnPopup;
+  QPointer<LWNumberField> columnCountField;
+  QPointer<QSpinBox> columnCountStepper;
+  QPointer<QCheckBox> balanceColumnsCheckbox;
+  QPointer<LWNumberField> gutterWidthField;
+  QPointer<LWStrokeTypePopup> gutterLineTypePopup;
+  QPointer<LWColumnOrderPopup> columnOrder;
+  QPointer<LWNumberField> spaceAboveColumn;
+
+  // Formatters and the stepper's range, once the outlets are set.
+  virtual void awakeFromNib();
+  // Held without counting; does not adjust.
+  void setTargetEditor(LWSectionAttributesUIClient* target) { targetEditor_ = target; }
+  LWSectionAttributesUIClient* targetEditor() const { return targetEditor_; }
+  void setEnabled(bool enabled);
+  void adjust();
+
+  // n columns: outside 1 to 1023, or the current count, beeps and shows the current value again; from one column the
+  // target's default column order goes with it.
+  void setCurrentColumnCount(int32_t n);
+
+  // ---- Actions ----
+  void columnCountFieldAction();
+  void columnCountStepperAction();
+  void balanceColumnsCheckboxAction();
+  void gutterWidthFieldAction();
+  void gutterLineTypePopupAction();
+  void columnOrderAction();
+  void sectionStartOnPopupAction();
+  void spaceAboveColumnAction();
+
+ private:
+  void send(const pf::String& key, pf::Ref<pf::Object> value);
+  void measureUnitsChanged();
+
+  LWSectionAttributesUIClient* targetEditor_ = nullptr;
+  bool enabled_ = true;
+  pf::NotificationCenter::Token measureObserver_{};
+};
+
+// Builds the controls of a section attributes surface ("Pal_Section"), connects them to the controller and runs its
+// set-up; the surface is owned by its parent (or the caller).
+QWidget* LWBuildSectionAttributesSurface(LWSectionAttributesUIController& controller, QWidget* parent = nullptr);
+
+class LWSectionPalette final : public LWSectionAttributesUIController, public LWSectionAttributesUI {
+ public:
+  // Made on first use, kept for the run.
+  static LWSectionPalette& sharedPalette();
+  LWSectionPalette();
+  ~LWSectionPalette() override;
+
+  // ---- LWSectionAttributesUI ----
+  void registerFrontClient(LWSectionAttributesUIClient* client) override;
+  void resignFrontClient(LWSectionAttributesUIClient* client) override;
+  void adjustForClient(LWSectionAttributesUIClient* client) override;
+
+  LWSectionAttributesUIClient* frontClient() const { return frontClient_; }
+  QWidget* palette_surface();
+  void loadNib();
+  void awakeFromNib() override;
+  // Disabled while a modal panel runs.
+  void setPaletteEnabled(bool enabled) { setEnabled(enabled); }
+
+ private:
+  LWSectionAttributesUIClient* frontClient_ = nullptr;
+  QPointer<QWidget> surface_;
+  int paletteSwitch_ = 0;
+};
+
+// The tool window the palette's surface shows in: Format > Section… and the Palettes menu open it.
+class LWSectionPaletteWindow final : public QWidget {
+  Q_OBJECT
+ public:
+  static LWSectionPaletteWindow& sharedWindow();
+  static void showPalette();
+  static void togglePalette();
+  static bool isPaletteVisible();
+  // Below the character palette's place.
+  static void resetPosition();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  LWSectionPaletteWindow();
+  bool placed_ = false;
+};
