@@ -107,18 +107,17 @@ caret_blinks "$note_x" "$note_y" 160 30 || fail "no caret in the footnote after 
 # Leaving the header wrote its copy back; one undo takes the typing with its write-back and brings the caret back
 # into the header.
 xdotool key --clearmodifiers ctrl+z
-ppm=$(screenshot header-undone)
+undone() { [ "$(dark_at "$1" "$head_x" "$head_y")" -lt "$head_typed" ]; }
+ppm=$(shot_until header-undone 10 undone) || fail "the header typing was not undone"
 head_undone=$(dark_at "$ppm" "$head_x" "$head_y")
-[ "$head_undone" -lt "$head_typed" ] || fail "the header typing was not undone"
 caret_blinks "$head_x" "$head_y" 160 30 || fail "no caret in the header after undoing its typing"
 
 # 6. Redo the header typing, save (the caret still in the header) and quit.
 xdotool key --clearmodifiers ctrl+shift+z
-ppm=$(screenshot header-redone)
 # The typed word is back; the caret may be in either phase of its blink in either picture, so the ink is compared
 # with the middle between the undone and the typed header.
-[ "$(dark_at "$ppm" "$head_x" "$head_y")" -gt $(((head_undone + head_typed) / 2)) ] ||
-  fail "the header typing was not redone"
+redone() { [ "$(dark_at "$1" "$head_x" "$head_y")" -gt $(((head_undone + head_typed) / 2)) ]; }
+ppm=$(shot_until header-redone 10 redone) || fail "the header typing was not redone"
 # Save while the caret is still in the header.
 caret_blinks "$head_x" "$head_y" 160 30 || fail "no caret in the header after redoing its typing"
 xdotool key --clearmodifiers ctrl+s

@@ -48,6 +48,18 @@ start_x_server() {
     convert "$out/$name.png" -depth 8 "$work/$name.ppm"
     echo "$work/$name.ppm"
   }
+  # shot_until NAME TRIES TEST...: screenshots as NAME until TEST, given the picture's PPM as its last argument,
+  # succeeds, at most TRIES of them (a busy machine repaints late); prints the last PPM, fails if TEST never did.
+  shot_until() {
+    local name=$1 tries=$2 ppm
+    shift 2
+    for _ in $(seq "$tries"); do
+      ppm=$(screenshot "$name")
+      if "$@" "$ppm"; then echo "$ppm"; return 0; fi
+    done
+    echo "$ppm"
+    return 1
+  }
   window_rect() {  # window_rect WINDOW: "x y w h" of the window on the screen
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
   }
