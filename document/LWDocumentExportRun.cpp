@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "document/LWTavrenDocument.h"
-#include "editing/styles/LWOperationProgressNotifier.h"
 #include "interchange/LWExportVariableProvider.h"
 #include "interchange/opml/LWOPMLExporter.h"
 #include "interchange/plaintext/LWPlainTextExporter.h"
@@ -20,6 +20,7 @@
 #include "model/text/LWObjectCharacters.h"
 #include "model/textmodel/LWTextModel.h"
 #include "platform/foundation/FileUtilities.h"
+#include "platform/foundation/ForkedJob.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/PDFDocument.h"
@@ -84,6 +85,7 @@ LWDocumentExportRun::LWDocumentExportRun(pf::Ref<LWTavrenDocument> document, LWD
 
 LWDocumentExportRun::~LWDocumentExportRun() {
   if (writing_.valid()) writing_.wait();
+  if (job_) job_->cancel();
   if (state_ == State::Running) document_->exportRunEnded(this);
 }
 
@@ -106,12 +108,18 @@ float LWDocumentExportRun::progress() const {
     // Drawing is most of the work; the writing that follows counts as the last tenth.
     return 0.9f * float(nextPage_ - firstPage_) / float(pages) + (writingStarted_ ? 0.05f : 0.0f);
   }
-  return produced_ ? 0.9f : 0.0f;
+  // A text format is made in one piece by the child: under way until it ends.
+  return job_ ? 0.5f : 0.0f;
 }
 
 void LWDocumentExportRun::cancel() {
   if (state_ != State::Running) return;
   if (writing_.valid()) writing_.wait();
+  // A child that already ended has put its file in place (or failed): the run ends as it did. One still writing is
+  // ended: its file was not yet named, so nothing of it stays.
+  if (job_ && job_->poll()) return takeJobOutcome();
+  if (job_) job_->cancel();
+  job_ = nullptr;
   // A file the worker already put in place stays: it is complete.
   finish(State::Cancelled);
 }
@@ -121,22 +129,21 @@ void LWDocumentExportRun::finish(State state, pf::Ref<pf::Error> error) {
   state_ = state;
   error_ = std::move(error);
   layout_ = nullptr;
-  data_ = nullptr;
   document_->exportRunEnded(this);
 }
 
-bool LWDocumentExportRun::runToEnd(LWOperationProgressNotifier* progress) {
-  while (performSlice(1.0, progress)) {
+bool LWDocumentExportRun::runToEnd() {
+  while (performSlice(1.0)) {
     // The worker writing the PDF is waited for.
     if (writing_.valid()) writing_.wait();
   }
   return state_ == State::Succeeded;
 }
 
-bool LWDocumentExportRun::performSlice(double seconds, LWOperationProgressNotifier* progress) {
+bool LWDocumentExportRun::performSlice(double seconds) {
   if (state_ != State::Running) return false;
   if (pdf_) return pdfSlice(now() + seconds);
-  return textSlice(progress);
+  return textSlice(seconds);
 }
 
 // --- PDF ------------------------------------------------------------------------------------------------------------
@@ -218,56 +225,85 @@ bool LWDocumentExportRun::pdfSlice(double deadline) {
 
 // --- Plain text, RTF, Word, OPML ------------------------------------------------------------------------------------
 
-pf::Ref<pf::Data> LWDocumentExportRun::produceText(LWOperationProgressNotifier* progress) {
+LWDocumentExportRun::Producer LWDocumentExportRun::makeProducer() {
   LWTavrenDocument& d = *document_;
   LWEditableTextModel* model = d.textModel();
   if (!model || !model->text()) return nullptr;
-  LWTavrenDocument::ExportVariables variables(d);
+  // Whatever needs the layout or the document's services is gathered here, on the main thread; the producer only
+  // reads the model and writes bytes, so it runs on the snapshot as well as in place.
+  auto variables = std::make_shared<LWTavrenDocument::ExportVariables>(d);
   const int32_t displayMode = d.trackChangesDisplayMode;
+  const LWDocumentExportOptions options = options_;
   switch (kind_) {
     case LWDocumentExportKind::PlainText: {
       auto exporter = pf::make<LWPlainTextExporter>(model->text(), model->autotitleSetup(), displayMode, d.xrefMap(),
-                                                    options_.exportNotes ? model->noteStreamContainer() : nullptr,
-                                                    true, options_.includeURLWithHyperlinks);
-      return exporter->producePlainText(&variables, nullptr, options_.encoding, options_.noMappingBehaviour, true);
+                                                    options.exportNotes ? model->noteStreamContainer() : nullptr,
+                                                    true, options.includeURLWithHyperlinks);
+      return [exporter, variables, options] {
+        return exporter->producePlainText(variables.get(), nullptr, options.encoding, options.noMappingBehaviour, true);
+      };
     }
     case LWDocumentExportKind::RTF:
     case LWDocumentExportKind::Word: {
       auto exporter = pf::make<LWRTFExporter>(model->text(), model->autotitleSetup(), d.trackChangesAuthorTable(),
                                               model->noteStreamContainer(), d.printInfo(), d.documentSetup(),
-                                              d.buildFloaterMap(), false, true, options_.exportMarkings);
-      if (progress) progress->operationDidStart(title());
-      pf::Ref<pf::Data> data = exporter->produceRTF(&variables, d.xrefMap(), progress, 1);
-      if (progress) progress->operationDidFinish();
-      return data;
+                                              d.buildFloaterMap(), false, true, options.exportMarkings);
+      pf::Ref<LWXRefMap> xrefs(d.xrefMap());
+      return [exporter, variables, xrefs] { return exporter->produceRTF(variables.get(), xrefs.get(), nullptr, 1); };
     }
     case LWDocumentExportKind::OPML: {
       auto exporter = pf::make<LWOPMLExporter>(pf::String::fromUTF8(path_.stem().string()), model->text(),
                                                model->autotitleSetup(), displayMode, d.xrefMap(),
-                                               model->noteStreamContainer(), &variables, options_.exportContent,
-                                               options_.includeURLWithHyperlinks);
-      if (progress) progress->operationDidStart(title());
-      pf::Ref<pf::Data> data = exporter->produceOpml(progress);
-      if (progress) progress->operationDidFinish();
-      return data;
+                                               model->noteStreamContainer(), variables.get(), options.exportContent,
+                                               options.includeURLWithHyperlinks);
+      return [exporter, variables] { return exporter->produceOpml(nullptr); };
     }
     default:
       return nullptr;
   }
 }
 
-bool LWDocumentExportRun::textSlice(LWOperationProgressNotifier* progress) {
-  if (!produced_) {
-    produced_ = true;
-    data_ = produceText(progress);
-    if (!data_) {
+bool LWDocumentExportRun::textSlice(double seconds) {
+  if (!job_) {
+    Producer producer = makeProducer();
+    if (!producer) {
       finish(State::Failed, exportError(pf::localizedString("The document has no text to export.")));
       return false;
     }
-    return true;
+    // The bytes are produced and written by a child on a snapshot of the document, so the window goes on (and the
+    // document may be edited) meanwhile; the file appears whole or not at all.
+    const std::filesystem::path path = path_;
+    pf::ForkedJob::Work work = [producer, path](std::string* message) {
+      pf::Ref<pf::Data> data = producer();
+      if (!data) {
+        *message = pf::localizedString("The document has no text to export.").utf8();
+        return false;
+      }
+      pf::Ref<pf::Error> error;
+      if (pf::writeFileAtomically(path, *data, &error)) return true;
+      if (error) *message = error->localizedDescription().utf8();
+      return false;
+    };
+    job_ = pf::ForkedJob::start(work);
+    if (job_) return true;
+    // No child could be made: the work is done here.
+    std::string message;
+    const bool written = work(&message);
+    finish(written ? State::Succeeded : State::Failed,
+           written ? nullptr : exportError(pf::String::fromUTF8(message)));
+    return false;
   }
-  pf::Ref<pf::Error> error;
-  const bool written = pf::writeFileAtomically(path_, *data_, &error);
-  finish(written ? State::Succeeded : State::Failed, error);
+  if (!job_->wait(std::max(seconds, 0.0))) return true;
+  takeJobOutcome();
   return false;
+}
+
+void LWDocumentExportRun::takeJobOutcome() {
+  const bool written = job_->succeeded();
+  const std::string message = job_->message();
+  job_ = nullptr;
+  finish(written ? State::Succeeded : State::Failed,
+         written ? nullptr
+                 : exportError(message.empty() ? pf::localizedString("The export stopped before its end.")
+                                               : pf::String::fromUTF8(message)));
 }

@@ -2,15 +2,17 @@
 // One export of a document to a file (PDF, plain text, RTF, Word, OPML), or the PDF of a print job, run in slices
 // so that the window keeps answering: the PDF draws a few of the laid-out pages in each slice, finishes its drawing
 // in one and writes the file (its links, destinations and outline added) on a worker that touches no drawing; the
-// text formats are produced in one slice (their writers report their phases to the progress notifier) and written
-// in the next. The file appears only when it is complete: an existing file at the path is replaced atomically, and
-// a failed or cancelled run leaves whatever stood there.
+// text formats are produced and written by a child process on a snapshot of the document (pf::ForkedJob), the
+// slices only looking whether it has ended. The file appears only when it is complete: an existing file at the path
+// is replaced atomically, and a failed or cancelled run leaves whatever stood there.
 //
-// While a run goes on the document takes no edit (editing is disabled and undo is held back); the run ends with a
-// success, a failure with its error, or a cancellation. Main thread only (but for the worker it starts itself).
+// While a PDF or print run goes on the document takes no edit (editing is disabled and undo is held back); a text
+// export's snapshot lets editing go on. A run ends with a success, a failure with its error, or a cancellation.
+// Main thread only (but for the worker and the child it starts itself).
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -21,10 +23,10 @@
 #include "platform/foundation/Values.h"
 
 class LWTavrenDocument;
-class LWOperationProgressNotifier;
 class LWTextModelLayout;
 class LWPlannedPage;
 namespace pf {
+class ForkedJob;
 class PDFDocument;
 }
 
@@ -59,12 +61,12 @@ class LWDocumentExportRun final : public pf::Object {
   // The operation's title for the progress panel ("PDF export", "RTF Export", "Word format export", "OPML export",
   // "Plain text export", "Printing").
   pf::String title() const;
-  // Works for about the given time (at least one step); answers whether work remains. The progress notifier (may be
-  // null) hears the text writers' phases.
-  bool performSlice(double seconds, LWOperationProgressNotifier* progress = nullptr);
+  // Works for about the given time (at least one step; a text export waits for its child that long at most);
+  // answers whether work remains.
+  bool performSlice(double seconds);
   // Runs to the end; answers whether it succeeded.
-  bool runToEnd(LWOperationProgressNotifier* progress = nullptr);
-  // Stops the run at the next slice; nothing is written.
+  bool runToEnd();
+  // Stops the run; nothing is written (a text export whose child already wrote its file ends as it did).
   void cancel();
   State state() const { return state_; }
   bool isDone() const { return state_ != State::Running; }
@@ -78,8 +80,12 @@ class LWDocumentExportRun final : public pf::Object {
   void finish(State state, pf::Ref<pf::Error> error = nullptr);
   bool pdfSlice(double deadline);
   void drawPage(uint32_t pageIndex);
-  bool textSlice(LWOperationProgressNotifier* progress);
-  pf::Ref<pf::Data> produceText(LWOperationProgressNotifier* progress);
+  // Text formats: the bytes of the file, made from the model as it stood when the producer was made.
+  using Producer = std::function<pf::Ref<pf::Data>()>;
+  Producer makeProducer();
+  bool textSlice(double seconds);
+  // The ended child's outcome becomes the run's.
+  void takeJobOutcome();
 
   pf::Ref<LWTavrenDocument> document_;
   LWDocumentExportKind kind_;
@@ -102,7 +108,6 @@ class LWDocumentExportRun final : public pf::Object {
   // The worker that writes the finished PDF.
   std::future<pf::Ref<pf::Error>> writing_;
   bool writingStarted_ = false;
-  // Text formats: the bytes produced, written in the next slice.
-  pf::Ref<pf::Data> data_;
-  bool produced_ = false;
+  // Text formats: the child that produces and writes the file.
+  pf::Ref<pf::ForkedJob> job_;
 };

@@ -1056,14 +1056,14 @@ void LWTavrenDocument::documentViewScrolled() {
 // --- Undo.
 
 pf::UndoManager* LWTavrenDocument::undoManager() const { return lwUndoManager()->undoManager(); }
-// Nothing is undone while an export or a print run reads the document.
-bool LWTavrenDocument::canUndo() const { return !exportRun_ && undoManager()->canUndo(); }
-bool LWTavrenDocument::canRedo() const { return !exportRun_ && undoManager()->canRedo(); }
+// Nothing is undone while a PDF export or a print run reads the document.
+bool LWTavrenDocument::canUndo() const { return !exportHoldsEdits_ && undoManager()->canUndo(); }
+bool LWTavrenDocument::canRedo() const { return !exportHoldsEdits_ && undoManager()->canRedo(); }
 
 // A run of typing ends where its undo or redo begins; the step returns to the part and the selection where the
 // change was made (the multipart editor applies the state when the triggers open again after the step).
 void LWTavrenDocument::undo() {
-  if (exportRun_) return;
+  if (exportHoldsEdits_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideUndo;
@@ -1077,7 +1077,7 @@ void LWTavrenDocument::undo() {
 }
 
 void LWTavrenDocument::redo() {
-  if (exportRun_) return;
+  if (exportHoldsEdits_) return;
   LWTextEditor* editor = multipartEditor_ ? multipartEditor_->currentEventResponderEditor() : nullptr;
   if (editor) editor->clearTypingSequance();
   ++insideRedo;

@@ -573,6 +573,13 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static bool respondsToTableCommand(const char* action);
   bool validateTableCommand(const char* action);
   bool performTableCommand(const char* action);
+  // --- Formatting (LWTavrenDocumentFormatting.cpp). The Format menu's paragraph direction and style-saving
+  // commands by action name ("tavrenSetDirectionRTL:", "saveParagraphStyleChanges:" ...), through the current
+  // part's attribute editors (every selected cell's while a range of cells is selected), each valid exactly when it
+  // can act.
+  static bool respondsToFormatCommand(const char* action);
+  bool validateFormatCommand(const char* action);
+  bool performFormatCommand(const char* action);
   // A change the table palette makes through its client, as one command: one layout run, one undo step.
   void performTablePaletteChange(const std::function<void()>& change);
   // The context menu's Table submenu while editing is in a table; null elsewhere.
@@ -780,7 +787,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   bool hasLastMatch() const;
 
   // --- Export and printing (LWTavrenDocumentExport.cpp, LWDocumentExportRun.h). An export runs in slices (the
-  // window drives it), the document taking no edit meanwhile; the synchronous forms run it to its end. Each writes
+  // window drives it), the document taking no edit meanwhile for a PDF or a print run (a text export writes a
+  // snapshot, and editing goes on); the synchronous forms run it to its end. Each writes
   // the file atomically: a failure leaves what stood at the path and answers false with the reason in *error.
   static constexpr const char* kExportErrorDomain = "LWTavrenDocumentExportErrorDomain";
   // Null while another export runs.
@@ -938,6 +946,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   static const DocumentCommand* findDocumentCommand(const char* action);
   struct TableCommand;
   static const TableCommand* findTableCommand(const char* action);
+  struct FormatCommand;
+  static const FormatCommand* findFormatCommand(const char* action);
   // The text commands the table editor answers while a range of cells is selected (no text editor takes keys).
   bool performTableRangeTextCommand(const char* action);
   bool validateTableRangeTextCommand(const char* action) const;
@@ -1036,6 +1046,8 @@ class LWTavrenDocument : public LWTavrenDocumentStorage,
   pf::Ref<LWTextStatisticsCache> statisticsCache_ = pf::make<LWTextStatisticsCache>();
   // --- Export.
   LWDocumentExportRun* exportRun_ = nullptr;
+  // A PDF or print run draws the laid-out document and holds its edits; a text export works on a snapshot.
+  bool exportHoldsEdits_ = false;
   bool editingEnabledBeforeExport_ = true;
   pf::Ref<LWDocumentExportRun> startExportRun(LWDocumentExportKind kind, const std::filesystem::path& path,
                                               const LWDocumentExportOptions& options);

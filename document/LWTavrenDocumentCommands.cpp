@@ -170,7 +170,7 @@ const LWTavrenDocument::DocumentCommand* LWTavrenDocument::findDocumentCommand(c
 }
 
 bool LWTavrenDocument::respondsToDocumentCommand(const char* action) const {
-  return findDocumentCommand(action) != nullptr || respondsToTableCommand(action);
+  return findDocumentCommand(action) != nullptr || respondsToTableCommand(action) || respondsToFormatCommand(action);
 }
 
 namespace {
@@ -186,6 +186,7 @@ std::optional<bool> quickSortOrder(std::string_view action) {
 
 bool LWTavrenDocument::validateDocumentCommand(const char* action) {
   if (respondsToTableCommand(action)) return validateTableCommand(action);
+  if (respondsToFormatCommand(action)) return validateFormatCommand(action);
   // A range of cells sorts its rows or columns.
   if (multipartEditor_ && multipartEditor_->isEditingTableRange() && quickSortOrder(action))
     return editingEnabled_ && multipartEditor_->tableEditor()->canSort();
@@ -201,6 +202,7 @@ bool LWTavrenDocument::validateDocumentCommand(const char* action) {
 
 bool LWTavrenDocument::performDocumentCommand(const char* action, pf::Object* representedObject) {
   if (respondsToTableCommand(action)) return performTableCommand(action);
+  if (respondsToFormatCommand(action)) return performFormatCommand(action);
   if (std::optional<bool> ascending = quickSortOrder(action);
       ascending && multipartEditor_ && multipartEditor_->isEditingTableRange()) {
     LWTableEditorImp& table = *multipartEditor_->tableEditor();

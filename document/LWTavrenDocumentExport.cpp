@@ -1,5 +1,5 @@
-// The document's exports and print runs: starting a run (the document takes no edit while it goes on), the
-// synchronous forms, the floater map of the RTF and Word exports, and the page range of a print job.
+// The document's exports and print runs: starting a run (the document takes no edit while a PDF or print run goes
+// on), the synchronous forms, the floater map of the RTF and Word exports, and the page range of a print job.
 #include <algorithm>
 
 #include "document/LWTavrenDocument.h"
@@ -21,8 +21,11 @@ pf::Ref<LWDocumentExportRun> LWTavrenDocument::startExportRun(LWDocumentExportKi
   ensureLaidOut();
   auto run = pf::make<LWDocumentExportRun>(pf::Ref<LWTavrenDocument>(this), kind, path, options);
   exportRun_ = run.get();
-  editingEnabledBeforeExport_ = editingEnabled_;
-  editingEnabled_ = false;
+  exportHoldsEdits_ = kind == LWDocumentExportKind::PDF || kind == LWDocumentExportKind::Print;
+  if (exportHoldsEdits_) {
+    editingEnabledBeforeExport_ = editingEnabled_;
+    editingEnabled_ = false;
+  }
   triggerMenuUpdate();
   return run;
 }
@@ -45,7 +48,8 @@ pf::Ref<LWDocumentExportRun> LWTavrenDocument::beginPrintRun(const std::filesyst
 void LWTavrenDocument::exportRunEnded(LWDocumentExportRun* run) {
   if (run != exportRun_) return;
   exportRun_ = nullptr;
-  editingEnabled_ = editingEnabledBeforeExport_;
+  if (exportHoldsEdits_) editingEnabled_ = editingEnabledBeforeExport_;
+  exportHoldsEdits_ = false;
   triggerMenuUpdate();
 }
 

@@ -74,7 +74,7 @@ void LWDocumentExportDriver::start() {
 
 void LWDocumentExportDriver::slice() {
   if (!run_) return;
-  const bool more = run_->performSlice(kSliceSeconds, progress_);
+  const bool more = run_->performSlice(kSliceSeconds);
   if (progress_ && operationOpen_) progress_->updatePhaseProgress(run_->progress() * 100);
   if (more) {
     // The event loop runs between slices: the window paints and answers.

@@ -7,6 +7,7 @@
 #include "editors/elements/LWFloatingElementEditor.h"
 #include "editors/elements/LWInlineElementEditor.h"
 #include "editors/multipart/LWHooterAdaptor.h"
+#include "editors/multipart/LWMultipartEditor.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "model/autotitles/LWAutotitleSetup.h"
 #include "model/objects/LWInlineImage.h"
@@ -43,13 +44,11 @@ LWDocumentWindow* LWTavrenDocumentWindowController::makeWindowForDocument(pf::Re
   controller->document_->setMainTextContainerProvider(window->documentView()->mainTextContainers());
   controller->document_->setRenderedPageContainer(window->documentView()->mainTextContainers());
   controller->document_->setInputManagerClient(window->documentView());
-  // The paragraph buttons act on the paragraph editor of the document's current text editor.
+  // The paragraph buttons act on the current paragraph editor (every selected cell's over a range of cells).
   controller->paragraphToolbar_ = new LWParagraphToolbarController(
       [controller]() -> LWParagraphAttributesUIClient* {
-        LWTextEditor* editor = controller->document_->currentEventResponderEditor();
-        return editor ? dynamic_cast<LWParagraphAttributesUIClient*>(
-                            editor->attributesEditorForKey(pf::String(LWParagraphAttributesEditorKey)))
-                      : nullptr;
+        LWMultipartEditor* multipart = controller->document_->multipartEditor();
+        return multipart ? dynamic_cast<LWParagraphAttributesUIClient*>(multipart->paragraphEditor()) : nullptr;
       },
       controller);
   window->addToolBar(Qt::TopToolBarArea, controller->paragraphToolbar_->toolbar());

@@ -6,6 +6,7 @@
 #include "editors/elements/LWAutotitleInlineEditorAdapter.h"
 #include "editors/elements/LWCitationEditorAdapter.h"
 #include "editors/elements/LWHyperlinkEditorAdapter.h"
+#include "editors/tables/LWTableAttributeEditors.h"
 #include "editors/tables/LWTableCellSteps.h"
 #include "editors/text/LWCharacterEditorImp.h"
 #include "editors/text/LWListEditorImp.h"
@@ -47,6 +48,11 @@ LWMultipartEditor::LWMultipartEditor(LWMultipartEditorOwner* owner) : owner_(own
   hyperlinkEditor_ = pf::make<LWTextEditor>(this);
   tableCellEditor_ = pf::make<LWTableCellEditor>(this);
   tableEditor_ = pf::make<LWTableEditorImp>(this);
+  // While a range of cells is selected, the character and paragraph palettes act on every selected cell.
+  tableEditor_->setAttributeEditor(pf::make<LWTableCharacterEditor>(tableEditor_.get()),
+                                   pf::String(LWCharacterAttributesEditorKey));
+  tableEditor_->setAttributeEditor(pf::make<LWTableParagraphEditor>(tableEditor_.get()),
+                                   pf::String(LWParagraphAttributesEditorKey));
   floatingElementEditor_ = pf::make<LWFloatingElementEditor>(this);
   wrappableInlineEditor_ = pf::make<LWInlineElementEditor>(this, true);
   inlineEditor_ = pf::make<LWInlineElementEditor>(this, false);
@@ -149,21 +155,21 @@ LWAttributesEditor* attributesEditorOf(LWTextEditor* text, LWInlineElementEditor
 
 }  // namespace
 
+// While a range of cells is selected the table editor's attribute editors serve (it has no list, section or page
+// editor: those commands then go to nothing).
+LWAttributesEditor* LWMultipartEditor::currentAttributesEditor(const char* key) const {
+  if (current_ == SubEditor::kTable) return tableEditor_->attributesEditorForKey(pf::String(key));
+  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), key);
+}
 LWAttributesEditor* LWMultipartEditor::characterEditor() const {
-  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWCharacterAttributesEditorKey);
+  return currentAttributesEditor(LWCharacterAttributesEditorKey);
 }
 LWAttributesEditor* LWMultipartEditor::paragraphEditor() const {
-  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWParagraphAttributesEditorKey);
+  return currentAttributesEditor(LWParagraphAttributesEditorKey);
 }
-LWAttributesEditor* LWMultipartEditor::currentListEditor() const {
-  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWListAttributesEditorKey);
-}
-LWAttributesEditor* LWMultipartEditor::sectionEditor() const {
-  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWSectionAttributesEditorKey);
-}
-LWAttributesEditor* LWMultipartEditor::pageEditor() const {
-  return attributesEditorOf(currentEventResponderEditor(), currentElementEditor(), LWPageAttributesEditorKey);
-}
+LWAttributesEditor* LWMultipartEditor::currentListEditor() const { return currentAttributesEditor(LWListAttributesEditorKey); }
+LWAttributesEditor* LWMultipartEditor::sectionEditor() const { return currentAttributesEditor(LWSectionAttributesEditorKey); }
+LWAttributesEditor* LWMultipartEditor::pageEditor() const { return currentAttributesEditor(LWPageAttributesEditorKey); }
 
 // ---- Triggers ----
 

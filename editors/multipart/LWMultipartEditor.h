@@ -147,7 +147,9 @@ class LWMultipartEditor final : public pf::Object,
   LWFloatingElementEditor* floatingElementEditor() const { return floatingElementEditor_.get(); }
   // The current inline or wrappable inline element editor; null when neither is current.
   LWInlineElementEditor* currentElementEditor() const;
-  // The attribute editors of the current editor, under their keys.
+  // The attribute editors of the current editor, under their keys (the table editor's while a range of cells is
+  // selected).
+  LWAttributesEditor* currentAttributesEditor(const char* key) const;
   LWAttributesEditor* characterEditor() const;
   LWAttributesEditor* paragraphEditor() const;
   LWAttributesEditor* currentListEditor() const;

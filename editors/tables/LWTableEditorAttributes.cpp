@@ -19,6 +19,7 @@
 #include "model/styles/LWStyleSet.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterStyleVariation.h"
+#include "model/values/LWParagraphDirection.h"
 #include "model/values/LWTextLanguage.h"
 #include "platform/foundation/Beep.h"
 #include "platform/foundation/Localization.h"
@@ -116,6 +117,13 @@ void LWTableEditorImp::setCurrentParagraphAttribute(const pf::String& key, const
   applyToSelectedCells([&](LWDocumentStringModel& model, pf::Range range, LWChangeAuthor* author) {
     model.applyParagraphAttribute(key, value, range, true, smart, author);
   });
+}
+
+bool LWTableEditorImp::readPositionIsRightToLeft() {
+  pf::Ref<pf::Dictionary> attributes = attributesAtReadPosition();
+  auto* direction = attributes ? dynamic_cast<LWParagraphDirection*>(attributes->objectForKey(kParagraphDirectionKey))
+                               : nullptr;
+  return direction && direction->isRTL();
 }
 
 float LWTableEditorImp::getAverageTextHeight() {

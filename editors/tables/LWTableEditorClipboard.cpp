@@ -11,6 +11,7 @@
 #include "editing/trackchanges/LWSATrackChanges.h"
 #include "editors/tables/LWTableCellArrayArchive.h"
 #include "editors/tables/LWTableEditorImp.h"
+#include "editors/text/LWOwnedAttributesEditor.h"
 #include "editors/text/LWTextEditorClipboard.h"
 #include "editors/text/LWTextEditorOwner.h"
 #include "features/sorting/LWSortItem.h"
@@ -134,16 +135,9 @@ void LWTableEditorImp::copyAttributes(bool character) {
   if (!hasRange()) return;
   pf::Ref<pf::Dictionary> attributes = attributesAtReadPosition();
   if (!attributes) return;
-  pf::Ref<pf::Dictionary> kept = character ? dictionaryByExtractingCharacterAttributes(*attributes)
-                                           : dictionaryByExtractingParagraphAttributes(*attributes);
-  pf::Ref<pf::Dictionary> translated = translatedDictionaryWithMapping(
-      *kept, character ? *character_internalToXMLMapping() : *paragraph_internalToXMLMapping());
-  const pf::String type =
-      str(character ? LWTavrenCharacterAttributesPasteboardType : LWTavrenParagraphAttributesPasteboardType);
-  pf::Pasteboard& pasteboard = pf::Pasteboard::general();
-  pasteboard.declareTypes({type});
-  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(translated.get()),
-                     type);
+  LWOwnedAttributesEditor::writeAttributesToPasteboard(
+      pf::Pasteboard::general(), *attributes,
+      character ? LWOwnedAttributesEditor::Family::character : LWOwnedAttributesEditor::Family::paragraph);
 }
 
 // ---- Paste --------------------------------------------------------------------------------------------------------
@@ -214,17 +208,10 @@ bool LWTableEditorImp::pasteFromPasteboard(pf::Pasteboard* pasteboard, bool) {
   }
   // Attributes: every selected cell takes them, and the answer says so.
   const bool character = type == characterType;
-  pf::Ref<pf::Data> data = pasteboard->dataForType(type);
-  pf::Ref<pf::Object> root =
-      data ? LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<LWTavrenXMLUnarchiver>(
-                 *data,
-                 character ? LWXMLDictionaryBuilder::builderWithElementBuilders(character_attributeXMLBuilders(),
-                                                                                character_xmlToInternalMapping())
-                           : LWXMLDictionaryBuilder::builderWithElementBuilders(paragraph_attributeXMLBuilders(),
-                                                                                paragraph_xmlToInternalMapping()),
-                 environment)
-           : nullptr;
-  auto* attributes = dynamic_cast<pf::Dictionary*>(root.get());
+  pf::Ref<pf::Dictionary> attributes;
+  LWOwnedAttributesEditor::readAttributesFromPasteboard(
+      *pasteboard, character ? LWOwnedAttributesEditor::Family::character : LWOwnedAttributesEditor::Family::paragraph,
+      environment, &attributes);
   if (!attributes) return false;
   if (character)
     replaceCharacterAttributes(*attributes);

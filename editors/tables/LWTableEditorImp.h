@@ -8,7 +8,8 @@
 // The person reaches it by dragging across cell borders, by extending a selection out of a cell with Shift and an
 // arrow, and with the table palette's row, column and table selections. It is the table palette's client, the
 // character and paragraph editor of the cells (LWTableEditorAttributes.cpp: what the palettes show comes from the
-// start of the anchor cell; a change goes to the whole text of every selected cell), the clipboard editor of the
+// start of the anchor cell; a change goes to the whole text of every selected cell; the palettes reach these calls
+// through the attribute editors of LWTableAttributeEditors.h), the clipboard editor of the
 // range (LWTableEditorClipboard.cpp: cells as cells, as the own rich text, RTF and tab-separated text) and its
 // sorting editor (rows or columns moved whole).
 //
@@ -195,6 +196,8 @@ class LWTableEditorImp final : public pf::Object, public LWTableUIClient, public
   }
   void setCurrentParagraphAttribute(const pf::String& key, const pf::Ref<pf::Object>& value, bool smart);
   float getAverageTextHeight();
+  // Whether the read position's paragraph runs right to left.
+  bool readPositionIsRightToLeft();
   uint32_t getSelectedTab() const { return 0; }
   void setSelectedTab(uint32_t) {}
   bool canHaveNullParagraphStyle() const { return false; }

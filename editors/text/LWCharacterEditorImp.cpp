@@ -490,36 +490,17 @@ void LWCharacterEditorImp::copyRelevantAttributesToPasteboard(pf::Pasteboard& pa
   // What the text holds at the selection's offset, also at a caret (not the typing attributes).
   pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
   if (!attributes) return;
-  pf::Ref<pf::Dictionary> translated =
-      translatedDictionaryWithMapping(*dictionaryByExtractingCharacterAttributes(*attributes), *character_internalToXMLMapping());
-  const pf::String type(LWTavrenCharacterAttributesPasteboardType);
-  pasteboard.declareTypes({type});
-  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(translated.get()), type);
+  writeAttributesToPasteboard(pasteboard, *attributes, Family::character);
   clearTypingSequance();
 }
 
 bool LWCharacterEditorImp::tryToPasteRelevantAttributesFromPasteboard(pf::Pasteboard& pasteboard, const pf::String&) {
-  const pf::String type(LWTavrenCharacterAttributesPasteboardType);
-  if (isBlocker_ || !owner_ || pasteboard.availableTypeFromArray({type}).isEmpty()) return false;
-  if (!mayChange()) return true;
-  pf::Ref<pf::Data> data = pasteboard.dataForType(type);
-  pf::Ref<pf::Object> root =
-      data ? LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<LWTavrenXMLUnarchiver>(
-                 *data,
-                 LWXMLDictionaryBuilder::builderWithElementBuilders(character_attributeXMLBuilders(),
-                                                                    character_xmlToInternalMapping()),
-                 owner_->styleEnvironmentForAttributesEditor(this))
-           : nullptr;
-  auto* pasted = dynamic_cast<pf::Dictionary*>(root.get());
-  if (!pasted) {
-    // The type is ours but the data cannot be read: nothing is pasted, and no other form is tried in its place.
-    pf::log("tryToPasteRelevantAttributesFromPasteboard: unreadable character attributes");
-    pf::beep();
-    return true;
-  }
-  // Only character attributes go in, whatever the archive held.
-  pf::Ref<pf::Dictionary> characterAttributes =
-      LWCharacterStyle::checkedCharacterAttributes(dictionaryByExtractingCharacterAttributes(*pasted).get());
+  if (isBlocker_ || !owner_) return false;
+  pf::Ref<pf::Dictionary> characterAttributes;
+  if (!readAttributesFromPasteboard(pasteboard, Family::character, owner_->styleEnvironmentForAttributesEditor(this),
+                                    &characterAttributes))
+    return false;
+  if (!mayChange() || !characterAttributes) return true;
   const pf::Range range = selectionRange();
   if (range.location == pf::NotFound) return true;
   if (range.length > 0) {

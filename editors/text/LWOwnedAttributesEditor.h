@@ -1,7 +1,9 @@
 #pragma once
 // What the attribute editors of a text (character, paragraph, list, section, page) share: the owner they ask for
 // the string and the selection, the blocker form (no owner: it answers nothing and changes nothing), the trigger
-// bracket held while a style changes, and the palettes of the application asked of the global editing delegate.
+// bracket held while a style changes, the palettes of the application asked of the global editing delegate, and
+// the pasteboard form of character and paragraph attributes (Copy and Paste Special), which the table editor uses
+// for its cells too.
 
 #include <algorithm>
 
@@ -21,6 +23,15 @@ T* LWCurrentAttributesUI(LWEditGlobalDelegate::UI which) {
 
 class LWOwnedAttributesEditor : public LWAttributesEditor {
  public:
+  enum class Family { character, paragraph };
+  // The family's attributes of a dictionary (only those) put on the pasteboard in their archived form.
+  static void writeAttributesToPasteboard(pf::Pasteboard& pasteboard, const pf::Dictionary& attributes, Family family);
+  // Whether the pasteboard holds the family's attributes (no: another form may be tried). *attributes: what it holds
+  // of the family, checked; null when the data cannot be read or a paragraph's lack their style or direction (logged,
+  // with a beep: nothing is pasted, and no other form is tried in its place).
+  static bool readAttributesFromPasteboard(pf::Pasteboard& pasteboard, Family family, LWStyleEnvironment* environment,
+                                           pf::Ref<pf::Dictionary>* attributes);
+
   // A blocker when owner is null.
   explicit LWOwnedAttributesEditor(LWAttributesEditorOwner* owner) : owner_(owner), isBlocker_(!owner) {}
   LWAttributesEditorOwner* owner() const { return owner_; }

@@ -323,40 +323,17 @@ void LWParagraphEditorImp::copyRelevantAttributesToPasteboard(pf::Pasteboard& pa
   if (isBlocker_) return;
   pf::Ref<pf::Dictionary> attributes = attributesAtSelectionLocation();
   if (!attributes) return;
-  pf::Ref<pf::Dictionary> translated = translatedDictionaryWithMapping(
-      *dictionaryByExtractingParagraphAttributes(*attributes), *paragraph_internalToXMLMapping());
-  const pf::String type(LWTavrenParagraphAttributesPasteboardType);
-  pasteboard.declareTypes({type});
-  pasteboard.setData(*LWXMLArchiver::archivedFileWrapperDataWithRootObject<LWTavrenXMLArchiver>(translated.get()), type);
+  writeAttributesToPasteboard(pasteboard, *attributes, Family::paragraph);
   clearTypingSequance();
 }
 
 bool LWParagraphEditorImp::tryToPasteRelevantAttributesFromPasteboard(pf::Pasteboard& pasteboard, const pf::String&) {
-  const pf::String type(LWTavrenParagraphAttributesPasteboardType);
-  if (isBlocker_ || !owner_ || pasteboard.availableTypeFromArray({type}).isEmpty()) return false;
-  if (!mayChange()) return true;
-  pf::Ref<pf::Data> data = pasteboard.dataForType(type);
-  pf::Ref<pf::Object> root =
-      data ? LWXMLUnarchiver::unarchivedRootObjectWithFileWrapperData<LWTavrenXMLUnarchiver>(
-                 *data,
-                 LWXMLDictionaryBuilder::builderWithElementBuilders(paragraph_attributeXMLBuilders(),
-                                                                    paragraph_xmlToInternalMapping()),
-                 owner_->styleEnvironmentForAttributesEditor(this))
-           : nullptr;
-  auto* pasted = dynamic_cast<pf::Dictionary*>(root.get());
-  if (!pasted) {
-    // Ours but unreadable: nothing is pasted, and no other form is tried in its place.
-    pf::log("tryToPasteRelevantAttributesFromPasteboard: unreadable paragraph attributes");
-    pf::beep();
-    return true;
-  }
-  pf::Ref<pf::Dictionary> paragraphAttributes = dictionaryByExtractingParagraphAttributes(*pasted);
-  // A paragraph needs its style and direction: a payload without them changes nothing.
-  if (!paragraphAttributes->objectForKey(kParagraphStyleKey) || !paragraphAttributes->objectForKey(kParagraphDirectionKey)) {
-    pf::log("tryToPasteRelevantAttributesFromPasteboard: incomplete paragraph attributes");
-    pf::beep();
-    return true;
-  }
+  if (isBlocker_ || !owner_) return false;
+  pf::Ref<pf::Dictionary> paragraphAttributes;
+  if (!readAttributesFromPasteboard(pasteboard, Family::paragraph, owner_->styleEnvironmentForAttributesEditor(this),
+                                    &paragraphAttributes))
+    return false;
+  if (!mayChange() || !paragraphAttributes) return true;
   LWStringModel* model = stringModel(true);
   if (!model || model->length() == 0) return true;
   const pf::Range range = targetRange(*model);

@@ -194,6 +194,47 @@ TEST_F(Export, ARunGoesInSlicesTakesNoEditAndACancelOrAFailureLeavesTheOldFile) 
   EXPECT_EQ(tavren_test::readFile(pdf).substr(0, 5), "%PDF-");
 }
 
+TEST_F(Export, ATextExportWritesTheDocumentAsItStoodWhileEditingGoesOnAndACancelLeavesTheOldFile) {
+  const std::u16string before(document->textModel()->text()->string().view());
+  LWDocumentExportOptions options;
+  options.encoding = 20;  // plain text in UTF-8
+  for (LWDocumentExportKind kind : {LWDocumentExportKind::RTF, LWDocumentExportKind::Word,
+                                    LWDocumentExportKind::PlainText, LWDocumentExportKind::OPML}) {
+    SCOPED_TRACE(int(kind));
+    const std::filesystem::path file = dir / "snapshot.out";
+    tavren_test::writeFile(file, "the old file");
+    // Cancelled at once: a child still writing is ended before it names its file, and the old file stays; one that
+    // already ended has written the whole file, and the run says so. Nothing else is left in the folder.
+    const size_t entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    pf::Ref<LWDocumentExportRun> run = document->beginExport(kind, file, options);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->performSlice(0));
+    run->cancel();
+    EXPECT_FALSE(document->isExporting());
+    if (run->state() == LWDocumentExportRun::State::Cancelled)
+      EXPECT_EQ(tavren_test::readFile(file), "the old file");
+    else
+      EXPECT_EQ(run->state(), LWDocumentExportRun::State::Succeeded);
+    EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {})), entries);
+
+    // Typing and undo go on while the run writes the text as it stood when it began.
+    run = document->beginExport(kind, file, options);
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->performSlice(0));
+    EXPECT_TRUE(document->editingEnabled());
+    document->typeStringAtSelection(pf::String(u"Typed during the export"));
+    EXPECT_NE(std::u16string(document->textModel()->text()->string().view()), before);
+    EXPECT_TRUE(document->canUndo());
+    EXPECT_TRUE(run->runToEnd());
+    const std::string written = tavren_test::readFile(file);
+    EXPECT_TRUE(contains(written, "Chapter One")) << written;
+    EXPECT_FALSE(contains(written, "Typed during")) << written;
+    EXPECT_NE(written, "the old file");
+    document->undo();
+    EXPECT_EQ(std::u16string(document->textModel()->text()->string().view()), before);
+  }
+}
+
 TEST_F(Export, APrintRunDrawsTheRangeAndTheRangeIsClampedToThePages) {
   const uint32_t pages = document->pageCount();
   struct Case {

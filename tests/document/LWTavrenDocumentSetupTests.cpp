@@ -1,12 +1,17 @@
 // Page setup, the document setup sheet's results (one undo step), the statistics the palette shows, and the Format
-// menu's table and section made from the selection.
+// menu's table and section made from the selection, its paragraph direction and its saving of overrides into the
+// paragraph style.
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "document/LWTavrenDocument.h"
 #include "foundation/unicode/LWUnicodeCharacterDatabase.h"
+#include "editors/multipart/LWMultipartEditor.h"
+#include "editors/text/LWParagraphAttributesUI.h"
+#include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/values/LWParagraphAlignment.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
@@ -155,4 +160,56 @@ TEST(FormatCommands, TheSelectionBecomesATableOrASectionOfItsOwnInOneUndoStepAnd
   EXPECT_NE(text().find(u"Dana"), std::u16string::npos);
   document->undo();
   EXPECT_EQ(text(), before);
+}
+
+TEST(FormatCommands, DirectionAndSavedStyleChangesActOnTheSelectedParagraphsInOneUndoStep) {
+  pf::ManualRunLoop loop;
+  pf::ScopedCurrentRunLoop current{&loop};
+  auto document = pf::make<LWTavrenDocument>();
+  document->typeStringAtSelection(pf::String(u"First words\rSecond words\rThird words"));
+  document->lwUndoManager()->reset();
+  auto select = [&](uint32_t location, uint32_t length) {
+    document->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(location), length),
+                                      *LWDocumentPart::mainColumnPart(), 0);
+  };
+  auto isRTL = [&](uint32_t offset) {
+    pf::Ref<pf::Dictionary> attributes = document->textModel()->text()->attributesAtIndex(offset);
+    auto* direction = dynamic_cast<LWParagraphDirection*>(attributes->objectForKey(kParagraphDirectionKey));
+    return direction && direction->isRTL();
+  };
+
+  // The first two paragraphs right to left, one undo step; the third stays.
+  select(2, 14);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenSetDirectionRTL:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenSetDirectionRTL:", nullptr));
+  EXPECT_TRUE(isRTL(0) && isRTL(14));
+  EXPECT_FALSE(isRTL(26));
+  document->undo();
+  EXPECT_FALSE(isRTL(0) || isRTL(14));
+  document->redo();
+  ASSERT_TRUE(document->performDocumentCommand("tavrenSetDirectionLTR:", nullptr));
+  EXPECT_FALSE(isRTL(0) || isRTL(14));
+
+  // Without overrides there is nothing to save; a centred first paragraph saves its centring into the style, which
+  // the third paragraph then shows too.
+  auto* editor = dynamic_cast<LWParagraphEditor*>(document->multipartEditor()->paragraphEditor());
+  ASSERT_TRUE(editor);
+  auto alignmentAt = [&](uint32_t offset) {
+    select(offset, 0);
+    pf::Ref<LWEffectiveParagraphAttributes> attributes = editor->getCurrentParagraphAttributes();
+    return attributes ? attributes->alignment : -1;
+  };
+  EXPECT_NE(alignmentAt(26), 1);
+  select(0, 0);
+  EXPECT_FALSE(document->validateDocumentCommand("saveParagraphStyleChanges:"));
+  editor->setCurrentParagraphAttribute(kPOK_Alignment, pf::Ref<pf::Object>(LWParagraphAlignment::alignmentWithValue(1)));
+  ASSERT_TRUE(document->validateDocumentCommand("saveParagraphStyleChanges:"));
+  ASSERT_TRUE(document->performDocumentCommand("saveParagraphStyleChanges:", nullptr));
+  EXPECT_EQ(alignmentAt(26), 1);
+  EXPECT_FALSE(document->validateDocumentCommand("saveParagraphStyleChanges:"));
+
+  // Editing off: no command may run.
+  document->setEditingEnabled(false);
+  for (const char* action : {"tavrenSetDirectionRTL:", "tavrenSetDirectionLTR:", "saveParagraphStyleChanges:"})
+    EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
 }

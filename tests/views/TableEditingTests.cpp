@@ -1,11 +1,14 @@
 // Tables in the window, offscreen: the table palette's border picture and its controls following the editor it
 // serves, a press in a cell dragged into other cells selecting a range of them (drawn veiled), and a drag of a
-// column line or a row line changing the table once, at the release (guides drawn meanwhile).
+// column line or a row line changing the table once, at the release (guides drawn meanwhile); the character and
+// paragraph palettes acting on every cell of a selected range (drawn, saved, one undo step each).
 #include <QtTest>
 
 #include "editing/LWEditGlobalDelegate.h"
 #include "editing/LWString.h"
+#include "editing/LWEditDictionaryAdditions.h"
 #include "editors/multipart/LWTableCellEditor.h"
+#include "editors/tables/LWTableAttributeEditors.h"
 #include "foundation/runtime/LWIdleBeatManager.h"
 #include "layout/render/LWRenderedColumn.h"
 #include "layout/render/LWRenderedPage.h"
@@ -15,6 +18,11 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "model/values/LWCellBorder.h"
+#include "model/values/LWCharacterFont.h"
+#include "model/values/LWParagraphAlignment.h"
+#include "ui/attributes/LWCharacterPalette.h"
+#include "ui/attributes/LWFontPopups.h"
+#include "ui/attributes/LWParagraphPalette.h"
 #include "views/LWPageView.h"
 #include "views/LWTablePalette.h"
 #include "views/LWTableTrackers.h"
@@ -23,12 +31,16 @@
 
 namespace {
 
-// The application side the palette is found through.
+// The application side the palettes are found through.
 class PaletteDelegate final : public LWEditGlobalDelegate {
  public:
   LWTablePalette* palette = nullptr;
   std::filesystem::path learnedWordListFilePath() override { return {}; }
-  pf::Object* attributesUI(UI ui) override { return ui == UI::table ? palette : nullptr; }
+  pf::Object* attributesUI(UI ui) override {
+    if (ui == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
+    if (ui == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
+    return ui == UI::table ? palette : nullptr;
+  }
 };
 
 using Edge = LWTableEdgeSelector;
@@ -137,6 +149,33 @@ class TableEditingTests : public QObject {
     return 0;
   }
   QWidget* guides() { return view_->findChild<QWidget*>("LWTableGuides"); }
+  // The dark pixels of the page around a widget point: a band a line high, from the point to the right.
+  int inkRightOf(QPoint point) {
+    for (LWPageView* page : view_->pageViews()) {
+      const QPoint local = page->mapFrom(view_, point);
+      if (!page->rect().contains(local)) continue;
+      const QImage image = page->grab().toImage();
+      int ink = 0;
+      for (int y = local.y() - 6; y <= local.y() + 6; ++y)
+        for (int x = local.x(); x < local.x() + 60; ++x)
+          if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 110) ++ink;
+      return ink;
+    }
+    return -1;
+  }
+  // Whether the text of a cell of a table row is bold at its start.
+  static bool cellIsBold(const LWTable& table, size_t cell) {
+    const pf::AttributedString* contents = table.cells()[cell]->contents();
+    LWCharacterFont* font = contents && contents->length() ? resolveMainFont(*contents->attributesAtIndex(0)) : nullptr;
+    return font && (font->fontTraits() & 2);
+  }
+  static int32_t cellAlignment(const LWTable& table, size_t cell) {
+    const pf::AttributedString* contents = table.cells()[cell]->contents();
+    auto* alignment = contents && contents->length()
+                          ? dynamic_cast<LWParagraphAlignment*>(contents->attributesAtIndex(0)->objectForKey(kPOK_Alignment))
+                          : nullptr;
+    return alignment ? alignment->value() : -1;
+  }
 
  private slots:
   void init() {
@@ -333,6 +372,104 @@ class TableEditingTests : public QObject {
     QCOMPARE(masks(*palette.edgeSelector()), std::make_pair(0, 0));
     for (const char* name : {"selectRow", "merge", "delete", "addRow", "equalize"})
       QVERIFY2(!palette.button(name)->isEnabled(), name);
+  }
+
+  // Two cells of a row selected: the character palette makes both bold and the paragraph palette centres both, each
+  // one undo step; the third cell keeps its look; the page draws the bolder words; the document saves and reopens
+  // with them. Back in the main text the palettes serve its editors again.
+  void thePalettesActOnEverySelectedCell() {
+    QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, pointInCell(0, 0));
+    endOfEvent();
+    QTest::keyClicks(view_, "alpha");
+    QTest::keyClick(view_, Qt::Key_Tab);
+    QTest::keyClicks(view_, "beta");
+    QTest::keyClick(view_, Qt::Key_Tab);
+    QTest::keyClicks(view_, "gamma");
+    endOfEvent();
+    QCOMPARE(row(0)->cells()[2]->contents()->length(), 6u);
+    const QPoint first = pointInCell(0, 0), second = pointInCell(0, 1), third = pointInCell(0, 2);
+    QVERIFY(!first.isNull() && !second.isNull() && !third.isNull());
+
+    QTest::mousePress(view_, Qt::LeftButton, Qt::NoModifier, first);
+    moveWithButton(first + QPoint(4, 0));
+    moveWithButton(second);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::NoModifier, second);
+    endOfEvent();
+    QVERIFY(multipart().isEditingTableRange());
+    QCOMPARE(selectedCellCount(), size_t(2));
+    LWCharacterPaletteWindow::showPalette();
+    LWParagraphPaletteWindow::showPalette();
+    LWCharacterPalette& characters = LWCharacterPalette::sharedPalette();
+    LWParagraphPalette& paragraphs = LWParagraphPalette::sharedPalette();
+    QVERIFY(characters.main_face && paragraphs.palette_surface());
+    LWAttributesEditor* tableCharacters = multipart().tableEditor()->attributesEditorForKey(LWCharacterAttributesEditorKey);
+    LWAttributesEditor* tableParagraphs = multipart().tableEditor()->attributesEditorForKey(LWParagraphAttributesEditorKey);
+    QVERIFY(tableCharacters && tableParagraphs);
+    QCOMPARE(characters.frontClient(),
+             static_cast<LWCharacterAttributesUIClient*>(static_cast<LWTableCharacterEditor*>(tableCharacters)));
+    QCOMPARE(paragraphs.frontClient(),
+             static_cast<LWParagraphAttributesUIClient*>(static_cast<LWTableParagraphEditor*>(tableParagraphs)));
+
+    // Bold from the palette: both selected cells, one write-back, one undo step.
+    const int plainInk = inkRightOf(second);
+    QVERIFY(plainInk > 0);
+    characters.toggleBold();
+    endOfEvent();
+    QVERIFY(cellIsBold(*row(0), 0));
+    QVERIFY(cellIsBold(*row(0), 1));
+    QVERIFY(!cellIsBold(*row(0), 2));
+    QTRY_VERIFY(inkRightOf(second) > plainInk + 10);
+    // The palette shows the range's look now.
+    QCOMPARE(characters.main_face->currentText(), QString("Bold"));
+    document_->undo();
+    endOfEvent();
+    QVERIFY(!cellIsBold(*row(0), 0));
+    QVERIFY(!cellIsBold(*row(0), 1));
+    document_->redo();
+    endOfEvent();
+    QVERIFY(cellIsBold(*row(0), 0) && cellIsBold(*row(0), 1));
+
+    // The window's paragraph buttons serve the range too.
+    auto* toolbarCenter = window_->findChild<QToolButton*>("doc_toolbar_align_center");
+    QVERIFY(toolbarCenter);
+    QTRY_VERIFY(toolbarCenter->isEnabled());
+
+    // Centred from the paragraph palette.
+    auto* center = paragraphs.palette_surface()->findChild<QToolButton*>("align_center");
+    QVERIFY(center);
+    QTRY_VERIFY(center->isEnabled());
+    center->click();
+    endOfEvent();
+    QCOMPARE(cellAlignment(*row(0), 0), 1);
+    QCOMPARE(cellAlignment(*row(0), 1), 1);
+    QVERIFY(cellAlignment(*row(0), 2) != 1);
+    document_->undo();
+    endOfEvent();
+    QVERIFY(cellAlignment(*row(0), 0) != 1);
+    QVERIFY(cellIsBold(*row(0), 0));
+    document_->redo();
+    endOfEvent();
+
+    // Saved and opened again.
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "cells.tavren";
+    pf::Ref<pf::Error> error;
+    QVERIFY(document_->saveDocumentAs(file, &error));
+    pf::Ref<LWTavrenDocument> reopened = LWTavrenDocument::documentWithContentsOfFile(file, pf::String(), &error);
+    QVERIFY(reopened);
+    auto* saved = pf::cast<LWTable>(reopened->textModel()->text()->borrowedAttributeAtIndex(kInlineTableKey, table_));
+    QVERIFY(saved);
+    QVERIFY(cellIsBold(*saved, 0) && cellIsBold(*saved, 1) && !cellIsBold(*saved, 2));
+    QVERIFY(cellAlignment(*saved, 0) == 1 && cellAlignment(*saved, 1) == 1 && cellAlignment(*saved, 2) != 1);
+
+    // The main text takes the palettes back.
+    QVERIFY(document_->selectTextLocationRange(LWTextLocationRangeMake(LWTextLocationMakePlain(2), 0),
+                                               *LWDocumentPart::mainColumnPart(), 0));
+    endOfEvent();
+    QVERIFY(characters.frontClient() !=
+            static_cast<LWCharacterAttributesUIClient*>(static_cast<LWTableCharacterEditor*>(tableCharacters)));
+    QVERIFY(paragraphs.frontClient() !=
+            static_cast<LWParagraphAttributesUIClient*>(static_cast<LWTableParagraphEditor*>(tableParagraphs)));
   }
 
   // A press in a cell selects text there while the pointer stays in it; into another cell of the table the

@@ -4,7 +4,7 @@
 # the second cell, save; undo twice with Ctrl+Z and see each typing go and the caret blink again in the cell where it
 # was; then click into the second cell, type, save and read the cells back from the previewer's PDF. Then fill the
 # second row, sort the rows by the first column from the menus, select two cells with Shift+Right and merge them from
-# the Table menu, drag the line between two columns, and copy the whole table into a new document's table as cells,
+# the Table menu, make the two cells bold with Control-B, drag the line between two columns, and copy the whole table into a new document's table as cells,
 # each checked in the saved file and undone. Screenshots of each step are kept in OUT.
 #   table_scenario.sh TAVREN PREVIEWER OUT
 set -euo pipefail
@@ -147,6 +147,26 @@ xdotool key --clearmodifiers ctrl+z
 screenshot merge-undone >/dev/null
 save
 if main_xml | grep -Eq '<grid-rect [^>]*w=.2.'; then fail "undo left the merged cell"; fi
+
+# 7b. The same two cells selected again and made bold with Control-B: the character palette acts on both cells (the
+# words draw darker), the saved file holds a bold face in each, and one Control-Z takes both back.
+# The bold faces the saved file names (grep finds none in a plain document).
+bold_count() { main_xml | grep -o 'Bold' | wc -l || true; }
+bolds=$(bold_count)
+plain_ink=$(probe dark "$(screenshot before-bold)" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)
+xdotool mousemove $((zxe + 4)) "$zy" click 1
+sleep 0.3
+xdotool key shift+Right
+xdotool key --clearmodifiers ctrl+b
+sleep 0.3
+bold_ink=$(probe dark "$(screenshot cells-bold)" "$zx" $((zy - 8)) $((gx - zx + 60)) 16)
+[ "$bold_ink" -gt $((plain_ink + 20)) ] || fail "Control-B over two cells did not draw them bold ($plain_ink -> $bold_ink)"
+save
+[ "$(bold_count)" -ge $((bolds + 2)) ] || fail "the saved cells hold no bold face in each"
+xdotool key --clearmodifiers ctrl+z
+screenshot bold-undone >/dev/null
+save
+[ "$(bold_count)" -eq "$bolds" ] || fail "one undo left a bold cell"
 
 # 8. The line between Delta's and Epsilon's cells dragged 40 pixels to the right: guides while the button is down;
 # at the release both columns change (Epsilon moves right); undo puts it back.

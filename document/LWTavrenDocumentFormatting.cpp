@@ -1,0 +1,91 @@
+// The Format menu's commands on the current part: the paragraphs' direction and the saving of the selection's
+// overrides into its character or paragraph style. Each goes to the attribute editor of its kind of the multipart
+// editor's current editor (the table editor's while a range of cells is selected), one undo step.
+#include <string_view>
+#include <unordered_map>
+
+#include "document/LWTavrenDocument.h"
+#include "editors/multipart/LWMultipartEditor.h"
+#include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWParagraphAttributesUI.h"
+#include "model/text/LWModelAttributeKeys.h"
+#include "model/values/LWParagraphDirection.h"
+#include "platform/foundation/Beep.h"
+
+struct LWTavrenDocument::FormatCommand {
+  const char* action;
+  bool (*valid)(LWMultipartEditor&);
+  void (*perform)(LWMultipartEditor&);
+};
+
+namespace {
+
+LWParagraphEditor* paragraphEditorOf(LWMultipartEditor& multipart) {
+  return dynamic_cast<LWParagraphEditor*>(multipart.paragraphEditor());
+}
+LWCharacterEditor* characterEditorOf(LWMultipartEditor& multipart) {
+  return dynamic_cast<LWCharacterEditor*>(multipart.characterEditor());
+}
+
+bool canSetDirection(LWMultipartEditor& multipart) {
+  LWParagraphEditor* editor = paragraphEditorOf(multipart);
+  return editor && editor->editingEnabled();
+}
+
+void setDirection(LWMultipartEditor& multipart, LWParagraphDirection* direction) {
+  if (LWParagraphEditor* editor = paragraphEditorOf(multipart))
+    editor->setCurrentParagraphAttribute(kParagraphDirectionKey, pf::Ref<pf::Object>(direction));
+}
+
+}  // namespace
+
+const LWTavrenDocument::FormatCommand* LWTavrenDocument::findFormatCommand(const char* action) {
+  using M = LWMultipartEditor;
+  static const FormatCommand rows[] = {
+      {"tavrenSetDirectionLTR:", canSetDirection, [](M& m) { setDirection(m, LWParagraphDirection::leftToRight()); }},
+      {"tavrenSetDirectionRTL:", canSetDirection, [](M& m) { setDirection(m, LWParagraphDirection::rightToLeft()); }},
+      // Saving changes wants overrides at the selection, which name the style they go into.
+      {"saveCharacterStyleChanges:",
+       [](M& m) {
+         LWCharacterEditor* editor = characterEditorOf(m);
+         return editor && editor->editingEnabled() && !editor->getSaveCharacterStyleChangesStyleName().isEmpty();
+       },
+       [](M& m) { characterEditorOf(m)->saveCharacterStyleChanges(); }},
+      {"saveParagraphStyleChanges:",
+       [](M& m) {
+         LWParagraphEditor* editor = paragraphEditorOf(m);
+         return editor && editor->editingEnabled() && !editor->getSaveParagraphStyleChangesStyleName().isEmpty();
+       },
+       [](M& m) { paragraphEditorOf(m)->saveParagraphStyleChanges(); }},
+  };
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const FormatCommand*> map;
+    for (const FormatCommand& row : rows) map.emplace(row.action, &row);
+    return map;
+  }();
+  auto it = index.find(std::string_view(action));
+  return it == index.end() ? nullptr : it->second;
+}
+
+bool LWTavrenDocument::respondsToFormatCommand(const char* action) { return findFormatCommand(action) != nullptr; }
+
+bool LWTavrenDocument::validateFormatCommand(const char* action) {
+  const FormatCommand* command = findFormatCommand(action);
+  return command && editingEnabled_ && multipartEditor_ && command->valid(*multipartEditor_);
+}
+
+bool LWTavrenDocument::performFormatCommand(const char* action) {
+  const FormatCommand* command = findFormatCommand(action);
+  if (!command) return false;
+  if (!validateFormatCommand(action)) {
+    pf::beep();
+    return true;
+  }
+  if (LWTextEditor* editor = currentEventResponderEditor()) editor->clearTypingSequance();
+  {
+    const TriggersDisabled triggers(*this);
+    command->perform(*multipartEditor_);
+  }
+  tellSelectionChanged(true);
+  return true;
+}
