@@ -2,6 +2,7 @@
 
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
@@ -300,26 +301,24 @@ LWTavrenAppController::LWTavrenAppController() {
     QApplication::closeAllWindows();
     QApplication::quit();
   });
-  // The character palette, in its tool window until the palette groups exist.
-  setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
-  setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
-  setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
-  setHandler("togglePalettes:", [](QAction*) {
-    // All shown palettes hide; with none shown, the character palette shows.
-    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible();
-    if (anyShown) {
-      if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
-      if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
-    } else {
-      LWCharacterPaletteWindow::showPalette();
-    }
+  // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
+  const std::pair<const char*, const char*> palettes[] = {
+      {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showTablePalette:", "table"}};
+  for (const auto& [action, id] : palettes) {
+    const std::string identification = id;
+    setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
+    // Revealing is refused while the palettes are hidden.
+    setValidator(action, [identification] {
+      LWTPaletteSystem& system = LWTPaletteSystem::shared();
+      return system.palette(identification) && !system.manager().palettesHidden();
+    });
+  }
+  setHandler("togglePalettes:", [](QAction*) { LWTPaletteSystem::shared().manager().togglePalettes(); });
+  setValidator("togglePalettes:", [] {
+    LWTPaletteManager& manager = LWTPaletteSystem::shared().manager();
+    return !manager.palettesHidden() && !manager.paletteHeapGroups().empty();
   });
-  setHandler("resetPalettePositions:", [](QAction*) {
-    LWCharacterPaletteWindow::resetPosition();
-    LWParagraphPaletteWindow::resetPosition();
-  });
-  setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
+  setHandler("resetPalettePositions:", [](QAction*) { LWTPaletteSystem::shared().manager().resetPalettePositions(); });
   installFindCommands();
   installImportCommands();
   installSpellingModeHandlers();

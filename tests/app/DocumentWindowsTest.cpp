@@ -230,7 +230,7 @@ class DocumentWindowsTest : public QObject {
     menus->itemForAction("showTablePalette:")->trigger();
     LWTablePalette* palette = LWTablePalette::existingPalette();
     QVERIFY(palette && palette->window()->isVisible());
-    QCOMPARE(palette->window()->objectName(), QString("LWTablePaletteWindow"));
+    QCOMPARE(palette->window()->objectName(), QString("paletteGroupWindow"));
     QVERIFY(palette->frontClient() == tavren->tableUIClient());
     delete palette;
   }

@@ -24,6 +24,7 @@
 #include "model/values/LWParagraphDirection.h"
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTavrenDocumentWindowController.h"
@@ -120,7 +121,7 @@ class ParagraphFormattingTest : public QObject {
     QAction* item = menus->itemForAction("showParagraphPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    QTRY_VERIFY(LWParagraphPaletteWindow::isPaletteVisible());
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("paragraph")));
     LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
     auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
     QVERIFY(paragraphs);
