@@ -333,7 +333,8 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   // Every palette the palette system knows, in the default layout's order.
   LWTPaletteSystem& system = LWTPaletteSystem::shared();
   const std::pair<const char*, const char*> items[] = {
-      {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"table", "showTablePalette:"}};
+      {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"table", "showTablePalette:"},
+      {"statistics", "showStatisticsPanel:"}};
   for (const auto& [id, action] : items)
     if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();

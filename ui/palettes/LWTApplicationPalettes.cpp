@@ -3,6 +3,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
+#include "views/LWDocumentPanels.h"
 #include "views/LWTablePalette.h"
 
 namespace {
@@ -39,18 +40,30 @@ class TablePalette final : public LWTPalette {
   }
 };
 
+// Counts of the front document; it counts only while its tab is selected in a shown group.
+class StatisticsPalette final : public LWTPalette {
+ public:
+  std::string paletteIdentification() const override { return "statistics"; }
+  QString paletteTitle() const override { return localized("Statistics"); }
+  QWidget* surfaceView(int) override { return LWStatisticsPanel::sharedPanel(); }
+  void setPaletteEnabled(bool enabled) override {
+    if (LWStatisticsPanel* panel = LWStatisticsPanel::existingPanel()) panel->setEnabled(enabled);
+  }
+};
+
 }  // namespace
 
 LWTApplicationPalettes::LWTApplicationPalettes() {
   palettes_.push_back(std::make_unique<CharacterPalette>());
   palettes_.push_back(std::make_unique<ParagraphPalette>());
   palettes_.push_back(std::make_unique<TablePalette>());
+  palettes_.push_back(std::make_unique<StatisticsPalette>());
 }
 
 LWTApplicationPalettes::~LWTApplicationPalettes() = default;
 
 std::vector<std::vector<std::string>> LWTApplicationPalettes::defaultPaletteGroups() const {
-  return {{"character", "paragraph"}, {"table"}};
+  return {{"character", "paragraph"}, {"table", "statistics"}};
 }
 
 LWTPalette* LWTApplicationPalettes::paletteWithID(const std::string& identification) const {

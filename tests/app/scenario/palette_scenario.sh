@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Palette groups under Xvfb, driven with xdotool as a person would: at first launch one group of two heaps stands at
-# the top right (the character and paragraph tabs above, the table tab below); the paragraph tab is dragged into the
-# lower heap, then torn out of it onto the document window, where it becomes a group of its own under the mouse;
+# the top right (the character and paragraph tabs above, the table and statistics tabs below); the paragraph tab is
+# dragged between the lower heap's two tabs, then torn out of it onto the document window, where it becomes a group of its own under the mouse;
 # tavren quits and starts again, and both groups stand exactly where they were, with the same tabs. Each step is
 # checked on the screen (the tabs' pixels, the windows' places) and kept as a screenshot in OUT.
 #   palette_scenario.sh TAVREN OUT
@@ -49,14 +49,16 @@ strip_x=$((gx + 235 + 20))
 expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the character tab"
 expect_pixel "$png" "$strip_x" 90 "$unselected_tab" "the paragraph tab"
 expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the table tab"
-expect_pixel "$png" "$strip_x" $((376 + 90)) "$no_tab" "the slot below the table tab"
+expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the statistics tab"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the slot below the statistics tab"
 
-# 2. The paragraph tab dragged below the table tab: the upper heap keeps one tab, the lower one has two.
+# 2. The paragraph tab dragged below the table tab: the upper heap keeps one tab, the lower one has three.
 drag "$strip_x" 103 "$strip_x" $((376 + 16 + 58 + 20))
 ppm=$(screenshot tab-moved)
 png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" "$strip_x" 90 "$no_tab" "the paragraph tab's old slot"
 expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the paragraph tab in the lower heap"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$unselected_tab" "the statistics tab moved down"
 
 # 3. Torn out onto the document window: a group of its own whose tab is under the mouse.
 drag "$strip_x" $((376 + 16 + 58 + 20)) 420 520
@@ -68,7 +70,7 @@ read -r tx ty tw th < <(window_rect "$torn")
 ppm=$(screenshot torn-out)
 png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" $((tx + 235 + 20)) $((ty + 16 + 29)) "$selected_tab" "the torn-out tab"
-expect_pixel "$png" "$strip_x" $((376 + 90)) "$no_tab" "the lower heap after the tear-out"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the lower heap after the tear-out"
 read -r gx2 gy2 gw2 gh2 < <(window_rect "$group")
 
 # 4. Quit and start again: both groups stand where they were, with the same tabs.
@@ -89,5 +91,7 @@ png="$out/$(basename "${ppm%.ppm}").png"
 expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the restored character tab"
 expect_pixel "$png" "$strip_x" 90 "$no_tab" "the restored upper heap's empty slot"
 expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the restored table tab"
+expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the restored statistics tab"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the restored lower heap's empty slot"
 expect_pixel "$png" $((px + 235 + 20)) $((py + 16 + 29)) "$selected_tab" "the restored paragraph tab"
 echo "palette scenario passed"
