@@ -370,7 +370,7 @@ LWTPaletteHeapWidget::LWTPaletteHeapWidget(LWTPaletteSystem& system, pf::Ref<LWT
     menu->popup(menuButton_->mapToGlobal(QPoint(1, menuButton_->height())));
   });
   body_->setFocusPolicy(Qt::NoFocus);
-  heap_->setChangeHandler([this] {
+  heap_->setChangeHandler(this, [this] {
     refresh();
     if (auto* group = qobject_cast<LWTPaletteGroupWidget*>(parentWidget())) group->updateTitle();
   });
@@ -378,7 +378,7 @@ LWTPaletteHeapWidget::LWTPaletteHeapWidget(LWTPaletteSystem& system, pf::Ref<LWT
 }
 
 LWTPaletteHeapWidget::~LWTPaletteHeapWidget() {
-  if (heap_) heap_->setChangeHandler(nullptr);
+  if (heap_) heap_->clearChangeHandler(this);
   if (shownSurface_ && body_ && shownSurface_->parentWidget() == body_->viewport()) {
     body_->takeWidget();
     shownSurface_->setParent(surfaceStash());

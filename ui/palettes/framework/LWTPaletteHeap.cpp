@@ -40,19 +40,15 @@ void LWTPaletteHeap::resignSelection() {
   }
 }
 
-void LWTPaletteHeap::becomeSelected() {
-  if (LWTPalette* now = selectedPalette()) {
-    now->willBecomeSelectedPalette();
-    now->didBecomeSelectedPalette();
-  }
-}
-
 void LWTPaletteHeap::setSelectedPaletteIndex(int index) {
   if (index < -1 || index >= int(palettes_.size()) || index == selectedIndex_) return;
   resignSelection();
   selectedIndex_ = index;
-  becomeSelected();
+  LWTPalette* now = selectedPalette();
+  if (now) now->willBecomeSelectedPalette();
+  // The view takes the old surface out and puts the new one in.
   notify();
+  if (now && now == selectedPalette()) now->didBecomeSelectedPalette();
 }
 
 void LWTPaletteHeap::setSelectedPalette(LWTPalette* palette) {

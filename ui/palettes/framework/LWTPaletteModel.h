@@ -82,12 +82,20 @@ class LWTPaletteHeap final : public pf::Object {
 
   LWTPaletteHeapGroup* group() const { return group_; }
   void setGroup(LWTPaletteHeapGroup* group) { group_ = group; }
-  // Called after every change of palettes, selection, surface, size or drag state (the heap's view redraws).
-  void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+  // Called after every change of palettes, selection, surface, size or drag state (the heap's view redraws). One
+  // view at a time: a view that goes clears only its own handler.
+  void setChangeHandler(const void* owner, std::function<void()> handler) {
+    changedOwner_ = owner;
+    changed_ = std::move(handler);
+  }
+  void clearChangeHandler(const void* owner) {
+    if (owner != changedOwner_) return;
+    changedOwner_ = nullptr;
+    changed_ = nullptr;
+  }
 
  private:
   void resignSelection();
-  void becomeSelected();
   void notify() const;
 
   std::vector<LWTPalette*> palettes_;
@@ -99,6 +107,7 @@ class LWTPaletteHeap final : public pf::Object {
   int cursorIndex_ = -1;
   LWTPaletteHeapGroup* group_ = nullptr;  // the group owns the heap
   std::function<void()> changed_;
+  const void* changedOwner_ = nullptr;
 };
 
 // The window of a group, made by the manager's window factory when the group is first shown.
