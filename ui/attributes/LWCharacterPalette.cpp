@@ -1,9 +1,5 @@
 #include "ui/attributes/LWCharacterPalette.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "model/styles/LWAppliedCharacterAttributes.h"

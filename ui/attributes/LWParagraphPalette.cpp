@@ -1,9 +1,5 @@
 #include "ui/attributes/LWParagraphPalette.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "platform/ui/LWQtStrings.h"
