@@ -1,9 +1,8 @@
 #include "app/LWTavrenAppController.h"
 
 #include "ui/attributes/LWCharacterPalette.h"
-#include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
-#include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWTextControls.h"
 
 #include <QAction>
@@ -309,35 +308,25 @@ LWTavrenAppController::LWTavrenAppController() {
     QApplication::closeAllWindows();
     QApplication::quit();
   });
-  // The character palette, in its tool window until the palette groups exist.
-  setHandler("showCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::showPalette(); });
-  setHandler("toggleCharacterPalette:", [](QAction*) { LWCharacterPaletteWindow::togglePalette(); });
-  setHandler("showParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::showPalette(); });
-  setHandler("toggleParagraphPalette:", [](QAction*) { LWParagraphPaletteWindow::togglePalette(); });
-  setHandler("showListPalette:", [](QAction*) { LWListPaletteWindow::showPalette(); });
-  setHandler("toggleListPalette:", [](QAction*) { LWListPaletteWindow::togglePalette(); });
-  setHandler("showSectionPalette:", [](QAction*) { LWSectionPaletteWindow::showPalette(); });
-  setHandler("toggleSectionPalette:", [](QAction*) { LWSectionPaletteWindow::togglePalette(); });
-  setHandler("togglePalettes:", [](QAction*) {
-    // All shown palettes hide; with none shown, the character palette shows.
-    const bool anyShown = LWCharacterPaletteWindow::isPaletteVisible() || LWParagraphPaletteWindow::isPaletteVisible() ||
-                          LWListPaletteWindow::isPaletteVisible() || LWSectionPaletteWindow::isPaletteVisible();
-    if (anyShown) {
-      if (LWCharacterPaletteWindow::isPaletteVisible()) LWCharacterPaletteWindow::togglePalette();
-      if (LWParagraphPaletteWindow::isPaletteVisible()) LWParagraphPaletteWindow::togglePalette();
-      if (LWListPaletteWindow::isPaletteVisible()) LWListPaletteWindow::togglePalette();
-      if (LWSectionPaletteWindow::isPaletteVisible()) LWSectionPaletteWindow::togglePalette();
-    } else {
-      LWCharacterPaletteWindow::showPalette();
-    }
+  // The palettes: each shown in its heap of a palette group, the groups toggled and laid out anew.
+  const std::pair<const char*, const char*> palettes[] = {
+      {"showCharacterPalette:", "character"}, {"showParagraphPalette:", "paragraph"}, {"showListPalette:", "list"},
+      {"showSectionPalette:", "section"},     {"showTablePalette:", "table"}};
+  for (const auto& [action, id] : palettes) {
+    const std::string identification = id;
+    setHandler(action, [identification](QAction*) { LWTPaletteSystem::shared().reveal(identification); });
+    // Revealing is refused while the palettes are hidden.
+    setValidator(action, [identification] {
+      LWTPaletteSystem& system = LWTPaletteSystem::shared();
+      return system.palette(identification) && !system.manager().palettesHidden();
+    });
+  }
+  setHandler("togglePalettes:", [](QAction*) { LWTPaletteSystem::shared().manager().togglePalettes(); });
+  setValidator("togglePalettes:", [] {
+    LWTPaletteManager& manager = LWTPaletteSystem::shared().manager();
+    return !manager.palettesHidden() && !manager.paletteHeapGroups().empty();
   });
-  setHandler("resetPalettePositions:", [](QAction*) {
-    LWCharacterPaletteWindow::resetPosition();
-    LWParagraphPaletteWindow::resetPosition();
-    LWListPaletteWindow::resetPosition();
-    LWSectionPaletteWindow::resetPosition();
-  });
-  setHandler("showTablePalette:", [](QAction*) { LWTablePalette::sharedPalette()->showPalette(); });
+  setHandler("resetPalettePositions:", [](QAction*) { LWTPaletteSystem::shared().manager().resetPalettePositions(); });
   installFindCommands();
   installImportCommands();
   installSpellingModeHandlers();

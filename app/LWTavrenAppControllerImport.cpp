@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "app/LWAppDocument.h"
 #include "app/LWTavrenAppController.h"
 #include "app/LWTavrenDocumentController.h"
@@ -71,11 +72,9 @@ void LWTavrenAppController::noteFrontDocument() {
 void LWTavrenAppController::installImportCommands() {
   setHandler("showStatisticsPanel:", [this](QAction*) {
     statisticsShown_ = true;
-    LWStatisticsPanel* panel = LWStatisticsPanel::sharedPanel();
-    panel->show();
-    panel->raise();
     noteFrontDocument();
-    panel->refresh();
+    // The statistics palette, shown in its heap.
+    LWTPaletteSystem::shared().reveal("statistics");
   });
   setHandler("showGuessPanel:", [this](QAction*) {
     spellingShown_ = true;

@@ -4,6 +4,7 @@
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +159,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
 }
 
 void LWTavrenApplicationDelegate::applicationWillTerminate() {
-  skip("LWTPaletteManager saveCurrentConfiguration");
+  step("LWTPaletteManager saveCurrentConfiguration", [] { LWTPaletteSystem::shared().saveAndClose(); });
   skip("LWStyleSetManager storeStyleSets");
   skip("LWHyphenationManager saveUserDictionary");
   step("storeDocumentsToReopen",
@@ -331,14 +332,18 @@ void LWTavrenApplicationDelegate::buildPalettesMenu() {
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete LWTablePalette::existingPalette(); });
   QMenu* menu = controller->palettesMenu();
   menu->clear();
-  controller->addItem(menu, localized("Character"), "toggleCharacterPalette:");
-  controller->addItem(menu, localized("Paragraph"), "toggleParagraphPalette:");
-  controller->addItem(menu, localized("List"), "toggleListPalette:");
-  controller->addItem(menu, localized("Section"), "toggleSectionPalette:");
-  controller->addItem(menu, localized("Table"), "showTablePalette:");
+  // Every palette the palette system knows, in the default layout's order.
+  LWTPaletteSystem& system = LWTPaletteSystem::shared();
+  const std::pair<const char*, const char*> items[] = {
+      {"character", "showCharacterPalette:"}, {"paragraph", "showParagraphPalette:"}, {"list", "showListPalette:"},
+      {"section", "showSectionPalette:"},     {"table", "showTablePalette:"},         {"statistics", "showStatisticsPanel:"}};
+  for (const auto& [id, action] : items)
+    if (LWTPalette* palette = system.palette(id)) controller->addItem(menu, palette->paletteTitle(), action);
   menu->addSeparator();
   controller->addItem(menu, localized("Toggle Palettes"), "togglePalettes:", QKeySequence("Ctrl+*"));
   controller->addItem(menu, localized("Reset Palettes"), "resetPalettePositions:");
+  // The layout stored for this arrangement of screens, else the one stored last, else the default one.
+  system.manager().loadDefaultConfiguration();
 }
 
 pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {

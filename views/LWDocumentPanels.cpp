@@ -62,7 +62,10 @@ LWStatisticsPanel* LWStatisticsPanel::sharedPanel() {
 
 void LWStatisticsPanel::releaseSharedPanel() { delete statisticsPanel().data(); }
 
-LWStatisticsPanel::LWStatisticsPanel() : QWidget(nullptr, Qt::Tool) {
+LWStatisticsPanel* LWStatisticsPanel::existingPanel() { return statisticsPanel(); }
+
+// The statistics palette's surface (the palette system shows it in a heap).
+LWStatisticsPanel::LWStatisticsPanel() : QWidget(nullptr) {
   setObjectName("LWStatisticsPanel");
   setWindowTitle(localized("Statistics"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -101,12 +104,22 @@ void LWStatisticsPanel::setFrontController(LWTavrenDocumentWindowController* con
   scheduleRefresh();
 }
 
+void LWStatisticsPanel::adjustForController(LWTavrenDocumentWindowController* controller) {
+  if (controller == front_) scheduleRefresh();
+}
+
+void LWStatisticsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  scheduleRefresh();
+}
+
 void LWStatisticsPanel::scheduleRefresh() {
   if (pending_ || !isVisible()) return;
   pending_ = true;
   QTimer::singleShot(0, this, [this] {
     pending_ = false;
-    refresh();
+    // Hidden meanwhile (another tab of its heap selected): it counts when it shows again.
+    if (isVisible()) refresh();
   });
 }
 

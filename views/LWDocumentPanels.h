@@ -22,6 +22,10 @@ class LWStatisticsPanel final : public QWidget {
 
  public:
   static LWStatisticsPanel* sharedPanel();
+  // The shared panel when it was made, else null.
+  static LWStatisticsPanel* existingPanel();
+  // The document's status changed (after an edit): its counts are taken again when it is the one shown.
+  void adjustForController(LWTavrenDocumentWindowController* controller);
   // Destroys the shared panel (the application's end).
   static void releaseSharedPanel();
   // The document whose counts are shown (its window's controller; null: none).
@@ -32,6 +36,10 @@ class LWStatisticsPanel final : public QWidget {
   // The text of a count's field, by its name ("words", "selectionWords", "lines"...), for tests.
   QString valueOf(const char* name) const;
   uint32_t options() const;
+
+ protected:
+  // Counting runs only while the counts show (the statistics palette's tab selected in a shown group).
+  void showEvent(QShowEvent* event) override;
 
  private:
   LWStatisticsPanel();

@@ -319,23 +319,6 @@ LWTablePalette* LWTablePalette::sharedPalette() {
 
 LWTablePalette* LWTablePalette::existingPalette() { return sharedPaletteHolder(); }
 
-void LWTablePalette::showPalette() {
-  if (!window_) {
-    // A tool window of its own until palettes are grouped.
-    window_ = new QWidget(nullptr, Qt::Tool);
-    window_->setObjectName("LWTablePaletteWindow");
-    window_->setWindowTitle(localized("Table"));
-    window_->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* layout = new QVBoxLayout(window_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setParent(window_);
-    layout->addWidget(this);
-    connect(this, &QObject::destroyed, window_, [window = window_] { if (window) window->deleteLater(); });
-  }
-  window_->show();
-  window_->raise();
-}
-
 void LWTablePalette::registerFrontClient(LWTableUIClient* client) {
   if (client == frontClient_) return;
   frontClient_ = client;

@@ -9,7 +9,7 @@
 // outer edges, the inner horizontal and vertical lines, the two diagonals), each shown or hidden, chosen or not. The
 // border type, thickness and colour apply to the chosen lines.
 //
-// The surface is a widget of its own; until palettes are grouped it is shown in a tool window (showPalette).
+// The surface is a widget of its own; the palette system shows it in a heap of a floating palette group.
 
 #include <QComboBox>
 #include <QPointer>
@@ -74,11 +74,10 @@ class LWTablePalette final : public QWidget, public pf::Object, public LWTableUI
   explicit LWTablePalette(QWidget* parent = nullptr);
   ~LWTablePalette() override;
 
-  // The application's palette, made on first use; shown in a tool window of its own.
+  // The application's palette, made on first use.
   static LWTablePalette* sharedPalette();
   // The palette when it was made (and not destroyed yet), else null.
   static LWTablePalette* existingPalette();
-  void showPalette();
 
   // LWTableUI
   void registerFrontClient(LWTableUIClient* client) override;
@@ -124,5 +123,4 @@ class LWTablePalette final : public QWidget, public pf::Object, public LWTableUI
   QPushButton* backgroundColor_;
   QComboBox* direction_;
   std::vector<QPushButton*> buttons_;
-  QPointer<QWidget> window_;
 };

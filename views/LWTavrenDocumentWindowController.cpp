@@ -13,6 +13,7 @@
 #include "model/objects/LWInlineImage.h"
 #include "model/values/LWWrapAroundType.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "views/LWDocumentPanels.h"
 #include "views/LWMainTextContainers.h"
 #include "views/LWPageView.h"
 #include "views/LWTextDocumentView.h"
@@ -556,6 +557,7 @@ void LWTavrenDocumentWindowController::documentShowAlert(LWTavrenDocument&, cons
 }
 
 void LWTavrenDocumentWindowController::documentStatusAdjust(LWTavrenDocument&) {
+  if (LWStatisticsPanel* statistics = LWStatisticsPanel::existingPanel()) statistics->adjustForController(this);
   if (!paragraphToolbar_) return;
   paragraphToolbar_->setEnabled(document_->editingEnabled());
   paragraphToolbar_->adjust();

@@ -26,6 +26,7 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWCharacterFont.h"
 #include "model/values/LWLineType.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWColorWell.h"
 #include "ui/attributes/LWFontPopups.h"
@@ -121,7 +122,7 @@ class CharacterFormattingTest : public QObject {
 
     // "bold" selected; Control-B by its keycap, 18 points and red from the palette, Control-U.
     editor->setSelectedRange({6, 4});
-    LWCharacterPaletteWindow::showPalette();
+    LWTPaletteSystem::shared().reveal("character");
     QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
     beat();
     auto attributesAt = [&](uint32_t offset) { return tavren->textModel()->text()->attributesAtIndex(offset); };

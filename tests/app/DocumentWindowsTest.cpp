@@ -24,6 +24,8 @@
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/text/LWObjectCharacters.h"
 #include "layout/LWTavrenLayoutStartup.h"
+#include "ui/palettes/LWTPaletteSystem.h"
+#include "views/LWDocumentPanels.h"
 #include "views/LWDocumentWindow.h"
 #include "views/LWTablePalette.h"
 #include "storage/LWTavrenDocumentAlerts.h"
@@ -119,6 +121,34 @@ class DocumentWindowsTest : public QObject {
     document->close();
     controller->removeDocument(document.get());
     QVERIFY(controller->openDocumentPresentingErrors(sample));
+  }
+
+  // Window > Statistics shows the statistics palette in its heap, counting the front document; while another tab of
+  // its heap is selected an edit does not make it count, and selecting its tab again counts at once.
+  void theStatisticsPaletteCountsOnlyWhileShown() {
+    const fs::path sample = fs::path(qgetenv("TAVREN_RESOURCES").toStdString()) / "sample" / "Sample.tavren";
+    pf::Ref<LWAppDocument> document = controller->openDocumentPresentingErrors(sample);
+    QVERIFY2(document, qPrintable(alerts.join('\n')));
+    menus->itemForAction("showStatisticsPanel:")->trigger();
+    LWTPaletteSystem& palettes = LWTPaletteSystem::shared();
+    LWTPalette* statistics = palettes.palette("statistics");
+    QVERIFY(palettes.manager().isPaletteShown(statistics));
+    LWStatisticsPanel* panel = LWStatisticsPanel::existingPanel();
+    QVERIFY(panel && panel->isVisible());
+    QTRY_VERIFY(!panel->valueOf("words").isEmpty());
+    const qlonglong words = QLocale().toLongLong(panel->valueOf("words"));
+    QVERIFY(words > 3000);
+    // Another tab of the heap selected: typing leaves the count as it was; selecting the tab again counts.
+    LWTPaletteHeap* heap = palettes.manager().heapForPalette(statistics);
+    heap->setSelectedPalette(palettes.palette("table"));
+    QVERIFY(!panel->isVisible());
+    LWTavrenDocument* tavren = document->tavrenDocument();
+    tavren->typeStringAtSelection(pf::String(u"More words "));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QCOMPARE(panel->valueOf("words"), QLocale().toString(qlonglong(words)));
+    heap->setSelectedPalette(statistics);
+    QTRY_COMPARE(panel->valueOf("words"), QLocale().toString(qlonglong(words + 2)));
+    tavren->undo();
   }
 
   // A picture file of the Insert menu's folder goes into the front document at the caret, one undo step; without a
@@ -230,7 +260,7 @@ class DocumentWindowsTest : public QObject {
     menus->itemForAction("showTablePalette:")->trigger();
     LWTablePalette* palette = LWTablePalette::existingPalette();
     QVERIFY(palette && palette->window()->isVisible());
-    QCOMPARE(palette->window()->objectName(), QString("LWTablePaletteWindow"));
+    QCOMPARE(palette->window()->objectName(), QString("paletteGroupWindow"));
     QVERIFY(palette->frontClient() == tavren->tableUIClient());
     delete palette;
   }

@@ -80,7 +80,7 @@ class LaunchTest : public QObject {
         "setupFileMenuItems",
         "setupInsertMenuItems",
         "update",
-        "LWTPaletteManager saveCurrentConfiguration (not built)",
+        "LWTPaletteManager saveCurrentConfiguration",
         "LWStyleSetManager storeStyleSets (not built)",
         "LWHyphenationManager saveUserDictionary (not built)",
         "storeDocumentsToReopen",

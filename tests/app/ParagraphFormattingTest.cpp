@@ -31,6 +31,7 @@
 #include "model/values/LWParagraphMargins.h"
 #include "platform/foundation/UserDefaults.h"
 #include "ui/attributes/LWListPalette.h"
+#include "ui/palettes/LWTPaletteSystem.h"
 #include "ui/attributes/LWParagraphPalette.h"
 #include "ui/attributes/LWSectionPalette.h"
 #include "ui/attributes/LWSmallValuePopups.h"
@@ -130,7 +131,7 @@ class ParagraphFormattingTest : public QObject {
     QAction* item = menus->itemForAction("showParagraphPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    QTRY_VERIFY(LWParagraphPaletteWindow::isPaletteVisible());
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("paragraph")));
     LWParagraphPalette& palette = LWParagraphPalette::sharedPalette();
     auto* paragraphs = dynamic_cast<LWParagraphEditorImp*>(editor->attributesEditorForKey(LWParagraphAttributesEditorKey));
     QVERIFY(paragraphs);
@@ -266,7 +267,7 @@ class ParagraphFormattingTest : public QObject {
     QAction* item = menus->itemForAction("showListPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    QTRY_VERIFY(LWListPaletteWindow::isPaletteVisible());
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("list")));
     LWListPalette& palette = LWListPalette::sharedPalette();
     LWListAttributesUIClient* lists = LWListAttributesClientOf(tavren->multipartEditor()->currentListEditor());
     QVERIFY(lists);
@@ -357,7 +358,7 @@ class ParagraphFormattingTest : public QObject {
     QAction* item = menus->itemForAction("showSectionPalette:");
     QVERIFY(item && item->isEnabled());
     item->trigger();
-    QTRY_VERIFY(LWSectionPaletteWindow::isPaletteVisible());
+    QTRY_VERIFY(LWTPaletteSystem::shared().manager().isPaletteShown(LWTPaletteSystem::shared().palette("section")));
     LWSectionPalette& palette = LWSectionPalette::sharedPalette();
     QTRY_VERIFY(palette.frontClient() != nullptr);
     QCOMPARE(palette.columnCountField->floatValue(), 1.0f);

@@ -397,10 +397,13 @@ class TableEditingTests : public QObject {
     endOfEvent();
     QVERIFY(multipart().isEditingTableRange());
     QCOMPARE(selectedCellCount(), size_t(2));
-    LWCharacterPaletteWindow::showPalette();
-    LWParagraphPaletteWindow::showPalette();
+    // The palettes' surfaces made and read anew, as the palette system does when it shows them.
     LWCharacterPalette& characters = LWCharacterPalette::sharedPalette();
     LWParagraphPalette& paragraphs = LWParagraphPalette::sharedPalette();
+    characters.palette_surface();
+    paragraphs.palette_surface();
+    characters.adjust();
+    paragraphs.adjustForClient(paragraphs.frontClient());
     QVERIFY(characters.main_face && paragraphs.palette_surface());
     LWAttributesEditor* tableCharacters = multipart().tableEditor()->attributesEditorForKey(LWCharacterAttributesEditorKey);
     LWAttributesEditor* tableParagraphs = multipart().tableEditor()->attributesEditorForKey(LWParagraphAttributesEditorKey);

@@ -87,7 +87,7 @@ void LWCharacterAttributesWell::setIsFocused(bool focused) {
   LWCharacterPalette& palette = LWCharacterPalette::sharedPalette();
   if (focused) {
     palette.registerFrontClient(this);
-    LWCharacterPaletteWindow::showPalette();
+    palette.requestReveal();
     if (LWCharacterStyleUI* styles = LWCurrentCharacterStyleUI()) styles->registerFrontClient(this);
   } else {
     palette.resignFrontClient(this);

@@ -1,9 +1,5 @@
 #include "ui/attributes/LWCharacterPalette.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "model/styles/LWAppliedCharacterAttributes.h"
@@ -112,54 +108,6 @@ void LWCharacterPalette::toggleUnderline() {
   front->setCurrentCharacterAttribute(kCharacterLineTypeKey, pf::Ref<pf::Object>(LWLineType::lineTypeWithValue(next)));
 }
 
-// ---- The tool window ----------------------------------------------------------------------------------------------
-
-LWCharacterPaletteWindow::LWCharacterPaletteWindow() : QWidget(nullptr, Qt::Tool) {
-  setObjectName("characterPaletteWindow");
-  setWindowTitle(localized("Character"));
-  setAccessibleName(localized("Character palette"));
-  // Clicks in the palette leave the document window's keyboard focus where it was.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(LWCharacterPalette::sharedPalette().palette_surface());
-}
-
-void LWCharacterPaletteWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!placed_) {
-    placed_ = true;
-    resetPosition();
-  }
-}
-
-LWCharacterPaletteWindow& LWCharacterPaletteWindow::sharedWindow() {
-  static QPointer<LWCharacterPaletteWindow> window;
-  if (!window) window = new LWCharacterPaletteWindow();
-  return *window;
-}
-
-void LWCharacterPaletteWindow::showPalette() {
-  LWCharacterPaletteWindow& window = sharedWindow();
-  LWCharacterPalette::sharedPalette().adjust();
-  window.show();
-  window.raise();
-}
-
-void LWCharacterPaletteWindow::togglePalette() {
-  if (isPaletteVisible())
-    sharedWindow().hide();
-  else
-    showPalette();
-}
-
-bool LWCharacterPaletteWindow::isPaletteVisible() { return sharedWindow().isVisible(); }
-
-void LWCharacterPaletteWindow::resetPosition() {
-  LWCharacterPaletteWindow& window = sharedWindow();
-  window.adjustSize();
-  if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    window.move(area.right() - window.frameGeometry().width() - 20, area.top() + 40);
-  }
+void LWCharacterPalette::requestReveal() {
+  pf::NotificationCenter::defaultCenter().postNotification(LWCharacterPaletteRevealRequestNotification, this);
 }

@@ -5,8 +5,7 @@
 // before it is the front client again, so modal panels and focused controls borrow the palette and give it back.
 // It also carries the bold, italic and underline toggles of the document view's keys.
 //
-// Until the palette groups exist the surface shows in a tool window of its own (LWCharacterPaletteWindow); the
-// surface is a plain widget that any container can take.
+// The surface is a plain widget; the palette system shows it in a heap of a floating palette group.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +13,9 @@
 #include <vector>
 
 #include "ui/attributes/LWCharacterAttributesUIController.h"
+
+// Posted with the palette as object when a control asks for the palette to be shown (the palette system shows it).
+inline const char* const LWCharacterPaletteRevealRequestNotification = "LWCharacterPaletteRevealRequestNotification";
 
 // Posted with the palette as object after every registration change that changes the front client.
 inline const char* const LWCharacterPaletteDidChangeFrontClientNotification =
@@ -34,6 +36,8 @@ class LWCharacterPalette final : public LWCharacterAttributesUIController, publi
   LWCharacterAttributesUIClient* frontClient() const { return clients_.empty() ? nullptr : clients_.back(); }
   const std::vector<LWCharacterAttributesUIClient*>& clients() const { return clients_; }
   void postFrontClientChangeNotification();
+  // Asks for the palette to be shown (focusing the character attributes well does).
+  void requestReveal();
   // The surface, made on first use ("Pal_Character").
   QWidget* palette_surface();
   void loadNib();
@@ -56,24 +60,4 @@ class LWCharacterPalette final : public LWCharacterAttributesUIController, publi
   QPointer<QWidget> surface_;
   uint64_t adjustCount_ = 0;
   int paletteSwitch_ = 0;
-};
-
-// The tool window the palette's surface shows in: Format > Character… and the Palettes menu open it.
-class LWCharacterPaletteWindow final : public QWidget {
-  Q_OBJECT
- public:
-  static LWCharacterPaletteWindow& sharedWindow();
-  // Shows and raises the window, the palette adjusted to its front client.
-  static void showPalette();
-  static void togglePalette();
-  static bool isPaletteVisible();
-  // Back at the top right of the screen.
-  static void resetPosition();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  LWCharacterPaletteWindow();
-  bool placed_ = false;
 };

@@ -2,10 +2,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -339,59 +337,4 @@ void LWListPalette::awakeFromNib() {
 QWidget* LWListPalette::palette_surface() {
   loadNib();
   return surface_;
-}
-
-// ---- The tool window ----------------------------------------------------------------------------------------------
-
-LWListPaletteWindow::LWListPaletteWindow() : QWidget(nullptr, Qt::Tool) {
-  setObjectName("listPaletteWindow");
-  setWindowTitle(localized("List"));
-  setAccessibleName(localized("List palette"));
-  // Clicks in the palette leave the document window's keyboard focus where it was.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(LWListPalette::sharedPalette().palette_surface());
-}
-
-void LWListPaletteWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!placed_) {
-    placed_ = true;
-    resetPosition();
-  }
-}
-
-LWListPaletteWindow& LWListPaletteWindow::sharedWindow() {
-  static QPointer<LWListPaletteWindow> window;
-  if (!window) window = new LWListPaletteWindow();
-  return *window;
-}
-
-void LWListPaletteWindow::showPalette() {
-  LWListPaletteWindow& window = sharedWindow();
-  LWListPalette::sharedPalette().adjust();
-  window.show();
-  window.raise();
-}
-
-void LWListPaletteWindow::togglePalette() {
-  if (isPaletteVisible())
-    sharedWindow().hide();
-  else
-    showPalette();
-}
-
-bool LWListPaletteWindow::isPaletteVisible() { return sharedWindow().isVisible(); }
-
-void LWListPaletteWindow::resetPosition() {
-  LWListPaletteWindow& window = sharedWindow();
-  window.adjustSize();
-  if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    // Below the paragraph palette's place.
-    const QRect paragraph = LWParagraphPaletteWindow::sharedWindow().frameGeometry();
-    window.move(std::max(area.left(), paragraph.left()),
-                std::min(area.bottom() - window.frameGeometry().height(), paragraph.bottom() + 10));
-  }
 }

@@ -7,8 +7,8 @@
 // override with one active attribute, which the client merges into the current level of the selected list.
 //
 // Its front client is the list editor of the current text editor (or a list style editor while one is open); a
-// blocker registers no client, which leaves the palette without a target and its controls disabled. Until the
-// palette groups exist the surface shows in a tool window of its own (LWListPaletteWindow).
+// blocker registers no client, which leaves the palette without a target and its controls disabled. The surface is a
+// plain widget; the palette system shows it in a heap of a floating palette group.
 
 #include <QPointer>
 #include <QToolButton>
@@ -87,22 +87,3 @@ class LWListPalette final : public pf::Object, public LWListAttributesUI {
   pf::NotificationCenter::Token measureObserver_{};
 };
 
-// The tool window the palette's surface shows in: Format > List… and the Palettes menu open it.
-class LWListPaletteWindow final : public QWidget {
-  Q_OBJECT
- public:
-  static LWListPaletteWindow& sharedWindow();
-  // Shows and raises the window, the palette adjusted to its front client.
-  static void showPalette();
-  static void togglePalette();
-  static bool isPaletteVisible();
-  // Below the paragraph palette's place.
-  static void resetPosition();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  LWListPaletteWindow();
-  bool placed_ = false;
-};

@@ -1,9 +1,5 @@
 #include "ui/attributes/LWParagraphPalette.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "platform/ui/LWQtStrings.h"
@@ -66,58 +62,4 @@ QWidget* LWParagraphPalette::palette_surface() {
 void LWParagraphPalette::awakeFromNib() {
   LWParagraphAttributesUIController::awakeFromNib();
   adjust();
-}
-
-// ---- The tool window ----------------------------------------------------------------------------------------------
-
-LWParagraphPaletteWindow::LWParagraphPaletteWindow() : QWidget(nullptr, Qt::Tool) {
-  setObjectName("paragraphPaletteWindow");
-  setWindowTitle(localized("Paragraph"));
-  setAccessibleName(localized("Paragraph palette"));
-  // Clicks in the palette leave the document window's keyboard focus where it was.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(LWParagraphPalette::sharedPalette().palette_surface());
-}
-
-void LWParagraphPaletteWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!placed_) {
-    placed_ = true;
-    resetPosition();
-  }
-}
-
-LWParagraphPaletteWindow& LWParagraphPaletteWindow::sharedWindow() {
-  static QPointer<LWParagraphPaletteWindow> window;
-  if (!window) window = new LWParagraphPaletteWindow();
-  return *window;
-}
-
-void LWParagraphPaletteWindow::showPalette() {
-  LWParagraphPaletteWindow& window = sharedWindow();
-  LWParagraphPalette::sharedPalette().adjust();
-  window.show();
-  window.raise();
-}
-
-void LWParagraphPaletteWindow::togglePalette() {
-  if (isPaletteVisible())
-    sharedWindow().hide();
-  else
-    showPalette();
-}
-
-bool LWParagraphPaletteWindow::isPaletteVisible() { return sharedWindow().isVisible(); }
-
-void LWParagraphPaletteWindow::resetPosition() {
-  LWParagraphPaletteWindow& window = sharedWindow();
-  window.adjustSize();
-  if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    // Left of the character palette's place, so that both show whole.
-    const int characterWidth = LWCharacterPaletteWindow::sharedWindow().frameGeometry().width();
-    window.move(std::max(area.left(), area.right() - characterWidth - window.frameGeometry().width() - 30), area.top() + 40);
-  }
 }

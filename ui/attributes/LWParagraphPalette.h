@@ -3,8 +3,7 @@
 // front client (the paragraph editor of the current text editor); a blocker registers no client, which leaves the
 // palette without a target and its controls disabled.
 //
-// Until the palette groups exist the surface shows in a tool window of its own (LWParagraphPaletteWindow); the
-// surface is a plain widget that any container can take.
+// The surface is a plain widget; the palette system shows it in a heap of a floating palette group.
 
 #include <QPointer>
 #include <QWidget>
@@ -42,24 +41,4 @@ class LWParagraphPalette final : public LWParagraphAttributesUIController, publi
   QPointer<QWidget> surface_;
   uint64_t adjustCount_ = 0;
   int paletteSwitch_ = 0;
-};
-
-// The tool window the palette's surface shows in: Format > Paragraph… and the Palettes menu open it.
-class LWParagraphPaletteWindow final : public QWidget {
-  Q_OBJECT
- public:
-  static LWParagraphPaletteWindow& sharedWindow();
-  // Shows and raises the window, the palette adjusted to its front client.
-  static void showPalette();
-  static void togglePalette();
-  static bool isPaletteVisible();
-  // Left of the character palette's place at the top right of the screen.
-  static void resetPosition();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  LWParagraphPaletteWindow();
-  bool placed_ = false;
 };

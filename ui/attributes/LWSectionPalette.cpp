@@ -1,11 +1,8 @@
 #include "ui/attributes/LWSectionPalette.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -274,59 +271,4 @@ QWidget* LWSectionPalette::palette_surface() {
 void LWSectionPalette::awakeFromNib() {
   LWSectionAttributesUIController::awakeFromNib();
   adjust();
-}
-
-// ---- The tool window ----------------------------------------------------------------------------------------------
-
-LWSectionPaletteWindow::LWSectionPaletteWindow() : QWidget(nullptr, Qt::Tool) {
-  setObjectName("sectionPaletteWindow");
-  setWindowTitle(localized("Section"));
-  setAccessibleName(localized("Section palette"));
-  // Clicks in the palette leave the document window's keyboard focus where it was.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(LWSectionPalette::sharedPalette().palette_surface());
-}
-
-void LWSectionPaletteWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!placed_) {
-    placed_ = true;
-    resetPosition();
-  }
-}
-
-LWSectionPaletteWindow& LWSectionPaletteWindow::sharedWindow() {
-  static QPointer<LWSectionPaletteWindow> window;
-  if (!window) window = new LWSectionPaletteWindow();
-  return *window;
-}
-
-void LWSectionPaletteWindow::showPalette() {
-  LWSectionPaletteWindow& window = sharedWindow();
-  LWSectionPalette::sharedPalette().adjust();
-  window.show();
-  window.raise();
-}
-
-void LWSectionPaletteWindow::togglePalette() {
-  if (isPaletteVisible())
-    sharedWindow().hide();
-  else
-    showPalette();
-}
-
-bool LWSectionPaletteWindow::isPaletteVisible() { return sharedWindow().isVisible(); }
-
-void LWSectionPaletteWindow::resetPosition() {
-  LWSectionPaletteWindow& window = sharedWindow();
-  window.adjustSize();
-  if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    // Below the character palette's place.
-    const QRect character = LWCharacterPaletteWindow::sharedWindow().frameGeometry();
-    window.move(std::max(area.left(), area.right() - window.frameGeometry().width() - 20),
-                std::min(area.bottom() - window.frameGeometry().height(), character.bottom() + 10));
-  }
 }

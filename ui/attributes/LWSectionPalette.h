@@ -5,8 +5,8 @@
 // section attributes, every action sends one key with one new immutable value.
 //
 // LWSectionPalette is its one shared instance whose target is the front client (the section editor of the current
-// text editor; texts without sections register no client, which leaves the controls disabled). Until the palette
-// groups exist the surface shows in a tool window of its own (LWSectionPaletteWindow).
+// text editor; texts without sections register no client, which leaves the controls disabled). The surface is a
+// plain widget; the palette system shows it in a heap of a floating palette group.
 
 #include <QCheckBox>
 #include <QPointer>
@@ -108,21 +108,3 @@ class LWSectionPalette final : public LWSectionAttributesUIController, public LW
   int paletteSwitch_ = 0;
 };
 
-// The tool window the palette's surface shows in: Format > Section… and the Palettes menu open it.
-class LWSectionPaletteWindow final : public QWidget {
-  Q_OBJECT
- public:
-  static LWSectionPaletteWindow& sharedWindow();
-  static void showPalette();
-  static void togglePalette();
-  static bool isPaletteVisible();
-  // Below the character palette's place.
-  static void resetPosition();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  LWSectionPaletteWindow();
-  bool placed_ = false;
-};

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Palette groups under Xvfb, driven with xdotool as a person would: at first launch one group of two heaps stands at
+# the top right (the character and paragraph tabs above, the table and statistics tabs below); the paragraph tab is
+# dragged between the lower heap's two tabs, then torn out of it onto the document window, where it becomes a group of its own under the mouse;
+# tavren quits and starts again, and both groups stand exactly where they were, with the same tabs. Each step is
+# checked on the screen (the tabs' pixels, the windows' places) and kept as a screenshot in OUT.
+#   palette_scenario.sh TAVREN OUT
+set -euo pipefail
+tavren=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/scenario_support.sh"
+scenario_setup
+start_x_server
+
+# The colour of a screen pixel of a screenshot, as "r,g,b".
+pixel() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }
+selected_tab=250,250,250 unselected_tab=200,200,204 no_tab=160,162,168
+expect_pixel() {  # expect_pixel PPM X Y COLOUR WHAT
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: the pixel at $2,$3 is $got, not $4"
+}
+# drag X0 Y0 X1 Y1: the left button pressed, the mouse moved in steps, released.
+drag() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  local i
+  for i in $(seq 1 12); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12))
+    sleep 0.08
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+# 1. First launch: the default group at the top right of the 1280 by 1024 screen, 318 by 752 (two heaps of 376).
+new_document_window
+group=$(find_window '^Character$' 30) || fail "no palette group at launch"
+read -r gx gy gw gh < <(window_rect "$group")
+[ "$gx $gy $gw $gh" = "962 0 318 752" ] || fail "the default group stands at $gx $gy $gw $gh"
+ppm=$(screenshot default-layout)
+png=${ppm%.ppm}.png; png="$out/$(basename "$png")"
+# The tab strips: 83 points wide at the right; tabs 58 high from 16 points below each heap's top.
+strip_x=$((gx + 235 + 20))
+expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the character tab"
+expect_pixel "$png" "$strip_x" 90 "$unselected_tab" "the paragraph tab"
+expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the table tab"
+expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the statistics tab"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the slot below the statistics tab"
+
+# 2. The paragraph tab dragged below the table tab: the upper heap keeps one tab, the lower one has three.
+drag "$strip_x" 103 "$strip_x" $((376 + 16 + 58 + 20))
+ppm=$(screenshot tab-moved)
+png="$out/$(basename "${ppm%.ppm}").png"
+expect_pixel "$png" "$strip_x" 90 "$no_tab" "the paragraph tab's old slot"
+expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the paragraph tab in the lower heap"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$unselected_tab" "the statistics tab moved down"
+
+# 3. Torn out onto the document window: a group of its own whose tab is under the mouse.
+drag "$strip_x" $((376 + 16 + 58 + 20)) 420 520
+torn=$(find_window '^Paragraph$' 20) || fail "the torn-out paragraph palette has no window"
+read -r tx ty tw th < <(window_rect "$torn")
+[ "$tw $th" = "318 376" ] || fail "the torn-out group is $tw by $th"
+[ "$tx" -le 420 ] && [ $((tx + tw)) -gt 420 ] && [ "$ty" -le 520 ] && [ $((ty + th)) -gt 520 ] ||
+  fail "the torn-out group at $tx $ty is not under the mouse"
+ppm=$(screenshot torn-out)
+png="$out/$(basename "${ppm%.ppm}").png"
+expect_pixel "$png" $((tx + 235 + 20)) $((ty + 16 + 29)) "$selected_tab" "the torn-out tab"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the lower heap after the tear-out"
+read -r gx2 gy2 gw2 gh2 < <(window_rect "$group")
+
+# 4. Quit and start again: both groups stand where they were, with the same tabs.
+activate "$win"
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "tavren did not quit"
+app_pid=
+start_tavren Untitled 120 --no-splash
+group=$(find_window '^Character$' 30) || fail "the character group did not come back"
+torn=$(find_window '^Paragraph$' 30) || fail "the paragraph group did not come back"
+read -r rx ry rw rh < <(window_rect "$group")
+[ "$rx $ry $rw $rh" = "$gx2 $gy2 $gw2 $gh2" ] || fail "the character group came back at $rx $ry $rw $rh, not $gx2 $gy2 $gw2 $gh2"
+read -r px py pw ph < <(window_rect "$torn")
+[ "$px $py $pw $ph" = "$tx $ty $tw $th" ] || fail "the paragraph group came back at $px $py $pw $ph, not $tx $ty $tw $th"
+ppm=$(screenshot restored)
+png="$out/$(basename "${ppm%.ppm}").png"
+expect_pixel "$png" "$strip_x" 30 "$selected_tab" "the restored character tab"
+expect_pixel "$png" "$strip_x" 90 "$no_tab" "the restored upper heap's empty slot"
+expect_pixel "$png" "$strip_x" $((376 + 30)) "$selected_tab" "the restored table tab"
+expect_pixel "$png" "$strip_x" $((376 + 90)) "$unselected_tab" "the restored statistics tab"
+expect_pixel "$png" "$strip_x" $((376 + 150)) "$no_tab" "the restored lower heap's empty slot"
+expect_pixel "$png" $((px + 235 + 20)) $((py + 16 + 29)) "$selected_tab" "the restored paragraph tab"
+echo "palette scenario passed"
