@@ -1,5 +1,5 @@
-// The Format menu's commands on the current part: the paragraphs' direction and the saving of the selection's
-// overrides into its character or paragraph style. Each goes to the attribute editor of its kind of the multipart
+// The Format menu's commands on the current part: the paragraphs' direction, their list level and the saving of
+// the selection's overrides into its character or paragraph style. Each goes to the attribute editor of its kind of the multipart
 // editor's current editor (the table editor's while a range of cells is selected), one undo step.
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +7,7 @@
 #include "document/LWTavrenDocument.h"
 #include "editors/multipart/LWMultipartEditor.h"
 #include "editors/text/LWCharacterAttributesUI.h"
+#include "editors/text/LWListAttributesUI.h"
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "model/text/LWModelAttributeKeys.h"
 #include "model/values/LWParagraphDirection.h"
@@ -37,6 +38,14 @@ void setDirection(LWMultipartEditor& multipart, LWParagraphDirection* direction)
     editor->setCurrentParagraphAttribute(kParagraphDirectionKey, pf::Ref<pf::Object>(direction));
 }
 
+// The list client of the current part; none while a range of cells is selected (the table editor has no list
+// editor) or where the text holds no lists (a blocker answers none).
+LWListAttributesUIClient* listClientOf(LWMultipartEditor& multipart) {
+  return LWListAttributesClientOf(multipart.currentListEditor());
+}
+
+bool canChangeListLevel(LWMultipartEditor& multipart) { return listClientOf(multipart) != nullptr; }
+
 }  // namespace
 
 const LWTavrenDocument::FormatCommand* LWTavrenDocument::findFormatCommand(const char* action) {
@@ -44,6 +53,9 @@ const LWTavrenDocument::FormatCommand* LWTavrenDocument::findFormatCommand(const
   static const FormatCommand rows[] = {
       {"tavrenSetDirectionLTR:", canSetDirection, [](M& m) { setDirection(m, LWParagraphDirection::leftToRight()); }},
       {"tavrenSetDirectionRTL:", canSetDirection, [](M& m) { setDirection(m, LWParagraphDirection::rightToLeft()); }},
+      {"tavrenListResetLevel:", canChangeListLevel, [](M& m) { listClientOf(m)->resetListLevelToLevelZero(); }},
+      {"tavrenListDecrementLevel:", canChangeListLevel, [](M& m) { listClientOf(m)->decrementListLevel(); }},
+      {"tavrenListIncrementLevel:", canChangeListLevel, [](M& m) { listClientOf(m)->incrementListLevel(); }},
       // Saving changes wants overrides at the selection, which name the style they go into.
       {"saveCharacterStyleChanges:",
        [](M& m) {

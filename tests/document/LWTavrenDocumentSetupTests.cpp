@@ -11,6 +11,7 @@
 #include "editors/text/LWParagraphAttributesUI.h"
 #include "layout/text/LWEffectiveParagraphAttributes.h"
 #include "model/parts/LWDocumentTextRange.h"
+#include "model/values/LWListLevel.h"
 #include "model/values/LWParagraphAlignment.h"
 #include "model/tables/LWTable.h"
 #include "model/text/LWModelAttributeKeys.h"
@@ -162,7 +163,7 @@ TEST(FormatCommands, TheSelectionBecomesATableOrASectionOfItsOwnInOneUndoStepAnd
   EXPECT_EQ(text(), before);
 }
 
-TEST(FormatCommands, DirectionAndSavedStyleChangesActOnTheSelectedParagraphsInOneUndoStep) {
+TEST(FormatCommands, DirectionListLevelAndSavedStyleChangesActOnTheSelectedParagraphsInOneUndoStep) {
   pf::ManualRunLoop loop;
   pf::ScopedCurrentRunLoop current{&loop};
   auto document = pf::make<LWTavrenDocument>();
@@ -208,8 +209,32 @@ TEST(FormatCommands, DirectionAndSavedStyleChangesActOnTheSelectedParagraphsInOn
   EXPECT_EQ(alignmentAt(26), 1);
   EXPECT_FALSE(document->validateDocumentCommand("saveParagraphStyleChanges:"));
 
+  // The first two paragraphs raised into a list, one level deeper, back, and out of it again; each one undo step.
+  auto levelAt = [&](uint32_t offset) {
+    auto* level =
+        document->textModel()->text()->attributesAtIndex(offset)->objectForKeyOfClass<LWListLevel>(kListLevelKey);
+    return level ? level->value() : 0;
+  };
+  select(2, 14);
+  ASSERT_TRUE(document->validateDocumentCommand("tavrenListIncrementLevel:"));
+  ASSERT_TRUE(document->performDocumentCommand("tavrenListIncrementLevel:", nullptr));
+  EXPECT_EQ(levelAt(0), 1);
+  EXPECT_EQ(levelAt(14), 1);
+  EXPECT_EQ(levelAt(26), 0);
+  ASSERT_TRUE(document->performDocumentCommand("tavrenListIncrementLevel:", nullptr));
+  EXPECT_EQ(levelAt(0), 2);
+  ASSERT_TRUE(document->performDocumentCommand("tavrenListDecrementLevel:", nullptr));
+  EXPECT_EQ(levelAt(14), 1);
+  document->undo();
+  EXPECT_EQ(levelAt(14), 2);
+  select(2, 14);
+  ASSERT_TRUE(document->performDocumentCommand("tavrenListResetLevel:", nullptr));
+  EXPECT_EQ(levelAt(0), 0);
+  EXPECT_EQ(levelAt(14), 0);
+
   // Editing off: no command may run.
   document->setEditingEnabled(false);
-  for (const char* action : {"tavrenSetDirectionRTL:", "tavrenSetDirectionLTR:", "saveParagraphStyleChanges:"})
+  for (const char* action : {"tavrenSetDirectionRTL:", "tavrenSetDirectionLTR:", "saveParagraphStyleChanges:",
+                             "tavrenListIncrementLevel:", "tavrenListDecrementLevel:", "tavrenListResetLevel:"})
     EXPECT_FALSE(document->validateDocumentCommand(action)) << action;
 }
