@@ -3,8 +3,9 @@
 # General pane, where the document background becomes "Simply Black" (the document window's area around the page
 # turns black at once); in Open & Save documents are saved as package folders; in Document setup the author's name
 # is typed; in Typography typographer quotes are turned on with the German quotes, and quoted text typed into the
-# document gets them (the saved package folder's main.xml holds them); the Hyphenation pane's refresh button and the
-# Language pane's default language are used. Every pane is screenshot. Then the program quits, starts again on the
+# document gets them, as do an em dash, a no-break space and today's date inserted from the Insert menu (the saved
+# package folder's main.xml holds them); the Hyphenation pane's refresh button and the Language pane's default
+# language are used. Every pane is screenshot. Then the program quits, starts again on the
 # saved document, and the background is still black, the quotes are still German, and the window shows the same
 # choices.
 #   preferences_scenario.sh TAVREN OUT
@@ -43,6 +44,17 @@ open_preferences() {
   xdotool windowmove "$prefs" 640 0
   sleep 0.5
   activate "$prefs"
+}
+# from_insert_menu KEYS...: Insert in the document window's menu bar clicked, then the keys (Down moves from item to
+# item, Right opens a submenu on its first item, Return chooses).
+from_insert_menu() {
+  local wx wy
+  activate "$win"
+  read -r wx wy _ _ < <(window_rect "$win")
+  xdotool mousemove $((wx + 98)) $((wy + 10)) click 1
+  sleep 1
+  xdotool key "$@"
+  sleep 0.7
 }
 # pane N: the toolbar's button N clicked (six equal slots across the 640-point window, the icons 29 points down).
 pane() {
@@ -97,12 +109,28 @@ pane 5
 xdotool key Down Down Tab space
 screenshot language >/dev/null
 
-# 7. Quoted text typed into the document takes the German quotes; saved, the package folder's main.xml has them.
+# 7. Quoted text typed into the document takes the German quotes; then from the Insert menu an em dash (Hyphens and
+# Dashes, the tenth item: its sixth), a no-break space (Spaces, the seventh: its first) and today's date as text
+# (Date…, the last item; the sheet's third kind). Saved, the package folder's main.xml has them all.
 activate "$win"
 xdotool type --delay 60 'He said "yes" there'
+from_insert_menu Down Down Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
+from_insert_menu Down Down Down Down Down Down Down Right Return
+from_insert_menu Up Return
+find_window '^Insert Date$' 20 >/dev/null || fail "Insert > Date… showed no sheet"
+sleep 0.5
+xdotool key Down Down Return
+sleep 1
+screenshot inserted >/dev/null
+activate "$win"
 save_as "$doc" Quoted
 [ -d "$doc" ] || fail "the document was not saved as a package folder"
 main_xml | grep -q '„yes“' || fail "the typed quotes are not the German ones in main.xml"
+main_xml | python3 -c '
+import html, re, sys
+text = html.unescape(sys.stdin.read())
+sys.exit(0 if re.search("there\u2014\u00a0[^<]*" + sys.argv[1], text) else 1)' "$(date +%Y)" ||
+  fail "main.xml lacks the em dash, the no-break space and today's date after the text"
 ppm=$(screenshot typed)
 black_around "$ppm" || fail "the background is no longer black"
 
