@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include "app/LWAboutPanel.h"
+#include "app/LWPreferencesWindowController.h"
+#include "ui/attributes/LWTypographerQuotesTypePopup.h"
 #include "app/LWAppResources.h"
 #include "views/LWHyperlinkOpener.h"
 #include "app/LWAppDocument.h"
@@ -243,7 +245,30 @@ const MenuTitle MenuTitles[] = {{"File", "&File"},     {"Edit", "&Edit"},     {"
 
 }  // namespace
 
+void LWTavrenAppController::setUpTypographerQuotes() {
+  pf::UserDefaults& d = *pf::UserDefaults::standardUserDefaults();
+  if (d.objectForKey(LWTypographerQuotesTypePopup::OptionsIDKey)) return;
+  if (pf::Ref<pf::Object> older = d.objectForKey("TypographerQuotes_SetID")) {
+    // Settings of an older version carry over: the four quotes, whether they are on, and the preset's name.
+    const LWTypographerQuotesOptions options(
+        pf::stringValue(d.objectForKey("TypographerQuotes_Secondary_Open").get()),
+        pf::stringValue(d.objectForKey("TypographerQuotes_Secondary_Close").get()),
+        pf::stringValue(d.objectForKey("TypographerQuotes_Primery_Open").get()),
+        pf::stringValue(d.objectForKey("TypographerQuotes_Primery_Close").get()));
+    LWTextEditor::setDefaultTypographeQuotesOptions(options);
+    LWTextEditor::setTypographerQuotesEnabled(d.boolForKey("LWTypographersQuotes_Enabled"));
+    d.setObject(older, LWTypographerQuotesTypePopup::OptionsIDKey);
+    return;
+  }
+  const pf::String identifier = pf::localizedString("englishUS_id");
+  if (pf::Ref<LWTypographerQuotesOptions> preset = LWTypographerQuotesTypePopup::optionsForOptionsID(identifier))
+    LWTextEditor::setDefaultTypographeQuotesOptions(*preset);
+  LWTextEditor::setTypographerQuotesEnabled(false);
+  d.setString(identifier, LWTypographerQuotesTypePopup::OptionsIDKey);
+}
+
 void LWTavrenAppController::registerDefaults() {
+  setUpTypographerQuotes();
   auto names = pf::make<pf::MutableArray>();
   for (const char* key : {"Title", "Subject", "Author"}) names->addObject(pf::make<pf::StringObject>(pf::localizedString(key)));
   for (int i = 4; i <= 20; i++)
@@ -252,8 +277,17 @@ void LWTavrenAppController::registerDefaults() {
 }
 
 int64_t LWTavrenAppController::quickViewPreviewLimit() {
-  const int64_t limit = pf::UserDefaults::standardUserDefaults()->integerForKey("LWQuickViewPreviewLimit");
-  return limit == 0 ? 10 : limit;
+  pf::Ref<pf::Object> stored = pf::UserDefaults::standardUserDefaults()->objectForKey("LWQuickViewPreviewLimit");
+  if (!stored) return 10;
+  auto* number = dynamic_cast<const pf::Number*>(stored.get());
+  const int64_t limit = number ? number->longLongValue() : 0;
+  if (limit == 0 && number) return 10;
+  // A value of another type or below -1 (written by hand or by another version) is not used.
+  if (!number || limit < -1) {
+    pf::log("LWQuickViewPreviewLimit %@ is no page limit; 10 is used", stored->description());
+    return 10;
+  }
+  return limit;
 }
 
 void LWTavrenAppController::setQuickViewPreviewLimit(int64_t limit) {
@@ -266,6 +300,7 @@ LWTavrenAppController::LWTavrenAppController() {
   sharedInstance = this;
   interfaceIsRTL_ = pf::localizedString("RTL_OFF") == pf::String("RTL_ON");
   setHandler("showAboutPanel:", [this](QAction*) { showAboutPanel(); });
+  setHandler("showPreferencesPanel:", [this](QAction*) { showPreferencesPanel(); });
   // The Help menu's pages: the help the application ships, opened in the desktop's browser.
   static const std::pair<const char*, const char*> HelpPages[] = {
       {"linkToTavrenGuide:", "tavren_guide.html"},
@@ -634,6 +669,11 @@ void LWTavrenAppController::chooseAndOpenDocument() {
 
 void LWTavrenAppController::presentError(const pf::Error* error, const QString& operation) {
   LWTavrenDocumentController::sharedDocumentController()->presentError(error, operation);
+}
+
+void LWTavrenAppController::showPreferencesPanel() {
+  if (!preferences_) preferences_ = std::make_unique<LWPreferencesWindowController>();
+  preferences_->showWindow();
 }
 
 void LWTavrenAppController::showAboutPanel() {

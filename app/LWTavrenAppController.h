@@ -18,6 +18,7 @@
 #include "platform/foundation/Object.h"
 
 class LWAboutPanel;
+class LWPreferencesWindowController;
 class LWAppDocument;
 class LWFindSetWindow;
 class LWNewFindPanel;
@@ -41,6 +42,9 @@ class LWTavrenAppController : public QObject {
   // The class's defaults, registered once when the first controller is made: "CustomVariableNames", the twenty
   // names of the document variables ("Title", "Subject", "Author", "Variable #4" … "Variable #20").
   static void registerDefaults();
+  // Once, when no quote preset is stored: an older version's quote settings carry over, else the English (US)
+  // preset is stored with typographer quotes off.
+  static void setUpTypographerQuotes();
   // The previewer's page limit ("LWQuickViewPreviewLimit"): -1 no limit; 0 or absent reads as 10.
   static int64_t quickViewPreviewLimit();
   static void setQuickViewPreviewLimit(int64_t limit);
@@ -95,6 +99,9 @@ class LWTavrenAppController : public QObject {
 
   void showAboutPanel();
   LWAboutPanel* aboutPanel() const { return aboutPanel_.get(); }
+  // The preferences window's controller, made on the first Preferences command and kept (null before).
+  LWPreferencesWindowController* preferencesController() const { return preferences_.get(); }
+  void showPreferencesPanel();
   LWProgressPanel* rtfOpeningProgressNotifier();
   // The one find panel (made on first use) and the document in front, which its commands run on.
   LWNewFindPanel* findPanel();
@@ -150,5 +157,6 @@ class LWTavrenAppController : public QObject {
   bool interfaceIsRTL_ = false;
   bool built_ = false;
   pf::Ref<LWAboutPanel> aboutPanel_;
+  std::unique_ptr<LWPreferencesWindowController> preferences_;
   pf::Ref<LWProgressPanel> rtfProgressPanel_;
 };

@@ -1,5 +1,7 @@
 #include "app/LWTavrenApplicationDelegate.h"
 
+#include "features/autotitles/LWAutotitleSetupList.h"
+#include "features/references/LWXrefFormatManager.h"
 #include "ui/attributes/LWCharacterPalette.h"
 #include "ui/attributes/LWListPalette.h"
 #include "ui/attributes/LWParagraphPalette.h"
@@ -97,7 +99,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWStyleSetManager sharedManager");
   skip("LWAutotitleManager adjustForClient");
   skip("LWNoteManager adjustForClient");
-  skip("LWAutotitleSetupList sharedList");
+  step("LWAutotitleSetupList sharedList", [] { LWAutotitleSetupList::sharedList(); });
   step("LWTemplateManager sharedManager", [] {
     LWTemplateManager::sharedManager();
     // File > New asks for a template when the user chose to be asked.
@@ -105,7 +107,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
         [] { LWOpenTemplateWindow::sharedWindow()->show(); });
   });
   skip("LWHyphenationManager sharedManager");
-  skip("LWXrefFormatManager sharedManager");
+  step("LWXrefFormatManager sharedManager", [] { LWXrefFormatManager::sharedManager(); });
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
   skip("LWTavrenUpdateManager applicationDidFinishLunching");

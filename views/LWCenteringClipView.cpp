@@ -169,9 +169,9 @@ void LWCenteringClipView::setOverlayEnabled(bool enabled) {
   }
 }
 
-void LWCenteringClipView::setBackgroundColor(const QColor& color) {
-  if (color == background_) return;
-  background_ = color;
+void LWCenteringClipView::setBackgroundBrush(const QBrush& brush) {
+  if (brush == background_) return;
+  background_ = brush;
   update();
 }
 

@@ -54,7 +54,10 @@ class LWCenteringClipView final : public QWidget {
   void synchOverlay();
   bool overlayEnabled() const { return overlayEnabled_; }
   void setOverlayEnabled(bool enabled);
-  void setBackgroundColor(const QColor& color);
+  void setBackgroundColor(const QColor& color) { setBackgroundBrush(QBrush(color)); }
+  // A colour or a tiled pattern.
+  void setBackgroundBrush(const QBrush& brush);
+  const QBrush& backgroundBrush() const { return background_; }
   // The document view's frame changed (size or zoom).
   void viewFrameChanged();
 
@@ -75,7 +78,7 @@ class LWCenteringClipView final : public QWidget {
   bool overlayEnabled_ = false;
   int blockCenterNesting_ = 0;
   pf::Point origin_{0, 0};
-  QColor background_{128, 128, 134};  // the page view's background until the document view sets it
+  QBrush background_{QColor(128, 128, 134)};  // the page view's background until the document view sets it
 };
 
 // The document view's scroll view: the clip view and its scroll bars, kept in step with the clip view's bounds.

@@ -25,6 +25,7 @@
 #include "views/LWExportPanels.h"
 #include "views/LWPageView.h"
 #include "views/LWTavrenDocumentWindowController.h"
+#include "views/LWTavrenUIColorManager.h"
 #include "views/LWCenteringClipView.h"
 #include "views/LWTextDocumentView.h"
 #include "views/LWZoomManager.h"
@@ -82,7 +83,12 @@ void LWTavrenDocumentWindowController::makeTrackChangesStrip() {
 
 LWDrawingDelegate* LWTavrenDocumentWindowController::strikeDrawingDelegate() const {
   LWTextModelLayout* layout = document_->lastLayout();
-  return layout ? layout->markup.get() : nullptr;
+  if (!layout || !layout->markup) return nullptr;
+  // Hyperlinks take the interface's colour in force when the page is drawn.
+  const QColor link = LWTavrenUIColorManager::solidColorOf(
+      LWTavrenUIColorManager::sharedManager()->defaultColorForType(LWTavrenUIColorManager::HyperlinkColorType));
+  layout->markup->hyperlinkColor = {float(link.redF()), float(link.greenF()), float(link.blueF()), float(link.alphaF())};
+  return layout->markup.get();
 }
 
 LWRevisionMarksProvider* LWTavrenDocumentWindowController::revisionMarksInfoProvider() const {

@@ -1,7 +1,9 @@
 #include "views/LWTextDocumentView.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keycaps.h"
 #include "ui/attributes/LWCharacterPalette.h"
+#include "views/LWTavrenUIColorManager.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -111,6 +113,14 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
   connect(&batchTimer_, &QTimer::timeout, this, &LWTextDocumentView::flushEventQueue);
   autoscrollTimer_.setTimerType(Qt::PreciseTimer);
   connect(&autoscrollTimer_, &QTimer::timeout, this, &LWTextDocumentView::autoscrollStep);
+  // The interface's document background and hyperlink colour repaint the view at once.
+  for (const char* type : {LWTavrenUIColorManager::DocumentBackgroundColorType, LWTavrenUIColorManager::HyperlinkColorType})
+    pf::NotificationCenter::defaultCenter().addObserver(this, LWTavrenUIColorManager::ColorChangedNotification,
+                                                        LWTavrenUIColorManager::typeObject(type),
+                                                        [this](const pf::Notification&) {
+                                                          adjustScrollBackgroundColorForIsCompact(compactViewMode_);
+                                                          for (LWPageView* view : pageViews_) view->update();
+                                                        });
   blinkTimer_.setInterval(500);
   connect(&blinkTimer_, &QTimer::timeout, this, [this] {
     blinkPhase_ = !blinkPhase_;
@@ -119,6 +129,7 @@ LWTextDocumentView::LWTextDocumentView(QWidget* parent)
 }
 
 LWTextDocumentView::~LWTextDocumentView() {
+  pf::NotificationCenter::defaultCenter().removeObserver(this);
   // The overlay lives in the clip view while it is shown; it belongs to this view.
   if (overlayView_ && overlayView_->parentWidget() != this) delete overlayView_;
 }
@@ -132,6 +143,12 @@ void LWTextDocumentView::setDocumentViewOptions(uint32_t options) {
   refresh();
 }
 
+QBrush LWTextDocumentView::pageViewBackground() {
+  return LWTavrenUIColorManager::sharedManager()->defaultColorForType(LWTavrenUIColorManager::DocumentBackgroundColorType);
+}
+
+QColor LWTextDocumentView::pageViewBackgroundColor() { return LWTavrenUIColorManager::solidColorOf(pageViewBackground()); }
+
 void LWTextDocumentView::setScreenBackgroundColor(LWRGBColor color) {
   if (color.Red == screenBackgroundColor_.Red && color.Green == screenBackgroundColor_.Green &&
       color.Blue == screenBackgroundColor_.Blue)
@@ -144,10 +161,10 @@ void LWTextDocumentView::setScreenBackgroundColor(LWRGBColor color) {
 
 void LWTextDocumentView::adjustScrollBackgroundColorForIsCompact(bool compact) {
   // Compact view lies on the document's screen colour; pages lie on the interface's document background.
-  const QColor color = compact ? QColor::fromRgbF(screenBackgroundColor_.Red, screenBackgroundColor_.Green,
-                                                  screenBackgroundColor_.Blue, 1)
-                               : pageViewBackgroundColor();
-  if (clipView_) clipView_->setBackgroundColor(color);
+  const QBrush brush = compact ? QBrush(QColor::fromRgbF(screenBackgroundColor_.Red, screenBackgroundColor_.Green,
+                                                         screenBackgroundColor_.Blue, 1))
+                               : pageViewBackground();
+  if (clipView_) clipView_->setBackgroundBrush(brush);
 }
 
 void LWTextDocumentView::setCompactViewMode(bool compact, bool showPageSeperators, int32_t spreadMode,

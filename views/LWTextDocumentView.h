@@ -7,6 +7,7 @@
 // After each layout run the owner hands the pages over in this order: markAllPages, addPagePlan for every planned
 // page in page order, removeMarkedPages, fitAllPages(true).
 
+#include <QBrush>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -53,8 +54,10 @@ class LWTextDocumentView final : public QWidget, public pf::TextInputClient {
   // The user default that swaps the Page Up/Down keys (a spread) with the page-up and page-down commands (a screen).
   static constexpr const char* kReversePageUpAndDownKey = "ReveresePageUpAndDownMethod";
   static bool reveresePageUpAndDownMethod();
-  // The colour around the pages in the page view (not compact).
-  static QColor pageViewBackgroundColor() { return QColor(128, 128, 134); }
+  // The colour around the pages in the page view (not compact): the interface's document background, or the average
+  // of its pattern (pageViewBackground tiles the pattern itself).
+  static QColor pageViewBackgroundColor();
+  static QBrush pageViewBackground();
   static void setReveresePageUpAndDownMethod(bool reverse);
 
   explicit LWTextDocumentView(QWidget* parent = nullptr);

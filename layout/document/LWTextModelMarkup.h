@@ -86,6 +86,9 @@ class LWTextModelMarkup final : public pf::Object, public LWRevisionMarksProvide
   // LWDrawingDelegate: the canonical colour of the author with the number, when the display mode shows markup and
   // the author's markup is visible.
   bool getChangesAuthorColor(uint32_t authorID, pf::RGBAComponents& color) override;
+  // The colour hyperlinks are drawn in; the window showing the layout sets the interface's choice.
+  pf::RGBAComponents getHyperlinkColor() override { return hyperlinkColor; }
+  pf::RGBAComponents hyperlinkColor{0, 0, 1, 1};
   // Makes the authors of a list (the document's) known besides those found in the text.
   void addAuthor(pf::Ref<LWChangeAuthor> author);
   // Authors known so far, one per number.

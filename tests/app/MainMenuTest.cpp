@@ -48,10 +48,11 @@ class MainMenuTest : public QObject {
     QVERIFY(controller.itemForAction("newDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("openDocument:")->isEnabled());
     QVERIFY(controller.itemForAction("showAboutPanel:")->isEnabled());
+    QVERIFY(controller.itemForAction("showPreferencesPanel:")->isEnabled());
     // The imports need no document; the exports and printing need one in front.
     for (const char* shell : {"importRTF:", "importPlainText:", "importDOC:", "importOPML:"})
       QVERIFY2(controller.itemForAction(shell)->isEnabled(), shell);
-    for (const char* later : {"tavrenExportPDF:", "printDocument:", "activateTrackChanges:", "showPreferencesPanel:",
+    for (const char* later : {"tavrenExportPDF:", "printDocument:", "activateTrackChanges:",
                               "insertTable:", "tavrenMergeCells:", "checkForUpdates:", "showSpaces:", "nextPage:", "performClose:"}) {
       QAction* item = controller.itemForAction(later);
       QVERIFY2(item && !item->isEnabled(), later);
