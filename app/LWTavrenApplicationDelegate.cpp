@@ -341,5 +341,6 @@ pf::Object* LWTavrenApplicationDelegate::attributesUI(UI which) {
   if (which == UI::characterAttributes) return &LWCharacterPalette::sharedPalette();
   if (which == UI::paragraphAttributes) return &LWParagraphPalette::sharedPalette();
   if (which == UI::table) return LWTablePalette::existingPalette();
+  if (which == UI::textLanguage) return LWTextLanguageManager::sharedManager();
   return nullptr;
 }
