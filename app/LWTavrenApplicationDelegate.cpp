@@ -86,7 +86,10 @@ void LWTavrenApplicationDelegate::awakeFromNib(bool showSplash) {
 }
 
 void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
-  skip("LWTextLanguageManager fullLanguageList");
+  step("LWTextLanguageManager fullLanguageList", [this] {
+    LWTextLanguageManager::sharedManager()->fullLanguageList();
+    rebuildLanguageMenu();
+  });
   step("LWTavrenAppController removeICloudMenuItems", [] {
     if (LWTavrenAppController* controller = LWTavrenAppController::sharedController())
       controller->removeICloudMenuItems();

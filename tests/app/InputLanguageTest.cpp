@@ -1,7 +1,8 @@
-// The input language through the product: in a document's window the caret in Hebrew text makes Hebrew the input
+// The input language through the product: in a document's window a word set to Hebrew from Format > Language; the caret in Hebrew text makes Hebrew the input
 // language, the caret in English text English; Control-L goes back to Hebrew and typed letters take it (and its
 // spelling language), Control-L again to English; Control-Shift-L moves on to the next favourite. The languages
 // survive saving and opening.
+#include <QMenu>
 #include <QtTest>
 #include <filesystem>
 
@@ -79,12 +80,24 @@ class InputLanguageTest : public QObject {
       return resolveTextLanguage(*tavren->textModel()->text()->attributesAtIndex(offset));
     };
     QCOMPARE(languageAt(1), english);
-    // "def" becomes Hebrew text; the caret in it makes Hebrew the input language, the caret after "abc" English.
-    auto* characters = dynamic_cast<LWCharacterEditorImp*>(editor->attributesEditorForKey(LWCharacterAttributesEditorKey));
-    QVERIFY(characters);
+    // "def" becomes Hebrew text from Format > Language (checked as it is now); the caret in it makes Hebrew the input
+    // language, the caret after "abc" English.
+    delegate->rebuildLanguageMenu();
+    QMenu* menu = menus->formatMenu()->findChild<QMenu*>("textLanguage");
+    QVERIFY(menu);
+    QAction* hebrewItem = menu->findChild<QAction*>("textLanguage:he");
+    QVERIFY(hebrewItem && menu->findChild<QAction*>("textLanguage:none"));
     editor->setSelectedRange({4, 3});
-    characters->setCurrentTextLanguage(hebrew);
     LWIdleBeatManager::sharedManager()->idleBeat();
+    menus->validateMenus();
+    QVERIFY(hebrewItem->isEnabled());
+    emit menu->aboutToShow();
+    QVERIFY(menu->findChild<QAction*>("textLanguage:en")->isChecked() && !hebrewItem->isChecked());
+    hebrewItem->trigger();
+    LWIdleBeatManager::sharedManager()->idleBeat();
+    QCOMPARE(languageAt(5), hebrew);
+    emit menu->aboutToShow();
+    QVERIFY(hebrewItem->isChecked());
     editor->setSelectedRange({7, 0});
     QTest::keyClick(view, Qt::Key_Left);
     QTRY_COMPARE(languages->currentInputLanguage(false), hebrew);

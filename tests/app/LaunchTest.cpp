@@ -60,7 +60,7 @@ class LaunchTest : public QObject {
     delegate.applicationWillTerminate();
     const QStringList expected = {
         "showSplash",
-        "LWTextLanguageManager fullLanguageList (not built)",
+        "LWTextLanguageManager fullLanguageList",
         "LWTavrenAppController removeICloudMenuItems",
         "LWStyleSetManager sharedManager (not built)",
         "LWAutotitleManager adjustForClient (not built)",
