@@ -17,6 +17,7 @@
 #include "ui/features/LWRTFFontMatchingDialog.h"
 #include "platform/ui/AlertsQt.h"
 #include "platform/ui/LWQtStrings.h"
+#include "app/LWHyphenationManager.h"
 #include "app/LWTextLanguageManager.h"
 #include "app/templates/LWOpenTemplateWindow.h"
 #include "app/templates/LWTemplateManager.h"
@@ -104,7 +105,7 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
     LWTavrenDocumentController::sharedDocumentController()->setTemplateChooser(
         [] { LWOpenTemplateWindow::sharedWindow()->show(); });
   });
-  skip("LWHyphenationManager sharedManager");
+  step("LWHyphenationManager sharedManager", [] { LWHyphenationManager::sharedManager(); });
   skip("LWXrefFormatManager sharedManager");
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
@@ -161,7 +162,10 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
 void LWTavrenApplicationDelegate::applicationWillTerminate() {
   skip("LWTPaletteManager saveCurrentConfiguration");
   skip("LWStyleSetManager storeStyleSets");
-  skip("LWHyphenationManager saveUserDictionary");
+  step("LWHyphenationManager saveUserDictionary", [] {
+    if (!LWHyphenationManager::sharedManager()->saveUserDictionary())
+      pf::log("The user hyphenation dictionary could not be saved");
+  });
   step("storeDocumentsToReopen",
        [] { LWTavrenDocumentController::sharedDocumentController()->storeDocumentsToReopen(); });
   step("synchronize", [] { defaults().synchronize(); });

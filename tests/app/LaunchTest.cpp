@@ -67,7 +67,7 @@ class LaunchTest : public QObject {
         "LWNoteManager adjustForClient (not built)",
         "LWAutotitleSetupList sharedList (not built)",
         "LWTemplateManager sharedManager",
-        "LWHyphenationManager sharedManager (not built)",
+        "LWHyphenationManager sharedManager",
         "LWXrefFormatManager sharedManager (not built)",
         "LWTavrenServices register (not built)",
         "setupSpacialCharacterMenu",
@@ -82,7 +82,7 @@ class LaunchTest : public QObject {
         "update",
         "LWTPaletteManager saveCurrentConfiguration (not built)",
         "LWStyleSetManager storeStyleSets (not built)",
-        "LWHyphenationManager saveUserDictionary (not built)",
+        "LWHyphenationManager saveUserDictionary",
         "storeDocumentsToReopen",
         "synchronize",
     };
