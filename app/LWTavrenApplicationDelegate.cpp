@@ -234,6 +234,14 @@ LWTextLanguage* LWTavrenApplicationDelegate::defaultLanguage() {
   return LWTextLanguageManager::sharedManager()->defaultLanguage();
 }
 
+LWTextLanguage* LWTavrenApplicationDelegate::languageForRTFLanguageCode(int32_t code) {
+  return LWTextLanguageManager::sharedManager()->languageForRTFLanguageCode(code);
+}
+
+int32_t LWTavrenApplicationDelegate::rtfLanguageCodeForLanguage(const LWTextLanguage* language) {
+  return LWTextLanguageManager::sharedManager()->rtfLanguageCodeForLanguage(language);
+}
+
 void LWTavrenApplicationDelegate::setupFileMenuItems() {
   auto* resources = LWApplicationSupportResourceManager::sharedManager();
   LWTavrenAppController* controller = LWTavrenAppController::sharedController();

@@ -98,6 +98,9 @@ class LWTavrenApplicationDelegate : public QObject, public LWEditGlobalDelegate 
   std::filesystem::path learnedWordListFilePath() override;
   // The text-language manager's default language: the language of new text.
   LWTextLanguage* defaultLanguage() override;
+  // RTF language codes, as the text-language manager maps them.
+  LWTextLanguage* languageForRTFLanguageCode(int32_t code) override;
+  int32_t rtfLanguageCodeForLanguage(const LWTextLanguage* language) override;
   // The palettes that editors register with: the character palette, and the table palette (made when the palettes
   // start).
   pf::Object* attributesUI(UI which) override;

@@ -80,6 +80,9 @@ void LWTextLanguageManager::loadLanguageData() {
     if (byIdentifier_.count(row->identifier())) continue;
     builtIn_.push_back(pf::Ref<LWTextLanguage>(row));
     byIdentifier_.emplace(row->identifier(), row);
+    // A later row with the same code takes it over for reading; a language writes the first code of its row.
+    for (int32_t code : entry.rtfCodes) languageForRTFCode_[code] = row;
+    if (!entry.rtfCodes.empty()) rtfCodeForLanguage_.emplace(row, entry.rtfCodes.front());
   }
   if (!byIdentifier_.count(none->identifier())) {
     builtIn_.push_back(pf::Ref<LWTextLanguage>(none));
@@ -152,6 +155,18 @@ void LWTextLanguageManager::setDefaultLanguge(LWTextLanguage* language) {
   post(kLanguageListChanged);
 }
 
+LWTextLanguage* LWTextLanguageManager::languageForRTFLanguageCode(int32_t code) {
+  loadLanguageData();
+  auto found = languageForRTFCode_.find(code);
+  return found == languageForRTFCode_.end() ? LWTextLanguage::noneLanguage() : found->second;
+}
+
+int32_t LWTextLanguageManager::rtfLanguageCodeForLanguage(const LWTextLanguage* language) {
+  loadLanguageData();
+  auto found = rtfCodeForLanguage_.find(language);
+  return found == rtfCodeForLanguage_.end() ? 0 : found->second;
+}
+
 // ---- The user's languages and the lists ----------------------------------------------------------------------------
 
 void LWTextLanguageManager::addCustomLanguage(LWTextLanguage* language) {
@@ -165,7 +180,12 @@ void LWTextLanguageManager::addCustomLanguage(LWTextLanguage* language) {
 void LWTextLanguageManager::deleteCustomLanguage(LWTextLanguage* language) {
   auto found = std::find_if(custom_.begin(), custom_.end(), [&](const auto& l) { return l.get() == language; });
   if (found == custom_.end()) return;
+  const pf::Ref<LWTextLanguage> deleted = *found;
   custom_.erase(found);
+  // The default goes with it: new text takes the user's preferred language again (stored at the next question).
+  pf::UserDefaults* defaults = pf::UserDefaults::standardUserDefaults();
+  if (defaults->stringForKey(pf::String(kDefaultLanguageKey)) == deleted->identifier())
+    defaults->removeObjectForKey(pf::String(kDefaultLanguageKey));
   clearCaches();
   post(kLanguageListChanged);
 }

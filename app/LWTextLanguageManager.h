@@ -58,6 +58,11 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   // the favourites; null entries are separators.
   const std::vector<LWTextLanguage*>& fullLanguageList();
 
+  // RTF language codes: the built-in language of a code (the None language for a code no row lists), and the
+  // first code of a language's row (0 for a language no row gives codes).
+  LWTextLanguage* languageForRTFLanguageCode(int32_t code);
+  int32_t rtfLanguageCodeForLanguage(const LWTextLanguage* language);
+
   // --- The input language.
   bool languageKeyboardSynchronisationEnabled() const { return synchronise_; }
   void setLanguageKeyboardSynchronisationEnabled(bool enabled);
@@ -105,6 +110,8 @@ class LWTextLanguageManager final : public pf::Object, public LWTextLanguageUI {
   std::vector<pf::Ref<LWTextLanguage>> builtIn_;
   std::unordered_map<pf::String, LWTextLanguage*> byIdentifier_;
   std::vector<pf::Ref<LWTextLanguage>> custom_;
+  std::unordered_map<int32_t, LWTextLanguage*> languageForRTFCode_;
+  std::unordered_map<const LWTextLanguage*, int32_t> rtfCodeForLanguage_;
 
   std::vector<LWTextLanguage*> allCache_;
   bool allCached_ = false;

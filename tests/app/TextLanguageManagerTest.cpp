@@ -87,6 +87,11 @@ class TextLanguageManagerTest : public QObject {
     // Locales find the language of their whole identifier or of its language part.
     QCOMPARE(manager->languageForLocale("en_US"), english);
     QVERIFY(!manager->languageForLocale("de-DE"));
+    // RTF codes: each code finds its row's language, a language writes its first code; unknown ones give None and 0.
+    QCOMPARE(manager->languageForRTFLanguageCode(1037), manager->languageWithID("he"));
+    QCOMPARE(manager->rtfLanguageCodeForLanguage(english), 1033);
+    QCOMPARE(manager->languageForRTFLanguageCode(4242), LWTextLanguage::noneLanguage());
+    QCOMPARE(manager->rtfLanguageCodeForLanguage(manager->languageWithID("xx")), 0);
     // A missing table gives the None language alone.
     auto empty = pf::make<LWTextLanguageManager>(account.root() / "missing.txt");
     QCOMPARE(empty->builtInLanguages().size(), size_t(1));
@@ -227,6 +232,36 @@ class TextLanguageManagerTest : public QObject {
     QCOMPARE(en->inputMethodID(), pf::String("xkb:us"));
     QCOMPARE(identifiersOf(manager->favoriteLanguages()), (QStringList{"en", "ar", "he"}));
     pf::NotificationCenter::defaultCenter().removeObserver(this);
+  }
+
+  void withoutFavouritesTheKeysDoNothing() {
+    // The default None and no keyboard: no favourites; toggling and cycling leave the input language alone.
+    apptest::FreshAccount account;
+    pf::UserDefaults::standardUserDefaults()->setObject(pf::box(pf::String("none")),
+                                                        LWTextLanguageManager::kDefaultLanguageKey);
+    auto manager = managerOver(account.root(), kTable);
+    QVERIFY(manager->favoriteLanguages().empty());
+    manager->toggleInputLanguage();
+    manager->cycleInputLanguage();
+    QVERIFY(!manager->currentInputLanguage(false));
+    manager->setCurrentInputLanguage(manager->languageWithID("he"));
+    manager->cycleInputLanguage();
+    QCOMPARE(manager->currentInputLanguage(false), manager->languageWithID("he"));
+  }
+
+  void deletingTheDefaultLanguageKeepsADefault() {
+    apptest::FreshAccount account;
+    const QByteArray keptLang = qgetenv("LANG");
+    setenv("LANG", "he_IL.UTF-8", 1);
+    auto manager = managerOver(account.root(), kTable);
+    pf::Ref<LWTextLanguage> mine = LWTextLanguage::languageWithName("Mine", LWTextLanguage::generateUniqueIdentifier(),
+                                                                    0x21212121u, pf::String(""), pf::String());
+    manager->addCustomLanguage(mine.get());
+    manager->setDefaultLanguge(mine.get());
+    QCOMPARE(manager->defaultLanguage(), mine.get());
+    manager->deleteCustomLanguage(mine.get());
+    QCOMPARE(manager->defaultLanguage(), manager->languageWithID("he"));
+    qputenv("LANG", keptLang);
   }
 
   void toggleWithoutAPreviousLanguage() {
