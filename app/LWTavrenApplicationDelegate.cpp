@@ -19,6 +19,7 @@
 #include "platform/ui/LWQtStrings.h"
 #include "app/LWHyphenationManager.h"
 #include "app/LWTextLanguageManager.h"
+#include "app/update/LWTavrenUpdateManager.h"
 #include "app/templates/LWOpenTemplateWindow.h"
 #include "app/templates/LWTemplateManager.h"
 #include "app/LWSplashScreen.h"
@@ -109,7 +110,13 @@ void LWTavrenApplicationDelegate::applicationDidFinishLaunching() {
   skip("LWXrefFormatManager sharedManager");
   skip("LWTavrenServices register");
   step("setupSpacialCharacterMenu", [this] { setupSpacialCharacterMenu(); });
-  skip("LWTavrenUpdateManager applicationDidFinishLunching");
+  step("LWTavrenUpdateManager applicationDidFinishLunching", [] {
+    // Help > Check for Updates… looks off the main thread and announces what it found.
+    if (LWTavrenAppController* controller = LWTavrenAppController::sharedController()) {
+      controller->setHandler("checkForUpdates:", [](QAction*) { LWTavrenUpdateManager::sharedManager()->checkForUpdates(); });
+      controller->setValidator("checkForUpdates:", [] { return !LWTavrenUpdateManager::sharedManager()->isChecking(); });
+    }
+  });
   step("LWIdleBeatManager applicationDidFinishLaunching",
        [] { LWIdleBeatManager::sharedManager()->applicationDidFinishLaunching(); });
   step("initPalettes", [this] { buildPalettesMenu(); });

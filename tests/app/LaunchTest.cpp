@@ -71,7 +71,7 @@ class LaunchTest : public QObject {
         "LWXrefFormatManager sharedManager (not built)",
         "LWTavrenServices register (not built)",
         "setupSpacialCharacterMenu",
-        "LWTavrenUpdateManager applicationDidFinishLunching (not built)",
+        "LWTavrenUpdateManager applicationDidFinishLunching",
         "LWIdleBeatManager applicationDidFinishLaunching",
         "initPalettes",
         "LWRTFFontManager sharedManager",
