@@ -32,11 +32,11 @@ QMenu* LWTavrenApplicationDelegate::languageSubmenu() {
   if (auto* menu = format->findChild<QMenu*>("textLanguage")) return menu;
   auto* menu = new QMenu(localized("Language"), format);
   menu->setObjectName("textLanguage");
-  // After the Character item, where the text's other attributes are.
+  // After the palettes' items (Character… to Section…).
   QAction* after = nullptr;
   const QList<QAction*> items = format->actions();
   for (int i = 0; i < items.size(); ++i)
-    if (items[i]->objectName() == "showCharacterPalette:") after = i + 1 < items.size() ? items[i + 1] : nullptr;
+    if (items[i]->objectName() == "showSectionPalette:") after = i + 1 < items.size() ? items[i + 1] : nullptr;
   format->insertMenu(after, menu);
   // The selection's language checked as the menu opens.
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
