@@ -1,13 +1,14 @@
 // The hyphenation dictionary manager: the shipped dictionaries copied into an empty dictionary folder (and not into
 // one holding the user's own), dictionaries found by name in file-name order with damaged files left out, paragraph
 // styles finding them through it, the user's exceptions used at the next lookup and kept across a restart, a damaged
-// exception list refused and left on disk.
+// exception list refused and left on disk; a change of the exceptions lays an open document out again.
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
 
 #include "AppTestSupport.h"
 #include "app/LWHyphenationManager.h"
+#include "document/LWTavrenDocument.h"
 #include "foundation/resources/LWApplicationSupportResourceManager.h"
 #include "layout/hyphenation/LWHyphenationSettings.h"
 #include "platform/foundation/Collections.h"
@@ -96,6 +97,14 @@ class HyphenationManagerTest : public QObject {
     QCOMPARE(manager->userDictionary()->numberOfEntries(), uint32_t(1));
     LWHyphenationDictionary* english = manager->hyphenationDictionaryWithName("English (United States)");
     QVERIFY(breaksBefore(*english, word, 4));
+    // An open document lays its text out again.
+    auto document = pf::make<LWTavrenDocument>();
+    document->ensureLaidOut();
+    const uint32_t runs = document->layoutRunCount();
+    manager->userDictionary()->addEntry("hy-phen");
+    document->ensureLaidOut();
+    QVERIFY(document->layoutRunCount() > runs);
+    manager->userDictionary()->deleteEntryAtIndex(1);
     // Removing the last exception leaves the dictionaries with their own tables.
     manager->userDictionary()->deleteEntryAtIndex(0);
     QVERIFY(!breaksBefore(*english, word, 4));
